@@ -12,8 +12,10 @@
 // insert or remove an operation.
 
 #include "IKoraCallBackNotify.h"
+#include "ImRequestRecords.h"
 #include "KoraCommonExport.h"
 #include "KoraRecordsFwd.h"
+#include "RoomRequestRecords.h"
 
 class KORACOMMON_EXPORT IKoraCommon
 {
