@@ -20,7 +20,9 @@ enum class Connection
 // value of the library-wide sequence counter) and sends the frame on the
 // given connection. Returns the frame's sequence number, or 0 when nothing
 // was sent: the message is not fully initialised, the connection is not open,
-// or the send failed.
+// or the send failed. Once the frame is built it also writes the trace line
+// "send cmd:<hex id> seq:<n> len:<body length>" to standard output, so the
+// request operations do not write it themselves.
 std::uint32_t sendRequest(Connection connection, std::uint16_t commandId,
                           const google::protobuf::MessageLite& message);
 

@@ -1,0 +1,384 @@
+#include "transport/CKoraSocket.h"
+
+#include "IKoraCallBackNotify.h"
+#include "log/SdkLogger.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/StreamSocket.h>
+#include <Poco/Timespan.h>
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+namespace kora {
+namespace {
+
+constexpr int kSocketBufferSize = 0x28000;
+
+Poco::Timespan millis(int ms)
+{
+    return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(ms) * 1000);
+}
+
+bool isTimeout(const Poco::Exception& e)
+{
+    return dynamic_cast<const Poco::TimeoutException*>(&e) != nullptr || e.code() == EAGAIN
+           || e.code() == EWOULDBLOCK;
+}
+
+void shutdownQuietly(Poco::Net::StreamSocket& socket)
+{
+    try {
+        socket.shutdown();
+    } catch (...) {
+        // Not connected any more: nothing to end.
+    }
+}
+
+} // namespace
+
+int socketErrorCode(int exceptionCode)
+{
+    return exceptionCode != 0 ? exceptionCode : errno;
+}
+
+CKoraSocket::CKoraSocket(const char* name)
+    : m_name(name)
+{
+}
+
+CKoraSocket::~CKoraSocket()
+{
+    Stop();
+}
+
+CKoraSocket::Current CKoraSocket::current() const
+{
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    return Current{m_socket, m_generation};
+}
+
+void CKoraSocket::SetIp(const std::string& ip)
+{
+    std::lock_guard<std::mutex> lock(m_addressMutex);
+    m_ip = ip;
+}
+
+std::string CKoraSocket::GetIp() const
+{
+    std::lock_guard<std::mutex> lock(m_addressMutex);
+    return m_ip;
+}
+
+void CKoraSocket::SetPort(std::uint16_t port)
+{
+    std::lock_guard<std::mutex> lock(m_addressMutex);
+    m_port = port;
+}
+
+std::uint16_t CKoraSocket::GetPort() const
+{
+    std::lock_guard<std::mutex> lock(m_addressMutex);
+    return m_port;
+}
+
+int CKoraSocket::Connect()
+{
+    return connect(false);
+}
+
+int CKoraSocket::connect(bool byReconnectThread)
+{
+    std::uint64_t epoch = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        if (m_socket) {
+            return 1;
+        }
+        epoch = m_closeEpoch;
+    }
+    std::string ip;
+    std::uint16_t port = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_addressMutex);
+        ip = m_ip;
+        port = m_port;
+    }
+
+    auto socket = std::make_shared<Poco::Net::StreamSocket>();
+    try {
+        socket->connect(Poco::Net::SocketAddress(ip, port), millis(SocketTimeouts::kConnectMs));
+        socket->setReceiveBufferSize(kSocketBufferSize);
+        socket->setSendBufferSize(kSocketBufferSize);
+        socket->setSendTimeout(millis(SocketTimeouts::kSendSliceMs));
+        socket->setReceiveTimeout(millis(SocketTimeouts::kReceiveMs));
+    } catch (const Poco::Exception& e) {
+        const int code = socketErrorCode(e.code());
+        char text[1024];
+        std::snprintf(text, sizeof text, "connect server failed! ip:%s,port:%d. error msg:%s",
+                      ip.c_str(), static_cast<int>(port), e.displayText().c_str());
+        SdkLogger::Error(text);
+        m_notify.call([&](IKoraCallBackNotify& n) {
+            n.OnSocketError(code, text, static_cast<int>(std::strlen(text)));
+        });
+        return 0;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        if (m_closeEpoch != epoch) {
+            // Closed while connecting: the connection was not wanted any more.
+            return 0;
+        }
+        if (m_socket) {
+            return 1; // another thread connected first
+        }
+        m_socket = socket;
+        ++m_generation;
+        m_connected = true;
+        if (byReconnectThread) {
+            m_error = false;
+            m_closedByUser = false;
+        }
+    }
+    wake();
+    return 1;
+}
+
+void CKoraSocket::Close()
+{
+    SocketPtr socket;
+    {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        m_connected = false;
+        m_closedByUser = true;
+        m_error = false;
+        socket = std::move(m_socket);
+        m_socket.reset();
+        ++m_generation;
+        ++m_closeEpoch;
+    }
+    // A thread blocked on the socket wakes up and fails on its own copy; the
+    // descriptor is closed when the last holder lets go of it.
+    if (socket) {
+        shutdownQuietly(*socket);
+    }
+}
+
+bool CKoraSocket::retire(const SocketPtr& socket)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        if (!socket || m_socket != socket) {
+            return false;
+        }
+        m_socket.reset();
+        ++m_generation;
+        m_connected = false;
+        m_error = true;
+    }
+    shutdownQuietly(*socket);
+    return true;
+}
+
+void CKoraSocket::armReconnect()
+{
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    m_closedByUser = false;
+    m_error = !m_socket;
+}
+
+int CKoraSocket::Send(const char* frame, std::uint32_t size)
+{
+    if (frame == nullptr) {
+        return 0;
+    }
+    const SocketPtr socket = current().socket;
+    if (!socket || size < kHeaderSize) {
+        return 0;
+    }
+    const PacketHeader header = readHeader(frame);
+    if (header.magic[0] != 'K' || header.magic[1] != 'R'
+        || static_cast<std::uint64_t>(size) != kHeaderSize + std::uint64_t{header.bodyLength}) {
+        return 0;
+    }
+
+    char text[128];
+    std::snprintf(text, sizeof text, "send command_id=0x%x request_id=%u size=%u.",
+                  static_cast<unsigned>(header.commandId), static_cast<unsigned>(header.sequence),
+                  static_cast<unsigned>(header.bodyLength));
+    if (!isKeepAliveCommand(header.commandId)) {
+        SdkLogger::Debug(text);
+    }
+    m_notify.call([&](IKoraCallBackNotify& n) { n.OnLog(0, text); });
+
+    std::string error;
+    int errorCode = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        std::uint32_t sent = 0;
+        int timeouts = 0;
+        while (sent < size) {
+            try {
+                const int n = socket->sendBytes(frame + sent, static_cast<int>(size - sent),
+                                                MSG_NOSIGNAL);
+                if (n > 0) {
+                    sent += static_cast<std::uint32_t>(n);
+                }
+                timeouts = 0;
+            } catch (const Poco::Exception& e) {
+                if (e.code() == EINTR) {
+                    continue;
+                }
+                if (isTimeout(e) && ++timeouts <= 3) {
+                    continue;
+                }
+                error = e.displayText();
+                errorCode = socketErrorCode(e.code());
+                break;
+            }
+        }
+    }
+    if (error.empty()) {
+        return 1;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        if (m_socket == socket) {
+            m_error = true; // a failure of a replaced socket says nothing of the new one
+        }
+    }
+    SdkLogger::Error(error);
+    m_notify.call([&](IKoraCallBackNotify& n) {
+        n.OnSocketError(errorCode, error.c_str(), static_cast<int>(error.size()));
+    });
+    return 0;
+}
+
+int CKoraSocket::ProcessPacket(const char*)
+{
+    return 0;
+}
+
+int CKoraSocket::startThreads(void (*receiveThread)(void*), const char* startedText)
+{
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    if (m_running.exchange(true)) {
+        return 1;
+    }
+    try {
+        m_receiveThread = std::thread(receiveThread, this);
+        m_processThread = std::thread(&CKoraSocket::ProcessThread, this);
+        m_reconnectThread = std::thread(&CKoraSocket::ReconnectThread, this);
+    } catch (const std::system_error& e) {
+        SdkLogger::Error(e.what());
+        return 0;
+    }
+    SdkLogger::Information(startedText);
+    return 1;
+}
+
+int CKoraSocket::StartKeepAlive()
+{
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    if (m_keepAliveRunning.exchange(true)) {
+        return 1;
+    }
+    try {
+        m_keepAliveThread = std::thread([this] { keepAliveLoop(); });
+    } catch (const std::system_error& e) {
+        SdkLogger::Error(e.what());
+        return 0;
+    }
+    SdkLogger::Information(keepAliveStartedText());
+    return 1;
+}
+
+void CKoraSocket::Stop()
+{
+    m_running = false;
+    m_keepAliveRunning = false;
+    signalStop();
+    m_packetQueue.wake();
+    Close();
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    for (std::thread* thread :
+         {&m_receiveThread, &m_processThread, &m_reconnectThread, &m_keepAliveThread}) {
+        if (!thread->joinable()) {
+            continue;
+        }
+        if (thread->get_id() == std::this_thread::get_id()) {
+            thread->detach();
+        } else {
+            thread->join();
+        }
+    }
+}
+
+void CKoraSocket::waitConnected(int ms)
+{
+    if (!m_connected.load()) {
+        pause(ms);
+    }
+}
+
+void CKoraSocket::ProcessThread(void* connection)
+{
+    static_cast<CKoraSocket*>(connection)->processLoop();
+}
+
+void CKoraSocket::processLoop()
+{
+    while (m_running.load()) {
+        std::unique_ptr<KoraMessage> frame = m_packetQueue.waitPop(std::chrono::milliseconds(300));
+        if (!frame) {
+            continue;
+        }
+        try {
+            ProcessPacket(frame->GetBuffer());
+        } catch (...) {
+            SdkLogger::Error("frame processing failed");
+        }
+    }
+}
+
+void CKoraSocket::ReconnectThread(void* connection)
+{
+    auto* self = static_cast<CKoraSocket*>(connection);
+    while (self->m_running.load()) {
+        self->reconnectPass();
+    }
+}
+
+void CKoraSocket::reconnectPass()
+{
+    if (m_error.load() && !m_closedByUser.load()) {
+        {
+            std::lock_guard<std::mutex> lock(m_socketMutex);
+            if (m_socket) {
+                // A send failed on it: replace it, whatever state it is in.
+                shutdownQuietly(*m_socket);
+                m_socket.reset();
+                ++m_generation;
+                m_connected = false;
+            }
+        }
+        if (connect(true) == 1) {
+            CKoraSocket* partner = m_partner.load();
+            if (partner != nullptr && partner->isConnected()) {
+                m_notify.call([](IKoraCallBackNotify& n) { n.OnServerRecovered(); });
+            }
+            return;
+        }
+    }
+    pause(1000);
+}
+
+} // namespace kora

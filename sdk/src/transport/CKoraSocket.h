@@ -1,0 +1,165 @@
+#pragma once
+
+// The common base of the two TCP connections: connect, close, send one frame,
+// receive frames into a queue for the process thread, reconnect a dropped
+// connection once reconnection is armed.
+
+#include "transport/CPacketBuilder.h"
+#include "transport/KoraGlobalObject.h"
+#include "transport/PacketHeader.h"
+#include "transport/PacketQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace Poco::Net {
+class StreamSocket;
+}
+
+namespace kora {
+
+// Progress of the frame being received; all zero when none is under way.
+struct ReceiveState
+{
+    std::uint8_t headerDone = 0;
+    std::uint32_t headerBytes = 0;
+    std::uint32_t bodyBytes = 0;
+    PacketHeader header{};
+    char* buffer = nullptr;
+    std::uint32_t totalSize = 0;
+    // The socket the partial frame came from: a frame is never continued on
+    // another socket (after a close or a reconnection it is discarded).
+    std::uint64_t socketGeneration = 0;
+};
+
+// Time limits of a connection. A stalled peer blocks a caller at most this
+// long: connect 10 s; a send gives up after four time-outs in a row of a
+// quarter of the send limit each (10 s without progress).
+struct SocketTimeouts
+{
+    static constexpr int kConnectMs = 10000;
+    static constexpr int kSendMs = 10000;
+    static constexpr int kSendSliceMs = kSendMs / 4;
+    static constexpr int kReadableWaitMs = 1000;
+    static constexpr int kReceiveMs = 1000;
+};
+
+class CKoraSocket : public KoraGlobalObject
+{
+public:
+    CKoraSocket(const char* name);
+    virtual ~CKoraSocket();
+    CKoraSocket(const CKoraSocket&) = delete;
+    CKoraSocket& operator=(const CKoraSocket&) = delete;
+
+    // Starts the receive, process and reconnect threads once; 1 when they run.
+    virtual int Start() { return 0; }
+    // Ends the threads (used at process exit) and closes the connection.
+    void Stop();
+    // Routes one received frame to the connection's decoders.
+    virtual int ProcessPacket(const char* frame);
+    virtual int ResolveServer() { return 0; }
+
+    // 1 when connected (also when already open), 0 on failure (logged and
+    // reported through OnSocketError).
+    int Connect();
+    // Closes by request: not reconnected until reconnection is armed again.
+    void Close();
+    // Sends one whole frame; 1 when every byte went out. Frames of several
+    // threads never interleave.
+    int Send(const char* frame, std::uint32_t size);
+    // One receive step of the receive thread.
+    void ReceivePacket(ReceiveState& state);
+
+    void SetIp(const std::string& ip);
+    std::string GetIp() const;
+    void SetPort(std::uint16_t port);
+    std::uint16_t GetPort() const;
+
+    // Starts the keep-alive thread once; 1 when it runs.
+    int StartKeepAlive();
+
+    // What the message-transfer login answer does to both connections: the
+    // reconnect thread watches the connection again. A connection that is
+    // down when this happens is marked failed, so that it is repaired rather
+    // than taken for healthy.
+    void armReconnect();
+    bool isConnected() const { return m_connected.load(); }
+    bool hasError() const { return m_error.load(); }
+    bool isClosedByUser() const { return m_closedByUser.load(); }
+    const CPacketBuilder& packetBuilder() const { return m_packetBuilder; }
+    // Frames received but not yet processed are dropped (the library's Stop).
+    void dropQueuedFrames() { m_packetQueue.clear(); }
+    void setPartner(CKoraSocket* partner) { m_partner.store(partner); }
+
+    static void ProcessThread(void* connection);
+    static void ReconnectThread(void* connection);
+
+protected:
+    // Starts receive, process and reconnect threads unless running; logs
+    // `startedText` at information level.
+    int startThreads(void (*receiveThread)(void*), const char* startedText);
+    // The receive loop shared by both connections.
+    void receiveLoop();
+    // The subclass's keep-alive loop, run on the keep-alive thread while
+    // m_keepAliveRunning holds.
+    virtual void keepAliveLoop() = 0;
+    virtual const char* keepAliveStartedText() const = 0;
+    // Waits until connected, told to stop, or `ms` passed.
+    void waitConnected(int ms);
+
+    CPacketBuilder m_packetBuilder;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_error{false};
+    std::atomic<bool> m_closedByUser{true};
+    std::atomic<bool> m_keepAliveRunning{false};
+    PacketQueue m_packetQueue;
+    std::atomic<CKoraSocket*> m_partner{nullptr};
+
+private:
+    using SocketPtr = std::shared_ptr<Poco::Net::StreamSocket>;
+    struct Current
+    {
+        SocketPtr socket;
+        std::uint64_t generation = 0;
+    };
+    Current current() const;
+    int connect(bool byReconnectThread);
+    // Takes `socket` out of service when it is still the current one; false
+    // for a socket that has already been replaced or closed.
+    bool retire(const SocketPtr& socket);
+    bool ReceiveSome(Poco::Net::StreamSocket& socket, char* dest, int wanted, int& received);
+    void failReceive(const SocketPtr& socket, ReceiveState& state, const std::string& text,
+                     int code);
+    void resetReceive(ReceiveState& state);
+    void reconnectPass();
+    void processLoop();
+
+    const char* m_name;
+    mutable std::mutex m_socketMutex; // guards the four members below
+    SocketPtr m_socket;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_closeEpoch = 0;
+    std::mutex m_sendMutex; // held while one frame's bytes go out
+
+    mutable std::mutex m_addressMutex;
+    std::string m_ip;
+    std::uint16_t m_port = 0;
+
+    std::unique_ptr<KoraMessage> m_pendingMessage; // receive thread only
+
+    std::mutex m_threadMutex;
+    std::thread m_receiveThread;
+    std::thread m_processThread;
+    std::thread m_reconnectThread;
+    std::thread m_keepAliveThread;
+};
+
+// Socket-library errors carry the system's error number; 0 when unknown.
+int socketErrorCode(int exceptionCode);
+
+} // namespace kora
