@@ -10,10 +10,24 @@
 
 namespace terminal_protocol_table {
 
-enum class Label { Required, Optional, Repeated };
-enum class Type { UInt64, UInt32, Int32, Bool, String, Message };
+enum class Label
+{
+    Required,
+    Optional,
+    Repeated
+};
+enum class Type
+{
+    UInt64,
+    UInt32,
+    Int32,
+    Bool,
+    String,
+    Message
+};
 
-struct FieldSpec {
+struct FieldSpec
+{
     const char* name;
     int number;
     Label label;
@@ -21,7 +35,8 @@ struct FieldSpec {
     const char* messageType = nullptr; // for Type::Message: the message name
 };
 
-struct MessageSpec {
+struct MessageSpec
+{
     const char* name;
     std::vector<FieldSpec> fields;
 };

@@ -3,7 +3,6 @@
 // required-field rules seen through the generated classes.
 
 #include "TerminalProtocolSchemaTable.h"
-
 #include "terminal_protocol.pb.h"
 
 #include <google/protobuf/descriptor.h>
@@ -41,9 +40,12 @@ const MessageSpec* specByName(const std::string& name)
 FieldDescriptor::Label toLabel(Label label)
 {
     switch (label) {
-    case Label::Required: return FieldDescriptor::LABEL_REQUIRED;
-    case Label::Optional: return FieldDescriptor::LABEL_OPTIONAL;
-    case Label::Repeated: return FieldDescriptor::LABEL_REPEATED;
+    case Label::Required:
+        return FieldDescriptor::LABEL_REQUIRED;
+    case Label::Optional:
+        return FieldDescriptor::LABEL_OPTIONAL;
+    case Label::Repeated:
+        return FieldDescriptor::LABEL_REPEATED;
     }
     return FieldDescriptor::LABEL_OPTIONAL;
 }
@@ -51,12 +53,18 @@ FieldDescriptor::Label toLabel(Label label)
 FieldDescriptor::Type toType(Type type)
 {
     switch (type) {
-    case Type::UInt64: return FieldDescriptor::TYPE_UINT64;
-    case Type::UInt32: return FieldDescriptor::TYPE_UINT32;
-    case Type::Int32: return FieldDescriptor::TYPE_INT32;
-    case Type::Bool: return FieldDescriptor::TYPE_BOOL;
-    case Type::String: return FieldDescriptor::TYPE_STRING;
-    case Type::Message: return FieldDescriptor::TYPE_MESSAGE;
+    case Type::UInt64:
+        return FieldDescriptor::TYPE_UINT64;
+    case Type::UInt32:
+        return FieldDescriptor::TYPE_UINT32;
+    case Type::Int32:
+        return FieldDescriptor::TYPE_INT32;
+    case Type::Bool:
+        return FieldDescriptor::TYPE_BOOL;
+    case Type::String:
+        return FieldDescriptor::TYPE_STRING;
+    case Type::Message:
+        return FieldDescriptor::TYPE_MESSAGE;
     }
     return FieldDescriptor::TYPE_BYTES;
 }
@@ -79,11 +87,21 @@ void fillRequired(Message& message, const MessageSpec& spec)
         const FieldDescriptor* fd = descriptor->FindFieldByName(field.name);
         ASSERT_NE(fd, nullptr) << spec.name << "." << field.name;
         switch (field.type) {
-        case Type::UInt64: reflection->SetUInt64(&message, fd, 1000 + field.number); break;
-        case Type::UInt32: reflection->SetUInt32(&message, fd, 100 + field.number); break;
-        case Type::Int32: reflection->SetInt32(&message, fd, -field.number); break;
-        case Type::Bool: reflection->SetBool(&message, fd, true); break;
-        case Type::String: reflection->SetString(&message, fd, field.name); break;
+        case Type::UInt64:
+            reflection->SetUInt64(&message, fd, 1000 + field.number);
+            break;
+        case Type::UInt32:
+            reflection->SetUInt32(&message, fd, 100 + field.number);
+            break;
+        case Type::Int32:
+            reflection->SetInt32(&message, fd, -field.number);
+            break;
+        case Type::Bool:
+            reflection->SetBool(&message, fd, true);
+            break;
+        case Type::String:
+            reflection->SetString(&message, fd, field.name);
+            break;
         case Type::Message: {
             const MessageSpec* sub = specByName(field.messageType);
             ASSERT_NE(sub, nullptr) << field.messageType;
@@ -115,7 +133,8 @@ TEST(TerminalProtocolFile, IsRegisteredUnderItsNameWithOnlyMessages)
 
 TEST(TerminalProtocolFile, FixedMessagesStandAtTheirIndexes)
 {
-    struct Anchor {
+    struct Anchor
+    {
         const char* name;
         int index;
     };
@@ -134,10 +153,9 @@ TEST(TerminalProtocolFile, FixedMessagesStandAtTheirIndexes)
 
 TEST(TerminalProtocolFile, OnlyMessagesWithoutRequiredFieldsAcceptAnEmptyBody)
 {
-    const std::set<std::string> expected = {"GetFriendBasicInfoResponse", "GetGroupUserListResponse",
-                                            "GetGroupUserInfoResponse", "DeleteGroupResponse",
-                                            "GetUserOnlineStateRequest",
-                                            "GetUserOnlineStateResponse"};
+    const std::set<std::string> expected = {
+        "GetFriendBasicInfoResponse", "GetGroupUserListResponse",  "GetGroupUserInfoResponse",
+        "DeleteGroupResponse",        "GetUserOnlineStateRequest", "GetUserOnlineStateResponse"};
     std::set<std::string> accepted;
     const FileDescriptor* file = schemaFile();
     ASSERT_NE(file, nullptr);
@@ -150,14 +168,15 @@ TEST(TerminalProtocolFile, OnlyMessagesWithoutRequiredFieldsAcceptAnEmptyBody)
     EXPECT_EQ(accepted, expected);
 }
 
-class TerminalProtocolMessage : public ::testing::TestWithParam<int> {
+class TerminalProtocolMessage : public ::testing::TestWithParam<int>
+{
 protected:
     const MessageSpec& spec() const { return kMessages.at(static_cast<size_t>(GetParam())); }
     const Descriptor* descriptor() const
     {
         const FileDescriptor* file = schemaFile();
         return file && GetParam() < file->message_type_count() ? file->message_type(GetParam())
-                                                                : nullptr;
+                                                               : nullptr;
     }
 };
 
@@ -223,7 +242,8 @@ TEST_P(TerminalProtocolMessage, EachMissingRequiredFieldFailsInitialisationAndPa
         const std::string partial = message->SerializePartialAsString();
         auto parsed = newMessage(descriptor());
         EXPECT_FALSE(parses(*parsed, partial));
-        EXPECT_TRUE(parsed->ParsePartialFromArray(partial.data(), static_cast<int>(partial.size())));
+        EXPECT_TRUE(
+            parsed->ParsePartialFromArray(partial.data(), static_cast<int>(partial.size())));
     }
 }
 
@@ -250,7 +270,8 @@ TEST_P(TerminalProtocolMessage, IncompleteSubMessageFailsTheWholeParse)
                                                  : reflection->MutableMessage(message.get(), fd);
             fillRequired(*element, *sub);
             ASSERT_TRUE(message->IsInitialized());
-            const FieldDescriptor* missingFd = element->GetDescriptor()->FindFieldByName(missing.name);
+            const FieldDescriptor* missingFd =
+                element->GetDescriptor()->FindFieldByName(missing.name);
             ASSERT_NE(missingFd, nullptr);
             element->GetReflection()->ClearField(element, missingFd);
 
@@ -266,6 +287,7 @@ std::string messageName(const ::testing::TestParamInfo<int>& info)
     return std::to_string(info.param) + "_" + kMessages.at(static_cast<size_t>(info.param)).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllMessages, TerminalProtocolMessage, ::testing::Range(0, 88), messageName);
+INSTANTIATE_TEST_SUITE_P(AllMessages, TerminalProtocolMessage, ::testing::Range(0, 88),
+                         messageName);
 
 } // namespace

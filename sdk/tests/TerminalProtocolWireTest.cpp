@@ -65,8 +65,7 @@ bool parse(Message& message, const std::string& body)
     return message.ParseFromArray(body.data(), static_cast<int>(body.size()));
 }
 
-template <class M>
-M parsed(const char* hex)
+template <class M> M parsed(const char* hex)
 {
     M message;
     const std::string body = bytes(hex);
@@ -74,8 +73,7 @@ M parsed(const char* hex)
     return message;
 }
 
-template <class M, class Fill>
-std::unique_ptr<Message> build(Fill fill)
+template <class M, class Fill> std::unique_ptr<Message> build(Fill fill)
 {
     auto message = std::make_unique<M>();
     fill(*message);
@@ -86,7 +84,8 @@ std::unique_ptr<Message> build(Fill fill)
 // Requests as the builders set them: every field a builder sets is written,
 // zero numbers and empty texts included, in field-number order.
 
-struct EncodeCase {
+struct EncodeCase
+{
     const char* name;
     std::function<std::unique_ptr<Message>()> make;
     const char* hex;
@@ -98,9 +97,7 @@ const std::vector<EncodeCase>& encodeCases()
         {"KeepaliveForUserFive",
          [] { return build<tp::KeepaliveRequest>([](auto& m) { m.set_user_id(5); }); }, "08 05"},
         {"KeepaliveWithLargestUserId",
-         [] {
-             return build<tp::KeepaliveRequest>([](auto& m) { m.set_user_id(UINT64_MAX); });
-         },
+         [] { return build<tp::KeepaliveRequest>([](auto& m) { m.set_user_id(UINT64_MAX); }); },
          "08 ff ff ff ff ff ff ff ff ff 01"},
         {"LoginWithEmptyMacAddress",
          [] {
@@ -460,8 +457,8 @@ const std::vector<EncodeCase>& encodeCases()
              });
          },
          "08 01 10 00 1a 00"},
-        {"OnlineStateOfNoUserIsEmpty", [] { return build<tp::GetUserOnlineStateRequest>([](auto&) {}); },
-         ""},
+        {"OnlineStateOfNoUserIsEmpty",
+         [] { return build<tp::GetUserOnlineStateRequest>([](auto&) {}); }, ""},
         {"OnlineStateOfThreeUsers",
          [] {
              return build<tp::GetUserOnlineStateRequest>([](auto& m) {
@@ -483,9 +480,14 @@ const std::vector<EncodeCase>& encodeCases()
     return cases;
 }
 
-void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class TerminalProtocolEncode : public ::testing::TestWithParam<EncodeCase> {};
+class TerminalProtocolEncode : public ::testing::TestWithParam<EncodeCase>
+{
+};
 
 TEST_P(TerminalProtocolEncode, SerialisesToExactBytesAndParsesBack)
 {
@@ -554,7 +556,8 @@ TEST(TerminalProtocolDecode, FriendStatePushWithoutAddress)
 
 TEST(TerminalProtocolDecode, FriendsStatePushWithOneEntry)
 {
-    const auto m = parsed<tp::FriendsOnlineStateNotify>("08 05 10 01 18 01 22 06 08 07 10 04 18 01");
+    const auto m =
+        parsed<tp::FriendsOnlineStateNotify>("08 05 10 01 18 01 22 06 08 07 10 04 18 01");
     EXPECT_EQ(m.user_id(), 5u);
     EXPECT_EQ(m.sum_num(), 1u);
     EXPECT_EQ(m.cur_num(), 1u);
@@ -589,7 +592,8 @@ TEST(TerminalProtocolDecode, DeleteGroupAnswerWithAndWithoutResult)
 
 TEST(TerminalProtocolDecode, FriendVerifySettingsWithFailureResult)
 {
-    const auto m = parsed<tp::GetFriendVerifyInfoResponse>("08 01 10 02 1a 01 61 22 05 08 03 12 01 65");
+    const auto m =
+        parsed<tp::GetFriendVerifyInfoResponse>("08 01 10 02 1a 01 61 22 05 08 03 12 01 65");
     EXPECT_EQ(m.verify_type(), 1u);
     EXPECT_EQ(m.question_type(), 2u);
     EXPECT_EQ(m.answer(), "a");
@@ -649,7 +653,8 @@ TEST(TerminalProtocolDecode, ListEntriesKeepWireOrderAndDuplicates)
 
 TEST(TerminalProtocolDecode, BranchListWithMembers)
 {
-    const auto m = parsed<tp::GetBranchListResponse>("08 01 1a 0b 08 03 12 01 62 22 04 08 04 12 00");
+    const auto m =
+        parsed<tp::GetBranchListResponse>("08 01 1a 0b 08 03 12 01 62 22 04 08 04 12 00");
     EXPECT_EQ(m.user_id(), 1u);
     ASSERT_EQ(m.list_item_size(), 1);
     const tp::BranchListItem& branch = m.list_item(0);
@@ -665,7 +670,8 @@ TEST(TerminalProtocolDecode, BranchListWithMembers)
 // ---------------------------------------------------------------------------
 // Repeated numbers: written one key per element, read in either form.
 
-struct ListCase {
+struct ListCase
+{
     const char* message;
     const char* field;
     const char* unpacked;
@@ -673,9 +679,14 @@ struct ListCase {
     std::vector<uint64_t> ids;
 };
 
-void PrintTo(const ListCase& c, std::ostream* os) { *os << c.message << "." << c.field; }
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.message << "." << c.field;
+}
 
-class TerminalProtocolNumberList : public ::testing::TestWithParam<ListCase> {};
+class TerminalProtocolNumberList : public ::testing::TestWithParam<ListCase>
+{
+};
 
 std::vector<uint64_t> idsOf(const Message& message, const char* field)
 {
@@ -703,13 +714,26 @@ TEST_P(TerminalProtocolNumberList, PackedAndUnpackedGiveTheSameListWrittenUnpack
 INSTANTIATE_TEST_SUITE_P(
     Lists, TerminalProtocolNumberList,
     ::testing::Values(
-        ListCase{"GetFriendListResponse", "friend_id", "08 01 18 02 18 03", "08 01 1a 02 02 03", {2, 3}},
-        ListCase{"GetFriendBasicInfoRequest", "friend_id", "08 01 10 02 10 03", "08 01 12 02 02 03", {2, 3}},
+        ListCase{
+            "GetFriendListResponse", "friend_id", "08 01 18 02 18 03", "08 01 1a 02 02 03", {2, 3}},
+        ListCase{"GetFriendBasicInfoRequest",
+                 "friend_id",
+                 "08 01 10 02 10 03",
+                 "08 01 12 02 02 03",
+                 {2, 3}},
         ListCase{"GetGroupUserListResponse", "user_id", "08 02 08 03", "0a 02 02 03", {2, 3}},
-        ListCase{"GetGroupUserInfoRequest", "user_id", "08 07 10 02 10 03", "08 07 12 02 02 03", {2, 3}},
-        ListCase{"GetUserOnlineStateRequest", "user_id", "08 03 08 02 08 03", "0a 03 03 02 03", {3, 2, 3}},
-        ListCase{"GetGroupManagerListResponse", "group_user_id", "18 05 18 07 22 04 08 00 12 00",
-                 "1a 02 05 07 22 04 08 00 12 00", {5, 7}}),
+        ListCase{
+            "GetGroupUserInfoRequest", "user_id", "08 07 10 02 10 03", "08 07 12 02 02 03", {2, 3}},
+        ListCase{"GetUserOnlineStateRequest",
+                 "user_id",
+                 "08 03 08 02 08 03",
+                 "0a 03 03 02 03",
+                 {3, 2, 3}},
+        ListCase{"GetGroupManagerListResponse",
+                 "group_user_id",
+                 "18 05 18 07 22 04 08 00 12 00",
+                 "1a 02 05 07 22 04 08 00 12 00",
+                 {5, 7}}),
     [](const auto& info) { return std::string(info.param.message); });
 
 TEST(TerminalProtocolNumberListMixed, PackedAndUnpackedElementsAppendInWireOrder)
@@ -723,15 +747,21 @@ TEST(TerminalProtocolNumberListMixed, PackedAndUnpackedElementsAppendInWireOrder
 // Bodies that must be refused: a required field missing anywhere in the
 // tree, or bytes that are not a complete encoding.
 
-struct RejectCase {
+struct RejectCase
+{
     const char* name;
     const char* message;
     const char* hex;
 };
 
-void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RejectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class TerminalProtocolReject : public ::testing::TestWithParam<RejectCase> {};
+class TerminalProtocolReject : public ::testing::TestWithParam<RejectCase>
+{
+};
 
 TEST_P(TerminalProtocolReject, ParseFails)
 {
@@ -757,7 +787,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "08 05 10 01 18 01 22 04 08 07 10 04"},
         RejectCase{"ThirdBranchWithoutId", "GetBranchListResponse",
                    "08 01 1a 02 08 01 1a 02 08 02 1a 03 12 01 63"},
-        RejectCase{"BranchMemberWithoutUserId", "GetBranchListResponse", "08 01 1a 06 08 01 22 02 12 00"},
+        RejectCase{"BranchMemberWithoutUserId", "GetBranchListResponse",
+                   "08 01 1a 06 08 01 22 02 12 00"},
         RejectCase{"OptionalResultWithoutMsg", "DeleteGroupResponse", "1a 02 08 00"},
         RejectCase{"ManagerListWithoutResult", "GetGroupManagerListResponse", "18 05 18 07"},
         RejectCase{"GroupOptionResultWithoutMsg", "GetGroupOptionResponse", "0a 02 08 00 10 01"},
@@ -782,7 +813,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The runtime names the message and the missing fields when it refuses one.
-class CapturedLog {
+class CapturedLog
+{
 public:
     CapturedLog() { s_previous = google::protobuf::SetLogHandler(&CapturedLog::handle); }
     ~CapturedLog() { google::protobuf::SetLogHandler(s_previous); }
@@ -815,15 +847,21 @@ TEST(TerminalProtocolRejectLog, NamesMessageAndMissingFields)
 // Fields the schema does not declare, or declared numbers with another wire
 // type, are kept aside and written out again after the known fields.
 
-struct UnknownCase {
+struct UnknownCase
+{
     const char* name;
     const char* message;
     const char* hex; // known fields first, so that re-serialising keeps the order
 };
 
-void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UnknownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class TerminalProtocolUnknown : public ::testing::TestWithParam<UnknownCase> {};
+class TerminalProtocolUnknown : public ::testing::TestWithParam<UnknownCase>
+{
+};
 
 int unknownCount(const Message& message)
 {
