@@ -43,9 +43,8 @@ TEST(GroupIdSchema, GroupTypeValuesInDeclarationOrder)
         int number;
     };
     const Value values[] = {
-        {"GENERIC_GROUP_TYPE", 0},     {"COMPERE_GROUP_TYPE", 1},
-        {"FOUCS_GROUP_TYPE", 2},       {"LIVE_NOTIFY_GROUP_TYPE", 3},
-        {"FREE_GROUP_TYPE", 2147483647},
+        {"GENERIC_GROUP_TYPE", 0},     {"COMPERE_GROUP_TYPE", 1},       {"FOUCS_GROUP_TYPE", 2},
+        {"LIVE_NOTIFY_GROUP_TYPE", 3}, {"FREE_GROUP_TYPE", 2147483647},
     };
     const EnumDescriptor* type = lumo_im_group::GroupType_descriptor();
     ASSERT_EQ(type->value_count(), 5);
@@ -68,9 +67,9 @@ TEST(GroupIdSchema, GroupTypeIsValidAcceptsExactlyTheDeclaredNumbers)
         bool valid;
     };
     const Case cases[] = {
-        {0, true},           {1, true},           {2, true},
-        {3, true},           {2147483647, true},  {4, false},
-        {-1, false},         {2147483646, false}, {std::numeric_limits<int>::min(), false},
+        {0, true},   {1, true},           {2, true},
+        {3, true},   {2147483647, true},  {4, false},
+        {-1, false}, {2147483646, false}, {std::numeric_limits<int>::min(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lumo_im_group::GroupType_IsValid(c.number), c.valid) << c.number;
@@ -134,17 +133,14 @@ TEST(GroupIdSchema, ParsesInAnyOrderAndKeepsUnknownTypeNumbersAsUnknownFields)
         {"negative type number is no value either", "lumo_im_group.GroupId",
          "08 05 10 FF FF FF FF FF FF FF FF FF 01", false, "number: 5 2: 18446744073709551615"},
         {"number alone", "lumo_im_group.GroupId", "08 05", false, "number: 5"},
-        {"field met twice keeps the last value", "lumo_im_group.GroupId",
-         "08 05 10 01 08 06 10 03", true, "number: 6 type: LIVE_NOTIFY_GROUP_TYPE",
-         "08 06 10 03"},
+        {"field met twice keeps the last value", "lumo_im_group.GroupId", "08 05 10 01 08 06 10 03",
+         true, "number: 6 type: LIVE_NOTIFY_GROUP_TYPE", "08 06 10 03"},
         {"invalid type after a valid one leaves the valid one", "lumo_im_group.GroupId",
-         "08 05 10 01 10 09", true, "number: 5 type: COMPERE_GROUP_TYPE 2: 9",
-         "08 05 10 01 10 09"},
+         "08 05 10 01 10 09", true, "number: 5 type: COMPERE_GROUP_TYPE 2: 9", "08 05 10 01 10 09"},
         {"field 1 as a length-delimited field is unknown", "lumo_im_group.GroupId",
          "0A 01 05 10 01", false, "type: COMPERE_GROUP_TYPE 1: \"\\005\"", "10 01 0A 01 05"},
-        {"undeclared field is kept and written after the declared ones",
-         "lumo_im_group.GroupId", "18 07 08 05 10 00", true,
-         "number: 5 type: GENERIC_GROUP_TYPE 3: 7", "08 05 10 00 18 07"},
+        {"undeclared field is kept and written after the declared ones", "lumo_im_group.GroupId",
+         "18 07 08 05 10 00", true, "number: 5 type: GENERIC_GROUP_TYPE 3: 7", "08 05 10 00 18 07"},
         {"truncated varint", "lumo_im_group.GroupId", "08 95 9A", false, nullptr},
     };
     for (const ParseCase& c : cases)

@@ -122,11 +122,9 @@ TEST(MessageTransferSchema, EveryMessageDeclaresItsFields)
         {"lumo_mts.LogoutRequest",
          {{"user_id", 1, kRequired, kU64}, {"dev_type", 2, kOptional, kU32}}},
         {"lumo_mts.RegisterInterestGroupIdRequest",
-         {{"user_id", 1, kRequired, kU64},
-          {"groupid_list", 2, kRepeated, kMessage, kGroupId}}},
+         {{"user_id", 1, kRequired, kU64}, {"groupid_list", 2, kRepeated, kMessage, kGroupId}}},
         {"lumo_mts.UnRegisterInterestGroupIdRequest",
-         {{"user_id", 1, kRequired, kU64},
-          {"groupid_list", 2, kRepeated, kMessage, kGroupId}}},
+         {{"user_id", 1, kRequired, kU64}, {"groupid_list", 2, kRepeated, kMessage, kGroupId}}},
         {"lumo_mts.UplinkMessageRequest",
          {{"from_user_id", 1, kRequired, kU64},
           {"to_user_id", 2, kRequired, kU64},
@@ -286,29 +284,30 @@ TEST(MessageTransferSchema, ThreeEnumsFollowTheMessagesWithTheirCodes)
     EXPECT_EQ(file->enum_type(1)->name(), "DEBUG_COMMAND");
     EXPECT_EQ(file->enum_type(2)->name(), "MACRO_DEFINE");
 
-    expectEnum(file->enum_type(0), {
-                                       {"KRCP_MTS_USER_LOGIN", 0x4201},
-                                       {"KRCP_MTS_USER_LOGOUT", 0x4202},
-                                       {"KRCP_MTS_EVT_REG_INTEREST_GROUP", 0x4211},
-                                       {"KRCP_MTS_EVT_UNREG_INTEREST_GROUP", 0x4212},
-                                       {"KRCP_MTS_UPLINK_MSG", 0x4221},
-                                       {"KRCP_MTS_DOWNLINK_MSG", 0x4222},
-                                       {"KRCP_MTS_UPLINK_GROUP_MSG", 0x4223},
-                                       {"KRCP_MTS_DOWNLINK_GROUP_MSG", 0x4224},
-                                       {"KRCP_MTS_HISTORY_MSG", 0x4226},
-                                       {"KRCP_MTS_HISTORY_GROUP_MSG", 0x4227},
-                                       {"KRCP_MTS_HISTORY_SYS_MSG", 0x4228},
-                                       {"KRCP_MTS_HISTORY_MSG_COUNT_INFO", 0x4231},
-                                       {"KRCP_MTS_HISTORY_MSG_FROM_USER", 0x4232},
-                                   });
-    expectEnum(file->enum_type(1),
-               {
-                   {"KRCP_MTS_DEBUG_LIST_USERS", 0x42A1},
-                   {"KRCP_MTS_DEBUG_LIST_OTHER_SERVICES", 0x42A2},
-                   {"KRCP_MTS_DEBUG_LIST_GROUPS_BELONG_TO_USER", 0x42A3},
-                   {"KRCP_MTS_DEBUG_LIST_GROUPS_BELONG_TO_GROUPSERVER", 0x42A4},
-                   {"KRCP_MTS_DEBUG_LIST_USERS_BELONG_TO_GROUP", 0x42A5},
-               });
+    const std::vector<EnumValue> commands = {
+        {"KRCP_MTS_USER_LOGIN", 0x4201},
+        {"KRCP_MTS_USER_LOGOUT", 0x4202},
+        {"KRCP_MTS_EVT_REG_INTEREST_GROUP", 0x4211},
+        {"KRCP_MTS_EVT_UNREG_INTEREST_GROUP", 0x4212},
+        {"KRCP_MTS_UPLINK_MSG", 0x4221},
+        {"KRCP_MTS_DOWNLINK_MSG", 0x4222},
+        {"KRCP_MTS_UPLINK_GROUP_MSG", 0x4223},
+        {"KRCP_MTS_DOWNLINK_GROUP_MSG", 0x4224},
+        {"KRCP_MTS_HISTORY_MSG", 0x4226},
+        {"KRCP_MTS_HISTORY_GROUP_MSG", 0x4227},
+        {"KRCP_MTS_HISTORY_SYS_MSG", 0x4228},
+        {"KRCP_MTS_HISTORY_MSG_COUNT_INFO", 0x4231},
+        {"KRCP_MTS_HISTORY_MSG_FROM_USER", 0x4232},
+    };
+    const std::vector<EnumValue> debugCommands = {
+        {"KRCP_MTS_DEBUG_LIST_USERS", 0x42A1},
+        {"KRCP_MTS_DEBUG_LIST_OTHER_SERVICES", 0x42A2},
+        {"KRCP_MTS_DEBUG_LIST_GROUPS_BELONG_TO_USER", 0x42A3},
+        {"KRCP_MTS_DEBUG_LIST_GROUPS_BELONG_TO_GROUPSERVER", 0x42A4},
+        {"KRCP_MTS_DEBUG_LIST_USERS_BELONG_TO_GROUP", 0x42A5},
+    };
+    expectEnum(file->enum_type(0), commands);
+    expectEnum(file->enum_type(1), debugCommands);
     expectEnum(file->enum_type(2), {{"KRCP_MTS_QUERY_FUZZY_MESSAGE_TYPE", 0x7FFFFFF0}});
 
     // The decimal numbers as the command field of a frame header carries them.
@@ -330,12 +329,12 @@ TEST(MessageTransferSchema, ValidityTestsAcceptOnlyDeclaredCodes)
         bool macro;
     };
     const Case cases[] = {
-        {0x4201, true, false, false},     {0x4232, true, false, false},
-        {0x4225, false, false, false},    {0x4229, false, false, false},
-        {0x4230, false, false, false},    {0x4200, false, false, false},
-        {0x4411, false, false, false},    {0x42A0, false, false, false},
-        {0x42A1, false, true, false},     {0x42A5, false, true, false},
-        {0x42A6, false, false, false},    {0x7FFFFFF0, false, false, true},
+        {0x4201, true, false, false},      {0x4232, true, false, false},
+        {0x4225, false, false, false},     {0x4229, false, false, false},
+        {0x4230, false, false, false},     {0x4200, false, false, false},
+        {0x4411, false, false, false},     {0x42A0, false, false, false},
+        {0x42A1, false, true, false},      {0x42A5, false, true, false},
+        {0x42A6, false, false, false},     {0x7FFFFFF0, false, false, true},
         {0x7FFFFFEF, false, false, false}, {0, false, false, false},
     };
     for (const Case& c : cases) {

@@ -73,30 +73,42 @@ TEST(MessageTransferWire, LoginLogoutAndInterestRequests)
          },
          "08 05 10 01"},
         {"instant-messaging group 7",
-         []() { return interest<lumo_mts::RegisterInterestGroupIdRequest>(
-                    {gid(7, GENERIC_GROUP_TYPE)}); },
+         []() {
+             return interest<lumo_mts::RegisterInterestGroupIdRequest>(
+                 {gid(7, GENERIC_GROUP_TYPE)});
+         },
          "08 05 12 04 08 07 10 00"},
         {"groups 7 and 8 in list order",
-         []() { return interest<lumo_mts::RegisterInterestGroupIdRequest>(
-                    {gid(7, GENERIC_GROUP_TYPE), gid(8, GENERIC_GROUP_TYPE)}); },
+         []() {
+             return interest<lumo_mts::RegisterInterestGroupIdRequest>(
+                 {gid(7, GENERIC_GROUP_TYPE), gid(8, GENERIC_GROUP_TYPE)});
+         },
          "08 05 12 04 08 07 10 00 12 04 08 08 10 00"},
         {"room 9, first of the two room registrations",
-         []() { return interest<lumo_mts::RegisterInterestGroupIdRequest>(
-                    {gid(9, COMPERE_GROUP_TYPE)}); },
+         []() {
+             return interest<lumo_mts::RegisterInterestGroupIdRequest>(
+                 {gid(9, COMPERE_GROUP_TYPE)});
+         },
          "08 05 12 04 08 09 10 01"},
         {"room group with all bits set, second room registration",
-         []() { return interest<lumo_mts::RegisterInterestGroupIdRequest>(
-                    {gid(kAllBits, COMPERE_GROUP_TYPE)}); },
+         []() {
+             return interest<lumo_mts::RegisterInterestGroupIdRequest>(
+                 {gid(kAllBits, COMPERE_GROUP_TYPE)});
+         },
          "08 05 12 0D 08 FF FF FF FF FF FF FF FF FF 01 10 01"},
         {"live notifications of anchor 10001",
-         []() { return interest<lumo_mts::RegisterInterestGroupIdRequest>(
-                    {gid(10001, LIVE_NOTIFY_GROUP_TYPE)}); },
+         []() {
+             return interest<lumo_mts::RegisterInterestGroupIdRequest>(
+                 {gid(10001, LIVE_NOTIFY_GROUP_TYPE)});
+         },
          "08 05 12 05 08 91 4E 10 03"},
         {"an empty group list still makes a complete request",
          []() { return interest<lumo_mts::RegisterInterestGroupIdRequest>({}); }, "08 05"},
         {"leaving room 9 unregisters the same group",
-         []() { return interest<lumo_mts::UnRegisterInterestGroupIdRequest>(
-                    {gid(9, COMPERE_GROUP_TYPE)}); },
+         []() {
+             return interest<lumo_mts::UnRegisterInterestGroupIdRequest>(
+                 {gid(9, COMPERE_GROUP_TYPE)});
+         },
          "08 05 12 04 08 09 10 01"},
     };
     for (const EncodeCase& c : cases)
@@ -333,10 +345,10 @@ TEST(MessageTransferWire, NotificationInsideAGroupPushParsesFromItsBytes)
 TEST(MessageTransferWire, MessageTextIsCarriedByteForByte)
 {
     const std::string cases[] = {
-        std::string("h\0i", 3),       // a zero byte inside
-        std::string("\xFF\xFE", 2),   // not UTF-8
-        "\xE4\xBD\xA0\xE5\xA5\xBD",    // UTF-8 text
-        std::string(300, 'x'),        // a two-byte length
+        std::string("h\0i", 3),     // a zero byte inside
+        std::string("\xFF\xFE", 2), // not UTF-8
+        "\xE4\xBD\xA0\xE5\xA5\xBD", // UTF-8 text
+        std::string(300, 'x'),      // a two-byte length
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(toHex(text.substr(0, 8)));
@@ -361,8 +373,8 @@ TEST(MessageTransferWire, HistoryAnswers)
          "08 05 2A 0E 08 07 12 04 08 00 10 02 12 04 08 01 10 03", true,
          "to_user_id: 5 message_count_infos { from_user_id: 7 countinfos { message_type: 0 "
          "count: 2 } countinfos { message_type: 1 count: 3 } }"},
-        {"sender without counts", "lumo_mts.HistoryMessageCountInfoResponse",
-         "08 05 2A 02 08 07", true, "to_user_id: 5 message_count_infos { from_user_id: 7 }"},
+        {"sender without counts", "lumo_mts.HistoryMessageCountInfoResponse", "08 05 2A 02 08 07",
+         true, "to_user_id: 5 message_count_infos { from_user_id: 7 }"},
         {"per-type entry without count", "lumo_mts.HistoryMessageCountInfoResponse",
          "08 05 2A 06 08 07 12 02 08 00", false,
          "to_user_id: 5 message_count_infos { from_user_id: 7 countinfos { message_type: 0 } }"},
@@ -413,8 +425,8 @@ TEST(MessageTransferWire, RepeatedNumbersAreReadPackedOrNotAndWrittenUnpacked)
     const ParseCase cases[] = {
         {"senders packed", "lumo_mts.HistoryMessageCountInfoRequest", "08 05 12 02 07 08", true,
          "to_user_id: 5 from_user_ids: 7 from_user_ids: 8", "08 05 10 07 10 08"},
-        {"senders unpacked", "lumo_mts.HistoryMessageCountInfoRequest", "08 05 10 07 10 08",
-         true, "to_user_id: 5 from_user_ids: 7 from_user_ids: 8"},
+        {"senders unpacked", "lumo_mts.HistoryMessageCountInfoRequest", "08 05 10 07 10 08", true,
+         "to_user_id: 5 from_user_ids: 7 from_user_ids: 8"},
         {"types in mixed runs keep arrival order", "lumo_mts.HistoryMessageFromUserResponse",
          "08 05 18 01 1A 02 02 03 10 07 18 04", true,
          "to_user_id: 5 from_user_id: 7 message_types: 1 message_types: 2 message_types: 3 "
@@ -448,24 +460,25 @@ TEST(MessageTransferWire, NotificationQueryReadsTheAnySenderDefault)
 TEST(MessageTransferWire, DiagnosticAnswersAndMergedGroups)
 {
     const ParseCase cases[] = {
-        {"field in an empty request is kept", "lumo_mts.MTS_DEBUG_ListUsersRequest", "08 01",
-         true, "1: 1"},
+        {"field in an empty request is kept", "lumo_mts.MTS_DEBUG_ListUsersRequest", "08 01", true,
+         "1: 1"},
         {"zero bytes", "lumo_mts.MTS_DEBUG_ListOtherServicesRequest", "", true, ""},
         {"group without type", "lumo_mts.MTS_DEBUG_ListUsersBelongToGroupRequest", "0A 02 08 07",
          false, "group_id { number: 7 }"},
-        {"user without address", "lumo_mts.MTS_DEBUG_ListUsersResponse", "0A 04 08 01 18 02",
-         false, "users { user_id: 1 user_port: 2 }"},
-        {"complete user", "lumo_mts.MTS_DEBUG_ListUsersResponse",
-         "0A 07 08 01 12 01 61 18 02", true, "users { user_id: 1 user_ip: \"a\" user_port: 2 }"},
+        {"user without address", "lumo_mts.MTS_DEBUG_ListUsersResponse", "0A 04 08 01 18 02", false,
+         "users { user_id: 1 user_port: 2 }"},
+        {"complete user", "lumo_mts.MTS_DEBUG_ListUsersResponse", "0A 07 08 01 12 01 61 18 02",
+         true, "users { user_id: 1 user_ip: \"a\" user_port: 2 }"},
         {"service without port", "lumo_mts.MTS_DEBUG_ListOtherServicesResponse",
          "0A 05 08 01 12 01 61", false, "services { serve_type: 1 serve_ip: \"a\" }"},
         {"two occurrences of group_id merge", "lumo_mts.MTS_DEBUG_ListUsersBelongToGroupRequest",
          "0A 02 08 07 0A 02 10 01", true, "group_id { number: 7 type: COMPERE_GROUP_TYPE }",
          "0A 04 08 07 10 01"},
         {"the later occurrence replaces what it holds",
-         "lumo_mts.MTS_DEBUG_ListUsersBelongToGroupResponse", "0A 04 08 07 10 01 0A 02 08 08",
-         true, "group_id { number: 8 type: COMPERE_GROUP_TYPE }", "0A 04 08 08 10 01"},
-        {"one element with an unknown group type", "lumo_mts.MTS_DEBUG_ListGroupsBelongToUserResponse",
+         "lumo_mts.MTS_DEBUG_ListUsersBelongToGroupResponse", "0A 04 08 07 10 01 0A 02 08 08", true,
+         "group_id { number: 8 type: COMPERE_GROUP_TYPE }", "0A 04 08 08 10 01"},
+        {"one element with an unknown group type",
+         "lumo_mts.MTS_DEBUG_ListGroupsBelongToUserResponse",
          "08 05 12 04 08 07 10 01 12 04 08 08 10 09", false,
          "user_id: 5 group_ids { number: 7 type: COMPERE_GROUP_TYPE } group_ids { number: 8 2: "
          "9 }"},

@@ -8,6 +8,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/logging.h>
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -76,7 +77,10 @@ inline std::string toHex(const std::string& bytes)
 }
 
 // Same bytes in the canonical form of toHex, so tables may use either case.
-inline std::string normalHex(const std::string& hex) { return toHex(fromHex(hex)); }
+inline std::string normalHex(const std::string& hex)
+{
+    return toHex(fromHex(hex));
+}
 
 inline const FileDescriptor* generatedFile(const std::string& name)
 {
@@ -236,6 +240,67 @@ inline void expectEncode(const EncodeCase& c)
     std::unique_ptr<Message> back(built->New());
     ASSERT_TRUE(back->ParseFromString(bytes));
     EXPECT_EQ(back->ShortDebugString(), built->ShortDebugString());
+}
+
+// A message of the named type filled from the one-line text format; required
+// fields may be missing, so that incomplete messages can be written too.
+inline std::unique_ptr<Message> fromText(const std::string& type, const std::string& text)
+{
+    std::unique_ptr<Message> message = newMessage(type);
+    if (message == nullptr)
+        return nullptr;
+    google::protobuf::TextFormat::Parser parser;
+    parser.AllowPartialMessage(true);
+    if (!parser.ParseFromString(text, message.get())) {
+        ADD_FAILURE() << "cannot read " << type << " from \"" << text << "\"";
+        return nullptr;
+    }
+    return message;
+}
+
+// A complete message given as text and the bytes it must serialize to.
+struct TextEncodeCase
+{
+    const char* what;
+    const char* type;
+    const char* text;
+    const char* bytes;
+};
+
+inline void expectTextEncode(const TextEncodeCase& c)
+{
+    SCOPED_TRACE(std::string(c.what) + " [" + c.type + ": " + c.text + "]");
+    std::unique_ptr<Message> built = fromText(c.type, c.text);
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(built->IsInitialized()) << built->InitializationErrorString();
+    const std::string bytes = built->SerializeAsString();
+    EXPECT_EQ(toHex(bytes), normalHex(c.bytes));
+
+    std::unique_ptr<Message> back(built->New());
+    ASSERT_TRUE(back->ParseFromString(bytes));
+    EXPECT_EQ(back->ShortDebugString(), built->ShortDebugString());
+}
+
+// Whether a message holding exactly the fields of the text is complete.
+struct CompletenessCase
+{
+    const char* what;
+    const char* type;
+    const char* text;
+    bool complete;
+};
+
+inline void expectCompleteness(const CompletenessCase& c)
+{
+    SCOPED_TRACE(std::string(c.what) + " [" + c.type + ": " + c.text + "]");
+    std::unique_ptr<Message> message = fromText(c.type, c.text);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->IsInitialized(), c.complete);
+
+    // The same holds for its bytes read back with the whole parse.
+    std::unique_ptr<Message> back(message->New());
+    google::protobuf::LogSilencer quiet;
+    EXPECT_EQ(back->ParseFromString(message->SerializePartialAsString()), c.complete);
 }
 
 } // namespace schema_check
