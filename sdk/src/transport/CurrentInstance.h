@@ -1,0 +1,18 @@
+#pragma once
+
+// The network object that CreateIKoraCommon returned last. The logout answer
+// and the kick push stop "the current instance"; they never touch the object
+// itself (it may be released on another thread at that moment): they only
+// check that there is one and stop the connections, which is all its Stop
+// does.
+
+namespace kora {
+
+void setCurrentInstance(const void* instance);
+// Clears the pointer when it is `instance`.
+void clearCurrentInstance(const void* instance);
+bool hasCurrentInstance();
+// The library's Stop when there is a current instance; false when none.
+bool stopCurrentInstance();
+
+} // namespace kora
