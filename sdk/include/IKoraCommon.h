@@ -14,6 +14,7 @@
 #include "IKoraCallBackNotify.h"
 #include "ImRequestRecords.h"
 #include "KoraCommonExport.h"
+#include "KoraLoginRecords.h"
 #include "KoraRecordsFwd.h"
 #include "RoomRequestRecords.h"
 
