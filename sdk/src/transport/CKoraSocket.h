@@ -109,6 +109,10 @@ protected:
     // m_keepAliveRunning holds.
     virtual void keepAliveLoop() = 0;
     virtual const char* keepAliveStartedText() const = 0;
+    // Runs on the receive thread when a receive step has failed, before the
+    // failure takes the connection down (a seam for tests that replace the
+    // socket at exactly that moment).
+    virtual void onReceiveFailing() {}
     // Waits until connected, told to stop, or `ms` passed.
     void waitConnected(int ms);
 

@@ -139,6 +139,7 @@ void CKoraSocket::failReceive(const SocketPtr& socket, ReceiveState& state,
                               const std::string& text, int code)
 {
     resetReceive(state);
+    onReceiveFailing();
     // Only a failure of the socket in service takes the connection down; the
     // late failure of a socket that was closed or replaced meanwhile is just
     // logged.
