@@ -7,6 +7,11 @@ if(KORA_SANITIZE)
     add_link_options(-fsanitize=${KORA_SANITIZE})
 endif()
 
+# The Qt platform plugin the tests run on. The sanitizer builds use "minimal":
+# the offscreen plugin keeps a few objects alive at exit that LeakSanitizer
+# would report against every test program.
+set(KORA_TEST_QPA "offscreen" CACHE STRING "QT_QPA_PLATFORM for the tests")
+
 # Our own code compiles with the full warning set; generated code does not.
 function(kora_warnings target)
     target_compile_options(${target} PRIVATE ${KORA_WARNINGS})
@@ -34,7 +39,7 @@ function(kora_add_gtests prefix)
         else()
             target_link_libraries(${target} PRIVATE ${ARG_LIBS} TestSupportMain)
         endif()
-        set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        set(props ENVIRONMENT "QT_QPA_PLATFORM=${KORA_TEST_QPA}")
         set(labels ${prefix} ${ARG_LABELS})
         # Tests that wait through real periods (keep-alives, reconnects) live
         # in files named *SlowTest.cpp and carry the label "slow".
