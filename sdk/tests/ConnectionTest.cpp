@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <thread>
 
-namespace kora::testing {
+namespace kora::test {
 namespace {
 
 std::string requestFrame(std::uint16_t commandId, const std::string& body)
@@ -328,4 +328,4 @@ TEST(PacketQueue, KeepsOrderAndIgnoresNull)
 }
 
 } // namespace
-} // namespace kora::testing
+} // namespace kora::test

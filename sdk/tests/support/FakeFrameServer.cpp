@@ -13,7 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace kora::testing {
+namespace kora::test {
 
 std::string RecordedFrame::bytes() const
 {
@@ -384,4 +384,4 @@ bool FakeFrameServer::waitForClientGone(std::chrono::milliseconds timeout) const
     return m_changed.wait_for(lock, timeout, [&] { return m_clientFd < 0; });
 }
 
-} // namespace kora::testing
+} // namespace kora::test

@@ -36,7 +36,7 @@ namespace google::protobuf {
 class MessageLite;
 }
 
-namespace kora::testing {
+namespace kora::test {
 
 struct RecordedFrame
 {
@@ -127,4 +127,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace kora::testing
+} // namespace kora::test

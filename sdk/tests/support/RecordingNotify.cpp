@@ -2,7 +2,7 @@
 
 #include "KoraLoginRecords.h"
 
-namespace kora::testing {
+namespace kora::test {
 namespace {
 
 template <typename T>
@@ -136,4 +136,4 @@ void RecordingNotify::clear()
     m_calls.clear();
 }
 
-} // namespace kora::testing
+} // namespace kora::test

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace kora::testing {
+namespace kora::test {
 
 struct Call
 {
@@ -76,4 +76,4 @@ private:
     std::vector<Call> m_calls;
 };
 
-} // namespace kora::testing
+} // namespace kora::test

@@ -1,6 +1,6 @@
 #include "TestConnection.h"
 
-namespace kora::testing {
+namespace kora::test {
 
 TestConnection::TestConnection()
     : CKoraSocket("test")
@@ -53,4 +53,4 @@ void TestConnection::onReceiveFailing()
     }
 }
 
-} // namespace kora::testing
+} // namespace kora::test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace kora::testing {
+namespace kora::test {
 
 class TestConnection : public CKoraSocket
 {
@@ -48,4 +48,4 @@ private:
     std::vector<std::string> m_received;
 };
 
-} // namespace kora::testing
+} // namespace kora::test
