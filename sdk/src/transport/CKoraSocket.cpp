@@ -90,10 +90,19 @@ std::uint16_t CKoraSocket::GetPort() const
 
 int CKoraSocket::Connect()
 {
-    return connect(false);
+    return connect(nullptr);
 }
 
-int CKoraSocket::connect(bool byReconnectThread)
+namespace {
+// Serialises "reconnected, is the partner up?" of both connections.
+std::mutex& recoveryMutex()
+{
+    static std::mutex* mutex = new std::mutex; // used by threads running at exit
+    return *mutex;
+}
+} // namespace
+
+int CKoraSocket::connect(bool* recovered)
 {
     std::uint64_t epoch = 0;
     {
@@ -131,6 +140,10 @@ int CKoraSocket::connect(bool byReconnectThread)
     }
 
     {
+        std::unique_lock<std::mutex> recovery;
+        if (recovered != nullptr) {
+            recovery = std::unique_lock<std::mutex>(recoveryMutex());
+        }
         std::lock_guard<std::mutex> lock(m_socketMutex);
         if (m_closeEpoch != epoch) {
             // Closed while connecting: the connection was not wanted any more.
@@ -142,9 +155,11 @@ int CKoraSocket::connect(bool byReconnectThread)
         m_socket = socket;
         ++m_generation;
         m_connected = true;
-        if (byReconnectThread) {
+        if (recovered != nullptr) {
             m_error = false;
             m_closedByUser = false;
+            CKoraSocket* partner = m_partner.load();
+            *recovered = partner != nullptr && partner->isConnected();
         }
     }
     wake();
@@ -370,9 +385,9 @@ void CKoraSocket::reconnectPass()
                 m_connected = false;
             }
         }
-        if (connect(true) == 1) {
-            CKoraSocket* partner = m_partner.load();
-            if (partner != nullptr && partner->isConnected()) {
+        bool recovered = false;
+        if (connect(&recovered) == 1) {
+            if (recovered) {
                 m_notify.call([](IKoraCallBackNotify& n) { n.OnServerRecovered(); });
             }
             return;

@@ -132,7 +132,11 @@ private:
         std::uint64_t generation = 0;
     };
     Current current() const;
-    int connect(bool byReconnectThread);
+    // Connects unless open. With `recovered` (the reconnect thread's case) the
+    // connection is re-armed on success, and *recovered tells whether the
+    // partner was already up, decided together with the partner's own
+    // reconnection so that exactly one of the two reports the recovery.
+    int connect(bool* recovered);
     // Takes `socket` out of service when it is still the current one; false
     // for a socket that has already been replaced or closed.
     bool retire(const SocketPtr& socket);
