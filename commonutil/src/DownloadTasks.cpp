@@ -1,0 +1,83 @@
+#include "DownloadTasks.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QMultiHash>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace commonutil::detail {
+
+void TaskTable::insert(const QUuid& id, HttpDownLoad* task, QThread* thread)
+{
+    QMutexLocker locker(&m_mutex);
+    m_tasks.insert(id, Entry{task, thread});
+}
+
+void TaskTable::remove(const QUuid& id)
+{
+    QMutexLocker locker(&m_mutex);
+    m_tasks.remove(id);
+}
+
+QMap<QUuid, TaskTable::Entry> TaskTable::snapshot() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_tasks;
+}
+
+namespace {
+
+struct Claims
+{
+    QMutex mutex;
+    QHash<QString, QThread*> owners;
+    QMultiHash<QString, QEventLoop*> waiters;
+};
+
+Claims& claims()
+{
+    static Claims instance;
+    return instance;
+}
+
+} // namespace
+
+TargetClaim::TargetClaim(const QString& targetPath)
+    : m_target(targetPath)
+{
+    Claims& all = claims();
+    QThread* const self = QThread::currentThread();
+    QMutexLocker locker(&all.mutex);
+    while (all.owners.contains(m_target)) {
+        if (all.owners.value(m_target) == self) {
+            return; // refused: waiting here would wait for ourselves
+        }
+        QEventLoop loop;
+        all.waiters.insert(m_target, &loop);
+        locker.unlock();
+        // The releasing thread posts a quit to this loop; a quit posted before
+        // exec() starts is still delivered by exec().
+        loop.exec();
+        locker.relock();
+        all.waiters.remove(m_target, &loop);
+    }
+    all.owners.insert(m_target, self);
+    m_acquired = true;
+}
+
+TargetClaim::~TargetClaim()
+{
+    if (!m_acquired) {
+        return;
+    }
+    Claims& all = claims();
+    QMutexLocker locker(&all.mutex);
+    all.owners.remove(m_target);
+    const QList<QEventLoop*> waiting = all.waiters.values(m_target);
+    for (QEventLoop* loop : waiting) {
+        QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+}
+
+} // namespace commonutil::detail
