@@ -1,0 +1,179 @@
+#pragma once
+
+// Helpers for the request operation tests: what an operation would send for a
+// record (its connection, command id and message, or a refusal), compared
+// with the expected message written in protobuf text format. Two messages are
+// the same when they serialise to the same bytes, so presence counts: a field
+// set to 0 or "" differs from an absent one.
+
+#include "requests/RequestEmit.h"
+
+#include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace request_check {
+
+using kora::detail::Connection;
+
+// What an operation does with one record.
+struct Outcome
+{
+    Connection connection = Connection::Access;
+    std::uint16_t commandId = 0;
+    std::unique_ptr<google::protobuf::Message> message; // null: nothing is sent
+};
+
+// The record type is taken from the operation alone, so that a null pointer
+// or a record of a derived type converts as it does at the interface.
+template <class T> struct NoDeduce
+{
+    using type = T;
+};
+
+template <class Record, class Message>
+Outcome outcomeOf(const kora::detail::RequestOp<Record, Message>& op,
+                  const typename NoDeduce<Record>::type* record)
+{
+    Outcome outcome;
+    outcome.connection = op.connection;
+    outcome.commandId = op.commandId;
+    if (std::optional<Message> built = kora::detail::buildRequest(op, record)) {
+        outcome.message = std::make_unique<Message>(std::move(*built));
+    }
+    return outcome;
+}
+
+template <class Record, class Message>
+Outcome outcomeOf(const kora::detail::RequestOp<Record, Message>& op,
+                  const typename NoDeduce<Record>::type& record)
+{
+    return outcomeOf(op, &record);
+}
+
+inline const char* connectionName(Connection connection)
+{
+    return connection == Connection::Access ? "access" : "transmit";
+}
+
+// One case of an operation: the record it gets (built inside `run`) and
+// where and what it must send; no `expected` text means it must refuse.
+struct RequestCase
+{
+    std::string name;
+    std::function<Outcome()> run;
+    Connection connection;
+    std::uint16_t commandId;
+    std::optional<std::string> expected;
+};
+
+inline void PrintTo(const RequestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// gtest parameter names: the case names with anything but letters and digits
+// replaced.
+inline std::string caseName(const ::testing::TestParamInfo<RequestCase>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+// The expected text parsed into a message of the same type as `actual`.
+inline std::unique_ptr<google::protobuf::Message> parseLike(const google::protobuf::Message& actual,
+                                                            const std::string& text)
+{
+    std::unique_ptr<google::protobuf::Message> expected(actual.New());
+    if (!google::protobuf::TextFormat::ParseFromString(text, expected.get())) {
+        ADD_FAILURE() << "expected text does not parse as " << actual.GetTypeName() << ": " << text;
+    }
+    return expected;
+}
+
+inline void checkCase(const RequestCase& c)
+{
+    const Outcome outcome = c.run();
+    EXPECT_EQ(outcome.connection, c.connection) << connectionName(outcome.connection);
+    EXPECT_EQ(outcome.commandId, c.commandId) << std::hex << outcome.commandId;
+    if (!c.expected) {
+        EXPECT_EQ(outcome.message, nullptr)
+            << "sends " << outcome.message->ShortDebugString() << " but must refuse";
+        return;
+    }
+    ASSERT_NE(outcome.message, nullptr) << "refused but must send " << *c.expected;
+    const auto expected = parseLike(*outcome.message, *c.expected);
+    EXPECT_EQ(outcome.message->SerializeAsString(), expected->SerializeAsString())
+        << "sends    " << outcome.message->ShortDebugString() << "\nexpected "
+        << expected->ShortDebugString();
+}
+
+// "08 05 10 e9 07" as bytes written in upper-case hex with spaces.
+inline std::string toHex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        if (!out.empty()) {
+            out.push_back(' ');
+        }
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 0x0F]);
+    }
+    return out;
+}
+
+// Copies `text` into a fixed array, zero-filling the rest.
+template <std::size_t N> void setText(char (&field)[N], const std::string& text)
+{
+    ASSERT_LT(text.size(), N) << "test text too long for its field";
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size());
+}
+
+// Fills a whole array with `c` and no terminating zero.
+template <std::size_t N> void fillFull(char (&field)[N], char c)
+{
+    std::memset(field, c, N);
+}
+
+// A record of variable length: the record followed by `extraBytes` more
+// bytes for its list, zero-filled and aligned. List elements are written
+// bytewise at their offset in the record.
+template <class Record> class VarRecord
+{
+public:
+    explicit VarRecord(std::size_t extraBytes)
+        : m_storage(
+              (sizeof(Record) + extraBytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0)
+    {}
+
+    Record& record() { return *reinterpret_cast<Record*>(m_storage.data()); }
+    const Record* get() const { return reinterpret_cast<const Record*>(m_storage.data()); }
+
+    template <class T> void put(std::size_t offset, std::size_t index, const T& value)
+    {
+        std::memcpy(reinterpret_cast<unsigned char*>(m_storage.data()) + offset + index * sizeof(T),
+                    &value, sizeof(T));
+    }
+
+private:
+    std::vector<std::uint64_t> m_storage;
+};
+
+} // namespace request_check
