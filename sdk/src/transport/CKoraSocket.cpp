@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -237,10 +238,18 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
     int errorCode = 0;
     {
         std::lock_guard<std::mutex> lock(m_sendMutex);
+        // The whole frame must be out within the send limit: a peer that
+        // reads slowly or not at all cannot hold this thread (and the send
+        // mutex) for longer.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(SocketTimeouts::kSendMs);
         std::uint32_t sent = 0;
         int timeouts = 0;
         while (sent < size) {
             try {
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    throw Poco::TimeoutException("frame not sent within the send time limit");
+                }
                 const int n = socket->sendBytes(frame + sent, static_cast<int>(size - sent),
                                                 MSG_NOSIGNAL);
                 if (n > 0) {
@@ -251,7 +260,8 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
                 if (e.code() == EINTR) {
                     continue;
                 }
-                if (isTimeout(e) && ++timeouts <= 3) {
+                if (isTimeout(e) && ++timeouts <= 3
+                    && std::chrono::steady_clock::now() < deadline) {
                     continue;
                 }
                 error = e.displayText();

@@ -37,8 +37,8 @@ struct ReceiveState
 };
 
 // Time limits of a connection. A stalled peer blocks a caller at most this
-// long: connect 10 s; a send gives up after four time-outs in a row of a
-// quarter of the send limit each (10 s without progress).
+// long: connect 10 s; a frame that is not out within 10 s fails its send
+// (each blocking write waits at most a quarter of that).
 struct SocketTimeouts
 {
     static constexpr int kConnectMs = 10000;
