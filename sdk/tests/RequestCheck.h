@@ -6,6 +6,8 @@
 // the same when they serialise to the same bytes, so presence counts: a field
 // set to 0 or "" differs from an absent one.
 
+#include "ImRequestRecords.h"
+#include "RoomRequestRecords.h"
 #include "requests/RequestEmit.h"
 
 #include <google/protobuf/message.h>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace request_check {
@@ -175,5 +178,30 @@ public:
 private:
     std::vector<std::uint64_t> m_storage;
 };
+
+// A record that every operation accepts: zero, except the values that must
+// be in a range or point somewhere.
+template <class Record> Record acceptedRecord()
+{
+    static const std::int32_t levels[] = {1};
+    static const std::uint32_t gifts[] = {7};
+    Record record{};
+    if constexpr (std::is_same_v<Record, EnterChannelRequest_s>) {
+        record.platform_type = 6;
+    } else if constexpr (std::is_same_v<Record, UserInfo_s>) {
+        record.platform_type = 6;
+    } else if constexpr (std::is_same_v<Record, SendGiftRequest_s>) {
+        record.count = 1;
+    } else if constexpr (std::is_same_v<Record, SetBroadcastRequest_s>) {
+        record.level_count = 1;
+        record.manage_levels = levels;
+    } else if constexpr (std::is_same_v<Record, GetGlobalGiftInfoRequest_s>) {
+        record.gift_count = 1;
+        record.gift_ids = gifts;
+    } else if constexpr (std::is_same_v<Record, HistoryMessageRequest_t>) {
+        record.from_user_id = 6;
+    }
+    return record;
+}
 
 } // namespace request_check

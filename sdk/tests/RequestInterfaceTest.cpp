@@ -4,6 +4,7 @@
 // number (no server is connected here, so the frames are built but not sent).
 
 #include "IKoraCommon.h"
+#include "RequestCheck.h"
 #include "requests/CCommonShowEx.h"
 
 #include <gtest/gtest.h>
@@ -442,31 +443,6 @@ public:
     int Logout(const LogoutRequest_t*) override { return 0; }
 };
 
-// A record that every operation accepts: zero, except the values that must
-// be in a range or point somewhere.
-template <class Record> Record acceptedRecord()
-{
-    static const std::int32_t levels[] = {1};
-    static const std::uint32_t gifts[] = {7};
-    Record record{};
-    if constexpr (std::is_same_v<Record, EnterChannelRequest_s>) {
-        record.platform_type = 6;
-    } else if constexpr (std::is_same_v<Record, UserInfo_s>) {
-        record.platform_type = 6;
-    } else if constexpr (std::is_same_v<Record, SendGiftRequest_s>) {
-        record.count = 1;
-    } else if constexpr (std::is_same_v<Record, SetBroadcastRequest_s>) {
-        record.level_count = 1;
-        record.manage_levels = levels;
-    } else if constexpr (std::is_same_v<Record, GetGlobalGiftInfoRequest_s>) {
-        record.gift_count = 1;
-        record.gift_ids = gifts;
-    } else if constexpr (std::is_same_v<Record, HistoryMessageRequest_t>) {
-        record.from_user_id = 6;
-    }
-    return record;
-}
-
 struct Operation
 {
     int slot;
@@ -482,7 +458,7 @@ Operation entry(int slot, const char* name, int (IKoraCommon::*op)(const Record*
     return {slot, name,
             [op](IKoraCommon& common, bool withRecord) {
                 // Records of up to 8 KiB: kept off the stack of the test.
-                auto record = std::make_unique<Record>(acceptedRecord<Record>());
+                auto record = std::make_unique<Record>(request_check::acceptedRecord<Record>());
                 return (common.*op)(withRecord ? record.get() : nullptr);
             },
             commandId};
@@ -680,7 +656,7 @@ TEST(RequestOperations, SequenceNumbersFollowAcrossBothConnectionsAndSkipRefusal
 TEST(RequestOperations, ChatAndNotificationHistoriesDifferOnlyInWhatTheyAsk)
 {
     RequestsOnly common;
-    const HistoryMessageRequest_t record = acceptedRecord<HistoryMessageRequest_t>();
+    const auto record = request_check::acceptedRecord<HistoryMessageRequest_t>();
     const auto traces = tracesOf([&] {
         common.GetHistoryMessage(&record);
         common.GetHistoryNotifyMessage(&record);
