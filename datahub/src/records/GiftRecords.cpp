@@ -1,0 +1,37 @@
+#include "GiftRecords.h"
+
+GIFT_GROUP::GIFT_GROUP() = default;
+GIFT_GROUP::GIFT_GROUP(const GIFT_GROUP& other) = default;
+GIFT_GROUP& GIFT_GROUP::operator=(const GIFT_GROUP& other) = default;
+GIFT_GROUP::~GIFT_GROUP() = default;
+
+GIFT_EFFECT::GIFT_EFFECT() = default;
+GIFT_EFFECT::GIFT_EFFECT(const GIFT_EFFECT& other) = default;
+GIFT_EFFECT& GIFT_EFFECT::operator=(const GIFT_EFFECT& other) = default;
+GIFT_EFFECT::~GIFT_EFFECT() = default;
+
+GIFT_INFO::GIFT_INFO() = default;
+GIFT_INFO::GIFT_INFO(const GIFT_INFO& other) = default;
+GIFT_INFO& GIFT_INFO::operator=(const GIFT_INFO& other) = default;
+GIFT_INFO::~GIFT_INFO() = default;
+
+RECV_GIFT_INFO::RECV_GIFT_INFO() = default;
+RECV_GIFT_INFO::RECV_GIFT_INFO(const RECV_GIFT_INFO& other) = default;
+RECV_GIFT_INFO& RECV_GIFT_INFO::operator=(const RECV_GIFT_INFO& other) = default;
+RECV_GIFT_INFO::~RECV_GIFT_INFO() = default;
+
+RECV_GIFT_INFO_CONTINUE::RECV_GIFT_INFO_CONTINUE() = default;
+RECV_GIFT_INFO_CONTINUE::RECV_GIFT_INFO_CONTINUE(const RECV_GIFT_INFO_CONTINUE& other) = default;
+RECV_GIFT_INFO_CONTINUE&
+RECV_GIFT_INFO_CONTINUE::operator=(const RECV_GIFT_INFO_CONTINUE& other) = default;
+RECV_GIFT_INFO_CONTINUE::~RECV_GIFT_INFO_CONTINUE() = default;
+
+CARCONFIG::CARCONFIG() = default;
+CARCONFIG::CARCONFIG(const CARCONFIG& other) = default;
+CARCONFIG& CARCONFIG::operator=(const CARCONFIG& other) = default;
+CARCONFIG::~CARCONFIG() = default;
+
+VIDEOBACKGROUND::VIDEOBACKGROUND() = default;
+VIDEOBACKGROUND::VIDEOBACKGROUND(const VIDEOBACKGROUND& other) = default;
+VIDEOBACKGROUND& VIDEOBACKGROUND::operator=(const VIDEOBACKGROUND& other) = default;
+VIDEOBACKGROUND::~VIDEOBACKGROUND() = default;
