@@ -66,6 +66,7 @@ TEST(SdkLogger, MissingLogFolderLosesLinesWithoutHarm)
     for (int i = 0; i < 1000; ++i) {
         SdkLogger::Error("lost line");
     }
+    detail::reopenSdkLog(); // written while there is no folder: lost
     EXPECT_FALSE(fs::exists(dir.path() / "log"));
 
     // Once the folder exists the log works again.

@@ -7,55 +7,171 @@
 #include <Poco/Logger.h>
 #include <Poco/Message.h>
 #include <Poco/PatternFormatter.h>
+#include <Poco/Timestamp.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kora {
 namespace {
 
 const char* const kLoggerName = "sdk";
 
-std::mutex& channelMutex()
+// Lines are handed to a writer thread: a caller (every frame sent or
+// received logs a line) pays for a copy and a queue slot, not for the file.
+// Each line keeps the time it was logged at.
+class LineWriter
 {
-    static std::mutex* mutex = new std::mutex; // outlives every connection thread
-    return *mutex;
+public:
+    void push(Poco::Message::Priority priority, std::string text)
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_queue.size() >= kMaxQueued) {
+            ++m_dropped; // the file cannot keep up: never grow without bound
+            return;
+        }
+        m_queue.push_back(Line{priority, std::move(text), Poco::Timestamp()});
+        if (m_queue.size() >= kBatch) {
+            m_wake.notify_one();
+        }
+    }
+
+    // Writes every line logged so far, then closes the file so that the next
+    // line opens it again under the current folder.
+    void flushAndClose()
+    {
+        std::lock_guard<std::mutex> write(m_writeMutex);
+        writePending();
+        try {
+            if (m_file) {
+                m_file->close();
+            }
+        } catch (...) {
+        }
+        m_retryAfter = Clock::time_point();
+    }
+
+    void start(Poco::AutoPtr<Poco::FileChannel> file)
+    {
+        m_file = std::move(file);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            m_quit = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        flushAndClose();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::size_t kBatch = 4096;
+    static constexpr std::size_t kMaxQueued = 1 << 16;
+
+    struct Line
+    {
+        Poco::Message::Priority priority;
+        std::string text;
+        Poco::Timestamp time;
+    };
+
+    void run()
+    {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_queueMutex);
+                m_wake.wait_for(lock, std::chrono::milliseconds(50),
+                                [this] { return m_quit || m_queue.size() >= kBatch; });
+                if (m_quit) {
+                    return;
+                }
+            }
+            std::lock_guard<std::mutex> write(m_writeMutex);
+            writePending();
+        }
+    }
+
+    // Caller holds m_writeMutex.
+    void writePending()
+    {
+        std::vector<Line>& lines = m_writing; // keeps its capacity from batch to batch
+        lines.clear();
+        std::size_t dropped = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            lines.swap(m_queue);
+            std::swap(dropped, m_dropped);
+        }
+        if (dropped > 0) {
+            lines.push_back(Line{Poco::Message::PRIO_ERROR,
+                                 "<error> " + std::to_string(dropped) + " log lines dropped",
+                                 Poco::Timestamp()});
+        }
+        if (lines.empty() || Clock::now() < m_retryAfter) {
+            return;
+        }
+        try {
+            Poco::Logger& logger = Poco::Logger::get(kLoggerName);
+            for (const Line& line : lines) {
+                if (logger.is(line.priority)) {
+                    Poco::Message message(kLoggerName, line.text, line.priority);
+                    message.setTime(line.time);
+                    logger.log(message);
+                }
+            }
+            // Lines are buffered while a batch is written; closing pushes
+            // them to the file (the next batch opens it again).
+            if (m_file) {
+                m_file->close();
+            }
+        } catch (...) {
+            // No log folder, or the file cannot be written: the lines are
+            // lost, and for a second nothing is tried.
+            m_retryAfter = Clock::now() + std::chrono::seconds(1);
+        }
+    }
+
+    std::mutex m_queueMutex;
+    std::condition_variable m_wake;
+    std::vector<Line> m_queue;
+    std::size_t m_dropped = 0;
+    bool m_quit = false;
+    std::mutex m_writeMutex; // one writer at a time, lines in order
+    std::vector<Line> m_writing; // the batch being written (m_writeMutex)
+    Clock::time_point m_retryAfter;
+    Poco::AutoPtr<Poco::FileChannel> m_file;
+    std::thread m_thread;
+};
+
+LineWriter& writer()
+{
+    static LineWriter* instance = new LineWriter; // used by threads running at exit
+    return *instance;
 }
 
-// The file channel of the installed chain, kept so that it can be closed.
-Poco::AutoPtr<Poco::FileChannel>& fileChannel()
+void stopWriterAtExit()
 {
-    static auto* channel = new Poco::AutoPtr<Poco::FileChannel>;
-    return *channel;
-}
-
-// While the file cannot be opened (no "log" folder, say), every line would
-// throw inside POCO; after a failure the lines of the next second are dropped
-// without trying, so that a missing folder costs nothing per frame.
-std::atomic<std::int64_t> g_retryAfterNs{0};
-
-std::int64_t nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    writer().stop();
 }
 
 void write(Poco::Message::Priority priority, const char* prefix, const std::string& message)
 {
     SdkLogger::Instance();
-    if (nowNs() < g_retryAfterNs.load(std::memory_order_relaxed)) {
-        return;
-    }
-    try {
-        Poco::Logger& logger = Poco::Logger::get(kLoggerName);
-        if (logger.is(priority)) {
-            logger.log(Poco::Message(kLoggerName, prefix + message, priority));
-        }
-    } catch (...) {
-        g_retryAfterNs.store(nowNs() + 1000000000LL, std::memory_order_relaxed);
-    }
+    std::string text;
+    text.reserve(std::char_traits<char>::length(prefix) + message.size());
+    text.append(prefix).append(message);
+    writer().push(priority, std::move(text));
 }
 
 } // namespace
@@ -75,12 +191,14 @@ SdkLogger& SdkLogger::Instance()
 
 void SdkLogger::Setup()
 {
+    Poco::AutoPtr<Poco::FileChannel> file;
     try {
-        Poco::AutoPtr<Poco::FileChannel> file(new Poco::FileChannel);
+        file = new Poco::FileChannel;
         file->setProperty("path", "./log/SDKLog.txt");
         file->setProperty("rotation", "50 M");
         file->setProperty("purgeAge", "3 days");
         file->setProperty("archive", "timestamp");
+        file->setProperty("flush", "false"); // the writer closes the file after each batch
 
         Poco::AutoPtr<Poco::PatternFormatter> formatter(new Poco::PatternFormatter);
         formatter->setProperty("pattern", "%Y-%m-%d %H:%M:%S %t");
@@ -90,11 +208,14 @@ void SdkLogger::Setup()
             new Poco::FormattingChannel(formatter, file));
         Poco::Logger::root().setChannel(formatting);
         Poco::Logger::root().setLevel(Poco::Message::PRIO_DEBUG);
-        std::lock_guard<std::mutex> lock(channelMutex());
-        fileChannel() = file;
+        Poco::Logger::get(kLoggerName);
     } catch (...) {
         // The library runs without a working log.
     }
+    writer().start(file);
+    // Registered after POCO's logging objects exist, so it runs before they
+    // are torn down: the last lines are written, the thread ends.
+    std::atexit(&stopWriterAtExit);
 }
 
 void SdkLogger::Fatal(const std::string& message)
@@ -122,14 +243,7 @@ namespace detail {
 void reopenSdkLog()
 {
     SdkLogger::Instance();
-    std::lock_guard<std::mutex> lock(channelMutex());
-    try {
-        if (fileChannel()) {
-            fileChannel()->close();
-        }
-    } catch (...) {
-    }
-    g_retryAfterNs.store(0, std::memory_order_relaxed);
+    writer().flushAndClose();
 }
 
 } // namespace detail

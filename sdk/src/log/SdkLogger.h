@@ -2,7 +2,8 @@
 
 // The network library's own log, "./log/SDKLog.txt" under the process's
 // current folder. A log call never fails its caller: without a "log" folder
-// the lines are lost and the library goes on working.
+// the lines are lost and the library goes on working. Lines are written by a
+// writer thread within about 50 ms, each with the time it was logged at.
 
 #include <string>
 
@@ -29,8 +30,9 @@ private:
 };
 
 namespace detail {
-// Closes the log file so that the next line opens it again (tests use this
-// to read the file and to move the process between folders).
+// Writes every line logged so far and closes the log file, so that the next
+// line opens it again (tests use this to read the file and to move the
+// process between folders).
 void reopenSdkLog();
 } // namespace detail
 
