@@ -5,17 +5,21 @@
 // (Start), logs in, and then sends requests. Each request operation reads its
 // plain record during the call and returns the sequence number of the frame it
 // wrote, or 0 when nothing was written; the answer comes back through
-// IKoraCallBackNotify with the same sequence number.
+// IKoraCallBackNotify with the same sequence number. Including this header
+// brings every record of both interfaces.
 //
 // The order of the virtual operations below is the binary contract between
 // the library and its users, which are built separately: never reorder,
 // insert or remove an operation.
 
 #include "IKoraCallBackNotify.h"
+#include "ImAnswerRecords.h"
 #include "ImRequestRecords.h"
 #include "KoraCommonExport.h"
 #include "KoraLoginRecords.h"
 #include "KoraRecordsFwd.h"
+#include "RoomAnswerRecords.h"
+#include "RoomNotifyRecords.h"
 #include "RoomRequestRecords.h"
 
 class KORACOMMON_EXPORT IKoraCommon
