@@ -28,6 +28,30 @@
 
 namespace kora::test {
 
+// Captures what the library writes to standard output (its traces) until
+// take() or the end of the scope, also when an assertion ends the test early.
+class StdoutCapture
+{
+public:
+    StdoutCapture() { ::testing::internal::CaptureStdout(); }
+    ~StdoutCapture()
+    {
+        if (!m_taken) {
+            ::testing::internal::GetCapturedStdout();
+        }
+    }
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    std::string take()
+    {
+        m_taken = true;
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+private:
+    bool m_taken = false;
+};
+
 // A copy of a list block: head plus the elements its count names.
 inline std::string listBytes(const char* data, std::size_t headSize, std::size_t countOffset,
                              std::size_t elementSize)
