@@ -4,6 +4,8 @@
 #include "requests/ImRequestOps.h"
 #include "requests/RequestFields.h"
 
+#include <cstddef>
+
 namespace kora::detail {
 namespace {
 
@@ -21,7 +23,8 @@ bool fillGetFriendBaseInfoList(const GetFriendBaseInfoListRequest_t& r,
 {
     m.set_user_id(r.user_id);
     for (std::uint32_t i = 0; i < r.friend_count; ++i) {
-        m.add_friend_id(trailingElement(r.friend_id, i));
+        m.add_friend_id(trailingElement<std::uint64_t>(
+            r, offsetof(GetFriendBaseInfoListRequest_t, friend_id), i));
     }
     return true;
 }
@@ -39,7 +42,7 @@ bool fillFriendVerification(const FriendVerificationRequest_t& r, tp::AddFriendV
     m.set_friend_id(r.friend_id);
     m.set_type(r.type);
     m.set_question_type(r.question_type);
-    m.set_verify_msg(recordText(r.verify_msg));
+    m.set_verify_msg(fixedText(r.verify_msg));
     return true;
 }
 
@@ -56,7 +59,7 @@ bool fillAddFriendConfirm(const AddFriendConfirmRequest_t& r, tp::AddFriendConfi
     m.set_friend_id(r.friend_id);
     tp::Result* result = m.mutable_result();
     result->set_code(r.code);
-    result->set_msg(recordText(r.msg));
+    result->set_msg(fixedText(r.msg));
     return true;
 }
 
@@ -79,7 +82,7 @@ bool fillUpdateFriendRemark(const UpdateFriendRemarkRequest_t& r, tp::UpdateFrie
 {
     m.set_user_id(r.user_id);
     m.set_friend_id(r.friend_id);
-    m.set_remark(recordText(r.remark));
+    m.set_remark(fixedText(r.remark));
     return true;
 }
 
@@ -88,7 +91,7 @@ bool fillSetFriendSetting(const SetFriendSettingRequest_t& r, tp::SetFriendOptio
     m.set_user_id(r.user_id);
     m.set_verify_type(r.verify_type);
     m.set_question_type(r.question_type);
-    m.set_answer(recordText(r.answer));
+    m.set_answer(fixedText(r.answer));
     return true;
 }
 
@@ -101,7 +104,8 @@ bool fillGetFriendSetting(const GetFriendSettingRequest_t& r, tp::GetFriendVerif
 bool fillGetUserOnlineState(const GetUserOnlineStateRequest_t& r, tp::GetUserOnlineStateRequest& m)
 {
     for (std::int32_t i = 0; i < r.user_count; ++i) {
-        m.add_user_id(trailingElement(r.user_id, static_cast<std::size_t>(i)));
+        m.add_user_id(trailingElement<std::uint64_t>(
+            r, offsetof(GetUserOnlineStateRequest_t, user_id), static_cast<std::size_t>(i)));
     }
     return true;
 }
@@ -109,7 +113,7 @@ bool fillGetUserOnlineState(const GetUserOnlineStateRequest_t& r, tp::GetUserOnl
 bool fillAddBranch(const AddBranchRequest_t& r, tp::AddBranchRequest& m)
 {
     m.set_user_id(r.user_id);
-    m.set_branch_name(recordText(r.branch_name));
+    m.set_branch_name(fixedText(r.branch_name));
     m.set_branch_sort(r.branch_sort);
     return true;
 }
@@ -125,7 +129,7 @@ bool fillUpdateBranchName(const UpdateBranchNameRequest_t& r, tp::UpdateBranchNa
 {
     m.set_user_id(r.user_id);
     m.set_branch_id(r.branch_id);
-    m.set_branch_name(recordText(r.branch_name));
+    m.set_branch_name(fixedText(r.branch_name));
     m.set_branch_sort(r.branch_sort);
     return true;
 }
@@ -148,32 +152,32 @@ bool fillUpdateOnlineState(const UpdateOnlineStateRequest_t& r, tp::ChangeOnline
 bool fillUpdateUserInfo(const UpdateUserInfo_t& r, tp::UpdateUserInfoRequest& m)
 {
     m.set_user_id(r.user_id);
-    m.set_email(recordText(r.email));
-    m.set_nick_name(recordText(r.nick_name));
-    m.set_sign(recordText(r.sign));
+    m.set_email(fixedText(r.email));
+    m.set_nick_name(fixedText(r.nick_name));
+    m.set_sign(fixedText(r.sign));
     m.set_sex(r.sex);
     m.set_constellation(r.constellation);
     m.set_age(r.age);
-    m.set_birthday(recordText(r.birthday));
-    m.set_city(recordText(r.city));
-    m.set_mobile(recordText(r.mobile));
-    m.set_personal_desc(recordText(r.personal_desc));
-    m.set_like(recordText(r.like));
-    m.set_real_name(recordText(r.real_name));
+    m.set_birthday(fixedText(r.birthday));
+    m.set_city(fixedText(r.city));
+    m.set_mobile(fixedText(r.mobile));
+    m.set_personal_desc(fixedText(r.personal_desc));
+    m.set_like(fixedText(r.like));
+    m.set_real_name(fixedText(r.real_name));
     return true;
 }
 
 bool fillUpdateUserMood(const UpdateUserMoodRequest_t& r, tp::UpdateUserMoodRequest& m)
 {
     m.set_user_id(r.user_id);
-    m.set_mood(recordText(r.mood));
+    m.set_mood(fixedText(r.mood));
     return true;
 }
 
 bool fillUpdateUserNickname(const UpdateUserNickNameRequest_t& r, tp::UpdateUserNickNameRequest& m)
 {
     m.set_user_id(r.user_id);
-    m.set_nick_name(recordText(r.nick_name));
+    m.set_nick_name(fixedText(r.nick_name));
     return true;
 }
 
@@ -181,7 +185,7 @@ bool fillUpdateUserAvatar(const UpdateAvatarRequest_t& r, tp::UpdateAvatarReques
 {
     m.set_user_id(r.user_id);
     m.set_avatar_id(r.avatar_id);
-    m.set_avatar(recordText(r.avatar));
+    m.set_avatar(fixedText(r.avatar));
     return true;
 }
 

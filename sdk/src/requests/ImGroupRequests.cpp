@@ -4,6 +4,8 @@
 #include "requests/ImRequestOps.h"
 #include "requests/RequestFields.h"
 
+#include <cstddef>
+
 namespace kora::detail {
 namespace {
 
@@ -28,7 +30,8 @@ bool fillGetGroupUserBaseInfo(const GetGroupUserBaseInfoRequest_t& r,
 {
     m.set_group_id(r.group_id);
     for (std::uint32_t i = 0; i < r.count; ++i) {
-        m.add_user_id(trailingElement(r.user_ids, i));
+        m.add_user_id(trailingElement<std::uint64_t>(
+            r, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), i));
     }
     return true;
 }
@@ -53,10 +56,10 @@ bool fillSetGroupManager(const SetGroupManagerInfo_t& r, tp::SetGroupManagerRequ
 bool fillCreateGroup(const CreateGroupRequest_t& r, tp::CreateGroupRequest& m)
 {
     m.set_user_id(r.user_id);
-    m.set_group_name(recordText(r.group_name));
+    m.set_group_name(fixedText(r.group_name));
     m.set_group_type(r.group_type);
-    m.set_group_icon(recordText(r.group_icon));
-    m.set_group_intro(recordText(r.group_intro));
+    m.set_group_icon(fixedText(r.group_icon));
+    m.set_group_intro(fixedText(r.group_intro));
     m.set_verify_type(r.verify_type);
     m.set_sub_type(r.sub_type);
     m.set_avatar_id(r.avatar_id);
@@ -68,7 +71,7 @@ bool fillUpdateGroupUserRemark(const UpdateGroupUserRemarkInfo_t& r,
 {
     m.set_user_id(r.user_id);
     m.set_group_id(r.group_id);
-    m.set_remark(recordText(r.remark));
+    m.set_remark(fixedText(r.remark));
     m.set_group_user_id(r.group_user_id);
     return true;
 }
@@ -78,11 +81,11 @@ bool fillUpdateGroupInfo(const UpdateGroupInfo_t& r, tp::UpdateGroupInfoRequest&
     m.set_user_id(r.user_id);
     m.set_group_id(r.group_id);
     m.set_type(r.type);
-    m.set_group_intro(recordText(r.group_intro));
-    m.set_remark(recordText(r.remark));
-    m.set_group_name(recordText(r.group_name));
-    m.set_group_notice(recordText(r.group_notice));
-    m.set_avatar(recordText(r.avatar));
+    m.set_group_intro(fixedText(r.group_intro));
+    m.set_remark(fixedText(r.remark));
+    m.set_group_name(fixedText(r.group_name));
+    m.set_group_notice(fixedText(r.group_notice));
+    m.set_avatar(fixedText(r.avatar));
     m.set_sub_type(r.sub_type);
     m.set_avatar_id(r.avatar_id);
     return true;
@@ -101,7 +104,7 @@ bool fillUpdateGroupNotice(const UpdateGroupNotice_t& r, tp::UpdateGroupNotice& 
 {
     m.set_user_id(r.user_id);
     m.set_group_id(r.group_id);
-    m.set_notice(recordText(r.notice));
+    m.set_notice(fixedText(r.notice));
     return true;
 }
 
@@ -109,10 +112,10 @@ bool fillUpdateGroupCard(const UpdateGroupCardRequest_t& r, tp::UpdateGroupUserC
 {
     m.set_user_id(r.user_id);
     m.set_group_id(r.group_id);
-    m.set_nickname(recordText(r.nickname));
-    m.set_email(recordText(r.email));
-    m.set_remark(recordText(r.remark));
-    m.set_tel(recordText(r.tel));
+    m.set_nickname(fixedText(r.nickname));
+    m.set_email(fixedText(r.email));
+    m.set_remark(fixedText(r.remark));
+    m.set_tel(fixedText(r.tel));
     return true;
 }
 
@@ -138,7 +141,7 @@ bool fillJoinGroupVerify(const JoinGroupVerifyRequest_t& r, tp::JoinGroupVerifyR
     m.set_group_id(r.group_id);
     m.set_verify_type(r.verify_type);
     m.set_group_manager_id(r.group_manager_id);
-    m.set_verify_msg(recordText(r.verify_msg));
+    m.set_verify_msg(fixedText(r.verify_msg));
     return true;
 }
 
@@ -149,7 +152,7 @@ bool fillJoinGroupConfirm(const JoinGroupConfirmRequest_t& r, tp::JoinGroupConfi
     m.set_group_user_id(r.group_user_id);
     tp::Result* result = m.mutable_result();
     result->set_code(r.result_code);
-    result->set_msg(recordText(r.result_msg));
+    result->set_msg(fixedText(r.result_msg));
     return true;
 }
 

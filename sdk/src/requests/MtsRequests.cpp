@@ -6,6 +6,7 @@
 #include "requests/RequestFields.h"
 
 #include <array>
+#include <cstddef>
 #include <limits>
 
 namespace kora::detail {
@@ -48,7 +49,7 @@ bool fillSendMessage(const SendMsgRequest_t& r, mts::UplinkMessageRequest& m)
     m.set_to_user_id(r.to_user_id);
     m.set_is_online(r.is_online);
     m.set_message_type(r.message_type);
-    m.set_mts_ip(recordText(r.mts_ip));
+    m.set_mts_ip(fixedText(r.mts_ip));
     m.set_mts_port(r.mts_port);
     m.set_message(r.message, r.message_len);
     return true;
@@ -74,7 +75,7 @@ template <class Record, class Message> bool fillInterestGroups(const Record& r, 
 {
     m.set_user_id(r.user_id);
     for (std::uint32_t i = 0; i < r.count; ++i) {
-        const GroupIdItem_t entry = trailingElement(r.entries, i);
+        const GroupIdItem_t entry = trailingElement<GroupIdItem_t>(r, offsetof(Record, entries), i);
         if (!fillGroupId(entry.number, entry.type, *m.add_groupid_list())) {
             return false;
         }
@@ -89,7 +90,8 @@ bool fillGetHistoryMessageCount(const HistoryMessageCountRequest_t& r,
     m.set_begin_time(r.begin_time);
     m.set_time_length(r.time_length);
     for (std::uint32_t i = 0; i < r.count; ++i) {
-        m.add_from_user_ids(trailingElement(r.from_user_ids, i));
+        m.add_from_user_ids(trailingElement<std::uint64_t>(
+            r, offsetof(HistoryMessageCountRequest_t, from_user_ids), i));
     }
     for (std::uint32_t type : kChatMessageTypes) {
         m.add_message_types(type);

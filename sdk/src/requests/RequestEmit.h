@@ -14,9 +14,6 @@ namespace kora::detail {
 
 template <class Record, class Message> struct RequestOp
 {
-    using RecordType = Record;
-    using MessageType = Message;
-
     Connection connection;
     std::uint16_t commandId;
     // Fills the empty message from the record; false refuses the request.

@@ -2,29 +2,26 @@
 
 // Reading request records: the few ways a record field becomes a message
 // field, kept in one place so that every operation bounds its reads alike.
+// Texts of fixed arrays are read with fixedText (up to the first NUL, never
+// past the array).
 
 #include "util/TextCopy.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace kora::detail {
 
-// The text of a fixed array: up to its first NUL, never past its end.
-template <std::size_t N> std::string recordText(const char (&field)[N])
-{
-    return fixedText(field);
-}
-
 // Element `index` of a list that continues past the one element its record
-// declares (the caller allocated the record for its count). Read bytewise:
-// the records are packed, so their elements may sit at any address.
-template <class T> T trailingElement(const T (&first)[1], std::size_t index)
+// declares (the caller allocated the record for its count); `offset` is the
+// list's offset in the record. Read bytewise and never through a reference to
+// the member: the records are packed, so elements may sit at any address.
+template <class T, class Record>
+T trailingElement(const Record& record, std::size_t offset, std::size_t index)
 {
     T value;
-    const auto* base = reinterpret_cast<const unsigned char*>(&first[0]);
+    const auto* base = reinterpret_cast<const unsigned char*>(&record) + offset;
     std::memcpy(&value, base + index * sizeof(T), sizeof(T));
     return value;
 }

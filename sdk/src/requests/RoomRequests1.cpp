@@ -36,9 +36,9 @@ bool fillSetChannelInfo(const SetChannelInfoRequest_s& r, rs::channel_master_inf
 bool fillSetUserInfo(const UserInfo_s& r, rs::user_info& m)
 {
     m.set__uid(r.uid);
-    m.set__header_pic_id(recordText(r.header_pic_id));
-    m.set__car_id(recordText(r.car_id));
-    m.set__grow_value(recordText(r.grow_value));
+    m.set__header_pic_id(fixedText(r.header_pic_id));
+    m.set__car_id(fixedText(r.car_id));
+    m.set__grow_value(fixedText(r.grow_value));
     if (!inRange(r.gender, 0, 1)) {
         return false;
     }
@@ -62,9 +62,9 @@ bool fillSetUserInfo(const UserInfo_s& r, rs::user_info& m)
         return false;
     }
     m.set__anchor_type(static_cast<rs::AnchorType>(r.anchor_type));
-    m.set__calias(recordText(r.calias));
-    m.set__rear_light_icon(recordText(r.rear_light_icon));
-    m.set__cidiograph(recordText(r.cidiograph));
+    m.set__calias(fixedText(r.calias));
+    m.set__rear_light_icon(fixedText(r.rear_light_icon));
+    m.set__cidiograph(fixedText(r.cidiograph));
     m.set__channel_id(r.channel_id);
     m.set__government_level(r.government_level);
     m.set__lumoid(r.lumoid);
@@ -75,14 +75,14 @@ bool fillSetUserInfo(const UserInfo_s& r, rs::user_info& m)
 bool fillSetChannelBlackList(const SetChannelBlackListRequest_s& r, rs::hacker_user& m)
 {
     m.set__uid(r.uid);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
     m.set__channel_id(r.channel_id);
     m.set__hacker_u(r.hacker_u);
-    m.set__hacker_calias(recordText(r.hacker_calias));
+    m.set__hacker_calias(fixedText(r.hacker_calias));
     m.set__hacker_lumoid(r.hacker_lumoid);
     m.set__set_opt(r.set_opt);
-    m.set__why(recordText(r.why));
+    m.set__why(fixedText(r.why));
     return true;
 }
 
@@ -90,11 +90,11 @@ bool fillSetAmusementTaskFlower(const SetAmusementTaskFlowerRequest_s& r,
                                 rs::amusement_task_flower& m)
 {
     m.set__uid(r.uid);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
     m.set__channel_id(r.channel_id);
     m.set__operator_uid(r.operator_uid);
-    m.set__operator_calias(recordText(r.operator_calias));
+    m.set__operator_calias(fixedText(r.operator_calias));
     m.set__operator_lumoid(r.operator_lumoid);
     m.set__flower_count(r.flower_count);
     m.set__time(r.time);
@@ -111,7 +111,7 @@ bool fillSetChannelNotice(const SetChannelNoticeRequest_s& r, rs::channel_base_i
 {
     m.set__uid(r.uid);
     m.set__channel_id(r.channel_id);
-    m.set__channel_noitce(recordText(r.notice));
+    m.set__channel_noitce(fixedText(r.notice));
     return true;
 }
 
@@ -127,11 +127,11 @@ bool fillSetLiveNotifyMe(const SetLiveNotifyMeRequest_s& r, rs::live_notify_me& 
 bool fillExitChannel(const ExitChannelRequest_s& r, rs::user_close& m)
 {
     m.set__operator_uid(r.operator_uid);
-    m.set__operator_nick_name(recordText(r.operator_nick_name));
+    m.set__operator_nick_name(fixedText(r.operator_nick_name));
     m.set__operator_lumoid(r.operator_lumoid);
     m.set__channel_id(r.channel_id);
     m.set__by_operator_uid(r.by_operator_uid);
-    m.set__by_operator_nick_name(recordText(r.by_operator_nick_name));
+    m.set__by_operator_nick_name(fixedText(r.by_operator_nick_name));
     m.set__by_operator_lumoid(r.by_operator_lumoid);
     if (!inRange(r.close_type, 0, 6)) {
         return false;

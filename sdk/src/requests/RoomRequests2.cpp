@@ -25,9 +25,9 @@ bool fillSetChannelManageUserInfo(const SetChannelManageUserInfoRequest_s& r,
     }
     m.set__channel_manage_level(static_cast<std::uint32_t>(r.channel_manage_level));
     m.set__set_opt(r.set_opt);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
-    m.set__operator_calias(recordText(r.operator_calias));
+    m.set__operator_calias(fixedText(r.operator_calias));
     m.set__operator_lumoid(r.operator_lumoid);
     return true;
 }
@@ -37,7 +37,7 @@ bool fillSetCollectionUserChannel(const SetCollectionUserChannelRequest_s& r,
 {
     m.set__uid(r.uid);
     m.add__channel_id(r.channel_id);
-    m.set__remarks(recordText(r.remarks));
+    m.set__remarks(fixedText(r.remarks));
     m.set__set_opt(r.set_opt);
     return true;
 }
@@ -47,9 +47,9 @@ bool fillSetAmusementTaskHeart(const SetAmusementTaskHeartRequest_s& r, rs::amus
     m.set__uid(r.uid);
     m.set__channel_id(r.channel_id);
     m.set__operator_uid(r.operator_uid);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
-    m.set__operator_calias(recordText(r.operator_calias));
+    m.set__operator_calias(fixedText(r.operator_calias));
     m.set__operator_lumoid(r.operator_lumoid);
     return true;
 }

@@ -71,7 +71,7 @@ bool fillKickChannelUser(const KickChannelUserRequest_s& r, rs::kick_channel_use
     m.set__channel_id(r.channel_id);
     m.set__time(r.time);
     m.set__duration(r.duration);
-    m.set__reason(recordText(r.reason));
+    m.set__reason(fixedText(r.reason));
     return true;
 }
 
@@ -93,9 +93,9 @@ bool fillSetBroadcast(const SetBroadcastRequest_s& r, rs::channel_broadcast& m)
     m.set__font(r.font);
     m.set__font_size(r.font_size);
     m.set__font_colour(r.font_colour);
-    m.set__broadcast_msg(recordText(r.broadcast_msg));
+    m.set__broadcast_msg(fixedText(r.broadcast_msg));
     m.set__uid(r.uid);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
     return true;
 }
@@ -120,9 +120,9 @@ bool fillShoutTrumpet(const ShoutTrumpetRequest_s& r, rs::shout_trumpet& m)
 {
     m.set__uid(r.uid);
     m.set__channel_id(r.channel_id);
-    m.set__msg(recordText(r.msg));
+    m.set__msg(fixedText(r.msg));
     m.set__time(r.time);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
     return true;
 }
@@ -139,9 +139,9 @@ bool fillSetChannelLimitUser(const SetChannelLimitUserRequest_s& r, rs::channel_
     m.set__channelid(r.channelid);
     m.set__uid(r.uid);
     m.set__operator_uid(r.operator_uid);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
-    m.set__operator_calias(recordText(r.operator_calias));
+    m.set__operator_calias(fixedText(r.operator_calias));
     m.set__operator_lumoid(r.operator_lumoid);
     m.set__operator_type(r.operator_type);
     m.set__operator_opt(r.operator_opt);
@@ -152,7 +152,7 @@ bool fillSetChannelWriteLimit(const SetChannelWriteLimitRequest_s& r, rs::channe
 {
     m.set__uid(r.uid);
     m.set__channelid(r.channelid);
-    m.set__calias(recordText(r.calias));
+    m.set__calias(fixedText(r.calias));
     m.set__lumoid(r.lumoid);
     m.set__operator_opt(r.operator_opt);
     return true;
