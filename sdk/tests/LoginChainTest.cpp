@@ -19,6 +19,14 @@
 namespace kora::test {
 namespace {
 
+// Fields of packed records are compared as copies: a reference to one may be
+// misaligned.
+template <typename T>
+T value(T field)
+{
+    return field;
+}
+
 class LoginChainTest : public ::testing::Test
 {
 protected:
@@ -109,17 +117,17 @@ TEST_F(LoginChainTest, AcceptedLoginOpensAndLogsInTheMessageTransferConnection)
     EXPECT_EQ(answer.seq, seq);
     const auto block = answer.as<LoginResponse_t>();
     const LoginAnswer expected;
-    EXPECT_EQ(block.code, 0);
-    EXPECT_EQ(block.user_id, expected.userId);
-    EXPECT_EQ(block.lumo_number, expected.lumoNumber);
+    EXPECT_EQ(value(block.code), 0);
+    EXPECT_EQ(value(block.user_id), expected.userId);
+    EXPECT_EQ(value(block.lumo_number), expected.lumoNumber);
     EXPECT_STREQ(block.nick_name, "tester");
-    EXPECT_EQ(block.avatar_id, 0); // the answer's "77" is not carried
+    EXPECT_EQ(value(block.avatar_id), 0); // the answer's "77" is not carried
     EXPECT_STREQ(block.avatar, "http://img/avatar.png");
     EXPECT_STREQ(block.token, "token-abc");
     EXPECT_STREQ(block.msg, "login ok");
 
     const auto mtsBlock = notify.last("RecvMsg_LoginMtsResponse").as<ImStatusResult_t>();
-    EXPECT_EQ(mtsBlock.code, 0u);
+    EXPECT_EQ(value(mtsBlock.code), 0u);
     EXPECT_STREQ(mtsBlock.msg, "ok");
     EXPECT_EQ(out.find("login mts failed"), std::string::npos);
 
@@ -171,7 +179,7 @@ TEST_F(LoginChainTest, EveryFailedMessageTransferLoginClosesBothAndSaysWhy)
         const std::string out = testing::internal::GetCapturedStdout();
 
         const auto block = notify.last("RecvMsg_LoginMtsResponse").as<ImStatusResult_t>();
-        EXPECT_EQ(block.code, c.status);
+        EXPECT_EQ(value(block.code), c.status);
         EXPECT_STREQ(block.msg, c.text);
         EXPECT_NE(out.find(c.stdoutLine), std::string::npos) << out;
         EXPECT_TRUE(CKoraSocketAccess::GetInstance()->isClosedByUser());
@@ -198,7 +206,7 @@ TEST_F(LoginChainTest, RefusedLoginClosesTheAccessConnectionOnly)
         ASSERT_TRUE(notify.waitFor("RecvMsg_LoginResponse", round));
         ASSERT_TRUE(service.access.waitForClientGone()) << code;
         const auto block = notify.last("RecvMsg_LoginResponse").as<LoginResponse_t>();
-        EXPECT_EQ(block.code, static_cast<std::uint16_t>(code));
+        EXPECT_EQ(value(block.code), static_cast<std::uint16_t>(code));
         EXPECT_STREQ(block.msg, "refused");
         EXPECT_FALSE(isOnline()) << code;
     }
@@ -302,8 +310,8 @@ TEST_F(LoginChainTest, LogoutSendsTheTransferLogoutFirstThenStopsOnTheAnswer)
     const Call answer = notify.last("RecvMsg_LogoutResponse");
     EXPECT_EQ(answer.seq, seq);
     const auto block = answer.as<LogoutResponse_t>();
-    EXPECT_EQ(block.user_id, 900001u);
-    EXPECT_EQ(block.code, 0);
+    EXPECT_EQ(value(block.user_id), 900001u);
+    EXPECT_EQ(value(block.code), 0);
     EXPECT_STREQ(block.msg, "bye");
     // The answer stops the library: both connections closed, not reconnected.
     ASSERT_TRUE(service.access.waitForClientGone());
@@ -338,10 +346,10 @@ TEST_F(LoginChainTest, KickPushIsAcknowledgedBeforeItsCallbackThenStopsTheLibrar
     ASSERT_TRUE(notify.waitFor("RecvMsg_KickUserOffline"));
 
     const auto block = notify.last("RecvMsg_KickUserOffline").as<KickUserOffline_t>();
-    EXPECT_EQ(block.code, 3);
+    EXPECT_EQ(value(block.code), 3);
     EXPECT_STREQ(block.msg, "logged in elsewhere");
     EXPECT_STREQ(block.ip, "10.1.2.3");
-    EXPECT_EQ(block.port, 4567u);
+    EXPECT_EQ(value(block.port), 4567u);
 
     // The acknowledgement was sent before the callback ran.
     const std::vector<Call> calls = notify.calls();

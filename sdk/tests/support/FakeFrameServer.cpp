@@ -304,6 +304,9 @@ void FakeFrameServer::stop()
         std::lock_guard<std::mutex> lock(m_mutex);
         dropClientLocked();
         if (m_listenFd >= 0) {
+            // shutdown() ends the listening at once, even while the server
+            // thread's poll still holds the descriptor.
+            ::shutdown(m_listenFd, SHUT_RDWR);
             ::close(m_listenFd);
             m_listenFd = -1;
         }
