@@ -451,6 +451,20 @@ TEST(RoomAnswerTable, EveryCommandHasExactlyOneDecoder)
     }
     // The table above, plus the two status-only answers and the system broadcast.
     EXPECT_EQ(roomRows, static_cast<int>(std::size(kAnswers)) + 3);
+    EXPECT_EQ(roomRows, static_cast<int>(std::size(kRoomAnswerMessages)));
+}
+
+// The command-to-message table that the fuzz seeds are written from names the
+// message each decoder parses: its golden body is delivered, never refused.
+TEST(RoomAnswerTable, SeedBodyOfEveryCommandIsDelivered)
+{
+    for (const RoomAnswerMessage& row : kRoomAnswerMessages) {
+        Harness h;
+        EXPECT_EQ(h.answer(frame(row.command, 200, 1, goldenBody(row.message, 2))), 1) << std::hex
+                                                                                         << row.command;
+        ASSERT_EQ(h.recorder.hits.size(), 1u) << std::hex << row.command;
+        EXPECT_NE(h.recorder.hits[0].name, "OnCmdResponseError") << std::hex << row.command;
+    }
 }
 
 } // namespace

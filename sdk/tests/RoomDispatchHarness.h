@@ -2,9 +2,8 @@
 
 // Shared test code of the room answer and notification tests: a receiver that
 // records every room call and lets a test look at the live record (its lists
-// are valid only during the call), frames built around bodies, and "golden"
-// messages whose every field holds a value derived from its field number, so
-// that a record field taken from the wrong message field shows.
+// are valid only during the call), frames built around bodies, and the
+// expected record fields of golden messages (RoomDispatchVectors.h).
 
 #include "dispatch/HandlerRegistry.h"
 #include "dispatch/ShowResponseDispatcher.h"
@@ -18,6 +17,7 @@
 #include "IKoraCallBackNotify.h"
 #include "MessageTransferServer.pb.h"
 #include "RoomAnswerRecords.h"
+#include "RoomDispatchVectors.h"
 #include "RoomNotifyRecords.h"
 #include "roomserver-v1.74.pb.h"
 
@@ -34,83 +34,13 @@
 
 namespace roomtest {
 
-// ---- Golden values ----------------------------------------------------------
-//
-// Field n of a message filled with salt e holds u64(n, e), u32(n, e), dbl(n, e),
-// text(n, e), true, or the last value of its enumeration. The top message has
-// salt 0; element j of a repeated field inside a message of salt e has salt
-// itemSalt(e, j) (numbers of a repeated scalar field likewise); a singular
-// nested message has salt nestedSalt(e).
-
-inline int itemSalt(int parent, int j) { return parent * 100 + 1 + j; }
-inline int nestedSalt(int parent) { return parent + 50; }
-
-inline std::uint64_t u64(int n, int e = 0)
-{
-    return (static_cast<std::uint64_t>(e + 1) << 32) + static_cast<std::uint64_t>(n);
-}
-inline std::uint32_t u32(int n, int e = 0)
-{
-    return static_cast<std::uint32_t>(e) * 1000u + 100u + static_cast<std::uint32_t>(n);
-}
-inline double dbl(int n, int e = 0) { return e * 1000.0 + n + 0.5; }
-inline std::string text(int n, int e = 0) { return "t" + std::to_string(e) + "." + std::to_string(n); }
-
-// Repeated enum fields count down from the enumeration's last value.
-inline int enumAt(int last, int j) { return last - j; }
-
-inline void fillGolden(google::protobuf::Message& m, int listSize, int salt = 0)
-{
-    using google::protobuf::FieldDescriptor;
-    const auto* d = m.GetDescriptor();
-    const auto* r = m.GetReflection();
-    for (int i = 0; i < d->field_count(); ++i) {
-        const FieldDescriptor* f = d->field(i);
-        const int n = f->number();
-        if (f->is_repeated()) {
-            for (int j = 0; j < listSize; ++j) {
-                const int e = itemSalt(salt, j);
-                switch (f->cpp_type()) {
-                case FieldDescriptor::CPPTYPE_UINT64: r->AddUInt64(&m, f, u64(n, e)); break;
-                case FieldDescriptor::CPPTYPE_UINT32: r->AddUInt32(&m, f, u32(n, e)); break;
-                case FieldDescriptor::CPPTYPE_ENUM: {
-                    const auto* values = f->enum_type();
-                    r->AddEnum(&m, f, values->value(values->value_count() - 1 - j % values->value_count()));
-                    break;
-                }
-                case FieldDescriptor::CPPTYPE_MESSAGE: fillGolden(*r->AddMessage(&m, f), listSize, e); break;
-                default: ADD_FAILURE() << "no golden value for repeated " << f->full_name();
-                }
-            }
-            continue;
-        }
-        switch (f->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&m, f, u64(n, salt)); break;
-        case FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&m, f, u32(n, salt)); break;
-        case FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, static_cast<std::int32_t>(u32(n, salt))); break;
-        case FieldDescriptor::CPPTYPE_DOUBLE: r->SetDouble(&m, f, dbl(n, salt)); break;
-        case FieldDescriptor::CPPTYPE_BOOL: r->SetBool(&m, f, true); break;
-        case FieldDescriptor::CPPTYPE_STRING: r->SetString(&m, f, text(n, salt)); break;
-        case FieldDescriptor::CPPTYPE_ENUM: {
-            const auto* values = f->enum_type();
-            r->SetEnum(&m, f, values->value(values->value_count() - 1));
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_MESSAGE:
-            fillGolden(*r->MutableMessage(&m, f), listSize, nestedSalt(salt));
-            break;
-        default: ADD_FAILURE() << "no golden value for " << f->full_name();
-        }
-    }
-}
-
 // The serialized golden message of type M with `listSize` elements in every
 // repeated field.
 template <typename M>
 std::string golden(int listSize)
 {
     M m;
-    fillGolden(m, listSize);
+    EXPECT_TRUE(fillGolden(m, listSize)) << M::descriptor()->full_name();
     EXPECT_TRUE(m.IsInitialized()) << M::descriptor()->full_name();
     return m.SerializeAsString();
 }

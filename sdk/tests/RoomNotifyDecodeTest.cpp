@@ -431,6 +431,19 @@ TEST(RoomNotifyDecode, EmptyMessageOfEveryTypeIsReportedUnparsable)
     }
 }
 
+// The type-to-message table that the fuzz seeds are written from names the
+// message each decoder parses.
+TEST(RoomNotifyDecode, SeedMessageOfEveryTypeIsDelivered)
+{
+    EXPECT_EQ(std::size(kRoomNotifyMessages), std::size(kNotifications));
+    for (const RoomNotifyMessage& row : kRoomNotifyMessages) {
+        Harness h;
+        EXPECT_EQ(h.notify(row.type, goldenBody(row.message, 2)), 1) << row.type;
+        ASSERT_EQ(h.recorder.hits.size(), 1u) << row.type;
+        EXPECT_NE(h.recorder.hits[0].name, "OnNotifyMessageError") << row.type;
+    }
+}
+
 // The router hands over 2000..2022, 2026..2041 and 2097..2100. Every type of
 // those ranges but 2015 has a decoder (so an empty message fails to parse);
 // 2015 and any other type find no handler.
