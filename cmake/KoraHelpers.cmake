@@ -46,12 +46,17 @@ function(kora_add_gtests prefix)
         if(name MATCHES "SlowTest$")
             list(APPEND labels slow)
         endif()
-        if(labels)
-            list(APPEND props LABELS "${labels}")
-        endif()
         gtest_discover_tests(${target}
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
             DISCOVERY_TIMEOUT 60
             PROPERTIES ${props})
+        # Labels are set after discovery: a list value passed through
+        # PROPERTIES is split and keeps only its first label.
+        set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+        file(WRITE "${label_script}"
+            "foreach(test IN LISTS ${target}_TESTS)\n"
+            "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
     endforeach()
 endfunction()
