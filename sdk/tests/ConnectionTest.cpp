@@ -303,6 +303,64 @@ TEST_F(ConnectionTest, KeepAliveFramesAreReportedButNeverLogged)
     EXPECT_NE(log.find("<debug> recv command_id=0x4105 request_id=5 size=0."), std::string::npos);
 }
 
+// The receiver may call back into the library from any callback: no library
+// lock is held while it runs (a send from inside OnLog would otherwise wait
+// for the send mutex its own thread holds).
+class ReentrantNotify : public RecordingNotify
+{
+public:
+    explicit ReentrantNotify(TestConnection& connection)
+        : m_connection(connection)
+    {
+    }
+    void OnLog(int level, const char* text) override
+    {
+        RecordingNotify::OnLog(level, text);
+        if (!m_sentFromCallback.exchange(true)) {
+            const std::string frame = requestFrame(0x4106, "from OnLog");
+            m_connection.Send(frame.data(), static_cast<std::uint32_t>(frame.size()));
+        }
+    }
+    void OnServerDisconnected(const char* text) override
+    {
+        RecordingNotify::OnServerDisconnected(text);
+        m_connection.Connect();
+    }
+
+private:
+    TestConnection& m_connection;
+    std::atomic<bool> m_sentFromCallback{false};
+};
+
+TEST(ConnectionCallbacks, ReceiverMayCallIntoTheLibraryFromACallback)
+{
+    FakeFrameServer server;
+    TestConnection connection;
+    ReentrantNotify notify(connection);
+    receiverGate().set(&notify);
+    connection.SetPort(server.port());
+    ASSERT_EQ(connection.Start(), 1);
+    ASSERT_EQ(connection.Connect(), 1);
+
+    std::atomic<int> sent{-1};
+    std::thread sender([&] { sent = connection.Send(requestFrame(0x4105, "outer").data(), 24 + 5); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent.load() != -1; }))
+        << "a send from inside OnLog blocked the sending thread";
+    sender.join();
+    EXPECT_EQ(sent.load(), 1);
+    ASSERT_TRUE(server.waitForFrames(2));
+    EXPECT_EQ(server.frames()[0].header.commandId, 0x4106); // sent from inside OnLog
+    EXPECT_EQ(server.frames()[1].header.commandId, 0x4105);
+
+    // A reconnection from inside OnServerDisconnected, on the receive thread.
+    SetOnlineFlag(true);
+    server.closeClient();
+    ASSERT_TRUE(server.waitForAccepted(2));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return connection.isConnected(); }));
+    connection.Stop();
+    receiverGate().clear(&notify);
+}
+
 TEST(OnlineFlag, ReportsWhetherACallChangedIt)
 {
     SetOnlineFlag(false);

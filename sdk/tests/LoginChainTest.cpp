@@ -99,6 +99,17 @@ TEST_F(LoginChainTest, LoginFrameCarriesEveryFieldOfTheBlock)
     EXPECT_TRUE(request.has_login_type());
 }
 
+TEST_F(LoginChainTest, LoginToAServerThatIsDownReturnsZeroAndSaysWhy)
+{
+    service.access.stop();
+    EXPECT_EQ(login(), 0);
+    ASSERT_EQ(notify.count("OnSocketError"), 1);
+    const std::string expected = "connect server failed! ip:127.0.0.1,port:"
+                                 + std::to_string(service.access.port()) + ". error msg:";
+    EXPECT_EQ(notify.last("OnSocketError").text.rfind(expected, 0), 0u) << notify.last("OnSocketError").text;
+    EXPECT_FALSE(CKoraSocketAccess::GetInstance()->isConnected());
+}
+
 TEST_F(LoginChainTest, AcceptedLoginOpensAndLogsInTheMessageTransferConnection)
 {
     service.answerLogin();
