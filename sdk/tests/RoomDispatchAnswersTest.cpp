@@ -23,8 +23,7 @@ void PrintTo(const AnswerCase& row, std::ostream* os)
     *os << row.operation;
 }
 
-template <typename R>
-void expectCmdResp(const R& r)
+template <typename R> void expectCmdResp(const R& r)
 {
     EXPECT_EQ(r.uid, u64(1));
     EXPECT_EQ(r.channel_id, u64(2));
@@ -38,16 +37,14 @@ AnswerCase cmdRespCase(const char* operation, std::uint16_t command)
             check<::cmd_resp>([](const ::cmd_resp& r, int) { expectCmdResp(r); })};
 }
 
-template <typename R>
-void expectLevelFunctions(const R& r, int k, int nameField, int listField)
+template <typename R> void expectLevelFunctions(const R& r, int k, int nameField, int listField)
 {
     EXPECT_EQ(r.uid, u64(1));
     EXPECT_EQ(std::string(r.name), text(nameField));
     expectNumbers(r.function_count, r.functions, k, listField);
 }
 
-template <typename R>
-void expectFreeVoice(const R& r, int k)
+template <typename R> void expectFreeVoice(const R& r, int k)
 {
     EXPECT_EQ(r.result, u32(1));
     EXPECT_EQ(r.channel_id, u64(2));
@@ -142,11 +139,12 @@ const AnswerCase kAnswers[] = {
          EXPECT_EQ(r.operator_opt, u64(4));
      })},
     {"OnGetCollectionUserChannel", 0x3022, &golden<user_collection_channel>,
-     check<GetCollectionUserChannelResponse_s>([](const GetCollectionUserChannelResponse_s& r, int k) {
-         EXPECT_EQ(r.uid, u64(1));
-         EXPECT_EQ(std::string(r.remarks), text(4));
-         expectIds(r.channel_count, r.channel_ids, k, 2);
-     })},
+     check<GetCollectionUserChannelResponse_s>(
+         [](const GetCollectionUserChannelResponse_s& r, int k) {
+             EXPECT_EQ(r.uid, u64(1));
+             EXPECT_EQ(std::string(r.remarks), text(4));
+             expectIds(r.channel_count, r.channel_ids, k, 2);
+         })},
     {"OnGetVisitRecord", 0x311c, &golden<user_visit_record_list>,
      check<GetVisitRecordResponse_s>([](const GetVisitRecordResponse_s& r, int k) {
          EXPECT_EQ(r.uid, u64(1));
@@ -190,13 +188,15 @@ const AnswerCase kAnswers[] = {
          }
      })},
     {"OnGetChannelLimitUserList", 0x3052, &golden<channel_limit_user_list>,
-     check<GetChannelLimitUserListResponse_s>([](const GetChannelLimitUserListResponse_s& r, int k) {
-         EXPECT_EQ(r.channelid, u64(1));
-         expectIds(r.msg_count, r.msg_user_ids, k, 2);
-         expectIds(r.voice_count, r.voice_user_ids, k, 3);
-     })},
+     check<GetChannelLimitUserListResponse_s>(
+         [](const GetChannelLimitUserListResponse_s& r, int k) {
+             EXPECT_EQ(r.channelid, u64(1));
+             expectIds(r.msg_count, r.msg_user_ids, k, 2);
+             expectIds(r.voice_count, r.voice_user_ids, k, 3);
+         })},
     {"OnGetAnchorInfo", 0x3112, &golden<anchor_info>,
-     check<GetAnchorInfoResponse_s>([](const GetAnchorInfoResponse_s& r, int) { expectAnchorInfo(r); })},
+     check<GetAnchorInfoResponse_s>(
+         [](const GetAnchorInfoResponse_s& r, int) { expectAnchorInfo(r); })},
     {"OnGetIntimate", 0x311f, &golden<anchor_intimate>,
      check<GetIntimateResponse_s>([](const GetIntimateResponse_s& r, int) {
          EXPECT_EQ(r.user_id, u64(1));
@@ -426,12 +426,13 @@ TEST_P(RoomAnswerGolden, FillsTheRecordAndPassesSequenceFlagAndText)
     EXPECT_EQ(kora::dispatch::room::detail::liveListBytes(), 0) << "lists outlived the call";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryAnswer, RoomAnswerGolden, ::testing::Combine(::testing::ValuesIn(kAnswers), ::testing::Values(0, 1, 3)),
-    [](const ::testing::TestParamInfo<std::tuple<AnswerCase, int>>& info) {
-        return std::string(std::get<0>(info.param).operation) + "_list"
-               + std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryAnswer, RoomAnswerGolden,
+                         ::testing::Combine(::testing::ValuesIn(kAnswers),
+                                            ::testing::Values(0, 1, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<AnswerCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).operation) + "_list" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // Every answer of the table is registered for its command, and each command's
 // row is the only one: a second registration would silently lose.
@@ -442,8 +443,8 @@ TEST(RoomAnswerTable, EveryCommandHasExactlyOneDecoder)
             << std::hex << row.command;
     }
     for (const auto& entry : kora::dispatch::duplicateEntries()) {
-        EXPECT_NE(entry.table, kora::dispatch::Table::Room) << "duplicate room command " << std::hex
-                                                             << entry.commandId;
+        EXPECT_NE(entry.table, kora::dispatch::Table::Room)
+            << "duplicate room command " << std::hex << entry.commandId;
     }
     int roomRows = 0;
     for (const auto& entry : kora::dispatch::registeredEntries()) {
@@ -460,8 +461,8 @@ TEST(RoomAnswerTable, SeedBodyOfEveryCommandIsDelivered)
 {
     for (const RoomAnswerMessage& row : kRoomAnswerMessages) {
         Harness h;
-        EXPECT_EQ(h.answer(frame(row.command, 200, 1, goldenBody(row.message, 2))), 1) << std::hex
-                                                                                         << row.command;
+        EXPECT_EQ(h.answer(frame(row.command, 200, 1, goldenBody(row.message, 2))), 1)
+            << std::hex << row.command;
         ASSERT_EQ(h.recorder.hits.size(), 1u) << std::hex << row.command;
         EXPECT_NE(h.recorder.hits[0].name, "OnCmdResponseError") << std::hex << row.command;
     }

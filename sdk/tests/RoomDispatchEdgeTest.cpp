@@ -78,7 +78,8 @@ TEST(RoomAnswerEdge, SequenceNumberIsTheFramesSequence)
 // The frame's kind is not looked at: a room command is decoded whatever it is.
 TEST(RoomAnswerEdge, KindIsNotLookedAt)
 {
-    for (std::uint8_t kind : {kora::FrameKind::Request, kora::FrameKind::Answer, kora::FrameKind::Push}) {
+    for (std::uint8_t kind :
+         {kora::FrameKind::Request, kora::FrameKind::Answer, kora::FrameKind::Push}) {
         Harness h;
         EXPECT_EQ(h.answer(frame(0x3008, 200, 1, enterAnswer(), kind)), 1);
         EXPECT_EQ(h.recorder.names(), std::vector<std::string>{"OnEnterChannel"}) << int(kind);
@@ -89,8 +90,12 @@ TEST(RoomAnswerEdge, KindIsNotLookedAt)
 // high bits are set must not read as entered (0) or queued (2).
 TEST(RoomAnswerEdge, EntryResultAboveSixteenBitsSaturates)
 {
-    const std::pair<std::uint32_t, std::uint16_t> cases[] = {
-        {0, 0}, {2, 2}, {0xFFFF, 0xFFFF}, {0x10000, 0xFFFF}, {0x10002, 0xFFFF}, {0xFFFFFFFF, 0xFFFF}};
+    const std::pair<std::uint32_t, std::uint16_t> cases[] = {{0, 0},
+                                                             {2, 2},
+                                                             {0xFFFF, 0xFFFF},
+                                                             {0x10000, 0xFFFF},
+                                                             {0x10002, 0xFFFF},
+                                                             {0xFFFFFFFF, 0xFFFF}};
     for (const auto& [code, expected] : cases) {
         Harness h;
         std::uint16_t seen = 1234;
@@ -220,7 +225,8 @@ TEST(RoomAnswerEdge, SystemBroadcastIsAPushWithZeroAndNoText)
             EXPECT_EQ(r.channel_id, 0x123456789ull);
             EXPECT_EQ(std::string(r.broadcast_msg), std::string(8191, 'b'));
         };
-        EXPECT_EQ(h.answer(frame(0x300b, status, 99, m.SerializeAsString(), kora::FrameKind::Push)), 1);
+        EXPECT_EQ(h.answer(frame(0x300b, status, 99, m.SerializeAsString(), kora::FrameKind::Push)),
+                  1);
         ASSERT_EQ(h.recorder.names(), std::vector<std::string>{"OnNotifySysBroadcastMsg"});
         EXPECT_EQ(h.recorder.hits[0].seq, 0);
         EXPECT_TRUE(h.recorder.hits[0].textNull);
@@ -285,7 +291,8 @@ TEST_P(RoomAnswerTextCut, CutsToTheArrayLessOneAndTerminates)
     };
     h.answer(frame(0x3109, 200, 1, notice.SerializeAsString()));
     h.answer(frame(0x3502, 200, 2, queue.SerializeAsString()));
-    EXPECT_EQ(h.recorder.names(), (std::vector<std::string>{"OnGetChannelNotice", "OnGetMicUserList"}));
+    EXPECT_EQ(h.recorder.names(),
+              (std::vector<std::string>{"OnGetChannelNotice", "OnGetMicUserList"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RoomAnswerTextCut,
@@ -369,7 +376,8 @@ TEST(RoomAnswerBudget, CountsAllListsOfAFrameTogether)
         m.add__gift_effects()->set__id(1); // 260 bytes each: 20.8 MB
     }
     ASSERT_LT(80000 * sizeof(GiftGroupInfo_s), ListStore::kBudgetBytes);
-    ASSERT_GT(80000 * (sizeof(GiftGroupInfo_s) + sizeof(GiftEffectInfo_s)), ListStore::kBudgetBytes);
+    ASSERT_GT(80000 * (sizeof(GiftGroupInfo_s) + sizeof(GiftEffectInfo_s)),
+              ListStore::kBudgetBytes);
     Harness h;
     EXPECT_EQ(h.answer(frame(0x3056, 200, 1, m.SerializeAsString())), 0);
     EXPECT_EQ(h.recorder.names(), std::vector<std::string>{"OnCmdResponseError"});
@@ -408,7 +416,8 @@ TEST(RoomAnswerEdge, ListsAreFreedWhenTheReceiverThrows)
     // The next frame is decoded as usual.
     h.recorder.throwFromCallbacks = false;
     EXPECT_EQ(h.answer(frame(0x3008, 200, 2, enterAnswer())), 1);
-    EXPECT_EQ(h.recorder.names(), (std::vector<std::string>{"OnGetGlobalGiftInfo", "OnEnterChannel"}));
+    EXPECT_EQ(h.recorder.names(),
+              (std::vector<std::string>{"OnGetGlobalGiftInfo", "OnEnterChannel"}));
 }
 
 // ---- Layouts ----------------------------------------------------------------

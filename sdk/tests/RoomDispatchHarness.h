@@ -5,21 +5,20 @@
 // are valid only during the call), frames built around bodies, and the
 // expected record fields of golden messages (RoomDispatchVectors.h).
 
-#include "dispatch/HandlerRegistry.h"
-#include "dispatch/ShowResponseDispatcher.h"
-#include "dispatch/room/ListStore.h"
-#include "dispatch/room/RoomNotifyDecoder.h"
-#include "transport/CKoraSocket.h"
-#include "transport/NotifyGate.h"
-#include "transport/PacketHeader.h"
-
 #include "GroupId.def.pb.h"
 #include "IKoraCallBackNotify.h"
 #include "MessageTransferServer.pb.h"
 #include "RoomAnswerRecords.h"
 #include "RoomDispatchVectors.h"
 #include "RoomNotifyRecords.h"
+#include "dispatch/HandlerRegistry.h"
+#include "dispatch/ShowResponseDispatcher.h"
+#include "dispatch/room/ListStore.h"
+#include "dispatch/room/RoomNotifyDecoder.h"
 #include "roomserver-v1.74.pb.h"
+#include "transport/CKoraSocket.h"
+#include "transport/NotifyGate.h"
+#include "transport/PacketHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +35,7 @@ namespace roomtest {
 
 // The serialized golden message of type M with `listSize` elements in every
 // repeated field.
-template <typename M>
-std::string golden(int listSize)
+template <typename M> std::string golden(int listSize)
 {
     M m;
     EXPECT_TRUE(fillGolden(m, listSize)) << M::descriptor()->full_name();
@@ -85,15 +83,15 @@ inline std::string groupMessageBody(std::uint64_t group, std::uint64_t sender, s
 struct Hit
 {
     std::string name;
-    int seq = 0;        // sequence number, or the notification's integer argument
-    int flag = 0;       // error flag of an answer
+    int seq = 0;  // sequence number, or the notification's integer argument
+    int flag = 0; // error flag of an answer
     bool textNull = true;
     std::string text;
-    unsigned commandId = 0;  // OnCmdResponseError
-    unsigned status = 0;     // OnCmdResponseError
-    unsigned long long group = 0;   // OnNotifyMessageError
-    unsigned long long sender = 0;  // OnNotifyMessageError
-    unsigned messageType = 0;       // OnNotifyMessageError
+    unsigned commandId = 0;        // OnCmdResponseError
+    unsigned status = 0;           // OnCmdResponseError
+    unsigned long long group = 0;  // OnNotifyMessageError
+    unsigned long long sender = 0; // OnNotifyMessageError
+    unsigned messageType = 0;      // OnNotifyMessageError
     std::type_index recordType = typeid(void);
 };
 
@@ -110,15 +108,15 @@ public:
 
     void OnSocketError(int, const char*, int) override {}
 
-#define ROOM_ANSWER(Op, Record)                                                         \
-    void Op(const Record& record, int seq, int flag, const char* text) override          \
-    {                                                                                    \
-        answer(#Op, record, seq, flag, text);                                            \
+#define ROOM_ANSWER(Op, Record)                                                                    \
+    void Op(const Record& record, int seq, int flag, const char* text) override                    \
+    {                                                                                              \
+        answer(#Op, record, seq, flag, text);                                                      \
     }
-#define ROOM_NOTIFY(Op, Record)                                                          \
-    void Op(const Record& record, int value, const char* text) override                  \
-    {                                                                                    \
-        answer(#Op, record, value, 0, text);                                             \
+#define ROOM_NOTIFY(Op, Record)                                                                    \
+    void Op(const Record& record, int value, const char* text) override                            \
+    {                                                                                              \
+        answer(#Op, record, value, 0, text);                                                       \
     }
     ROOM_ANSWER(OnEnterChannel, EnterChannelResponse_s)
     ROOM_ANSWER(OnSetChannelInfo, cmd_resp)
@@ -220,7 +218,8 @@ public:
 #undef ROOM_ANSWER
 #undef ROOM_NOTIFY
 
-    void OnCmdResponseError(unsigned short commandId, unsigned short status, const char* text) override
+    void OnCmdResponseError(unsigned short commandId, unsigned short status,
+                            const char* text) override
     {
         Hit hit;
         hit.name = "OnCmdResponseError";
@@ -230,8 +229,8 @@ public:
         hits.push_back(hit);
     }
 
-    void OnNotifyMessageError(unsigned long long group, unsigned long long sender, unsigned int type,
-                              const char* text) override
+    void OnNotifyMessageError(unsigned long long group, unsigned long long sender,
+                              unsigned int type, const char* text) override
     {
         Hit hit;
         hit.name = "OnNotifyMessageError";
@@ -282,10 +281,7 @@ private:
 class IdleConnection : public kora::CKoraSocket
 {
 public:
-    IdleConnection()
-        : CKoraSocket("test")
-    {
-    }
+    IdleConnection() : CKoraSocket("test") {}
 
 protected:
     void keepAliveLoop() override {}
@@ -324,8 +320,7 @@ std::pair<std::type_index, RecordCheck> check(std::function<void(const R&, int)>
 
 // Checks a list of `k` elements: the count, and a null pointer exactly when
 // it is empty.
-template <typename Count, typename T>
-void expectList(Count count, const T* elements, int k)
+template <typename Count, typename T> void expectList(Count count, const T* elements, int k)
 {
     EXPECT_EQ(static_cast<long long>(count), k);
     EXPECT_EQ(elements == nullptr, k == 0);
@@ -335,17 +330,16 @@ void expectList(Count count, const T* elements, int k)
 // Each takes a record (or element) filled from a golden message of salt e.
 
 // Last values of the enumerations.
-constexpr int kGenderLast = 1;        // man_type
-constexpr int kPlatformLast = 7;      // platform_mac
-constexpr int kNobleLast = 7;         // kingliness_lvl
-constexpr int kManageLevelLast = 8;   // government_supervisor
-constexpr int kAnchorTypeLast = 3;    // anchor_gold_star
-constexpr int kMicControlLast = 5;    // forbid_mic_mode
-constexpr int kCloseTypeLast = 6;     // close_system_other_kick
+constexpr int kGenderLast = 1;      // man_type
+constexpr int kPlatformLast = 7;    // platform_mac
+constexpr int kNobleLast = 7;       // kingliness_lvl
+constexpr int kManageLevelLast = 8; // government_supervisor
+constexpr int kAnchorTypeLast = 3;  // anchor_gold_star
+constexpr int kMicControlLast = 5;  // forbid_mic_mode
+constexpr int kCloseTypeLast = 6;   // close_system_other_kick
 
 // user_info, fields 1 to 18 (19 is not carried).
-template <typename R>
-void expectUserInfo(const R& r, int e)
+template <typename R> void expectUserInfo(const R& r, int e)
 {
     EXPECT_EQ(r.uid, u64(1, e));
     EXPECT_EQ(std::string(r.header_pic_id), text(2, e));
@@ -368,8 +362,7 @@ void expectUserInfo(const R& r, int e)
 }
 
 // The first ten fields of anchor_info and mic_anchor_info.
-template <typename R>
-void expectAnchorBasics(const R& r, int anchorType)
+template <typename R> void expectAnchorBasics(const R& r, int anchorType)
 {
     EXPECT_EQ(r.user_id, u64(1));
     EXPECT_EQ(std::string(r.anchor_calias), text(2));
@@ -384,8 +377,7 @@ void expectAnchorBasics(const R& r, int anchorType)
 }
 
 // anchor_info, fields 1 to 24.
-template <typename R>
-void expectAnchorInfo(const R& r)
+template <typename R> void expectAnchorInfo(const R& r)
 {
     expectAnchorBasics(r, kAnchorTypeLast);
     EXPECT_EQ(r.anchor_contract, u32(11));
@@ -429,8 +421,7 @@ inline void expectSupportingTeamUser(const SupportingTeamUser_s& r, int e)
 }
 
 // expend_top_user, fields 1 to 10.
-template <typename R>
-void expectExpendTopUser(const R& r, int e)
+template <typename R> void expectExpendTopUser(const R& r, int e)
 {
     EXPECT_EQ(r.uid, u64(1, e));
     EXPECT_EQ(r.channel_id, u64(2, e));
@@ -445,8 +436,7 @@ void expectExpendTopUser(const R& r, int e)
 }
 
 // channel_manage_user_info, the nine fields of a list element.
-template <typename R>
-void expectChannelManager(const R& r, int e)
+template <typename R> void expectChannelManager(const R& r, int e)
 {
     EXPECT_EQ(r.uid, u64(1, e));
     EXPECT_EQ(r.vip_lvl, u64(2, e));
@@ -460,8 +450,7 @@ void expectChannelManager(const R& r, int e)
 }
 
 // hacker_user, fields 1 to 8.
-template <typename R>
-void expectBlackUser(const R& r, int e)
+template <typename R> void expectBlackUser(const R& r, int e)
 {
     EXPECT_EQ(r.uid, u64(1, e));
     EXPECT_EQ(std::string(r.calias), text(2, e));
@@ -474,8 +463,7 @@ void expectBlackUser(const R& r, int e)
 }
 
 // amusement_task, fields 1 to 11, nested with salt e.
-template <typename R>
-void expectAmusementTask(const R& r, int e)
+template <typename R> void expectAmusementTask(const R& r, int e)
 {
     EXPECT_EQ(r.uid, u64(1, e));
     EXPECT_EQ(r.time, u64(2, e));

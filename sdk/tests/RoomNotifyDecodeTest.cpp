@@ -31,8 +31,7 @@ void PrintTo(const NotifyCase& row, std::ostream* os)
 
 // The seven task fields that the flower and heart notifications share; the
 // task is the nested message of field 1.
-template <typename R>
-void expectTaskParties(const R& r)
+template <typename R> void expectTaskParties(const R& r)
 {
     const int e = nestedSalt(0);
     EXPECT_EQ(r.uid, u64(1, e));
@@ -44,8 +43,7 @@ void expectTaskParties(const R& r)
     EXPECT_EQ(r.operator_lumoid, u64(7, e));
 }
 
-template <typename R>
-void expectManagerNotify(const R& r)
+template <typename R> void expectManagerNotify(const R& r)
 {
     expectChannelManager(r, 0);
     EXPECT_EQ(r.lumoid, u64(7));
@@ -53,8 +51,7 @@ void expectManagerNotify(const R& r)
     EXPECT_EQ(r.operator_lumoid, u64(12));
 }
 
-template <typename R>
-void expectNoble(const R& r)
+template <typename R> void expectNoble(const R& r)
 {
     EXPECT_EQ(r.uid, u64(1));
     EXPECT_EQ(std::string(r.calias), text(2));
@@ -65,8 +62,7 @@ void expectNoble(const R& r)
     EXPECT_EQ(r.time, u64(7));
 }
 
-template <typename R>
-void expectJson(const R& r)
+template <typename R> void expectJson(const R& r)
 {
     ASSERT_NE(r.json, nullptr);
     EXPECT_EQ(std::string(r.json), text(1));
@@ -202,7 +198,8 @@ const NotifyCase kNotifications[] = {
     {2017, "OnNotifySetUserInfo", &golden<user_info>,
      check<UserOnlineNotify_s>([](const UserOnlineNotify_s& r, int) { expectUserInfo(r, 0); })},
     {2018, "OnNotifySetAnchorInfo", &golden<anchor_info>,
-     check<SetAnchorInfoNotify_s>([](const SetAnchorInfoNotify_s& r, int) { expectAnchorInfo(r); })},
+     check<SetAnchorInfoNotify_s>(
+         [](const SetAnchorInfoNotify_s& r, int) { expectAnchorInfo(r); })},
     {2019, "OnNotifyKickChannelUser", &golden<kick_user_notify>,
      check<KickChannelUserNotify_s>([](const KickChannelUserNotify_s& r, int) {
          EXPECT_EQ(r.uid, u64(1));
@@ -359,7 +356,8 @@ const NotifyCase kNotifications[] = {
     {2097, "OnNotifySetGift", &golden<global_gift_conf>,
      check<SetGiftNotify_s>([](const SetGiftNotify_s& r, int) { expectJson(r); })},
     {2098, "OnNotifySetControlGlobal", &golden<level_control>,
-     check<SetControlGlobalNotify_s>([](const SetControlGlobalNotify_s& r, int) { expectJson(r); })},
+     check<SetControlGlobalNotify_s>(
+         [](const SetControlGlobalNotify_s& r, int) { expectJson(r); })},
     {2099, "OnNotifyUpdateCarConfig", &golden<global_car_config>,
      check<UpdateCarConfigNotify_s>([](const UpdateCarConfigNotify_s& r, int) { expectJson(r); })},
     {2100, "OnNotifySetUpdateConfig", &golden<global_update_conf>,
@@ -407,13 +405,13 @@ TEST_P(RoomNotifyGolden, FillsHeadAndRecordAndPassesZeroAndNull)
     EXPECT_EQ(kora::dispatch::room::detail::liveListBytes(), 0) << "lists outlived the call";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryType, RoomNotifyGolden,
-    ::testing::Combine(::testing::ValuesIn(kNotifications), ::testing::Values(0, 1, 3)),
-    [](const ::testing::TestParamInfo<std::tuple<NotifyCase, int>>& info) {
-        return std::to_string(std::get<0>(info.param).type) + "_list"
-               + std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryType, RoomNotifyGolden,
+                         ::testing::Combine(::testing::ValuesIn(kNotifications),
+                                            ::testing::Values(0, 1, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<NotifyCase, int>>& info) {
+                             return std::to_string(std::get<0>(info.param).type) + "_list" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // A message that lacks its required fields (an empty one) never parses: each
 // type reports "can not parse notify message" with the group message's ids.
@@ -450,8 +448,8 @@ TEST(RoomNotifyDecode, SeedMessageOfEveryTypeIsDelivered)
 TEST(RoomNotifyDecode, TypesWithoutDecoderFindNoHandler)
 {
     for (std::uint32_t type = 1990; type <= 2110; ++type) {
-        const bool routed = (type >= 2000 && type <= 2022) || (type >= 2026 && type <= 2041)
-                            || (type >= 2097 && type <= 2100);
+        const bool routed = (type >= 2000 && type <= 2022) || (type >= 2026 && type <= 2041) ||
+                            (type >= 2097 && type <= 2100);
         EXPECT_EQ(kora::dispatch::room::IsRoomNotifyType(type), routed) << type;
         Harness h;
         EXPECT_EQ(h.notify(type, std::string(), kGroup, kSender, kPts), 0);

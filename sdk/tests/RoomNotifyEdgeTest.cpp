@@ -24,8 +24,7 @@ struct UnparsableCase
     std::string message;
 };
 
-template <typename M, typename Fn>
-std::string partial(Fn fill)
+template <typename M, typename Fn> std::string partial(Fn fill)
 {
     M m;
     fill(m);
@@ -82,7 +81,8 @@ TEST(RoomNotifyEdge, UnparsableGroupMessageIsDroppedWithoutReport)
     noPts.mutable_group_id()->set_type(static_cast<lumo_im_group::GroupType>(0));
     noPts.set_message(golden<roomserver::online_user_count>(0));
     noPts.set_message_type(2001);
-    for (const std::string& body : {std::string(), std::string("\xff\xff", 2), noPts.SerializePartialAsString()}) {
+    for (const std::string& body :
+         {std::string(), std::string("\xff\xff", 2), noPts.SerializePartialAsString()}) {
         Harness h;
         const std::string bytes = frame(0x4224, 200, 1, body, kora::FrameKind::Push);
         EXPECT_EQ(DispatchRoomNotify(h.context, bytes.data()), 0);
@@ -97,7 +97,9 @@ TEST(RoomNotifyEdge, GroupTypeIsNotLookedAt)
     m.set_from_user_id(1);
     m.mutable_group_id()->set_number(2);
     m.mutable_group_id()->set_type(static_cast<lumo_im_group::GroupType>(
-        lumo_im_group::GroupType_descriptor()->value(lumo_im_group::GroupType_descriptor()->value_count() - 1)->number()));
+        lumo_im_group::GroupType_descriptor()
+            ->value(lumo_im_group::GroupType_descriptor()->value_count() - 1)
+            ->number()));
     m.set_message(golden<roomserver::online_user_count>(0));
     m.set_message_pts(3);
     m.set_message_type(2001);
@@ -243,7 +245,8 @@ TEST(RoomNotifyLayout, HeadAndUnusualOrdersSitWhereReceiversReadThem)
     EXPECT_EQ(offsetof(UpdateCarConfigNotify_s, json_length), 20u + P);
     EXPECT_EQ(offsetof(SetControlGlobalNotify_s, json_length), 20u + P);
     // A one-byte flag followed directly by a 32-bit count.
-    EXPECT_EQ(offsetof(SendGiftNotify_s, continue_count), offsetof(SendGiftNotify_s, continus_pay) + 1);
+    EXPECT_EQ(offsetof(SendGiftNotify_s, continue_count),
+              offsetof(SendGiftNotify_s, continus_pay) + 1);
     // The freeze reason stands before its times.
     EXPECT_LT(offsetof(FrozenChannelNotify_s, reason), offsetof(FrozenChannelNotify_s, start_time));
     EXPECT_EQ(offsetof(FrozenChannelNotify_s, start_time), 20u + 16u + 128u);

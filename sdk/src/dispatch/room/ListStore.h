@@ -30,8 +30,7 @@ public:
     // A zero-filled array of `count` elements, owned by the store; null for a
     // count of 0, and null (with exceeded() set) when the array would take the
     // frame past its budget.
-    template <typename T>
-    T* allocate(int count)
+    template <typename T> T* allocate(int count)
     {
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
                       "list elements are plain records");

@@ -9,12 +9,12 @@
 // response". Each answer only supplies its message, record, fill and
 // operation, and registers its decoder for its command id in the room table.
 
+#include "IKoraCallBackNotify.h"
+#include "RoomAnswerRecords.h"
 #include "dispatch/FrameView.h"
 #include "dispatch/HandlerRegistry.h"
 #include "dispatch/room/ListStore.h"
-
-#include "IKoraCallBackNotify.h"
-#include "RoomAnswerRecords.h"
+#include "dispatch/room/MessageArena.h"
 #include "transport/NotifyGate.h"
 
 #include <cstring>
@@ -50,15 +50,16 @@ template <typename Message, typename Record, AnswerFill<Message, Record> Fill,
 int decodeAnswer(const Context& context, const char* frame)
 {
     const FrameView view(frame);
-    Message message;
-    if (!view.parse(message)) {
+    MessageArena arena;
+    const Message* message = arena.parse<Message>(view.body, view.header.bodyLength);
+    if (message == nullptr) {
         reportAnswerError(context, view.header);
         return 0;
     }
     ListStore lists;
     Record record;
     std::memset(&record, 0, sizeof record);
-    Fill(message, record, lists);
+    Fill(*message, record, lists);
     if (lists.exceeded()) {
         reportAnswerError(context, view.header);
         return 0;

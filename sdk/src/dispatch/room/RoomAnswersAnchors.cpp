@@ -24,11 +24,13 @@ void fillGetIntimate(const anchor_intimate& m, GetIntimateResponse_s& r, ListSto
     r.rank = m._rank();
 }
 
-void fillGetSupportTeams(const supporting_team_list& m, GetSupportTeamsResponse_s& r, ListStore& lists)
+void fillGetSupportTeams(const supporting_team_list& m, GetSupportTeamsResponse_s& r,
+                         ListStore& lists)
 {
     r.ancher_uid = m._ancher_uid();
     r.user_count = m._supporting_team_list_size();
-    r.users = copyList<SupportingTeamUser_s>(lists, m._supporting_team_list(), fillSupportingTeamUser);
+    r.users =
+        copyList<SupportingTeamUser_s>(lists, m._supporting_team_list(), fillSupportingTeamUser);
 }
 
 void fillExpendTopUserElement(const expend_top_user& m, ExpendTopUser_s& r, ListStore&)
@@ -43,7 +45,8 @@ void fillGetExpendTopUser(const expend_top_user_list& m, GetExpendTopUserRespons
     r.users = copyList<ExpendTopUser_s>(lists, m._calias(), fillExpendTopUserElement);
 }
 
-void fillNotifyLiveStart(const notify_live_start_response& m, NotifyLiveStartResponse_s& r, ListStore&)
+void fillNotifyLiveStart(const notify_live_start_response& m, NotifyLiveStartResponse_s& r,
+                         ListStore&)
 {
     r.result = m._result();
     r.anchor_id = m._anchor_id();
@@ -117,8 +120,8 @@ int HandleGetAmusementTask(const Context& context, const char* frame)
 int HandleSetAmusementTaskFlower(const Context& context, const char* frame)
 {
     return decodeAnswer<send_flower_response, SetAmusementTaskFlowerResponse_s,
-                        &fillSetAmusementTaskFlower, &IKoraCallBackNotify::OnSetAmusementTaskFlower>(
-        context, frame);
+                        &fillSetAmusementTaskFlower,
+                        &IKoraCallBackNotify::OnSetAmusementTaskFlower>(context, frame);
 }
 
 int HandleSetAmusementTaskHeart(const Context& context, const char* frame)

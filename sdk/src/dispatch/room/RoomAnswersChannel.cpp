@@ -89,15 +89,17 @@ int HandleGetChannelWriteLimit(const Context& context, const char* frame)
 int HandleNotifySysBroadcastMsg(const Context& context, const char* frame)
 {
     const FrameView view(frame);
-    channel_sys_broadcast message;
-    if (!view.parse(message)) {
+    MessageArena arena;
+    const channel_sys_broadcast* message =
+        arena.parse<channel_sys_broadcast>(view.body, view.header.bodyLength);
+    if (message == nullptr) {
         reportAnswerError(context, view.header);
         return 0;
     }
     SendSysBroadcastMsgRequest_s record;
     std::memset(&record, 0, sizeof record);
-    record.channel_id = message._channel_id();
-    copyText(record.broadcast_msg, message._broadcast_msg());
+    record.channel_id = message->_channel_id();
+    copyText(record.broadcast_msg, message->_broadcast_msg());
     context.notify.call([&](IKoraCallBackNotify& receiver) {
         receiver.OnNotifySysBroadcastMsg(record, 0, nullptr);
     });

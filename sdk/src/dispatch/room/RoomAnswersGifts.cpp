@@ -113,8 +113,9 @@ int HandleSendGift(const Context& context, const char* frame)
 
 int HandleQueryAccountBalance(const Context& context, const char* frame)
 {
-    return decodeAnswer<usr_account_query_resp, QueryAccountBalanceResponse_s, &fillQueryAccountBalance,
-                        &IKoraCallBackNotify::OnQueryAccountBalance>(context, frame);
+    return decodeAnswer<usr_account_query_resp, QueryAccountBalanceResponse_s,
+                        &fillQueryAccountBalance, &IKoraCallBackNotify::OnQueryAccountBalance>(
+        context, frame);
 }
 
 int HandleGetGift(const Context& context, const char* frame)
@@ -125,14 +126,16 @@ int HandleGetGift(const Context& context, const char* frame)
 
 int HandleGetGlobalGiftConf(const Context& context, const char* frame)
 {
-    return decodeAnswer<global_gift_conf_response, GetGlobalGiftConfResponse_s, &fillGetGlobalGiftConf,
-                        &IKoraCallBackNotify::OnGetGlobalGiftConf>(context, frame);
+    return decodeAnswer<global_gift_conf_response, GetGlobalGiftConfResponse_s,
+                        &fillGetGlobalGiftConf, &IKoraCallBackNotify::OnGetGlobalGiftConf>(context,
+                                                                                           frame);
 }
 
 int HandleGetGlobalGiftInfo(const Context& context, const char* frame)
 {
-    return decodeAnswer<global_gift_info_response, GetGlobalGiftInfoResponse_s, &fillGetGlobalGiftInfo,
-                        &IKoraCallBackNotify::OnGetGlobalGiftInfo>(context, frame);
+    return decodeAnswer<global_gift_info_response, GetGlobalGiftInfoResponse_s,
+                        &fillGetGlobalGiftInfo, &IKoraCallBackNotify::OnGetGlobalGiftInfo>(context,
+                                                                                           frame);
 }
 
 int HandleGetCarConfig(const Context& context, const char* frame)

@@ -12,12 +12,12 @@ using namespace roomserver;
 // Only the first table is passed; a list without tables gives a null text.
 void fillGetControlGlobal(const level_control_list& m, LevelControl_s& r, ListStore&)
 {
-    r.json = m._manage_function_list_size() > 0 ? openText(m._manage_function_list(0)._json()) : nullptr;
+    r.json =
+        m._manage_function_list_size() > 0 ? openText(m._manage_function_list(0)._json()) : nullptr;
 }
 
 // The name and the function list that the four level answers share.
-template <typename M, typename R>
-void fillLevelFunctions(const M& m, R& r, ListStore& lists)
+template <typename M, typename R> void fillLevelFunctions(const M& m, R& r, ListStore& lists)
 {
     r.uid = m._uid();
     copyText(r.name, m._name());
@@ -25,7 +25,8 @@ void fillLevelFunctions(const M& m, R& r, ListStore& lists)
     r.functions = copyNumbers<std::uint32_t>(lists, m._functionlist());
 }
 
-void fillVest(const level_control_vest_responce& m, GetLevelControlVestResponse_s& r, ListStore& lists)
+void fillVest(const level_control_vest_responce& m, GetLevelControlVestResponse_s& r,
+              ListStore& lists)
 {
     fillLevelFunctions(m, r, lists);
     r.manage_level = m._manage_level();

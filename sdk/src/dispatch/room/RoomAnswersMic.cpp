@@ -27,8 +27,7 @@ void fillGetMicStateInfo(const mic_state_info& m, GetMicStateInfoResponse_s& r, 
 }
 
 // Both free-voice answers carry the same record.
-template <typename R>
-void fillFreeVoice(const free_audio_response& m, R& r, ListStore& lists)
+template <typename R> void fillFreeVoice(const free_audio_response& m, R& r, ListStore& lists)
 {
     r.result = m._result();
     r.channel_id = m._channel_id();

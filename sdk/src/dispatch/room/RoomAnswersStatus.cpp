@@ -10,13 +10,13 @@ namespace {
 // The room record `cmd_resp` and the message roomserver::cmd_resp share a
 // name: the message is always written qualified here.
 
-template <typename R>
-void fillStatus(const roomserver::cmd_resp& m, R& r, ListStore&)
+template <typename R> void fillStatus(const roomserver::cmd_resp& m, R& r, ListStore&)
 {
     fillCmdResp(m, r);
 }
 
-void fillSetChannelWriteLimit(const roomserver::cmd_resp& m, SetChannelWriteLimitResponse_s& r, ListStore&)
+void fillSetChannelWriteLimit(const roomserver::cmd_resp& m, SetChannelWriteLimitResponse_s& r,
+                              ListStore&)
 {
     r.uid = m._uid();
     r.channel_id = m._channel_id();
@@ -26,8 +26,8 @@ void fillSetChannelWriteLimit(const roomserver::cmd_resp& m, SetChannelWriteLimi
 template <AnswerOperation<::cmd_resp> Operation>
 int handleCmdResp(const Context& context, const char* frame)
 {
-    return decodeAnswer<roomserver::cmd_resp, ::cmd_resp, &fillStatus<::cmd_resp>, Operation>(context,
-                                                                                              frame);
+    return decodeAnswer<roomserver::cmd_resp, ::cmd_resp, &fillStatus<::cmd_resp>, Operation>(
+        context, frame);
 }
 
 int HandleShoutTrumpet(const Context& context, const char* frame)
@@ -46,8 +46,9 @@ int HandleSetChannelLimitUser(const Context& context, const char* frame)
 
 int HandleSetChannelWriteLimit(const Context& context, const char* frame)
 {
-    return decodeAnswer<roomserver::cmd_resp, SetChannelWriteLimitResponse_s, &fillSetChannelWriteLimit,
-                        &IKoraCallBackNotify::OnSetChannelWriteLimit>(context, frame);
+    return decodeAnswer<roomserver::cmd_resp, SetChannelWriteLimitResponse_s,
+                        &fillSetChannelWriteLimit, &IKoraCallBackNotify::OnSetChannelWriteLimit>(
+        context, frame);
 }
 
 const Registration kRows{

@@ -54,7 +54,8 @@ void fillVipTopUser(const vip_top_user& m, VipTopUser_s& r, ListStore&)
     r.lumoid = m._lumoid();
 }
 
-void fillGetOnlineUserInfo(const online_user_info& m, GetOnlineUserInfoResponse_s& r, ListStore& lists)
+void fillGetOnlineUserInfo(const online_user_info& m, GetOnlineUserInfoResponse_s& r,
+                           ListStore& lists)
 {
     r.channel_id = m._channel_id();
     r.index = m._index();
@@ -99,7 +100,8 @@ void fillGetCollectionUserChannel(const user_collection_channel& m,
     r.channel_count = m._channel_id_size();
 }
 
-void fillGetVisitRecord(const user_visit_record_list& m, GetVisitRecordResponse_s& r, ListStore& lists)
+void fillGetVisitRecord(const user_visit_record_list& m, GetVisitRecordResponse_s& r,
+                        ListStore& lists)
 {
     r.uid = m._uid();
     r.record_count = m._visit_record_size();
@@ -133,8 +135,8 @@ void fillGetChannelLimitUserList(const channel_limit_user_list& m,
 
 int HandleGetUserInfo(const Context& context, const char* frame)
 {
-    return decodeAnswer<user_info, UserInfo_s, &fillUserElement, &IKoraCallBackNotify::OnGetUserInfo>(
-        context, frame);
+    return decodeAnswer<user_info, UserInfo_s, &fillUserElement,
+                        &IKoraCallBackNotify::OnGetUserInfo>(context, frame);
 }
 
 int HandleGetOnlineUserInfo(const Context& context, const char* frame)

@@ -6,11 +6,10 @@
 // shared; each decoder adds only what its record does differently. Records
 // arrive zero-filled, so absent message fields leave the message's default.
 
-#include "dispatch/room/ListStore.h"
-#include "util/TextCopy.h"
-
 #include "RoomAnswerRecords.h"
+#include "dispatch/room/ListStore.h"
 #include "roomserver-v1.74.pb.h"
+#include "util/TextCopy.h"
 
 #include <cstdint>
 #include <string>
@@ -35,8 +34,7 @@ T* copyList(ListStore& lists, const Repeated& source, FillElement fillElement)
 }
 
 // An array of plain numbers.
-template <typename T, typename Repeated>
-T* copyNumbers(ListStore& lists, const Repeated& source)
+template <typename T, typename Repeated> T* copyNumbers(ListStore& lists, const Repeated& source)
 {
     T* array = lists.allocate<T>(source.size());
     if (array != nullptr) {
@@ -63,8 +61,7 @@ inline std::uint32_t openLength(const std::string& text)
 
 // user_info: the room profile answer, the online list's elements and the
 // user-online and user-changed notifications.
-template <typename R>
-void fillUserInfo(const roomserver::user_info& m, R& r)
+template <typename R> void fillUserInfo(const roomserver::user_info& m, R& r)
 {
     r.uid = m._uid();
     copyText(r.header_pic_id, m._header_pic_id());
@@ -88,8 +85,7 @@ void fillUserInfo(const roomserver::user_info& m, R& r)
 
 // The first ten fields of anchor_info, which mic_anchor_info repeats under
 // the same numbers (its anchor type is a plain number).
-template <typename M, typename R>
-void fillAnchorBasics(const M& m, R& r)
+template <typename M, typename R> void fillAnchorBasics(const M& m, R& r)
 {
     r.user_id = m._user_id();
     copyText(r.anchor_calias, m._anchor_calias());
@@ -104,8 +100,7 @@ void fillAnchorBasics(const M& m, R& r)
 }
 
 // anchor_info: the anchor profile answer and notification.
-template <typename R>
-void fillAnchorInfo(const roomserver::anchor_info& m, R& r)
+template <typename R> void fillAnchorInfo(const roomserver::anchor_info& m, R& r)
 {
     fillAnchorBasics(m, r);
     r.anchor_contract = m._anchor_contract();
@@ -125,8 +120,7 @@ void fillAnchorInfo(const roomserver::anchor_info& m, R& r)
 }
 
 // expend_top_user: the top-spender list's elements and notification.
-template <typename R>
-void fillExpendTopUser(const roomserver::expend_top_user& m, R& r)
+template <typename R> void fillExpendTopUser(const roomserver::expend_top_user& m, R& r)
 {
     r.uid = m._uid();
     r.channel_id = m._channel_id();
@@ -142,8 +136,7 @@ void fillExpendTopUser(const roomserver::expend_top_user& m, R& r)
 
 // channel_manage_user_info: the nine fields of a manager list's element; the
 // manager notifications carry three more.
-template <typename R>
-void fillChannelManager(const roomserver::channel_manage_user_info& m, R& r)
+template <typename R> void fillChannelManager(const roomserver::channel_manage_user_info& m, R& r)
 {
     r.uid = m._uid();
     r.vip_lvl = m._vip_lvl();
@@ -158,8 +151,7 @@ void fillChannelManager(const roomserver::channel_manage_user_info& m, R& r)
 
 // hacker_user: the eight fields of a black list's element; the notification
 // adds the reason.
-template <typename R>
-void fillBlackUser(const roomserver::hacker_user& m, R& r)
+template <typename R> void fillBlackUser(const roomserver::hacker_user& m, R& r)
 {
     r.uid = m._uid();
     copyText(r.calias, m._calias());
@@ -172,8 +164,7 @@ void fillBlackUser(const roomserver::hacker_user& m, R& r)
 }
 
 // channel_master_info: the channel settings answer and notification.
-template <typename R>
-void fillChannelSettings(const roomserver::channel_master_info& m, R& r)
+template <typename R> void fillChannelSettings(const roomserver::channel_master_info& m, R& r)
 {
     r.channel_id = m._channel_id();
     r.set_msg = openText(m._channel_set_msg());
@@ -181,8 +172,7 @@ void fillChannelSettings(const roomserver::channel_master_info& m, R& r)
 }
 
 // global_gift_conf: the gift document answer and notification.
-template <typename R>
-void fillGiftDocument(const roomserver::global_gift_conf& m, R& r)
+template <typename R> void fillGiftDocument(const roomserver::global_gift_conf& m, R& r)
 {
     r.json = openText(m._gift_json());
     r.json_length = openLength(m._gift_json());
@@ -190,8 +180,7 @@ void fillGiftDocument(const roomserver::global_gift_conf& m, R& r)
 
 // cmd_resp: the generic status answer and the records that repeat its four
 // fields (in their own order).
-template <typename R>
-void fillCmdResp(const roomserver::cmd_resp& m, R& r)
+template <typename R> void fillCmdResp(const roomserver::cmd_resp& m, R& r)
 {
     r.uid = m._uid();
     r.channel_id = m._channel_id();
@@ -201,8 +190,7 @@ void fillCmdResp(const roomserver::cmd_resp& m, R& r)
 
 // amusement_task: the task answer, and the task block that ends the flower
 // and heart answers.
-template <typename R>
-void fillAmusementTask(const roomserver::amusement_task& m, R& r)
+template <typename R> void fillAmusementTask(const roomserver::amusement_task& m, R& r)
 {
     r.uid = m._uid();
     r.time = m._time();

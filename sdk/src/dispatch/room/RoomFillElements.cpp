@@ -2,7 +2,8 @@
 
 namespace kora::dispatch::room {
 
-void fillSupportingTeamUser(const roomserver::supporting_team& m, SupportingTeamUser_s& r, ListStore&)
+void fillSupportingTeamUser(const roomserver::supporting_team& m, SupportingTeamUser_s& r,
+                            ListStore&)
 {
     r.user_id = m._user_id();
     copyText(r.calias, m._calias());

@@ -14,10 +14,12 @@ void fillSupportingTeam(const supporting_team_list& m, SupportingTeamNotify_s& r
 {
     r.ancher_uid = m._ancher_uid();
     r.count = static_cast<std::uint32_t>(m._supporting_team_list_size());
-    r.users = copyList<SupportingTeamUser_s>(lists, m._supporting_team_list(), fillSupportingTeamUser);
+    r.users =
+        copyList<SupportingTeamUser_s>(lists, m._supporting_team_list(), fillSupportingTeamUser);
 }
 
-void fillSubscribeLiveCount(const live_notify_me_count& m, SubscribeLiveCountNotify_s& r, ListStore&)
+void fillSubscribeLiveCount(const live_notify_me_count& m, SubscribeLiveCountNotify_s& r,
+                            ListStore&)
 {
     r.ancher_uid = m._ancher_uid();
     r.channel_id = m._channel_id();

@@ -61,7 +61,8 @@ void fillShoutTrumpet(const shout_trumpet& m, ShoutTrumpetNotify_s& r, ListStore
 
 int HandleNotifySetChannelBroadcast(const Context& context, const RoomNotifyEnvelope& envelope)
 {
-    return decodeNotify<channel_sys_broadcast, SetChannelBroadcastNotify_s, &fillSetChannelBroadcast,
+    return decodeNotify<channel_sys_broadcast, SetChannelBroadcastNotify_s,
+                        &fillSetChannelBroadcast,
                         &IKoraCallBackNotify::OnNotifySetChannelBroadcast>(context, envelope);
 }
 

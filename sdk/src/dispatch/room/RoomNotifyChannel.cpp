@@ -24,8 +24,7 @@ void fillSetChannelBaseInfo(const channel_base_info& m, SetChannelBaseInfoNotify
 }
 
 // Notifications 2012 and 2026 carry all twelve fields of the manager entry.
-template <typename R>
-void fillManagerNotify(const channel_manage_user_info& m, R& r, ListStore&)
+template <typename R> void fillManagerNotify(const channel_manage_user_info& m, R& r, ListStore&)
 {
     fillChannelManager(m, r);
     r.lumoid = m._lumoid();
@@ -48,7 +47,8 @@ void fillFrozenChannel(const frozen_channel& m, FrozenChannelNotify_s& r, ListSt
     r.duration = m._duration();
 }
 
-void fillSetChannelLimitUser(const channel_limit_user& m, SetChannelLimitUserNotify_s& r, ListStore&)
+void fillSetChannelLimitUser(const channel_limit_user& m, SetChannelLimitUserNotify_s& r,
+                             ListStore&)
 {
     r.channelid = m._channelid();
     r.uid = m._uid();

@@ -1,10 +1,9 @@
 #include "dispatch/room/RoomNotifyDecoder.h"
 
+#include "MessageTransferServer.pb.h"
 #include "dispatch/FrameView.h"
 #include "dispatch/room/RoomNotifyHandlers.h"
 #include "dispatch/room/RoomNotifySkeleton.h"
-
-#include "MessageTransferServer.pb.h"
 
 #include <algorithm>
 #include <iterator>
@@ -77,8 +76,9 @@ static_assert(rowsSorted(), "the notification table is looked up by binary searc
 
 NotifyDecoder findDecoder(std::uint32_t type)
 {
-    const auto it = std::lower_bound(std::begin(kNotifyRows), std::end(kNotifyRows), type,
-                                     [](const NotifyRow& row, std::uint32_t t) { return row.type < t; });
+    const auto it =
+        std::lower_bound(std::begin(kNotifyRows), std::end(kNotifyRows), type,
+                         [](const NotifyRow& row, std::uint32_t t) { return row.type < t; });
     return it != std::end(kNotifyRows) && it->type == type ? it->decoder : nullptr;
 }
 
@@ -94,8 +94,9 @@ void reportNotifyError(const Context& context, const RoomNotifyEnvelope& envelop
 
 bool IsRoomNotifyType(std::uint32_t messageType)
 {
-    return (messageType >= 2000 && messageType <= 2022) || (messageType >= 2026 && messageType <= 2041)
-           || (messageType >= 2097 && messageType <= 2100);
+    return (messageType >= 2000 && messageType <= 2022) ||
+           (messageType >= 2026 && messageType <= 2041) ||
+           (messageType >= 2097 && messageType <= 2100);
 }
 
 int DecodeRoomNotify(const Context& context, const RoomNotifyEnvelope& envelope)
@@ -109,7 +110,8 @@ int DecodeRoomNotify(const Context& context, const RoomNotifyEnvelope& envelope)
 }
 
 int DecodeRoomNotify(const Context& context, std::uint64_t groupNumber, std::uint64_t fromUserId,
-                     std::uint32_t messageType, const std::string& message, std::uint32_t messagePts)
+                     std::uint32_t messageType, const std::string& message,
+                     std::uint32_t messagePts)
 {
     RoomNotifyEnvelope envelope;
     envelope.group_id = groupNumber;

@@ -28,7 +28,7 @@ struct RoomNotifyEnvelope
     std::uint32_t message_pts = 0;
     std::uint32_t message_type = 0;
     std::uint32_t payload_length = 0;
-    const char* payload = nullptr;  // the message bytes (not owned)
+    const char* payload = nullptr; // the message bytes (not owned)
 };
 
 // True for the message types the router hands to this decoder:

@@ -10,8 +10,7 @@ namespace {
 using namespace roomserver;
 
 // The seven fields that the flower task and the heart task share.
-template <typename Task, typename R>
-void fillTaskParties(const Task& task, R& r)
+template <typename Task, typename R> void fillTaskParties(const Task& task, R& r)
 {
     r.uid = task._uid();
     r.channel_id = task._channel_id();

@@ -8,7 +8,7 @@
 
 namespace kora::dispatch::room {
 
-#define KORA_ROOM_NOTIFY_DECODER(name) \
+#define KORA_ROOM_NOTIFY_DECODER(name)                                                             \
     int name(const Context& context, const RoomNotifyEnvelope& envelope)
 
 // Users of the room.
@@ -62,10 +62,10 @@ KORA_ROOM_NOTIFY_DECODER(HandleNotifySetBroadcast);        // 2022
 KORA_ROOM_NOTIFY_DECODER(HandleNotifyShoutTrumpet);        // 2028
 
 // Configuration documents.
-KORA_ROOM_NOTIFY_DECODER(HandleNotifySetGift);           // 2097
-KORA_ROOM_NOTIFY_DECODER(HandleNotifySetControlGlobal);  // 2098
-KORA_ROOM_NOTIFY_DECODER(HandleNotifyUpdateCarConfig);   // 2099
-KORA_ROOM_NOTIFY_DECODER(HandleNotifySetUpdateConfig);   // 2100
+KORA_ROOM_NOTIFY_DECODER(HandleNotifySetGift);          // 2097
+KORA_ROOM_NOTIFY_DECODER(HandleNotifySetControlGlobal); // 2098
+KORA_ROOM_NOTIFY_DECODER(HandleNotifyUpdateCarConfig);  // 2099
+KORA_ROOM_NOTIFY_DECODER(HandleNotifySetUpdateConfig);  // 2100
 
 #undef KORA_ROOM_NOTIFY_DECODER
 

@@ -22,7 +22,8 @@ void fillControlMic(const notify_control_mic& m, ControlMicNotify_s& r, ListStor
     r.mic_users = copyList<QueueMicUser_s>(lists, m._mic_users(), fillQueueMicUser);
 }
 
-void fillMicControlMenu(const notify_mic_control_menu& m, MicControlMenuNotify_s& r, ListStore& lists)
+void fillMicControlMenu(const notify_mic_control_menu& m, MicControlMenuNotify_s& r,
+                        ListStore& lists)
 {
     r.operator_id = m._operator_id();
     copyText(r.nick_name, m._nick_name());
@@ -36,7 +37,8 @@ void fillMicControlMenu(const notify_mic_control_menu& m, MicControlMenuNotify_s
     r.mic_users = copyList<QueueMicUser_s>(lists, m._mic_users(), fillQueueMicUser);
 }
 
-void fillVoiceUserChanged(const free_audio_response& m, VoiceUserChangedNotify_s& r, ListStore& lists)
+void fillVoiceUserChanged(const free_audio_response& m, VoiceUserChangedNotify_s& r,
+                          ListStore& lists)
 {
     r.result = m._result();
     r.channel_id = m._channel_id();

@@ -6,14 +6,13 @@
 // lists. Each notification only supplies its message, record, fill and
 // operation.
 
-#include "dispatch/room/ListStore.h"
-#include "dispatch/room/RoomNotifyDecoder.h"
-
 #include "IKoraCallBackNotify.h"
 #include "RoomNotifyRecords.h"
+#include "dispatch/room/ListStore.h"
+#include "dispatch/room/MessageArena.h"
+#include "dispatch/room/RoomNotifyDecoder.h"
 #include "transport/NotifyGate.h"
 
-#include <climits>
 #include <cstring>
 
 namespace kora::dispatch::room {
@@ -35,9 +34,9 @@ template <typename Message, typename Record, NotifyFill<Message, Record> Fill,
           NotifyOperation<Record> Operation>
 int decodeNotify(const Context& context, const RoomNotifyEnvelope& envelope)
 {
-    Message message;
-    if (envelope.payload_length > static_cast<std::uint32_t>(INT_MAX)
-        || !message.ParseFromArray(envelope.payload, static_cast<int>(envelope.payload_length))) {
+    MessageArena arena;
+    const Message* message = arena.parse<Message>(envelope.payload, envelope.payload_length);
+    if (message == nullptr) {
         reportNotifyError(context, envelope, kNotifyUnparsable);
         return 0;
     }
@@ -47,14 +46,13 @@ int decodeNotify(const Context& context, const RoomNotifyEnvelope& envelope)
     record.group_id = envelope.group_id;
     record.from_user_id = envelope.from_user_id;
     record.message_pts = envelope.message_pts;
-    Fill(message, record, lists);
+    Fill(*message, record, lists);
     if (lists.exceeded()) {
         reportNotifyError(context, envelope, kNotifyUnparsable);
         return 0;
     }
-    context.notify.call([&](IKoraCallBackNotify& receiver) {
-        (receiver.*Operation)(record, 0, nullptr);
-    });
+    context.notify.call(
+        [&](IKoraCallBackNotify& receiver) { (receiver.*Operation)(record, 0, nullptr); });
     return 1;
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 using namespace roomserver;
 
-template <typename R>
-void fillUserOnline(const user_info& m, R& r, ListStore&)
+template <typename R> void fillUserOnline(const user_info& m, R& r, ListStore&)
 {
     fillUserInfo(m, r);
 }
@@ -47,8 +46,7 @@ void fillKickChannelUser(const kick_user_notify& m, KickChannelUserNotify_s& r, 
 }
 
 // set_noble and renew_noble carry the same fields.
-template <typename M, typename R>
-void fillNoble(const M& m, R& r, ListStore&)
+template <typename M, typename R> void fillNoble(const M& m, R& r, ListStore&)
 {
     r.uid = m._uid();
     copyText(r.calias, m._calias());
@@ -126,7 +124,8 @@ int HandleNotifySetNoble(const Context& context, const RoomNotifyEnvelope& envel
 
 int HandleNotifyRenewNoble(const Context& context, const RoomNotifyEnvelope& envelope)
 {
-    return decodeNotify<renew_noble, RenewNobleNotify_s, &fillNoble<renew_noble, RenewNobleNotify_s>,
+    return decodeNotify<renew_noble, RenewNobleNotify_s,
+                        &fillNoble<renew_noble, RenewNobleNotify_s>,
                         &IKoraCallBackNotify::OnNotifyRenewNoble>(context, envelope);
 }
 
