@@ -454,9 +454,9 @@ TEST_F(ImDispatchBlocksTest, MessageTextStopsAtItsFirstZeroAndIsCutTo8191Bytes)
         notify.clear();
         ASSERT_EQ(push(0x4222, message.SerializeAsString()), 1);
         const auto block = notify.last("RecvMsg_RecvMessage").as<RecvMsgRequest_t>();
-        EXPECT_EQ(block.message_len, c.length);
+        EXPECT_EQ(+block.message_len, c.length);
         EXPECT_EQ(std::string(block.message), c.kept);
-        EXPECT_EQ(block.message_type, 0u) << "absent type";
+        EXPECT_EQ(+block.message_type, 0u) << "absent type";
         EXPECT_EQ(block.message[sizeof block.message - 1], '\0');
     }
 }
@@ -621,8 +621,8 @@ TEST_F(ImDispatchBlocksTest, ListHeadsAndElementsCarryTheirFields)
     const Call friendCall = notify.last("RecvMsg_GetFriendIdListResponse");
     EXPECT_EQ(friendCall.seq, 31);
     const auto friendHead = friendCall.as<GetFriendIdListResponse_t>();
-    EXPECT_EQ(friendHead.user_id, 7u);
-    EXPECT_EQ(friendHead.version_id, 0x0102030405060708ull);
+    EXPECT_EQ(+friendHead.user_id, 7u);
+    EXPECT_EQ(+friendHead.version_id, 0x0102030405060708ull);
     EXPECT_EQ(elementAt<std::uint64_t>(friendCall, 20, 2), 13u);
 
     tp::GetUserOnlineStateResponse states;
@@ -636,11 +636,11 @@ TEST_F(ImDispatchBlocksTest, ListHeadsAndElementsCarryTheirFields)
     ASSERT_EQ(answer(0x4149, states.SerializeAsString()), 1);
     const auto online =
         elementAt<UserOnlineState_t>(notify.last("RecvMsg_GetUserOnlineStateResponse"), 4, 0);
-    EXPECT_EQ(online.online_state, 2u);
+    EXPECT_EQ(+online.online_state, 2u);
     EXPECT_STREQ(online.mts_ip, "192.168.1.1");
-    EXPECT_EQ(online.mts_port, 9000u);
+    EXPECT_EQ(+online.mts_port, 9000u);
     EXPECT_TRUE(online.has_camera);
-    EXPECT_EQ(online.terminal_type, 6u);
+    EXPECT_EQ(+online.terminal_type, 6u);
 
     tp::GetGroupUserInfoResponse members;
     members.set_group_id(77);
@@ -653,13 +653,13 @@ TEST_F(ImDispatchBlocksTest, ListHeadsAndElementsCarryTheirFields)
     member->set_role(2);
     ASSERT_EQ(answer(0x4131, members.SerializeAsString()), 1);
     const Call memberCall = notify.last("RecvMsg_GetGroupUserBaseInfoResponse");
-    EXPECT_EQ(memberCall.as<GetGroupUserBaseInfoResponse_t>().group_id, 77u);
+    EXPECT_EQ(+memberCall.as<GetGroupUserBaseInfoResponse_t>().group_id, 77u);
     const auto info = elementAt<GroupUserBaseInfo_t>(memberCall, 12, 0);
     EXPECT_STREQ(info.nick_name, "member");
-    EXPECT_EQ(info.avatar_id, 4);
+    EXPECT_EQ(+info.avatar_id, 4);
     EXPECT_STREQ(info.avatar, "pic");
-    EXPECT_EQ(info.online_state, 1);
-    EXPECT_EQ(info.role, 2);
+    EXPECT_EQ(+info.online_state, 1);
+    EXPECT_EQ(+info.role, 2);
 
     tp::FriendsOnlineStateNotify list;
     list.set_user_id(3);
@@ -667,9 +667,9 @@ TEST_F(ImDispatchBlocksTest, ListHeadsAndElementsCarryTheirFields)
     list.set_cur_num(2);
     ASSERT_EQ(push(0x4116, list.SerializeAsString()), 1);
     const auto listHead = notify.last("RecvMsg_FriendStateList").as<FriendStateList_t>();
-    EXPECT_EQ(listHead.user_id, 3u);
-    EXPECT_EQ(listHead.sum_num, 40u);
-    EXPECT_EQ(listHead.friend_count, 0u);
+    EXPECT_EQ(+listHead.user_id, 3u);
+    EXPECT_EQ(+listHead.sum_num, 40u);
+    EXPECT_EQ(+listHead.friend_count, 0u);
 }
 
 TEST_F(ImDispatchBlocksTest, BranchListHandsSeparateArraysWithNullForEmptyOnes)

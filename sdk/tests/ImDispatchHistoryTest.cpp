@@ -59,22 +59,22 @@ TEST_F(ImDispatchHistoryTest, PrivateHistoryIsOneListWhenTheFirstEchoedTypeIsZer
         const Call call = notify.last("RecvMsg_GetHistoryMessageResponse");
         EXPECT_EQ(call.seq, 55);
         const auto head = call.as<HistoryMessageResponse_t>();
-        EXPECT_EQ(head.from_user_id, 200u);
-        EXPECT_EQ(head.to_user_id, 100u);
-        EXPECT_EQ(head.current_time, 1700000000u);
-        EXPECT_EQ(head.total_count, 50u);
-        EXPECT_EQ(head.count, 3u);
-        EXPECT_EQ(head.index, 2u);
+        EXPECT_EQ(+head.from_user_id, 200u);
+        EXPECT_EQ(+head.to_user_id, 100u);
+        EXPECT_EQ(+head.current_time, 1700000000u);
+        EXPECT_EQ(+head.total_count, 50u);
+        EXPECT_EQ(+head.count, 3u);
+        EXPECT_EQ(+head.index, 2u);
         const char* texts[] = {"one", "two", "three"};
         const std::uint32_t types[] = {0, 1, 6};
         for (std::size_t i = 0; i < 3; ++i) {
             const auto element = elementAt<RecvMsgRequest_t>(call, 32, i);
-            EXPECT_EQ(element.from_user_id, 200u);
-            EXPECT_EQ(element.to_user_id, 100u);
-            EXPECT_EQ(element.message_pts, 1000u + i);
-            EXPECT_EQ(element.message_type, types[i]);
+            EXPECT_EQ(+element.from_user_id, 200u);
+            EXPECT_EQ(+element.to_user_id, 100u);
+            EXPECT_EQ(+element.message_pts, 1000u + i);
+            EXPECT_EQ(+element.message_type, types[i]);
             EXPECT_STREQ(element.message, texts[i]);
-            EXPECT_EQ(element.message_len, std::strlen(texts[i]));
+            EXPECT_EQ(+element.message_len, std::strlen(texts[i]));
         }
     }
 }
@@ -86,7 +86,7 @@ TEST_F(ImDispatchHistoryTest, ListCountIsTheAnswersCountButNeverMoreThanItCarrie
         notify.clear();
         ASSERT_EQ(answer(0x4232, historyAnswer({0}, four, announced)), 1);
         EXPECT_EQ(
-            notify.last("RecvMsg_GetHistoryMessageResponse").as<HistoryMessageResponse_t>().count,
+            +notify.last("RecvMsg_GetHistoryMessageResponse").as<HistoryMessageResponse_t>().count,
             walked)
             << announced;
     }
@@ -167,12 +167,12 @@ TEST_F(ImDispatchHistoryTest, AStoredNotificationWithZeroBytesOrOfAnyLengthStill
     ASSERT_EQ(notify.names(), (std::vector<std::string>{"RecvMsg_AddFriendNotify",
                                                         "RecvMsg_FriendVerificationRequest"}));
     const auto added = notify.last("RecvMsg_AddFriendNotify").as<AddFriendNotify_t>();
-    EXPECT_EQ(added.user_id, 0u);
-    EXPECT_EQ(added.friend_id, 300u);
-    EXPECT_EQ(added.code, 0);
+    EXPECT_EQ(+added.user_id, 0u);
+    EXPECT_EQ(+added.friend_id, 300u);
+    EXPECT_EQ(+added.code, 0);
     const auto request =
         notify.last("RecvMsg_FriendVerificationRequest").as<FriendVerificationRequest_t>();
-    EXPECT_EQ(request.friend_id, 2u);
+    EXPECT_EQ(+request.friend_id, 2u);
     EXPECT_EQ(std::string(request.verify_msg), std::string(63, 'v'));
 }
 
@@ -221,16 +221,16 @@ TEST_F(ImDispatchHistoryTest, MessageCountsAddUpEveryTypeOfASender)
     const Call call = notify.last("RecvMsg_GetHistoryMessageCountResponse");
     EXPECT_EQ(call.seq, 9);
     const auto head = call.as<GetHistoryMessageCountResponse_t>();
-    EXPECT_EQ(head.to_user_id, 1u);
-    EXPECT_EQ(head.begin_time, 1600000000u);
-    EXPECT_EQ(head.time_length, 3600u);
-    EXPECT_EQ(head.user_count, 3u);
+    EXPECT_EQ(+head.to_user_id, 1u);
+    EXPECT_EQ(+head.begin_time, 1600000000u);
+    EXPECT_EQ(+head.time_length, 3600u);
+    EXPECT_EQ(+head.user_count, 3u);
     const std::pair<std::uint64_t, std::uint32_t> expected[] = {
         {10, 7}, {11, 0}, {12, std::numeric_limits<std::uint32_t>::max()}};
     for (std::size_t i = 0; i < 3; ++i) {
         const auto item = elementAt<HistoryCountItem_t>(call, 20, i);
-        EXPECT_EQ(item.from_user_id, expected[i].first);
-        EXPECT_EQ(item.count, expected[i].second);
+        EXPECT_EQ(+item.from_user_id, expected[i].first);
+        EXPECT_EQ(+item.count, expected[i].second);
     }
 }
 
@@ -251,21 +251,21 @@ TEST_F(ImDispatchHistoryTest, GroupHistoryCarriesTheGroupAndEachMessage)
     const Call call = notify.last("RecvMsg_GetHistoryGroupMessageResponse");
     EXPECT_EQ(call.seq, 14);
     const auto head = call.as<HistoryGroupMessageResponse_t>();
-    EXPECT_EQ(head.group_id, 0xFFFFFFFFFFFFFFFFull);
-    EXPECT_EQ(head.group_type, 2147483647u);
-    EXPECT_EQ(head.current_time, 5u);
-    EXPECT_EQ(head.total_count, 6u);
-    EXPECT_EQ(head.count, 2u);
-    EXPECT_EQ(head.index, 8u);
+    EXPECT_EQ(+head.group_id, 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(+head.group_type, 2147483647u);
+    EXPECT_EQ(+head.current_time, 5u);
+    EXPECT_EQ(+head.total_count, 6u);
+    EXPECT_EQ(+head.count, 2u);
+    EXPECT_EQ(+head.index, 8u);
     const auto first = elementAt<RecvGroupMsgRequest_t>(call, 28, 0);
-    EXPECT_EQ(first.group_id, 5001u);
-    EXPECT_EQ(first.from_user_id, 4001u);
-    EXPECT_EQ(first.group_type, 1u);
-    EXPECT_EQ(first.message_pts, 1700000000u);
-    EXPECT_EQ(first.message_type, 1u);
+    EXPECT_EQ(+first.group_id, 5001u);
+    EXPECT_EQ(+first.from_user_id, 4001u);
+    EXPECT_EQ(+first.group_type, 1u);
+    EXPECT_EQ(+first.message_pts, 1700000000u);
+    EXPECT_EQ(+first.message_type, 1u);
     EXPECT_STREQ(first.message, "first");
     const auto second = elementAt<RecvGroupMsgRequest_t>(call, 28, 1);
-    EXPECT_EQ(second.message_len, 8191u);
+    EXPECT_EQ(+second.message_len, 8191u);
     EXPECT_EQ(std::string(second.message), std::string(8191, 'z'));
 }
 

@@ -56,7 +56,7 @@ TEST_F(ImDispatchLoopbackTest, AnAnswerComesBackWithTheSequenceNumberOfItsReques
     ASSERT_TRUE(notify.waitFor("RecvMsg_GetFriendIdListResponse"));
     const Call call = notify.last("RecvMsg_GetFriendIdListResponse");
     EXPECT_EQ(call.seq, seq);
-    EXPECT_EQ(call.as<GetFriendIdListResponse_t>().friend_count, 2u);
+    EXPECT_EQ(+call.as<GetFriendIdListResponse_t>().friend_count, 2u);
     EXPECT_EQ(elementAt<std::uint64_t>(call, 20, 1), 42u);
 }
 
@@ -72,7 +72,7 @@ TEST_F(ImDispatchLoopbackTest, PushesFromBothServersAreDeliveredAndAcknowledged)
 
     ASSERT_TRUE(notify.waitFor("RecvMsg_FriendStateNotify"));
     ASSERT_TRUE(notify.waitFor("RecvMsg_RecvGroupMsg"));
-    EXPECT_EQ(notify.last("RecvMsg_FriendStateNotify").as<FriendStateNotify_t>().user_id, 7u);
+    EXPECT_EQ(+notify.last("RecvMsg_FriendStateNotify").as<FriendStateNotify_t>().user_id, 7u);
     EXPECT_STREQ(notify.last("RecvMsg_RecvGroupMsg").as<RecvGroupMsgRequest_t>().message, "hello");
 
     ASSERT_TRUE(service.access.waitForCommand(0x4115));

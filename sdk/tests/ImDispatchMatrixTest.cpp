@@ -140,7 +140,7 @@ TEST_F(ImDispatchMatrixTest, StatusOnlyAnswersReportTheFrameStatusWhateverTheBod
             EXPECT_EQ(call.seq, 4321);
             ASSERT_EQ(call.record.size(), sizeof(ImStatusResult_t));
             const auto block = call.as<ImStatusResult_t>();
-            EXPECT_EQ(block.code, outcome.code);
+            EXPECT_EQ(+block.code, outcome.code);
             EXPECT_STREQ(block.msg, outcome.msg);
             EXPECT_EQ(call.record.find_last_not_of('\0') + 1, 4 + std::strlen(outcome.msg))
                 << "the rest of the text array is zero";

@@ -121,7 +121,7 @@ TEST_F(ImDispatchRouterTest, TypeRangesDecideBetweenChatRoomNotificationsAndDrop
         case Route::Chat: {
             EXPECT_EQ(result, 1);
             ASSERT_EQ(routed(), std::vector<std::string>{"RecvMsg_RecvGroupMsg"});
-            EXPECT_EQ(router.last("RecvMsg_RecvGroupMsg").as<RecvGroupMsgRequest_t>().message_type,
+            EXPECT_EQ(+router.last("RecvMsg_RecvGroupMsg").as<RecvGroupMsgRequest_t>().message_type,
                       type);
             break;
         }
@@ -151,10 +151,10 @@ TEST_F(ImDispatchRouterTest, RoomNotificationsReachTheRoomDecoderWithTheEnvelope
     const std::string text("\x08\x09\x10\xc1\x02", 5);
     EXPECT_EQ(route(2001, text), 0);
     ASSERT_EQ(routed(), std::vector<std::string>{"OnNotifyOnlineUserCount"});
-    EXPECT_EQ(router.record_.group_id, 5001u);
-    EXPECT_EQ(router.record_.from_user_id, 4001u);
-    EXPECT_EQ(router.record_.message_pts, 1700000000u);
-    EXPECT_EQ(router.record_.user_count, 321u);
+    EXPECT_EQ(+router.record_.group_id, 5001u);
+    EXPECT_EQ(+router.record_.from_user_id, 4001u);
+    EXPECT_EQ(+router.record_.message_pts, 1700000000u);
+    EXPECT_EQ(+router.record_.user_count, 321u);
 }
 
 TEST_F(ImDispatchRouterTest, GroupNotificationBlocksTakeTheEnvelopeAndTheNotification)
@@ -292,7 +292,7 @@ TEST_F(ImDispatchRouterTest, MemberStateIsTheLeadingDecimalNumberOfTheText)
         SCOPED_TRACE(text);
         router.clear();
         ASSERT_EQ(route(3001, text), 1);
-        EXPECT_EQ(router.last("RecvMsg_GroupUserStateNotify").as<GroupUserStateNotify_t>().state,
+        EXPECT_EQ(+router.last("RecvMsg_GroupUserStateNotify").as<GroupUserStateNotify_t>().state,
                   state);
     }
 }
@@ -301,12 +301,12 @@ TEST_F(ImDispatchRouterTest, OrdinaryGroupMessagesCarryTheEnvelopeAndTheCutText)
 {
     ASSERT_EQ(route(0, std::string(9000, 'g'), 0x4224, false), 1);
     const auto block = router.last("RecvMsg_RecvGroupMsg").as<RecvGroupMsgRequest_t>();
-    EXPECT_EQ(block.group_id, 5001u);
-    EXPECT_EQ(block.from_user_id, 4001u);
-    EXPECT_EQ(block.group_type, 1u);
-    EXPECT_EQ(block.message_pts, 1700000000u);
-    EXPECT_EQ(block.message_type, 0u) << "an absent type is 0";
-    EXPECT_EQ(block.message_len, 8191u);
+    EXPECT_EQ(+block.group_id, 5001u);
+    EXPECT_EQ(+block.from_user_id, 4001u);
+    EXPECT_EQ(+block.group_type, 1u);
+    EXPECT_EQ(+block.message_pts, 1700000000u);
+    EXPECT_EQ(+block.message_type, 0u) << "an absent type is 0";
+    EXPECT_EQ(+block.message_len, 8191u);
     EXPECT_EQ(std::string(block.message), std::string(8191, 'g'));
 }
 
