@@ -3,12 +3,11 @@
 #include "CommonUtilExport.h"
 #include "DownLoadProgressInterface.h"
 
-#include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -74,5 +73,5 @@ private:
     QNetworkAccessManager* m_manager = nullptr;
     std::shared_ptr<commonutil::detail::TaskTable> m_tasks;
     std::unique_ptr<LogFileWriter> m_logWriter;
-    QAtomicInt m_transferTimeoutMs;
+    std::atomic<int> m_transferTimeoutMs;
 };

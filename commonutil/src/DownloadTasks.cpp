@@ -3,26 +3,25 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QMultiHash>
-#include <QMutexLocker>
 #include <QThread>
 
 namespace commonutil::detail {
 
 void TaskTable::insert(const QUuid& id, HttpDownLoad* task, QThread* thread)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> locker(m_mutex);
     m_tasks.insert(id, Entry{task, thread});
 }
 
 void TaskTable::remove(const QUuid& id)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> locker(m_mutex);
     m_tasks.remove(id);
 }
 
 QMap<QUuid, TaskTable::Entry> TaskTable::snapshot() const
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> locker(m_mutex);
     return m_tasks;
 }
 
@@ -30,7 +29,7 @@ namespace {
 
 struct Claims
 {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<QString, QThread*> owners;
     QMultiHash<QString, QEventLoop*> waiters;
 };
@@ -48,7 +47,7 @@ TargetClaim::TargetClaim(const QString& targetPath)
 {
     Claims& all = claims();
     QThread* const self = QThread::currentThread();
-    QMutexLocker locker(&all.mutex);
+    std::unique_lock<std::mutex> locker(all.mutex);
     while (all.owners.contains(m_target)) {
         if (all.owners.value(m_target) == self) {
             return; // refused: waiting here would wait for ourselves
@@ -59,7 +58,7 @@ TargetClaim::TargetClaim(const QString& targetPath)
         // The releasing thread posts a quit to this loop; a quit posted before
         // exec() starts is still delivered by exec().
         loop.exec();
-        locker.relock();
+        locker.lock();
         all.waiters.remove(m_target, &loop);
     }
     all.owners.insert(m_target, self);
@@ -72,7 +71,7 @@ TargetClaim::~TargetClaim()
         return;
     }
     Claims& all = claims();
-    QMutexLocker locker(&all.mutex);
+    const std::lock_guard<std::mutex> locker(all.mutex);
     all.owners.remove(m_target);
     const QList<QEventLoop*> waiting = all.waiters.values(m_target);
     for (QEventLoop* loop : waiting) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QUuid>
+
+#include <mutex>
 
 class HttpDownLoad;
 class QThread;
@@ -26,7 +27,7 @@ struct TaskTable
     QMap<QUuid, Entry> snapshot() const;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QMap<QUuid, Entry> m_tasks;
 };
 

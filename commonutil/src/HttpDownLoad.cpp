@@ -65,7 +65,7 @@ HttpDownLoad::HttpDownLoad(QObject* parent)
 
 HttpDownLoad::~HttpDownLoad()
 {
-    for (QNetworkReply* reply : {m_reply, m_headReply}) {
+    for (QNetworkReply* reply : {m_reply.data(), m_headReply.data()}) {
         if (reply) {
             reply->disconnect(this);
             reply->abort();
@@ -208,15 +208,17 @@ QNetworkRequest HttpDownLoad::makeRequest() const
     return request;
 }
 
-bool HttpDownLoad::waitFor(QNetworkReply* reply)
+void HttpDownLoad::waitFor(QNetworkReply* reply)
 {
     if (reply->isFinished()) {
-        return true;
+        return;
     }
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A reply destroyed unfinished (its network access went away) ends the
+    // wait too. The reply must not be touched after the loop.
+    connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
-    return reply->isFinished();
 }
 
 HttpDownLoad::HeadAnswer HttpDownLoad::head()
@@ -226,10 +228,13 @@ HttpDownLoad::HeadAnswer HttpDownLoad::head()
     if (m_aborted) {
         return answer;
     }
-    QNetworkReply* reply = m_manager->head(makeRequest());
+    const QPointer<QNetworkReply> reply = m_manager->head(makeRequest());
     m_headReply = reply;
     waitFor(reply);
     m_headReply = nullptr;
+    if (!reply) {
+        return answer;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && !m_aborted) {
         answer.answered = true;
@@ -269,6 +274,7 @@ int HttpDownLoad::get(qint64 offset)
         }
         QNetworkReply* reply = m_manager->get(request);
         m_reply = reply;
+        m_replyHandled = false;
         connect(reply, &QNetworkReply::finished, this, &HttpDownLoad::httpFinished);
         connect(reply, &QNetworkReply::readyRead, this, &HttpDownLoad::httpReadyRead);
         connect(reply, &QNetworkReply::downloadProgress, this,
@@ -277,6 +283,12 @@ int HttpDownLoad::get(qint64 offset)
             httpFinished();
         } else {
             waitFor(reply);
+        }
+        if (!m_replyHandled) {
+            // The reply went away without finishing.
+            m_reply = nullptr;
+            m_nResult = 1;
+            return m_nResult;
         }
         if (!m_redirectPending) {
             return m_nResult;
@@ -326,11 +338,11 @@ void HttpDownLoad::failTransfer(bool discardData)
     m_bodyAccepted = false;
     m_discardOnFailure = m_discardOnFailure || discardData;
     // Not from inside the reply's own signal: stop it from the event loop.
-    QNetworkReply* reply = m_reply;
+    const QPointer<QNetworkReply> reply = m_reply;
     QMetaObject::invokeMethod(
         this,
         [this, reply] {
-            if (m_reply == reply && reply) {
+            if (reply && m_reply == reply) {
                 reply->abort();
             }
         },
@@ -339,7 +351,7 @@ void HttpDownLoad::failTransfer(bool discardData)
 
 void HttpDownLoad::httpReadyRead()
 {
-    if (!m_reply) {
+    if (!m_reply || !m_reply->isOpen()) {
         return;
     }
     decideBody();
@@ -379,6 +391,7 @@ void HttpDownLoad::httpFinished()
     }
     httpReadyRead(); // whatever arrived with the end of the reply
     m_reply = nullptr;
+    m_replyHandled = true;
     reply->disconnect(this);
     reply->deleteLater();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -81,7 +82,7 @@ private:
     void writeStateFile(const HeadAnswer& answer);
     int get(qint64 offset);
     QNetworkRequest makeRequest() const;
-    bool waitFor(QNetworkReply* reply);
+    void waitFor(QNetworkReply* reply);
     void decideBody();
     void finishProgress();
     bool truncateDataFile();
@@ -90,7 +91,9 @@ private:
     void failTransfer(bool discardData);
 
     QNetworkAccessManager* m_manager = nullptr;
-    QNetworkReply* m_reply = nullptr;
+    // Guarded: a reply goes away with its network access object, which may
+    // be destroyed while a download waits (the manager was released).
+    QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QFile> m_file;
     QUrl m_url;
     QString m_strDir;
@@ -116,5 +119,6 @@ private:
     bool m_transferFailed = false;   // a failure that the reply itself does not report
     bool m_aborted = false;
     bool m_progressHidden = false;
-    QNetworkReply* m_headReply = nullptr;
+    QPointer<QNetworkReply> m_headReply;
+    bool m_replyHandled = false; // httpFinished ran for the current GET
 };

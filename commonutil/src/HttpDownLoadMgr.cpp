@@ -8,20 +8,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
 #include <QThreadStorage>
 
+#include <mutex>
+
 namespace {
 
 constexpr int kDefaultTransferTimeoutMs = 30000;
 
-QMutex& instanceLock()
+std::mutex& instanceLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -56,7 +57,7 @@ HttpDownLoadMgr::HttpDownLoadMgr(QObject* parent)
 HttpDownLoadMgr::~HttpDownLoadMgr()
 {
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         if (m_pHttpDownLoadInstance == this) {
             m_pHttpDownLoadInstance = nullptr;
         }
@@ -73,7 +74,7 @@ HttpDownLoadMgr::~HttpDownLoadMgr()
 
 HttpDownLoadMgr* HttpDownLoadMgr::instance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     if (!m_pHttpDownLoadInstance) {
         // Owned through the static pointer; release() deletes it.
         auto* manager = new HttpDownLoadMgr();
@@ -88,7 +89,7 @@ HttpDownLoadMgr* HttpDownLoadMgr::instance()
 
 bool HttpDownLoadMgr::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     return m_pHttpDownLoadInstance != nullptr;
 }
 
@@ -96,7 +97,7 @@ void HttpDownLoadMgr::release()
 {
     HttpDownLoadMgr* manager = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         manager = m_pHttpDownLoadInstance;
         m_pHttpDownLoadInstance = nullptr;
     }
@@ -111,12 +112,12 @@ void HttpDownLoadMgr::PrintLog(QString message, QString sourceFile, QString line
 
 void HttpDownLoadMgr::setTransferTimeout(int milliseconds)
 {
-    m_transferTimeoutMs.storeRelaxed(std::max(0, milliseconds));
+    m_transferTimeoutMs.store(std::max(0, milliseconds));
 }
 
 int HttpDownLoadMgr::transferTimeout() const
 {
-    return m_transferTimeoutMs.loadRelaxed();
+    return m_transferTimeoutMs.load();
 }
 
 int HttpDownLoadMgr::AddHttpDownTask(QString url, QString dir, DownLoadProgressInterface* progress)
@@ -178,7 +179,10 @@ void HttpDownLoadMgr::slot_downFinished(QUuid id)
 
 void HttpDownLoadMgr::slot_replyFinished(QNetworkReply* reply)
 {
-    if (reply) {
+    // A download takes the last bytes of its GET reply in its own finished
+    // handler, which may run after this one: closing a GET reply here could
+    // drop them. The download releases its GET replies itself.
+    if (reply && reply->operation() != QNetworkAccessManager::GetOperation) {
         reply->close();
     }
 }

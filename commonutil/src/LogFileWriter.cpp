@@ -4,16 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QMutex>
-#include <QMutexLocker>
+
+#include <mutex>
 
 namespace {
 
 // The log lock: one per process, shared by every topic and every writer, so
 // that two manager objects still never interleave a line.
-QMutex& logLock()
+std::mutex& logLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -36,7 +36,7 @@ void LogFileWriter::WriteLog(const QString& message, const QString& sourceFile,
                              const QString& lineText, const QString& folder,
                              const QString& fileName)
 {
-    QMutexLocker locker(&logLock());
+    const std::lock_guard<std::mutex> locker(logLock());
 
     if (!QDir(folder).exists()) {
         QDir().mkpath(folder);
