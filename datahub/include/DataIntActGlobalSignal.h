@@ -5,12 +5,12 @@
 #include "HubNetworkRecords.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 // The process-wide hub through which the user-interface libraries and the
 // room data manager talk without knowing each other.
@@ -529,7 +529,7 @@ public slots:
 private:
     static DataIntActGlobalSignal* m_pInstance;
 
-    mutable QMutex m_storeMutex;
+    mutable std::mutex m_storeMutex;
     ChannelLimitTypeStore m_channelLimitTypeStore;
 };
 

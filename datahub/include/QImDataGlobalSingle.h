@@ -4,9 +4,10 @@
 #include "DataHubRecords.h"
 #include "HubNetworkRecords.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
+
+#include <mutex>
 
 // The process-wide hub that publishes the results of the instant-messaging
 // connection (login, keep-alive, friends, groups, messages) and of the
@@ -286,7 +287,7 @@ public slots:
 private:
     static QImDataGlobalSingle* m_pImDateInstance;
 
-    mutable QMutex m_lastRecvMsgMutex;
+    mutable std::mutex m_lastRecvMsgMutex;
     RecvMsgRequest_t m_lastRecvMsg;
 };
 

@@ -1,15 +1,15 @@
 #include "DataIntActGlobalSignal.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 DataIntActGlobalSignal* DataIntActGlobalSignal::m_pInstance = nullptr;
 DataIntActGlobalSignal* g_pDataGloSignal = nullptr;
 
 namespace {
 
-QMutex& instanceLock()
+std::mutex& instanceLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -23,7 +23,7 @@ DataIntActGlobalSignal::DataIntActGlobalSignal()
 
 DataIntActGlobalSignal::~DataIntActGlobalSignal()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     if (m_pInstance == this) {
         m_pInstance = nullptr;
         g_pDataGloSignal = nullptr;
@@ -32,7 +32,7 @@ DataIntActGlobalSignal::~DataIntActGlobalSignal()
 
 DataIntActGlobalSignal* DataIntActGlobalSignal::instance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     if (!m_pInstance) {
         m_pInstance = new DataIntActGlobalSignal; // owned through m_pInstance; release() deletes it
         g_pDataGloSignal = m_pInstance;
@@ -42,7 +42,7 @@ DataIntActGlobalSignal* DataIntActGlobalSignal::instance()
 
 bool DataIntActGlobalSignal::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     return m_pInstance != nullptr;
 }
 
@@ -50,7 +50,7 @@ void DataIntActGlobalSignal::release()
 {
     DataIntActGlobalSignal* hub = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         hub = m_pInstance;
         m_pInstance = nullptr;
         g_pDataGloSignal = nullptr;
@@ -60,7 +60,7 @@ void DataIntActGlobalSignal::release()
 
 void DataIntActGlobalSignal::setChannelLimitTypeStore(ChannelLimitTypeStore store)
 {
-    QMutexLocker locker(&m_storeMutex);
+    const std::lock_guard<std::mutex> locker(m_storeMutex);
     m_channelLimitTypeStore = std::move(store);
 }
 
@@ -83,7 +83,7 @@ void DataIntActGlobalSignal::SetChannelWriteLimit(qlonglong limitType)
 {
     ChannelLimitTypeStore store;
     {
-        QMutexLocker locker(&m_storeMutex);
+        const std::lock_guard<std::mutex> locker(m_storeMutex);
         store = m_channelLimitTypeStore;
     }
     if (store) {

@@ -2,9 +2,8 @@
 
 #include "DataIntActGlobalSignal.h"
 
-#include <QMutexLocker>
-
 #include <cstring>
+#include <mutex>
 
 QImDataGlobalSingle* QImDataGlobalSingle::m_pImDateInstance = nullptr;
 QImDataGlobalSingle* g_pImDataGloSignal = nullptr;
@@ -14,9 +13,9 @@ namespace {
 constexpr std::uint32_t kFriendMessage = 0;
 constexpr std::uint32_t kRoomPrivateMessage = 1;
 
-QMutex& instanceLock()
+std::mutex& instanceLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -40,7 +39,7 @@ QImDataGlobalSingle::QImDataGlobalSingle()
 
 QImDataGlobalSingle::~QImDataGlobalSingle()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     if (m_pImDateInstance == this) {
         m_pImDateInstance = nullptr;
         g_pImDataGloSignal = nullptr;
@@ -49,7 +48,7 @@ QImDataGlobalSingle::~QImDataGlobalSingle()
 
 QImDataGlobalSingle* QImDataGlobalSingle::instance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     if (!m_pImDateInstance) {
         m_pImDateInstance = new QImDataGlobalSingle; // owned through m_pImDateInstance
         g_pImDataGloSignal = m_pImDateInstance;
@@ -59,7 +58,7 @@ QImDataGlobalSingle* QImDataGlobalSingle::instance()
 
 bool QImDataGlobalSingle::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     return m_pImDateInstance != nullptr;
 }
 
@@ -67,7 +66,7 @@ void QImDataGlobalSingle::release()
 {
     QImDataGlobalSingle* hub = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         hub = m_pImDateInstance;
         m_pImDateInstance = nullptr;
         g_pImDataGloSignal = nullptr;
@@ -77,7 +76,7 @@ void QImDataGlobalSingle::release()
 
 RecvMsgRequest_t QImDataGlobalSingle::lastRecvMsg() const
 {
-    QMutexLocker locker(&m_lastRecvMsgMutex);
+    const std::lock_guard<std::mutex> locker(m_lastRecvMsgMutex);
     return m_lastRecvMsg;
 }
 
@@ -123,7 +122,7 @@ void QImDataGlobalSingle::RecvMsg_RecvMessage(RecvMsgRequest_t message)
 {
     if (message.message_type == kFriendMessage) {
         {
-            QMutexLocker locker(&m_lastRecvMsgMutex);
+            const std::lock_guard<std::mutex> locker(m_lastRecvMsgMutex);
             m_lastRecvMsg = message;
         }
         emit Signal_RecvMessage();
