@@ -47,9 +47,9 @@ TEST_P(RoomAnswerStatus, TurnsIntoFlagAndTextWithTheRecordStillFilled)
     Harness h;
     h.recorder.inspect = [](const Hit&, const void* record) {
         const auto& r = *static_cast<const EnterChannelResponse_s*>(record);
-        EXPECT_EQ(r.uid, 7u);
-        EXPECT_EQ(r.channel_id, 9u);
-        EXPECT_EQ(r.sys_timer, 11u);
+        EXPECT_EQ(field(r.uid), 7u);
+        EXPECT_EQ(field(r.channel_id), 9u);
+        EXPECT_EQ(field(r.sys_timer), 11u);
     };
     EXPECT_EQ(h.answer(frame(0x3008, GetParam().status, 31, enterAnswer())), 1);
     ASSERT_EQ(h.recorder.names(), std::vector<std::string>{"OnEnterChannel"});
@@ -116,11 +116,11 @@ TEST(RoomAnswerEdge, AbsentFieldsHoldTheMessageDefaults)
     Harness h;
     h.recorder.inspect = [](const Hit&, const void* record) {
         const auto& r = *static_cast<const UserInfo_s*>(record);
-        EXPECT_EQ(r.uid, 5u);
-        EXPECT_EQ(r.platform_type, 1); // platform_web
-        EXPECT_EQ(r.gender, 0);
-        EXPECT_EQ(r.car_type_id, 0u);
-        EXPECT_EQ(r.calias[0], '\0');
+        EXPECT_EQ(field(r.uid), 5u);
+        EXPECT_EQ(field(r.platform_type), 1); // platform_web
+        EXPECT_EQ(field(r.gender), 0);
+        EXPECT_EQ(field(r.car_type_id), 0u);
+        EXPECT_EQ(field(r.calias[0]), '\0');
     };
     h.answer(frame(0x3102, 200, 1, m.SerializeAsString()));
     EXPECT_EQ(h.recorder.names(), std::vector<std::string>{"OnGetUserInfo"});
@@ -222,7 +222,7 @@ TEST(RoomAnswerEdge, SystemBroadcastIsAPushWithZeroAndNoText)
         Harness h;
         h.recorder.inspect = [](const Hit&, const void* record) {
             const auto& r = *static_cast<const SendSysBroadcastMsgRequest_s*>(record);
-            EXPECT_EQ(r.channel_id, 0x123456789ull);
+            EXPECT_EQ(field(r.channel_id), 0x123456789ull);
             EXPECT_EQ(std::string(r.broadcast_msg), std::string(8191, 'b'));
         };
         EXPECT_EQ(h.answer(frame(0x300b, status, 99, m.SerializeAsString(), kora::FrameKind::Push)),
@@ -279,7 +279,7 @@ TEST_P(RoomAnswerTextCut, CutsToTheArrayLessOneAndTerminates)
             expected.assign(std::min<std::size_t>(n * 4, 255), 'n');
         } else {
             const auto& r = *static_cast<const GetMicUserListResponse_s*>(record);
-            ASSERT_EQ(r.user_count, 1);
+            ASSERT_EQ(field(r.user_count), 1);
             array = r.users[0].calias;
             size = 64;
             expected.assign(GetParam().expected, 'c');
@@ -317,7 +317,7 @@ TEST(RoomAnswerEdge, ZeroBytesInsideTexts)
             EXPECT_EQ(std::string(r.channel_notice, 5), std::string("ab\0\0\0", 5));
         } else {
             const auto& r = *static_cast<const GetGiftResponse_s*>(record);
-            EXPECT_EQ(r.json_length, 3u);
+            EXPECT_EQ(field(r.json_length), 3u);
             EXPECT_EQ(std::string(r.json, r.json_length), std::string("{\0}", 3));
         }
     };

@@ -78,6 +78,14 @@ inline std::string groupMessageBody(std::uint64_t group, std::uint64_t sender, s
     return m.SerializeAsString();
 }
 
+// A copy of a field of a byte-packed record. The test macros take their
+// arguments by reference, and a reference to a misaligned field is undefined
+// behaviour: compare copies.
+template <typename T> T field(T value)
+{
+    return value;
+}
+
 // ---- The recording receiver -------------------------------------------------
 
 struct Hit
@@ -341,141 +349,141 @@ constexpr int kCloseTypeLast = 6;   // close_system_other_kick
 // user_info, fields 1 to 18 (19 is not carried).
 template <typename R> void expectUserInfo(const R& r, int e)
 {
-    EXPECT_EQ(r.uid, u64(1, e));
+    EXPECT_EQ(field(r.uid), u64(1, e));
     EXPECT_EQ(std::string(r.header_pic_id), text(2, e));
     EXPECT_EQ(std::string(r.car_id), text(3, e));
     EXPECT_EQ(std::string(r.grow_value), text(4, e));
-    EXPECT_EQ(r.gender, kGenderLast);
-    EXPECT_EQ(r.platform_type, kPlatformLast);
-    EXPECT_EQ(r.vip_level, u32(7, e));
-    EXPECT_EQ(r.anchor_level, u32(8, e));
-    EXPECT_EQ(r.noble_level, kNobleLast);
-    EXPECT_EQ(r.channel_manage_level, kManageLevelLast);
-    EXPECT_EQ(r.anchor_type, kAnchorTypeLast);
+    EXPECT_EQ(field(r.gender), kGenderLast);
+    EXPECT_EQ(field(r.platform_type), kPlatformLast);
+    EXPECT_EQ(field(r.vip_level), u32(7, e));
+    EXPECT_EQ(field(r.anchor_level), u32(8, e));
+    EXPECT_EQ(field(r.noble_level), kNobleLast);
+    EXPECT_EQ(field(r.channel_manage_level), kManageLevelLast);
+    EXPECT_EQ(field(r.anchor_type), kAnchorTypeLast);
     EXPECT_EQ(std::string(r.calias), text(12, e));
     EXPECT_EQ(std::string(r.rear_light_icon), text(13, e));
     EXPECT_EQ(std::string(r.cidiograph), text(14, e));
-    EXPECT_EQ(r.channel_id, u64(15, e));
-    EXPECT_EQ(r.government_level, u32(16, e));
-    EXPECT_EQ(r.lumoid, u64(17, e));
-    EXPECT_EQ(r.car_type_id, u64(18, e));
+    EXPECT_EQ(field(r.channel_id), u64(15, e));
+    EXPECT_EQ(field(r.government_level), u32(16, e));
+    EXPECT_EQ(field(r.lumoid), u64(17, e));
+    EXPECT_EQ(field(r.car_type_id), u64(18, e));
 }
 
 // The first ten fields of anchor_info and mic_anchor_info.
 template <typename R> void expectAnchorBasics(const R& r, int anchorType)
 {
-    EXPECT_EQ(r.user_id, u64(1));
+    EXPECT_EQ(field(r.user_id), u64(1));
     EXPECT_EQ(std::string(r.anchor_calias), text(2));
     EXPECT_EQ(std::string(r.anchor_rear_light_icon), text(3));
-    EXPECT_EQ(r.anchor_type, anchorType);
-    EXPECT_EQ(r.anchor_union_id, u64(5));
-    EXPECT_EQ(r.anchor_grow_level, u64(6));
-    EXPECT_EQ(r.anchor_grow_value, u64(7));
+    EXPECT_EQ(field(r.anchor_type), anchorType);
+    EXPECT_EQ(field(r.anchor_union_id), u64(5));
+    EXPECT_EQ(field(r.anchor_grow_level), u64(6));
+    EXPECT_EQ(field(r.anchor_grow_value), u64(7));
     EXPECT_EQ(std::string(r.anchor_header_pic_id), text(8));
-    EXPECT_EQ(r.anchor_rose_total, u64(9));
-    EXPECT_EQ(r.anchor_live_notify_total, u64(10));
+    EXPECT_EQ(field(r.anchor_rose_total), u64(9));
+    EXPECT_EQ(field(r.anchor_live_notify_total), u64(10));
 }
 
 // anchor_info, fields 1 to 24.
 template <typename R> void expectAnchorInfo(const R& r)
 {
     expectAnchorBasics(r, kAnchorTypeLast);
-    EXPECT_EQ(r.anchor_contract, u32(11));
-    EXPECT_EQ(r.operate_opt, u32(12));
-    EXPECT_EQ(r.age, u32(13));
-    EXPECT_EQ(r.birthday_month, u32(14));
-    EXPECT_EQ(r.birthday_day, u32(15));
+    EXPECT_EQ(field(r.anchor_contract), u32(11));
+    EXPECT_EQ(field(r.operate_opt), u32(12));
+    EXPECT_EQ(field(r.age), u32(13));
+    EXPECT_EQ(field(r.birthday_month), u32(14));
+    EXPECT_EQ(field(r.birthday_day), u32(15));
     EXPECT_EQ(std::string(r.constellation), text(16));
     EXPECT_EQ(std::string(r.address1), text(17));
     EXPECT_EQ(std::string(r.address2), text(18));
     EXPECT_EQ(std::string(r.address3), text(19));
     EXPECT_EQ(std::string(r.person_explanation), text(20));
-    EXPECT_EQ(r.lumoid, u64(21));
-    EXPECT_EQ(r.live_notify_me, u32(22));
-    EXPECT_EQ(r.current_level_begin_value, u64(23));
-    EXPECT_EQ(r.next_level_begin_value, u64(24));
+    EXPECT_EQ(field(r.lumoid), u64(21));
+    EXPECT_EQ(field(r.live_notify_me), u32(22));
+    EXPECT_EQ(field(r.current_level_begin_value), u64(23));
+    EXPECT_EQ(field(r.next_level_begin_value), u64(24));
 }
 
 // queue_mic_user, fields 1 to 9.
 inline void expectQueueMicUser(const QueueMicUser_s& r, int e)
 {
-    EXPECT_EQ(r.uid, u64(1, e));
-    EXPECT_EQ(r.gender, kGenderLast);
-    EXPECT_EQ(r.channel_manage_level, kManageLevelLast);
+    EXPECT_EQ(field(r.uid), u64(1, e));
+    EXPECT_EQ(field(r.gender), kGenderLast);
+    EXPECT_EQ(field(r.channel_manage_level), kManageLevelLast);
     EXPECT_EQ(std::string(r.calias), text(4, e));
-    EXPECT_EQ(r.lumoid, u64(5, e));
+    EXPECT_EQ(field(r.lumoid), u64(5, e));
     EXPECT_EQ(std::string(r.rear_light_icon), text(6, e));
     EXPECT_EQ(std::string(r.header_pic_id), text(7, e));
-    EXPECT_EQ(r.noble_level, kNobleLast);
-    EXPECT_EQ(r.anchor_type, u32(9, e));
+    EXPECT_EQ(field(r.noble_level), kNobleLast);
+    EXPECT_EQ(field(r.anchor_type), u32(9, e));
 }
 
 // supporting_team, fields 1 to 5.
 inline void expectSupportingTeamUser(const SupportingTeamUser_s& r, int e)
 {
-    EXPECT_EQ(r.user_id, u64(1, e));
+    EXPECT_EQ(field(r.user_id), u64(1, e));
     EXPECT_EQ(std::string(r.calias), text(2, e));
-    EXPECT_EQ(r.lumoid, u64(3, e));
-    EXPECT_EQ(r.intimate_level, u32(4, e));
-    EXPECT_EQ(r.intimate_value, u32(5, e));
+    EXPECT_EQ(field(r.lumoid), u64(3, e));
+    EXPECT_EQ(field(r.intimate_level), u32(4, e));
+    EXPECT_EQ(field(r.intimate_value), u32(5, e));
 }
 
 // expend_top_user, fields 1 to 10.
 template <typename R> void expectExpendTopUser(const R& r, int e)
 {
-    EXPECT_EQ(r.uid, u64(1, e));
-    EXPECT_EQ(r.channel_id, u64(2, e));
-    EXPECT_EQ(r.ancher_uid, u64(3, e));
-    EXPECT_EQ(r.expend_kb_sum, u64(4, e));
-    EXPECT_EQ(r.noble_level, kNobleLast);
-    EXPECT_EQ(r.guard_level, u32(6, e));
+    EXPECT_EQ(field(r.uid), u64(1, e));
+    EXPECT_EQ(field(r.channel_id), u64(2, e));
+    EXPECT_EQ(field(r.ancher_uid), u64(3, e));
+    EXPECT_EQ(field(r.expend_kb_sum), u64(4, e));
+    EXPECT_EQ(field(r.noble_level), kNobleLast);
+    EXPECT_EQ(field(r.guard_level), u32(6, e));
     EXPECT_EQ(std::string(r.calias), text(7, e));
-    EXPECT_EQ(r.lumoid, u64(8, e));
+    EXPECT_EQ(field(r.lumoid), u64(8, e));
     EXPECT_EQ(std::string(r.ancher_calias), text(9, e));
-    EXPECT_EQ(r.ancher_lumoid, u64(10, e));
+    EXPECT_EQ(field(r.ancher_lumoid), u64(10, e));
 }
 
 // channel_manage_user_info, the nine fields of a list element.
 template <typename R> void expectChannelManager(const R& r, int e)
 {
-    EXPECT_EQ(r.uid, u64(1, e));
-    EXPECT_EQ(r.vip_lvl, u64(2, e));
-    EXPECT_EQ(r.channel_id, u64(3, e));
-    EXPECT_EQ(r.gender, kGenderLast);
-    EXPECT_EQ(r.channel_manage_level, u32(5, e));
+    EXPECT_EQ(field(r.uid), u64(1, e));
+    EXPECT_EQ(field(r.vip_lvl), u64(2, e));
+    EXPECT_EQ(field(r.channel_id), u64(3, e));
+    EXPECT_EQ(field(r.gender), kGenderLast);
+    EXPECT_EQ(field(r.channel_manage_level), u32(5, e));
     EXPECT_EQ(std::string(r.calias), text(6, e));
     EXPECT_EQ(std::string(r.icontail), text(8, e));
-    EXPECT_EQ(r.set_opt, u32(9, e));
-    EXPECT_EQ(r.operator_uid, u64(10, e));
+    EXPECT_EQ(field(r.set_opt), u32(9, e));
+    EXPECT_EQ(field(r.operator_uid), u64(10, e));
 }
 
 // hacker_user, fields 1 to 8.
 template <typename R> void expectBlackUser(const R& r, int e)
 {
-    EXPECT_EQ(r.uid, u64(1, e));
+    EXPECT_EQ(field(r.uid), u64(1, e));
     EXPECT_EQ(std::string(r.calias), text(2, e));
-    EXPECT_EQ(r.lumoid, u64(3, e));
-    EXPECT_EQ(r.channel_id, u64(4, e));
-    EXPECT_EQ(r.hacker_u, u64(5, e));
+    EXPECT_EQ(field(r.lumoid), u64(3, e));
+    EXPECT_EQ(field(r.channel_id), u64(4, e));
+    EXPECT_EQ(field(r.hacker_u), u64(5, e));
     EXPECT_EQ(std::string(r.hacker_calias), text(6, e));
-    EXPECT_EQ(r.hacker_lumoid, u64(7, e));
-    EXPECT_EQ(r.set_opt, u64(8, e));
+    EXPECT_EQ(field(r.hacker_lumoid), u64(7, e));
+    EXPECT_EQ(field(r.set_opt), u64(8, e));
 }
 
 // amusement_task, fields 1 to 11, nested with salt e.
 template <typename R> void expectAmusementTask(const R& r, int e)
 {
-    EXPECT_EQ(r.uid, u64(1, e));
-    EXPECT_EQ(r.time, u64(2, e));
-    EXPECT_EQ(r.amusement_level, u32(3, e));
-    EXPECT_EQ(r.amusement_value, u32(4, e));
-    EXPECT_EQ(r.amusement_task_level, u32(5, e));
-    EXPECT_EQ(r.amusement_current_task_step, u32(6, e));
-    EXPECT_EQ(r.amusement_current_task_number, u32(7, e));
-    EXPECT_EQ(r.flower, u32(8, e));
-    EXPECT_EQ(r.heart, u32(9, e));
-    EXPECT_EQ(r.current_level_start_value, u32(10, e));
-    EXPECT_EQ(r.next_level_start_value, u32(11, e));
+    EXPECT_EQ(field(r.uid), u64(1, e));
+    EXPECT_EQ(field(r.time), u64(2, e));
+    EXPECT_EQ(field(r.amusement_level), u32(3, e));
+    EXPECT_EQ(field(r.amusement_value), u32(4, e));
+    EXPECT_EQ(field(r.amusement_task_level), u32(5, e));
+    EXPECT_EQ(field(r.amusement_current_task_step), u32(6, e));
+    EXPECT_EQ(field(r.amusement_current_task_number), u32(7, e));
+    EXPECT_EQ(field(r.flower), u32(8, e));
+    EXPECT_EQ(field(r.heart), u32(9, e));
+    EXPECT_EQ(field(r.current_level_start_value), u32(10, e));
+    EXPECT_EQ(field(r.next_level_start_value), u32(11, e));
 }
 
 // A list of plain 64-bit numbers from repeated field n of a message of salt e.

@@ -34,39 +34,39 @@ void PrintTo(const NotifyCase& row, std::ostream* os)
 template <typename R> void expectTaskParties(const R& r)
 {
     const int e = nestedSalt(0);
-    EXPECT_EQ(r.uid, u64(1, e));
-    EXPECT_EQ(r.channel_id, u64(2, e));
-    EXPECT_EQ(r.operator_uid, u64(3, e));
+    EXPECT_EQ(field(r.uid), u64(1, e));
+    EXPECT_EQ(field(r.channel_id), u64(2, e));
+    EXPECT_EQ(field(r.operator_uid), u64(3, e));
     EXPECT_EQ(std::string(r.calias), text(4, e));
-    EXPECT_EQ(r.lumoid, u64(5, e));
+    EXPECT_EQ(field(r.lumoid), u64(5, e));
     EXPECT_EQ(std::string(r.operator_calias), text(6, e));
-    EXPECT_EQ(r.operator_lumoid, u64(7, e));
+    EXPECT_EQ(field(r.operator_lumoid), u64(7, e));
 }
 
 template <typename R> void expectManagerNotify(const R& r)
 {
     expectChannelManager(r, 0);
-    EXPECT_EQ(r.lumoid, u64(7));
+    EXPECT_EQ(field(r.lumoid), u64(7));
     EXPECT_EQ(std::string(r.operator_calias), text(11));
-    EXPECT_EQ(r.operator_lumoid, u64(12));
+    EXPECT_EQ(field(r.operator_lumoid), u64(12));
 }
 
 template <typename R> void expectNoble(const R& r)
 {
-    EXPECT_EQ(r.uid, u64(1));
+    EXPECT_EQ(field(r.uid), u64(1));
     EXPECT_EQ(std::string(r.calias), text(2));
-    EXPECT_EQ(r.lumoid, u64(3));
-    EXPECT_EQ(r.channel_id, u64(4));
-    EXPECT_EQ(r.noble_level, kNobleLast);
-    EXPECT_EQ(r.anchor_id, u64(6));
-    EXPECT_EQ(r.time, u64(7));
+    EXPECT_EQ(field(r.lumoid), u64(3));
+    EXPECT_EQ(field(r.channel_id), u64(4));
+    EXPECT_EQ(field(r.noble_level), kNobleLast);
+    EXPECT_EQ(field(r.anchor_id), u64(6));
+    EXPECT_EQ(field(r.time), u64(7));
 }
 
 template <typename R> void expectJson(const R& r)
 {
-    ASSERT_NE(r.json, nullptr);
+    ASSERT_NE(field(r.json), nullptr);
     EXPECT_EQ(std::string(r.json), text(1));
-    EXPECT_EQ(r.json_length, text(1).size());
+    EXPECT_EQ(field(r.json_length), text(1).size());
 }
 
 void expectMicUsers(std::uint32_t count, const QueueMicUser_s* users, int k)
@@ -82,10 +82,10 @@ const NotifyCase kNotifications[] = {
      check<UserOnlineNotify_s>([](const UserOnlineNotify_s& r, int) { expectUserInfo(r, 0); })},
     {2001, "OnNotifyOnlineUserCount", &golden<online_user_count>,
      check<OnlineUserCountNotify_s>(
-         [](const OnlineUserCountNotify_s& r, int) { EXPECT_EQ(r.user_count, u64(2)); })},
+         [](const OnlineUserCountNotify_s& r, int) { EXPECT_EQ(field(r.user_count), u64(2)); })},
     {2002, "OnNotifySupportingTeam", &golden<supporting_team_list>,
      check<SupportingTeamNotify_s>([](const SupportingTeamNotify_s& r, int k) {
-         EXPECT_EQ(r.ancher_uid, u64(1));
+         EXPECT_EQ(field(r.ancher_uid), u64(1));
          expectList(r.count, r.users, k);
          for (int j = 0; j < k && r.users; ++j) {
              expectSupportingTeamUser(r.users[j], itemSalt(0, j));
@@ -94,98 +94,98 @@ const NotifyCase kNotifications[] = {
     {2003, "OnNotifySendFlower", &golden<send_flower_notify>,
      check<SendFlowerNotify_s>([](const SendFlowerNotify_s& r, int) {
          expectTaskParties(r);
-         EXPECT_EQ(r.task_flower_count, u32(8, nestedSalt(0)));
-         EXPECT_EQ(r.time, u64(9, nestedSalt(0)));
-         EXPECT_EQ(r.vip_level, u32(2));
-         EXPECT_EQ(r.flower_count, u64(3));
+         EXPECT_EQ(field(r.task_flower_count), u32(8, nestedSalt(0)));
+         EXPECT_EQ(field(r.time), u64(9, nestedSalt(0)));
+         EXPECT_EQ(field(r.vip_level), u32(2));
+         EXPECT_EQ(field(r.flower_count), u64(3));
      })},
     {2004, "OnNotifyClickHeart", &golden<click_heart_notify>,
      check<ClickHeartNotify_s>([](const ClickHeartNotify_s& r, int) {
          expectTaskParties(r);
-         EXPECT_EQ(r.time, u64(8, nestedSalt(0)));
-         EXPECT_EQ(r.anchor_grow_level, u64(2));
-         EXPECT_EQ(r.anchor_grow_value, u64(3));
-         EXPECT_EQ(r.current_level_begin_value, u64(4));
-         EXPECT_EQ(r.next_level_begin_value, u64(5));
+         EXPECT_EQ(field(r.time), u64(8, nestedSalt(0)));
+         EXPECT_EQ(field(r.anchor_grow_level), u64(2));
+         EXPECT_EQ(field(r.anchor_grow_value), u64(3));
+         EXPECT_EQ(field(r.current_level_begin_value), u64(4));
+         EXPECT_EQ(field(r.next_level_begin_value), u64(5));
      })},
     {2005, "OnNotifySetChannelInfo", &golden<channel_master_info>,
      check<SetChannelInfoNotify_s>([](const SetChannelInfoNotify_s& r, int) {
-         EXPECT_EQ(r.channel_id, u64(1));
-         ASSERT_NE(r.set_msg, nullptr);
+         EXPECT_EQ(field(r.channel_id), u64(1));
+         ASSERT_NE(field(r.set_msg), nullptr);
          EXPECT_EQ(std::string(r.set_msg), text(2));
-         EXPECT_EQ(r.set_msg_length, text(2).size());
+         EXPECT_EQ(field(r.set_msg_length), text(2).size());
      })},
     {2006, "OnNotifyControlMic", &golden<notify_control_mic>,
      check<ControlMicNotify_s>([](const ControlMicNotify_s& r, int k) {
-         EXPECT_EQ(r.uid, u64(1));
+         EXPECT_EQ(field(r.uid), u64(1));
          EXPECT_EQ(std::string(r.nick_name), text(2));
-         EXPECT_EQ(r.lumoid, u64(3));
-         EXPECT_EQ(r.channel_id, u64(4));
-         EXPECT_EQ(r.type, kMicControlLast);
-         EXPECT_EQ(r.action, u64(6));
+         EXPECT_EQ(field(r.lumoid), u64(3));
+         EXPECT_EQ(field(r.channel_id), u64(4));
+         EXPECT_EQ(field(r.type), kMicControlLast);
+         EXPECT_EQ(field(r.action), u64(6));
          expectMicUsers(r.count, r.mic_users, k);
      })},
     {2007, "OnNotifyMicControlMenu", &golden<notify_mic_control_menu>,
      check<MicControlMenuNotify_s>([](const MicControlMenuNotify_s& r, int k) {
-         EXPECT_EQ(r.operator_id, u64(1));
+         EXPECT_EQ(field(r.operator_id), u64(1));
          EXPECT_EQ(std::string(r.nick_name), text(2));
-         EXPECT_EQ(r.lumoid, u64(3));
-         EXPECT_EQ(r.to_uid, u64(4));
+         EXPECT_EQ(field(r.lumoid), u64(3));
+         EXPECT_EQ(field(r.to_uid), u64(4));
          EXPECT_EQ(std::string(r.to_nick_name), text(5));
-         EXPECT_EQ(r.to_lumoid, u64(6));
-         EXPECT_EQ(r.channel_id, u64(7));
-         EXPECT_EQ(r.action, u32(8));
+         EXPECT_EQ(field(r.to_lumoid), u64(6));
+         EXPECT_EQ(field(r.channel_id), u64(7));
+         EXPECT_EQ(field(r.action), u32(8));
          expectMicUsers(r.count, r.mic_users, k);
      })},
     {2008, "OnNotifySendGift", &golden<purchase_action_broadcast>,
      check<SendGiftNotify_s>([](const SendGiftNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
+         EXPECT_EQ(field(r.uid), u64(1));
          EXPECT_EQ(std::string(r.calias), text(2));
-         EXPECT_EQ(r.lumoid, u64(3));
-         EXPECT_EQ(r.usr_noble_level, kNobleLast);
-         EXPECT_EQ(r.ancher_uid, u64(5));
+         EXPECT_EQ(field(r.lumoid), u64(3));
+         EXPECT_EQ(field(r.usr_noble_level), kNobleLast);
+         EXPECT_EQ(field(r.ancher_uid), u64(5));
          EXPECT_EQ(std::string(r.ancher_calias), text(6));
-         EXPECT_EQ(r.ancher_lumoid, u64(7));
-         EXPECT_EQ(r.gift_id, u32(8));
-         EXPECT_EQ(r.count, u32(9));
-         EXPECT_EQ(r.channel_id, u64(10));
+         EXPECT_EQ(field(r.ancher_lumoid), u64(7));
+         EXPECT_EQ(field(r.gift_id), u32(8));
+         EXPECT_EQ(field(r.count), u32(9));
+         EXPECT_EQ(field(r.channel_id), u64(10));
          EXPECT_TRUE(r.continus_pay);
-         EXPECT_EQ(r.continue_count, u32(12));
+         EXPECT_EQ(field(r.continue_count), u32(12));
      })},
     {2009, "OnNotifyExitChannel", &golden<user_close>,
      check<ExitChannelNotify_s>([](const ExitChannelNotify_s& r, int) {
-         EXPECT_EQ(r.operator_uid, u64(1));
+         EXPECT_EQ(field(r.operator_uid), u64(1));
          EXPECT_EQ(std::string(r.operator_nick_name), text(2));
-         EXPECT_EQ(r.operator_lumoid, u64(3));
-         EXPECT_EQ(r.channel_id, u64(4));
-         EXPECT_EQ(r.by_operator_uid, u64(5));
+         EXPECT_EQ(field(r.operator_lumoid), u64(3));
+         EXPECT_EQ(field(r.channel_id), u64(4));
+         EXPECT_EQ(field(r.by_operator_uid), u64(5));
          EXPECT_EQ(std::string(r.by_operator_nick_name), text(6));
-         EXPECT_EQ(r.by_operator_lumoid, u64(7));
-         EXPECT_EQ(r.close_type, kCloseTypeLast);
+         EXPECT_EQ(field(r.by_operator_lumoid), u64(7));
+         EXPECT_EQ(field(r.close_type), kCloseTypeLast);
      })},
     {2010, "OnNotifySubscribeLiveCount", &golden<live_notify_me_count>,
      check<SubscribeLiveCountNotify_s>([](const SubscribeLiveCountNotify_s& r, int) {
-         EXPECT_EQ(r.ancher_uid, u64(1));
-         EXPECT_EQ(r.channel_id, u64(2));
-         EXPECT_EQ(r.count, u64(3));
+         EXPECT_EQ(field(r.ancher_uid), u64(1));
+         EXPECT_EQ(field(r.channel_id), u64(2));
+         EXPECT_EQ(field(r.count), u64(3));
      })},
     {2011, "OnNotifySetChannelBaseInfo", &golden<channel_base_info>,
      check<SetChannelBaseInfoNotify_s>([](const SetChannelBaseInfoNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
-         EXPECT_EQ(r.channel_id, u64(2));
-         ASSERT_NE(r.notice, nullptr);
+         EXPECT_EQ(field(r.uid), u64(1));
+         EXPECT_EQ(field(r.channel_id), u64(2));
+         ASSERT_NE(field(r.notice), nullptr);
          EXPECT_EQ(std::string(r.notice), text(5));
-         EXPECT_EQ(r.notice_length, text(5).size());
+         EXPECT_EQ(field(r.notice_length), text(5).size());
      })},
     {2012, "OnNotifySetChannelManager", &golden<channel_manage_user_info>,
      check<SetChannelManagerNotify_s>(
          [](const SetChannelManagerNotify_s& r, int) { expectManagerNotify(r); })},
     {2013, "OnNotifySetChannelBroadcast", &golden<channel_sys_broadcast>,
      check<SetChannelBroadcastNotify_s>([](const SetChannelBroadcastNotify_s& r, int) {
-         EXPECT_EQ(r.channel_id, u64(1));
-         ASSERT_NE(r.broadcast_msg, nullptr);
+         EXPECT_EQ(field(r.channel_id), u64(1));
+         ASSERT_NE(field(r.broadcast_msg), nullptr);
          EXPECT_EQ(std::string(r.broadcast_msg), text(2));
-         EXPECT_EQ(r.broadcast_msg_length, text(2).size());
+         EXPECT_EQ(field(r.broadcast_msg_length), text(2).size());
      })},
     {2014, "OnNotifySetChannelBlackUser", &golden<hacker_user>,
      check<SetChannelBlackUserNotify_s>([](const SetChannelBlackUserNotify_s& r, int) {
@@ -202,86 +202,86 @@ const NotifyCase kNotifications[] = {
          [](const SetAnchorInfoNotify_s& r, int) { expectAnchorInfo(r); })},
     {2019, "OnNotifyKickChannelUser", &golden<kick_user_notify>,
      check<KickChannelUserNotify_s>([](const KickChannelUserNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
-         EXPECT_EQ(r.operator_uid, u64(2));
+         EXPECT_EQ(field(r.uid), u64(1));
+         EXPECT_EQ(field(r.operator_uid), u64(2));
          EXPECT_EQ(std::string(r.calias), text(3));
          EXPECT_EQ(std::string(r.operator_calias), text(4));
-         EXPECT_EQ(r.lumoid, u64(5));
-         EXPECT_EQ(r.operator_lumoid, u64(6));
-         EXPECT_EQ(r.channel_id, u64(7));
-         EXPECT_EQ(r.duration, u32(8));
+         EXPECT_EQ(field(r.lumoid), u64(5));
+         EXPECT_EQ(field(r.operator_lumoid), u64(6));
+         EXPECT_EQ(field(r.channel_id), u64(7));
+         EXPECT_EQ(field(r.duration), u32(8));
          EXPECT_EQ(std::string(r.reason), text(9));
      })},
     {2020, "OnNotifyChangeSupportingTeam", &golden<change_supporting_team>,
      check<ChangeSupportingTeamNotify_s>([](const ChangeSupportingTeamNotify_s& r, int) {
-         EXPECT_EQ(r.ancher_uid, u64(1));
-         EXPECT_EQ(r.user_id, u64(2));
+         EXPECT_EQ(field(r.ancher_uid), u64(1));
+         EXPECT_EQ(field(r.user_id), u64(2));
          EXPECT_EQ(std::string(r.calias), text(3));
-         EXPECT_EQ(r.lumoid, u64(4));
-         EXPECT_EQ(r.intimate_level, u32(5));
-         EXPECT_EQ(r.intimate_value, u32(6));
+         EXPECT_EQ(field(r.lumoid), u64(4));
+         EXPECT_EQ(field(r.intimate_level), u32(5));
+         EXPECT_EQ(field(r.intimate_value), u32(6));
      })},
     {2021, "OnNotifyBroadcastMsg", &golden<broadcast_msg>,
      check<BroadcastMsgNotify_s>([](const BroadcastMsgNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
+         EXPECT_EQ(field(r.uid), u64(1));
          EXPECT_EQ(std::string(r.title), text(2));
          EXPECT_EQ(std::string(r.content), text(3));
          EXPECT_EQ(std::string(r.url), text(4));
          EXPECT_EQ(std::string(r.pic), text(5));
-         EXPECT_EQ(r.type, u32(6));
-         EXPECT_EQ(r.addtime, u64(7));
-         EXPECT_EQ(r.pubtime, u64(8));
-         EXPECT_EQ(r.endtime, u64(9));
-         EXPECT_EQ(r.stat, u32(10));
+         EXPECT_EQ(field(r.type), u32(6));
+         EXPECT_EQ(field(r.addtime), u64(7));
+         EXPECT_EQ(field(r.pubtime), u64(8));
+         EXPECT_EQ(field(r.endtime), u64(9));
+         EXPECT_EQ(field(r.stat), u32(10));
          EXPECT_EQ(std::string(r.putname), text(11));
      })},
     {2022, "OnNotifySetBroadcast", &golden<channel_broadcast>,
      check<SetBroadcastNotify_s>([](const SetBroadcastNotify_s& r, int k) {
-         EXPECT_EQ(r.channel_id, u64(1));
+         EXPECT_EQ(field(r.channel_id), u64(1));
          expectList(r.level_count, r.manage_levels, k);
          for (int j = 0; j < k && r.manage_levels; ++j) {
-             EXPECT_EQ(r.manage_levels[j], enumAt(kManageLevelLast, j)) << "element " << j;
+             EXPECT_EQ(field(r.manage_levels[j]), enumAt(kManageLevelLast, j)) << "element " << j;
          }
-         EXPECT_EQ(r.font, u32(4));
-         EXPECT_EQ(r.font_size, u32(5));
-         EXPECT_EQ(r.font_colour, u32(6));
+         EXPECT_EQ(field(r.font), u32(4));
+         EXPECT_EQ(field(r.font_size), u32(5));
+         EXPECT_EQ(field(r.font_colour), u32(6));
          EXPECT_EQ(std::string(r.broadcast_msg), text(7));
-         EXPECT_EQ(r.uid, u64(8));
+         EXPECT_EQ(field(r.uid), u64(8));
          EXPECT_EQ(std::string(r.calias), text(9));
-         EXPECT_EQ(r.lumoid, u64(10));
+         EXPECT_EQ(field(r.lumoid), u64(10));
      })},
     {2026, "OnNotifyChannelManageUserInfo", &golden<channel_manage_user_info>,
      check<ChannelManageUserInfoNotify_s>(
          [](const ChannelManageUserInfoNotify_s& r, int) { expectManagerNotify(r); })},
     {2027, "OnNotifyVoiceUserChanged", &golden<free_audio_response>,
      check<VoiceUserChangedNotify_s>([](const VoiceUserChangedNotify_s& r, int k) {
-         EXPECT_EQ(r.result, u32(1));
-         EXPECT_EQ(r.channel_id, u64(2));
+         EXPECT_EQ(field(r.result), u32(1));
+         EXPECT_EQ(field(r.channel_id), u64(2));
          expectIds(r.count, r.user_ids, k, 3);
      })},
     {2028, "OnNotifyShoutTrumpet", &golden<shout_trumpet>,
      check<ShoutTrumpetNotify_s>([](const ShoutTrumpetNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
-         EXPECT_EQ(r.channel_id, u64(2));
+         EXPECT_EQ(field(r.uid), u64(1));
+         EXPECT_EQ(field(r.channel_id), u64(2));
          EXPECT_EQ(std::string(r.msg), text(3));
-         EXPECT_EQ(r.time, u64(4));
+         EXPECT_EQ(field(r.time), u64(4));
          EXPECT_EQ(std::string(r.calias), text(5));
-         EXPECT_EQ(r.lumoid, u64(6));
+         EXPECT_EQ(field(r.lumoid), u64(6));
      })},
     {2029, "OnNotifyFrozenChannel", &golden<frozen_channel>,
      check<FrozenChannelNotify_s>([](const FrozenChannelNotify_s& r, int) {
-         EXPECT_EQ(r.channelid, u64(1));
-         EXPECT_EQ(r.operator_uid, u64(2));
+         EXPECT_EQ(field(r.channelid), u64(1));
+         EXPECT_EQ(field(r.operator_uid), u64(2));
          EXPECT_EQ(std::string(r.reason), text(3));
-         EXPECT_EQ(r.start_time, u64(4));
-         EXPECT_EQ(r.duration, u64(5));
+         EXPECT_EQ(field(r.start_time), u64(4));
+         EXPECT_EQ(field(r.duration), u64(5));
      })},
     {2030, "OnNotifyAnchorMicStarted", &golden<mic_anchor_info>,
      check<AnchorMicStartedNotify_s>([](const AnchorMicStartedNotify_s& r, int) {
          expectAnchorBasics(r, static_cast<int>(u32(4)));
-         EXPECT_EQ(r.lumoid, u64(11));
-         EXPECT_EQ(r.current_level_begin_value, u64(12));
-         EXPECT_EQ(r.next_level_begin_value, u64(13));
+         EXPECT_EQ(field(r.lumoid), u64(11));
+         EXPECT_EQ(field(r.current_level_begin_value), u64(12));
+         EXPECT_EQ(field(r.next_level_begin_value), u64(13));
      })},
     {2031, "OnNotifySetNoble", &golden<set_noble>,
      check<SetNobleNotify_s>([](const SetNobleNotify_s& r, int) { expectNoble(r); })},
@@ -289,68 +289,68 @@ const NotifyCase kNotifications[] = {
      check<RenewNobleNotify_s>([](const RenewNobleNotify_s& r, int) { expectNoble(r); })},
     {2033, "OnNotifyLiveStarted", &golden<live_started_notify>,
      check<LiveStartedNotify_s>([](const LiveStartedNotify_s& r, int) {
-         EXPECT_EQ(r.anchor_id, u64(1));
-         EXPECT_EQ(r.channel_id, u64(2));
+         EXPECT_EQ(field(r.anchor_id), u64(1));
+         EXPECT_EQ(field(r.channel_id), u64(2));
          EXPECT_EQ(std::string(r.anchor_calias), text(3));
          EXPECT_EQ(std::string(r.anchor_header_pic_id), text(4));
-         EXPECT_EQ(r.lumoid, u64(5));
-         EXPECT_EQ(r.anchor_union_id, u64(6));
+         EXPECT_EQ(field(r.lumoid), u64(5));
+         EXPECT_EQ(field(r.anchor_union_id), u64(6));
      })},
     {2034, "OnNotifySetChannelLimitUser", &golden<channel_limit_user>,
      check<SetChannelLimitUserNotify_s>([](const SetChannelLimitUserNotify_s& r, int) {
-         EXPECT_EQ(r.channelid, u64(1));
-         EXPECT_EQ(r.uid, u64(2));
-         EXPECT_EQ(r.operator_uid, u64(3));
+         EXPECT_EQ(field(r.channelid), u64(1));
+         EXPECT_EQ(field(r.uid), u64(2));
+         EXPECT_EQ(field(r.operator_uid), u64(3));
          EXPECT_EQ(std::string(r.calias), text(4));
-         EXPECT_EQ(r.lumoid, u64(5));
+         EXPECT_EQ(field(r.lumoid), u64(5));
          EXPECT_EQ(std::string(r.operator_calias), text(6));
-         EXPECT_EQ(r.operator_lumoid, u64(7));
-         EXPECT_EQ(r.operator_type, u64(8));
-         EXPECT_EQ(r.operator_opt, u64(9));
+         EXPECT_EQ(field(r.operator_lumoid), u64(7));
+         EXPECT_EQ(field(r.operator_type), u64(8));
+         EXPECT_EQ(field(r.operator_opt), u64(9));
      })},
     {2035, "OnNotifyChannelWriteLimit", &golden<channel_typewriting>,
      check<ChannelWriteLimitNotify_s>([](const ChannelWriteLimitNotify_s& r, int) {
-         EXPECT_EQ(r.channelid, u64(1));
-         EXPECT_EQ(r.uid, u64(2));
+         EXPECT_EQ(field(r.channelid), u64(1));
+         EXPECT_EQ(field(r.uid), u64(2));
          EXPECT_EQ(std::string(r.calias), text(3));
-         EXPECT_EQ(r.lumoid, u64(4));
-         EXPECT_EQ(r.operator_opt, u64(5));
+         EXPECT_EQ(field(r.lumoid), u64(4));
+         EXPECT_EQ(field(r.operator_opt), u64(5));
      })},
     {2036, "OnNotifyUserUpdateLumoid", &golden<user_apply_lumoid>,
      check<UserUpdateLumoidNotify_s>([](const UserUpdateLumoidNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
-         EXPECT_EQ(r.lumoid, u64(2));
+         EXPECT_EQ(field(r.uid), u64(1));
+         EXPECT_EQ(field(r.lumoid), u64(2));
      })},
     {2037, "OnNotifyUserSignVip", &golden<user_sign_vip_notify>,
      check<UserSignVipNotify_s>([](const UserSignVipNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
-         EXPECT_EQ(r.vip_level, u32(2));
+         EXPECT_EQ(field(r.uid), u64(1));
+         EXPECT_EQ(field(r.vip_level), u32(2));
      })},
     {2038, "OnNotifyUserUpdateBaseInfo", &golden<set_user_base_info>,
      check<UserUpdateBaseInfoNotify_s>([](const UserUpdateBaseInfoNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
+         EXPECT_EQ(field(r.uid), u64(1));
          EXPECT_EQ(std::string(r.calias), text(2));
-         EXPECT_EQ(r.gerder, kGenderLast);
+         EXPECT_EQ(field(r.gerder), kGenderLast);
          EXPECT_EQ(std::string(r.header_pic_id), text(4));
          EXPECT_EQ(std::string(r.cidiograph), text(5));
      })},
     {2039, "OnNotifyUserUpdateCar", &golden<user_update_car>,
      check<UserUpdateCarNotify_s>([](const UserUpdateCarNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
-         EXPECT_EQ(r.car_type_id, u64(2));
+         EXPECT_EQ(field(r.uid), u64(1));
+         EXPECT_EQ(field(r.car_type_id), u64(2));
      })},
     {2040, "OnNotifyForbidChannelMic", &golden<forbid_channel_mic>,
      check<ForbidChannelMicNotify_s>([](const ForbidChannelMicNotify_s& r, int) {
-         EXPECT_EQ(r.channelid, u64(1));
-         EXPECT_EQ(r.duration, u64(2));
+         EXPECT_EQ(field(r.channelid), u64(1));
+         EXPECT_EQ(field(r.duration), u64(2));
          EXPECT_EQ(std::string(r.cause), text(3));
      })},
     {2041, "OnNotifyForbidAnchorMic", &golden<forbid_anchor_mic>,
      check<ForbidAnchorMicNotify_s>([](const ForbidAnchorMicNotify_s& r, int) {
-         EXPECT_EQ(r.uid, u64(1));
+         EXPECT_EQ(field(r.uid), u64(1));
          EXPECT_EQ(std::string(r.calias), text(2));
-         EXPECT_EQ(r.lumoid, u64(3));
-         EXPECT_EQ(r.duration, u64(4));
+         EXPECT_EQ(field(r.lumoid), u64(3));
+         EXPECT_EQ(field(r.duration), u64(4));
          EXPECT_EQ(std::string(r.cause), text(5));
      })},
     {2097, "OnNotifySetGift", &golden<global_gift_conf>,

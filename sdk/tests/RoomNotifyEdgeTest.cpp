@@ -146,9 +146,9 @@ TEST_P(RoomNotifyTextCut, CutsEachArrayToItsSizeLessOne)
         expectArray(r.operator_calias, sizeof r.operator_calias, GetParam().nickname, 'o');
         expectArray(r.icontail, sizeof r.icontail, GetParam().icon, 'i');
         // The fields behind the arrays are untouched by the cutting.
-        EXPECT_EQ(r.uid, 1u);
-        EXPECT_EQ(r.lumoid, 0u);
-        EXPECT_EQ(r.operator_lumoid, 0u);
+        EXPECT_EQ(field(r.uid), 1u);
+        EXPECT_EQ(field(r.lumoid), 0u);
+        EXPECT_EQ(field(r.operator_lumoid), 0u);
     };
     h.notify(2012, m.SerializeAsString());
     EXPECT_EQ(h.recorder.names(), std::vector<std::string>{"OnNotifySetChannelManager"});
@@ -174,7 +174,7 @@ TEST(RoomNotifyEdge, CutMaySplitAMultiByteCharacter)
     h.recorder.inspect = [&](const Hit&, const void* record) {
         const auto& r = *static_cast<const SendGiftNotify_s*>(record);
         EXPECT_EQ(std::string(r.calias), nickname.substr(0, 63));
-        EXPECT_EQ(r.calias[63], '\0');
+        EXPECT_EQ(field(r.calias[63]), '\0');
     };
     h.notify(2008, m.SerializeAsString());
     EXPECT_EQ(h.recorder.names(), std::vector<std::string>{"OnNotifySendGift"});
