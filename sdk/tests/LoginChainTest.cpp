@@ -155,11 +155,12 @@ TEST_F(LoginChainTest, AcceptedLoginOpensAndLogsInTheMessageTransferConnection)
     EXPECT_EQ(mtsLogin.access_addr().port(), service.access.port());
 
     EXPECT_TRUE(isOnline());
+    // Reconnection is armed right after the callbacks return.
     for (const CKoraSocket* connection :
          {static_cast<const CKoraSocket*>(CKoraSocketAccess::GetInstance()),
           static_cast<const CKoraSocket*>(CKoraSocketTransmit::GetInstance())}) {
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !connection->isClosedByUser(); }));
         EXPECT_TRUE(connection->isConnected());
-        EXPECT_FALSE(connection->isClosedByUser()); // reconnection armed
         EXPECT_FALSE(connection->hasError());
     }
 }

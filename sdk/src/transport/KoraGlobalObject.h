@@ -21,7 +21,7 @@ protected:
     ~KoraGlobalObject() = default;
 
     // A pause of a connection thread: returns after `ms`, or at once when the
-    // threads are told to stop or wake() is called.
+    // threads are told to stop (signalStop) or wake() is called.
     void pause(int ms);
     void wake();
     void signalStop();
