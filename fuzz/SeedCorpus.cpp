@@ -1,9 +1,11 @@
 // Writes the seed corpus of a fuzz target into a folder, one file per input:
 //     fuzz_seeds frame_dispatch <folder>
-// The frames are those of the dispatch tests (ImDispatchVectors.h), plus a
-// header-only frame for every command that has a handler.
+// The frames are those of the dispatch tests (ImDispatchVectors.h), every
+// room answer and notification with all its fields set (RoomDispatchVectors.h),
+// plus a header-only frame for every command that has a handler.
 
 #include "ImDispatchVectors.h"
+#include "RoomDispatchVectors.h"
 #include "dispatch/HandlerRegistry.h"
 #include "transport/PacketHeader.h"
 
@@ -83,6 +85,17 @@ int main(int argc, char** argv)
     for (const test::GroupVector& vector : test::groupVectors()) {
         ok = writer.write(frame(kTransmit, 0x4224, FrameKind::Push, 200,
                                 test::vectors::groupMessage(vector.type, vector.text))) &&
+             ok;
+    }
+    for (const roomtest::RoomAnswerMessage& room : roomtest::kRoomAnswerMessages) {
+        ok = writer.write(frame(kAccess, room.command, FrameKind::Answer, 200,
+                                roomtest::goldenBody(room.message, 2))) &&
+             ok;
+    }
+    for (const roomtest::RoomNotifyMessage& room : roomtest::kRoomNotifyMessages) {
+        ok = writer.write(frame(kTransmit, 0x4224, FrameKind::Push, 200,
+                                test::vectors::groupMessage(room.type,
+                                                            roomtest::goldenBody(room.message, 2)))) &&
              ok;
     }
     for (const dispatch::Entry& entry : dispatch::registeredEntries()) {
