@@ -14,19 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <netinet/in.h>
 #include <stdexcept>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -43,8 +42,8 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 4) != 0) {
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 4) != 0) {
             throw std::runtime_error("sink cannot listen");
         }
         socklen_t length = sizeof address;
@@ -85,11 +84,7 @@ private:
 class BenchConnection : public kora::CKoraSocket
 {
 public:
-    BenchConnection()
-        : CKoraSocket("bench")
-    {
-        SetIp("127.0.0.1");
-    }
+    BenchConnection() : CKoraSocket("bench") { SetIp("127.0.0.1"); }
 
 protected:
     void keepAliveLoop() override {}
@@ -109,8 +104,8 @@ std::string makeFrame()
 {
     kora::PacketHeader header;
     kora::CPacketBuilder().MakeHeader(&header, kBodySize, 0x4105, kora::FrameKind::Request);
-    return std::string(reinterpret_cast<const char*>(&header), kora::kHeaderSize)
-           + std::string(kBodySize, 'b');
+    return std::string(reinterpret_cast<const char*>(&header), kora::kHeaderSize) +
+           std::string(kBodySize, 'b');
 }
 
 void BM_RawSocket(benchmark::State& state)
@@ -214,8 +209,9 @@ int main(int argc, char** argv)
     const double raw = reporter.rate("BM_RawSocket");
     const double library = reporter.rate("BM_Connection");
     if (raw > 0 && library > 0) {
-        std::printf("frames/s raw %.0f, connection %.0f, ratio raw/connection %.2f (target <= 1.30)\n",
-                    raw, library, raw / library);
+        std::printf(
+            "frames/s raw %.0f, connection %.0f, ratio raw/connection %.2f (target <= 1.30)\n", raw,
+            library, raw / library);
     }
     std::filesystem::current_path(folder.parent_path());
     std::filesystem::remove_all(folder);

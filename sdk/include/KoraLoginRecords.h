@@ -13,8 +13,8 @@
 // until the next Login.
 struct LogonRequest_t
 {
-    char host[256];          // access server: host name or dotted address
-    std::uint16_t port;      // access server port
+    char host[256];     // access server: host name or dotted address
+    std::uint16_t port; // access server port
     char login_name[32];
     std::uint16_t login_type;
     char password[33];

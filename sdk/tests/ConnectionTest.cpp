@@ -5,18 +5,16 @@
 #include "FakeFrameServer.h"
 #include "RecordingNotify.h"
 #include "TestConnection.h"
-
 #include "log/SdkLogger.h"
 #include "transport/CPacketBuilder.h"
 #include "transport/NotifyGate.h"
-
-#include <testsupport/TempDir.h>
-#include <testsupport/Wait.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
+#include <testsupport/TempDir.h>
+#include <testsupport/Wait.h>
 #include <thread>
 
 namespace kora::test {
@@ -62,8 +60,8 @@ TEST_F(ConnectionTest, SendPutsTheWholeFrameOnTheWireAndReportsItThroughOnLog)
     ASSERT_TRUE(server.waitForFrames(1));
     EXPECT_EQ(server.frames()[0].bytes(), frame);
     const PacketHeader header = readHeader(frame.data());
-    EXPECT_EQ(notify.last("OnLog").text, "send command_id=0x4105 request_id="
-                                             + std::to_string(header.sequence) + " size=10.");
+    EXPECT_EQ(notify.last("OnLog").text,
+              "send command_id=0x4105 request_id=" + std::to_string(header.sequence) + " size=10.");
 }
 
 TEST_F(ConnectionTest, SendRefusesWhatFailsTheFrameChecksWithoutAReport)
@@ -120,10 +118,10 @@ TEST_F(ConnectionTest, ConnectFailureIsLoggedAndReported)
     EXPECT_EQ(connection.Connect(), 0);
     EXPECT_FALSE(connection.isConnected());
     ASSERT_EQ(notify.count("OnSocketError"), 1);
-    EXPECT_EQ(notify.last("OnSocketError").text.rfind(
-                  "connect server failed! ip:127.0.0.1,port:" + std::to_string(server.port())
-                      + ". error msg:",
-                  0),
+    EXPECT_EQ(notify.last("OnSocketError")
+                  .text.rfind("connect server failed! ip:127.0.0.1,port:" +
+                                  std::to_string(server.port()) + ". error msg:",
+                              0),
               0u);
 }
 
@@ -151,7 +149,8 @@ TEST_F(ConnectionTest, BodyOfExactlyTheLimitIsDeliveredOneByteMoreFailsTheConnec
     ASSERT_EQ(connection.Start(), 1);
     ASSERT_EQ(connection.Connect(), 1);
     ASSERT_TRUE(server.waitForClient());
-    const std::string atLimit = makeFrame(0x4222, FrameKind::Push, 1, 200, std::string(kMaxBodyLength, 'z'));
+    const std::string atLimit =
+        makeFrame(0x4222, FrameKind::Push, 1, 200, std::string(kMaxBodyLength, 'z'));
     ASSERT_TRUE(server.send(atLimit));
     ASSERT_TRUE(connection.waitForReceived(1));
     EXPECT_EQ(connection.received()[0].size(), kHeaderSize + kMaxBodyLength);
@@ -162,8 +161,9 @@ TEST_F(ConnectionTest, BodyOfExactlyTheLimitIsDeliveredOneByteMoreFailsTheConnec
     std::memcpy(&tooBig[4], &length, 4);
     ASSERT_TRUE(server.send(tooBig));
     ASSERT_TRUE(notify.waitFor("OnServerDisconnected"));
-    EXPECT_NE(notify.last("OnSocketError").text.find("packet too big! command_id=0x4222,size=2097153"),
-              std::string::npos);
+    EXPECT_NE(
+        notify.last("OnSocketError").text.find("packet too big! command_id=0x4222,size=2097153"),
+        std::string::npos);
     EXPECT_EQ(notify.last("OnServerDisconnected").text, notify.last("OnSocketError").text);
     EXPECT_FALSE(connection.isConnected());
     EXPECT_TRUE(connection.hasError());
@@ -257,9 +257,11 @@ TEST_F(ConnectionTest, FramesOfEightThreadsNeverInterleave)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kFrames; ++i) {
-                const std::size_t size = 1000 + static_cast<std::size_t>((t * 7919 + i * 104729) % 60000);
+                const std::size_t size =
+                    1000 + static_cast<std::size_t>((t * 7919 + i * 104729) % 60000);
                 const std::string frame =
-                    requestFrame(static_cast<std::uint16_t>(0x4100 + t), std::string(size, static_cast<char>('a' + t)));
+                    requestFrame(static_cast<std::uint16_t>(0x4100 + t),
+                                 std::string(size, static_cast<char>('a' + t)));
                 if (sendFrame(frame) != 1) {
                     ++failures;
                 }
@@ -289,7 +291,8 @@ TEST_F(ConnectionTest, KeepAliveFramesAreReportedButNeverLogged)
     ASSERT_EQ(connection.Start(), 1);
     ASSERT_EQ(connection.Connect(), 1);
     ASSERT_TRUE(server.waitForClient());
-    for (std::uint16_t command : {std::uint16_t{0x4102}, std::uint16_t{0x4200}, std::uint16_t{0x4105}}) {
+    for (std::uint16_t command :
+         {std::uint16_t{0x4102}, std::uint16_t{0x4200}, std::uint16_t{0x4105}}) {
         ASSERT_EQ(sendFrame(requestFrame(command, "")), 1);
         ASSERT_TRUE(server.send(makeFrame(command, FrameKind::Answer, 5, 200, "")));
     }
@@ -309,10 +312,7 @@ TEST_F(ConnectionTest, KeepAliveFramesAreReportedButNeverLogged)
 class ReentrantNotify : public RecordingNotify
 {
 public:
-    explicit ReentrantNotify(TestConnection& connection)
-        : m_connection(connection)
-    {
-    }
+    explicit ReentrantNotify(TestConnection& connection) : m_connection(connection) {}
     void OnLog(int level, const char* text) override
     {
         RecordingNotify::OnLog(level, text);
@@ -343,7 +343,8 @@ TEST(ConnectionCallbacks, ReceiverMayCallIntoTheLibraryFromACallback)
     ASSERT_EQ(connection.Connect(), 1);
 
     std::atomic<int> sent{-1};
-    std::thread sender([&] { sent = connection.Send(requestFrame(0x4105, "outer").data(), 24 + 5); });
+    std::thread sender(
+        [&] { sent = connection.Send(requestFrame(0x4105, "outer").data(), 24 + 5); });
     ASSERT_TRUE(testsupport::waitUntil([&] { return sent.load() != -1; }))
         << "a send from inside OnLog blocked the sending thread";
     sender.join();

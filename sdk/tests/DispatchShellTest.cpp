@@ -5,7 +5,6 @@
 #include "FakeFrameServer.h"
 #include "RecordingNotify.h"
 #include "TestConnection.h"
-
 #include "dispatch/HandlerRegistry.h"
 #include "dispatch/ImDispatcher.h"
 #include "dispatch/PushAck.h"
@@ -51,10 +50,7 @@ const dispatch::Registration kTestRows{
 class DispatchShellTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        receiverGate().set(&notify);
-    }
+    void SetUp() override { receiverGate().set(&notify); }
     void TearDown() override { receiverGate().clear(&notify); }
     int process(std::uint16_t commandId, std::uint8_t kind, std::uint16_t status = 200)
     {
@@ -70,7 +66,8 @@ protected:
 
 TEST_F(DispatchShellTest, AccessKeepAliveAnswerIsReportedAndGoesNoFurther)
 {
-    for (const std::uint8_t kind : {std::uint8_t{2}, std::uint8_t{1}, std::uint8_t{9}, std::uint8_t{7}}) {
+    for (const std::uint8_t kind :
+         {std::uint8_t{2}, std::uint8_t{1}, std::uint8_t{9}, std::uint8_t{7}}) {
         notify.clear();
         EXPECT_EQ(process(0x4102, kind, 321), 1) << int(kind);
         const std::vector<Call> calls = notify.calls();
@@ -94,18 +91,19 @@ TEST_F(DispatchShellTest, KindChoosesBetweenPushAndAnswerHandlers)
         {kTestCommand, FrameKind::Request, 11}, // a received kind 1 is a push
         {kTestCommand, FrameKind::Push, 11},
         {kTestCommand, FrameKind::Answer, 12},
-        {kTestCommand, 3, 0},                   // no such kind
-        {0x4104, FrameKind::Answer, 0},         // push-only command as an answer
-        {0x4101, FrameKind::Push, 0},           // answer-only command as a push
-        {0x4200, FrameKind::Answer, 0},         // transfer keep-alive answer
-        {0x4202, FrameKind::Answer, 0},         // transfer logout answer
+        {kTestCommand, 3, 0},           // no such kind
+        {0x4104, FrameKind::Answer, 0}, // push-only command as an answer
+        {0x4101, FrameKind::Push, 0},   // answer-only command as a push
+        {0x4200, FrameKind::Answer, 0}, // transfer keep-alive answer
+        {0x4202, FrameKind::Answer, 0}, // transfer logout answer
         {0x3000, FrameKind::Answer, 0},
         {0x4000, FrameKind::Answer, 0},
     };
     for (const Case& c : cases) {
         notify.clear();
         g_lastConnection = nullptr;
-        EXPECT_EQ(process(c.commandId, c.kind), c.result) << std::hex << c.commandId << " kind " << int(c.kind);
+        EXPECT_EQ(process(c.commandId, c.kind), c.result)
+            << std::hex << c.commandId << " kind " << int(c.kind);
         EXPECT_EQ(notify.names(true), std::vector<std::string>{"OnCmdResponseRecv"});
         EXPECT_EQ(g_lastConnection.load(), c.result != 0 ? &connection : nullptr);
     }
@@ -124,7 +122,8 @@ TEST_F(DispatchShellTest, ConnectionsSendRoomAnswersToTheRoomDecoderAndTheRestTo
     };
     const Case cases[] = {{0x3001, true},  {kTestRoomCommand, true}, {0x3FFF, true},
                           {0x3000, false}, {0x4000, false},          {kTestCommand, false}};
-    for (CKoraSocket* connection : {static_cast<CKoraSocket*>(access), static_cast<CKoraSocket*>(transmit)}) {
+    for (CKoraSocket* connection :
+         {static_cast<CKoraSocket*>(access), static_cast<CKoraSocket*>(transmit)}) {
         for (const Case& c : cases) {
             notify.clear();
             g_lastConnection = nullptr;
@@ -149,11 +148,13 @@ TEST(HandlerRegistry, EveryCommandHasOneHandlerPerTableAndTheTransportRowsArePre
 {
     EXPECT_TRUE(dispatch::duplicateEntries().empty());
     const std::vector<dispatch::Entry> rows = dispatch::registeredEntries();
-    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const dispatch::Entry& a, const dispatch::Entry& b) {
-        return a.table != b.table ? a.table < b.table : a.commandId < b.commandId;
-    }));
+    EXPECT_TRUE(std::is_sorted(
+        rows.begin(), rows.end(), [](const dispatch::Entry& a, const dispatch::Entry& b) {
+            return a.table != b.table ? a.table < b.table : a.commandId < b.commandId;
+        }));
     for (const std::uint16_t answer : {0x4101, 0x4103, 0x4201, 0x4202}) {
-        EXPECT_NE(dispatch::findHandler(dispatch::Table::Answer, answer), nullptr) << std::hex << answer;
+        EXPECT_NE(dispatch::findHandler(dispatch::Table::Answer, answer), nullptr)
+            << std::hex << answer;
     }
     EXPECT_NE(dispatch::findHandler(dispatch::Table::Push, 0x4104), nullptr);
     EXPECT_EQ(dispatch::findHandler(dispatch::Table::Push, 0x4101), nullptr);

@@ -28,14 +28,14 @@ TEST(FrameHeader, TransmitKeepAliveHeaderIsByteForByteTheWireLayout)
     PacketHeader header;
     CPacketBuilder().MakeHeader(&header, 0, 0x4200, FrameKind::Request);
     const std::vector<unsigned char> expected = {
-        'K', 'R', 1, 1,       // magic, constants
-        0, 0, 0, 0,           // body length 0
-        1, 2,                 // kind 1, constant 2
-        0x00, 0x42,           // command 0x4200
-        4, 0,                 // constant 4
-        200, 0,               // status 200
+        'K',  'R',  1,    1,    // magic, constants
+        0,    0,    0,    0,    // body length 0
+        1,    2,                // kind 1, constant 2
+        0x00, 0x42,             // command 0x4200
+        4,    0,                // constant 4
+        200,  0,                // status 200
         0x04, 0x03, 0x02, 0x01, // sequence 0x01020304
-        0, 0, 0, 0,           // reserved
+        0,    0,    0,    0,    // reserved
     };
     EXPECT_EQ(bytesOf(header), expected);
 }
@@ -45,7 +45,8 @@ TEST(FrameHeader, ArgumentsLandInTheirFieldsLittleEndian)
     detail::setSequenceCounter(41);
     PacketHeader header;
     std::memset(&header, 0xEE, sizeof header);
-    PacketHeader* returned = CPacketBuilder().MakeHeader(&header, 0x00ABCDEF, 0x4101, FrameKind::Answer);
+    PacketHeader* returned =
+        CPacketBuilder().MakeHeader(&header, 0x00ABCDEF, 0x4101, FrameKind::Answer);
     EXPECT_EQ(returned, &header);
     const std::vector<unsigned char> bytes = bytesOf(header);
     EXPECT_EQ(bytes[4], 0xEF);

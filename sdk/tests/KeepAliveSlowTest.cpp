@@ -3,18 +3,16 @@
 // transfer connection's header-only frame every 30 s; neither is logged.
 
 #include "FakeService.h"
-#include "RecordingNotify.h"
-
 #include "IKoraCommon.h"
+#include "RecordingNotify.h"
 #include "log/SdkLogger.h"
 #include "terminal_protocol.pb.h"
-
-#include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <testsupport/TempDir.h>
 
 namespace kora::test {
 namespace {
@@ -48,7 +46,8 @@ TEST(KeepAliveSlow, IntervalsBodiesAndSequenceNumbersOfBothConnections)
     const LogonRequest_t block = service.logonBlock();
     ASSERT_GT(common->Login(&block), 0);
     ASSERT_TRUE(service.access.waitForCommand(Command::Login));
-    const Clock::time_point first = waitForNth(service.access, Command::AccessKeepAlive, 1, seconds(16));
+    const Clock::time_point first =
+        waitForNth(service.access, Command::AccessKeepAlive, 1, seconds(16));
     EXPECT_GE(first - started, milliseconds(10000));
     EXPECT_LE(first - started, milliseconds(13500));
 
@@ -62,14 +61,17 @@ TEST(KeepAliveSlow, IntervalsBodiesAndSequenceNumbersOfBothConnections)
     answer.set_user_id(77001);
     answer.set_mts_ip("127.0.0.1");
     answer.set_mts_port(service.mts.port());
-    ASSERT_TRUE(service.access.send(makeFrame(Command::Login, FrameKind::Answer, login.header.sequence, 200, answer)));
+    ASSERT_TRUE(service.access.send(
+        makeFrame(Command::Login, FrameKind::Answer, login.header.sequence, 200, answer)));
     ASSERT_TRUE(notify.waitFor("RegisterInterestNotify"));
 
-    const Clock::time_point second = waitForNth(service.access, Command::AccessKeepAlive, 2, seconds(16));
+    const Clock::time_point second =
+        waitForNth(service.access, Command::AccessKeepAlive, 2, seconds(16));
     EXPECT_GE(second - first, milliseconds(9900));
     EXPECT_LE(second - first, milliseconds(13000));
 
-    const std::vector<RecordedFrame> keepAlives = service.access.framesWithCommand(Command::AccessKeepAlive);
+    const std::vector<RecordedFrame> keepAlives =
+        service.access.framesWithCommand(Command::AccessKeepAlive);
     ASSERT_EQ(keepAlives.size(), 2u);
     TerminalProtocol::KeepaliveRequest before;
     TerminalProtocol::KeepaliveRequest after;
@@ -83,17 +85,19 @@ TEST(KeepAliveSlow, IntervalsBodiesAndSequenceNumbersOfBothConnections)
 
     // The transfer keep-alive: not before 30 s after the thread started, a
     // bare header.
-    const Clock::time_point transfer = waitForNth(service.mts, Command::TransmitKeepAlive, 1, seconds(25));
+    const Clock::time_point transfer =
+        waitForNth(service.mts, Command::TransmitKeepAlive, 1, seconds(25));
     EXPECT_GE(transfer - started, milliseconds(30000));
     const RecordedFrame mtsKeepAlive = service.mts.framesWithCommand(Command::TransmitKeepAlive)[0];
-    EXPECT_EQ(mtsKeepAlive.bytes(),
-              makeFrame(Command::TransmitKeepAlive, FrameKind::Request, mtsKeepAlive.header.sequence, 200));
+    EXPECT_EQ(mtsKeepAlive.bytes(), makeFrame(Command::TransmitKeepAlive, FrameKind::Request,
+                                              mtsKeepAlive.header.sequence, 200));
 
     // Reported through OnLog, never written to the SDK log either way (the
     // access server answers each keep-alive).
     int reported = 0;
     for (const Call& call : notify.calls()) {
-        reported += call.name == "OnLog" && call.text.find("command_id=0x4102") != std::string::npos;
+        reported +=
+            call.name == "OnLog" && call.text.find("command_id=0x4102") != std::string::npos;
     }
     EXPECT_GE(reported, 2);
     common->Stop();

@@ -3,18 +3,16 @@
 // object once Release has returned.
 
 #include "FakeService.h"
-#include "RecordingNotify.h"
-
 #include "IKoraCommon.h"
+#include "RecordingNotify.h"
 #include "transport/CKoraSocketAccess.h"
 #include "transport/ConnectionLifetime.h"
-
-#include <testsupport/Wait.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <testsupport/Wait.h>
 #include <thread>
 
 namespace kora::test {
@@ -26,7 +24,8 @@ constexpr std::uint16_t kBlockingCommand = 0x4FF1;
 class BlockingNotify : public RecordingNotify
 {
 public:
-    void OnCmdResponseRecv(unsigned short commandId, unsigned short status, const char* text) override
+    void OnCmdResponseRecv(unsigned short commandId, unsigned short status,
+                           const char* text) override
     {
         RecordingNotify::OnCmdResponseRecv(commandId, status, text);
         if (commandId != kBlockingCommand) {
@@ -110,7 +109,8 @@ TEST_F(LifecycleTest, ReleaseWaitsForACallbackInProgressAndNoneRunsAfterIt)
         common->Release();
         released = true;
     });
-    EXPECT_FALSE(testsupport::waitUntil([&] { return released.load(); }, std::chrono::milliseconds(300)))
+    EXPECT_FALSE(
+        testsupport::waitUntil([&] { return released.load(); }, std::chrono::milliseconds(300)))
         << "Release returned while its receiver was still being called";
     notify.release();
     releasing.join();
@@ -182,7 +182,8 @@ TEST_F(LifecycleTest, ReplacingTheReceiverWhileFramesFlowLosesNoFrameAndFreesNot
     constexpr int kFrames = 300;
     std::thread pushing([&] {
         for (int i = 0; i < kFrames; ++i) {
-            service.access.send(makeFrame(0x4FF2, FrameKind::Push, static_cast<std::uint32_t>(i + 1), 200));
+            service.access.send(
+                makeFrame(0x4FF2, FrameKind::Push, static_cast<std::uint32_t>(i + 1), 200));
         }
     });
     for (int i = 0; i < 100; ++i) {

@@ -3,26 +3,24 @@
 // and the answers that complete, refuse or end the login.
 
 #include "FakeService.h"
-#include "RecordingNotify.h"
-
 #include "IKoraCommon.h"
 #include "MessageTransferServer.pb.h"
+#include "RecordingNotify.h"
 #include "terminal_protocol.pb.h"
 #include "transport/CKoraSocketAccess.h"
 #include "transport/CKoraSocketTransmit.h"
 #include "transport/KoraGlobalObject.h"
 
-#include <testsupport/Wait.h>
-
 #include <gtest/gtest.h>
+
+#include <testsupport/Wait.h>
 
 namespace kora::test {
 namespace {
 
 // Fields of packed records are compared as copies: a reference to one may be
 // misaligned.
-template <typename T>
-T value(T field)
+template <typename T> T value(T field)
 {
     return field;
 }
@@ -59,7 +57,8 @@ protected:
     void flushAccessFrames()
     {
         const int before = notify.count("OnCmdResponseRecv");
-        ASSERT_TRUE(service.access.send(makeFrame(Command::AccessKeepAlive, FrameKind::Answer, 1, 200)));
+        ASSERT_TRUE(
+            service.access.send(makeFrame(Command::AccessKeepAlive, FrameKind::Answer, 1, 200)));
         ASSERT_TRUE(notify.waitFor("OnCmdResponseRecv", before + 1));
     }
 
@@ -104,9 +103,11 @@ TEST_F(LoginChainTest, LoginToAServerThatIsDownReturnsZeroAndSaysWhy)
     service.access.stop();
     EXPECT_EQ(login(), 0);
     ASSERT_EQ(notify.count("OnSocketError"), 1);
-    const std::string expected = "connect server failed! ip:127.0.0.1,port:"
-                                 + std::to_string(service.access.port()) + ". error msg:";
-    EXPECT_EQ(notify.last("OnSocketError").text.rfind(expected, 0), 0u) << notify.last("OnSocketError").text;
+    const std::string expected =
+        "connect server failed! ip:127.0.0.1,port:" + std::to_string(service.access.port()) +
+        ". error msg:";
+    EXPECT_EQ(notify.last("OnSocketError").text.rfind(expected, 0), 0u)
+        << notify.last("OnSocketError").text;
     EXPECT_FALSE(CKoraSocketAccess::GetInstance()->isConnected());
 }
 
@@ -120,10 +121,9 @@ TEST_F(LoginChainTest, AcceptedLoginOpensAndLogsInTheMessageTransferConnection)
     ASSERT_TRUE(notify.waitFor("RegisterInterestNotify"));
     const std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(notify.names(), (std::vector<std::string>{"RecvMsg_LoginResponse",
-                                                        "RecvMsg_LoginMtsResponse",
-                                                        "OnServerConnected",
-                                                        "RegisterInterestNotify"}));
+    EXPECT_EQ(notify.names(),
+              (std::vector<std::string>{"RecvMsg_LoginResponse", "RecvMsg_LoginMtsResponse",
+                                        "OnServerConnected", "RegisterInterestNotify"}));
     const Call answer = notify.last("RecvMsg_LoginResponse");
     EXPECT_EQ(answer.seq, seq);
     const auto block = answer.as<LoginResponse_t>();
@@ -250,7 +250,9 @@ TEST_F(LoginChainTest, MessageTransferAddressFromTheAnswerIsCheckedBeforeUse)
         ASSERT_GT(login(), 0);
         ASSERT_TRUE(notify.waitFor("OnSocketError", round)) << c.ip;
         ASSERT_TRUE(service.access.waitForClientGone()) << c.ip;
-        EXPECT_EQ(notify.last("OnSocketError").text.rfind("invalid message transfer server address", 0), 0u)
+        EXPECT_EQ(
+            notify.last("OnSocketError").text.rfind("invalid message transfer server address", 0),
+            0u)
             << c.ip << " " << notify.last("OnSocketError").text;
         EXPECT_FALSE(isOnline());
     }
@@ -264,7 +266,9 @@ TEST_F(LoginChainTest, UnreachableMessageTransferServerEndsTheLoginOffline)
     ASSERT_GT(login(), 0);
     ASSERT_TRUE(notify.waitFor("OnSocketError"));
     ASSERT_TRUE(service.access.waitForClientGone());
-    EXPECT_EQ(notify.last("OnSocketError").text.rfind("connect server failed! ip:127.0.0.1,port:", 0), 0u);
+    EXPECT_EQ(
+        notify.last("OnSocketError").text.rfind("connect server failed! ip:127.0.0.1,port:", 0),
+        0u);
     EXPECT_FALSE(isOnline());
     EXPECT_EQ(notify.count("RecvMsg_LoginMtsResponse"), 0);
 }
@@ -295,16 +299,18 @@ TEST_F(LoginChainTest, LogoutSendsTheTransferLogoutFirstThenStopsOnTheAnswer)
     // Order of sending: the transfer logout, then the access logout.
     std::vector<std::string> sends;
     for (const Call& call : notify.calls()) {
-        if (call.name == "OnLog" && (call.text.find("0x4202") != std::string::npos
-                                     || call.text.find("0x4103") != std::string::npos)) {
+        if (call.name == "OnLog" && (call.text.find("0x4202") != std::string::npos ||
+                                     call.text.find("0x4103") != std::string::npos)) {
             sends.push_back(call.text.substr(0, 25));
         }
     }
-    EXPECT_EQ(sends, (std::vector<std::string>{"send command_id=0x4202 re", "send command_id=0x4103 re"}));
+    EXPECT_EQ(sends,
+              (std::vector<std::string>{"send command_id=0x4202 re", "send command_id=0x4103 re"}));
 
     ASSERT_TRUE(service.mts.waitForCommand(Command::LogoutMts));
     lumo_mts::LogoutRequest mtsLogout;
-    ASSERT_TRUE(mtsLogout.ParseFromString(service.mts.framesWithCommand(Command::LogoutMts)[0].body));
+    ASSERT_TRUE(
+        mtsLogout.ParseFromString(service.mts.framesWithCommand(Command::LogoutMts)[0].body));
     EXPECT_EQ(mtsLogout.user_id(), LoginAnswer().userId);
     EXPECT_EQ(mtsLogout.dev_type(), 6u);
 
@@ -314,8 +320,8 @@ TEST_F(LoginChainTest, LogoutSendsTheTransferLogoutFirstThenStopsOnTheAnswer)
     ASSERT_TRUE(accessLogout.ParseFromString(logout.body));
     EXPECT_EQ(accessLogout.user_id(), 900001u);
     EXPECT_EQ(accessLogout.terminal_type(), 6u);
-    EXPECT_NE(out.find("send cmd:4103 seq:" + std::to_string(seq) + " len:"
-                       + std::to_string(logout.body.size())),
+    EXPECT_NE(out.find("send cmd:4103 seq:" + std::to_string(seq) +
+                       " len:" + std::to_string(logout.body.size())),
               std::string::npos)
         << out;
 
@@ -354,7 +360,8 @@ TEST_F(LoginChainTest, KickPushIsAcknowledgedBeforeItsCallbackThenStopsTheLibrar
     kick.mutable_result()->set_msg("logged in elsewhere");
     kick.set_ip("10.1.2.3");
     kick.set_port(4567);
-    ASSERT_TRUE(service.access.send(makeFrame(Command::KickUserOffline, FrameKind::Push, 777, 200, kick)));
+    ASSERT_TRUE(
+        service.access.send(makeFrame(Command::KickUserOffline, FrameKind::Push, 777, 200, kick)));
     ASSERT_TRUE(notify.waitFor("RecvMsg_KickUserOffline"));
 
     const auto block = notify.last("RecvMsg_KickUserOffline").as<KickUserOffline_t>();
@@ -368,7 +375,8 @@ TEST_F(LoginChainTest, KickPushIsAcknowledgedBeforeItsCallbackThenStopsTheLibrar
     std::size_t ackAt = calls.size();
     std::size_t kickAt = calls.size();
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].name == "OnLog" && calls[i].text == "send command_id=0x4104 request_id=777 size=0.") {
+        if (calls[i].name == "OnLog" &&
+            calls[i].text == "send command_id=0x4104 request_id=777 size=0.") {
             ackAt = i;
         }
         if (calls[i].name == "RecvMsg_KickUserOffline") {

@@ -3,9 +3,8 @@
 // one recovery report once both are back.
 
 #include "FakeService.h"
-#include "RecordingNotify.h"
-
 #include "IKoraCommon.h"
+#include "RecordingNotify.h"
 #include "transport/CKoraSocketAccess.h"
 #include "transport/CKoraSocketTransmit.h"
 
@@ -105,7 +104,9 @@ TEST_F(ReconnectTest, ServerThatIsGoneIsTriedAboutOnceASecondUntilItIsBack)
     for (std::size_t i = before + 1; i < times.size(); ++i) {
         EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(900));
     }
-    EXPECT_EQ(notify.last("OnSocketError").text.rfind("connect server failed! ip:127.0.0.1,port:", 0), 0u);
+    EXPECT_EQ(
+        notify.last("OnSocketError").text.rfind("connect server failed! ip:127.0.0.1,port:", 0),
+        0u);
 
     service.access.restart(); // same port
     ASSERT_TRUE(notify.waitFor("OnServerRecovered"));
@@ -135,7 +136,8 @@ TEST_F(ReconnectTest, ArmingRepairsAConnectionThatDroppedBeforeIt)
     ASSERT_TRUE(notify.waitFor("OnServerDisconnected"));
 
     const RecordedFrame mtsLogin = service.mts.framesWithCommand(Command::LoginMts)[0];
-    ASSERT_TRUE(service.mts.send(makeFrame(Command::LoginMts, FrameKind::Answer, mtsLogin.header.sequence, 200)));
+    ASSERT_TRUE(service.mts.send(
+        makeFrame(Command::LoginMts, FrameKind::Answer, mtsLogin.header.sequence, 200)));
     ASSERT_TRUE(notify.waitFor("OnServerConnected"));
     ASSERT_TRUE(service.access.waitForAccepted(2));
     ASSERT_TRUE(notify.waitFor("OnServerRecovered"));

@@ -2,13 +2,12 @@
 
 #include "log/SdkLogger.h"
 
-#include <testsupport/TempDir.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <testsupport/TempDir.h>
 #include <thread>
 #include <vector>
 

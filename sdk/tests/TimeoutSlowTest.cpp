@@ -4,18 +4,16 @@
 #include "FakeFrameServer.h"
 #include "RecordingNotify.h"
 #include "TestConnection.h"
-
 #include "transport/CPacketBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
 
 namespace kora::test {
 namespace {
@@ -47,8 +45,10 @@ TEST_F(TimeoutSlowTest, SendToAPeerThatStoppedReadingGivesUpAfterTenSeconds)
     // Far more than the socket buffers of both ends can hold.
     const std::string body(32 * 1024 * 1024, 'x');
     PacketHeader header;
-    CPacketBuilder().MakeHeader(&header, static_cast<std::uint32_t>(body.size()), 0x4221, FrameKind::Request);
-    const std::string frame = std::string(reinterpret_cast<const char*>(&header), kHeaderSize) + body;
+    CPacketBuilder().MakeHeader(&header, static_cast<std::uint32_t>(body.size()), 0x4221,
+                                FrameKind::Request);
+    const std::string frame =
+        std::string(reinterpret_cast<const char*>(&header), kHeaderSize) + body;
 
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(connection.Send(frame.data(), static_cast<std::uint32_t>(frame.size())), 0);
@@ -85,7 +85,9 @@ TEST_F(TimeoutSlowTest, ConnectToAListenerThatNeverAcceptsGivesUpAfterTenSeconds
     EXPECT_GE(took, milliseconds(9500));
     EXPECT_LE(took, milliseconds(13000));
     ASSERT_EQ(notify.count("OnSocketError"), 1);
-    EXPECT_EQ(notify.last("OnSocketError").text.rfind("connect server failed! ip:127.0.0.1,port:", 0), 0u);
+    EXPECT_EQ(
+        notify.last("OnSocketError").text.rfind("connect server failed! ip:127.0.0.1,port:", 0),
+        0u);
     for (const int fd : fillers) {
         ::close(fd);
     }

@@ -15,11 +15,7 @@ struct FrameView
     PacketHeader header;
     const char* body;
 
-    explicit FrameView(const char* frame)
-        : header(readHeader(frame))
-        , body(frame + kHeaderSize)
-    {
-    }
+    explicit FrameView(const char* frame) : header(readHeader(frame)), body(frame + kHeaderSize) {}
 
     // The complete parse of the body: every required field present and the
     // whole body consumed. False for a body that does not parse.

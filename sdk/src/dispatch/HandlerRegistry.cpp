@@ -9,7 +9,7 @@ namespace {
 struct Registry
 {
     std::mutex mutex;
-    std::vector<Entry> rows;       // in registration order until sorted
+    std::vector<Entry> rows; // in registration order until sorted
     std::vector<Entry> duplicates;
     bool sorted = false;
 };

@@ -35,7 +35,7 @@ enum class Table : std::uint8_t
 // What a handler works with besides the frame.
 struct Context
 {
-    NotifyGate& notify;     // the receiver (call it through the gate only)
+    NotifyGate& notify;      // the receiver (call it through the gate only)
     CKoraSocket& connection; // the connection that received the frame
 };
 

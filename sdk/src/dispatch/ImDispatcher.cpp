@@ -8,10 +8,8 @@
 namespace kora::dispatch {
 
 ImDispatcher::ImDispatcher(NotifyGate& notify, CKoraSocket& connection)
-    : m_notify(notify)
-    , m_connection(connection)
-{
-}
+    : m_notify(notify), m_connection(connection)
+{}
 
 int ImDispatcher::Process(const char* frame) const
 {

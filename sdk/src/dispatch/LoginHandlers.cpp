@@ -57,7 +57,8 @@ int HandleLoginResponse(const Context& context, const char* frame)
     }
     if (!isValidServerAddress(message.mts_ip(), message.mts_port())) {
         char text[160];
-        std::snprintf(text, sizeof text, "invalid message transfer server address! ip:%.64s,port:%u.",
+        std::snprintf(text, sizeof text,
+                      "invalid message transfer server address! ip:%.64s,port:%u.",
                       message.mts_ip().c_str(), static_cast<unsigned>(message.mts_port()));
         SdkLogger::Error(text);
         context.notify.call([&](IKoraCallBackNotify& n) {

@@ -6,10 +6,8 @@
 namespace kora::dispatch {
 
 ShowResponseDispatcher::ShowResponseDispatcher(NotifyGate& notify, CKoraSocket& connection)
-    : m_notify(notify)
-    , m_connection(connection)
-{
-}
+    : m_notify(notify), m_connection(connection)
+{}
 
 int ShowResponseDispatcher::Process(const char* frame) const
 {

@@ -147,7 +147,7 @@ private:
     std::vector<Line> m_queue;
     std::size_t m_dropped = 0;
     bool m_quit = false;
-    std::mutex m_writeMutex; // one writer at a time, lines in order
+    std::mutex m_writeMutex;     // one writer at a time, lines in order
     std::vector<Line> m_writing; // the batch being written (m_writeMutex)
     Clock::time_point m_retryAfter;
     Poco::AutoPtr<Poco::FileChannel> m_file;

@@ -6,8 +6,8 @@ namespace kora {
 
 bool isValidServerAddress(const std::string& ip, std::uint64_t port)
 {
-    if (port < 1 || port > 65535 || ip.empty() || ip.size() > 15
-        || ip.find('\0') != std::string::npos) {
+    if (port < 1 || port > 65535 || ip.empty() || ip.size() > 15 ||
+        ip.find('\0') != std::string::npos) {
         return false;
     }
     in_addr address{};

@@ -9,12 +9,11 @@
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/Timespan.h>
 
-#include <sys/socket.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <sys/socket.h>
 #include <system_error>
 
 namespace kora {
@@ -29,8 +28,8 @@ Poco::Timespan millis(int ms)
 
 bool isTimeout(const Poco::Exception& e)
 {
-    return dynamic_cast<const Poco::TimeoutException*>(&e) != nullptr || e.code() == EAGAIN
-           || e.code() == EWOULDBLOCK;
+    return dynamic_cast<const Poco::TimeoutException*>(&e) != nullptr || e.code() == EAGAIN ||
+           e.code() == EWOULDBLOCK;
 }
 
 void shutdownQuietly(Poco::Net::StreamSocket& socket)
@@ -49,10 +48,7 @@ int socketErrorCode(int exceptionCode)
     return exceptionCode != 0 ? exceptionCode : errno;
 }
 
-CKoraSocket::CKoraSocket(const char* name)
-    : m_name(name)
-{
-}
+CKoraSocket::CKoraSocket(const char* name) : m_name(name) {}
 
 CKoraSocket::~CKoraSocket()
 {
@@ -220,8 +216,8 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
         return 0;
     }
     const PacketHeader header = readHeader(frame);
-    if (header.magic[0] != 'K' || header.magic[1] != 'R'
-        || static_cast<std::uint64_t>(size) != kHeaderSize + std::uint64_t{header.bodyLength}) {
+    if (header.magic[0] != 'K' || header.magic[1] != 'R' ||
+        static_cast<std::uint64_t>(size) != kHeaderSize + std::uint64_t{header.bodyLength}) {
         return 0;
     }
 
@@ -250,8 +246,8 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
                 if (std::chrono::steady_clock::now() >= deadline) {
                     throw Poco::TimeoutException("frame not sent within the send time limit");
                 }
-                const int n = socket->sendBytes(frame + sent, static_cast<int>(size - sent),
-                                                MSG_NOSIGNAL);
+                const int n =
+                    socket->sendBytes(frame + sent, static_cast<int>(size - sent), MSG_NOSIGNAL);
                 if (n > 0) {
                     sent += static_cast<std::uint32_t>(n);
                 }
@@ -260,8 +256,8 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
                 if (e.code() == EINTR) {
                     continue;
                 }
-                if (isTimeout(e) && ++timeouts <= 3
-                    && std::chrono::steady_clock::now() < deadline) {
+                if (isTimeout(e) && ++timeouts <= 3 &&
+                    std::chrono::steady_clock::now() < deadline) {
                     continue;
                 }
                 error = e.displayText();

@@ -32,10 +32,7 @@ void setAddressIndex(unsigned index)
 }
 } // namespace detail
 
-CKoraSocketAccess::CKoraSocketAccess()
-    : CKoraSocket("access")
-{
-}
+CKoraSocketAccess::CKoraSocketAccess() : CKoraSocket("access") {}
 
 CKoraSocketAccess* CKoraSocketAccess::GetInstance()
 {
@@ -133,7 +130,8 @@ int CKoraSocketAccess::ResolveServer()
         const Poco::Net::HostEntry entry = Poco::Net::DNS::hostByName(host);
         const Poco::Net::HostEntry::AddressList& addresses = entry.addresses();
         if (addresses.empty()) {
-            std::snprintf(text, sizeof text, "get host error: host:%s, host count:%d", host.c_str(), 0);
+            std::snprintf(text, sizeof text, "get host error: host:%s, host count:%d", host.c_str(),
+                          0);
             report(text);
             return 0;
         }

@@ -1,8 +1,7 @@
 // The access connection's own frames: the login and the keep-alive.
 
-#include "transport/CKoraSocketAccess.h"
-
 #include "terminal_protocol.pb.h"
+#include "transport/CKoraSocketAccess.h"
 #include "util/TextCopy.h"
 
 #include <chrono>

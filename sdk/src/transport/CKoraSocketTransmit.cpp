@@ -6,10 +6,7 @@
 
 namespace kora {
 
-CKoraSocketTransmit::CKoraSocketTransmit()
-    : CKoraSocket("transmit")
-{
-}
+CKoraSocketTransmit::CKoraSocketTransmit() : CKoraSocket("transmit") {}
 
 CKoraSocketTransmit* CKoraSocketTransmit::GetInstance()
 {

@@ -1,9 +1,8 @@
 // The message-transfer connection's own frames: login, logout, keep-alive.
 
-#include "transport/CKoraSocketTransmit.h"
-
 #include "MessageTransferServer.pb.h"
 #include "transport/CKoraSocketAccess.h"
+#include "transport/CKoraSocketTransmit.h"
 #include "util/TextCopy.h"
 
 #include <chrono>

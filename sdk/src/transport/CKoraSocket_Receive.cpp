@@ -1,10 +1,9 @@
 // The receive side of a connection: one step of the receive thread reads what
 // the socket has of the current frame; a complete frame goes to the queue.
 
-#include "transport/CKoraSocket.h"
-
 #include "IKoraCallBackNotify.h"
 #include "log/SdkLogger.h"
+#include "transport/CKoraSocket.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
@@ -81,9 +80,9 @@ void CKoraSocket::ReceivePacket(ReceiveState& state)
         }
         if (!state.headerDone) {
             int received = 0;
-            const bool complete = ReceiveSome(
-                socket, reinterpret_cast<char*>(&state.header) + state.headerBytes,
-                static_cast<int>(kHeaderSize - state.headerBytes), received);
+            const bool complete =
+                ReceiveSome(socket, reinterpret_cast<char*>(&state.header) + state.headerBytes,
+                            static_cast<int>(kHeaderSize - state.headerBytes), received);
             state.headerBytes += static_cast<std::uint32_t>(received);
             if (!complete) {
                 return;
@@ -101,16 +100,16 @@ void CKoraSocket::ReceivePacket(ReceiveState& state)
         }
         if (state.buffer == nullptr) {
             state.totalSize = kHeaderSize + bodyLength;
-            m_pendingMessage = std::make_unique<KoraMessage>(static_cast<std::int32_t>(state.totalSize));
+            m_pendingMessage =
+                std::make_unique<KoraMessage>(static_cast<std::int32_t>(state.totalSize));
             state.buffer = m_pendingMessage->GetBuffer();
             state.bodyBytes = 0;
             std::memcpy(state.buffer, &state.header, kHeaderSize);
         }
 
         int received = 0;
-        const bool complete =
-            ReceiveSome(socket, state.buffer + kHeaderSize + state.bodyBytes,
-                        static_cast<int>(bodyLength - state.bodyBytes), received);
+        const bool complete = ReceiveSome(socket, state.buffer + kHeaderSize + state.bodyBytes,
+                                          static_cast<int>(bodyLength - state.bodyBytes), received);
         state.bodyBytes += static_cast<std::uint32_t>(received);
         if (!complete) {
             return;
@@ -135,8 +134,8 @@ void CKoraSocket::ReceivePacket(ReceiveState& state)
     }
 }
 
-void CKoraSocket::failReceive(const SocketPtr& socket, ReceiveState& state,
-                              const std::string& text, int code)
+void CKoraSocket::failReceive(const SocketPtr& socket, ReceiveState& state, const std::string& text,
+                              int code)
 {
     resetReceive(state);
     onReceiveFailing();

@@ -17,8 +17,8 @@ void stopAtExit()
 }
 
 // Both connections exist from load on, as the library's users expect.
-const bool kConnectionsCreated = (CKoraSocketAccess::GetInstance(),
-                                  CKoraSocketTransmit::GetInstance(), true);
+const bool kConnectionsCreated =
+    (CKoraSocketAccess::GetInstance(), CKoraSocketTransmit::GetInstance(), true);
 
 } // namespace
 

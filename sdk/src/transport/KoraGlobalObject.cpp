@@ -34,9 +34,8 @@ void KoraGlobalObject::pause(int ms)
     }
     std::unique_lock<std::mutex> lock(m_pauseMutex);
     const std::uint64_t wakeCount = m_wakeCount;
-    m_pauseCv.wait_for(lock, std::chrono::milliseconds(ms), [this, wakeCount] {
-        return m_stopSignalled || m_wakeCount != wakeCount;
-    });
+    m_pauseCv.wait_for(lock, std::chrono::milliseconds(ms),
+                       [this, wakeCount] { return m_stopSignalled || m_wakeCount != wakeCount; });
 }
 
 void KoraGlobalObject::wake()

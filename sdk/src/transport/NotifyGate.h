@@ -24,8 +24,7 @@ public:
 
     // Calls fn(receiver) when a receiver is installed. An exception thrown by
     // the receiver is caught: it never ends a library thread.
-    template <typename Fn>
-    void call(Fn&& fn)
+    template <typename Fn> void call(Fn&& fn)
     {
         IKoraCallBackNotify* receiver = enter();
         if (receiver == nullptr) {

@@ -17,24 +17,24 @@ namespace kora {
 // every frame it builds and never reads them from a received frame.
 struct PacketHeader
 {
-    std::uint8_t magic[2];     // 'K', 'R'
-    std::uint8_t fixed2;       // 1
-    std::uint8_t fixed3;       // 1
-    std::uint32_t bodyLength;  // bytes behind the header
-    std::uint8_t kind;         // see FrameKind
-    std::uint8_t fixed9;       // 2
+    std::uint8_t magic[2];    // 'K', 'R'
+    std::uint8_t fixed2;      // 1
+    std::uint8_t fixed3;      // 1
+    std::uint32_t bodyLength; // bytes behind the header
+    std::uint8_t kind;        // see FrameKind
+    std::uint8_t fixed9;      // 2
     std::uint16_t commandId;
-    std::uint16_t fixed12;     // 4
-    std::uint16_t status;      // 200 for success
-    std::uint32_t sequence;    // library-wide counter, never 0
-    std::uint32_t reserved;    // 0
+    std::uint16_t fixed12;  // 4
+    std::uint16_t status;   // 200 for success
+    std::uint32_t sequence; // library-wide counter, never 0
+    std::uint32_t reserved; // 0
 };
 #pragma pack(pop)
 
 static_assert(sizeof(PacketHeader) == 24, "the frame header is 24 bytes on the wire");
-static_assert(offsetof(PacketHeader, bodyLength) == 4 && offsetof(PacketHeader, kind) == 8
-                  && offsetof(PacketHeader, commandId) == 10 && offsetof(PacketHeader, status) == 14
-                  && offsetof(PacketHeader, sequence) == 16 && offsetof(PacketHeader, reserved) == 20,
+static_assert(offsetof(PacketHeader, bodyLength) == 4 && offsetof(PacketHeader, kind) == 8 &&
+                  offsetof(PacketHeader, commandId) == 10 && offsetof(PacketHeader, status) == 14 &&
+                  offsetof(PacketHeader, sequence) == 16 && offsetof(PacketHeader, reserved) == 20,
               "header fields sit at their wire offsets");
 
 constexpr std::uint32_t kHeaderSize = sizeof(PacketHeader);

@@ -28,25 +28,23 @@ inline std::size_t copyText(char* dest, std::size_t destSize, const char* text, 
     return count;
 }
 
-template <std::size_t N>
-std::size_t copyText(char (&dest)[N], const std::string& text)
+template <std::size_t N> std::size_t copyText(char (&dest)[N], const std::string& text)
 {
     return copyText(dest, N, text.data(), text.size());
 }
 
-template <std::size_t N>
-std::size_t copyText(char (&dest)[N], const char* text)
+template <std::size_t N> std::size_t copyText(char (&dest)[N], const char* text)
 {
     return copyText(dest, N, text, text ? std::strlen(text) : 0);
 }
 
 // Reads a fixed char array that may lack its terminating zero: the text up to
 // the first zero byte, never past the end of the array.
-template <std::size_t N>
-std::string fixedText(const char (&source)[N])
+template <std::size_t N> std::string fixedText(const char (&source)[N])
 {
     const void* zero = std::memchr(source, '\0', N);
-    return std::string(source, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - source) : N);
+    return std::string(
+        source, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - source) : N);
 }
 
 } // namespace kora

@@ -3,15 +3,14 @@
 #include <google/protobuf/message_lite.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 
 namespace kora::test {
 
@@ -46,8 +45,7 @@ std::string makeFrame(std::uint16_t commandId, std::uint8_t kind, std::uint32_t 
     return makeFrame(commandId, kind, sequence, status, body.SerializePartialAsString());
 }
 
-FakeFrameServer::FakeFrameServer(std::uint16_t port)
-    : m_port(port)
+FakeFrameServer::FakeFrameServer(std::uint16_t port) : m_port(port)
 {
     if (::pipe(m_wakePipe) != 0) {
         throw std::runtime_error("pipe failed");
@@ -86,8 +84,8 @@ void FakeFrameServer::listen()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(m_port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0) {
         ::close(fd);
         throw std::runtime_error(std::string("cannot listen: ") + std::strerror(errno));
     }

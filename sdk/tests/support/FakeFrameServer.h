@@ -41,8 +41,8 @@ namespace kora::test {
 struct RecordedFrame
 {
     PacketHeader header{};
-    std::string body;      // exactly header.bodyLength bytes
-    int connection = 0;    // 1 for the first accepted client, 2 for the next...
+    std::string body;   // exactly header.bodyLength bytes
+    int connection = 0; // 1 for the first accepted client, 2 for the next...
 
     // The frame as it was on the wire (header then body).
     std::string bytes() const;
@@ -99,7 +99,8 @@ public:
     int acceptedCount() const;
     bool hasClient() const;
     bool waitForClient(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
-    bool waitForAccepted(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool waitForAccepted(int count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // Waits until the current client has gone (the library closed it).
     bool waitForClientGone(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 

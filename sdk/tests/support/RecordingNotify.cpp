@@ -5,8 +5,7 @@
 namespace kora::test {
 namespace {
 
-template <typename T>
-std::string bytesOf(const char* data)
+template <typename T> std::string bytesOf(const char* data)
 {
     return data ? std::string(data, sizeof(T)) : std::string();
 }
@@ -15,7 +14,12 @@ std::string bytesOf(const char* data)
 
 void RecordingNotify::OnSocketError(int code, const char* text, int length)
 {
-    record(Call{"OnSocketError", code, text ? std::string(text, static_cast<std::size_t>(length)) : "", {}, 0, 0});
+    record(Call{"OnSocketError",
+                code,
+                text ? std::string(text, static_cast<std::size_t>(length)) : "",
+                {},
+                0,
+                0});
 }
 
 void RecordingNotify::OnLog(int level, const char* text)

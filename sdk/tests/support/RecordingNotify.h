@@ -25,17 +25,17 @@ namespace kora::test {
 struct Call
 {
     std::string name;
-    int seq = 0;         // the sequence number or code argument, when there is one
-    std::string text;    // the text argument, when there is one
-    std::string record;  // a copy of the record's bytes, when there is one
-    unsigned a = 0;      // further numeric arguments (command id...)
-    unsigned b = 0;      // (status...)
+    int seq = 0;        // the sequence number or code argument, when there is one
+    std::string text;   // the text argument, when there is one
+    std::string record; // a copy of the record's bytes, when there is one
+    unsigned a = 0;     // further numeric arguments (command id...)
+    unsigned b = 0;     // (status...)
 
-    template <typename T>
-    T as() const
+    template <typename T> T as() const
     {
         T value{};
-        std::memcpy(&value, record.data(), record.size() < sizeof value ? record.size() : sizeof value);
+        std::memcpy(&value, record.data(),
+                    record.size() < sizeof value ? record.size() : sizeof value);
         return value;
     }
 };

@@ -2,8 +2,7 @@
 
 namespace kora::test {
 
-TestConnection::TestConnection()
-    : CKoraSocket("test")
+TestConnection::TestConnection() : CKoraSocket("test")
 {
     SetIp("127.0.0.1");
 }
