@@ -12,7 +12,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,14 +30,18 @@ const char* const kLoggerName = "sdk";
 class LineWriter
 {
 public:
-    void push(Poco::Message::Priority priority, std::string text)
+    void push(Poco::Message::Priority priority, std::string_view prefix, std::string_view message)
     {
+        const Poco::Timestamp now;
         std::lock_guard<std::mutex> lock(m_queueMutex);
         if (m_queue.size() >= kMaxQueued) {
             ++m_dropped; // the file cannot keep up: never grow without bound
             return;
         }
-        m_queue.push_back(Line{priority, std::move(text), Poco::Timestamp()});
+        Line& line = m_queue.emplace_back();
+        line.priority = priority;
+        line.time = now;
+        line.assign(prefix, message);
         if (m_queue.size() >= kBatch) {
             m_wake.notify_one();
         }
@@ -79,11 +86,30 @@ private:
     static constexpr std::size_t kBatch = 4096;
     static constexpr std::size_t kMaxQueued = 1 << 16;
 
+    // A line keeps short texts (every frame's line) in place, so that
+    // logging one costs no allocation.
     struct Line
     {
-        Poco::Message::Priority priority;
-        std::string text;
+        Poco::Message::Priority priority = Poco::Message::PRIO_DEBUG;
         Poco::Timestamp time;
+        std::size_t length = 0;
+        char shortText[192];
+        std::string longText;
+
+        void assign(std::string_view prefix, std::string_view message)
+        {
+            length = prefix.size() + message.size();
+            if (length <= sizeof shortText) {
+                std::memcpy(shortText, prefix.data(), prefix.size());
+                std::memcpy(shortText + prefix.size(), message.data(), message.size());
+            } else {
+                longText.assign(prefix).append(message);
+            }
+        }
+        std::string text() const
+        {
+            return length <= sizeof shortText ? std::string(shortText, length) : longText;
+        }
     };
 
     void run()
@@ -114,9 +140,9 @@ private:
             std::swap(dropped, m_dropped);
         }
         if (dropped > 0) {
-            lines.push_back(Line{Poco::Message::PRIO_ERROR,
-                                 "<error> " + std::to_string(dropped) + " log lines dropped",
-                                 Poco::Timestamp()});
+            Line& line = lines.emplace_back();
+            line.priority = Poco::Message::PRIO_ERROR;
+            line.assign("<error> ", std::to_string(dropped) + " log lines dropped");
         }
         if (lines.empty() || Clock::now() < m_retryAfter) {
             return;
@@ -125,7 +151,7 @@ private:
             Poco::Logger& logger = Poco::Logger::get(kLoggerName);
             for (const Line& line : lines) {
                 if (logger.is(line.priority)) {
-                    Poco::Message message(kLoggerName, line.text, line.priority);
+                    Poco::Message message(kLoggerName, line.text(), line.priority);
                     message.setTime(line.time);
                     logger.log(message);
                 }
@@ -165,13 +191,10 @@ void stopWriterAtExit()
     writer().stop();
 }
 
-void write(Poco::Message::Priority priority, const char* prefix, const std::string& message)
+void write(Poco::Message::Priority priority, std::string_view prefix, std::string_view message)
 {
     SdkLogger::Instance();
-    std::string text;
-    text.reserve(std::char_traits<char>::length(prefix) + message.size());
-    text.append(prefix).append(message);
-    writer().push(priority, std::move(text));
+    writer().push(priority, prefix, message);
 }
 
 } // namespace
@@ -218,22 +241,22 @@ void SdkLogger::Setup()
     std::atexit(&stopWriterAtExit);
 }
 
-void SdkLogger::Fatal(const std::string& message)
+void SdkLogger::Fatal(std::string_view message)
 {
     write(Poco::Message::PRIO_FATAL, "<fatal> ", message);
 }
 
-void SdkLogger::Error(const std::string& message)
+void SdkLogger::Error(std::string_view message)
 {
     write(Poco::Message::PRIO_ERROR, "<error> ", message);
 }
 
-void SdkLogger::Debug(const std::string& message)
+void SdkLogger::Debug(std::string_view message)
 {
     write(Poco::Message::PRIO_DEBUG, "<debug> ", message);
 }
 
-void SdkLogger::Information(const std::string& message)
+void SdkLogger::Information(std::string_view message)
 {
     write(Poco::Message::PRIO_INFORMATION, "<information> ", message);
 }

@@ -5,7 +5,7 @@
 // the lines are lost and the library goes on working. Lines are written by a
 // writer thread within about 50 ms, each with the time it was logged at.
 
-#include <string>
+#include <string_view>
 
 namespace kora {
 
@@ -16,10 +16,10 @@ public:
     // the channel chain on POCO's root logger.
     static SdkLogger& Instance();
 
-    static void Fatal(const std::string& message);
-    static void Error(const std::string& message);
-    static void Debug(const std::string& message);
-    static void Information(const std::string& message);
+    static void Fatal(std::string_view message);
+    static void Error(std::string_view message);
+    static void Debug(std::string_view message);
+    static void Information(std::string_view message);
 
     SdkLogger(const SdkLogger&) = delete;
     SdkLogger& operator=(const SdkLogger&) = delete;

@@ -2,6 +2,7 @@
 
 #include "IKoraCallBackNotify.h"
 #include "log/SdkLogger.h"
+#include "transport/FrameText.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
@@ -221,14 +222,11 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
         return 0;
     }
 
-    char text[128];
-    std::snprintf(text, sizeof text, "send command_id=0x%x request_id=%u size=%u.",
-                  static_cast<unsigned>(header.commandId), static_cast<unsigned>(header.sequence),
-                  static_cast<unsigned>(header.bodyLength));
+    const FrameText text("send", header);
     if (!isKeepAliveCommand(header.commandId)) {
-        SdkLogger::Debug(text);
+        SdkLogger::Debug(text.view());
     }
-    m_notify.call([&](IKoraCallBackNotify& n) { n.OnLog(0, text); });
+    m_notify.call([&](IKoraCallBackNotify& n) { n.OnLog(0, text.text); });
 
     std::string error;
     int errorCode = 0;

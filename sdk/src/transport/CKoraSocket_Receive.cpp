@@ -4,6 +4,7 @@
 #include "IKoraCallBackNotify.h"
 #include "log/SdkLogger.h"
 #include "transport/CKoraSocket.h"
+#include "transport/FrameText.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
@@ -116,12 +117,7 @@ void CKoraSocket::ReceivePacket(ReceiveState& state)
         }
 
         if (!isKeepAliveCommand(state.header.commandId)) {
-            char text[128];
-            std::snprintf(text, sizeof text, "recv command_id=0x%x request_id=%u size=%u.",
-                          static_cast<unsigned>(state.header.commandId),
-                          static_cast<unsigned>(state.header.sequence),
-                          static_cast<unsigned>(bodyLength));
-            SdkLogger::Debug(text);
+            SdkLogger::Debug(FrameText("recv", state.header).view());
         }
         m_packetQueue.Push(std::move(m_pendingMessage));
         resetReceive(state);
