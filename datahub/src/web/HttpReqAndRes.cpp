@@ -10,6 +10,7 @@
 #include "DownloadFileName.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 
@@ -103,6 +104,9 @@ QString downloadPicture(const QString& url, const QString& folder)
     if (name.isEmpty() || !commonutil::isDownloadableUrl(QUrl(url))) {
         return QString();
     }
+    // The download makes one missing folder level only; the skin folders may
+    // be missing altogether in a fresh working folder.
+    QDir().mkpath(folder);
     HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr);
     return folder + name;
 }
