@@ -1,0 +1,71 @@
+#pragma once
+
+// The whole loopback service in one object: the access server, the message
+// transfer server, the load balancer and the web API over one shared state.
+//
+//     LocalService service(SeedStore::fromFile(path), options); // ports bound
+//     service.start();
+//     service.accessPort();  ...
+//     service.stop();        // or the destructor
+
+#include "ServiceOptions.h"
+#include "access/AccessProtocol.h"
+#include "access/ImQueries.h"
+#include "http/HttpListener.h"
+#include "http/LoadBalancer.h"
+#include "http/WebApi.h"
+#include "mts/MtsProtocol.h"
+#include "net/FrameListener.h"
+#include "rooms/RoomService.h"
+#include "seed/SeedStore.h"
+#include "state/ServiceState.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kora::localservice {
+
+class LocalService
+{
+public:
+    // Binds the four ports (throws Poco::Exception when one is taken).
+    LocalService(SeedStore seed, const ServiceOptions& options);
+    ~LocalService();
+    LocalService(const LocalService&) = delete;
+    LocalService& operator=(const LocalService&) = delete;
+
+    void start();
+    // Closes every connection; no handler runs after it returns.
+    void stop();
+
+    std::uint16_t accessPort() const { return m_accessListener->port(); }
+    std::uint16_t mtsPort() const { return m_mtsListener->port(); }
+    std::uint16_t lbPort() const { return m_lbListener->port(); }
+    std::uint16_t webPort() const { return m_webListener->port(); }
+
+    // One "name address:port" line per listener, in the order access, mts,
+    // lb, web: what the program prints on start.
+    std::vector<std::string> listenerLines() const;
+
+    ServiceState& state() { return m_state; }
+
+private:
+    const SeedStore m_seed;
+    ServiceState m_state;
+    ImQueries m_im;
+    RoomService m_rooms;
+    AccessProtocol m_access;
+    MtsProtocol m_mts;
+    LoadBalancer m_loadBalancer;
+    WebApi m_webApi;
+    std::unique_ptr<FrameListener> m_accessListener;
+    std::unique_ptr<FrameListener> m_mtsListener;
+    std::unique_ptr<HttpListener> m_lbListener;
+    std::unique_ptr<HttpListener> m_webListener;
+    bool m_started = false;
+};
+
+} // namespace kora::localservice

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the service is started with: the ports of its four listeners, the
+// seed file and the media address it hands out. Read from the command line,
+// optionally on top of a JSON configuration file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kora::localservice {
+
+struct ServiceOptions
+{
+    // Port 0 asks for an ephemeral port; the service prints the real one.
+    std::uint16_t accessPort = 8001;
+    std::uint16_t mtsPort = 8002;
+    std::uint16_t lbPort = 8588;
+    std::uint16_t webPort = 8090;
+    std::string seedPath;                    // empty: the seed shipped beside the program
+    std::string mediaAddress = "127.0.0.1:0"; // no media server behind this service
+    bool help = false;
+};
+
+// Parses the arguments after the program name. Accepted: --access-port,
+// --mts-port, --lb-port, --web-port, --seed, --media-address, --config
+// (each as "--name value" or "--name=value") and --help. A configuration file
+// is a JSON object with the keys "access_port", "mts_port", "lb_port",
+// "web_port", "seed" and "media_address"; options on the command line win
+// over it whatever their order. Throws std::invalid_argument on a mistake.
+ServiceOptions parseOptions(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+std::string usageText();
+
+} // namespace kora::localservice

@@ -1,0 +1,52 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 that hands every request to one
+// function (on one of its own worker threads).
+
+#include <Poco/Net/HTTPServer.h>
+#include <Poco/ThreadPool.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Poco::Net {
+class HTTPServerRequest;
+class HTTPServerResponse;
+} // namespace Poco::Net
+
+namespace kora::localservice {
+
+class HttpListener
+{
+public:
+    using Handler =
+        std::function<void(Poco::Net::HTTPServerRequest&, Poco::Net::HTTPServerResponse&)>;
+
+    // Binds 127.0.0.1:`port` (0: ephemeral); throws Poco::Exception on failure.
+    HttpListener(std::string name, std::uint16_t port, Handler handler);
+    ~HttpListener();
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    std::uint16_t port() const { return m_port; }
+    const std::string& name() const { return m_name; }
+
+    void start();
+    // Stops accepting and ends the connections being served.
+    void stop();
+
+private:
+    const std::string m_name;
+    std::uint16_t m_port = 0;
+    Poco::ThreadPool m_threads;
+    std::unique_ptr<Poco::Net::HTTPServer> m_server;
+    bool m_running = false;
+};
+
+// Writes a whole reply with the given status, content type and body.
+void sendReply(Poco::Net::HTTPServerResponse& response, int status, const std::string& contentType,
+               const std::string& body);
+
+} // namespace kora::localservice

@@ -1,0 +1,200 @@
+#include "mts/MtsProtocol.h"
+
+#include "MessageTransferServer.pb.h"
+
+#include <iostream>
+
+namespace kora::localservice {
+namespace {
+
+constexpr std::uint16_t kRegisterInterest = 0x4211;
+constexpr std::uint16_t kUnregisterInterest = 0x4212;
+constexpr std::uint16_t kUplinkMessage = 0x4221;
+constexpr std::uint16_t kDownlinkMessage = 0x4222;
+constexpr std::uint16_t kUplinkGroupMessage = 0x4223;
+
+// Message types that receivers take for the service's own notices (group
+// and room notifications, member states): a client may not send them, or it
+// could forge a gift or a kick in other users' rooms.
+bool isServiceMessageType(std::uint32_t type)
+{
+    return (type >= 1001 && type <= 1009) || (type >= 2000 && type <= 2100) || type == 3001;
+}
+
+} // namespace
+
+MtsProtocol::MtsProtocol(ServiceState& state)
+    : m_state(state)
+{
+}
+
+void MtsProtocol::onFrame(const FrameConnection::Pointer& connection, const Frame& frame)
+{
+    if (frame.header.kind == FrameKind::Answer) {
+        return; // the client's acknowledgement of a push
+    }
+    auto guard = m_state.lock();
+    Session* session = m_state.sessionOfMts(connection->id());
+    switch (frame.header.commandId) {
+    case Command::TransmitKeepAlive:
+        connection->post(encodeAnswer(frame, kStatusOk));
+        break;
+    case Command::LoginMts:
+        login(connection, frame);
+        break;
+    case Command::LogoutMts:
+        logout(session, *connection, frame);
+        break;
+    case kRegisterInterest:
+        interest(session, *connection, frame, true);
+        break;
+    case kUnregisterInterest:
+        interest(session, *connection, frame, false);
+        break;
+    case kUplinkMessage:
+        privateMessage(session, *connection, frame);
+        break;
+    case kUplinkGroupMessage:
+        groupMessage(session, *connection, frame);
+        break;
+    default:
+        std::cerr << "localservice: message-transfer command 0x" << std::hex
+                  << frame.header.commandId << std::dec << " is not served\n";
+        break;
+    }
+}
+
+void MtsProtocol::onClosed(const FrameConnection::Pointer& connection)
+{
+    auto guard = m_state.lock();
+    if (Session* session = m_state.sessionOfMts(connection->id())) {
+        m_state.unbindMts(*session);
+    }
+}
+
+void MtsProtocol::login(const FrameConnection::Pointer& connection, const Frame& frame)
+{
+    lumo_mts::LoginRequest request;
+    if (!parseBody(frame, request)) {
+        connection->post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    Session* session = m_state.session(request.user_id());
+    if (!session || !m_state.tokenValid(request.user_id(), request.token())) {
+        connection->post(encodeAnswer(frame, kRefused));
+        return;
+    }
+    // A later message-transfer login of the same session replaces the
+    // earlier connection (the client logs in again after a reconnect).
+    if (session->mts && session->mts != connection) {
+        session->mts->close();
+    }
+    m_state.bindMts(*session, connection);
+    connection->post(encodeAnswer(frame, kStatusOk));
+}
+
+void MtsProtocol::logout(Session* session, FrameConnection& connection, const Frame& frame)
+{
+    lumo_mts::LogoutRequest request;
+    if (!parseBody(frame, request)) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    if (!session || session->userId != request.user_id()) {
+        connection.post(encodeAnswer(frame, kRefused));
+        return;
+    }
+    connection.post(encodeAnswer(frame, kStatusOk));
+    m_state.unbindMts(*session);
+}
+
+void MtsProtocol::interest(Session* session, FrameConnection& connection, const Frame& frame,
+                           bool add)
+{
+    lumo_mts::RegisterInterestGroupIdRequest request; // same layout as the unregistration
+    if (!parseBody(frame, request)) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    if (!session) {
+        connection.post(encodeAnswer(frame, kRefused));
+        return;
+    }
+    if (request.user_id() != session->userId) {
+        connection.post(encodeAnswer(frame, kForbidden));
+        return;
+    }
+    for (const lumo_im_group::GroupId& id : request.groupid_list()) {
+        const GroupKey group{id.number(), static_cast<std::uint32_t>(id.type())};
+        if (add) {
+            session->interests.insert(group);
+        } else {
+            session->interests.erase(group);
+        }
+    }
+    connection.post(encodeAnswer(frame, kStatusOk));
+}
+
+void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
+                                 const Frame& frame)
+{
+    lumo_mts::UplinkMessageRequest request;
+    if (!parseBody(frame, request)) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    if (!session) {
+        connection.post(encodeAnswer(frame, kRefused));
+        return;
+    }
+    if (request.from_user_id() != session->userId || !m_state.seed().user(request.to_user_id())) {
+        connection.post(encodeAnswer(frame, kForbidden));
+        return;
+    }
+    if (request.message().size() > kMaxMessageBytes) {
+        connection.post(encodeAnswer(frame, kMessageTooLong));
+        return;
+    }
+    lumo_mts::DownlinkMessageRequest downlink;
+    downlink.set_from_user_id(session->userId);
+    downlink.set_to_user_id(request.to_user_id());
+    downlink.set_message_pts(ServiceState::now());
+    downlink.set_message(request.message());
+    downlink.set_message_type(request.message_type());
+    // A receiver without a message-transfer connection gets nothing: this
+    // service keeps no history.
+    m_state.pushToMts(request.to_user_id(), encodePush(kDownlinkMessage, downlink));
+    connection.post(encodeAnswer(frame, kStatusOk));
+}
+
+void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, const Frame& frame)
+{
+    lumo_mts::UplinkGroupMessageRequest request;
+    if (!parseBody(frame, request)) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    if (!session) {
+        connection.post(encodeAnswer(frame, kRefused));
+        return;
+    }
+    const GroupKey group{request.group_id().number(),
+                         static_cast<std::uint32_t>(request.group_id().type())};
+    // A room's chat is for the users inside it.
+    const bool allowed = request.from_user_id() == session->userId
+                         && !isServiceMessageType(request.message_type())
+                         && (group.type != kRoomGroupType || session->roomId == group.number);
+    if (!allowed) {
+        connection.post(encodeAnswer(frame, kForbidden));
+        return;
+    }
+    if (request.message().size() > kMaxMessageBytes) {
+        connection.post(encodeAnswer(frame, kMessageTooLong));
+        return;
+    }
+    connection.post(encodeAnswer(frame, kStatusOk));
+    m_state.deliverToGroup(group, session->userId, request.message(), request.message_type(),
+                           session->userId);
+}
+
+} // namespace kora::localservice

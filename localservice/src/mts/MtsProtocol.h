@@ -1,0 +1,39 @@
+#pragma once
+
+// The message transfer server: its login (user id + the token of the access
+// login), keep-alive and logout, interest groups, private messages relayed
+// to their receiver and group messages delivered to a group's interested
+// users (a room's public chat among them).
+
+#include "net/FrameConnection.h"
+#include "state/ServiceState.h"
+
+namespace kora::localservice {
+
+class MtsProtocol
+{
+public:
+    explicit MtsProtocol(ServiceState& state);
+
+    void onFrame(const FrameConnection::Pointer& connection, const Frame& frame);
+    void onClosed(const FrameConnection::Pointer& connection);
+
+    static constexpr std::uint16_t kBadRequest = 400;
+    static constexpr std::uint16_t kRefused = 401;  // no session, or a wrong token
+    static constexpr std::uint16_t kForbidden = 403;
+    static constexpr std::uint16_t kMessageTooLong = 413;
+
+    // Longest message text the service relays (the client's own limit).
+    static constexpr std::size_t kMaxMessageBytes = 8192;
+
+private:
+    void login(const FrameConnection::Pointer& connection, const Frame& frame);
+    void logout(Session* session, FrameConnection& connection, const Frame& frame);
+    void interest(Session* session, FrameConnection& connection, const Frame& frame, bool add);
+    void privateMessage(Session* session, FrameConnection& connection, const Frame& frame);
+    void groupMessage(Session* session, FrameConnection& connection, const Frame& frame);
+
+    ServiceState& m_state;
+};
+
+} // namespace kora::localservice

@@ -1,0 +1,44 @@
+#pragma once
+
+// Frames as the service writes them: the client's 24-byte header followed by
+// a protobuf body. Answers copy the request's sequence number; pushes carry
+// the service's own counter.
+
+#include "transport/PacketHeader.h"
+
+#include <cstdint>
+#include <string>
+
+namespace google::protobuf {
+class MessageLite;
+}
+
+namespace kora::localservice {
+
+// One received frame: the header as read from the wire and exactly
+// header.bodyLength body bytes.
+struct Frame
+{
+    PacketHeader header{};
+    std::string body;
+};
+
+// A whole frame: header (constant bytes as the client writes them) + body.
+std::string encodeFrame(std::uint16_t commandId, std::uint8_t kind, std::uint32_t sequence,
+                        std::uint16_t status, const std::string& body = std::string());
+std::string encodeFrame(std::uint16_t commandId, std::uint8_t kind, std::uint32_t sequence,
+                        std::uint16_t status, const google::protobuf::MessageLite& body);
+
+// The answer to `request`: same command id and sequence number, kind 2.
+std::string encodeAnswer(const Frame& request, std::uint16_t status,
+                         const google::protobuf::MessageLite& body);
+std::string encodeAnswer(const Frame& request, std::uint16_t status,
+                         const std::string& body = std::string());
+
+// A server push (kind 9) with the next number of the service's own counter.
+std::string encodePush(std::uint16_t commandId, const google::protobuf::MessageLite& body);
+
+// Parses `frame.body` into `message` (every required field present).
+bool parseBody(const Frame& frame, google::protobuf::MessageLite& message);
+
+} // namespace kora::localservice

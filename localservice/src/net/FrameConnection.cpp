@@ -1,0 +1,211 @@
+#include "net/FrameConnection.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Timespan.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <iostream>
+
+namespace kora::localservice {
+namespace {
+
+// A peer that accepts nothing for this long is given up (a stalled client
+// must not hold the service's memory for ever).
+const Poco::Timespan kSendTimeout(10, 0);
+
+} // namespace
+
+FrameConnection::FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id)
+    : m_socket(std::move(socket))
+    , m_id(id)
+{
+    try {
+        m_peer = m_socket.peerAddress().toString();
+        m_socket.setSendTimeout(kSendTimeout);
+        m_socket.setNoDelay(true);
+    } catch (const Poco::Exception&) {
+        // A peer that is gone already: the reader finds out at once.
+    }
+}
+
+FrameConnection::~FrameConnection()
+{
+    close();
+    for (std::thread* thread : {&m_reader, &m_writer}) {
+        if (thread->joinable()) {
+            if (thread->get_id() == std::this_thread::get_id()) {
+                thread->detach();
+            } else {
+                thread->join();
+            }
+        }
+    }
+    try {
+        m_socket.close();
+    } catch (const Poco::Exception&) {
+    }
+}
+
+void FrameConnection::start(FrameHandler onFrame, CloseHandler onClosed)
+{
+    m_onFrame = std::move(onFrame);
+    m_onClosed = std::move(onClosed);
+    m_writer = std::thread([this] { writeLoop(); });
+    m_reader = std::thread([this] { readLoop(); });
+}
+
+bool FrameConnection::post(std::string frame)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (!m_accepting) {
+            return false;
+        }
+        if (m_queuedBytes + frame.size() > kMaxQueuedBytes) {
+            m_accepting = false;
+            m_writerDone = true;
+        } else {
+            m_queuedBytes += frame.size();
+            m_queue.push_back(std::move(frame));
+            m_queueChanged.notify_one();
+            return true;
+        }
+    }
+    std::cerr << "localservice: connection " << m_peer << " is too slow, closing it\n";
+    m_queueChanged.notify_one();
+    shutdownSocket();
+    return false;
+}
+
+void FrameConnection::closeAfterFlush()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_accepting = false;
+    m_flushThenClose = true;
+    m_queueChanged.notify_one();
+}
+
+void FrameConnection::close()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_accepting = false;
+        m_writerDone = true;
+        m_queueChanged.notify_one();
+    }
+    shutdownSocket();
+}
+
+void FrameConnection::join()
+{
+    if (m_reader.joinable()) {
+        m_reader.join();
+    }
+    if (m_writer.joinable()) {
+        m_writer.join();
+    }
+}
+
+void FrameConnection::shutdownSocket()
+{
+    if (m_shutdown.exchange(true)) {
+        return;
+    }
+    try {
+        m_socket.shutdown();
+    } catch (const Poco::Exception&) {
+        // Not connected any more: the reader has returned or returns now.
+    }
+}
+
+bool FrameConnection::readExactly(char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        int received = 0;
+        try {
+            received = m_socket.receiveBytes(data + done, static_cast<int>(size - done));
+        } catch (const Poco::Exception&) {
+            return false;
+        }
+        if (received <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(received);
+    }
+    return true;
+}
+
+void FrameConnection::readLoop()
+{
+    const Pointer self = shared_from_this();
+    for (;;) {
+        char head[kHeaderSize];
+        if (!readExactly(head, sizeof head)) {
+            break;
+        }
+        Frame frame;
+        frame.header = readHeader(head);
+        if (frame.header.bodyLength > kMaxBodyLength) {
+            std::cerr << "localservice: frame of " << frame.header.bodyLength
+                      << " bytes from " << m_peer << ", closing the connection\n";
+            break;
+        }
+        frame.body.resize(frame.header.bodyLength);
+        if (frame.header.bodyLength > 0 && !readExactly(frame.body.data(), frame.body.size())) {
+            break;
+        }
+        m_onFrame(self, frame);
+    }
+    close();
+    m_onClosed(self);
+    m_finished.store(true);
+}
+
+void FrameConnection::writeLoop()
+{
+    for (;;) {
+        std::string frame;
+        {
+            std::unique_lock<std::mutex> lock(m_queueMutex);
+            m_queueChanged.wait(lock, [this] {
+                return m_writerDone || !m_queue.empty() || m_flushThenClose;
+            });
+            if (m_writerDone || (m_queue.empty() && m_flushThenClose)) {
+                break;
+            }
+            frame = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_queuedBytes -= frame.size();
+        }
+        std::size_t sent = 0;
+        try {
+            while (sent < frame.size()) {
+                // MSG_NOSIGNAL: a peer that is gone is an error, not a signal.
+                const int n = m_socket.sendBytes(frame.data() + sent,
+                                                 static_cast<int>(frame.size() - sent),
+                                                 MSG_NOSIGNAL);
+                if (n <= 0) {
+                    break;
+                }
+                sent += static_cast<std::size_t>(n);
+            }
+        } catch (const Poco::Exception&) {
+        }
+        if (sent < frame.size()) {
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_accepting = false;
+        m_queue.clear();
+        m_queuedBytes = 0;
+    }
+    // Ends the reader as well (the peer is gone, or we close on purpose).
+    shutdownSocket();
+}
+
+} // namespace kora::localservice

@@ -1,0 +1,141 @@
+#include "rooms/RoomProfiles.h"
+
+#include <json/json.h>
+
+namespace kora::localservice {
+namespace {
+
+template <typename Enum, typename Valid>
+Enum checkedEnum(std::uint32_t value, Valid isValid, Enum fallback)
+{
+    return isValid(static_cast<int>(value)) ? static_cast<Enum>(value) : fallback;
+}
+
+std::string compact(const Json::Value& value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value);
+}
+
+// The room server's decoration text: noble level and anchor type as JSON
+// strings (the client reads them from here, not from the plain fields).
+std::string decorationJson(const SeedUser& user)
+{
+    Json::Value decoration(Json::objectValue);
+    decoration["noblelevel"] = std::to_string(user.nobleLevel);
+    decoration["anchortype"] = std::to_string(user.anchorType);
+    return compact(decoration);
+}
+
+void sendCount(ServiceState& state, std::uint64_t roomId)
+{
+    roomserver::online_user_count count;
+    count.set__channel_id(roomId);
+    count.set__user_count(state.roomMembers(roomId).size());
+    state.notifyRoom(roomId, 0, RoomNotice::OnlineUserCount, count);
+}
+
+} // namespace
+
+std::uint32_t manageLevel(const SeedRoom& room, std::uint64_t userId)
+{
+    for (const SeedManager& manager : room.managers) {
+        if (manager.userId == userId) {
+            return manager.level;
+        }
+    }
+    return 0;
+}
+
+roomserver::user_info roomUserInfo(const SeedUser& user, const SeedRoom* room)
+{
+    roomserver::user_info info;
+    info.set__uid(user.id);
+    info.set__header_pic_id(user.avatar);
+    info.set__car_id(std::string());
+    info.set__grow_value(std::to_string(user.level));
+    info.set__gender(checkedEnum(user.sex, roomserver::GenderType_IsValid, roomserver::woman_type));
+    info.set__platform_type(roomserver::platform_pc);
+    info.set__vip_level(user.vipLevel);
+    info.set__anchor_level(user.anchorLevel);
+    info.set__noble_level(
+        checkedEnum(user.nobleLevel, roomserver::NobleLel_IsValid, roomserver::null_lvl));
+    info.set__channel_manage_level(checkedEnum(room ? manageLevel(*room, user.id) : 0,
+                                               roomserver::manage_level_IsValid,
+                                               roomserver::manage_level_null));
+    info.set__anchor_type(
+        checkedEnum(user.anchorType, roomserver::AnchorType_IsValid, roomserver::anchor_null));
+    info.set__calias(user.nickName);
+    info.set__rear_light_icon(decorationJson(user));
+    info.set__cidiograph(user.sign);
+    info.set__channel_id(room ? room->id : 0);
+    info.set__government_level(0);
+    info.set__lumoid(user.lumoid);
+    info.set__car_type_id(0);
+    return info;
+}
+
+std::string channelSettingsJson(const SeedRoom& room)
+{
+    Json::Value settings(Json::objectValue);
+    Json::Value& info = settings["ChannelInfo"] = Json::Value(Json::objectValue);
+    info["ChannelId"] = Json::UInt64(room.id);
+    info["ChannelName"] = room.name;
+    info["ChannelType"] = 1;
+    settings["ChannelMicTime"] = room.micTime;
+    settings["ChannelWelCome"] = room.welcome;
+    settings["HeaderPicId"] = room.pic;
+    Json::Value& setup = settings["channelsetup"] = Json::Value(Json::objectValue);
+    setup["channellimitchatspeedisclock"] = 0;
+    setup["channellimitchatspeedeffect"] = 0;
+    setup["channellimitchatspeedtime"] = 0;
+    Json::Value& limits = setup["memberlimit"] = Json::Value(Json::objectValue);
+    limits["channelforbidvisitorfreemic"] = 0;
+    limits["channelforbidvisitorprivatechat"] = 0;
+    limits["channellimitmambertype"] = 0;
+    limits["channelvisitorsendtextlength"] = 0;
+    limits["channelforbidpower"] = 0;
+    Json::Value& managers = settings["managelist"]["channelmanageuserinfo"] =
+        Json::Value(Json::arrayValue);
+    for (const SeedManager& manager : room.managers) {
+        Json::Value entry(Json::objectValue);
+        entry["channelid"] = Json::UInt64(room.id);
+        entry["vestlevel"] = manager.level;
+        entry["userid"] = Json::UInt64(manager.userId);
+        managers.append(entry);
+    }
+    return compact(settings);
+}
+
+void announceEntry(ServiceState& state, const SeedRoom& room, const SeedUser& user)
+{
+    state.notifyRoom(room.id, user.id, RoomNotice::UserOnline, roomUserInfo(user, &room), user.id);
+    sendCount(state, room.id);
+}
+
+void leaveRoom(ServiceState& state, Session& session, std::uint64_t byOperator,
+               roomserver::close_type closeType)
+{
+    const std::uint64_t roomId = session.roomId;
+    if (roomId == 0) {
+        return;
+    }
+    state.removeFromRoom(session);
+    const SeedUser* user = state.seed().user(session.userId);
+    const SeedUser* by = state.seed().user(byOperator);
+    roomserver::user_close notice;
+    notice.set__operator_uid(session.userId);
+    notice.set__operator_nick_name(user ? user->nickName : std::string());
+    notice.set__operator_lumoid(user ? user->lumoid : 0);
+    notice.set__channel_id(roomId);
+    notice.set__by_operator_uid(byOperator);
+    notice.set__by_operator_nick_name(by ? by->nickName : std::string());
+    notice.set__by_operator_lumoid(by ? by->lumoid : 0);
+    notice.set__close_type_(closeType);
+    state.notifyRoom(roomId, session.userId, RoomNotice::ExitChannel, notice, session.userId);
+    sendCount(state, roomId);
+}
+
+} // namespace kora::localservice

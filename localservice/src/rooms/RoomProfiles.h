@@ -1,0 +1,43 @@
+#pragma once
+
+// How the room server describes users and rooms: the profile messages built
+// from the seed, and the room-wide notices that follow a change of who is in
+// a room.
+
+#include "state/ServiceState.h"
+
+#include "roomserver-v1.74.pb.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kora::localservice {
+
+// Message types of the room notifications (inside downlink group messages).
+namespace RoomNotice {
+constexpr std::uint32_t UserOnline = 2000;
+constexpr std::uint32_t OnlineUserCount = 2001;
+constexpr std::uint32_t SendGift = 2008;
+constexpr std::uint32_t ExitChannel = 2009;
+} // namespace RoomNotice
+
+// The user's manage level in the room (0 when the room lists none).
+std::uint32_t manageLevel(const SeedRoom& room, std::uint64_t userId);
+
+// A user as a member of `room` (the room may be null: no room-specific data).
+roomserver::user_info roomUserInfo(const SeedUser& user, const SeedRoom* room);
+
+// The room's settings text: a JSON object with "ChannelInfo", the welcome
+// text, the set-up and the manager list.
+std::string channelSettingsJson(const SeedRoom& room);
+
+// Notices to the room: `user` came in (to everyone else) and the new count
+// (to everyone).
+void announceEntry(ServiceState& state, const SeedRoom& room, const SeedUser& user);
+// `session`'s user leaves its room (taken out of it here): a close notice to
+// the others and the new count. `byOperator` is the user who caused it (the
+// user itself when leaving), `closeType` a close_type code.
+void leaveRoom(ServiceState& state, Session& session, std::uint64_t byOperator,
+               roomserver::close_type closeType);
+
+} // namespace kora::localservice

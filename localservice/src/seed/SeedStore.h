@@ -1,0 +1,140 @@
+#pragma once
+
+// The fixed world the service starts from: users, rooms and gifts, read once
+// from the seed file. Nothing here changes while the service runs; the
+// changing state (sessions, room members, balances) lives in ServiceState.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kora::localservice {
+
+struct SeedUser
+{
+    std::uint64_t id = 0;
+    std::string login;      // login name
+    std::string password;
+    std::uint64_t lumoid = 0; // public number
+    std::string nickName;
+    std::string avatarId;   // text, as the login answer carries it
+    std::string avatar;     // picture name
+    std::string sign;
+    std::string email;
+    std::string birthday;   // year-month-day
+    std::string city;
+    std::uint32_t sex = 0;  // 0 woman, 1 man
+    std::uint32_t level = 0;
+    std::uint32_t vipLevel = 0;
+    std::uint32_t nobleLevel = 0;
+    std::uint32_t anchorType = 0;
+    std::uint32_t anchorLevel = 0;
+    std::vector<std::uint64_t> friends;
+    std::map<std::uint32_t, double> balances; // currency -> amount
+};
+
+struct SeedBlackListEntry
+{
+    std::uint64_t userId = 0;
+    std::string why;
+};
+
+struct SeedManager
+{
+    std::uint64_t userId = 0;
+    std::uint32_t level = 0; // manage_level, 6 = owner
+};
+
+struct SeedRoom
+{
+    std::uint64_t id = 0;
+    std::string name;
+    std::uint64_t anchor = 0; // the user on the first microphone
+    std::string notice;
+    std::string welcome;
+    std::string pic;
+    std::string introduce;
+    std::string classification;
+    std::uint32_t iconId = 0;
+    std::uint32_t micTime = 0;
+    std::vector<SeedManager> managers;
+    std::vector<SeedBlackListEntry> blackList;
+};
+
+struct SeedGift
+{
+    std::uint32_t id = 0;
+    std::string pid;
+    std::string name;
+    std::string desc;
+    double priceCoin = 0;    // currency 1 ("lmoney")
+    double priceTicket = 0;  // currency 3 ("lticket")
+    std::uint32_t metacs = 0;
+    std::string pic;
+    std::string picGif;
+    std::string mpicGif;
+    std::string selectPic;
+    std::uint32_t stype = 0;
+    std::vector<std::uint32_t> groups;
+    std::vector<std::uint32_t> effects;
+};
+
+struct SeedGiftGroup
+{
+    std::uint32_t id = 0;
+    std::uint32_t counts = 0;
+    std::string name;
+    std::string desc;
+};
+
+struct SeedGiftEffect
+{
+    std::uint32_t id = 0;
+    std::uint32_t effectNum = 0;
+    std::string effectName;
+};
+
+class SeedStore
+{
+public:
+    // Reads a seed document; throws std::runtime_error naming what is wrong.
+    static SeedStore fromJsonText(const std::string& text);
+    static SeedStore fromFile(const std::string& path);
+
+    const std::vector<SeedUser>& users() const { return m_users; }
+    const std::vector<SeedRoom>& rooms() const { return m_rooms; }
+    const std::vector<SeedGift>& gifts() const { return m_gifts; }
+
+    const SeedUser* user(std::uint64_t id) const;
+    const SeedUser* userByLogin(const std::string& login) const;
+    const SeedRoom* room(std::uint64_t id) const;
+    const SeedGift* gift(std::uint32_t id) const;
+
+    // The gift catalogue as the room server hands it out: one JSON object
+    // with "globalgifteffect", "globalgiftgroup" and "globalgiftconf".
+    const std::string& giftCatalogueJson() const { return m_giftCatalogueJson; }
+    // The rights table (levels and their right codes) as JSON text.
+    const std::string& controlTableJson() const { return m_controlTableJson; }
+    // The car configuration as JSON text.
+    const std::string& carConfigJson() const { return m_carConfigJson; }
+
+private:
+    void index();
+
+    std::vector<SeedUser> m_users;
+    std::vector<SeedRoom> m_rooms;
+    std::vector<SeedGift> m_gifts;
+    std::vector<SeedGiftGroup> m_giftGroups;
+    std::vector<SeedGiftEffect> m_giftEffects;
+    std::map<std::uint64_t, std::size_t> m_userById;
+    std::map<std::string, std::size_t> m_userByLogin;
+    std::map<std::uint64_t, std::size_t> m_roomById;
+    std::map<std::uint32_t, std::size_t> m_giftById;
+    std::string m_giftCatalogueJson;
+    std::string m_controlTableJson;
+    std::string m_carConfigJson;
+};
+
+} // namespace kora::localservice

@@ -1,0 +1,139 @@
+#pragma once
+
+// Everything that changes while the service runs: who is logged in on which
+// connection, the token of each login, the interest groups, who sits in which
+// room and what each user has left to spend. One mutex guards it all; every
+// protocol handler holds it from the first look-up to the last frame it
+// posts, so the frames that one change produces are queued in the order of
+// the changes (posting only queues: see FrameConnection).
+
+#include "net/FrameConnection.h"
+#include "seed/SeedStore.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace google::protobuf {
+class MessageLite;
+}
+
+namespace kora::localservice {
+
+// A group of the message transfer server: a number within a group type.
+struct GroupKey
+{
+    std::uint64_t number = 0;
+    std::uint32_t type = 0;
+
+    bool operator<(const GroupKey& other) const
+    {
+        return number != other.number ? number < other.number : type < other.type;
+    }
+    bool operator==(const GroupKey& other) const
+    {
+        return number == other.number && type == other.type;
+    }
+};
+
+// The group type of a live room (its number is the channel id).
+constexpr std::uint32_t kRoomGroupType = 1;
+
+struct Session
+{
+    std::uint64_t userId = 0;
+    FrameConnection::Pointer access;
+    FrameConnection::Pointer mts; // set by the message-transfer login
+    std::string token;
+    std::uint32_t terminalType = 0;
+    std::uint32_t onlineState = 0;
+    std::uint64_t roomId = 0; // 0: in no room
+    std::set<GroupKey> interests;
+};
+
+// Where the service can be reached; the login answer and the load balancer
+// hand these out.
+struct Endpoints
+{
+    std::string host = "127.0.0.1";
+    std::uint16_t accessPort = 0;
+    std::uint16_t mtsPort = 0;
+    std::string mediaAddress; // "ip:port" text of the media look-up
+};
+
+class ServiceState
+{
+public:
+    explicit ServiceState(const SeedStore& seed);
+
+    // Every other member must be called with this lock held.
+    std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(m_mutex); }
+
+    const SeedStore& seed() const { return m_seed; }
+    Endpoints& endpoints() { return m_endpoints; }
+
+    // ---- sessions ------------------------------------------------------
+    Session* session(std::uint64_t userId);
+    Session* sessionOfAccess(std::uint64_t connectionId);
+    Session* sessionOfMts(std::uint64_t connectionId);
+    // Starts a session with a fresh token. The caller has ended any earlier
+    // session of the user first.
+    Session& openSession(std::uint64_t userId, const FrameConnection::Pointer& access);
+    void closeSession(std::uint64_t userId);
+    void bindMts(Session& session, const FrameConnection::Pointer& mts);
+    void unbindMts(Session& session);
+    // True when `token` is the token of the live session of `userId`.
+    bool tokenValid(std::uint64_t userId, const std::string& token) const;
+    std::vector<std::uint64_t> onlineUsers() const;
+
+    // ---- rooms -----------------------------------------------------------
+    // Members of a room in the order they entered.
+    const std::vector<std::uint64_t>& roomMembers(std::uint64_t roomId) const;
+    void addToRoom(Session& session, std::uint64_t roomId);
+    void removeFromRoom(Session& session);
+    // Rooms the user entered since the service started, latest first, each once.
+    const std::vector<std::uint64_t>& visits(std::uint64_t userId) const;
+
+    // ---- balances --------------------------------------------------------
+    double balance(std::uint64_t userId, std::uint32_t currency) const;
+    std::map<std::uint32_t, double> balances(std::uint64_t userId) const;
+    // Takes `amount` when the balance covers it.
+    bool spend(std::uint64_t userId, std::uint32_t currency, double amount);
+
+    // ---- delivery --------------------------------------------------------
+    // A downlink group message (0x4224) to every logged-in user with a
+    // message-transfer connection who registered interest in `group`; for a
+    // room's group also to the users inside the room. `except` (a user id,
+    // or 0) gets nothing. Returns the number of users reached.
+    std::size_t deliverToGroup(const GroupKey& group, std::uint64_t fromUserId,
+                               const std::string& message, std::uint32_t messageType,
+                               std::uint64_t except = 0);
+    std::size_t notifyRoom(std::uint64_t roomId, std::uint64_t fromUserId,
+                           std::uint32_t messageType, const google::protobuf::MessageLite& payload,
+                           std::uint64_t except = 0);
+    // A push on the user's message-transfer connection; false when it has none.
+    bool pushToMts(std::uint64_t userId, const std::string& frame);
+
+    // Message time stamps: seconds since the epoch.
+    static std::uint32_t now();
+
+private:
+    std::string newToken();
+
+    std::mutex m_mutex;
+    const SeedStore& m_seed;
+    Endpoints m_endpoints;
+    std::map<std::uint64_t, Session> m_sessions;
+    std::map<std::uint64_t, std::uint64_t> m_accessOwner; // connection id -> user id
+    std::map<std::uint64_t, std::uint64_t> m_mtsOwner;
+    std::map<std::uint64_t, std::vector<std::uint64_t>> m_rooms;
+    std::map<std::uint64_t, std::vector<std::uint64_t>> m_visits;
+    std::map<std::uint64_t, std::map<std::uint32_t, double>> m_balances;
+    std::mt19937_64 m_random;
+};
+
+} // namespace kora::localservice

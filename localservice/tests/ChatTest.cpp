@@ -1,0 +1,159 @@
+// A room's public chat and private messages between logged-in users.
+
+#include "ServiceHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace kora::localservice::test {
+namespace {
+
+constexpr std::uint64_t kRoom = 1001;
+
+lumo_mts::UplinkGroupMessageRequest roomLine(const TestUser& from, const std::string& text,
+                                             std::uint64_t room = kRoom,
+                                             std::uint32_t messageType = 0)
+{
+    lumo_mts::UplinkGroupMessageRequest request;
+    request.set_from_user_id(from.id);
+    request.mutable_group_id()->set_number(room);
+    request.mutable_group_id()->set_type(lumo_im_group::COMPERE_GROUP_TYPE);
+    request.set_message(text);
+    request.set_message_type(messageType);
+    request.set_message_priority(0);
+    return request;
+}
+
+class ChatTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<LocalService> service = startService();
+};
+
+TEST_F(ChatTest, ARoomLineReachesTheOthersInTheRoomButNotTheSender)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    TestUser erin = loginUser(*service, "erin", "erin-pw");
+    ASSERT_EQ(enterRoom(erin, 1002).header.status, kStatusOk);
+
+    const std::string text = R"({"font":"宋体"}大家好[em_1])";
+    const Frame answer = call(*alice.mts, Cmd::UplinkGroupMessage, roomLine(alice, text));
+    EXPECT_EQ(answer.header.status, kStatusOk);
+    EXPECT_EQ(answer.header.bodyLength, 0u);
+
+    const auto lines = waitForGroupMessages(*bob.mts, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from_user_id(), alice.id);
+    EXPECT_EQ(lines[0].group_id().number(), kRoom);
+    EXPECT_EQ(lines[0].group_id().type(), lumo_im_group::COMPERE_GROUP_TYPE);
+    EXPECT_EQ(lines[0].message(), text);
+    EXPECT_GT(lines[0].message_pts(), 0u);
+
+    // Alice's only chat line is Bob's (her own was not echoed); Erin, in
+    // another room, gets none.
+    ASSERT_EQ(call(*bob.mts, Cmd::UplinkGroupMessage, roomLine(bob, "hi")).header.status,
+              kStatusOk);
+    const auto aliceLines = waitForGroupMessages(*alice.mts, 0);
+    ASSERT_EQ(aliceLines.size(), 1u);
+    EXPECT_EQ(aliceLines[0].message(), "hi");
+    // A keep-alive answer is queued behind anything Alice's line sent Erin.
+    ASSERT_TRUE(erin.mts->waitForAnswer(erin.mts->request(Cmd::MtsKeepAlive)));
+    for (const auto& message : groupMessages(*erin.mts)) {
+        EXPECT_NE(message.message_type(), 0u);
+    }
+}
+
+struct ChatRefusal
+{
+    const char* name;
+    std::uint64_t room;
+    std::uint32_t messageType;
+    std::size_t length;
+    std::uint16_t status;
+};
+
+void PrintTo(const ChatRefusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChatRefusals : public ChatTest, public ::testing::WithParamInterface<ChatRefusal>
+{
+};
+
+TEST_P(ChatRefusals, AreAnsweredAndDeliverNothing)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    const ChatRefusal& c = GetParam();
+    const Frame answer = call(*bob.mts, Cmd::UplinkGroupMessage,
+                              roomLine(bob, std::string(c.length, 'x'), c.room, c.messageType));
+    EXPECT_EQ(answer.header.status, c.status);
+    // A line that is let through afterwards is the first thing Alice gets.
+    ASSERT_EQ(call(*bob.mts, Cmd::UplinkGroupMessage, roomLine(bob, "ok")).header.status,
+              kStatusOk);
+    const auto lines = waitForGroupMessages(*alice.mts, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message(), "ok");
+    if (c.messageType != 0) {
+        for (const auto& message : groupMessages(*alice.mts)) {
+            EXPECT_NE(message.message_type(), c.messageType);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChatRefusals,
+    ::testing::Values(ChatRefusal{"RoomNotEntered", 1002, 0, 4, 403},
+                      ChatRefusal{"ForgedGiftNotice", kRoom, 2008, 4, 403},
+                      ChatRefusal{"ForgedGroupNotice", kRoom, 1005, 4, 403},
+                      ChatRefusal{"ForgedMemberState", kRoom, 3001, 4, 403},
+                      ChatRefusal{"TooLong", kRoom, 0, 8193, 413}),
+    [](const ::testing::TestParamInfo<ChatRefusal>& info) { return info.param.name; });
+
+TEST_F(ChatTest, APrivateMessageIsRelayedToItsReceiver)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    lumo_mts::UplinkMessageRequest request;
+    request.set_from_user_id(alice.id);
+    request.set_to_user_id(bob.id);
+    request.set_is_online(1);
+    request.set_message("悄悄话");
+    request.set_message_type(1);
+    EXPECT_EQ(call(*alice.mts, Cmd::UplinkMessage, request).header.status, kStatusOk);
+
+    const auto pushed = bob.mts->waitFor(
+        [](const Frame& frame) { return frame.header.commandId == Cmd::DownlinkMessage; });
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->header.kind, FrameKind::Push);
+    const auto message = parse<lumo_mts::DownlinkMessageRequest>(*pushed);
+    EXPECT_EQ(message.from_user_id(), alice.id);
+    EXPECT_EQ(message.to_user_id(), bob.id);
+    EXPECT_EQ(message.message(), "悄悄话");
+    EXPECT_EQ(message.message_type(), 1u);
+
+    // In someone else's name: refused.
+    request.set_from_user_id(bob.id);
+    EXPECT_EQ(call(*alice.mts, Cmd::UplinkMessage, request).header.status, 403);
+}
+
+TEST_F(ChatTest, MessagesNeedAMessageTransferLogin)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    FrameClient stranger(service->mtsPort());
+    lumo_mts::UplinkMessageRequest request;
+    request.set_from_user_id(alice.id);
+    request.set_to_user_id(10002);
+    request.set_is_online(1);
+    request.set_message("x");
+    EXPECT_EQ(call(stranger, Cmd::UplinkMessage, request).header.status, 401);
+    EXPECT_EQ(call(stranger, Cmd::UplinkGroupMessage, roomLine(alice, "x")).header.status, 401);
+}
+
+} // namespace
+} // namespace kora::localservice::test

@@ -1,0 +1,215 @@
+// Entering and leaving rooms, the audience, the black list and the room
+// notices that reach the other users.
+
+#include "ServiceHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace kora::localservice::test {
+namespace {
+
+constexpr std::uint64_t kRoom = 1001;
+
+class RoomTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<LocalService> service = startService();
+
+    roomserver::online_user_info onlineUsers(TestUser& user, std::uint64_t index = 0,
+                                             std::uint64_t partSize = 50)
+    {
+        roomserver::cmd_req request;
+        request.set__uid(user.id);
+        request.set__channel_id(kRoom);
+        request.set__index(index);
+        request.set__singlepack_count(partSize);
+        return parse<roomserver::online_user_info>(call(*user.access, Cmd::OnlineUsers, request));
+    }
+};
+
+TEST_F(RoomTest, EnteringIsAnsweredWithTheRoomAndUser)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    const Frame answer = enterRoom(alice, kRoom);
+    EXPECT_EQ(answer.header.status, kStatusOk);
+    const auto reply = parse<roomserver::enter_info_resp>(answer);
+    EXPECT_EQ(reply._uid(), alice.id);
+    EXPECT_EQ(reply._channel_id(), kRoom);
+    EXPECT_EQ(reply._errno(), 0u);
+    EXPECT_GT(reply._sys_timer(), 0u);
+}
+
+TEST_F(RoomTest, TwoUsersInOneRoomSeeEachOther)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+
+    // Alice is told that Bob came in, inside the room's group.
+    const auto entries = waitForGroupMessages(*alice.mts, 2000);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].group_id().number(), kRoom);
+    EXPECT_EQ(entries[0].group_id().type(), lumo_im_group::COMPERE_GROUP_TYPE);
+    EXPECT_EQ(entries[0].from_user_id(), bob.id);
+    roomserver::user_info bobInfo;
+    ASSERT_TRUE(bobInfo.ParseFromString(entries[0].message()));
+    EXPECT_EQ(bobInfo._uid(), bob.id);
+    EXPECT_EQ(bobInfo._calias(), "Bob");
+    EXPECT_EQ(bobInfo._channel_id(), kRoom);
+    EXPECT_EQ(bobInfo._gender(), roomserver::man_type);
+
+    // Bob finds Alice in the audience, and both in the count.
+    const auto audience = onlineUsers(bob);
+    ASSERT_EQ(audience._online_user_info_size(), 2);
+    EXPECT_EQ(audience._online_user_info(0)._uid(), alice.id);
+    EXPECT_EQ(audience._online_user_info(1)._uid(), bob.id);
+    EXPECT_EQ(audience._online_count(), 2u);
+    const auto counts = waitForGroupMessages(*alice.mts, 2001, 2);
+    ASSERT_EQ(counts.size(), 2u);
+    roomserver::online_user_count count;
+    ASSERT_TRUE(count.ParseFromString(counts.back().message()));
+    EXPECT_EQ(count._user_count(), 2u);
+
+    // Nobody is told of their own entry: Bob's count notice is queued after
+    // any entry notice he could have been sent.
+    ASSERT_EQ(waitForGroupMessages(*bob.mts, 2001).size(), 1u);
+    for (const auto& message : groupMessages(*bob.mts)) {
+        EXPECT_NE(message.message_type(), 2000u);
+    }
+}
+
+TEST_F(RoomTest, LeavingIsToldToTheOthers)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+
+    roomserver::user_close close;
+    close.set__operator_uid(bob.id);
+    close.set__channel_id(kRoom);
+    close.set__by_operator_uid(bob.id);
+    close.set__close_type_(roomserver::close_default);
+    const Frame answer = call(*bob.access, Cmd::ExitChannel, close);
+    EXPECT_EQ(answer.header.status, kStatusOk);
+    EXPECT_EQ(parse<roomserver::user_close_resp>(answer)._operator_uid(), bob.id);
+
+    const auto exits = waitForGroupMessages(*alice.mts, 2009);
+    ASSERT_EQ(exits.size(), 1u);
+    roomserver::user_close notice;
+    ASSERT_TRUE(notice.ParseFromString(exits[0].message()));
+    EXPECT_EQ(notice._operator_uid(), bob.id);
+    EXPECT_EQ(notice._operator_nick_name(), "Bob");
+    EXPECT_EQ(notice._channel_id(), kRoom);
+    EXPECT_EQ(onlineUsers(alice)._online_count(), 1u);
+    // Leaving a room one is not in is refused.
+    EXPECT_EQ(call(*bob.access, Cmd::ExitChannel, close).header.status, 404);
+}
+
+TEST_F(RoomTest, ALostConnectionLeavesTheRoom)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    bob.access->close();
+    const auto exits = waitForGroupMessages(*alice.mts, 2009);
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].from_user_id(), bob.id);
+}
+
+TEST_F(RoomTest, EnteringAnotherRoomLeavesTheFirst)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(bob, 1002).header.status, kStatusOk);
+    EXPECT_EQ(waitForGroupMessages(*alice.mts, 2009).size(), 1u);
+    EXPECT_EQ(onlineUsers(alice)._online_count(), 1u);
+}
+
+struct EntryRefusal
+{
+    const char* name;
+    const char* login;
+    const char* password;
+    std::uint64_t uid;     // 0: the user's own id
+    std::uint64_t room;
+    std::uint16_t status;
+};
+
+void PrintTo(const EntryRefusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RoomEntryRefusal : public RoomTest, public ::testing::WithParamInterface<EntryRefusal>
+{
+};
+
+TEST_P(RoomEntryRefusal, AnswersWithTheRefusingStatus)
+{
+    TestUser user = loginUser(*service, GetParam().login, GetParam().password);
+    roomserver::enter_info request;
+    request.set__uid(GetParam().uid ? GetParam().uid : user.id);
+    request.set__channel_id(GetParam().room);
+    request.set__cmd(roomserver::platform_pc);
+    request.set__lumoid(0);
+    const Frame answer = call(*user.access, Cmd::EnterChannel, request);
+    EXPECT_EQ(answer.header.status, GetParam().status);
+    EXPECT_EQ(parse<roomserver::enter_info_resp>(answer)._errno(), GetParam().status);
+    EXPECT_EQ(onlineUsers(user)._online_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoomEntryRefusal,
+    ::testing::Values(EntryRefusal{"BlackListed", "dave", "dave-pw", 0, kRoom, 451},
+                      EntryRefusal{"UnknownRoom", "alice", "alice-pw", 0, 4242, 404},
+                      EntryRefusal{"SomeoneElse", "alice", "alice-pw", 10002, kRoom, 403}),
+    [](const ::testing::TestParamInfo<EntryRefusal>& info) { return info.param.name; });
+
+TEST_F(RoomTest, BlackListComesInParts)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    roomserver::cmd_req request;
+    request.set__uid(alice.id);
+    request.set__channel_id(kRoom);
+    request.set__index(0);
+    request.set__singlepack_count(200);
+    const auto first =
+        parse<roomserver::hacker_user_list>(call(*alice.access, Cmd::ChannelBlackList, request));
+    EXPECT_EQ(first._channel_id(), kRoom);
+    ASSERT_EQ(first._hacker_u_size(), 1);
+    EXPECT_EQ(first._hacker_u(0)._hacker_u(), 10004u);
+    EXPECT_EQ(first._hacker_u(0)._channel_id(), kRoom);
+    EXPECT_EQ(first._hacker_u(0)._why(), "刷屏");
+
+    request.set__index(1);
+    const auto second =
+        parse<roomserver::hacker_user_list>(call(*alice.access, Cmd::ChannelBlackList, request));
+    EXPECT_EQ(second._hacker_u_size(), 0);
+    request.set__index(~std::uint64_t{0}); // a part number far out of range
+    EXPECT_EQ(parse<roomserver::hacker_user_list>(
+                  call(*alice.access, Cmd::ChannelBlackList, request))
+                  ._hacker_u_size(),
+              0);
+}
+
+TEST_F(RoomTest, OwnProfileCarriesTheRoomsManageLevelAndDecoration)
+{
+    TestUser erin = loginUser(*service, "erin", "erin-pw");
+    roomserver::cmd_req request;
+    request.set__uid(erin.id);
+    request.set__channel_id(kRoom);
+    const auto profile =
+        parse<roomserver::user_info>(call(*erin.access, Cmd::ShowUserInfo, request));
+    EXPECT_EQ(profile._uid(), erin.id);
+    EXPECT_EQ(profile._channel_manage_level(), roomserver::manage_level_ma);
+    EXPECT_EQ(profile._rear_light_icon(), R"({"anchortype":"1","noblelevel":"0"})");
+    EXPECT_EQ(profile._lumoid(), 880005u);
+}
+
+} // namespace
+} // namespace kora::localservice::test
