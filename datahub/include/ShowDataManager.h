@@ -1,0 +1,261 @@
+#pragma once
+
+// The data library's holder of the live room: the current channel, the
+// logged-in user's room record, the anchor on the first microphone, the
+// room's user lists and rankings, the gift catalogue and the received gifts,
+// the microphone queue, the rights table and the flags that the audio/video
+// and microphone libraries share.
+//
+// It receives two groups of signals of DataIntActGlobalSignal: room-server
+// requests, which its request slots (_SendMsg_..., _Send_...) turn into
+// network requests, and web requests, which its web slots turn into web API
+// calls. Room answers and notifications reach it as CALLBACK_DATA records on
+// the room callback worker, which calls the RecvMsg_... handlers one at a
+// time (AddCallbackTask, ShowCallbackRoutes.h).
+//
+// Layout of the class across files:
+//   ShowDataManager.cpp            singleton, construction, destruction
+//   ShowDataManager_Reset.cpp      ResetShowDate
+//   ShowDataManager_Callbacks.cpp  AddCallbackTask, the callback worker, routing
+//   ShowDataManager_Connect.cpp    InitSingles, ConnectSinglesForCPPServer
+//   ShowDataManager_Media.cpp      RestartAVServer, DestroyPlayWidget
+//   ShowDataManager_<Topic>.cpp    request slots and answer handlers by topic;
+//                                   each registers its handlers' routes itself
+//
+// Threads: the GUI thread (readers, request slots), the room callback worker
+// (queued handlers), the network library's threads (the few callbacks handled
+// at once) and the web request threads (reply parsers). Members without a
+// mutex below are written on the worker or the GUI thread only.
+//
+// Lock order: m_onlineUserMutex first (recursive: a handler that changes the
+// room's users holds it for its whole run and may call GetUserInfo-like
+// helpers that take it again); while it is held, m_managerMutex,
+// m_vipUserMutex, m_supportTeamMutex and m_expendTopUserMutex may each be
+// taken and released in turn, never two of them at once, and no holder of
+// one of them takes m_onlineUserMutex. m_micUserMutex, m_giftMutex,
+// m_accountBalanceMutex, m_carConfigMutex and m_authorityMutex are never
+// nested with another mutex of this class. Never emit a signal or call out
+// of the class while holding one of them.
+
+#include "CallbackData.h"
+#include "DataHubExport.h"
+#include "DataHubRecords.h"
+#include "HttpReqAndResManager.h"
+#include "HubNetworkRecords.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+
+class QCallbackThread;
+
+// The room's microphone state (from the microphone-state answer).
+struct DATAHUB_EXPORT MacStateInfo
+{
+    quint64 m_nChannelID = 0;
+    qint32 m_nMicMode = 0;
+    bool m_bLinkMicMode = false;
+    bool m_bMicControl = false;
+    bool m_bMicForbid = false;
+    quint64 m_nAnchorUpMicTime = 0;
+    quint64 m_nAnchorRemainTime = 0;
+    quint64 m_nFirstMicUserId = 0;
+    quint64 m_nLinkMicUserId = 0;
+    QList<quint64> m_speakUserIds;
+    quint64 m_nFirstMediaState = 0;
+    quint64 m_nLinkMediaState = 0;
+};
+
+// The last manage-level request; its answer and notification are compared
+// with it.
+struct DATAHUB_EXPORT ManageUserRequestInfo
+{
+    qint64 m_nUserId = 0;
+    QString m_strUserName;
+    QString m_strOperatorName;
+    int m_nOldLevel = 0;
+    int m_nNewLevel = 0;
+};
+
+// The grade classes of the rights table: a user's level is looked up in one
+// of them (manage level, VIP level, noble level, anchor type).
+enum AuthorityGradeClass {
+    authority_grade_vest = 0,   // manage levels ("AllVest")
+    authority_grade_vip = 1,    // VIP levels ("AllVip")
+    authority_grade_noble = 2,  // noble levels ("AllNoble")
+    authority_grade_anchor = 3  // anchor types ("AllAnchor")
+};
+
+class DATAHUB_EXPORT ShowDataManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one instance, created on the first call. The host creates it on
+    // the GUI thread at start-up (DataManager::CreateInstance does); a first
+    // call from another thread has it built on the application's thread, so
+    // that its slots, worker and web requests belong to that thread.
+    static ShowDataManager* instance();
+    static bool isInstance();
+    // Deletes the instance (the callback worker is stopped and waited for)
+    // and clears m_pInstance and g_pGlobal_Data. No other thread may use the
+    // instance meanwhile; the network object is released first.
+    static void release();
+
+    static ShowDataManager* m_pInstance;
+
+    ~ShowDataManager() override;
+
+    // Returns the room state to "no room open". Each guarded container is
+    // emptied while its own mutex is held (one at a time); the own room
+    // record, the rights table, the microphone queue and state and the
+    // settings that outlive a room are kept. Logs the reset with m_GUID to
+    // "Leaveroom.txt".
+    void ResetShowDate();
+
+    // Makes the web-request connections (signal of the hub to slot of this
+    // class), then the room-request connections; a slot that this class does
+    // not declare yet is logged to "ShowDataManager.txt" and left
+    // unconnected.
+    void InitSingles();
+    void ConnectSinglesForCPPServer();
+
+    // Queues one room callback for the callback worker (called by the
+    // callback receiver on a network thread); the record's heap copies go
+    // with it and are freed after its handler has returned.
+    void AddCallbackTask(CALLBACK_DATA data);
+
+    // Hands one callback to its handler at once, on the caller's thread (the
+    // few callbacks the receiver handles on the network thread). The record
+    // stays the caller's.
+    void handleCallbackNow(const CALLBACK_DATA& data);
+
+    // Asks the audio/video side to reconnect to the media server.
+    void RestartAVServer();
+    // Tells the play windows to close.
+    void DestroyPlayWidget();
+
+    // Callbacks waiting for the worker, and whether the worker runs (tests).
+    int pendingCallbackCount() const;
+    bool isCallbackThreadRunning() const;
+
+public slots:
+    // Drops the callbacks still waiting (a handler that runs finishes);
+    // called when the user leaves a room.
+    void StopCallbackThread();
+
+protected slots:
+    // Starts the callback worker when an append has marked it active and it
+    // has not been started since; does nothing while it runs.
+    void StartCallbackThread();
+
+public:
+    // Serves the web-request slots; its request objects belong to the
+    // application's thread.
+    HttpReqAndResManager m_webRequestManager;
+
+    // ---- Room state (readers in other libraries take the named mutex) ----
+    QString m_strSearchUrl;
+    QList<PROGRAM_CLASS_INFO> m_programClassList;
+    QList<CHANNEL_INFO> m_recordChannelList;
+    SHOW_USER_INFO m_curUserInfo;
+    QMap<int, AccountBalance_s> m_accountBalanceMap; // m_accountBalanceMutex
+    QMutex m_accountBalanceMutex;
+    CHANNEL_INFO m_curChannelInfo;
+    qint64 m_nPriChatUserId = 0;
+    QMap<qint64, PRICHATUSER_INFO> m_priChatUserMap;
+    QString m_strPriChatMsg;
+    ANCHOR_INFO m_curAnchorInfo;
+    int m_nAnchorInfoRetry = 0;
+    QList<SUPPORTGRP_INFO> m_supportTeamList; // m_supportTeamMutex
+    QMutex m_supportTeamMutex;
+    QList<SHOW_USER_INFO> m_vipUserList; // m_vipUserMutex
+    QMutex m_vipUserMutex;
+    QList<CONTRIUSER_INFO> m_expendTopUserList; // m_expendTopUserMutex
+    QMutex m_expendTopUserMutex;
+    QList<SHOW_USER_INFO> m_managerList; // m_managerMutex
+    QMutex m_managerMutex;
+    int m_nOnlineUserPage = 0;                 // m_onlineUserMutex
+    int m_nOnlinePageSize = 0;                 // m_onlineUserMutex
+    QMap<qint64, SHOW_USER_INFO> m_userInfoMap; // m_onlineUserMutex
+    QList<SHOW_USER_INFO> m_ChannelUserList;   // m_onlineUserMutex
+    int m_nOnlineUserRequests = 0;             // m_onlineUserMutex
+    int m_nOnlineUserChanged = 0;              // m_onlineUserMutex
+    qint64 m_nSelEnterUserId = 0;
+    QMutex m_onlineUserMutex{QMutex::Recursive};
+    QMutex m_micUserMutex;
+    QMap<qint64, CONTRIUSER_INFO> m_channelUnionMap;
+    QMap<int, GIFT_INFO> m_giftMap;
+    std::atomic<bool> m_bBalanceUpdated{false};
+    std::atomic<bool> m_bBalanceQueried{false};
+    std::atomic<bool> m_bHeartEnabled{true};
+    QList<RECV_GIFT_INFO> m_recvGiftList; // m_giftMutex
+    QMutex m_giftMutex;
+    QList<RECV_GIFT_INFO_CONTINUE> m_giftContinueList; // m_giftMutex
+    QMap<int, CARCONFIG> m_carConfigMap;                // m_carConfigMutex
+    QMutex m_carConfigMutex;
+    QList<SHOW_USER_INFO> m_carUserList; // m_onlineUserMutex
+    int m_nChannelBlackListPart = 0;
+    int m_nUserBlackListPart = 0;
+    QList<qint64> m_userBlackList;
+    QList<qint64> m_userBlackList2;
+    QList<qint64> m_limitTextUserList;
+    QList<qint64> m_limitTalkUserList;
+    QMap<int, QMap<int, QList<int>>> m_authorityMap; // m_authorityMutex
+    QMutex m_authorityMutex;
+    qint64 m_nOnlineUserCount = 0;
+    MacStateInfo m_macStateInfo; // m_micUserMutex
+    MicUserList m_MicUserList;   // m_micUserMutex
+    QList<qint64> m_groupIdList;
+    QList<qint64> m_groupIdList2;
+    qint64 m_nKickUserId = 0;
+    int m_nKickDuration = 0;
+    QString m_strBroadcast;
+    ManageUserRequestInfo m_manageUserRequest;
+    QList<USER_INFO> m_mgrList;
+    int m_nGetUserInfoCount = 0;
+    QList<qint64> m_liveNotifyAnchorList;
+    int m_nLiveNotifyState = 0;
+    QMap<qint64, ChannelInfoAndSet> m_channelSetMap;
+    QVector<int> m_broadcastVector;
+    bool m_bMicCtrlFlag = false;
+    bool m_bMicCtrlFlag2 = false;
+    qint64 m_nPendingChannelId = 0;
+    QString m_strAVServerIp;
+    int m_nAVServerPort = 0;
+    bool m_bPlayerUpFlag = false;
+    bool m_bHostLightUserFound = false;
+    std::atomic<bool> m_bConnectMic{false};
+    bool m_bLeftRoom = false;
+    bool m_bAVServerConnected = false;
+    int m_nGiftCount = 1;
+    VIDEOBACKGROUND m_videoBackground;
+    int m_nHeartCount = 0;
+    int m_nOperateCallbackCount = 0;
+    bool m_bConnectMicFlag1 = false;
+    bool m_bConnectMicFlag2 = false;
+    quint64 m_GUID = 0;
+    std::atomic<bool> m_bMicSpeakState{false};
+    std::atomic<bool> m_bMicSpeakRet{false};
+    int m_nDisTalkUserInfo[3] = {0, 0, 0};
+    std::atomic<int> m_nChannelLimitType{0};
+    QString m_strChannelNotice;
+    int m_nMicStateFlag = 0;
+
+private:
+    ShowDataManager();
+
+    // Hands a record to the handler of its type; logs and drops a type that
+    // has no handler yet.
+    void dispatchCallback(const CALLBACK_DATA& data);
+
+    std::unique_ptr<QCallbackThread> m_pCallbackThread;
+};
+
+extern DATAHUB_EXPORT ShowDataManager* g_pGlobal_Data;

@@ -1,0 +1,148 @@
+#include "DataManager.h"
+
+#include "DataIntActGlobalSignal.h"
+#include "GlobalSignal.h"
+#include "ImSeCodeLink.h"
+#include "QImDataGlobalSingle.h"
+#include "QLoginManger.h"
+#include "ShowDataManager.h"
+#include "managers/GuiThread.h"
+#include "managers/QImDateRevInterface.h"
+#include "managers/TopicLog.h"
+#include "show/ShowSeCodeLink.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+DataManager* DataManager::m_DataManager = nullptr;
+DataManager* DataManager::m_PThis = nullptr;
+
+namespace {
+
+QMutex& instanceLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+detail::KoraCommonFactory g_factory = &CreateIKoraCommon;
+
+// The singletons that the callback receiver reaches from the network
+// library's threads exist before the network object starts, so none of them
+// is first created on such a thread.
+void createReceiverSingletons()
+{
+    ShowSeCodeLink::instance();
+    ImSeCodeLink::instance();
+    DataIntActGlobalSignal::instance();
+    QImDataGlobalSingle::instance();
+    GlobalSignal::instance();
+    QLoginManger::instance();
+    ShowDataManager::instance();
+}
+
+} // namespace
+
+namespace detail {
+
+KoraCommonFactory setKoraCommonFactory(KoraCommonFactory factory)
+{
+    QMutexLocker locker(&instanceLock());
+    const KoraCommonFactory previous = g_factory;
+    g_factory = factory ? factory : &CreateIKoraCommon;
+    return previous;
+}
+
+} // namespace detail
+
+DataManager* DataManager::CreateInstance()
+{
+    if (!detail::onApplicationThread()) {
+        {
+            QMutexLocker locker(&instanceLock());
+            if (m_DataManager) {
+                m_PThis = m_DataManager;
+                return m_DataManager;
+            }
+        }
+        detail::runOnApplicationThread([] { CreateInstance(); });
+        QMutexLocker locker(&instanceLock());
+        m_PThis = m_DataManager;
+        return m_DataManager;
+    }
+    createReceiverSingletons();
+    QMutexLocker locker(&instanceLock());
+    if (!m_DataManager) {
+        m_DataManager = new DataManager; // owned through m_DataManager; release() deletes it
+    }
+    m_PThis = m_DataManager;
+    return m_DataManager;
+}
+
+bool DataManager::isInstance()
+{
+    QMutexLocker locker(&instanceLock());
+    return m_DataManager != nullptr;
+}
+
+void DataManager::release()
+{
+    DataManager* instance = nullptr;
+    {
+        QMutexLocker locker(&instanceLock());
+        instance = m_DataManager;
+        m_DataManager = nullptr;
+        m_PThis = nullptr;
+    }
+    delete instance;
+}
+
+DataManager::DataManager()
+    : m_pRevInterface(new QImDateRevInterface) // owned; deleted after Release
+{
+    m_pCommon = g_factory();
+    if (m_pCommon) {
+        m_pCommon->Init(m_pRevInterface);
+        m_pCommon->Start();
+    }
+}
+
+DataManager::~DataManager()
+{
+    if (m_pCommon) {
+        m_pCommon->Stop();
+        // No callback reaches the receiver once Release has returned.
+        m_pCommon->Release();
+        m_pCommon = nullptr;
+    }
+    delete m_pRevInterface;
+    m_pRevInterface = nullptr;
+}
+
+int DataManager::Send_LoginSever(LogonRequest_t request)
+{
+    const int result = m_pCommon ? m_pCommon->Login(&request) : 0;
+    KORA_TOPIC_LOG(QStringLiteral("loginIM.txt"),
+                   result != 0 ? QStringLiteral("Send_LoginSever:: loginRequest success \n")
+                               : QStringLiteral("Send_LoginSever:: loginRequest error \n"));
+    return result;
+}
+
+int DataManager::Send_Logout(LogoutRequest_t request)
+{
+    return m_pCommon ? m_pCommon->Logout(&request) : 0;
+}
+
+void DataManager::Send_KeepLive(KeepLiveInfo_t /*request*/)
+{
+}
+
+void DataManager::SetLoginPwdWrong()
+{
+    m_pRevInterface->setLoginPwdWrong();
+}
+
+void DataManager::SetSwitchAccFlag()
+{
+    m_pRevInterface->setSwitchAccount();
+}

@@ -1,0 +1,245 @@
+#include "QLoginManger.h"
+
+#include "DataManager.h"
+#include "ImSeCodeLink.h"
+#include "QImDataGlobalSingle.h"
+#include "WebSession.h"
+#include "managers/BoundedCopy.h"
+#include "managers/GuiThread.h"
+#include "managers/QIMDateMangerThread.h"
+#include "managers/TopicLog.h"
+
+#include <QMutexLocker>
+
+#include <cstring>
+
+QLoginManger* QLoginManger::m_pLoginInstance = nullptr;
+QLoginManger* g_pGlobal_LoginMer = nullptr;
+
+namespace {
+
+QMutex& instanceLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// The request kind under which the friends manager stores its profile
+// request in the instant-messaging sequence store.
+constexpr int kGetUserInfoKey = 9;
+
+// A text field of a received block: bytes up to the NUL, never past the
+// array.
+template <std::size_t N>
+QString blockText(const char (&field)[N])
+{
+    return QString::fromUtf8(field, static_cast<int>(strnlen(field, N)));
+}
+
+} // namespace
+
+QLoginManger* QLoginManger::instance()
+{
+    {
+        QMutexLocker locker(&instanceLock());
+        if (m_pLoginInstance) {
+            return m_pLoginInstance;
+        }
+    }
+    if (!detail::onApplicationThread()) {
+        detail::runOnApplicationThread([] { instance(); });
+        QMutexLocker locker(&instanceLock());
+        return m_pLoginInstance;
+    }
+    QMutexLocker locker(&instanceLock());
+    if (!m_pLoginInstance) {
+        m_pLoginInstance = new QLoginManger; // owned through m_pLoginInstance; release() deletes it
+        g_pGlobal_LoginMer = m_pLoginInstance;
+    }
+    return m_pLoginInstance;
+}
+
+bool QLoginManger::isInstance()
+{
+    QMutexLocker locker(&instanceLock());
+    return m_pLoginInstance != nullptr;
+}
+
+void QLoginManger::release()
+{
+    QLoginManger* instance = nullptr;
+    {
+        QMutexLocker locker(&instanceLock());
+        instance = m_pLoginInstance;
+        m_pLoginInstance = nullptr;
+        g_pGlobal_LoginMer = nullptr;
+    }
+    delete instance;
+}
+
+QLoginManger::QLoginManger()
+    : QObject(nullptr), m_pThread(std::make_unique<QIMDateMangerThread>())
+{
+}
+
+QLoginManger::~QLoginManger()
+{
+    m_pThread->Shutdown();
+}
+
+void QLoginManger::queue(int kind, const LogonRequest_t* logon, const KeepLiveInfo_t* keepLive,
+                         const LogoutRequest_t* logout)
+{
+    QIMDateMangerThread::Request request;
+    request.m_nType = kind;
+    if (logon) {
+        request.m_logonRequest = *logon;
+    }
+    if (keepLive) {
+        request.m_keepLiveInfo = *keepLive;
+    }
+    if (logout) {
+        request.m_logoutRequest = *logout;
+    }
+    if (m_pThread->Append(request)) {
+        m_pThread->StartIfPending();
+    }
+}
+
+int QLoginManger::Send_LoginSever(LogonRequest_t request)
+{
+    {
+        QMutexLocker locker(&m_dataMutex);
+        m_logonRequest = request;
+    }
+    queue(QIMDateMangerThread::kLogin, &request, nullptr, nullptr);
+    return 1;
+}
+
+int QLoginManger::Send_Logout(LogoutRequest_t request)
+{
+    queue(QIMDateMangerThread::kLogout, nullptr, nullptr, &request);
+    return 1;
+}
+
+void QLoginManger::Send_KeepLive(KeepLiveInfo_t request)
+{
+    queue(QIMDateMangerThread::kKeepLive, nullptr, &request, nullptr);
+}
+
+void QLoginManger::RecvMsg_LoginResponse(const char* pData, int /*seq*/)
+{
+    if (!pData) {
+        return;
+    }
+    LoginResponse_t answer;
+    std::memcpy(&answer, pData, sizeof(answer));
+
+    USER_INFO profile;
+    profile.m_nUserType = static_cast<qint16>(answer.code);
+    profile.m_strExtra1 = blockText(answer.msg);
+    profile.m_nUserID = static_cast<qint64>(answer.user_id);
+    profile.m_nLumonum = static_cast<qint64>(answer.lumo_number);
+    profile.m_strNickName = blockText(answer.nick_name);
+    profile.m_strSign.clear();
+    char headPicId[2] = {};
+    std::memcpy(headPicId, &answer.avatar_id, 1);
+    profile.m_strHeadPicId = blockText(headPicId);
+    profile.m_strExtra2 = blockText(answer.avatar);
+    profile.m_strExtra3 = blockText(answer.token);
+    {
+        QMutexLocker locker(&m_dataMutex);
+        m_signedInProfile = profile;
+    }
+
+    if (answer.code == 0) {
+        WebSession::setLogin(profile.m_nUserID, profile.m_strExtra3);
+        GetUserInfoRequest_t request{answer.user_id, answer.user_id};
+        ImSeCodeLink::instance()->sendAndStore(kGetUserInfoKey, [&request] {
+            DataManager* manager = DataManager::CreateInstance();
+            return manager ? manager->Send_GetUserInfoRequest(request) : 0;
+        });
+    }
+
+    // The token stays out of the log.
+    KORA_TOPIC_LOG(QStringLiteral("loginIM.txt"),
+                   QStringLiteral("result=%1,user_id=%2,lumo_number=%3,error_msg=%4\n")
+                       .arg(answer.code)
+                       .arg(quint64{answer.user_id})
+                       .arg(quint64{answer.lumo_number})
+                       .arg(profile.m_strExtra1));
+
+    QImDataGlobalSingle::instance()->RecvMsg_LoginResponse();
+}
+
+void QLoginManger::RecvMsg_LogoutResponse(const char* pData, int /*seq*/)
+{
+    if (pData) {
+        LogoutResponse_t answer;
+        std::memcpy(&answer, pData, sizeof(answer));
+        QMutexLocker locker(&m_dataMutex);
+        m_logoutInfo.m_nUserId = answer.user_id;
+        m_logoutInfo.m_nResult = answer.code;
+    }
+    WebSession::clear();
+    QImDataGlobalSingle::instance()->RecvMsg_LogoutResponse();
+}
+
+void QLoginManger::RecvMsg_KickUserOffline(const char* pData)
+{
+    if (pData) {
+        KickUserOffline_t push;
+        std::memcpy(&push, pData, sizeof(push));
+        QMutexLocker locker(&m_dataMutex);
+        m_kickOfflineInfo.m_nResult = push.code;
+        detail::copyBounded(m_kickOfflineInfo.m_szMessage, push.msg, sizeof(push.msg));
+        detail::copyBounded(m_kickOfflineInfo.m_szAddress, push.ip, sizeof(push.ip));
+        m_kickOfflineInfo.m_nPort = push.port;
+    }
+    QImDataGlobalSingle::instance()->RecvMsg_KickUserOffline();
+}
+
+void QLoginManger::RecvMsg_KeepLiveResponse(int result)
+{
+    QImDataGlobalSingle::instance()->RecvMsg_KeepLiveResponse(result);
+}
+
+void QLoginManger::SetLoginPromptInfo(QString strPrompt)
+{
+    emit SetLoginPromptInfo_Signal(strPrompt);
+}
+
+void QLoginManger::SetLoginWidgetEnable(bool bEnable)
+{
+    emit SetLoginWidgetEnable_Signal(bEnable);
+}
+
+void QLoginManger::setLogonRequest(const LogonRequest_t& request)
+{
+    QMutexLocker locker(&m_dataMutex);
+    m_logonRequest = request;
+}
+
+LogonRequest_t QLoginManger::logonRequestForRelogin() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_logonRequest;
+}
+
+USER_INFO QLoginManger::signedInProfile() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_signedInProfile;
+}
+
+LogoutInfo QLoginManger::logoutInfo() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_logoutInfo;
+}
+
+KickOfflineInfo QLoginManger::kickOfflineInfo() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_kickOfflineInfo;
+}
