@@ -1,0 +1,210 @@
+#pragma once
+
+// The instant-messaging user manager: the signed-in user's profile, the
+// friend list grouped into branches, and every friend, branch, profile,
+// online-state, history and private-message request of the
+// instant-messaging connection with the handling of their answers and of the
+// server's friend notifications.
+//
+// Requests go through DataManager; each returns the request's sequence
+// number (0 when nothing was sent), and the kinds whose answers are compared
+// store it in ImSeCodeLink in the same step as the send. Answers and pushes
+// arrive from the callback receiver on the network library's threads, as
+// records valid only during the call; what is kept is copied. Results are
+// announced through QImDataGlobalSingle; a private message inside a live room
+// goes to the room hub (DataIntActGlobalSignal) instead.
+//
+// Locks: m_dataMutex guards the friend list, the user-information answers,
+// the friend setting and the pending history requests; m_profileMutex guards
+// the signed-in profile, the edit-profile payloads and the province and city
+// tables. Neither is held while a request is sent or a hub is called, so a
+// directly connected receiver may call back into the manager. The room's
+// private-chat members belong to ShowDataManager and are used under its lock.
+//
+// History answers and the group manager list travel as heap copies in their
+// signals (Signal_GetHistoryMessageResponse, Signal_GetHistoryGroupMessage-
+// Response, Signal_GetGroupManagerListReqsponse). The copies belong to the
+// data library: a receiver reads the block during its slot (direct or
+// queued) and never frees it; the block is freed after its last receiver.
+//
+// A singleton that owns web request objects: it is created on the
+// application's thread (at start-up; a first call from another thread has it
+// built there).
+
+#include "DataHubExport.h"
+#include "DataHubRecords.h"
+#include "HubNetworkRecords.h"
+#include "ManagerRequestRecords.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DataManager;
+class HttpReqAndResManager;
+
+class DATAHUB_EXPORT QUserManger : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QUserManger* instance();
+    static bool isInstance();
+    // Deletes the instance and clears m_pUserInstance and g_pGlobal_UserMer.
+    // No other thread may use the instance meanwhile.
+    static void release();
+
+    static QUserManger* m_pUserInstance;
+
+    ~QUserManger() override;
+
+    // ---- Requests --------------------------------------------------------
+    int Send_AddBranchRequest(AddBranchRequest_t request);
+    int Send_DeleteBranchRequest(DeleteBranchRequest_t request);
+    int Send_UpdateBranchNameRequest(UpdateBranchNameRequest_t request);
+    int Send_GetBranchListRequest(GetBranchListRequest_t request);
+    int Send_GetFriendIdListRequest(GetFriendIdListRequest_t request);
+    int Send_GetFriendBaseInfoListRequest(GetFriendBaseInfoListRequest_t* request);
+    int Send_DeleteFrientRequest(DeleteFrientRequest_t request);
+    int Send_ChangeBranchRequest(ChangeBranchRequest_t request);
+    int Send_GetUserInfoRequest(GetUserInfoRequest_t request);
+    int Send_UpdateFriendRemarkRequest(UpdateFriendRemarkRequest_t request);
+    // Mode 1: the answer refreshes the friend list; mode 2: it describes a
+    // private-chat partner in a live room. The mode is stored before the
+    // request is sent.
+    int Send_GetUserOnlineStateRequest(GetUserOnlineStateRequest_t* request, int mode);
+    int Send_UpdateOnlineStateRequest(UpdateOnlineStateRequest_t request);
+    // The private message; its text is the chat message text, sent unchanged.
+    int Send_SendMessageRequest(SendMsgRequest_t request);
+    int Send_GetHistoryMessageRequest(HistoryMessageRequest_t request);
+    int SendMsg_GetHistoryGroupMessageRequest(HistoryGroupMessageRequest_t request);
+    int SendMsg_GetHistoryMessageCountRequest(HistoryMessageCountRequest_t* request);
+    int Send_UpdateUserInfoResquest(UpdateUserInfo_t request);
+    int Send_UpdateUserMoodRequest(UpdateUserMoodRequest_t request);
+    int Send_UpdateUserNicknameResquest(UpdateUserNickNameRequest_t request);
+    int Send_UpdateUserAvatarResquest(UpdateAvatarRequest_t request);
+    // Keeps the friend id in m_nAddFriendId before sending.
+    int Send_AddFriendRequest(AddFriendRequest_t request);
+    int Send_AddFriendConfirmRequest(AddFriendConfirmRequest_t request);
+    int Send_FriendSettingRequest(SetFriendSettingRequest_t request);
+    int Send_FriendVerificationRequest(FriendVerificationRequest_t request);
+    int Send_FriendVerificationResponse(FriendVerificationResponse_t request);
+    int Send_GetAttentionIDListRequest(GetAttentionIDListRequest_t request);
+    int Send_GetFriendSettingRequest(GetFriendSettingRequest_t request);
+    int Send_SetAttentionRequest(SetAttentionRequest_t request);
+    int Send_SetAuthorityRequest(SetAuthorityRequest_t request);
+    // Asks to add `friendId` as a friend of the signed-in user.
+    int SendFriendVerify(qint64 friendId);
+
+    // ---- Answers and pushes (callback receiver, network threads) ----------
+    void RecvMsg_AddBranchResponse(const char* pData, int seq);
+    void RecvMsg_DeleteBranchResponse(const char* pData, int seq);
+    void RecvMsg_UpdateBranchNameResponse(const char* pData, int seq);
+    void RecvMsg_GetBranchListResponse(const char* pData, int seq);
+    void RecvMsg_GetFriendIdListResponse(const char* pData, int seq);
+    void RecvMsg_GetFriendBaseInfoListResponse(const char* pData, int seq);
+    void RecvMsg_DeleteFrientResponse(const char* pData, int seq);
+    void RecvMsg_ChangeBranchResponse(const char* pData, int seq);
+    void RecvMsg_GetUserInfoResponse(const char* pData, int seq);
+    void RecvMsg_UpdateFriendRemarkResponse(const char* pData, int seq);
+    void RecvMsg_GetUserOnlineStateResponse(const char* pData, int seq);
+    void RecvMsg_UpdateOnlineStateResponse(const char* pData, int seq);
+    void RecvMsg_RecvSendMessageResponse(const char* pData, int seq);
+    void RecvMsg_GetHistoryMessageResponse(const char* pData, int seq);
+    void RecvMsg_GetHistoryGroupMessageResponse(const char* pData, int seq);
+    void RecvMsg_GetHistoryMessageCountResponse(const char* pData, int seq);
+    void RecvMsg_GetFriendSettingResponse(const char* pData, int seq);
+    void RecvMsg_FriendSettingResponse(const char* pData, int seq);
+    void RecvMsg_SetAttentionResponse(const char* pData, int seq);
+    void RecvMsg_SetAuthorityResponse(const char* pData, int seq);
+    void RecvMsg_MoveToBlackListResponse(const char* pData, int seq);
+    void RecvMsg_SetFriendSettingResponse(const char* pData, int seq);
+    void RecvMsg_GetChannelListResponse(const char* pData, int seq);
+    void RecvMsg_GetLiveNotifyIDListResponse(const char* pData, int seq);
+    void RecvMsg_AddFriendNotify(const char* pData);
+    void RecvMsg_AddFriendRequest(const char* pData);
+    void RecvMsg_AddFriendResponse(const char* pData, int seq);
+    void RecvMsg_FriendVerificationRequest(const char* pData);
+    void RecvMsg_FriendVerificationResponse(const char* pData, int seq);
+    void RecvMsg_DeleteFrientNotify(const char* pData);
+    void RecvMsg_FriendStateNotify(const char* pData);
+    void RecvMsg_FriendStateList(const char* pData);
+    void RecvMsg_OnlineStatusNotify(int state);
+    void RecvMsg_RecvMessage(const char* pData);
+
+    // ---- Queries (any thread; branches in ascending branch-id order) -------
+    // The nick name of the friend in the first branch that holds it; empty
+    // when no branch does.
+    QString GetChatUserName(qint64 userId);
+    // The friend's online state in that branch; 5 when the branch or the
+    // friend is not held.
+    int GetOnlineStateFromCrow(qint64 branchId, qint64 userId);
+    // The friend's message-transfer port and address (the last branch that
+    // holds it wins); false, outputs unchanged, when no branch holds it.
+    bool GetSendUserPortIp(int& port, QString& address, qint64 userId);
+    // The number of friends held, over all branches.
+    int GetTotalFriendCount();
+    // Empties the friend list and the kept user-information answers.
+    void ClearFriendCrowInfo();
+    // Asks the web API for a user's information (form field "userid").
+    void GetUserInfo(qint64 userId);
+
+    // ---- Locked access for other threads -----------------------------------
+    qint64 ownUserId() const;
+    USER_INFO signedInProfile() const;
+    // The login answer and the web API's own-profile reply write the profile
+    // through these.
+    void setSignedInProfile(const USER_INFO& profile);
+    QMap<qint64, CROWD_INFO> friendBranches() const;
+    QList<GetUserInfoResponse_t> userInfoAnswers() const;
+    bool branchListNotified() const;
+    int onlineStateMode() const;
+    qint64 addFriendId() const;
+
+    // ---- State (public for the host side; take the named lock) -------------
+    USER_INFO m_userInfo;                               // m_profileMutex
+    QMap<qint64, CROWD_INFO> m_crowInfoMap;             // m_dataMutex
+    QMap<int, GetUserInfoResponse_t> m_userInfoAnswerMap; // m_dataMutex
+    USER_TEMPINFO m_tempInfo;                           // m_profileMutex
+    USER_TEMPINFO m_tempInfo2;                          // m_profileMutex
+    QMap<int, QString> m_provinceMap;                   // m_profileMutex
+    QMap<int, QString> m_cityMap;                       // m_profileMutex
+    qint32 m_nFriendSettingResult = 0;                  // m_dataMutex
+    quint16 m_nFriendVerifyType = 0;                    // m_dataMutex
+    quint16 m_nFriendQuestionType = 0;                  // m_dataMutex
+    char m_szFriendAnswer[64] = {};                     // m_dataMutex
+    char m_szFriendSettingMsg[128] = {};                // m_dataMutex
+    std::unique_ptr<HttpReqAndResManager> m_pHttpManager;
+    mutable QMutex m_dataMutex;
+    mutable QMutex m_profileMutex;
+
+private:
+    QUserManger();
+
+    // The online-state request of a base-information answer and the history
+    // counts of the friend list.
+    void requestOnlineStates(const QList<quint64>& userIds);
+    void requestHistoryCounts();
+    // A private message inside a live room.
+    void receiveRoomPrivateMessage(qint64 senderId, const QString& text);
+    // A mode-2 online-state answer: the room's private-chat partner.
+    void receiveRoomPartner(const GetUserOnlineStateResponse_t& head, const char* pData);
+    // Sends a history request whose answer is accepted while any request of
+    // its kind sent since is still waiting, not only the last.
+    int sendHistoryRequest(int key, const std::function<int(DataManager&)>& send);
+    bool takePendingHistory(int key, int seq);
+
+    qint64 m_nAddFriendId = 0;              // m_dataMutex
+    bool m_bBranchListNotified = false;     // m_dataMutex
+    int m_nOnlineStateMode = 0;             // m_dataMutex
+    QMap<int, int> m_onlineStateModes;      // m_dataMutex: sequence number to mode
+    qint64 m_nPendingRoomMessageSender = 0; // m_dataMutex
+    QMap<int, QList<int>> m_pendingHistory; // m_dataMutex
+};
+
+extern DATAHUB_EXPORT QUserManger* g_pGlobal_UserMer;

@@ -1,0 +1,48 @@
+#pragma once
+
+// Reading the network library's instant-messaging blocks. A block is a
+// byte-packed record handed over as `const char*` and valid only during the
+// callback; fields are read by copying the record (or one list element) into
+// a local value, never through a pointer to a packed member.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+namespace detail {
+
+// A copy of the record at the start of the block.
+template <typename T>
+T readBlock(const char* block)
+{
+    static_assert(std::is_trivially_copyable<T>::value, "blocks are plain records");
+    T value;
+    std::memcpy(&value, block, sizeof(T));
+    return value;
+}
+
+// A copy of element `index` of a list whose elements start `offset` bytes
+// into the block.
+template <typename T>
+T readElement(const char* block, std::size_t offset, std::size_t index)
+{
+    return readBlock<T>(block + offset + index * sizeof(T));
+}
+
+// The first 32-bit field of a block: the result code of the status-only
+// answers.
+inline quint32 leadingCode(const char* block)
+{
+    return readBlock<quint32>(block);
+}
+
+// A text field: its bytes up to the NUL, never past the array, as UTF-8.
+template <std::size_t N>
+QString blockText(const char (&field)[N])
+{
+    return QString::fromUtf8(field, static_cast<int>(strnlen(field, N)));
+}
+
+} // namespace detail

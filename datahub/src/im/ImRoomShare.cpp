@@ -1,0 +1,59 @@
+#include "im/ImRoomShare.h"
+
+#include "ShowDataManager.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace detail {
+
+namespace {
+
+// The lock of the room data manager's private-chat members and id lists.
+QMutex& roomShareLock(ShowDataManager& /*room*/)
+{
+    static QMutex lock;
+    return lock;
+}
+
+} // namespace
+
+bool roomTakePrivateMessage(qint64 senderId, const QString& text)
+{
+    ShowDataManager* const room = ShowDataManager::instance();
+    QMutexLocker locker(&roomShareLock(*room));
+    room->m_nPriChatUserId = senderId;
+    if (room->m_priChatUserMap.contains(senderId)) {
+        return true;
+    }
+    room->m_strPriChatMsg = text;
+    return false;
+}
+
+QString roomStorePartner(const PRICHATUSER_INFO& partner, qint64 pendingSender)
+{
+    ShowDataManager* const room = ShowDataManager::instance();
+    QMutexLocker locker(&roomShareLock(*room));
+    room->m_nPriChatUserId = partner.m_nUserID;
+    room->m_priChatUserMap.insert(partner.m_nUserID, partner);
+    if (pendingSender != partner.m_nUserID) {
+        return QString();
+    }
+    QString pending;
+    pending.swap(room->m_strPriChatMsg);
+    return pending;
+}
+
+qint64 roomOwnUserId()
+{
+    return ShowDataManager::instance()->m_curUserInfo.m_nUserID;
+}
+
+bool roomHidesPublicChatOf(qint64 senderId)
+{
+    ShowDataManager* const room = ShowDataManager::instance();
+    QMutexLocker locker(&roomShareLock(*room));
+    return room->m_groupIdList.contains(senderId);
+}
+
+} // namespace detail

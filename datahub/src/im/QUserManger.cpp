@@ -1,0 +1,198 @@
+// The singleton, the friend-list queries, the web look-up of a user and the
+// locked access to the profile. Requests are in QUserManger_Requests.cpp,
+// friend answers in QUserManger_Friends.cpp, private messages and history in
+// QUserManger_Messages.cpp.
+
+#include "QUserManger.h"
+
+#include "HttpReqAndResManager.h"
+#include "WebForm.h"
+#include "managers/GuiThread.h"
+
+#include <QMutexLocker>
+
+#include <cstring>
+
+QUserManger* QUserManger::m_pUserInstance = nullptr;
+QUserManger* g_pGlobal_UserMer = nullptr;
+
+namespace {
+
+QMutex& instanceLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// The online state of a friend whose state no answer has given yet.
+constexpr int kUnknownOnlineState = 5;
+
+} // namespace
+
+QUserManger* QUserManger::instance()
+{
+    {
+        QMutexLocker locker(&instanceLock());
+        if (m_pUserInstance) {
+            return m_pUserInstance;
+        }
+    }
+    if (!detail::onApplicationThread()) {
+        // Built on the application's thread, which owns its web requests.
+        detail::runOnApplicationThread([] { instance(); });
+        QMutexLocker locker(&instanceLock());
+        return m_pUserInstance;
+    }
+    QMutexLocker locker(&instanceLock());
+    if (!m_pUserInstance) {
+        m_pUserInstance = new QUserManger; // owned through m_pUserInstance; release() deletes it
+        g_pGlobal_UserMer = m_pUserInstance;
+    }
+    return m_pUserInstance;
+}
+
+bool QUserManger::isInstance()
+{
+    QMutexLocker locker(&instanceLock());
+    return m_pUserInstance != nullptr;
+}
+
+void QUserManger::release()
+{
+    QUserManger* instance = nullptr;
+    {
+        QMutexLocker locker(&instanceLock());
+        instance = m_pUserInstance;
+        m_pUserInstance = nullptr;
+        g_pGlobal_UserMer = nullptr;
+    }
+    delete instance;
+}
+
+QUserManger::QUserManger()
+    : QObject(nullptr), m_pHttpManager(std::make_unique<HttpReqAndResManager>())
+{
+}
+
+QUserManger::~QUserManger() = default;
+
+// ---- Queries ---------------------------------------------------------------
+
+QString QUserManger::GetChatUserName(qint64 userId)
+{
+    QMutexLocker locker(&m_dataMutex);
+    for (const CROWD_INFO& branch : m_crowInfoMap) {
+        const auto found = branch.m_mapFriend.constFind(userId);
+        if (found != branch.m_mapFriend.constEnd()) {
+            return QString::fromUtf8(found->m_szNickName,
+                                     static_cast<int>(strnlen(found->m_szNickName,
+                                                              sizeof(found->m_szNickName))));
+        }
+    }
+    return QString();
+}
+
+int QUserManger::GetOnlineStateFromCrow(qint64 branchId, qint64 userId)
+{
+    QMutexLocker locker(&m_dataMutex);
+    const auto branch = m_crowInfoMap.constFind(branchId);
+    if (branch == m_crowInfoMap.constEnd()) {
+        return kUnknownOnlineState;
+    }
+    const auto found = branch->m_mapFriend.constFind(userId);
+    return found == branch->m_mapFriend.constEnd() ? kUnknownOnlineState : found->m_nOnlineState;
+}
+
+bool QUserManger::GetSendUserPortIp(int& port, QString& address, qint64 userId)
+{
+    QMutexLocker locker(&m_dataMutex);
+    bool held = false;
+    for (const CROWD_INFO& branch : m_crowInfoMap) {
+        const auto found = branch.m_mapFriend.constFind(userId);
+        if (found == branch.m_mapFriend.constEnd()) {
+            continue;
+        }
+        held = true;
+        port = static_cast<int>(found->m_nMtsPort);
+        address = QString::fromUtf8(found->m_szMtsAddress,
+                                    static_cast<int>(strnlen(found->m_szMtsAddress,
+                                                             sizeof(found->m_szMtsAddress))));
+    }
+    return held;
+}
+
+int QUserManger::GetTotalFriendCount()
+{
+    QMutexLocker locker(&m_dataMutex);
+    quint32 total = 0;
+    for (const CROWD_INFO& branch : m_crowInfoMap) {
+        total += static_cast<quint32>(branch.m_nFriendCount);
+    }
+    return static_cast<int>(total);
+}
+
+void QUserManger::ClearFriendCrowInfo()
+{
+    QMutexLocker locker(&m_dataMutex);
+    m_crowInfoMap.clear();
+    m_userInfoAnswerMap.clear();
+}
+
+void QUserManger::GetUserInfo(qint64 userId)
+{
+    // The whole 64-bit id, as a form field like every other web request.
+    WebForm form;
+    form.add("userid", userId);
+    m_pHttpManager->m_reqUserInfo.SetPostData(form.encoded());
+    m_pHttpManager->m_reqUserInfo.PostRequest();
+}
+
+// ---- Locked access -----------------------------------------------------------
+
+qint64 QUserManger::ownUserId() const
+{
+    QMutexLocker locker(&m_profileMutex);
+    return m_userInfo.m_nUserID;
+}
+
+USER_INFO QUserManger::signedInProfile() const
+{
+    QMutexLocker locker(&m_profileMutex);
+    return m_userInfo;
+}
+
+void QUserManger::setSignedInProfile(const USER_INFO& profile)
+{
+    QMutexLocker locker(&m_profileMutex);
+    m_userInfo = profile;
+}
+
+QMap<qint64, CROWD_INFO> QUserManger::friendBranches() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_crowInfoMap;
+}
+
+QList<GetUserInfoResponse_t> QUserManger::userInfoAnswers() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_userInfoAnswerMap.values();
+}
+
+bool QUserManger::branchListNotified() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_bBranchListNotified;
+}
+
+int QUserManger::onlineStateMode() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_nOnlineStateMode;
+}
+
+qint64 QUserManger::addFriendId() const
+{
+    QMutexLocker locker(&m_dataMutex);
+    return m_nAddFriendId;
+}
