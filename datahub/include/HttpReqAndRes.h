@@ -62,6 +62,8 @@ public:
 
     HTTPREQUEST_TYPE requestType() const { return m_nType; }
     QUrl requestUrl() const;
+    // Replies that have arrived and wait for the reading thread.
+    int pendingReplyCount() const;
 
     // Reads one reply text: the kind's reply method, then the kind's
     // follow-up announcement. Runs on the object's thread.

@@ -40,6 +40,10 @@ public:
         std::array<Scheme, kLastHttpRequestType + 1> schemes{};
         // A web request that receives nothing for this long fails (0: never).
         int replyTimeoutMs = 60000;
+        // The installed client's folder: "readme.txt" (the installed version)
+        // and "skin/gift/" (room pictures) are found there. Empty: the
+        // application's folder.
+        QString installFolder;
     };
 
     static Values defaults();
@@ -49,9 +53,9 @@ public:
 
     // Reads the keys present in an INI file over the current values: group
     // "webapi", keys "host", "lookupHost", "lookupPort", "imageHost",
-    // "imageScheme", "updateAccountId", "updateAccountToken", "replyTimeoutMs"
-    // and "scheme<kind>" (for example "scheme32=http"). False when the file
-    // does not exist.
+    // "imageScheme", "updateAccountId", "updateAccountToken", "replyTimeoutMs",
+    // "installFolder" and "scheme<kind>" (for example "scheme32=http"). False
+    // when the file does not exist.
     static bool loadFile(const QString& path);
 
     static QString schemeName(Scheme scheme);
@@ -65,4 +69,7 @@ public:
     static QUrl lookupUrl(const QString& path);
     // image scheme + "://" + image host + "/" + name.
     static QString imageUrl(const QString& name);
+    // The installed client's folder (installFolder, else the application's),
+    // without a trailing separator.
+    static QString installFolder();
 };

@@ -62,7 +62,7 @@ void postForm(HttpReqAndRes& request, const QByteArray& form)
 
 QString giftFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/skin/gift/");
+    return WebApiSettings::installFolder() + QStringLiteral("/skin/gift/");
 }
 
 std::vector<KindCase> kindCases()
@@ -346,7 +346,7 @@ std::vector<KindCase> kindCases()
             EXPECT_EQ(c.target.background.m_strStime, "s");
             EXPECT_EQ(c.target.background.m_strEtime, "e");
             for (const char* name : {"bg1.jpg", "bg2.jpg", "bg3.jpg"}) {
-                EXPECT_TRUE(QFile::remove(folder + name)) << name;
+                EXPECT_EQ(webtest::readBytes(folder + name), QByteArray("picture /") + name);
             }
         }});
     cases.push_back({HTTP_GET_UPDATE_INFO, Owner::Update,

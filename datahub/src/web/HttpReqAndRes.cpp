@@ -173,6 +173,12 @@ QUrl HttpReqAndRes::requestUrl() const
     return WebApiSettings::requestUrl(m_nType);
 }
 
+int HttpReqAndRes::pendingReplyCount() const
+{
+    QMutexLocker locker(&m_stateMutex);
+    return m_pendingReplies.size();
+}
+
 void HttpReqAndRes::SetPostData(QByteArray data)
 {
     QByteArray body;

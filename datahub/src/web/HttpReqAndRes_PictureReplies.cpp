@@ -8,7 +8,6 @@
 #include "WebApiSettings.h"
 #include "WebReplySupport.h"
 
-#include <QCoreApplication>
 
 using namespace datahub::web::detail;
 
@@ -64,7 +63,7 @@ void HttpReqAndRes::AnalyseVideoBackground(QString text)
     background.m_strStime = readText(member(rs, "stime"));
     background.m_strEtime = readText(member(rs, "etime"));
 
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/skin/gift/");
+    const QString folder = WebApiSettings::installFolder() + QStringLiteral("/skin/gift/");
     background.m_strPic1Path = downloadPicture(WebApiSettings::imageUrl(background.m_strPic1), folder);
     background.m_strPic2Path = downloadPicture(WebApiSettings::imageUrl(background.m_strPic2), folder);
     background.m_strPic3Path = downloadPicture(WebApiSettings::imageUrl(background.m_strPic3), folder);

@@ -1,5 +1,6 @@
 #include "QUpdateManger.h"
 
+#include "WebApiSettings.h"
 #include "WebForm.h"
 
 #include <QCoreApplication>
@@ -16,13 +17,13 @@ QMutex& instanceLock()
     return lock;
 }
 
-// The installed version: "data/version" of "readme.txt" in the application
-// folder; empty without the file or the key. Every request reads the same
-// file, whatever the working folder.
+// The installed version: "data/version" of "readme.txt" in the installed
+// client's folder; empty without the file or the key. Every request reads the
+// same file, whatever the working folder.
 QString installedVersion()
 {
     const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("readme.txt"));
+        QDir(WebApiSettings::installFolder()).filePath(QStringLiteral("readme.txt"));
     QSettings readme(path, QSettings::IniFormat);
     return readme.value(QStringLiteral("data/version")).toString();
 }

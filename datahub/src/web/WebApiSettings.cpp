@@ -72,6 +72,7 @@ void readFile(const QString& path, WebApiSettings::Values* values)
         values->updateAccountToken = ini.value(QStringLiteral("updateAccountToken")).toString();
     }
     number("replyTimeoutMs", &values->replyTimeoutMs);
+    text("installFolder", &values->installFolder);
     for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
         parseScheme(ini.value(QStringLiteral("scheme%1").arg(kind)).toString(),
                     &values->schemes[static_cast<size_t>(kind)]);
@@ -178,4 +179,13 @@ QString WebApiSettings::imageUrl(const QString& name)
     const Values values = current();
     return schemeName(values.imageScheme) + QStringLiteral("://") + values.imageHost +
            QLatin1Char('/') + name;
+}
+
+QString WebApiSettings::installFolder()
+{
+    const QString folder = current().installFolder;
+    if (!folder.isEmpty()) {
+        return QDir::cleanPath(folder);
+    }
+    return QCoreApplication::applicationDirPath();
 }

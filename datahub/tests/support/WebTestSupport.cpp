@@ -252,6 +252,8 @@ void WebApiFixture::SetUp()
     values.updateAccountId = kUpdateAccountId;
     values.updateAccountToken = kUpdateToken;
     values.replyTimeoutMs = 10000;
+    values.installFolder = QDir(QString::fromStdString(m_folder.str())).filePath(QStringLiteral("install"));
+    QDir().mkpath(values.installFolder);
     WebApiSettings::apply(values);
 
     WebSession::setLogin(kUserId, kToken);
@@ -320,6 +322,12 @@ QByteArray WebApiFixture::updateFields()
     const QByteArray id = WebForm::encodeValue(kUpdateAccountId);
     return "token_userid=" + id + "&UserID=" + id + "&token=" +
            WebForm::encodeValue(kUpdateToken) + '&';
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool waitForReads(QSignalSpy& finishedSpy, int count, int timeoutMs)

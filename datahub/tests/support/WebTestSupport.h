@@ -161,6 +161,9 @@ protected:
     std::unique_ptr<SignalRecorder> m_signals;
 };
 
+// A file's bytes; empty when it cannot be read.
+QByteArray readBytes(const QString& path);
+
 // Waits until the request object's reading thread has finished count runs.
 bool waitForReads(QSignalSpy& finishedSpy, int count, int timeoutMs = 10000);
 
