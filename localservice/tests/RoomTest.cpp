@@ -211,5 +211,43 @@ TEST_F(RoomTest, OwnProfileCarriesTheRoomsManageLevelAndDecoration)
     EXPECT_EQ(profile._lumoid(), 880005u);
 }
 
+TEST_F(RoomTest, VisitRecordsListTheRoomsEnteredLatestFirst)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, 1002).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(alice, 1002).header.status, kStatusOk);
+    roomserver::cmd_req request;
+    request.set__uid(alice.id);
+    const auto records = parse<roomserver::user_visit_record_list>(
+        call(*alice.access, 0x311c, request));
+    ASSERT_EQ(records._visit_record_size(), 2);
+    EXPECT_EQ(records._visit_record(0)._channel_id(), 1002u);
+    EXPECT_EQ(records._visit_record(0)._channel_name(), "午夜电台");
+    EXPECT_EQ(records._visit_record(1)._channel_id(), kRoom);
+    EXPECT_GE(records._visit_record(0)._visit_time(), records._visit_record(1)._visit_time());
+}
+
+// The seed's settings and profiles do not change: the requests that would
+// change them are answered with a refusal.
+class RoomChangeRefusal : public RoomTest, public ::testing::WithParamInterface<std::uint16_t>
+{
+};
+
+TEST_P(RoomChangeRefusal, IsAnsweredWithForbidden)
+{
+    TestUser erin = loginUser(*service, "erin", "erin-pw");
+    ASSERT_EQ(enterRoom(erin, kRoom).header.status, kStatusOk);
+    const Frame answer = call(*erin.access, GetParam(), std::string());
+    EXPECT_EQ(answer.header.status, 403);
+    const auto reply = parse<roomserver::cmd_resp>(answer);
+    EXPECT_EQ(reply._uid(), erin.id);
+    EXPECT_EQ(reply._channel_id(), kRoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RoomChangeRefusal,
+                         ::testing::Values(0x3001, 0x3002, 0x3004, 0x3009, 0x300e, 0x3017, 0x301e,
+                                           0x3121));
+
 } // namespace
 } // namespace kora::localservice::test

@@ -158,11 +158,11 @@ Json::Value WebApi::visitRecords(const FormFields& form, std::uint64_t userId)
     reply["action"] = Json::UInt64(action);
     Json::Value& result = reply["result"] = Json::Value(Json::arrayValue);
     if (action == 1 || action == 2) {
-        for (std::uint64_t roomId : m_state.visits(userId)) {
+        for (const Visit& visit : m_state.visits(userId)) {
             if (rows != 0 && result.size() >= rows) {
                 break;
             }
-            if (const SeedRoom* room = m_state.seed().room(roomId)) {
+            if (const SeedRoom* room = m_state.seed().room(visit.roomId)) {
                 result.append(roomEntry(m_state, *room, userId));
             }
         }

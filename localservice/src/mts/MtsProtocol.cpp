@@ -12,6 +12,9 @@ constexpr std::uint16_t kUnregisterInterest = 0x4212;
 constexpr std::uint16_t kUplinkMessage = 0x4221;
 constexpr std::uint16_t kDownlinkMessage = 0x4222;
 constexpr std::uint16_t kUplinkGroupMessage = 0x4223;
+constexpr std::uint16_t kGroupHistory = 0x4227;
+constexpr std::uint16_t kHistoryCount = 0x4231;
+constexpr std::uint16_t kHistoryFromUser = 0x4232;
 
 // Message types that receivers take for the service's own notices (group
 // and room notifications, member states): a client may not send them, or it
@@ -56,6 +59,19 @@ void MtsProtocol::onFrame(const FrameConnection::Pointer& connection, const Fram
         break;
     case kUplinkGroupMessage:
         groupMessage(session, *connection, frame);
+        break;
+    case kHistoryCount:
+    case kHistoryFromUser:
+    case kGroupHistory:
+        if (!session) {
+            connection->post(encodeAnswer(frame, kRefused));
+        } else if (frame.header.commandId == kHistoryCount) {
+            historyCount(*session, *connection, frame);
+        } else if (frame.header.commandId == kHistoryFromUser) {
+            historyFromUser(*session, *connection, frame);
+        } else {
+            groupHistory(*session, *connection, frame);
+        }
         break;
     default:
         std::cerr << "localservice: message-transfer command 0x" << std::hex
@@ -161,8 +177,8 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
     downlink.set_message_pts(ServiceState::now());
     downlink.set_message(request.message());
     downlink.set_message_type(request.message_type());
-    // A receiver without a message-transfer connection gets nothing: this
-    // service keeps no history.
+    // A receiver without a message-transfer connection finds it in the history.
+    m_history.addPrivate(downlink);
     m_state.pushToMts(request.to_user_id(), encodePush(kDownlinkMessage, downlink));
     connection.post(encodeAnswer(frame, kStatusOk));
 }
@@ -193,8 +209,10 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
         return;
     }
     connection.post(encodeAnswer(frame, kStatusOk));
-    m_state.deliverToGroup(group, session->userId, request.message(), request.message_type(),
-                           session->userId);
+    const lumo_mts::DownlinkGroupMessageRequest downlink = downlinkGroupMessage(
+        group, session->userId, request.message(), request.message_type());
+    m_history.addGroup(group, downlink);
+    m_state.deliverToGroup(group, downlink, session->userId);
 }
 
 } // namespace kora::localservice

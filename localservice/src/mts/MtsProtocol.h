@@ -3,9 +3,10 @@
 // The message transfer server: its login (user id + the token of the access
 // login), keep-alive and logout, interest groups, private messages relayed
 // to their receiver and group messages delivered to a group's interested
-// users (a room's public chat among them).
+// users (a room's public chat among them), and the history of both.
 
 #include "net/FrameConnection.h"
+#include "state/MessageHistory.h"
 #include "state/ServiceState.h"
 
 namespace kora::localservice {
@@ -32,8 +33,13 @@ private:
     void interest(Session* session, FrameConnection& connection, const Frame& frame, bool add);
     void privateMessage(Session* session, FrameConnection& connection, const Frame& frame);
     void groupMessage(Session* session, FrameConnection& connection, const Frame& frame);
+    // History queries (MtsProtocol_History.cpp).
+    void historyCount(Session& session, FrameConnection& connection, const Frame& frame);
+    void historyFromUser(Session& session, FrameConnection& connection, const Frame& frame);
+    void groupHistory(Session& session, FrameConnection& connection, const Frame& frame);
 
     ServiceState& m_state;
+    MessageHistory m_history; // guarded by the state lock, like the state
 };
 
 } // namespace kora::localservice

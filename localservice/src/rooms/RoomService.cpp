@@ -77,6 +77,18 @@ RoomService::RoomService(ServiceState& state)
         {0x311f, &RoomService::intimate},
         {0x300a, &RoomService::userBlackList},
         {0x3022, &RoomService::collections},
+        {0x311c, &RoomService::visitRecords},
+        {0x3120, &RoomService::unionChannels},
+        // Settings, profiles, black lists, subscriptions and collections stay
+        // as the seed has them: these are answered, and refused.
+        {0x3001, &RoomService::refuseChange},
+        {0x3002, &RoomService::refuseChange},
+        {0x3004, &RoomService::refuseChange},
+        {0x3009, &RoomService::refuseChange},
+        {0x300e, &RoomService::refuseChange},
+        {0x3017, &RoomService::refuseChange},
+        {0x301e, &RoomService::refuseChange},
+        {0x3121, &RoomService::refuseChange},
     };
 }
 
@@ -256,6 +268,15 @@ void RoomService::sendGift(Session& session, FrameConnection& connection, const 
     notice.set__continue_count(request._count());
     // The giver sees its own gift in the room's gift area too.
     m_state.notifyRoom(room->id, giver.id, RoomNotice::SendGift, notice);
+}
+
+void RoomService::refuseChange(Session& session, FrameConnection& connection, const Frame& frame)
+{
+    roomserver::cmd_resp reply;
+    reply.set__uid(session.userId);
+    reply.set__channel_id(session.roomId);
+    reply.set__process_flag(0);
+    answer(connection, frame, kForbidden, reply);
 }
 
 void RoomService::accountBalance(Session& session, FrameConnection& connection, const Frame& frame)

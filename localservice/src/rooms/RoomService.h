@@ -66,6 +66,10 @@ private:
     void intimate(Session&, FrameConnection&, const Frame&);
     void userBlackList(Session&, FrameConnection&, const Frame&);
     void collections(Session&, FrameConnection&, const Frame&);
+    void visitRecords(Session&, FrameConnection&, const Frame&);
+    void unionChannels(Session&, FrameConnection&, const Frame&);
+    // Requests that would change the seed's rooms or profiles.
+    void refuseChange(Session&, FrameConnection&, const Frame&);
 
     static void answer(FrameConnection& connection, const Frame& request, std::uint16_t status,
                        const google::protobuf::MessageLite& body);

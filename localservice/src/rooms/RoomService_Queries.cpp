@@ -336,4 +336,31 @@ void RoomService::collections(Session& session, FrameConnection& connection, con
     answer(connection, frame, kStatusOk, reply);
 }
 
+void RoomService::visitRecords(Session& session, FrameConnection& connection, const Frame& frame)
+{
+    roomserver::user_visit_record_list reply;
+    reply.set__uid(session.userId);
+    for (const Visit& visit : m_state.visits(session.userId)) {
+        const SeedRoom* room = m_state.seed().room(visit.roomId);
+        if (!room) {
+            continue;
+        }
+        roomserver::user_visit_record* record = reply.add__visit_record();
+        record->set__uid(session.userId);
+        record->set__channel_id(visit.roomId);
+        record->set__live_b(true);
+        record->set__channel_name(room->name);
+        record->set__visit_time(visit.time);
+    }
+    answer(connection, frame, kStatusOk, reply);
+}
+
+void RoomService::unionChannels(Session& session, FrameConnection& connection, const Frame& frame)
+{
+    // The seed knows no unions.
+    roomserver::union_channel_list reply;
+    reply.set__uid(session.userId);
+    answer(connection, frame, kStatusOk, reply);
+}
+
 } // namespace kora::localservice

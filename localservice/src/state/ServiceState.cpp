@@ -124,13 +124,15 @@ void ServiceState::addToRoom(Session& session, std::uint64_t roomId)
     m_rooms[roomId].push_back(session.userId);
     session.roomId = roomId;
     auto& visited = m_visits[session.userId];
-    visited.erase(std::remove(visited.begin(), visited.end(), roomId), visited.end());
-    visited.insert(visited.begin(), roomId);
+    visited.erase(std::remove_if(visited.begin(), visited.end(),
+                                 [roomId](const Visit& visit) { return visit.roomId == roomId; }),
+                  visited.end());
+    visited.insert(visited.begin(), Visit{roomId, now()});
 }
 
-const std::vector<std::uint64_t>& ServiceState::visits(std::uint64_t userId) const
+const std::vector<Visit>& ServiceState::visits(std::uint64_t userId) const
 {
-    static const std::vector<std::uint64_t> kNone;
+    static const std::vector<Visit> kNone;
     const auto it = m_visits.find(userId);
     return it == m_visits.end() ? kNone : it->second;
 }
@@ -175,8 +177,23 @@ bool ServiceState::spend(std::uint64_t userId, std::uint32_t currency, double am
     return true;
 }
 
-std::size_t ServiceState::deliverToGroup(const GroupKey& group, std::uint64_t fromUserId,
-                                         const std::string& message, std::uint32_t messageType,
+lumo_mts::DownlinkGroupMessageRequest downlinkGroupMessage(const GroupKey& group,
+                                                           std::uint64_t fromUserId,
+                                                           const std::string& message,
+                                                           std::uint32_t messageType)
+{
+    lumo_mts::DownlinkGroupMessageRequest downlink;
+    downlink.set_from_user_id(fromUserId);
+    downlink.mutable_group_id()->set_number(group.number);
+    downlink.mutable_group_id()->set_type(static_cast<lumo_im_group::GroupType>(group.type));
+    downlink.set_message(message);
+    downlink.set_message_pts(ServiceState::now());
+    downlink.set_message_type(messageType);
+    return downlink;
+}
+
+std::size_t ServiceState::deliverToGroup(const GroupKey& group,
+                                         const lumo_mts::DownlinkGroupMessageRequest& message,
                                          std::uint64_t except)
 {
     std::set<std::uint64_t> recipients;
@@ -191,18 +208,10 @@ std::size_t ServiceState::deliverToGroup(const GroupKey& group, std::uint64_t fr
         }
     }
     recipients.erase(except);
-
-    lumo_mts::DownlinkGroupMessageRequest downlink;
-    downlink.set_from_user_id(fromUserId);
-    downlink.mutable_group_id()->set_number(group.number);
-    downlink.mutable_group_id()->set_type(static_cast<lumo_im_group::GroupType>(group.type));
-    downlink.set_message(message);
-    downlink.set_message_pts(now());
-    downlink.set_message_type(messageType);
     std::size_t reached = 0;
     for (std::uint64_t userId : recipients) {
         // Each recipient's copy carries its own push number.
-        if (pushToMts(userId, encodePush(kDownlinkGroupMessage, downlink))) {
+        if (pushToMts(userId, encodePush(kDownlinkGroupMessage, message))) {
             ++reached;
         }
     }
@@ -214,8 +223,10 @@ std::size_t ServiceState::notifyRoom(std::uint64_t roomId, std::uint64_t fromUse
                                      const google::protobuf::MessageLite& payload,
                                      std::uint64_t except)
 {
-    return deliverToGroup(GroupKey{roomId, kRoomGroupType}, fromUserId,
-                          payload.SerializeAsString(), messageType, except);
+    const GroupKey group{roomId, kRoomGroupType};
+    return deliverToGroup(
+        group, downlinkGroupMessage(group, fromUserId, payload.SerializeAsString(), messageType),
+        except);
 }
 
 bool ServiceState::pushToMts(std::uint64_t userId, const std::string& frame)

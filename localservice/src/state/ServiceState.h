@@ -21,6 +21,9 @@
 namespace google::protobuf {
 class MessageLite;
 }
+namespace lumo_mts {
+class DownlinkGroupMessageRequest;
+}
 
 namespace kora::localservice {
 
@@ -54,6 +57,19 @@ struct Session
     std::uint64_t roomId = 0; // 0: in no room
     std::set<GroupKey> interests;
 };
+
+// A room a user entered, and when (seconds since the epoch).
+struct Visit
+{
+    std::uint64_t roomId = 0;
+    std::uint32_t time = 0;
+};
+
+// A group message as the service pushes it, stamped now.
+lumo_mts::DownlinkGroupMessageRequest downlinkGroupMessage(const GroupKey& group,
+                                                           std::uint64_t fromUserId,
+                                                           const std::string& message,
+                                                           std::uint32_t messageType);
 
 // Where the service can be reached; the login answer and the load balancer
 // hand these out.
@@ -96,7 +112,7 @@ public:
     void addToRoom(Session& session, std::uint64_t roomId);
     void removeFromRoom(Session& session);
     // Rooms the user entered since the service started, latest first, each once.
-    const std::vector<std::uint64_t>& visits(std::uint64_t userId) const;
+    const std::vector<Visit>& visits(std::uint64_t userId) const;
 
     // ---- balances --------------------------------------------------------
     double balance(std::uint64_t userId, std::uint32_t currency) const;
@@ -109,8 +125,8 @@ public:
     // message-transfer connection who registered interest in `group`; for a
     // room's group also to the users inside the room. `except` (a user id,
     // or 0) gets nothing. Returns the number of users reached.
-    std::size_t deliverToGroup(const GroupKey& group, std::uint64_t fromUserId,
-                               const std::string& message, std::uint32_t messageType,
+    std::size_t deliverToGroup(const GroupKey& group,
+                               const lumo_mts::DownlinkGroupMessageRequest& message,
                                std::uint64_t except = 0);
     std::size_t notifyRoom(std::uint64_t roomId, std::uint64_t fromUserId,
                            std::uint32_t messageType, const google::protobuf::MessageLite& payload,
@@ -131,7 +147,7 @@ private:
     std::map<std::uint64_t, std::uint64_t> m_accessOwner; // connection id -> user id
     std::map<std::uint64_t, std::uint64_t> m_mtsOwner;
     std::map<std::uint64_t, std::vector<std::uint64_t>> m_rooms;
-    std::map<std::uint64_t, std::vector<std::uint64_t>> m_visits;
+    std::map<std::uint64_t, std::vector<Visit>> m_visits;
     std::map<std::uint64_t, std::map<std::uint32_t, double>> m_balances;
     std::mt19937_64 m_random;
 };

@@ -39,6 +39,11 @@ TerminalProtocol::LoginRequest loginRequest(const std::string& name, const std::
 
 Frame call(FrameClient& client, std::uint16_t commandId, const google::protobuf::MessageLite& body)
 {
+    return call(client, commandId, body.SerializePartialAsString());
+}
+
+Frame call(FrameClient& client, std::uint16_t commandId, const std::string& body)
+{
     const std::uint32_t sequence = client.request(commandId, body);
     const std::optional<Frame> answer = client.waitForAnswer(sequence);
     if (!answer) {

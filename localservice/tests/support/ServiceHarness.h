@@ -70,6 +70,7 @@ TestUser loginUser(LocalService& service, const std::string& name, const std::st
 
 // Sends a request and waits for its answer (throws when none arrives).
 Frame call(FrameClient& client, std::uint16_t commandId, const google::protobuf::MessageLite& body);
+Frame call(FrameClient& client, std::uint16_t commandId, const std::string& body);
 
 // Registers the room's two interest groups as the client does on entering.
 void registerRoomInterest(TestUser& user, std::uint64_t roomId);

@@ -1,0 +1,138 @@
+// The history queries of the message transfer server: how many private
+// messages each sender left, the private messages themselves, and a group's
+// chat lines.
+
+#include "mts/MtsProtocol.h"
+
+#include "MessageTransferServer.pb.h"
+
+#include <map>
+
+namespace kora::localservice {
+namespace {
+
+// An absent sender in the private history query means "from anyone".
+std::uint64_t senderOf(const lumo_mts::HistoryMessageFromUserRequest& request)
+{
+    return request.has_from_user_id() ? request.from_user_id() : 0;
+}
+
+} // namespace
+
+void MtsProtocol::historyCount(Session& session, FrameConnection& connection, const Frame& frame)
+{
+    lumo_mts::HistoryMessageCountInfoRequest request;
+    if (!parseBody(frame, request)) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    if (request.to_user_id() != session.userId) {
+        connection.post(encodeAnswer(frame, kForbidden));
+        return;
+    }
+    HistoryWindow window;
+    window.beginTime = request.begin_time();
+    window.timeLength = request.time_length();
+    window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
+    // Per sender, per message type.
+    std::map<std::uint64_t, std::map<std::uint32_t, std::uint32_t>> counts;
+    for (const auto& message : m_history.privateMessages(session.userId, 0, window)) {
+        ++counts[message.from_user_id()][message.message_type()];
+    }
+    lumo_mts::HistoryMessageCountInfoResponse reply;
+    reply.set_to_user_id(session.userId);
+    reply.set_begin_time(request.begin_time());
+    reply.set_time_length(request.time_length());
+    *reply.mutable_message_types() = request.message_types();
+    auto addSender = [&](std::uint64_t sender) {
+        auto* info = reply.add_message_count_infos();
+        info->set_from_user_id(sender);
+        for (const auto& typeCount : counts[sender]) {
+            auto* count = info->add_countinfos();
+            count->set_message_type(typeCount.first);
+            count->set_count(typeCount.second);
+        }
+    };
+    if (request.from_user_ids_size() == 0) {
+        for (const auto& sender : counts) {
+            addSender(sender.first);
+        }
+    } else {
+        for (std::uint64_t sender : request.from_user_ids()) {
+            addSender(sender);
+        }
+    }
+    connection.post(encodeAnswer(frame, kStatusOk, reply));
+}
+
+void MtsProtocol::historyFromUser(Session& session, FrameConnection& connection,
+                                  const Frame& frame)
+{
+    lumo_mts::HistoryMessageFromUserRequest request;
+    if (!parseBody(frame, request)) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    if (request.to_user_id() != session.userId) {
+        connection.post(encodeAnswer(frame, kForbidden));
+        return;
+    }
+    HistoryWindow window;
+    window.beginTime = request.begin_time();
+    window.timeLength = request.time_length();
+    window.maxCount = request.message_count();
+    window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
+    const auto messages = m_history.privateMessages(session.userId, senderOf(request), window);
+
+    lumo_mts::HistoryMessageFromUserResponse reply;
+    reply.set_to_user_id(session.userId);
+    if (request.has_from_user_id()) {
+        reply.set_from_user_id(request.from_user_id());
+    }
+    // The client tells private history from stored notices by these types.
+    *reply.mutable_message_types() = request.message_types();
+    reply.set_is_equeal_message_types(request.is_equeal_message_types());
+    for (const auto& message : messages) {
+        *reply.add_messages() = message;
+    }
+    reply.set_current_time(ServiceState::now());
+    reply.set_total_count(static_cast<std::uint32_t>(messages.size()));
+    reply.set_count(static_cast<std::uint32_t>(messages.size()));
+    reply.set_index(0);
+    connection.post(encodeAnswer(frame, kStatusOk, reply));
+}
+
+void MtsProtocol::groupHistory(Session& session, FrameConnection& connection, const Frame& frame)
+{
+    lumo_mts::HistoryGroupMessageRequest request;
+    if (!parseBody(frame, request)) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    const GroupKey group{request.group_id().number(),
+                         static_cast<std::uint32_t>(request.group_id().type())};
+    const bool member = session.interests.count(group) > 0
+                        || (group.type == kRoomGroupType && session.roomId == group.number);
+    if (!member) {
+        connection.post(encodeAnswer(frame, kForbidden));
+        return;
+    }
+    HistoryWindow window;
+    window.beginTime = request.begin_time();
+    window.timeLength = request.time_length();
+    window.maxCount = request.message_count();
+    const auto messages = m_history.groupMessages(group, window);
+
+    lumo_mts::HistoryGroupMessageResponse reply;
+    *reply.mutable_group_id() = request.group_id();
+    for (const auto& message : messages) {
+        *reply.add_messages() = message;
+    }
+    reply.set_current_time(ServiceState::now());
+    reply.set_total_count(static_cast<std::uint32_t>(messages.size()));
+    reply.set_count(static_cast<std::uint32_t>(messages.size()));
+    reply.set_index(0);
+    connection.post(encodeAnswer(frame, kStatusOk, reply));
+}
+
+} // namespace kora::localservice

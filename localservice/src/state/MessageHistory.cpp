@@ -1,0 +1,88 @@
+#include "state/MessageHistory.h"
+
+#include <algorithm>
+
+namespace kora::localservice {
+namespace {
+
+bool inWindow(std::uint32_t pts, std::uint32_t type, const HistoryWindow& window)
+{
+    if (pts < window.beginTime) {
+        return false;
+    }
+    if (window.timeLength != 0
+        && static_cast<std::uint64_t>(pts)
+               >= static_cast<std::uint64_t>(window.beginTime) + window.timeLength) {
+        return false;
+    }
+    return window.messageTypes.empty()
+           || std::find(window.messageTypes.begin(), window.messageTypes.end(), type)
+                  != window.messageTypes.end();
+}
+
+template <typename Message>
+void keepLatest(std::vector<Message>& messages, std::uint32_t maxCount)
+{
+    if (maxCount != 0 && messages.size() > maxCount) {
+        messages.erase(messages.begin(), messages.end() - maxCount);
+    }
+}
+
+} // namespace
+
+void MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message)
+{
+    auto& stored = m_private[message.to_user_id()];
+    stored.push_back(message);
+    if (stored.size() > kPerUser) {
+        stored.pop_front();
+    }
+}
+
+void MessageHistory::addGroup(const GroupKey& group,
+                              const lumo_mts::DownlinkGroupMessageRequest& message)
+{
+    auto& stored = m_groups[group];
+    stored.push_back(message);
+    if (stored.size() > kPerGroup) {
+        stored.pop_front();
+    }
+}
+
+std::vector<lumo_mts::DownlinkMessageRequest>
+MessageHistory::privateMessages(std::uint64_t receiver, std::uint64_t sender,
+                                const HistoryWindow& window) const
+{
+    std::vector<lumo_mts::DownlinkMessageRequest> found;
+    const auto it = m_private.find(receiver);
+    if (it == m_private.end()) {
+        return found;
+    }
+    for (const auto& message : it->second) {
+        if ((sender == 0 || message.from_user_id() == sender)
+            && inWindow(message.message_pts(), message.message_type(), window)) {
+            found.push_back(message);
+        }
+    }
+    keepLatest(found, window.maxCount);
+    return found;
+}
+
+std::vector<lumo_mts::DownlinkGroupMessageRequest>
+MessageHistory::groupMessages(const GroupKey& group, const HistoryWindow& window) const
+{
+    std::vector<lumo_mts::DownlinkGroupMessageRequest> found;
+    const auto it = m_groups.find(group);
+    if (it == m_groups.end()) {
+        return found;
+    }
+    for (const auto& message : it->second) {
+        if (inWindow(message.message_pts(), message.message_type(), window)) {
+            found.push_back(message);
+        }
+    }
+    keepLatest(found, window.maxCount);
+    return found;
+}
+
+} // namespace kora::localservice

@@ -1,0 +1,148 @@
+// The message transfer server's history: private messages kept for their
+// receiver (online or not) and a room's chat lines.
+
+#include "ServiceHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace kora::localservice::test {
+namespace {
+
+constexpr std::uint16_t kHistoryCount = 0x4231;
+constexpr std::uint16_t kHistoryFromUser = 0x4232;
+constexpr std::uint16_t kGroupHistory = 0x4227;
+
+class HistoryTest : public ::testing::Test
+{
+protected:
+    void sendPrivate(TestUser& from, std::uint64_t to, const std::string& text,
+                     std::uint32_t type = 0)
+    {
+        lumo_mts::UplinkMessageRequest request;
+        request.set_from_user_id(from.id);
+        request.set_to_user_id(to);
+        request.set_is_online(0);
+        request.set_message(text);
+        request.set_message_type(type);
+        ASSERT_EQ(call(*from.mts, Cmd::UplinkMessage, request).header.status, kStatusOk);
+    }
+
+    lumo_mts::HistoryMessageFromUserRequest privateQuery(const TestUser& user)
+    {
+        lumo_mts::HistoryMessageFromUserRequest request;
+        request.set_to_user_id(user.id);
+        request.set_begin_time(0);
+        request.set_time_length(0);
+        request.set_message_count(0);
+        request.set_is_equeal_message_types(true);
+        for (std::uint32_t type = 0; type <= 6; ++type) {
+            request.add_message_types(type);
+        }
+        return request;
+    }
+
+    std::unique_ptr<LocalService> service = startService();
+};
+
+TEST_F(HistoryTest, AMessageToAnOfflineUserWaitsInTheHistory)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    sendPrivate(alice, 10002, "first");
+    sendPrivate(alice, 10002, "second", 1);
+    TestUser carol = loginUser(*service, "carol", "carol-pw");
+    sendPrivate(carol, 10002, "from carol");
+
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    lumo_mts::HistoryMessageFromUserRequest query = privateQuery(bob);
+    query.set_from_user_id(alice.id);
+    const auto fromAlice = parse<lumo_mts::HistoryMessageFromUserResponse>(
+        call(*bob.mts, kHistoryFromUser, query));
+    ASSERT_EQ(fromAlice.messages_size(), 2);
+    EXPECT_EQ(fromAlice.messages(0).message(), "first");
+    EXPECT_EQ(fromAlice.messages(1).message(), "second");
+    EXPECT_EQ(fromAlice.messages(1).message_type(), 1u);
+    EXPECT_EQ(fromAlice.messages(0).to_user_id(), bob.id);
+    EXPECT_EQ(fromAlice.count(), 2u);
+    ASSERT_EQ(fromAlice.message_types_size(), 7);
+    EXPECT_EQ(fromAlice.message_types(0), 0u);
+
+    // The latest one only; then from anyone.
+    query.set_message_count(1);
+    const auto latest = parse<lumo_mts::HistoryMessageFromUserResponse>(
+        call(*bob.mts, kHistoryFromUser, query));
+    ASSERT_EQ(latest.messages_size(), 1);
+    EXPECT_EQ(latest.messages(0).message(), "second");
+    const auto everyone = parse<lumo_mts::HistoryMessageFromUserResponse>(
+        call(*bob.mts, kHistoryFromUser, privateQuery(bob)));
+    EXPECT_EQ(everyone.messages_size(), 3);
+
+    lumo_mts::HistoryMessageCountInfoRequest countQuery;
+    countQuery.set_to_user_id(bob.id);
+    countQuery.add_from_user_ids(alice.id);
+    countQuery.add_from_user_ids(carol.id);
+    const auto counts = parse<lumo_mts::HistoryMessageCountInfoResponse>(
+        call(*bob.mts, kHistoryCount, countQuery));
+    ASSERT_EQ(counts.message_count_infos_size(), 2);
+    EXPECT_EQ(counts.message_count_infos(0).from_user_id(), alice.id);
+    ASSERT_EQ(counts.message_count_infos(0).countinfos_size(), 2); // types 0 and 1
+    EXPECT_EQ(counts.message_count_infos(0).countinfos(0).count(), 1u);
+    EXPECT_EQ(counts.message_count_infos(1).countinfos(0).count(), 1u);
+}
+
+TEST_F(HistoryTest, StoredNoticeQueryKeepsItsTypesAndFindsNone)
+{
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    lumo_mts::HistoryMessageFromUserRequest query;
+    query.set_to_user_id(bob.id);
+    query.set_is_equeal_message_types(true);
+    for (std::uint32_t type : {5001u, 5002u, 5003u, 5004u}) {
+        query.add_message_types(type);
+    }
+    const auto reply =
+        parse<lumo_mts::HistoryMessageFromUserResponse>(call(*bob.mts, kHistoryFromUser, query));
+    ASSERT_EQ(reply.message_types_size(), 4);
+    EXPECT_EQ(reply.message_types(0), 5001u);
+    EXPECT_FALSE(reply.has_from_user_id());
+    EXPECT_EQ(reply.messages_size(), 0);
+}
+
+TEST_F(HistoryTest, OnlyTheReceiverReadsItsHistory)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    EXPECT_EQ(call(*alice.mts, kHistoryFromUser, privateQuery(bob)).header.status, 403);
+    FrameClient stranger(service->mtsPort());
+    EXPECT_EQ(call(stranger, kHistoryFromUser, privateQuery(bob)).header.status, 401);
+}
+
+TEST_F(HistoryTest, ARoomsChatLinesAreKeptForItsUsers)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, 1001).header.status, kStatusOk);
+    for (const char* text : {"one", "two", "three"}) {
+        lumo_mts::UplinkGroupMessageRequest line;
+        line.set_from_user_id(alice.id);
+        line.mutable_group_id()->set_number(1001);
+        line.mutable_group_id()->set_type(lumo_im_group::COMPERE_GROUP_TYPE);
+        line.set_message(text);
+        ASSERT_EQ(call(*alice.mts, Cmd::UplinkGroupMessage, line).header.status, kStatusOk);
+    }
+    lumo_mts::HistoryGroupMessageRequest query;
+    query.mutable_group_id()->set_number(1001);
+    query.mutable_group_id()->set_type(lumo_im_group::COMPERE_GROUP_TYPE);
+    query.set_message_count(2);
+
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    EXPECT_EQ(call(*bob.mts, kGroupHistory, query).header.status, 403); // not in the room
+    ASSERT_EQ(enterRoom(bob, 1001).header.status, kStatusOk);
+    const auto reply =
+        parse<lumo_mts::HistoryGroupMessageResponse>(call(*bob.mts, kGroupHistory, query));
+    EXPECT_EQ(reply.group_id().number(), 1001u);
+    ASSERT_EQ(reply.messages_size(), 2);
+    EXPECT_EQ(reply.messages(0).message(), "two");
+    EXPECT_EQ(reply.messages(1).message(), "three");
+    EXPECT_EQ(reply.messages(1).from_user_id(), alice.id);
+}
+
+} // namespace
+} // namespace kora::localservice::test
