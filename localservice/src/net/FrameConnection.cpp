@@ -157,10 +157,21 @@ void FrameConnection::readLoop()
         if (frame.header.bodyLength > 0 && !readExactly(frame.body.data(), frame.body.size())) {
             break;
         }
-        m_onFrame(self, frame);
+        try {
+            m_onFrame(self, frame);
+        } catch (const std::exception& e) {
+            // A handler that fails takes the connection down, not the service.
+            std::cerr << "localservice: frame 0x" << std::hex << frame.header.commandId
+                      << std::dec << " from " << m_peer << " failed: " << e.what() << '\n';
+            break;
+        }
     }
     close();
-    m_onClosed(self);
+    try {
+        m_onClosed(self);
+    } catch (const std::exception& e) {
+        std::cerr << "localservice: closing " << m_peer << " failed: " << e.what() << '\n';
+    }
     m_finished.store(true);
 }
 
