@@ -282,20 +282,18 @@ void QChanelDateManger::mediaLookupFinished(QNetworkReply* reply)
     }
     m_pAVReply = nullptr;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        return; // avServerErro has emptied the address
+    if (reply->error() == QNetworkReply::NoError) {
+        // avServerErro has emptied the address of a failed look-up.
+        appendBounded(&m_avReplyBytes, reply->readAll());
+        const QStringList parts =
+            m_avReplyBytes.contains(':') ? lookupParts(m_avReplyBytes) : QStringList();
+        if (parts.size() >= 2) {
+            m_strAVServerIp = parts.at(0);
+            m_nAVServerPort = decimalOrZero(parts.at(1));
+        }
     }
-    appendBounded(&m_avReplyBytes, reply->readAll());
-    const QByteArray answer = m_avReplyBytes;
     m_avReplyBytes.clear();
-    if (!answer.contains(':')) {
-        return;
-    }
-    const QStringList parts = lookupParts(answer);
-    if (parts.size() >= 2) {
-        m_strAVServerIp = parts.at(0);
-        m_nAVServerPort = decimalOrZero(parts.at(1));
-    }
+    trace(QStringLiteral("Post_AVServerIpPost::finished"), __LINE__);
 }
 
 void QChanelDateManger::avServerErro(QNetworkReply::NetworkError code)
