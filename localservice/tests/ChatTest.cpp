@@ -142,6 +142,54 @@ TEST_F(ChatTest, APrivateMessageIsRelayedToItsReceiver)
     EXPECT_EQ(call(*alice.mts, Cmd::UplinkMessage, request).header.status, 403);
 }
 
+lumo_mts::RegisterInterestGroupIdRequest interest(const TestUser& user, std::uint64_t group)
+{
+    lumo_mts::RegisterInterestGroupIdRequest request;
+    request.set_user_id(user.id);
+    lumo_im_group::GroupId* id = request.add_groupid_list();
+    id->set_number(group);
+    id->set_type(lumo_im_group::GENERIC_GROUP_TYPE);
+    return request;
+}
+
+TEST_F(ChatTest, AGroupMessageReachesTheUsersInterestedInTheGroup)
+{
+    constexpr std::uint64_t kGroup = 77;
+    constexpr std::uint16_t kUnregister = 0x4212;
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    TestUser erin = loginUser(*service, "erin", "erin-pw");
+    ASSERT_EQ(call(*bob.mts, Cmd::RegisterInterest, interest(bob, kGroup)).header.status,
+              kStatusOk);
+
+    auto sendLine = [&](const std::string& text) {
+        lumo_mts::UplinkGroupMessageRequest request;
+        request.set_from_user_id(alice.id);
+        request.mutable_group_id()->set_number(kGroup);
+        request.mutable_group_id()->set_type(lumo_im_group::GENERIC_GROUP_TYPE);
+        request.set_message(text);
+        request.set_message_type(0);
+        ASSERT_EQ(call(*alice.mts, Cmd::UplinkGroupMessage, request).header.status, kStatusOk);
+    };
+    sendLine("to the group");
+    const auto lines = waitForGroupMessages(*bob.mts, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].group_id().number(), kGroup);
+    EXPECT_EQ(lines[0].group_id().type(), lumo_im_group::GENERIC_GROUP_TYPE);
+    EXPECT_EQ(lines[0].message(), "to the group");
+
+    // After unregistering, Bob gets nothing more; Erin never did.
+    ASSERT_EQ(call(*bob.mts, kUnregister, interest(bob, kGroup)).header.status, kStatusOk);
+    sendLine("once more");
+    for (TestUser* other : {&alice, &bob, &erin}) {
+        // A keep-alive answer is queued behind anything the lines sent them.
+        ASSERT_TRUE(other->mts->waitForAnswer(other->mts->request(Cmd::MtsKeepAlive)));
+    }
+    EXPECT_EQ(groupMessages(*bob.mts).size(), 1u);
+    EXPECT_TRUE(groupMessages(*erin.mts).empty());
+    EXPECT_TRUE(groupMessages(*alice.mts).empty());
+}
+
 TEST_F(ChatTest, MessagesNeedAMessageTransferLogin)
 {
     TestUser alice = loginUser(*service, "alice", "alice-pw");
