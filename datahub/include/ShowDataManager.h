@@ -248,12 +248,165 @@ public:
     QString m_strChannelNotice;
     int m_nMicStateFlag = 0;
 
+    // ---- Room records: the current channel, the own user and the anchor ----
+    // m_curChannelInfo, m_curUserInfo, m_curAnchorInfo, m_channelSetMap and
+    // the four id lists (m_userBlackList, m_userBlackList2,
+    // m_limitTextUserList, m_limitTalkUserList) are written by the callback
+    // worker while the lobby and the user interface read them: writers hold
+    // m_roomRecordMutex, readers on other threads take it too or use the
+    // copies below. It is a leaf lock: nothing else is taken while it is held
+    // (it may itself be taken while m_onlineUserMutex is held).
+    mutable QMutex m_roomRecordMutex;
+    CHANNEL_INFO currentChannelInfo() const;
+    quint64 currentChannelId() const;
+    // The lobby's write of the room it is about to enter.
+    void setCurrentChannelId(quint64 channelId);
+    SHOW_USER_INFO currentUserInfo() const;
+    qint64 currentUserId() const;
+    ANCHOR_INFO currentAnchorInfo() const;
+
+    // ---- Rights table (ShowDataManager_Authority.cpp) ----
+    // Whether `level` of the grade class holds the right `rightCode`; any
+    // thread. The table is replaced whole under m_authorityMutex.
+    bool HasAuthority(AuthorityGradeClass gradeClass, int level, int rightCode);
+    // Answer to the control-global request: rebuilds the rights table.
+    void RecvMsg_GetControlGlobal(LevelControl_s res, int err_no, const char* err_msg);
+
+    // ---- Entering and leaving a room (ShowDataManager_Enter.cpp) ----
+    // The chain: channel black list (in parts of 200), enter request, own
+    // room information; the lobby starts it with GetChannelBlackListRequest.
+    void RecvMsg_GetChannelBlackList(GetChannelBlackListResponse_s res, int err_no,
+                                     const char* err_msg);
+    void RecvMsg_EnterChannel(EnterChannelResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_ExitChannel(ExitChannelResponse_s res, int err_no, const char* err_msg);
+    // Takes the first own-information answer after each reset and announces
+    // the entered room.
+    void RecvMsg_GetUserInfo(UserInfo_s res, int err_no, const char* err_msg);
+    // The room server's anchor type (1 to 3 kept, else 0) and platform type
+    // (1->4, 2->2, 3->3, 4->6, 5->5, 7->1, else 0) in the client's numbering.
+    static int TransferAnchorType(int anchorType);
+    static int TransferPlatformType(int platformType);
+
+    // ---- Look-ups and combo gifts (ShowDataManager_Lookups.cpp) ----
+    // A room user by id: m_userInfoMap first, then m_ChannelUserList; the
+    // found record is copied with SHOW_USER_INFO::Copy. Takes
+    // m_onlineUserMutex.
+    bool GetUserInfo(qint64 userId, SHOW_USER_INFO& userInfo);
+    QString GetUserNickname(quint64 userId);
+    NobleLel GetUserNoble(quint64 userId);
+    // All online users: the map's in ascending id order, then the list's.
+    QList<SHOW_USER_INFO> GetOnLineUserList();
+    // Copies the signed-in profile of the instant-messaging side into the
+    // own room record, keeping the room's manage level and account name.
+    void GetCurUserInfoFromIM();
+    MicUserList GetMicUserList();
+    // The live record: readers hold m_micUserMutex while they read it.
+    MacStateInfo& GetMacStateInfo();
+    bool GetMicSpeakState();
+    bool GetMicSpeakRet();
+    int GetChannelLimitType();
+    // m_giftMap guarded by m_giftMapMutex: the gift catalogue answer
+    // replaces the whole map under it (pictures are fetched before, never
+    // while it is held); readers take it.
+    mutable QMutex m_giftMapMutex;
+    QString GetGiftPath(qint64 giftId);
+    // The effect (banner background) of a gift for a combo count, or 0.
+    qint64 GetstarBg(qint64 giftId, qint64 count);
+    // Queues one combo step for the room panel's banner.
+    void Giftcontinue(quint64 sendUserId, qint64 giftId, qint64 count, qint64 continueState);
+    // Orders of the room's lists (true: first goes before second).
+    static bool SupportCarUserSort(SHOW_USER_INFO first, SHOW_USER_INFO second);
+    static bool SupporthonUserSort(SHOW_USER_INFO first, SHOW_USER_INFO second);
+    static bool SupportOnlineUserSort(SHOW_USER_INFO first, SHOW_USER_INFO second);
+    static bool SupportNobleUserSort(CONTRIUSER_INFO first, CONTRIUSER_INFO second);
+    static bool SupportTeamSort(SUPPORTGRP_INFO first, SUPPORTGRP_INFO second);
+
+    // ---- Audio/video status lights (ShowDataManager_AvLights.cpp) ----
+    // The anchor on the first microphone opened or closed audio and video.
+    void ChangeHostOpenAVLight(quint64 userId, enum_user_talk_type talkType);
+    // Any room user's light.
+    void ChangeOnlineHostAVLight(quint64 userId, enum_user_talk_type talkType);
+    // Announces the channel's microphone time.
+    void DispMicTimeLen();
+    // Shows the own audio/video button when the own user is the first
+    // microphone's star anchor and owns the channel or belongs to its union.
+    void NotifyMicHostInfo();
+
+    // ---- Channel settings and anchor (ShowDataManager_AnswersChannel.cpp) ----
+    // Keeps the channel's settings in m_channelSetMap; for the current
+    // channel also its settings, name and owner, and asks for the owner's
+    // support teams.
+    void RecvMsg_GetChannelInfo(GetChannelInfoResponse_s res, int err_no, const char* err_msg);
+    // Fills the anchor record; a failed answer is asked again up to three
+    // requests in a row.
+    void RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err_no, const char* err_msg);
+
+    // ---- Microphone answers (ShowDataManager_AnswersMic.cpp) ----
+    void RecvMsg_ControlMenuMic(ControlMenuMicResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_ControlMicQueue(ControlMicQueueResponse_s res, int err_no, const char* err_msg);
+    // Stores the free-speak result (0 true, 1 false, else kept) and then the
+    // answered flag; handled once on the network thread and once queued.
+    void RecvMsg_FreeSpeakMic(RequestFreeVoiceResponse_s res, int err_no, const char* err_msg);
+    // Takes the room's microphone state (a failed answer is asked again up
+    // to three times since the last good one) and asks for the new first
+    // microphone's anchor, intimate list and ranking.
+    void RecvMsg_GetMicStateInfo(GetMicStateInfoResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetMicUserList(GetMicUserListResponse_s res, int err_no, const char* err_msg);
+
+    // ---- Audience (ShowDataManager_AnswersUsers.cpp) ----
+    // Files one part of the online users into the VIP, ordinary, noble and
+    // car lists (kept sorted part by part).
+    void RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetAmusementTask(GetAmusementTaskResponse_s res, int err_no, const char* err_msg);
+    // Sets a user's status icon from the channel's write limits.
+    void SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo);
+
+    // ---- Rankings and support team (ShowDataManager_AnswersRankings.cpp) ----
+    void RecvMsg_GetExpendTopUser(GetExpendTopUserResponse_s res, int err_no, const char* err_msg);
+    // Applied only when it names the current channel.
+    void RecvMsg_ExpendTopUserChange(ExpendTopUserChangeNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetSupportTeams(GetSupportTeamsResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetCollectionUserChannel(GetCollectionUserChannelResponse_s res, int err_no,
+                                          const char* err_msg);
+    void RecvMsg_GetVisitRecord(GetVisitRecordResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetIntimate(GetIntimateResponse_s res, int err_no, const char* err_msg);
+
+    // ---- Channel administration (ShowDataManager_AnswersAdmin.cpp) ----
+    void RecvMsg_GetChannelManager(GetChannelManagerResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetChannelNotice(GetChannelNoticeResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetUserBlackList(GetUserBlackListResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_KickChannelUser(KickChannelUserResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_GetChannelLimitUserList(GetChannelLimitUserListResponse_s res, int one, int err_no,
+                                         const char* err_msg);
+    void RecvMsg_GetChannelWriteLimit(GetChannelWriteLimitResponse_s res, int one, int err_no,
+                                      const char* err_msg);
+
+public slots:
+    void _SendMsg_GetChannelBlackListRequest();
+    void _SendMsg_EnterChannelRequest(qulonglong ChannelID, qulonglong UserID);
+    void _SendMsg_GetUserInfoRequest();
+    void _SendMsg_GetAnchorInfoRequest();
+    void _SendMsg_GetMicStateInfoRequest();
+    void _SendMsg_GetOnlineUserInfoRequest();
+    void _SendMsg_GetBlackListRequest();
+
 private:
     ShowDataManager();
 
     // Hands a record to the handler of its type; logs and drops a type that
     // has no handler yet.
     void dispatchCallback(const CALLBACK_DATA& data);
+
+    // A request of the entering chain could not be sent: logs the line,
+    // tells the lobby and leaves the room record without a channel.
+    void failEntering(const QString& failureLine);
+    // Sets a user's light in whichever online container holds him; whether
+    // one did.
+    bool setTalkTypeOfOnlineUser(qint64 userId, enum_user_talk_type talkType,
+                                 const QString& logPrefix);
+    static bool AdminManagerSort(SHOW_USER_INFO first, SHOW_USER_INFO second);
+    static bool GiftEfectSort(GIFT_EFFECT first, GIFT_EFFECT second);
+    static bool GiftGroupSort(GIFT_GROUP first, GIFT_GROUP second);
 
     std::unique_ptr<QCallbackThread> m_pCallbackThread;
 };

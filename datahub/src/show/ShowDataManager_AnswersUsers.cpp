@@ -1,0 +1,252 @@
+// The room's audience, loaded in parts of 50 users, with the status icons
+// that the channel's write limits give them; and the own amusement task.
+
+#include "ShowDataManager.h"
+
+#include "DataIntActGlobalSignal.h"
+#include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
+#include "show/room1/RoomText.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const showcallback::RouteRegistration kUserRoutes{
+    showcallback::route<20, &ShowDataManager::RecvMsg_GetAmusementTask>(),
+    showcallback::route<56, &ShowDataManager::RecvMsg_GetOnlineUserInfo>(),
+};
+
+const QString kUserLog = QStringLiteral("UserInfo.txt");
+
+constexpr int kOnlineUserAttempts = 3;
+constexpr int kStarAnchor = 2;
+
+// The growth value text read the way the C library's atoi reads it: leading
+// blanks, a sign, the leading digits; 0 when there are none.
+int atoiLike(const char* text, std::size_t size)
+{
+    char copy[72] = {};
+    std::memcpy(copy, text, std::min(size, sizeof(copy) - 1));
+    return std::atoi(copy);
+}
+
+// Keeps a list in its order while users are added one by one: a new user
+// goes after every user that does not come after him, so the list stays
+// sorted without sorting it again for each part.
+template <typename Less>
+void insertSorted(QList<SHOW_USER_INFO>& list, const SHOW_USER_INFO& user, Less less)
+{
+    const auto at = std::upper_bound(list.cbegin(), list.cend(), user, less);
+    list.insert(static_cast<int>(at - list.cbegin()), user);
+}
+
+template <typename Less>
+void ensureSorted(QList<SHOW_USER_INFO>& list, Less less)
+{
+    if (!std::is_sorted(list.cbegin(), list.cend(), less)) {
+        std::stable_sort(list.begin(), list.end(), less);
+    }
+}
+
+// The orders of SupportOnlineUserSort, SupportCarUserSort and
+// SupporthonUserSort, comparing in place.
+const auto byVipLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& b) {
+    return a.m_nVipLevel > b.m_nVipLevel;
+};
+const auto byNobleLevelUp = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& b) {
+    return a.m_nNobleLevel < b.m_nNobleLevel;
+};
+const auto byNobleLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& b) {
+    return a.m_nNobleLevel > b.m_nNobleLevel;
+};
+
+} // namespace
+
+void ShowDataManager::SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo)
+{
+    bool textBarred = false;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        textBarred = m_limitTextUserList.contains(userInfo.m_nUserID);
+    }
+    userInfo.m_nTalkType = textBarred ? state_forbid_input : state_null;
+    const int limitType = m_nChannelLimitType;
+    if ((limitType == 1 && userInfo.m_nVestLevel <= 3) ||
+        (limitType == 2 && userInfo.m_nVestLevel == 0)) {
+        userInfo.m_nTalkType = state_forbid_input;
+    }
+}
+
+void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res, int err_no,
+                                                const char*)
+{
+    const SHOW_USER_INFO self = currentUserInfo();
+    const quint64 channelId = currentChannelId();
+    KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取在线用户列表响应,频道ID为:%1,用户ID为:%2")
+                                 .arg(res.channel_id)
+                                 .arg(self.m_nUserID));
+    if (res.channel_id != channelId) {
+        return;
+    }
+    if (err_no == -1) {
+        KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取在线用户列表失败"));
+        int requests = 0;
+        {
+            QMutexLocker locker(&m_onlineUserMutex);
+            requests = m_nOnlineUserRequests;
+        }
+        if (requests < kOnlineUserAttempts) {
+            _SendMsg_GetOnlineUserInfoRequest();
+        }
+        return;
+    }
+    if (err_no != 0) {
+        return;
+    }
+
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    const int count = res.users ? res.user_count : 0;
+    int carCount = 0;
+    // Per-user notices, emitted in their order once the lists are released.
+    std::vector<std::function<void()>> userNotices;
+    {
+        QMutexLocker locker(&m_onlineUserMutex);
+        m_nOnlineUserRequests = 0;
+        // Lists left unsorted by another writer are put in order once, so
+        // that each new user can go straight to his place.
+        ensureSorted(m_ChannelUserList, byVipLevelDown);
+        ensureSorted(m_carUserList, byNobleLevelUp);
+        {
+            QMutexLocker vipLocker(&m_vipUserMutex);
+            ensureSorted(m_vipUserList, byNobleLevelDown);
+        }
+        for (int i = 0; i < count; ++i) {
+            const UserInfo_s& entry = res.users[i];
+            SHOW_USER_INFO user;
+            user.m_nUserID = static_cast<qint64>(entry.uid);
+            user.m_nPlatformType = TransferPlatformType(entry.platform_type);
+            user.m_nVipLevel = static_cast<int>(entry.vip_level);
+            user.m_nVestLevel = entry.channel_manage_level;
+            user.m_nGovernmentLevel = static_cast<int>(entry.government_level);
+            user.m_nNobleLevel = entry.noble_level;
+            user.m_nAnchorLevel = static_cast<int>(entry.anchor_level);
+            user.m_nSex = entry.gender;
+            const QString sentNickName = room1::detail::utf8Text(entry.calias);
+            QString nickName = sentNickName;
+            if (nickName.isEmpty()) {
+                nickName = user.m_nUserID == self.m_nUserID
+                               ? self.m_strNickName
+                               : QString::number(static_cast<quint64>(entry.lumoid));
+            }
+            nickName.remove(QLatin1Char('\n'));
+            user.m_strNickName = nickName;
+            user.m_nLevel = atoiLike(entry.grow_value, sizeof(entry.grow_value));
+            user.m_nAnchorType = TransferAnchorType(entry.anchor_type);
+            user.m_nLumonum = static_cast<qint64>(entry.lumoid);
+            user.m_nCarTypeId = entry.car_type_id;
+            user.m_strSign = room1::detail::utf8Text(entry.cidiograph);
+            user.m_strCarId = room1::detail::utf8Text(entry.car_id);
+            user.m_strHeadPicId = room1::detail::utf8Text(entry.header_pic_id);
+            user.m_bRowMade = false;
+            KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取响应成功。频道ID为:%1,获取在线用户的昵称:%2,人数为：%3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6")
+                                         .arg(res.channel_id)
+                                         .arg(user.m_strNickName)
+                                         .arg(i + 1)
+                                         .arg(user.m_nVipLevel)
+                                         .arg(user.m_nUserID)
+                                         .arg(user.m_nVestLevel));
+            SetOnLineUserRearLightIcon(user);
+
+            if (user.m_nNobleLevel != 0) {
+                SHOW_USER_INFO seat;
+                seat.m_nUserID = user.m_nUserID;
+                seat.m_strNickName = sentNickName;
+                seat.m_nNobleLevel = user.m_nNobleLevel;
+                {
+                    QMutexLocker vipLocker(&m_vipUserMutex);
+                    insertSorted(m_vipUserList, seat, byNobleLevelDown);
+                }
+                KORA_TOPIC_LOG(QStringLiteral("VipTopUser.txt"),
+                               QStringLiteral("进入房间获取贵宾用户的昵称为：%1，贵族等级为：%2,房间ID为：%3,当前用户ID为：%4")
+                                   .arg(sentNickName)
+                                   .arg(user.m_nNobleLevel)
+                                   .arg(res.channel_id)
+                                   .arg(self.m_nUserID));
+            }
+            if (user.m_nCarTypeId != 0) {
+                insertSorted(m_carUserList, user, byNobleLevelUp);
+                if (user.m_nUserID == self.m_nUserID) {
+                    userNotices.emplace_back([hub, id = self.m_nUserID] { hub->UpDataUI_NobleIncome(id); });
+                }
+            }
+            if (user.m_nVipLevel != 0) {
+                insertSorted(m_ChannelUserList, user, byVipLevelDown);
+            } else {
+                m_userInfoMap.insert(user.m_nUserID, user);
+            }
+            if (user.m_nAnchorType >= kStarAnchor) {
+                userNotices.emplace_back([hub, id = user.m_nUserID, level = user.m_nAnchorLevel] {
+                    hub->ResetMicListHostLevelPic(id, level);
+                });
+            }
+        }
+        m_nOnlineUserChanged = res.user_count;
+        ++m_nOnlineUserPage;
+        carCount = m_carUserList.size();
+    }
+    for (const auto& notice : userNotices) {
+        notice();
+    }
+
+    hub->UpDataUI_GetCarNum(carCount);
+    hub->UpDataUI_GetVipTopUser();
+    hub->UpDataUI_GetOnlineUserInfo(static_cast<int>(res.index));
+    {
+        QMutexLocker locker(&m_onlineUserMutex);
+        m_nOnlineUserCount = static_cast<qint64>(res.online_count);
+    }
+    hub->UpDataUI_OnlineUserCount();
+    hub->UpDataUI_GetCarConfig();
+    hub->UpDataUI_SetOnlineHostRearLight();
+}
+
+void ShowDataManager::RecvMsg_GetAmusementTask(GetAmusementTaskResponse_s res, int err_no, const char*)
+{
+    if (err_no != 0) {
+        return;
+    }
+    int remaining = 0;
+    bool changed = false;
+    qint64 ownId = 0;
+    qint64 anchorId = 0;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        if (res.uid != static_cast<quint64>(m_curUserInfo.m_nUserID)) {
+            return;
+        }
+        if (res.amusement_level >= res.heart) {
+            m_curUserInfo.m_nRoomValue4 = static_cast<int>(res.amusement_level - res.heart);
+            changed = true;
+        }
+        remaining = m_curUserInfo.m_nRoomValue4;
+        ownId = m_curUserInfo.m_nUserID;
+        anchorId = m_curAnchorInfo.m_Anchor_id;
+    }
+    if (changed) {
+        KORA_TOPIC_LOG(QStringLiteral("heart.txt"),
+                       QStringLiteral("进入房间获取个人娱乐任务响应用户ID为：%1,主播ID为：%2，剩余心的个数为：%3,个人娱乐等级为：%4,当天点心数:%5")
+                           .arg(ownId)
+                           .arg(anchorId)
+                           .arg(remaining)
+                           .arg(res.amusement_level)
+                           .arg(res.heart));
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_GetAmusementTask(remaining);
+}
