@@ -1,0 +1,93 @@
+// The one place of hosts, schemes, ports and the update account: defaults,
+// the settings file, and the addresses built from them.
+
+#include "WebApiSettings.h"
+
+#include "testsupport/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WebApiSettingsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { WebApiSettings::resetToDefaults(); }
+};
+
+TEST_F(WebApiSettingsTest, EveryKindDefaultsToHttps)
+{
+    WebApiSettings::resetToDefaults();
+    for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
+        EXPECT_EQ(WebApiSettings::requestUrl(kind).scheme(), "https") << kind;
+    }
+    EXPECT_EQ(WebApiSettings::lookupUrl(QString()).scheme(), "http");
+    EXPECT_EQ(WebApiSettings::lookupUrl(QString()).port(), 8588);
+    EXPECT_EQ(WebApiSettings::installFolder(), QCoreApplication::applicationDirPath());
+}
+
+struct UrlCase
+{
+    int kind;
+    const char* url;
+};
+
+TEST_F(WebApiSettingsTest, AddressesComeFromTheSettings)
+{
+    WebApiSettings::Values values = WebApiSettings::defaults();
+    values.webApiHost = "api.test:4443";
+    values.lookupHost = "lb.test";
+    values.lookupPort = 9000;
+    values.imageHost = "img.test";
+    values.schemes[HTTP_GET_UPDATE_INFO] = WebApiSettings::Scheme::Http;
+    WebApiSettings::apply(values);
+    const UrlCase cases[] = {
+        {HTTP_GET_CUR_USER_INFO, "https://api.test:4443/Showpc/getUserInfo"},
+        {HTTP_REPORT_MUSIC, "https://api.test:4443/ChannelReport/reportmusc"},
+        {HTTP_SEARCH_CHANNEL, "https://api.test:4443/Indexroom/seekchannel?"},
+        {HTTP_GET_VIDEO_BACKGROUND, "https://api.test:4443/Activity/queryactivity/unioninfoid/11111289"},
+        {HTTP_GET_UPDATE_INFO, "http://api.test:4443/Vms/v_http"},
+        {0, ""},
+        {36, ""},
+        {-1, ""},
+    };
+    for (const UrlCase& c : cases) {
+        EXPECT_EQ(WebApiSettings::requestUrl(c.kind).toString(), QString::fromLatin1(c.url)) << c.kind;
+    }
+    EXPECT_EQ(WebApiSettings::lookupUrl("/media").toString(), "http://lb.test:9000/media");
+    EXPECT_EQ(WebApiSettings::imageUrl("a/b.png"), "http://img.test/a/b.png");
+}
+
+TEST_F(WebApiSettingsTest, SettingsFileOverridesWhatItNames)
+{
+    testsupport::TempDir folder;
+    const QString path = QDir(QString::fromStdString(folder.str())).filePath("webapi.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[webapi]\nhost=api.example.org\nlookupPort=7001\nimageScheme=https\n"
+               "updateAccountId=svc\nupdateAccountToken=\" keep blanks \"\nscheme32=http\n"
+               "scheme33=ftp\nreplyTimeoutMs=abc\ninstallFolder=/opt/client/\n");
+    file.close();
+
+    WebApiSettings::resetToDefaults();
+    ASSERT_TRUE(WebApiSettings::loadFile(path));
+    const WebApiSettings::Values values = WebApiSettings::current();
+    const WebApiSettings::Values defaults = WebApiSettings::defaults();
+    EXPECT_EQ(values.webApiHost, "api.example.org");
+    EXPECT_EQ(values.lookupHost, defaults.lookupHost);
+    EXPECT_EQ(values.lookupPort, 7001);
+    EXPECT_EQ(values.imageScheme, WebApiSettings::Scheme::Https);
+    EXPECT_EQ(values.updateAccountId, "svc");
+    EXPECT_EQ(values.updateAccountToken, " keep blanks ");
+    EXPECT_EQ(values.schemes[32], WebApiSettings::Scheme::Http);
+    EXPECT_EQ(values.schemes[33], WebApiSettings::Scheme::Https); // unknown scheme ignored
+    EXPECT_EQ(values.replyTimeoutMs, defaults.replyTimeoutMs);
+    EXPECT_EQ(WebApiSettings::installFolder(), "/opt/client");
+    EXPECT_FALSE(WebApiSettings::loadFile(path + ".missing"));
+}
+
+} // namespace
