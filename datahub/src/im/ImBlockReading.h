@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace detail {
 
@@ -36,6 +37,15 @@ T readElement(const char* block, std::size_t offset, std::size_t index)
 inline quint32 leadingCode(const char* block)
 {
     return readBlock<quint32>(block);
+}
+
+// A zeroed request record with a trailing list of `count` entries, never
+// shorter than the record type itself.
+template <typename Record>
+std::vector<char> listRecord(std::size_t listOffset, std::size_t count, std::size_t entrySize)
+{
+    const std::size_t needed = listOffset + count * entrySize;
+    return std::vector<char>(needed > sizeof(Record) ? needed : sizeof(Record), '\0');
 }
 
 // A text field: its bytes up to the NUL, never past the array, as UTF-8.

@@ -86,8 +86,8 @@ void QGroupManger::RecvMsg_GetGroupListResponse(const char* pData, int seq)
 void QGroupManger::registerListedGroups(quint64 userId, const QList<quint64>& groupIds)
 {
     const std::size_t entriesOffset = offsetof(RegisterInterestGroupIdRequest_t, entries);
-    std::vector<char> block(entriesOffset
-                            + sizeof(GroupIdItem_t) * static_cast<std::size_t>(groupIds.size()));
+    std::vector<char> block = detail::listRecord<RegisterInterestGroupIdRequest_t>(
+        entriesOffset, static_cast<std::size_t>(groupIds.size()), sizeof(GroupIdItem_t));
     RegisterInterestGroupIdRequest_t head{};
     head.user_id = userId;
     head.count = static_cast<quint32>(groupIds.size());

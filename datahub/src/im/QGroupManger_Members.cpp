@@ -55,7 +55,8 @@ void QGroupManger::announceMembers(int mode)
 void QGroupManger::requestMemberBaseInfo(quint64 groupId, const QList<quint64>& userIds)
 {
     const std::size_t idsOffset = offsetof(GetGroupUserBaseInfoRequest_t, user_ids);
-    std::vector<char> block(idsOffset + sizeof(quint64) * static_cast<std::size_t>(userIds.size()));
+    std::vector<char> block = detail::listRecord<GetGroupUserBaseInfoRequest_t>(
+        idsOffset, static_cast<std::size_t>(userIds.size()), sizeof(quint64));
     GetGroupUserBaseInfoRequest_t head{};
     head.group_id = groupId;
     head.count = static_cast<quint32>(userIds.size());

@@ -182,7 +182,8 @@ void QUserManger::requestOnlineStates(const QList<quint64>& userIds)
 {
     // Count and ids laid end to end, as the request record describes.
     const std::size_t idsOffset = offsetof(GetUserOnlineStateRequest_t, user_id);
-    std::vector<char> block(idsOffset + sizeof(quint64) * static_cast<std::size_t>(userIds.size()));
+    std::vector<char> block = detail::listRecord<GetUserOnlineStateRequest_t>(
+        idsOffset, static_cast<std::size_t>(userIds.size()), sizeof(quint64));
     const qint32 count = userIds.size();
     std::memcpy(block.data(), &count, sizeof(count));
     for (int i = 0; i < userIds.size(); ++i) {

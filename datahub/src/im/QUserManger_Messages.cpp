@@ -151,7 +151,8 @@ void QUserManger::requestHistoryCounts()
     const quint32 now = detail::nowSeconds();
     const std::size_t idsOffset = offsetof(HistoryMessageCountRequest_t, from_user_ids);
     for (const QList<qint64>& friendIds : branches) {
-        std::vector<char> block(idsOffset + sizeof(quint64) * static_cast<std::size_t>(friendIds.size()));
+        std::vector<char> block = detail::listRecord<HistoryMessageCountRequest_t>(
+            idsOffset, static_cast<std::size_t>(friendIds.size()), sizeof(quint64));
         HistoryMessageCountRequest_t head{};
         head.to_user_id = ownId;
         head.begin_time = now - kHistoryWindowSeconds;

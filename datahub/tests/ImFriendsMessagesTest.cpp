@@ -1,0 +1,467 @@
+// Private messages and their history: messages between friends reach the
+// instant-messaging hub, private messages inside a room reach the room hub
+// (at once from a known partner, after the partner's address from an
+// unknown one), the history counts lead to one history request per sender,
+// every history answer is copied into a block that one owner frees.
+
+#include "ImTestSupport.h"
+
+#include "DataIntActGlobalSignal.h"
+#include "ImSeCodeLink.h"
+#include "QImDataGlobalSingle.h"
+#include "ShowDataManager.h"
+#include "im/ImSharedBlock.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+
+using namespace imtest;
+
+namespace {
+
+constexpr qint64 kPartner = 0x200000002LL;
+constexpr qint64 kStranger = 0x300000003LL;
+constexpr qint64 kOtherStranger = 44;
+
+RecvMsgRequest_t message(qint64 from, quint32 type, const std::string& text)
+{
+    RecvMsgRequest_t record{};
+    record.from_user_id = static_cast<quint64>(from);
+    record.to_user_id = kOwnId;
+    record.message_pts = 123456;
+    record.message_type = type;
+    record.message_len = static_cast<quint32>(text.size());
+    std::memcpy(record.message, text.data(), text.size());
+    return record;
+}
+
+std::string onlineStateOf(qint64 id, const char* ip, quint32 port)
+{
+    GetUserOnlineStateResponse_t head{};
+    head.user_count = 1;
+    UserOnlineState_t entry{};
+    entry.user_id = static_cast<quint64>(id);
+    entry.online_state = 1;
+    setText(entry.mts_ip, ip);
+    entry.mts_port = port;
+    return listBytes(head, offsetof(GetUserOnlineStateResponse_t, user_info),
+                     std::vector<UserOnlineState_t>{entry});
+}
+
+std::string history(quint64 from, const std::vector<RecvMsgRequest_t>& messages)
+{
+    HistoryMessageResponse_t head{};
+    head.from_user_id = from;
+    head.to_user_id = kOwnId;
+    head.current_time = 1700000000;
+    head.total_count = 9;
+    head.count = static_cast<quint32>(messages.size());
+    head.index = 2;
+    return listBytes(head, offsetof(HistoryMessageResponse_t, messages), messages);
+}
+
+// The private-chat notices of the room hub, as "sender>receiver:text".
+class RoomChatLog
+{
+public:
+    RoomChatLog()
+    {
+        DataIntActGlobalSignal* room = DataIntActGlobalSignal::instance();
+        m_connections.push_back(QObject::connect(
+            room, &DataIntActGlobalSignal::UpDataUI_RecvPrivateChatMsg_signle, room,
+            [this](qlonglong from, qlonglong to, QString text) {
+                add(QStringLiteral("chat %1>%2:%3").arg(from).arg(to).arg(text));
+            },
+            Qt::DirectConnection));
+        m_connections.push_back(QObject::connect(
+            room, &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateResponse_signle, room,
+            [this] { add(QStringLiteral("partner")); }, Qt::DirectConnection));
+    }
+    ~RoomChatLog()
+    {
+        for (const auto& connection : m_connections) {
+            QObject::disconnect(connection);
+        }
+    }
+    QStringList events() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_events;
+    }
+
+private:
+    void add(const QString& event)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.append(event);
+    }
+    mutable std::mutex m_mutex;
+    QStringList m_events;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+class ImFriendsMessagesTest : public ImManagersTest
+{
+protected:
+    ShowDataManager* room = ShowDataManager::instance();
+    QImDataGlobalSingle* hub = QImDataGlobalSingle::instance();
+
+    void receive(const RecvMsgRequest_t& record)
+    {
+        onNetworkThread([&] { users->RecvMsg_RecvMessage(reinterpret_cast<const char*>(&record)); });
+    }
+
+    static QString chat(qint64 from, const QString& text)
+    {
+        return QStringLiteral("chat %1>%2:%3").arg(from).arg(kRoomOwnId).arg(text);
+    }
+};
+
+// ---- Private messages ---------------------------------------------------------------
+
+TEST_F(ImFriendsMessagesTest, AFriendMessageIsKeptByTheHubWithItsTextUpToItsNul)
+{
+    QSignalSpy received(hub, &QImDataGlobalSingle::Signal_RecvMessage);
+    RoomChatLog roomChat;
+    receive(message(kPartner, 0, std::string("你好\0tail", 11)));
+    EXPECT_EQ(received.count(), 1);
+    const RecvMsgRequest_t kept = hub->lastRecvMsg();
+    EXPECT_EQ(kept.from_user_id, static_cast<quint64>(kPartner));
+    EXPECT_EQ(kept.message_pts, 123456u);
+    EXPECT_STREQ(kept.message, "你好");
+    EXPECT_EQ(kept.message[7], '\0') << "nothing after the NUL is kept";
+    EXPECT_TRUE(roomChat.events().isEmpty());
+}
+
+TEST_F(ImFriendsMessagesTest, ARoomMessageFromAKnownPartnerIsShownAtOnce)
+{
+    PRICHATUSER_INFO partner;
+    partner.m_nUserID = kPartner;
+    room->m_priChatUserMap.insert(kPartner, partner);
+    RoomChatLog roomChat;
+    receive(message(kPartner, 100, "在吗"));
+    EXPECT_EQ(roomChat.events(), QStringList{chat(kPartner, QStringLiteral("在吗"))});
+    EXPECT_EQ(room->m_nPriChatUserId, kPartner);
+    EXPECT_TRUE(journal->calls().empty());
+}
+
+TEST_F(ImFriendsMessagesTest, ARoomMessageFromAnUnknownPartnerWaitsForThePartnersAddress)
+{
+    RoomChatLog roomChat;
+    journal->scriptResults({321});
+    receive(message(kStranger, 100, "first words"));
+
+    EXPECT_TRUE(roomChat.events().isEmpty());
+    const auto asked = callsOf("GetUserOnlineState");
+    ASSERT_EQ(asked.size(), 1u);
+    const auto request = recordOf<GetUserOnlineStateRequest_t>(asked[0].record);
+    EXPECT_EQ(request.user_count, 1);
+    EXPECT_EQ(request.user_id[0], static_cast<quint64>(kStranger));
+    EXPECT_EQ(users->onlineStateMode(), 2);
+    EXPECT_EQ(room->m_nPriChatUserId, kStranger);
+    EXPECT_EQ(room->m_strPriChatMsg, QStringLiteral("first words"));
+
+    const std::string answer = onlineStateOf(kStranger, "10.9.8.7", 8800);
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 321); });
+    EXPECT_EQ(roomChat.events(),
+              (QStringList{QStringLiteral("partner"), chat(kStranger, QStringLiteral("first words"))}));
+    ASSERT_TRUE(room->m_priChatUserMap.contains(kStranger));
+    EXPECT_EQ(room->m_priChatUserMap[kStranger].m_strMtsAddress, QStringLiteral("10.9.8.7"));
+    EXPECT_EQ(room->m_priChatUserMap[kStranger].m_nMtsPort, 8800);
+    EXPECT_EQ(room->m_nPriChatUserId, kStranger);
+
+    // The text is shown once: a later answer about the partner repeats nothing.
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 321); });
+    EXPECT_EQ(roomChat.events().size(), 3);
+    EXPECT_EQ(roomChat.events().last(), QStringLiteral("partner"));
+    // And the next message from that partner is shown at once.
+    receive(message(kStranger, 100, "again"));
+    EXPECT_EQ(roomChat.events().last(), chat(kStranger, QStringLiteral("again")));
+}
+
+TEST_F(ImFriendsMessagesTest, AWaitingTextIsShownOnlyAsItsOwnSenders)
+{
+    RoomChatLog roomChat;
+    journal->scriptResults({401, 402});
+    receive(message(kStranger, 100, "from the first"));
+    receive(message(kOtherStranger, 100, "from the second")); // replaces the waiting text
+
+    const std::string first = onlineStateOf(kStranger, "1.1.1.1", 1);
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(first.data(), 401); });
+    EXPECT_EQ(roomChat.events(), QStringList{QStringLiteral("partner")});
+
+    const std::string second = onlineStateOf(kOtherStranger, "2.2.2.2", 2);
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(second.data(), 402); });
+    EXPECT_EQ(roomChat.events(),
+              (QStringList{QStringLiteral("partner"), QStringLiteral("partner"),
+                           chat(kOtherStranger, QStringLiteral("from the second"))}));
+}
+
+TEST_F(ImFriendsMessagesTest, OtherMessageTypesAndMissingRecordsAreIgnored)
+{
+    QSignalSpy received(hub, &QImDataGlobalSingle::Signal_RecvMessage);
+    RoomChatLog roomChat;
+    for (const quint32 type : {1u, 2u, 99u, 101u}) {
+        receive(message(kPartner, type, "x"));
+    }
+    onNetworkThread([&] { users->RecvMsg_RecvMessage(nullptr); });
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_TRUE(roomChat.events().isEmpty());
+    EXPECT_TRUE(journal->calls().empty());
+}
+
+TEST_F(ImFriendsMessagesTest, TheSentMessageAnswerOfTheLastMessageIsPassedOn)
+{
+    std::vector<std::pair<const char*, int>> passed;
+    QObject::connect(hub, &QImDataGlobalSingle::Signal_RecvSendMessageResponse, &scope,
+                     [&](const char* record, int seq) { passed.emplace_back(record, seq); },
+                     Qt::DirectConnection);
+    journal->scriptResults({71});
+    users->Send_SendMessageRequest(SendMsgRequest_t{});
+    const std::string ok = statusBytes(0);
+    onNetworkThread([&] {
+        users->RecvMsg_RecvSendMessageResponse(ok.data(), 70);
+        users->RecvMsg_RecvSendMessageResponse(ok.data(), 71);
+    });
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0].first, ok.data());
+    EXPECT_EQ(passed[0].second, 71);
+}
+
+// ---- History ----------------------------------------------------------------------------
+
+TEST_F(ImFriendsMessagesTest, CountsLeadToOneHistoryRequestPerSender)
+{
+    GetHistoryMessageCountResponse_t head{};
+    head.to_user_id = kOwnId;
+    head.begin_time = 1700000000;
+    head.time_length = 7200;
+    head.user_count = 2;
+    HistoryCountItem_t a{static_cast<quint64>(kPartner), 5};
+    HistoryCountItem_t b{static_cast<quint64>(kStranger), 12};
+    const std::string answer = listBytes(head, offsetof(GetHistoryMessageCountResponse_t, message_count_infos),
+                                         std::vector<HistoryCountItem_t>{a, b});
+    onNetworkThread([&] {
+        users->RecvMsg_GetHistoryMessageCountResponse(answer.data(), 1);
+        users->RecvMsg_GetHistoryMessageCountResponse(nullptr, 1);
+    });
+    const auto calls = callsOf("GetHistoryMessage");
+    ASSERT_EQ(calls.size(), 2u);
+    const struct
+    {
+        qint64 from;
+        quint32 count;
+    } expected[] = {{kPartner, 5}, {kStranger, 12}};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const auto request = recordOf<HistoryMessageRequest_t>(calls[i].record);
+        EXPECT_EQ(request.from_user_id, static_cast<quint64>(expected[i].from));
+        EXPECT_EQ(request.to_user_id, static_cast<quint64>(kOwnId));
+        EXPECT_EQ(request.begin_time, 1700000000u);
+        EXPECT_EQ(request.time_length, 7200u);
+        EXPECT_EQ(request.message_count, expected[i].count);
+    }
+}
+
+TEST_F(ImFriendsMessagesTest, EveryWaitingHistoryRequestHasItsAnswerTakenOnce)
+{
+    std::vector<quint64> senders;
+    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
+                     [&](HistoryMessageResponse_t* block) { senders.push_back(block->from_user_id); },
+                     Qt::DirectConnection);
+    journal->scriptResults({81, 82, 83});
+    for (quint64 from : {1ULL, 2ULL, 3ULL}) {
+        HistoryMessageRequest_t request{};
+        request.from_user_id = from;
+        users->Send_GetHistoryMessageRequest(request);
+    }
+    struct Case
+    {
+        int seq;
+        quint64 from;
+    };
+    const Case answers[] = {{82, 2}, {81, 1}, {81, 1}, {99, 9}, {83, 3}, {0, 7}};
+    for (const Case& c : answers) {
+        const std::string answer = history(c.from, {});
+        onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), c.seq); });
+    }
+    EXPECT_EQ(senders, (std::vector<quint64>{2, 1, 3}));
+}
+
+TEST_F(ImFriendsMessagesTest, AHistoryAnswerIsCopiedWithTextsUpToTheirNul)
+{
+    std::vector<HistoryMessageResponse_t> heads;
+    std::vector<std::vector<RecvMsgRequest_t>> copies;
+    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
+                     [&](HistoryMessageResponse_t* block) {
+                         HistoryMessageResponse_t head;
+                         std::memcpy(&head, block, offsetof(HistoryMessageResponse_t, messages));
+                         heads.push_back(head);
+                         std::vector<RecvMsgRequest_t> messages(head.count);
+                         std::memcpy(messages.data(),
+                                     reinterpret_cast<const char*>(block) + offsetof(HistoryMessageResponse_t, messages),
+                                     sizeof(RecvMsgRequest_t) * head.count);
+                         copies.push_back(messages);
+                     },
+                     Qt::DirectConnection);
+    ImSeCodeLink::instance()->SetSeCode(15, 5);
+    const std::string answer = history(kPartner, {message(kPartner, 0, std::string("one\0junk", 8)),
+                                                   message(kPartner, 0, "二")});
+    onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), 5); });
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].from_user_id, static_cast<quint64>(kPartner));
+    EXPECT_EQ(heads[0].to_user_id, static_cast<quint64>(kOwnId));
+    EXPECT_EQ(heads[0].current_time, 1700000000u);
+    EXPECT_EQ(heads[0].total_count, 9u);
+    EXPECT_EQ(heads[0].index, 2u);
+    ASSERT_EQ(copies[0].size(), 2u);
+    EXPECT_STREQ(copies[0][0].message, "one");
+    EXPECT_EQ(copies[0][0].message[4], '\0');
+    EXPECT_EQ(copies[0][0].message_len, 8u);
+    EXPECT_STREQ(copies[0][1].message, "二");
+    EXPECT_EQ(copies[0][1].message_pts, 123456u);
+}
+
+// ---- Ownership of the history copies ----------------------------------------------------
+
+// A receiver living on a thread of its own with an event loop.
+class ThreadReceiver : public QObject
+{
+public:
+    std::atomic<int> calls{0};
+    std::atomic<bool> contentsValid{true};
+    std::atomic<int> referencesSeen{0};
+};
+
+TEST_F(ImFriendsMessagesTest, HistoryCopiesAreFreedAfterTheLastReceiverAndNeverByOne)
+{
+    ImSeCodeLink::instance()->SetSeCode(15, 5);
+    const std::string answer = history(kPartner, {message(kPartner, 0, "kept")});
+
+    struct Case
+    {
+        const char* name;
+        int queuedReceivers;
+        bool directReceiver;
+    };
+    const Case cases[] = {
+        {"no receiver", 0, false},
+        {"one direct receiver", 0, true},
+        {"two queued receivers on other threads", 2, false},
+        {"a direct and two queued receivers", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<QThread>> threads;
+        std::vector<std::unique_ptr<ThreadReceiver>> receivers;
+        std::vector<QMetaObject::Connection> connections;
+        std::atomic<const void*> block{nullptr};
+        std::atomic<int> referencesWhileDirect{0};
+        for (int i = 0; i < c.queuedReceivers; ++i) {
+            threads.push_back(std::make_unique<QThread>());
+            receivers.push_back(std::make_unique<ThreadReceiver>());
+            receivers.back()->moveToThread(threads.back().get());
+            ThreadReceiver* receiver = receivers.back().get();
+            connections.push_back(QObject::connect(
+                hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, receiver,
+                [receiver, &block](HistoryMessageResponse_t* copy) {
+                    block = copy;
+                    receiver->referencesSeen = detail::sharedBlockReferences(copy);
+                    RecvMsgRequest_t first;
+                    std::memcpy(&first,
+                                reinterpret_cast<const char*>(copy) + offsetof(HistoryMessageResponse_t, messages),
+                                sizeof(first));
+                    receiver->contentsValid = std::string(first.message) == "kept";
+                    ++receiver->calls;
+                },
+                Qt::QueuedConnection));
+            threads.back()->start();
+        }
+        if (c.directReceiver) {
+            connections.push_back(QObject::connect(
+                hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
+                [&](HistoryMessageResponse_t* copy) {
+                    block = copy;
+                    referencesWhileDirect = detail::sharedBlockReferences(copy);
+                },
+                Qt::DirectConnection));
+        }
+
+        onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), 5); });
+
+        EXPECT_TRUE(testsupport::qtWaitUntil([&] {
+            for (const auto& receiver : receivers) {
+                if (receiver->calls != 1) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        for (const auto& receiver : receivers) {
+            EXPECT_TRUE(receiver->contentsValid);
+            EXPECT_GE(receiver->referencesSeen, 1) << "a queued receiver holds its own reference";
+        }
+        if (c.directReceiver) {
+            EXPECT_GE(referencesWhileDirect, 1);
+        }
+        for (const auto& connection : connections) {
+            QObject::disconnect(connection);
+        }
+        for (auto& thread : threads) {
+            thread->quit();
+            thread->wait();
+        }
+        // Every delivery is over: the copy is gone.
+        if (block.load()) {
+            EXPECT_TRUE(testsupport::qtWaitUntil(
+                [&] { return detail::sharedBlockReferences(block.load()) == 0; }));
+        }
+    }
+}
+
+TEST_F(ImFriendsMessagesTest, ASpyRecordingTheCopyKeepsItReadableUntilTheSpyGoes)
+{
+    ImSeCodeLink::instance()->SetSeCode(16, 6);
+    HistoryGroupMessageResponse_t head{};
+    head.group_id = 5001;
+    head.count = 1;
+    RecvGroupMsgRequest_t groupMessage{};
+    groupMessage.group_id = 5001;
+    setText(groupMessage.message, "群");
+    const std::string answer = listBytes(head, offsetof(HistoryGroupMessageResponse_t, messages),
+                                         std::vector<RecvGroupMsgRequest_t>{groupMessage});
+    const void* copy = nullptr;
+    {
+        QSignalSpy spy(hub, &QImDataGlobalSingle::Signal_GetHistoryGroupMessageResponse);
+        onNetworkThread([&] { users->RecvMsg_GetHistoryGroupMessageResponse(answer.data(), 6); });
+        ASSERT_EQ(spy.count(), 1);
+        auto* block = spy.at(0).at(0).value<HistoryGroupMessageResponse_t*>();
+        ASSERT_NE(block, nullptr);
+        copy = block;
+        EXPECT_EQ(detail::sharedBlockReferences(copy), 1);
+        EXPECT_EQ(block->group_id, 5001u);
+        EXPECT_STREQ(block->messages[0].message, "群");
+    }
+    EXPECT_EQ(detail::sharedBlockReferences(copy), 0);
+}
+
+TEST_F(ImFriendsMessagesTest, PointersMadeElsewherePassThroughUntouched)
+{
+    HistoryMessageResponse_t own{};
+    own.count = 0;
+    {
+        QSignalSpy spy(hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse);
+        hub->RecvMsg_GetHistoryMessageResponse(&own);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.at(0).at(0).value<HistoryMessageResponse_t*>(), &own);
+        EXPECT_EQ(detail::sharedBlockReferences(&own), 0);
+    }
+    EXPECT_TRUE(detail::registerSharedBlockTypes());
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#pragma once
+
+// Shared pieces of the friends and groups managers' tests.
+//
+// ImManagersTest: a fixture with the fake network object installed, the data
+// managers created on the test's (GUI) thread, the signed-in user set, and
+// every singleton released afterwards.
+//
+// ImEventLog: records, in order, the signals a test watches and how many
+// requests the fake network object had seen when each was emitted, so that a
+// test can check the order of requests and signals together.
+//
+// Record builders: the network library's blocks as the callbacks pass them.
+
+#include "CoreFakeKoraCommon.h"
+#include "CoreTestEnvironment.h"
+#include "QGroupManger.h"
+#include "QUserManger.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace imtest {
+
+constexpr qint64 kOwnId = 900001;
+constexpr qint64 kRoomOwnId = 700007;
+
+// The bytes of a record.
+template <typename T>
+std::string bytesOf(const T& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
+}
+
+// A record read back from bytes (a request the fake recorded).
+template <typename T>
+T recordOf(const std::string& bytes)
+{
+    T record{};
+    std::memcpy(&record, bytes.data(), bytes.size() < sizeof(T) ? bytes.size() : sizeof(T));
+    return record;
+}
+
+// A list block: the head's first `headSize` bytes, then the entries end to
+// end (at least as long as the head type).
+template <typename Head, typename Entry>
+std::string listBytes(const Head& head, std::size_t headSize, const std::vector<Entry>& entries)
+{
+    std::string bytes(reinterpret_cast<const char*>(&head), headSize);
+    for (const Entry& entry : entries) {
+        bytes.append(reinterpret_cast<const char*>(&entry), sizeof(Entry));
+    }
+    if (bytes.size() < sizeof(Head)) {
+        bytes.resize(sizeof(Head), '\0');
+    }
+    return bytes;
+}
+
+// Entry `index` of a list that starts `offset` bytes into recorded bytes.
+template <typename Entry>
+Entry entryOf(const std::string& bytes, std::size_t offset, std::size_t index)
+{
+    Entry entry{};
+    const std::size_t at = offset + index * sizeof(Entry);
+    if (at + sizeof(Entry) <= bytes.size()) {
+        std::memcpy(&entry, bytes.data() + at, sizeof(Entry));
+    }
+    return entry;
+}
+
+// Copies a text into a fixed array (test data only).
+template <std::size_t N>
+void setText(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::strncpy(field, text, N - 1);
+}
+
+// A status-only answer.
+std::string statusBytes(quint32 code);
+
+class ImManagersTest : public CoreManagersTest
+{
+protected:
+    ImManagersTest();
+    ~ImManagersTest() override;
+
+    // Runs `work` on a thread of its own, as the network library calls the
+    // managers, and returns when it has returned.
+    static void onNetworkThread(const std::function<void()>& work);
+
+    // The fake's calls of one operation, in order.
+    std::vector<CoreFakeCall> callsOf(const std::string& operation) const;
+    // The number stored in the sequence store under `key`.
+    static int storedSequence(int key);
+
+    std::shared_ptr<CoreFakeJournal> journal;
+
+private:
+    CoreFakeInstall m_install;
+
+protected:
+    QUserManger* users = nullptr;
+    QGroupManger* groups = nullptr;
+    // The context of a test's own connections: they end with the test.
+    QObject scope;
+};
+
+class ImEventLog
+{
+public:
+    explicit ImEventLog(std::shared_ptr<CoreFakeJournal> journal);
+
+    // Records `name` whenever the signal is emitted, on the emitting thread.
+    template <typename Sender, typename Signal>
+    void watch(Sender* sender, Signal signal, const QString& name)
+    {
+        m_connections.push_back(QObject::connect(
+            sender, signal, sender, [this, name](auto&&...) { add(name); },
+            Qt::DirectConnection));
+    }
+    ~ImEventLog();
+
+    // The recorded names, each as "name@N" with N the requests seen before.
+    QStringList events() const;
+    // The names alone.
+    QStringList names() const;
+    void add(const QString& name);
+
+private:
+    std::shared_ptr<CoreFakeJournal> m_journal;
+    mutable std::mutex m_mutex;
+    QStringList m_events;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+} // namespace imtest
