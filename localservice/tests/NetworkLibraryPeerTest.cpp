@@ -28,6 +28,14 @@ namespace {
 
 constexpr std::uint64_t kRoom = 1001;
 
+// The records are byte-packed: their fields are read by value, never bound
+// to a reference (push_back and gtest's macros take references).
+template <typename T>
+T field(T value)
+{
+    return value;
+}
+
 // Records what the library reports; a test waits on a condition over it.
 class Receiver : public IKoraCallBackNotify
 {
@@ -62,7 +70,7 @@ public:
         record([&] {
             blackListError = error;
             for (int i = 0; i < answer.user_count; ++i) {
-                blackListed.push_back(answer.users[i].hacker_u);
+                blackListed.push_back(field(answer.users[i].hacker_u));
             }
             ++blackLists;
         });
@@ -78,11 +86,11 @@ public:
     }
     void OnNotifyUserOnline(const UserOnlineNotify_s& notice, int, const char*) override
     {
-        record([&] { usersIn.push_back(notice.uid); });
+        record([&] { usersIn.push_back(field(notice.uid)); });
     }
     void OnNotifyExitChannel(const ExitChannelNotify_s& notice, int, const char*) override
     {
-        record([&] { usersOut.push_back(notice.operator_uid); });
+        record([&] { usersOut.push_back(field(notice.operator_uid)); });
     }
     void OnNotifySendGift(const SendGiftNotify_s& notice, int, const char*) override
     {
@@ -93,8 +101,8 @@ public:
         RecvGroupMsgRequest_t line;
         std::memcpy(&line, data, sizeof line);
         record([&] {
-            chat.emplace_back(line.message, line.message_len);
-            chatGroupTypes.push_back(line.group_type);
+            chat.emplace_back(line.message, field(line.message_len));
+            chatGroupTypes.push_back(field(line.group_type));
         });
     }
 
@@ -196,8 +204,8 @@ TEST_F(NetworkLibraryPeerTest, LogsInEntersARoomAndFollowsIt)
     // The access answer opened the message-transfer login, whose answer asks
     // for the interest groups: the whole chain ran against the service.
     ASSERT_TRUE(receiver.waitFor([&] { return receiver.interestRequests == 1; }));
-    EXPECT_EQ(receiver.login.code, 0);
-    EXPECT_EQ(receiver.login.user_id, 10001u);
+    EXPECT_EQ(field(receiver.login.code), 0);
+    EXPECT_EQ(field(receiver.login.user_id), 10001u);
     EXPECT_STREQ(receiver.login.nick_name, "Alice");
     const std::uint64_t alice = receiver.login.user_id;
 
@@ -216,9 +224,9 @@ TEST_F(NetworkLibraryPeerTest, LogsInEntersARoomAndFollowsIt)
     ASSERT_TRUE(receiver.waitFor([&] { return receiver.enters == 1; }));
     EXPECT_EQ(receiver.enterError, 0);
     EXPECT_EQ(receiver.enterText, "error code 200");
-    EXPECT_EQ(receiver.entered.channel_id, kRoom);
-    EXPECT_EQ(receiver.entered.uid, alice);
-    EXPECT_EQ(receiver.entered.err_no, 0);
+    EXPECT_EQ(field(receiver.entered.channel_id), kRoom);
+    EXPECT_EQ(field(receiver.entered.uid), alice);
+    EXPECT_EQ(field(receiver.entered.err_no), 0);
 
     // Another user comes in, talks and leaves.
     TestUser bob = loginUser(*service, "bob", "bob-pw");
@@ -240,11 +248,11 @@ TEST_F(NetworkLibraryPeerTest, LogsInEntersARoomAndFollowsIt)
     ASSERT_NE(library->SendGift(&gift), 0);
     ASSERT_TRUE(receiver.waitFor([&] { return receiver.giftAnswers == 1 && receiver.gifts.size() == 1; }));
     EXPECT_EQ(receiver.giftError, 0);
-    EXPECT_DOUBLE_EQ(receiver.giftAnswer.remain, 5000 - 2 * 10);
-    EXPECT_EQ(receiver.gifts[0].uid, alice);
-    EXPECT_EQ(receiver.gifts[0].gift_id, 1u);
-    EXPECT_EQ(receiver.gifts[0].count, 2u);
-    EXPECT_EQ(receiver.gifts[0].group_id, kRoom);
+    EXPECT_DOUBLE_EQ(field(receiver.giftAnswer.remain), 5000 - 2 * 10);
+    EXPECT_EQ(field(receiver.gifts[0].uid), alice);
+    EXPECT_EQ(field(receiver.gifts[0].gift_id), 1u);
+    EXPECT_EQ(field(receiver.gifts[0].count), 2u);
+    EXPECT_EQ(field(receiver.gifts[0].group_id), kRoom);
 
     bob.access->close();
     ASSERT_TRUE(receiver.waitFor([&] { return receiver.usersOut.size() == 1; }));
@@ -253,8 +261,8 @@ TEST_F(NetworkLibraryPeerTest, LogsInEntersARoomAndFollowsIt)
     LogoutRequest_t logout{alice, 6};
     ASSERT_NE(library->Logout(&logout), 0);
     ASSERT_TRUE(receiver.waitFor([&] { return receiver.logouts == 1; }));
-    EXPECT_EQ(receiver.logout.code, 0);
-    EXPECT_EQ(receiver.logout.user_id, alice);
+    EXPECT_EQ(field(receiver.logout.code), 0);
+    EXPECT_EQ(field(receiver.logout.user_id), alice);
 }
 
 TEST_F(NetworkLibraryPeerTest, AWrongPasswordReachesTheLibraryAsItsResultCode)
@@ -267,8 +275,8 @@ TEST_F(NetworkLibraryPeerTest, AWrongPasswordReachesTheLibraryAsItsResultCode)
     logon.terminal_type = 6;
     ASSERT_NE(library->Login(&logon), 0);
     ASSERT_TRUE(receiver.waitFor([&] { return receiver.logins == 1; }));
-    EXPECT_EQ(receiver.login.code, 401);
-    EXPECT_EQ(receiver.login.user_id, 0u);
+    EXPECT_EQ(field(receiver.login.code), 401);
+    EXPECT_EQ(field(receiver.login.user_id), 0u);
     EXPECT_STREQ(receiver.login.msg, "wrong user name or password");
     EXPECT_STREQ(receiver.login.token, "");
 }
