@@ -1,16 +1,62 @@
 #include "CoreFakeKoraCommon.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
 std::mutex g_installMutex;
 std::shared_ptr<CoreFakeJournal> g_journal;
 
+// The bytes a request occupies: the record, or for a record that ends in a
+// list, its head and the entries its count states (none for a count of 0).
+template <typename Record>
+std::size_t recordedSize(const Record*)
+{
+    return sizeof(Record);
+}
+
+std::size_t listSize(std::size_t headSize, long long count, std::size_t entrySize)
+{
+    return headSize + (count > 0 ? static_cast<std::size_t>(count) * entrySize : 0);
+}
+
+std::size_t recordedSize(const GetFriendBaseInfoListRequest_t* r)
+{
+    return listSize(offsetof(GetFriendBaseInfoListRequest_t, friend_id), r->friend_count, 8);
+}
+
+std::size_t recordedSize(const GetUserOnlineStateRequest_t* r)
+{
+    return listSize(offsetof(GetUserOnlineStateRequest_t, user_id), r->user_count, 8);
+}
+
+std::size_t recordedSize(const GetGroupUserBaseInfoRequest_t* r)
+{
+    return listSize(offsetof(GetGroupUserBaseInfoRequest_t, user_ids), r->count, 8);
+}
+
+std::size_t recordedSize(const RegisterInterestGroupIdRequest_t* r)
+{
+    return listSize(offsetof(RegisterInterestGroupIdRequest_t, entries), r->count,
+                    sizeof(GroupIdItem_t));
+}
+
+std::size_t recordedSize(const UnRegisterInterestGroupIdRequest_t* r)
+{
+    return listSize(offsetof(UnRegisterInterestGroupIdRequest_t, entries), r->count,
+                    sizeof(GroupIdItem_t));
+}
+
+std::size_t recordedSize(const HistoryMessageCountRequest_t* r)
+{
+    return listSize(offsetof(HistoryMessageCountRequest_t, from_user_ids), r->count, 8);
+}
+
 #define FAKE_OP(Operation, Record)                                                               \
     int Operation(const Record* pRequest) override                                               \
     {                                                                                             \
-        m_journal->record(#Operation, pRequest, pRequest ? sizeof(Record) : 0);                   \
+        m_journal->record(#Operation, pRequest, pRequest ? recordedSize(pRequest) : 0);           \
         return m_journal->nextResult();                                                           \
     }
 
@@ -205,8 +251,21 @@ void CoreFakeJournal::record(const char* operation, const void* record, std::siz
         call.record.assign(static_cast<const char*>(record), size);
     }
     call.thread = std::this_thread::get_id();
+    std::function<void(const CoreFakeCall&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(call);
+        hook = m_recordHook;
+    }
+    if (hook) {
+        hook(call);
+    }
+}
+
+void CoreFakeJournal::setRecordHook(std::function<void(const CoreFakeCall&)> hook)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_calls.push_back(std::move(call));
+    m_recordHook = std::move(hook);
 }
 
 std::vector<CoreFakeCall> CoreFakeJournal::calls() const

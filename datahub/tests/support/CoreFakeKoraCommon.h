@@ -27,7 +27,7 @@
 struct CoreFakeCall
 {
     std::string operation;
-    std::string record; // the record's bytes (the fixed part of variable records)
+    std::string record; // the record's bytes (with the entries of a trailing list)
     std::thread::id thread;
 };
 
@@ -40,6 +40,10 @@ public:
     int nextResult();
 
     void record(const char* operation, const void* record, std::size_t size);
+    // Runs on the calling thread inside every recorded operation, after the
+    // call is recorded and before the operation returns (tests act in the
+    // middle of a send with it). Null removes it.
+    void setRecordHook(std::function<void(const CoreFakeCall&)> hook);
     std::vector<CoreFakeCall> calls() const;
     CoreFakeCall lastCall() const;
     std::vector<std::string> operations() const;
@@ -64,6 +68,7 @@ private:
     std::deque<int> m_scripted;
     int m_defaultResult = 1;
     IKoraCallBackNotify* m_notify = nullptr;
+    std::function<void(const CoreFakeCall&)> m_recordHook;
     int m_created = 0;
 };
 
