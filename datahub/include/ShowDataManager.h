@@ -390,6 +390,301 @@ public slots:
     void _SendMsg_GetOnlineUserInfoRequest();
     void _SendMsg_GetBlackListRequest();
 
+    // ==== Room requests, notices and web forms (ShowDataManager_<Topic>.cpp) ====
+    // Each request slot fills its record from the room state and sends it
+    // through room1::detail::sendRoomRequest (nothing happens without a
+    // network owner; a failed send is logged to "Requestfailed.txt" and stores
+    // 0 under its key). Handlers run on the callback worker unless noted.
+
+    // ---- Room data requests (ShowDataManager_Requests.cpp) ----
+public slots:
+    void _SendMsg_GetChannelInfoRequest(int channel_id);
+    void _SendMsg_GetVipUsersRequest();
+    // Asks for the channel owner's supporting team.
+    void _SendMsg_GetSupportTeamsRequest();
+
+public:
+    void RecvMsg_NotifyGetVipUsers(GetVipUsersResponse_s res, int one, int err_no,
+                                   const char* err_msg);
+
+    // ---- Room users and presence (ShowDataManager_Users.cpp) ----
+    // A user came, left, was kicked out; the room's user count. Each holds
+    // m_onlineUserMutex for its whole run and applies only to the open room.
+    void RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifyOnlineUserCount(OnlineUserCountNotify_s res, int err_no,
+                                       const char* err_msg);
+    void RecvMsg_NotifyExitChannel(ExitChannelNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifyKickChannelUser(KickChannelUserNotify_s res, int err_no,
+                                       const char* err_msg);
+
+    // ---- Managers and sanctions (ShowDataManager_Sanctions.cpp) ----
+public slots:
+    // The duration in whole minutes (sent as seconds).
+    void _SendMsg_KickChannelUserRequest(qlonglong user_id, int duration, QString reason);
+    void _SendMsg_SetBlackListRequest(qulonglong userId, QString Reason);
+    void _SendMsg_SetUserHackerListRequest(qlonglong user_id, qlonglong block_type,
+                                           qlonglong operation);
+    // Sends nothing for a user who is not in the room.
+    void _SendMsg_SetChannelManageUserInfoRequest(uint64 usrId, ManagerLevel_e level, int action);
+    void _SendMsg_GetChannelManagerRequest();
+
+public:
+    void RecvMsg_NotifyChannelManageUserInfo(ChannelManageUserInfoNotify_s res, int err_no,
+                                             const char* err_msg);
+    // These two run on the network thread (the receiver hands them over at once).
+    void RecvMsg_SetChannelManageUserInfo(cmd_resp res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySetChannelManager(SetChannelManagerNotify_s res, int err_no,
+                                         const char* err_msg);
+    void RecvMsg_SetUserBlackList(cmd_resp res, int err_no, const char* err_msg);
+    void RecvMsg_SetChannelBlackList(cmd_resp res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySetChannelBlackUser(SetChannelBlackUserNotify_s res, int err_no,
+                                           const char* err_msg);
+
+    // ---- Rights table updates (ShowDataManager_Rights.cpp) ----
+public slots:
+    void _SendMsg_GetControlGlobalRequest();
+
+public:
+    // Replaces the rights table with the pushed document (no signal).
+    void RecvMsg_NotifySetControlGlobal(SetControlGlobalNotify_s res, int err_no,
+                                        const char* err_msg);
+
+    // ---- Talk and typing limits (ShowDataManager_Limits.cpp) ----
+    // m_limitTalkUserList, m_limitTextUserList and m_nDisTalkUserInfo (the
+    // pending per-user change: user id, type 1 talk / 2 typing, operation
+    // 1 bar / 0 free) are guarded by m_roomRecordMutex.
+public slots:
+    void _SendMsg_GetChannelLimitUserList();
+    void _SendMsg_SetChannelLimitUser(qlonglong uid, qlonglong operator_type,
+                                      qlonglong operator_opt);
+    void _SendMsg_GetChannelWriteLimit();
+    void _SendMsg_SetChannelWriteLimit(qlonglong limitType);
+
+public:
+    // The room's typing-limit mode: 0 none, 1 manage levels 3 and below, 2 guests.
+    void SetChannelLimitType(int mode);
+    // The change a caller is about to ask for with SetChannelLimitUser; its
+    // answer applies this change.
+    void SetDisTalkUserInfo(int userId, int type, int opt);
+    void RecvMsg_SetChannelLimitUser(SetChannelLimitUserResponse_s res, int one, int err_no,
+                                     const char* err_msg);
+    void RecvMsg_SetChannelWriteLimit(SetChannelWriteLimitResponse_s res, int one, int err_no,
+                                      const char* err_msg);
+    void RecvMsg_NotifySetChannelLimitUser(SetChannelLimitUserNotify_s res, int err_no,
+                                           const char* err_msg);
+    void RecvMsg_NotifySetChannelWriteLimit(ChannelWriteLimitNotify_s res, int err_no,
+                                            const char* err_msg);
+
+    // ---- Room user information changes (ShowDataManager_UserInfo.cpp) ----
+public slots:
+    void _SendMsg_SetUserInfoRequest();
+
+public:
+    void RecvMsg_SetUserInfo(cmd_resp res, int err_no, const char* err_msg);
+    // Rebuilds the user in every list that holds him.
+    void RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_no, const char* err_msg);
+
+    // ---- Microphone queue and control (ShowDataManager_MicQueue.cpp) ----
+public slots:
+    void _SendMsg_ControlMicQueueRequest(int controlType, int action);
+    void _SendMsg_ControlMenuMicRequest(ControlMenuMicRequest_s controlMenuMicRequest_s);
+    void _SendMsg_GetMicUserListRequest();
+    // 0 asks for the floor in free mode (its answer is matched), 1 gives it back.
+    void _Send_RequestFreeVoice(int action);
+
+public:
+    // The free-voice answer stores the result before the state, so a reader
+    // that sees the state true sees that answer's result.
+    void SetMicSpeakRet(bool granted);
+    void SetMicSpeakState(bool answered);
+    // Replace the queue (m_MicUserList under m_micUserMutex) and tell the
+    // user interface. The MicControlMenu handed out by MicControlMenuOP2 is
+    // freed on the hub's thread after the queued deliveries of the signal.
+    void RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifyMicControlMenu(MicControlMenuNotify_s res, int err_no, const char* err_msg);
+
+    // ---- Current anchor and live-start notices (ShowDataManager_Anchor.cpp) ----
+    // m_liveNotifyAnchorList is written by the web reply that loads it and by
+    // the subscription answer: both hold HttpReqAndRes::replyDataMutex().
+public slots:
+    // nRes non-zero subscribes to the anchor's live starts, 0 unsubscribes.
+    void _SendMsg_SetLiveNotifyMeRequest(int nRes, uint64 nAncherId);
+    void _Send_RequestNotifyLiveStart();
+
+public:
+    void RecvMsg_NotifyAnchorMicStarted(AnchorMicStartedNotify_s res, int err_no,
+                                        const char* err_msg);
+    void RecvMsg_SetLiveNotifyMe(cmd_resp res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySubscribeLiveCount(SubscribeLiveCountNotify_s res, int err_no,
+                                          const char* err_msg);
+
+    // ---- Gifts and account balance (ShowDataManager_Gifts.cpp) ----
+    // A send-gift or balance request that gets no answer within
+    // GiftAnswerTimeout() ms sets m_bBalanceUpdated (and, for the balance,
+    // m_bBalanceQueried) again, so that a lost answer never blocks the gift
+    // bar for good. 0 disables the time-out.
+public slots:
+    void _SendMsg_SendGiftRequest(QString gift_id, int count, int payTpye);
+    void _SendMsg_GetGiftRequest();
+    void _SendMsg_GetQueryAccountBalanceRequest();
+
+public:
+    void SetGiftAnswerTimeout(int milliseconds);
+    int GiftAnswerTimeout() const;
+    void RecvMsg_NotifyQueryAccountBalance(QueryAccountBalanceResponse_s res, int one, int err_no,
+                                           const char* err_msg);
+    void RecvMsg_NotifySetGift(SetGiftNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_SendGift(SendGiftResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySendGift(SendGiftNotify_s res, int err_no, const char* err_msg);
+
+    // ---- Hearts and flowers (ShowDataManager_Hearts.cpp) ----
+    // The own flowers not given yet: the chat input adds them one at a time,
+    // a good flower answer takes them all; atomic on both sides.
+public slots:
+    void _SendMsg_GetAmusementTaskRequest();
+    void _SendMsg_SetAmusementTaskFlowerRequest();
+    // Everything comes from the room state; the arguments are not read.
+    void _SendMsg_SetAmusementTaskHeartRequest(qlonglong userId, QString nickname);
+
+public:
+    qint64 OwnFlowerCount() const;
+    // Adds one flower while fewer than `limit` are held; whether it did.
+    bool AddOwnFlower(qint64 limit);
+    void RecvMsg_SetAmusementTaskFlower(SetAmusementTaskFlowerResponse_s res, int err_no,
+                                        const char* err_msg);
+    void RecvMsg_NotifySendFlower(SendFlowerNotify_s res, int err_no, const char* err_msg);
+    // A failed answer sends the heart again, at most three times in a row.
+    void RecvMsg_SetAmusementTaskHeart(SetAmusementTaskHeartResponse_s res, int err_no,
+                                       const char* err_msg);
+    void RecvMsg_NotifyClickHeart(ClickHeartNotify_s res, int err_no, const char* err_msg);
+
+    // ---- Car configuration (ShowDataManager_Cars.cpp) ----
+public slots:
+    void _SendMsg_GetCarConfigRequest();
+
+public:
+    // Reads the car catalogue into m_carConfigMap and fetches missing
+    // pictures (before taking m_carConfigMutex, never while holding it).
+    void RecvMsg_NotifyCarConfig(GetCarConfigResponse_s res, int one, int err_no,
+                                 const char* err_msg);
+    void RecvMsg_NotifyUpdateCarConfig(UpdateCarConfigNotify_s res, int err_no,
+                                       const char* err_msg);
+
+    // ---- Nobles, supporting teams and rankings (ShowDataManager_Nobles.cpp) ----
+public slots:
+    void _SendMsg_GetExpendTopUserRequest();
+    void _SendMsg_GetIntimateRequest();
+
+public:
+    void RecvMsg_NotifySupportingTeam(SupportingTeamNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifyChangeSupportingTeam(ChangeSupportingTeamNotify_s res, int err_no,
+                                            const char* err_msg);
+    void RecvMsg_NotifySetNoble(SetNobleNotify_s res, int err_no, const char* err_msg);
+
+    // ---- Trumpets (ShowDataManager_Trumpets.cpp) ----
+    // Texts in GBK on the wire; shouts from any room are passed on.
+public slots:
+    void _SendMsg_ShoutTrumpet(QString content);
+
+public:
+    void RecvMsg_ShoutTrumpet(ShoutTrumpetResponse_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifyShoutTrumpet(ShoutTrumpetNotify_s res, int err_no, const char* err_msg);
+
+    // ---- Channel information and notice (ShowDataManager_Channel.cpp) ----
+public slots:
+    // Writes the entry of channel_id in m_channelSetMap back into its
+    // settings document and sends it for the entered room; nothing for a
+    // channel without an entry.
+    void _SendMsg_SetChannelInfoRequest(int channel_id);
+    void _SendMsg_GetChannelNoticeRequest();
+    // The notice in GBK, cut to 255 bytes; m_strChannelNotice keeps what was sent.
+    void _SendMsg_SetChannelNoticeRequest(QString strNoticeCon);
+
+public:
+    void RecvMsg_SetChannelInfo(cmd_resp res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySetChannelInfo(SetChannelInfoNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySetAnchorInfo(SetAnchorInfoNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_SetChannelNotice(cmd_resp res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySetChannelBaseInfo(SetChannelBaseInfoNotify_s res, int err_no,
+                                          const char* err_msg);
+
+    // ---- Channel broadcasts (ShowDataManager_Broadcasts.cpp) ----
+    // The broadcast editor hands the receiver marks (manage level + 1) and
+    // the text it sends through AddBroadcastReceiver and SetBroadcastText;
+    // m_broadcastVector and m_strBroadcast are guarded by m_broadcastMutex.
+public slots:
+    void _SendMsg_SetBroadcastRequest(SetBroadcastRequest BroadcastInfo);
+
+public:
+    static constexpr int kBroadcastLevelCount = 9;
+    void AddBroadcastReceiver(int mark);
+    void SetBroadcastText(const QString& text);
+    void RecvMsg_OnSetBroadcast(SetBroadcastResponse_s res, int one, int err_no,
+                                const char* err_msg);
+    void RecvMsg_NotifySetBroadcast(SetBroadcastNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifyBroadcastMsg(BroadcastMsgNotify_s res, int err_no, const char* err_msg);
+    void RecvMsg_NotifySysBroadcastMsg(SendSysBroadcastMsgRequest_s res, int err_no,
+                                       const char* err_msg);
+    void RecvMsg_NotifySetChannelBroadcast(SetChannelBroadcastNotify_s res, int err_no,
+                                           const char* err_msg);
+    mutable QMutex m_broadcastMutex;
+    // The levels of the last broadcast sent (only the request slot writes them).
+    int m_broadcastLevels[kBroadcastLevelCount] = {};
+
+    // ---- Collections, visit records, union channels (ShowDataManager_Collections.cpp) ----
+    // m_channelUnionMap is replaced under m_roomRecordMutex; readers copy it
+    // with channelUnionMap().
+public slots:
+    void _SendMsg_GetCollectionUserChannelRequest();
+    void _SendMsg_SetCollectionUserChannelRequest();
+    // Not connected to the hub: runs only when called directly.
+    void _SendMsg_GetVisitRecordRequest();
+    void _SendMsg_GetChannelUnionListRequest(qlonglong user_id);
+
+public:
+    QMap<qint64, CONTRIUSER_INFO> channelUnionMap() const;
+    void RecvMsg_SetCollectionUserChannel(cmd_resp res, int err_no, const char* err_msg);
+    void RecvMsg_etChannelUnionList(GetChannelUnionListResponse_s res, int err_no,
+                                    const char* err_msg);
+
+    // ---- Profile, pictures, reports and page logins (ShowDataManager_Forms.cpp) ----
+    // Web API forms; every value is percent-encoded.
+public slots:
+    void editUserInfo(USER_TEMPINFO info);
+    void getProvinceInfo();
+    void getCityInfo(int provinceId);
+    // logoId -1: an own picture (sent as well); else a stock avatar.
+    void slot_uploadUserPic(int logoId, QByteArray picture);
+    void UploadChnHeadFun(qlonglong nChannelID, QByteArray bytes);
+    void ReportInfoFun(qlonglong nChnID, qlonglong nRepUserId, int nType, QString strReason,
+                       int nReportLumo);
+    // kind 0: a picture, 1: a recording (Base64); anything else posts nothing.
+    void ReportHostInfoFun(qlonglong owner, qlonglong channelId, qlonglong informed,
+                           qlonglong informing, int type, QByteArray data, int kind);
+
+public:
+    // Appends the login fields to the address of one of the service's own
+    // pages (the web API host or its domain, over HTTPS); any other address
+    // is left as it is.
+    void SetTokenData(QString& url);
+
+private:
+    // One per-user limit change; the typing limits of a mode for all online
+    // users, or for one user.
+    void SetLimitUserList(qint64 userId, int type, int op);
+    void SetLimitUserList(int mode);
+    void SetLimitUserList(SHOW_USER_INFO user, int mode);
+    // Arms the answer time-out of the gift bar's flags (see Gifts).
+    void armAnswerTimeout(std::atomic<int>& generation, bool balance);
+
+    std::atomic<qint64> m_nOwnFlowerCount{0};
+    std::atomic<int> m_giftAnswerTimeoutMs{15000};
+    std::atomic<int> m_giftAnswerGeneration{0};
+    std::atomic<int> m_balanceAnswerGeneration{0};
+
+    // Tests reach the private rules above.
+    friend class ShowDataManagerTestAccess;
+
 private:
     ShowDataManager();
 

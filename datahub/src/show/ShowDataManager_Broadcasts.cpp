@@ -1,0 +1,65 @@
+// Channel broadcasts: sending one to chosen manage levels, showing the own
+// broadcast to its sender and the pushed broadcasts to their receivers.
+//
+// The broadcast editor (GUI thread) and the answer handler (callback worker)
+// share the receiver marks and the last text under m_broadcastMutex.
+
+#include "ShowDataManager.h"
+
+#include "DataIntActGlobalSignal.h"
+#include "DataManager.h"
+#include "managers/BoundedCopy.h"
+#include "managers/TopicLog.h"
+#include "show/room1/RoomRequests.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kKeyBroadcast = 39;
+
+} // namespace
+
+void ShowDataManager::_SendMsg_SetBroadcastRequest(SetBroadcastRequest BroadcastInfo)
+{
+    // About 8 KiB: built on the heap.
+    auto request = std::make_unique<SetBroadcastRequest_s>();
+    *request = SetBroadcastRequest_s{};
+    request->channel_id = currentChannelId();
+
+    // At most as many levels as the room has; the rest of a longer list is
+    // dropped rather than read past the record.
+    const int count = std::clamp(BroadcastInfo.m_nLevelCount, 0,
+                                 std::min<int>(kBroadcastLevelCount, SetBroadcastRequest::kMaxLevels));
+    // Only this slot writes the levels; they stay after the send.
+    std::fill(std::begin(m_broadcastLevels), std::end(m_broadcastLevels), 0);
+    std::copy_n(BroadcastInfo.m_nLevels, count, m_broadcastLevels);
+    request->level_count = count;
+    request->manage_levels = m_broadcastLevels; // read during the send only
+
+    // The text up to its NUL, never past its array, cut to the record's array.
+    const std::size_t textLength =
+        strnlen(BroadcastInfo.m_szMessage, sizeof(BroadcastInfo.m_szMessage));
+    detail::copyBounded(request->broadcast_msg, BroadcastInfo.m_szMessage, textLength);
+    request->uid = static_cast<quint64>(BroadcastInfo.m_nSenderId);
+
+    // The network side keeps only levels 0 to 8 and sends nothing without one.
+    room1::detail::sendRoomRequest(kKeyBroadcast, QStringLiteral("设置频道广播请求失败"),
+                                   [&](DataManager& dm) { return dm.Send_SetBroadcast(*request); });
+}
+
+void ShowDataManager::AddBroadcastReceiver(int mark)
+{
+    QMutexLocker locker(&m_broadcastMutex);
+    m_broadcastVector.append(mark);
+}
+
+void ShowDataManager::SetBroadcastText(const QString& text)
+{
+    QMutexLocker locker(&m_broadcastMutex);
+    m_strBroadcast = text;
+}
