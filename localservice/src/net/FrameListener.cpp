@@ -50,6 +50,12 @@ void FrameListener::acceptLoop()
                 socket.close();
                 break;
             }
+            if (m_connections.size() >= kMaxConnections) {
+                std::cerr << "localservice: " << m_name << " has " << kMaxConnections
+                          << " connections, refusing another\n";
+                socket.close();
+                continue;
+            }
             auto connection = std::make_shared<FrameConnection>(std::move(socket), m_nextId++);
             m_connections.push_back(connection);
             connection->start(m_onFrame, m_onClosed);

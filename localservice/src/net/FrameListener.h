@@ -26,6 +26,10 @@ public:
     FrameListener(const FrameListener&) = delete;
     FrameListener& operator=(const FrameListener&) = delete;
 
+    // Connections beyond this many at once are closed as they come (each
+    // costs two threads).
+    static constexpr std::size_t kMaxConnections = 256;
+
     std::uint16_t port() const { return m_port; }
     const std::string& name() const { return m_name; }
 
