@@ -11,7 +11,6 @@
 #include "testsupport/qt/QtWait.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 
 #include <thread>
 
@@ -212,11 +211,10 @@ TEST_F(WebLookupTest, ALoginSideThatRetriesAtOnceEndsAtTheFinalPrompt)
 
 TEST_F(WebLookupTest, ConnectionFailureCountsAsAFailedLookUp)
 {
+    webtest::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
     WebApiSettings::Values values = WebApiSettings::current();
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    values.lookupPort = closed.serverPort();
-    closed.close();
+    values.lookupPort = refusing.port();
     WebApiSettings::apply(values);
     m_lookup->Post_LoginIpPost();
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_again->count() == 1; }));

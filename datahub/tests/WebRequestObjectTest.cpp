@@ -12,7 +12,6 @@
 #include <QAtomicInt>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTcpServer>
 
 #include <thread>
 
@@ -126,12 +125,10 @@ TEST_F(WebApiFixture, HttpErrorsAreLoggedAndNeverRead)
 
 TEST_F(WebApiFixture, RefusedConnectionIsLogged)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    webtest::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
     WebApiSettings::Values values = WebApiSettings::current();
-    values.webApiHost = QStringLiteral("127.0.0.1:%1").arg(port);
+    values.webApiHost = QStringLiteral("127.0.0.1:%1").arg(refusing.port());
     WebApiSettings::apply(values);
 
     HttpReqAndResManager manager;

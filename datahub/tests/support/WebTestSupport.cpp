@@ -324,6 +324,16 @@ QByteArray WebApiFixture::updateFields()
            WebForm::encodeValue(kUpdateToken) + '&';
 }
 
+RefusingPort::RefusingPort()
+{
+    m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+quint16 RefusingPort::port() const
+{
+    return m_socket.localPort();
+}
+
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);

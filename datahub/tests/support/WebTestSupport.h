@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,18 @@ protected:
     std::optional<testsupport::ScopedSslTrust> m_trust;
     std::shared_ptr<RecordingReplyTarget> m_target = std::make_shared<RecordingReplyTarget>();
     std::unique_ptr<SignalRecorder> m_signals;
+};
+
+// A loopback port that refuses connections, held (bound, not listening) for
+// the object's lifetime so that no other server of a parallel test takes it.
+class RefusingPort
+{
+public:
+    RefusingPort();
+    quint16 port() const;
+
+private:
+    QTcpSocket m_socket;
 };
 
 // A file's bytes; empty when it cannot be read.
