@@ -23,6 +23,7 @@ ImManagersTest::ImManagersTest()
     DataManager::CreateInstance();
     users = QUserManger::instance();
     groups = QGroupManger::instance();
+    groups->setPrompt(std::make_unique<CountingPrompt>(prompts));
     USER_INFO profile;
     profile.m_nUserID = kOwnId;
     users->setSignedInProfile(profile);
@@ -93,6 +94,12 @@ QStringList ImEventLog::names() const
         result.append(event.section(QLatin1Char('@'), 0, 0));
     }
     return result;
+}
+
+void ImPublicChatView::onPublicChat(qlonglong sender, QString text)
+{
+    shown.append(QString::number(sender) + QLatin1Char(':') + text);
+    threads.append(QThread::currentThread());
 }
 
 } // namespace imtest

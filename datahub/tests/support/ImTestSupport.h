@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <cstring>
 #include <functional>
@@ -87,6 +88,17 @@ void setText(char (&field)[N], const char* text)
 // A status-only answer.
 std::string statusBytes(quint32 code);
 
+// A registration prompt that only counts (the tests' default: no box).
+class CountingPrompt : public QGroupMangerPrompt
+{
+public:
+    explicit CountingPrompt(std::shared_ptr<int> count) : m_count(std::move(count)) {}
+    void showCritical(const QString&, const QString&) override { ++*m_count; }
+
+private:
+    std::shared_ptr<int> m_count;
+};
+
 class ImManagersTest : public CoreManagersTest
 {
 protected:
@@ -103,6 +115,8 @@ protected:
     static int storedSequence(int key);
 
     std::shared_ptr<CoreFakeJournal> journal;
+    // Prompts shown through the default test prompt.
+    std::shared_ptr<int> prompts = std::make_shared<int>(0);
 
 private:
     CoreFakeInstall m_install;
@@ -140,6 +154,20 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_events;
     std::vector<QMetaObject::Connection> m_connections;
+};
+
+// A receiver of the room's public chat, connected by signature as the room's
+// chat view connects; records the texts and the thread that showed them.
+class ImPublicChatView : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList shown;
+    QList<QThread*> threads;
+
+public slots:
+    void onPublicChat(qlonglong sender, QString text);
 };
 
 } // namespace imtest
