@@ -381,6 +381,33 @@ public:
     void RecvMsg_GetChannelWriteLimit(GetChannelWriteLimitResponse_s res, int one, int err_no,
                                       const char* err_msg);
 
+    // ---- Gift catalogue (ShowDataManager_AnswersGifts.cpp) ----
+    // Rebuilds m_giftMap from the catalogue text; missing pictures are
+    // fetched into the install folder's "skin/gift/" before the new
+    // catalogue replaces the old one under m_giftMapMutex.
+    void RecvMsg_GetGift(GetGiftResponse_s res, int err_no, const char* err_msg);
+
+    // ---- Web requests (ShowDataManager_WebSlots.cpp) ----
+protected slots:
+    void GetCurUserInfo();
+    void GetUserInfoFun(qlonglong userId);
+    void GetVerifyUserInfo(qlonglong userId);
+    void GetUserCardInfo(qlonglong userId);
+    void ModCurUserInfo(USER_TEMPINFO userInfo);
+    void GetChnInfo_signleFun(qlonglong channelId);
+    void GetMgrList_signleFun(qlonglong channelId);
+    void GetVideoBackpic(qlonglong channelId);
+    void GetAncPicsFun(qlonglong userId);
+    void GetAncLevFun(qlonglong userId);
+    void ModChnHeadFun(qlonglong channelId, int iconIndex);
+    // The channel's name, type and description as a compact JSON object
+    // (members in key order).
+    void ModChnInfoFun(qlonglong channelId, QString channelName, int type, QString description);
+    void ModChnSetFun(qlonglong channelId);
+    void GetSubClassFun();
+    // The search text in Base64 with the session fields, posted as it is.
+    void GetSearchChnInfoFun(QString searchText);
+
 public slots:
     void _SendMsg_GetChannelBlackListRequest();
     void _SendMsg_EnterChannelRequest(qulonglong ChannelID, qulonglong UserID);
@@ -695,6 +722,9 @@ private:
     // A request of the entering chain could not be sent: logs the line,
     // tells the lobby and leaves the room record without a channel.
     void failEntering(const QString& failureLine);
+    // Sets the form data of a web request and posts it, on the request
+    // object's thread.
+    void postWebForm(HttpReqAndRes& request, const QByteArray& formData);
     // Sets a user's light in whichever online container holds him; whether
     // one did.
     bool setTalkTypeOfOnlineUser(qint64 userId, enum_user_talk_type talkType,
