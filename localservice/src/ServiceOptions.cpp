@@ -1,11 +1,12 @@
 #include "ServiceOptions.h"
 
+#include "util/JsonText.h"
+
 #include <json/json.h>
 
 #include <charconv>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -56,12 +57,9 @@ std::map<std::string, std::string> readConfig(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     const std::string document = text.str();
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(document.data(), document.data() + document.size(), &root, &errors)
-        || !root.isObject()) {
+    if (!parseJson(document, root, errors) || !root.isObject()) {
         throw std::invalid_argument("the configuration file " + path + " is no JSON object");
     }
     std::map<std::string, std::string> values;

@@ -228,6 +228,24 @@ TEST_F(RoomTest, VisitRecordsListTheRoomsEnteredLatestFirst)
     EXPECT_GE(records._visit_record(0)._visit_time(), records._visit_record(1)._visit_time());
 }
 
+// A body that is not the command's message (here a lone field tag with no
+// value) is answered 400.
+class RoomBadBody : public RoomTest, public ::testing::WithParamInterface<std::uint16_t>
+{
+};
+
+TEST_P(RoomBadBody, IsAnsweredWithBadRequest)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    EXPECT_EQ(call(*alice.access, GetParam(), std::string("\x08", 1)).header.status, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RoomBadBody,
+                         ::testing::Values(Cmd::EnterChannel, Cmd::ExitChannel,
+                                           Cmd::ChannelBlackList, Cmd::SendGift,
+                                           Cmd::AccountBalance, Cmd::OnlineUsers,
+                                           Cmd::ShowUserInfo));
+
 // The seed's settings and profiles do not change: the requests that would
 // change them are answered with a refusal.
 class RoomChangeRefusal : public RoomTest, public ::testing::WithParamInterface<std::uint16_t>

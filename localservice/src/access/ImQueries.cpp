@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint16_t kBadRequest = 400;
 constexpr std::uint16_t kNotLoggedIn = 401;
 constexpr std::uint16_t kForbidden = 403;
+constexpr std::uint16_t kNotFound = 404;
 constexpr std::uint16_t kFriendStateNotify = 0x4115;
 // The one branch every friend of the seed is filed under.
 constexpr std::uint64_t kDefaultBranchId = 1;
@@ -108,7 +109,7 @@ void ImQueries::userInfo(Session& session, FrameConnection& connection, const Fr
     reply.set_friend_id(request.friend_id());
     const SeedUser* user = m_state.seed().user(request.friend_id());
     if (request.user_id() != session.userId || !user) {
-        connection.post(encodeAnswer(frame, user ? kForbidden : 404, reply));
+        connection.post(encodeAnswer(frame, user ? kForbidden : kNotFound, reply));
         return;
     }
     reply.set_lumo_number(user->lumoid);

@@ -1,5 +1,7 @@
 #include "rooms/RoomProfiles.h"
 
+#include "util/JsonText.h"
+
 #include <json/json.h>
 
 namespace kora::localservice {
@@ -11,14 +13,6 @@ Enum checkedEnum(std::uint32_t value, Valid isValid, Enum fallback)
     return isValid(static_cast<int>(value)) ? static_cast<Enum>(value) : fallback;
 }
 
-std::string compact(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
 // The room server's decoration text: noble level and anchor type as JSON
 // strings (the client reads them from here, not from the plain fields).
 std::string decorationJson(const SeedUser& user)
@@ -26,7 +20,7 @@ std::string decorationJson(const SeedUser& user)
     Json::Value decoration(Json::objectValue);
     decoration["noblelevel"] = std::to_string(user.nobleLevel);
     decoration["anchortype"] = std::to_string(user.anchorType);
-    return compact(decoration);
+    return compactJson(decoration);
 }
 
 void sendCount(ServiceState& state, std::uint64_t roomId)
@@ -106,7 +100,7 @@ std::string channelSettingsJson(const SeedRoom& room)
         entry["userid"] = Json::UInt64(manager.userId);
         managers.append(entry);
     }
-    return compact(settings);
+    return compactJson(settings);
 }
 
 void announceEntry(ServiceState& state, const SeedRoom& room, const SeedUser& user)

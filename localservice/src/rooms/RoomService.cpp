@@ -121,8 +121,7 @@ void RoomService::refuse(FrameConnection& connection, const Frame& request, std:
 void RoomService::enterChannel(Session& session, FrameConnection& connection, const Frame& frame)
 {
     roomserver::enter_info request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::enter_info_resp reply;
@@ -161,8 +160,7 @@ void RoomService::enterChannel(Session& session, FrameConnection& connection, co
 void RoomService::exitChannel(Session& session, FrameConnection& connection, const Frame& frame)
 {
     roomserver::user_close request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::user_close_resp reply;
@@ -185,8 +183,7 @@ void RoomService::exitChannel(Session& session, FrameConnection& connection, con
 void RoomService::channelBlackList(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::hacker_user_list reply;
@@ -219,8 +216,7 @@ void RoomService::channelBlackList(Session&, FrameConnection& connection, const 
 void RoomService::sendGift(Session& session, FrameConnection& connection, const Frame& frame)
 {
     roomserver::gift_expand_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::gift_expand_rsp reply;
@@ -282,8 +278,7 @@ void RoomService::refuseChange(Session& session, FrameConnection& connection, co
 void RoomService::accountBalance(Session& session, FrameConnection& connection, const Frame& frame)
 {
     roomserver::usr_account_query_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::usr_account_query_resp reply;

@@ -74,6 +74,16 @@ private:
     static void answer(FrameConnection& connection, const Frame& request, std::uint16_t status,
                        const google::protobuf::MessageLite& body);
     static void refuse(FrameConnection& connection, const Frame& request, std::uint16_t status);
+    // Parses the request's body; a body that does not parse is answered 400.
+    template <typename Message>
+    static bool readRequest(FrameConnection& connection, const Frame& frame, Message& message)
+    {
+        if (parseBody(frame, message)) {
+            return true;
+        }
+        refuse(connection, frame, kBadRequest);
+        return false;
+    }
 
     ServiceState& m_state;
     std::map<std::uint16_t, Handler> m_handlers;

@@ -20,8 +20,7 @@ constexpr std::uint64_t kMaxOnlinePart = 500;
 void RoomService::showUserInfo(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     const SeedUser* user = m_state.seed().user(request._uid());
@@ -38,8 +37,7 @@ void RoomService::showUserInfo(Session&, FrameConnection& connection, const Fram
 void RoomService::onlineUsers(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::online_user_info reply;
@@ -77,8 +75,7 @@ void RoomService::giftCatalogue(Session&, FrameConnection& connection, const Fra
 void RoomService::micState(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req_by_channel request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::mic_state_info reply;
@@ -105,8 +102,7 @@ void RoomService::micState(Session&, FrameConnection& connection, const Frame& f
 void RoomService::micQueue(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req_by_channel request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::queue_mic_user_list reply;
@@ -118,8 +114,7 @@ void RoomService::micQueue(Session&, FrameConnection& connection, const Frame& f
 void RoomService::channelInfo(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::channel_master_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::channel_master_info reply;
@@ -136,8 +131,7 @@ void RoomService::channelInfo(Session&, FrameConnection& connection, const Frame
 void RoomService::channelNotice(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::channel_base_info reply;
@@ -153,8 +147,7 @@ void RoomService::channelNotice(Session&, FrameConnection& connection, const Fra
 void RoomService::channelManagers(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::channel_manage_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::channel_manage_list reply;
@@ -181,8 +174,7 @@ void RoomService::channelManagers(Session&, FrameConnection& connection, const F
 void RoomService::anchorInfo(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::anchor_info reply;
@@ -213,8 +205,7 @@ void RoomService::controlTable(Session&, FrameConnection& connection, const Fram
 void RoomService::writeLimit(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::channel_typewriting_info reply;
@@ -226,8 +217,7 @@ void RoomService::writeLimit(Session&, FrameConnection& connection, const Frame&
 void RoomService::limitUsers(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::channel_limit_user_list reply;
@@ -238,8 +228,7 @@ void RoomService::limitUsers(Session&, FrameConnection& connection, const Frame&
 void RoomService::vipUsers(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::vip_top_user_list reply;
@@ -265,8 +254,7 @@ void RoomService::vipUsers(Session&, FrameConnection& connection, const Frame& f
 void RoomService::expendTopUsers(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::expend_top_user_list reply;
@@ -284,8 +272,7 @@ void RoomService::carConfig(Session&, FrameConnection& connection, const Frame& 
 void RoomService::amusementTask(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::amusement_task reply;
@@ -297,8 +284,7 @@ void RoomService::amusementTask(Session&, FrameConnection& connection, const Fra
 void RoomService::supportTeams(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::supporting_team_list reply;
@@ -309,8 +295,7 @@ void RoomService::supportTeams(Session&, FrameConnection& connection, const Fram
 void RoomService::intimate(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
-    if (!parseBody(frame, request)) {
-        refuse(connection, frame, kBadRequest);
+    if (!readRequest(connection, frame, request)) {
         return;
     }
     roomserver::anchor_intimate reply;

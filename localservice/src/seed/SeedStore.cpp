@@ -1,9 +1,10 @@
 #include "seed/SeedStore.h"
 
+#include "util/JsonText.h"
+
 #include <json/json.h>
 
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -209,21 +210,11 @@ std::string listText(const std::vector<std::uint32_t>& ids)
     return text + "]";
 }
 
-std::string compactJson(const Json::Value& value)
+Json::Value readDocument(const std::string& text)
 {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
-Json::Value parseJson(const std::string& text)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    if (!parseJson(text, root, errors)) {
         fail("not a JSON document: " + errors);
     }
     return root;
@@ -244,7 +235,7 @@ SeedStore SeedStore::fromFile(const std::string& path)
 
 SeedStore SeedStore::fromJsonText(const std::string& text)
 {
-    const Json::Value root = parseJson(text);
+    const Json::Value root = readDocument(text);
     if (!root.isObject()) {
         fail("the document must be an object");
     }
