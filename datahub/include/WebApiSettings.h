@@ -40,6 +40,8 @@ public:
         std::array<Scheme, kLastHttpRequestType + 1> schemes{};
         // A web request that receives nothing for this long fails (0: never).
         int replyTimeoutMs = 60000;
+        // A reply longer than this is cut off and treated as failed.
+        qint64 maxReplyBytes = 16 * 1024 * 1024;
         // The installed client's folder: "readme.txt" (the installed version)
         // and "skin/gift/" (room pictures) are found there. Empty: the
         // application's folder.
@@ -54,7 +56,7 @@ public:
     // Reads the keys present in an INI file over the current values: group
     // "webapi", keys "host", "lookupHost", "lookupPort", "imageHost",
     // "imageScheme", "updateAccountId", "updateAccountToken", "replyTimeoutMs",
-    // "installFolder" and "scheme<kind>" (for example "scheme32=http"). False
+    // "maxReplyBytes", "installFolder" and "scheme<kind>" (for example "scheme32=http"). False
     // when the file does not exist.
     static bool loadFile(const QString& path);
 

@@ -157,6 +157,36 @@ TEST_F(WebApiFixture, StalledReplyFailsAfterTheReplyTimeout)
     EXPECT_EQ(reads.count(), 0);
 }
 
+TEST_F(WebApiFixture, AnOversizedReplyIsCutOffAndNotRead)
+{
+    WebApiSettings::Values values = WebApiSettings::current();
+    values.maxReplyBytes = 4096;
+    WebApiSettings::apply(values);
+    QByteArray huge = R"({"resultcode":200,"action":2,"result":[)";
+    while (huge.size() < 64 * 1024) {
+        huge += R"({"roomiD":"1"},)";
+    }
+    huge += R"({"roomiD":"2"}]})";
+    // Whole at once, and cut short after the limit with the rest never coming.
+    HttpResponse whole = HttpResponse::withStatus(200, huge);
+    HttpResponse stalled = whole;
+    stalled.cutAfter = 8000;
+    stalled.stall = true;
+    QChanelDateManger* channels = QChanelDateManger::instance();
+    QSignalSpy reads(&channels->m_pHttpManager->m_reqRecordList, &QThread::started);
+    int expectedLines = 0;
+    for (const HttpResponse& response : {whole, stalled}) {
+        m_https.setResponse(kHistoryPath, response);
+        channels->Post_ChnRecord(kUserId, 0, 2);
+        ++expectedLines;
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+            return logText("httpUploadError.txt").count(errorLine("OperationCanceledError")) == expectedLines;
+        })) << logText("httpUploadError.txt").toStdString();
+    }
+    EXPECT_EQ(reads.count(), 0);
+    EXPECT_TRUE(channels->m_recordList.isEmpty());
+}
+
 TEST_F(WebApiFixture, ErrorsOfRawPostsAreNotLogged)
 {
     m_https.setResponse("/Indexroom/seekchannel", HttpResponse::withStatus(404));

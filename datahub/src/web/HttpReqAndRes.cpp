@@ -18,6 +18,7 @@ namespace {
 
 const char* const kUploadErrorLog = "httpUploadError.txt";
 const char* const kReportErrorsProperty = "koraReportErrors";
+const char* const kOversizedProperty = "koraOversized";
 
 // Replies of all request objects are read one at a time.
 QMutex& readOrderMutex()
@@ -243,10 +244,27 @@ void HttpReqAndRes::post(const QByteArray& body, bool reportErrors)
     // address than the one built here.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(WebApiSettings::current().replyTimeoutMs);
+    const WebApiSettings::Values settings = WebApiSettings::current();
+    request.setTransferTimeout(settings.replyTimeoutMs);
 
     QNetworkReply* reply = m_pNetManager->post(request, body);
     reply->setProperty(kReportErrorsProperty, reportErrors);
+    // A reply is held in memory whole: one that grows beyond the limit is
+    // cut off and ends as a failed request.
+    const qint64 limit = settings.maxReplyBytes;
+    // The reply is left unread until it has finished, so what is available
+    // is what has arrived.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, limit]() {
+        if (reply->bytesAvailable() <= limit || reply->property(kOversizedProperty).toBool()) {
+            return;
+        }
+        // Reported once, when the reply finishes (see replyFinished).
+        reply->setProperty(kOversizedProperty, true);
+        disconnect(reply, &QNetworkReply::errorOccurred, this, &HttpReqAndRes::upLoadError);
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+    });
     if (reportErrors) {
         connect(reply, &QNetworkReply::errorOccurred, this, &HttpReqAndRes::upLoadError);
         connect(reply, &QNetworkReply::uploadProgress, this, &HttpReqAndRes::OnUploadProgress);
@@ -270,6 +288,13 @@ void HttpReqAndRes::OnUploadProgress(qlonglong sended, qlonglong total)
 void HttpReqAndRes::replyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
+    if (reply->property(kOversizedProperty).toBool() ||
+        reply->bytesAvailable() > WebApiSettings::current().maxReplyBytes) {
+        if (reply->property(kReportErrorsProperty).toBool()) {
+            upLoadError(QNetworkReply::OperationCanceledError);
+        }
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         return; // logged by upLoadError for posts that report errors
     }

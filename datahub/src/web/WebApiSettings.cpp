@@ -72,6 +72,11 @@ void readFile(const QString& path, WebApiSettings::Values* values)
         values->updateAccountToken = ini.value(QStringLiteral("updateAccountToken")).toString();
     }
     number("replyTimeoutMs", &values->replyTimeoutMs);
+    bool sizeOk = false;
+    const qint64 maxReplyBytes = ini.value(QStringLiteral("maxReplyBytes")).toString().toLongLong(&sizeOk);
+    if (sizeOk && maxReplyBytes > 0) {
+        values->maxReplyBytes = maxReplyBytes;
+    }
     text("installFolder", &values->installFolder);
     for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
         parseScheme(ini.value(QStringLiteral("scheme%1").arg(kind)).toString(),
