@@ -29,10 +29,10 @@ TEST(GroupIdSchema, FileIsRegisteredUnderItsNameWithOneMessageAndOneEnum)
 
 TEST(GroupIdSchema, GroupIdDeclaresNumberThenType)
 {
-    expectFields(lumo_im_group::GroupId::descriptor(),
-                 {"lumo_im_group.GroupId",
-                  {{"number", 1, kRequired, kU64},
-                   {"type", 2, kRequired, kEnum, "lumo_im_group.GroupType"}}});
+    expectFields(
+        lumo_im_group::GroupId::descriptor(),
+        {"lumo_im_group.GroupId",
+         {{"number", 1, kReq, kU64}, {"type", 2, kReq, kEnum, "lumo_im_group.GroupType"}}});
 }
 
 TEST(GroupIdSchema, GroupTypeValuesInDeclarationOrder)

@@ -8,13 +8,13 @@
 
 #include "ImRequestRecords.h"
 #include "RoomRequestRecords.h"
+#include "TestText.h"
 #include "requests/RequestEmit.h"
 
 #include <google/protobuf/message.h>
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -28,6 +28,8 @@
 namespace request_check {
 
 using kora::detail::Connection;
+using test_text::testName;
+using test_text::toHex;
 
 // What an operation does with one record.
 struct Outcome
@@ -89,13 +91,7 @@ inline void PrintTo(const RequestCase& c, std::ostream* os)
 // replaced.
 inline std::string caseName(const ::testing::TestParamInfo<RequestCase>& info)
 {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return testName(info.param.name);
 }
 
 // The expected text parsed into a message of the same type as `actual`.
@@ -124,21 +120,6 @@ inline void checkCase(const RequestCase& c)
     EXPECT_EQ(outcome.message->SerializeAsString(), expected->SerializeAsString())
         << "sends    " << outcome.message->ShortDebugString() << "\nexpected "
         << expected->ShortDebugString();
-}
-
-// "08 05 10 e9 07" as bytes written in upper-case hex with spaces.
-inline std::string toHex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (!out.empty()) {
-            out.push_back(' ');
-        }
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 0x0F]);
-    }
-    return out;
 }
 
 // Copies `text` into a fixed array, zero-filling the rest.

@@ -4,11 +4,11 @@
 // throws, and the record layouts that receivers built apart rely on.
 
 #include "RoomDispatchHarness.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 
 namespace {
@@ -185,11 +185,7 @@ TEST_P(RoomAnswerUnparsable, ReachesOnlyTheErrorReport)
 
 INSTANTIATE_TEST_SUITE_P(Bodies, RoomAnswerUnparsable, ::testing::ValuesIn(kUnparsable),
                          [](const ::testing::TestParamInfo<UnparsableCase>& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
+                             return test_text::testName(info.param.what);
                          });
 
 // ---- Answers without a body, the broadcast push, commands without decoder ---

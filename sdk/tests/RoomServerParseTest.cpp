@@ -4,11 +4,12 @@
 // packed and unpacked repeated fields; merged nested messages; last value of
 // a repeated scalar wins; malformed input.
 
-#include "RoomServerCheck.h"
+#include "SchemaCheck.h"
+#include "roomserver-v1.74.pb.h"
 
 namespace {
 
-using namespace room_check;
+using namespace schema_check;
 
 const std::vector<ParseCase>& parseCases()
 {
@@ -287,7 +288,7 @@ class RoomServerParse : public ::testing::TestWithParam<size_t>
 
 TEST_P(RoomServerParse, ReadsWhatTheBytesHold)
 {
-    expectParse(parseCases()[GetParam()]);
+    expectParse(parseCases()[GetParam()], "roomserver");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoomServerParse, ::testing::Range<size_t>(0, parseCases().size()),
@@ -302,7 +303,7 @@ class RoomServerEnumParse : public ::testing::TestWithParam<size_t>
 
 TEST_P(RoomServerEnumParse, StoresOnlyNumbersOfTheEnumeration)
 {
-    expectParse(enumCases()[GetParam()]);
+    expectParse(enumCases()[GetParam()], "roomserver");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoomServerEnumParse,

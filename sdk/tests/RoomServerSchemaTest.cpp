@@ -2,7 +2,8 @@
 // registration name, the order of its messages and enumerations, the values
 // and validity sets of the enumerations, and which fields are enum-typed.
 
-#include "RoomServerCheck.h"
+#include "SchemaCheck.h"
+#include "roomserver-v1.74.pb.h"
 
 #include <set>
 #include <tuple>
@@ -10,7 +11,9 @@
 
 namespace {
 
-using namespace room_check;
+using namespace schema_check;
+
+const char* const kRoomFile = "roomserver-v1.74.proto";
 
 const std::vector<std::string>& messageOrder()
 {
@@ -179,7 +182,7 @@ const std::vector<std::string>& messageOrder()
 
 TEST(RoomServerSchema, FileIsRegisteredUnderItsExactNameAndPackage)
 {
-    const FileDescriptor* file = roomFile();
+    const FileDescriptor* file = generatedFile(kRoomFile);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->name(), "roomserver-v1.74.proto");
     EXPECT_EQ(file->package(), "roomserver");
@@ -201,7 +204,7 @@ TEST(RoomServerSchema, FileIsRegisteredUnderItsExactNameAndPackage)
 
 TEST(RoomServerSchema, MessagesAreDeclaredInTheirOrder)
 {
-    const FileDescriptor* file = roomFile();
+    const FileDescriptor* file = generatedFile(kRoomFile);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(messageOrder().size(), 143u);
     ASSERT_EQ(file->message_type_count(), 143);
@@ -217,7 +220,7 @@ TEST(RoomServerSchema, MessagesAreDeclaredInTheirOrder)
 
 TEST(RoomServerSchema, EveryMessageHasItsDefaultInstanceInTheGeneratedFactory)
 {
-    const FileDescriptor* file = roomFile();
+    const FileDescriptor* file = generatedFile(kRoomFile);
     ASSERT_NE(file, nullptr);
     for (int i = 0; i < file->message_type_count(); ++i) {
         const Descriptor* descriptor = file->message_type(i);
@@ -226,6 +229,17 @@ TEST(RoomServerSchema, EveryMessageHasItsDefaultInstanceInTheGeneratedFactory)
         ASSERT_NE(prototype, nullptr) << descriptor->name();
         EXPECT_EQ(prototype->GetDescriptor(), descriptor);
         EXPECT_EQ(prototype->ByteSizeLong(), 0u) << descriptor->name();
+    }
+}
+
+TEST(RoomServerSchema, NoMessageNestsTypesOrEnumerations)
+{
+    const FileDescriptor* file = generatedFile(kRoomFile);
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i < file->message_type_count(); ++i) {
+        const Descriptor* descriptor = file->message_type(i);
+        EXPECT_EQ(descriptor->nested_type_count(), 0) << descriptor->name();
+        EXPECT_EQ(descriptor->enum_type_count(), 0) << descriptor->name();
     }
 }
 
@@ -339,7 +353,7 @@ const std::vector<EnumRow>& enumerations()
 
 TEST(RoomServerSchema, EnumerationsAreDeclaredInOrderWithTheirValues)
 {
-    const FileDescriptor* file = roomFile();
+    const FileDescriptor* file = generatedFile(kRoomFile);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->enum_type_count(), static_cast<int>(enumerations().size()));
     for (int i = 0; i < file->enum_type_count(); ++i) {
@@ -462,7 +476,7 @@ using EnumFieldKey = std::tuple<std::string, std::string, int, int, std::string>
 
 TEST(RoomServerSchema, EnumTypedFieldsAreExactlyThese)
 {
-    const FileDescriptor* file = roomFile();
+    const FileDescriptor* file = generatedFile(kRoomFile);
     ASSERT_NE(file, nullptr);
     std::set<EnumFieldKey> found;
     for (int m = 0; m < file->message_type_count(); ++m) {
@@ -490,7 +504,7 @@ TEST(RoomServerSchema, AbsentEnumFieldReadsItsFirstValueAlsoAfterClear)
 {
     for (const EnumFieldRow& row : enumFields()) {
         SCOPED_TRACE(std::string(row.message) + "." + row.field);
-        std::unique_ptr<Message> message = newMessage(row.message);
+        std::unique_ptr<Message> message = newMessage(qualified("roomserver", row.message));
         ASSERT_NE(message, nullptr);
         const FieldDescriptor* field = message->GetDescriptor()->FindFieldByName(row.field);
         ASSERT_NE(field, nullptr);

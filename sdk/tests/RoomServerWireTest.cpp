@@ -3,13 +3,14 @@
 // when they hold 0 or an empty text, unset ones are left out, repeated numbers
 // go one tag per element, fields 16 and up take two-byte tags.
 
-#include "RoomServerCheck.h"
+#include "SchemaCheck.h"
+#include "roomserver-v1.74.pb.h"
 
 #include <utility>
 
 namespace {
 
-using namespace room_check;
+using namespace schema_check;
 
 // A builder of one message of type T, filled by fill.
 template <typename T, typename Fill> std::function<std::unique_ptr<Message>()> make(Fill fill)

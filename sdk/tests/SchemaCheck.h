@@ -1,19 +1,27 @@
 #pragma once
 
-// Helpers shared by the schema tests: byte strings written as hex, tables of
-// the fields a message must declare, and tables of byte strings to parse.
-// Everything is looked up through the generated pool and the generated
-// factory, so one table can cover messages of several types.
+// Helpers shared by the schema tests: tables of the fields a message must
+// declare, checked against the generated descriptors, and tables of messages
+// and byte strings that must encode or parse in a given way. Everything is
+// looked up through the generated pool and the generated factory, so one
+// table can cover messages of several types.
+//
+// Names in the tables are either full ("umsProtocol.Result") or relative to
+// a package: a message or type name without a '.' in a field table is taken
+// in the package of the message it describes.
+
+#include "TestText.h"
 
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,61 +33,31 @@ using google::protobuf::EnumDescriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::FileDescriptor;
 using google::protobuf::Message;
+using test_text::fromHex;
+using test_text::normalHex;
+using test_text::testName;
+using test_text::toHex;
 
-constexpr auto kRequired = FieldDescriptor::LABEL_REQUIRED;
-constexpr auto kOptional = FieldDescriptor::LABEL_OPTIONAL;
-constexpr auto kRepeated = FieldDescriptor::LABEL_REPEATED;
+constexpr auto kReq = FieldDescriptor::LABEL_REQUIRED;
+constexpr auto kOpt = FieldDescriptor::LABEL_OPTIONAL;
+constexpr auto kRep = FieldDescriptor::LABEL_REPEATED;
 
 constexpr auto kU64 = FieldDescriptor::TYPE_UINT64;
 constexpr auto kU32 = FieldDescriptor::TYPE_UINT32;
+constexpr auto kI32 = FieldDescriptor::TYPE_INT32;
 constexpr auto kBool = FieldDescriptor::TYPE_BOOL;
-constexpr auto kString = FieldDescriptor::TYPE_STRING;
-constexpr auto kMessage = FieldDescriptor::TYPE_MESSAGE;
+constexpr auto kStr = FieldDescriptor::TYPE_STRING;
+constexpr auto kDbl = FieldDescriptor::TYPE_DOUBLE;
+constexpr auto kFx32 = FieldDescriptor::TYPE_FIXED32;
 constexpr auto kEnum = FieldDescriptor::TYPE_ENUM;
+constexpr auto kMsg = FieldDescriptor::TYPE_MESSAGE;
 
-// "08 95 9a" -> the three bytes; spaces are ignored, either case is accepted.
-inline std::string fromHex(const std::string& hex)
+// name in package, unless name is empty, already full, or package is empty.
+inline std::string qualified(const std::string& package, const std::string& name)
 {
-    std::string out;
-    int high = -1;
-    for (char c : hex) {
-        if (c == ' ')
-            continue;
-        const int digit = std::isdigit(static_cast<unsigned char>(c))
-                              ? c - '0'
-                              : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-        if (digit < 0 || digit > 15) {
-            ADD_FAILURE() << "not a hex digit in \"" << hex << "\"";
-            return {};
-        }
-        if (high < 0) {
-            high = digit;
-        } else {
-            out.push_back(static_cast<char>(high * 16 + digit));
-            high = -1;
-        }
-    }
-    if (high >= 0)
-        ADD_FAILURE() << "odd number of hex digits in \"" << hex << "\"";
-    return out;
-}
-
-// Bytes as upper-case hex pairs separated by one space, the form fromHex reads.
-inline std::string toHex(const std::string& bytes)
-{
-    std::string out;
-    char pair[4];
-    for (unsigned char b : bytes) {
-        std::snprintf(pair, sizeof pair, out.empty() ? "%02X" : " %02X", b);
-        out += pair;
-    }
-    return out;
-}
-
-// Same bytes in the canonical form of toHex, so tables may use either case.
-inline std::string normalHex(const std::string& hex)
-{
-    return toHex(fromHex(hex));
+    if (package.empty() || name.empty() || name.find('.') != std::string::npos)
+        return name;
+    return package + "." + name;
 }
 
 inline const FileDescriptor* generatedFile(const std::string& name)
@@ -92,7 +70,16 @@ inline const Descriptor* generatedMessage(const std::string& fullName)
     return DescriptorPool::generated_pool()->FindMessageTypeByName(fullName);
 }
 
-// A new, empty message of the named type from the generated factory.
+// A new, empty message of the described type from the generated factory.
+inline std::unique_ptr<Message> newMessage(const Descriptor* descriptor)
+{
+    const Message* prototype =
+        descriptor != nullptr
+            ? google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)
+            : nullptr;
+    return std::unique_ptr<Message>(prototype != nullptr ? prototype->New() : nullptr);
+}
+
 inline std::unique_ptr<Message> newMessage(const std::string& fullName)
 {
     const Descriptor* descriptor = generatedMessage(fullName);
@@ -100,13 +87,11 @@ inline std::unique_ptr<Message> newMessage(const std::string& fullName)
         ADD_FAILURE() << "no generated message " << fullName;
         return nullptr;
     }
-    const Message* prototype =
-        google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor);
-    return std::unique_ptr<Message>(prototype->New());
+    return newMessage(descriptor);
 }
 
-// One declared field. typeName is the full name of a message or enum type
-// ("" for scalars); defaultValue is the declared default as text ("" none).
+// One declared field. typeName names a message or enum type ("" for
+// scalars); defaultValue is the declared default as text ("" none).
 struct FieldRow
 {
     const char* name;
@@ -119,7 +104,7 @@ struct FieldRow
 
 struct MessageRow
 {
-    const char* fullName;
+    const char* name;
     std::vector<FieldRow> fields;
 };
 
@@ -144,15 +129,18 @@ inline std::string declaredDefault(const FieldDescriptor* field)
 }
 
 // The message declares exactly the fields of the row, in this order, with
-// these numbers, labels, types and defaults; repeated numbers are unpacked.
+// these numbers, labels, types and defaults; no options, nothing packed; an
+// enum field without a declared default reads its enumeration's first value.
 inline void expectFields(const Descriptor* descriptor, const MessageRow& row)
 {
-    SCOPED_TRACE(row.fullName);
+    SCOPED_TRACE(row.name);
     ASSERT_NE(descriptor, nullptr);
-    EXPECT_EQ(descriptor->full_name(), row.fullName);
-    ASSERT_EQ(descriptor->field_count(), static_cast<int>(row.fields.size()));
+    const std::string package = descriptor->file()->package();
+    EXPECT_EQ(descriptor->full_name(), qualified(package, row.name));
     EXPECT_EQ(descriptor->oneof_decl_count(), 0);
     EXPECT_EQ(descriptor->extension_range_count(), 0);
+    EXPECT_EQ(descriptor->options().ByteSizeLong(), 0u) << "message options";
+    ASSERT_EQ(descriptor->field_count(), static_cast<int>(row.fields.size()));
     for (int i = 0; i < descriptor->field_count(); ++i) {
         const FieldDescriptor* field = descriptor->field(i);
         const FieldRow& expected = row.fields[static_cast<size_t>(i)];
@@ -166,9 +154,28 @@ inline void expectFields(const Descriptor* descriptor, const MessageRow& row)
             typeName = field->message_type()->full_name();
         else if (field->enum_type() != nullptr)
             typeName = field->enum_type()->full_name();
-        EXPECT_EQ(typeName, expected.typeName);
+        EXPECT_EQ(typeName, qualified(package, expected.typeName));
         EXPECT_EQ(declaredDefault(field), expected.defaultValue);
         EXPECT_FALSE(field->is_packed());
+        EXPECT_EQ(field->options().ByteSizeLong(), 0u) << "field options";
+        if (field->enum_type() != nullptr && !field->has_default_value()) {
+            EXPECT_EQ(field->default_value_enum(), field->enum_type()->value(0));
+        }
+    }
+}
+
+// The rows are the messages first..first+rows.size()-1 (zero-based) of the
+// file, in declaration order.
+inline void expectMessageRange(const FileDescriptor* file, int first,
+                               const std::vector<MessageRow>& rows)
+{
+    ASSERT_NE(file, nullptr);
+    ASSERT_LE(first + static_cast<int>(rows.size()), file->message_type_count());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Descriptor* descriptor = file->message_type(first + static_cast<int>(i));
+        EXPECT_EQ(descriptor->full_name(), qualified(file->package(), rows[i].name))
+            << "message index " << first + i;
+        expectFields(descriptor, rows[i]);
     }
 }
 
@@ -189,12 +196,15 @@ struct ParseCase
     const char* reserialized = nullptr;
 };
 
-inline void expectParse(const ParseCase& c)
+// package: where c.type is looked up when the table names types in one
+// package without writing it.
+inline void expectParse(const ParseCase& c, const std::string& package = "")
 {
     SCOPED_TRACE(std::string(c.what) + " [" + c.type + ": " + c.bytes + "]");
     const std::string bytes = fromHex(c.bytes);
+    const std::string type = qualified(package, c.type);
 
-    std::unique_ptr<Message> whole = newMessage(c.type);
+    std::unique_ptr<Message> whole = newMessage(type);
     ASSERT_NE(whole, nullptr);
     {
         // A rejected parse logs why; the cases expect the rejection.
@@ -202,7 +212,7 @@ inline void expectParse(const ParseCase& c)
         EXPECT_EQ(whole->ParseFromString(bytes), c.complete);
     }
 
-    std::unique_ptr<Message> partial = newMessage(c.type);
+    std::unique_ptr<Message> partial = newMessage(type);
     const bool read = partial->ParsePartialFromString(bytes);
     if (c.text == nullptr) {
         EXPECT_FALSE(read);
@@ -221,9 +231,14 @@ inline void expectParse(const ParseCase& c)
 struct EncodeCase
 {
     const char* what;
-    std::unique_ptr<Message> (*build)();
+    std::function<std::unique_ptr<Message>()> build;
     const char* bytes;
 };
+
+inline void PrintTo(const EncodeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 // Builds, checks completeness, compares the bytes and reads them back into a
 // message of the same type that serializes identically.

@@ -6,53 +6,26 @@
 // The schema tests compare the compiled descriptor with this table, so it
 // must never be generated from the .proto file.
 
+#include "SchemaCheck.h"
+
 #include <vector>
 
 namespace terminal_protocol_table {
 
-enum class Label
-{
-    Required,
-    Optional,
-    Repeated
-};
-enum class Type
-{
-    UInt64,
-    UInt32,
-    Int32,
-    Bool,
-    String,
-    Message
-};
-
-struct FieldSpec
-{
-    const char* name;
-    int number;
-    Label label;
-    Type type;
-    const char* messageType = nullptr; // for Type::Message: the message name
-};
-
-struct MessageSpec
-{
-    const char* name;
-    std::vector<FieldSpec> fields;
-};
-
-constexpr Label kReq = Label::Required;
-constexpr Label kOpt = Label::Optional;
-constexpr Label kRep = Label::Repeated;
-constexpr Type kU64 = Type::UInt64;
-constexpr Type kU32 = Type::UInt32;
-constexpr Type kI32 = Type::Int32;
-constexpr Type kBool = Type::Bool;
-constexpr Type kStr = Type::String;
-constexpr Type kMsg = Type::Message;
+using schema_check::FieldRow;
+using schema_check::kBool;
+using schema_check::kI32;
+using schema_check::kMsg;
+using schema_check::kOpt;
+using schema_check::kRep;
+using schema_check::kReq;
+using schema_check::kStr;
+using schema_check::kU32;
+using schema_check::kU64;
+using schema_check::MessageRow;
 
 // clang-format off
-inline const std::vector<MessageSpec> kMessages = {
+inline const std::vector<MessageRow> kMessages = {
     // 0-6: session
     {"Result", {{"code", 1, kReq, kU32}, {"msg", 2, kReq, kStr}}},
     {"LoginRequest", {{"login_name", 1, kReq, kStr}, {"password", 2, kReq, kStr},

@@ -20,94 +20,63 @@ using google::protobuf::DescriptorPool;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::FileDescriptor;
 using google::protobuf::Message;
-using google::protobuf::MessageFactory;
-using namespace terminal_protocol_table;
+using schema_check::expectFields;
+using schema_check::FieldRow;
+using schema_check::kMsg;
+using schema_check::kReq;
+using schema_check::MessageRow;
+using schema_check::newMessage;
+using terminal_protocol_table::kMessages;
 
 const FileDescriptor* schemaFile()
 {
-    return DescriptorPool::generated_pool()->FindFileByName("terminal_protocol.proto");
+    return schema_check::generatedFile("terminal_protocol.proto");
 }
 
-const MessageSpec* specByName(const std::string& name)
+const MessageRow* specByName(const std::string& name)
 {
-    for (const MessageSpec& spec : kMessages) {
+    for (const MessageRow& spec : kMessages) {
         if (name == spec.name)
             return &spec;
     }
     return nullptr;
 }
 
-FieldDescriptor::Label toLabel(Label label)
-{
-    switch (label) {
-    case Label::Required:
-        return FieldDescriptor::LABEL_REQUIRED;
-    case Label::Optional:
-        return FieldDescriptor::LABEL_OPTIONAL;
-    case Label::Repeated:
-        return FieldDescriptor::LABEL_REPEATED;
-    }
-    return FieldDescriptor::LABEL_OPTIONAL;
-}
-
-FieldDescriptor::Type toType(Type type)
-{
-    switch (type) {
-    case Type::UInt64:
-        return FieldDescriptor::TYPE_UINT64;
-    case Type::UInt32:
-        return FieldDescriptor::TYPE_UINT32;
-    case Type::Int32:
-        return FieldDescriptor::TYPE_INT32;
-    case Type::Bool:
-        return FieldDescriptor::TYPE_BOOL;
-    case Type::String:
-        return FieldDescriptor::TYPE_STRING;
-    case Type::Message:
-        return FieldDescriptor::TYPE_MESSAGE;
-    }
-    return FieldDescriptor::TYPE_BYTES;
-}
-
-std::unique_ptr<Message> newMessage(const Descriptor* descriptor)
-{
-    const Message* prototype = MessageFactory::generated_factory()->GetPrototype(descriptor);
-    return std::unique_ptr<Message>(prototype ? prototype->New() : nullptr);
-}
-
 // Sets every field that the table marks required, recursively into required
 // sub-messages, with non-zero values. Optional and repeated fields stay unset.
-void fillRequired(Message& message, const MessageSpec& spec)
+void fillRequired(Message& message, const MessageRow& spec)
 {
     const Descriptor* descriptor = message.GetDescriptor();
     const auto* reflection = message.GetReflection();
-    for (const FieldSpec& field : spec.fields) {
-        if (field.label != Label::Required)
+    for (const FieldRow& field : spec.fields) {
+        if (field.label != kReq)
             continue;
         const FieldDescriptor* fd = descriptor->FindFieldByName(field.name);
         ASSERT_NE(fd, nullptr) << spec.name << "." << field.name;
         switch (field.type) {
-        case Type::UInt64:
+        case FieldDescriptor::TYPE_UINT64:
             reflection->SetUInt64(&message, fd, 1000 + field.number);
             break;
-        case Type::UInt32:
+        case FieldDescriptor::TYPE_UINT32:
             reflection->SetUInt32(&message, fd, 100 + field.number);
             break;
-        case Type::Int32:
+        case FieldDescriptor::TYPE_INT32:
             reflection->SetInt32(&message, fd, -field.number);
             break;
-        case Type::Bool:
+        case FieldDescriptor::TYPE_BOOL:
             reflection->SetBool(&message, fd, true);
             break;
-        case Type::String:
+        case FieldDescriptor::TYPE_STRING:
             reflection->SetString(&message, fd, field.name);
             break;
-        case Type::Message: {
-            const MessageSpec* sub = specByName(field.messageType);
-            ASSERT_NE(sub, nullptr) << field.messageType;
+        case FieldDescriptor::TYPE_MESSAGE: {
+            const MessageRow* sub = specByName(field.typeName);
+            ASSERT_NE(sub, nullptr) << field.typeName;
             fillRequired(*reflection->MutableMessage(&message, fd), *sub);
             break;
         }
+        default:
+            FAIL() << "no value for the type of " << spec.name << "." << field.name;
         }
     }
 }
@@ -171,7 +140,7 @@ TEST(TerminalProtocolFile, OnlyMessagesWithoutRequiredFieldsAcceptAnEmptyBody)
 class TerminalProtocolMessage : public ::testing::TestWithParam<int>
 {
 protected:
-    const MessageSpec& spec() const { return kMessages.at(static_cast<size_t>(GetParam())); }
+    const MessageRow& spec() const { return kMessages.at(static_cast<size_t>(GetParam())); }
     const Descriptor* descriptor() const
     {
         const FileDescriptor* file = schemaFile();
@@ -184,30 +153,9 @@ TEST_P(TerminalProtocolMessage, HasTheNameAndFieldsOfItsIndex)
 {
     const Descriptor* d = descriptor();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->name(), spec().name);
-    EXPECT_EQ(d->full_name(), std::string("TerminalProtocol.") + spec().name);
     EXPECT_EQ(d->nested_type_count(), 0);
     EXPECT_EQ(d->enum_type_count(), 0);
-    EXPECT_EQ(d->extension_range_count(), 0);
-    EXPECT_EQ(d->oneof_decl_count(), 0);
-
-    ASSERT_EQ(d->field_count(), static_cast<int>(spec().fields.size())) << d->DebugString();
-    for (int i = 0; i < d->field_count(); ++i) {
-        const FieldDescriptor* fd = d->field(i);
-        const FieldSpec& want = spec().fields[static_cast<size_t>(i)];
-        SCOPED_TRACE(std::string(spec().name) + "." + want.name);
-        EXPECT_EQ(fd->name(), want.name);
-        EXPECT_EQ(fd->number(), want.number);
-        EXPECT_EQ(fd->label(), toLabel(want.label));
-        EXPECT_EQ(fd->type(), toType(want.type));
-        EXPECT_FALSE(fd->has_default_value());
-        EXPECT_FALSE(fd->is_packed());
-        if (want.type == Type::Message) {
-            ASSERT_NE(fd->message_type(), nullptr);
-            EXPECT_EQ(fd->message_type()->full_name(),
-                      std::string("TerminalProtocol.") + want.messageType);
-        }
-    }
+    expectFields(d, spec());
 }
 
 TEST_P(TerminalProtocolMessage, GeneratedClassRoundTripsWhenRequiredFieldsAreSet)
@@ -227,8 +175,8 @@ TEST_P(TerminalProtocolMessage, GeneratedClassRoundTripsWhenRequiredFieldsAreSet
 
 TEST_P(TerminalProtocolMessage, EachMissingRequiredFieldFailsInitialisationAndParse)
 {
-    for (const FieldSpec& field : spec().fields) {
-        if (field.label != Label::Required)
+    for (const FieldRow& field : spec().fields) {
+        if (field.label != kReq)
             continue;
         SCOPED_TRACE(field.name);
         auto message = newMessage(descriptor());
@@ -251,13 +199,13 @@ TEST_P(TerminalProtocolMessage, EachMissingRequiredFieldFailsInitialisationAndPa
 // required or optional, single or a list element.
 TEST_P(TerminalProtocolMessage, IncompleteSubMessageFailsTheWholeParse)
 {
-    for (const FieldSpec& field : spec().fields) {
-        if (field.type != Type::Message)
+    for (const FieldRow& field : spec().fields) {
+        if (field.type != kMsg)
             continue;
-        const MessageSpec* sub = specByName(field.messageType);
+        const MessageRow* sub = specByName(field.typeName);
         ASSERT_NE(sub, nullptr);
-        for (const FieldSpec& missing : sub->fields) {
-            if (missing.label != Label::Required)
+        for (const FieldRow& missing : sub->fields) {
+            if (missing.label != kReq)
                 continue;
             SCOPED_TRACE(std::string(field.name) + " without " + missing.name);
             auto message = newMessage(descriptor());

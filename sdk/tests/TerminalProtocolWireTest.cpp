@@ -2,62 +2,35 @@
 // request builders produce, what the answers and pushes parse into, which
 // bodies are refused, and what happens to fields the schema does not know.
 
+#include "SchemaCheck.h"
 #include "terminal_protocol.pb.h"
 
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/unknown_field_set.h>
-#include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace tp = TerminalProtocol;
-using google::protobuf::Descriptor;
-using google::protobuf::DescriptorPool;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
-using google::protobuf::MessageFactory;
+using schema_check::EncodeCase;
+using schema_check::expectEncode;
+using test_text::fromHex;
+using test_text::toHex;
 
-std::string bytes(const char* hex)
-{
-    std::string out;
-    std::istringstream in(hex);
-    std::string byte;
-    while (in >> byte)
-        out.push_back(static_cast<char>(std::stoul(byte, nullptr, 16)));
-    return out;
-}
-
-std::string hexOf(const std::string& data)
-{
-    std::string out;
-    char buf[4];
-    for (unsigned char c : data) {
-        std::snprintf(buf, sizeof buf, "%02x ", c);
-        out += buf;
-    }
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
-
+// A new message of the named type of the access protocol.
 std::unique_ptr<Message> newMessage(const std::string& name)
 {
-    const Descriptor* d =
-        DescriptorPool::generated_pool()->FindMessageTypeByName("TerminalProtocol." + name);
-    if (!d)
-        return nullptr;
-    return std::unique_ptr<Message>(MessageFactory::generated_factory()->GetPrototype(d)->New());
+    return schema_check::newMessage(schema_check::qualified("TerminalProtocol", name));
 }
 
 bool parse(Message& message, const std::string& body)
@@ -68,7 +41,7 @@ bool parse(Message& message, const std::string& body)
 template <class M> M parsed(const char* hex)
 {
     M message;
-    const std::string body = bytes(hex);
+    const std::string body = fromHex(hex);
     EXPECT_TRUE(parse(message, body)) << M::descriptor()->name() << ": " << hex;
     return message;
 }
@@ -83,13 +56,6 @@ template <class M, class Fill> std::unique_ptr<Message> build(Fill fill)
 // ---------------------------------------------------------------------------
 // Requests as the builders set them: every field a builder sets is written,
 // zero numbers and empty texts included, in field-number order.
-
-struct EncodeCase
-{
-    const char* name;
-    std::function<std::unique_ptr<Message>()> make;
-    const char* hex;
-};
 
 const std::vector<EncodeCase>& encodeCases()
 {
@@ -480,34 +446,17 @@ const std::vector<EncodeCase>& encodeCases()
     return cases;
 }
 
-void PrintTo(const EncodeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class TerminalProtocolEncode : public ::testing::TestWithParam<EncodeCase>
 {
 };
 
 TEST_P(TerminalProtocolEncode, SerialisesToExactBytesAndParsesBack)
 {
-    const EncodeCase& c = GetParam();
-    const std::unique_ptr<Message> built = c.make();
-    const std::string expected = bytes(c.hex);
-
-    ASSERT_TRUE(built->IsInitialized());
-    EXPECT_EQ(built->ByteSizeLong(), expected.size());
-    EXPECT_EQ(hexOf(built->SerializeAsString()), hexOf(expected));
-
-    std::unique_ptr<Message> back(built->New());
-    ASSERT_TRUE(parse(*back, expected));
-    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*back, *built))
-        << back->DebugString() << "\nvs\n"
-        << built->DebugString();
+    expectEncode(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, TerminalProtocolEncode, ::testing::ValuesIn(encodeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------------------
 // Answers and pushes: values as the dispatcher reads them.
@@ -634,7 +583,7 @@ TEST(TerminalProtocolDecode, NegativeModeReadsBack)
 
 TEST(TerminalProtocolDecode, InvalidUtf8TextIsKeptByteForByte)
 {
-    const std::string body = bytes("08 01 10 02 18 01 22 02 ff fe");
+    const std::string body = fromHex("08 01 10 02 18 01 22 02 ff fe");
     tp::AddFriendVerifyResponse m;
     ASSERT_TRUE(parse(m, body));
     EXPECT_EQ(m.reason(), std::string("\xff\xfe"));
@@ -703,12 +652,12 @@ TEST_P(TerminalProtocolNumberList, PackedAndUnpackedGiveTheSameListWrittenUnpack
     auto fromUnpacked = newMessage(c.message);
     auto fromPacked = newMessage(c.message);
     ASSERT_NE(fromUnpacked, nullptr);
-    ASSERT_TRUE(parse(*fromUnpacked, bytes(c.unpacked)));
-    ASSERT_TRUE(parse(*fromPacked, bytes(c.packed)));
+    ASSERT_TRUE(parse(*fromUnpacked, fromHex(c.unpacked)));
+    ASSERT_TRUE(parse(*fromPacked, fromHex(c.packed)));
 
     EXPECT_EQ(idsOf(*fromUnpacked, c.field), c.ids);
     EXPECT_EQ(idsOf(*fromPacked, c.field), c.ids);
-    EXPECT_EQ(hexOf(fromPacked->SerializeAsString()), hexOf(bytes(c.unpacked)));
+    EXPECT_EQ(toHex(fromPacked->SerializeAsString()), toHex(fromHex(c.unpacked)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -768,7 +717,7 @@ TEST_P(TerminalProtocolReject, ParseFails)
     const RejectCase& c = GetParam();
     auto message = newMessage(c.message);
     ASSERT_NE(message, nullptr) << c.message;
-    EXPECT_FALSE(parse(*message, bytes(c.hex))) << message->DebugString();
+    EXPECT_FALSE(parse(*message, fromHex(c.hex))) << message->DebugString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -836,7 +785,7 @@ TEST(TerminalProtocolRejectLog, NamesMessageAndMissingFields)
 {
     CapturedLog log;
     tp::ExitGroupResponse m;
-    ASSERT_FALSE(parse(m, bytes("08 05 1a 03 08 c8 01")));
+    ASSERT_FALSE(parse(m, fromHex("08 05 1a 03 08 c8 01")));
     EXPECT_NE(CapturedLog::text().find("TerminalProtocol.ExitGroupResponse"), std::string::npos)
         << CapturedLog::text();
     EXPECT_NE(CapturedLog::text().find("group_id"), std::string::npos) << CapturedLog::text();
@@ -880,10 +829,10 @@ TEST_P(TerminalProtocolUnknown, ParsesAndIsWrittenOutAgain)
     const UnknownCase& c = GetParam();
     auto message = newMessage(c.message);
     ASSERT_NE(message, nullptr);
-    const std::string body = bytes(c.hex);
+    const std::string body = fromHex(c.hex);
     ASSERT_TRUE(parse(*message, body));
     EXPECT_GT(unknownCount(*message), 0);
-    EXPECT_EQ(hexOf(message->SerializeAsString()), hexOf(body));
+    EXPECT_EQ(toHex(message->SerializeAsString()), toHex(body));
 }
 
 INSTANTIATE_TEST_SUITE_P(
