@@ -701,6 +701,8 @@ private:
     void SetLimitUserList(qint64 userId, int type, int op);
     void SetLimitUserList(int mode);
     void SetLimitUserList(SHOW_USER_INFO user, int mode);
+    // Whether the own user subscribed to the anchor's live starts.
+    bool isLiveNotifyAnchor(qint64 anchorId) const;
     // Arms the answer time-out of the gift bar's flags (see Gifts).
     void armAnswerTimeout(std::atomic<int>& generation, bool balance);
 

@@ -4,12 +4,22 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "HttpReqAndRes.h"
+#include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
+#include "show/room1/RoomText.h"
 
 #include <QMutexLocker>
 
 namespace {
+
+const showcallback::RouteRegistration kAnchorRoutes{
+    showcallback::route<10, &ShowDataManager::RecvMsg_NotifyAnchorMicStarted>(),
+    showcallback::route<23, &ShowDataManager::RecvMsg_SetLiveNotifyMe>(),
+    showcallback::route<24, &ShowDataManager::RecvMsg_NotifySubscribeLiveCount>(),
+};
 
 constexpr int kKeyLiveNotify = 15;
 
@@ -69,4 +79,148 @@ void ShowDataManager::_Send_RequestNotifyLiveStart()
         KORA_TOPIC_LOG(QStringLiteral("Requestfailed.txt"),
                        QStringLiteral("直播室直播通知命令请求失败"));
     }
+}
+
+// ---- Answers and notices -----------------------------------------------------
+
+namespace {
+
+const QString kAnchorStartLog = QStringLiteral("RecvMsg_NotifyAnchorMicStarted.txt");
+const QString kManagerLog = QStringLiteral("ShowDataManagerLog.txt");
+
+} // namespace
+
+bool ShowDataManager::isLiveNotifyAnchor(qint64 anchorId) const
+{
+    // The web reply that loads the list writes it under the reply data lock.
+    QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+    return m_liveNotifyAnchorList.contains(anchorId);
+}
+
+void ShowDataManager::RecvMsg_NotifyAnchorMicStarted(AnchorMicStartedNotify_s res, int err_no,
+                                                     const char*)
+{
+    const QString received =
+        QStringLiteral("ShowDataManager::RecvMsg_NotifyAnchorMicStarted:收到通知:[通知麦序主播信息]");
+    KORA_TOPIC_LOG(kAnchorStartLog, received);
+    KORA_TOPIC_LOG(kManagerLog, received);
+    if (err_no != 0) {
+        return;
+    }
+    const qint64 anchorId = static_cast<qint64>(res.user_id);
+    const QJsonObject decoration =
+        room1::detail::jsonObjectOf(res.anchor_rear_light_icon, sizeof(res.anchor_rear_light_icon));
+    const int liveNotify = isLiveNotifyAnchor(anchorId) ? 1 : 0;
+    ANCHOR_INFO anchor;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        ANCHOR_INFO& a = m_curAnchorInfo;
+        a.m_nUserID = anchorId;
+        a.m_Anchor_id = anchorId;
+        a.m_strAnchorText = room1::detail::utf8Text(res.anchor_calias);
+        // A JSON null keeps the level as it was; a missing key gives 0.
+        if (const auto vip = room1::detail::decorationNumber(decoration, "viplevel")) {
+            a.m_nVipLevel = *vip;
+        }
+        if (const auto noble = room1::detail::decorationNumber(decoration, "noblelevel")) {
+            a.m_nNobleLevel = *noble;
+        }
+        if (const auto anchorType = room1::detail::decorationNumber(decoration, "anchortype")) {
+            a.m_nAnchorType = TransferAnchorType(*anchorType);
+        }
+        // The record's own anchor type decides in the end.
+        a.m_nAnchorType = TransferAnchorType(res.anchor_type);
+        a.m_nAnchorValue1 = static_cast<int>(static_cast<quint32>(res.anchor_union_id));
+        a.m_nAnchorValue2 = static_cast<qint64>(res.anchor_grow_level);
+        a.m_nAnchorValue3 = static_cast<qint64>(res.anchor_grow_value);
+        a.m_nAnchorValue6 = static_cast<int>(static_cast<quint32>(res.anchor_live_notify_total));
+        detail::copyBounded(a.m_szAnchorData, res.anchor_header_pic_id,
+                            sizeof(res.anchor_header_pic_id));
+        a.m_nLumonum = static_cast<qint64>(res.lumoid);
+        a.m_nAnchorValue5 = static_cast<qint64>(res.anchor_rose_total);
+        a.m_nRoomValue5 = liveNotify;
+        anchor = a;
+    }
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    hub->UpDataUI_BeSetLiveNotifyMe(anchor.m_nRoomValue5, anchor.m_Anchor_id);
+    hub->UpDataUI_SetLiveNotifyMeCount(anchor.m_Anchor_id, anchor.m_nAnchorValue6);
+    hub->UpDataUI_AnchorFlowerTotalNum(anchor.m_nAnchorValue5);
+    hub->UpDataUI_GetAnchorInfo();
+    hub->UpDataUI_GetSupportTeams();
+
+    const QString filled =
+        QStringLiteral("ShowDataManager::RecvMsg_NotifyAnchorMicStarted:通知麦序主播信息->收到的信息：m_curAnchorInfo.m_nUserID[%1],m_curAnchorInfo.m_Anchor_id[%2][%3]")
+            .arg(anchor.m_nUserID)
+            .arg(anchor.m_Anchor_id)
+            .arg(anchor.m_strAnchorText);
+    KORA_TOPIC_LOG(kAnchorStartLog, filled);
+    KORA_TOPIC_LOG(kManagerLog, filled);
+    NotifyMicHostInfo();
+}
+
+void ShowDataManager::RecvMsg_SetLiveNotifyMe(cmd_resp res, int err_no, const char*)
+{
+    const SHOW_USER_INFO self = currentUserInfo();
+    if (err_no != 0 || res.uid != static_cast<quint64>(self.m_nUserID) ||
+        res.channel_id != currentChannelId()) {
+        return;
+    }
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    hub->UpDataUI_SetLiveNotifyMe(static_cast<qlonglong>(res.process_flag),
+                                  static_cast<qlonglong>(res.ancher_uid));
+    if (res.process_flag != 0) {
+        return;
+    }
+    const bool subscribed = m_nLiveNotifyState == kSubscribe;
+    const qint64 anchorId = static_cast<qint64>(res.ancher_uid);
+    bool currentAnchor = false;
+    ANCHOR_INFO anchor;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        if (m_curAnchorInfo.m_Anchor_id == anchorId) {
+            currentAnchor = true;
+            // No lower bound: an unsubscribe at 0 shows -1, as the server counts.
+            m_curAnchorInfo.m_nAnchorValue6 += subscribed ? 1 : -1;
+            anchor = m_curAnchorInfo;
+        }
+    }
+    if (currentAnchor) {
+        const QString pattern =
+            subscribed
+                ? QStringLiteral("设置选中直播通知响应，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4")
+                : QStringLiteral("设置不选中直播通知响应，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4");
+        KORA_TOPIC_LOG(kSetLiveLog, pattern.arg(self.m_nUserID)
+                                        .arg(self.m_strNickName)
+                                        .arg(anchor.m_Anchor_id)
+                                        .arg(anchor.m_strAnchorText));
+        hub->UpDataUI_SetLiveNotifyMeCount(anchor.m_Anchor_id, anchor.m_nAnchorValue6);
+    }
+    QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+    if (subscribed) {
+        if (!m_liveNotifyAnchorList.contains(anchorId)) {
+            m_liveNotifyAnchorList.append(anchorId);
+        }
+    } else {
+        m_liveNotifyAnchorList.removeOne(anchorId);
+    }
+}
+
+void ShowDataManager::RecvMsg_NotifySubscribeLiveCount(SubscribeLiveCountNotify_s res, int err_no,
+                                                       const char*)
+{
+    if (err_no != 0) {
+        return;
+    }
+    ANCHOR_INFO anchor;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        if (res.channel_id != m_curChannelInfo.m_nChannelID ||
+            res.ancher_uid != static_cast<quint64>(m_curAnchorInfo.m_nUserID)) {
+            return;
+        }
+        m_curAnchorInfo.m_nAnchorValue6 = static_cast<int>(static_cast<quint32>(res.count));
+        anchor = m_curAnchorInfo;
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_SetLiveNotifyMeCount(anchor.m_Anchor_id,
+                                                                      anchor.m_nAnchorValue6);
 }

@@ -10,6 +10,7 @@
 #include "DataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
 
 #include <QMutexLocker>
@@ -19,6 +20,14 @@
 #include <memory>
 
 namespace {
+
+const showcallback::RouteRegistration kBroadcastRoutes{
+    showcallback::route<67, &ShowDataManager::RecvMsg_OnSetBroadcast>(),
+    showcallback::route<68, &ShowDataManager::RecvMsg_NotifySetBroadcast>(),
+    showcallback::route<69, &ShowDataManager::RecvMsg_NotifyBroadcastMsg>(),
+    showcallback::route<70, &ShowDataManager::RecvMsg_NotifySysBroadcastMsg>(),
+    showcallback::route<71, &ShowDataManager::RecvMsg_NotifySetChannelBroadcast>(),
+};
 
 constexpr int kKeyBroadcast = 39;
 
@@ -62,4 +71,70 @@ void ShowDataManager::SetBroadcastText(const QString& text)
 {
     QMutexLocker locker(&m_broadcastMutex);
     m_strBroadcast = text;
+}
+
+// ---- Answers and pushes ------------------------------------------------------
+
+void ShowDataManager::RecvMsg_OnSetBroadcast(SetBroadcastResponse_s, int, int err_no, const char*)
+{
+    if (err_no != 0) {
+        return; // the marks stay for a later answer
+    }
+    const SHOW_USER_INFO self = currentUserInfo();
+    bool receiver = false;
+    QString text;
+    {
+        QMutexLocker locker(&m_broadcastMutex);
+        for (const int mark : qAsConst(m_broadcastVector)) {
+            if (mark - 1 == self.m_nVestLevel) {
+                receiver = true;
+                text = m_strBroadcast;
+                break;
+            }
+        }
+        m_broadcastVector.clear();
+    }
+    if (receiver) {
+        // The sender is among the receivers: he sees his own broadcast.
+        emit DataIntActGlobalSignal::instance()->UpdataUI_SetChannelBroadcast(self.m_strNickName,
+                                                                               text);
+    }
+}
+
+void ShowDataManager::RecvMsg_NotifySetBroadcast(SetBroadcastNotify_s res, int err_no, const char*)
+{
+    if (err_no != 0 || res.channel_id != currentChannelId()) {
+        return;
+    }
+    const int ownLevel = currentUserInfo().m_nVestLevel;
+    bool addressed = false;
+    for (int i = 0; res.manage_levels && i < res.level_count; ++i) {
+        if (res.manage_levels[i] == ownLevel) {
+            addressed = true;
+            break;
+        }
+    }
+    if (!addressed) {
+        return;
+    }
+    SHOW_USER_INFO sender;
+    if (!GetUserInfo(static_cast<qint64>(res.uid), sender)) {
+        return; // a sender who is not in the room is not shown
+    }
+    const QString text = QString::fromUtf8(
+        res.broadcast_msg, static_cast<int>(strnlen(res.broadcast_msg, sizeof(res.broadcast_msg))));
+    emit DataIntActGlobalSignal::instance()->UpdataUI_SetChannelBroadcast(sender.m_strNickName, text);
+}
+
+// The room server's other broadcast pushes carry nothing this client shows.
+
+void ShowDataManager::RecvMsg_NotifyBroadcastMsg(BroadcastMsgNotify_s, int, const char*) {}
+
+void ShowDataManager::RecvMsg_NotifySysBroadcastMsg(SendSysBroadcastMsgRequest_s, int, const char*)
+{
+}
+
+void ShowDataManager::RecvMsg_NotifySetChannelBroadcast(SetChannelBroadcastNotify_s, int,
+                                                        const char*)
+{
 }

@@ -12,14 +12,27 @@
 #include "DataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
+#include "show/room1/RoomText.h"
 #include "show/room1/WireText.h"
+#include "web/JsonReading.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
 
+#include <cstring>
+
 namespace {
+
+const showcallback::RouteRegistration kChannelSettingsRoutes{
+    showcallback::route<4, &ShowDataManager::RecvMsg_SetChannelInfo>(),
+    showcallback::route<5, &ShowDataManager::RecvMsg_NotifySetChannelInfo>(),
+    showcallback::route<9, &ShowDataManager::RecvMsg_NotifySetAnchorInfo>(),
+    showcallback::route<16, &ShowDataManager::RecvMsg_SetChannelNotice>(),
+    showcallback::route<17, &ShowDataManager::RecvMsg_NotifySetChannelBaseInfo>(),
+};
 
 constexpr int kKeySetChannelInfo = 3;
 constexpr int kKeyGetNotice = 9;
@@ -127,4 +140,158 @@ void ShowDataManager::_SendMsg_SetChannelNoticeRequest(QString strNoticeCon)
     }
     room1::detail::sendRoomRequest(kKeySetNotice, QStringLiteral("设置频道公告请求失败"),
                           [&](DataManager& dm) { return dm.Send_SetChannelNoticeRequest(request); });
+}
+
+// ---- Answers and pushes ------------------------------------------------------
+
+namespace {
+
+namespace json = datahub::web::detail;
+
+constexpr int kOwnerVestLevel = 6;
+
+// Reads a pushed settings document into the room's record: every key of the
+// document's table, a missing number as 0 and a missing text as empty; the
+// owner is the last entry of the manager list for this channel at the
+// owner's level, and stays as it was when the list names none. Returns the
+// owner's full id, or 0 when none was named.
+qint64 readSettings(const QString& text, ChannelInfoAndSet& r)
+{
+    r.m_strSetJson = text;
+    const QJsonValue root = json::parseReply(text);
+    const QJsonValue info = json::member(root, "ChannelInfo");
+    const qint64 channelId = json::readInt64(json::member(info, "ChannelId"));
+    r.ChannelId = json::readInt(json::member(info, "ChannelId"));
+    r.ChannelName = json::readText(json::member(info, "ChannelName"));
+    r.ChannelType = json::readInt(json::member(info, "ChannelType"));
+    r.ChannelMicTime = json::readInt(json::member(root, "ChannelMicTime"));
+    r.ChannelWelCome = json::readText(json::member(root, "ChannelWelCome"));
+    r.HeaderPicId = json::readText(json::member(root, "HeaderPicId"));
+    const QJsonValue setup = json::member(root, "channelsetup");
+    r.channellimitchatspeedisclock = json::readInt(json::member(setup, "channellimitchatspeedisclock"));
+    r.channellimitchatspeedeffect = json::readInt(json::member(setup, "channellimitchatspeedeffect"));
+    r.channellimitchatspeedtime = json::readInt(json::member(setup, "channellimitchatspeedtime"));
+    const QJsonValue limits = json::member(setup, "memberlimit");
+    r.channelforbidvisitorfreemic = json::readInt(json::member(limits, "channelforbidvisitorfreemic"));
+    r.channelforbidvisitorprivatechat =
+        json::readInt(json::member(limits, "channelforbidvisitorprivatechat"));
+    r.channellimitmambertype = json::readInt(json::member(limits, "channellimitmambertype"));
+    r.channelvisitorsendtextlength = json::readInt(json::member(limits, "channelvisitorsendtextlength"));
+    r.channelforbidpower = json::readInt(json::member(limits, "channelforbidpower"));
+
+    qint64 ownerId = 0;
+    const QJsonValue managers = json::member(json::member(root, "managelist"), "channelmanageuserinfo");
+    for (const QJsonValue& manager : json::elements(managers)) {
+        if (json::readInt64(json::member(manager, "channelid")) == channelId &&
+            json::readInt(json::member(manager, "vestlevel")) == kOwnerVestLevel) {
+            ownerId = json::readInt64(json::member(manager, "userid"));
+            r.m_nSetOwnerID = json::readInt(json::member(manager, "userid"));
+        }
+    }
+    return ownerId;
+}
+
+} // namespace
+
+void ShowDataManager::RecvMsg_SetChannelInfo(cmd_resp res, int err_no, const char*)
+{
+    if (err_no == 0 && res.channel_id == currentChannelId()) {
+        DataIntActGlobalSignal::instance()->UpDataUI_SetChannelInfo();
+    }
+}
+
+void ShowDataManager::RecvMsg_SetChannelNotice(cmd_resp res, int, const char*)
+{
+    if (res.process_flag != 0) {
+        return;
+    }
+    QString notice;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        notice = m_strChannelNotice; // the notice this client sent
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(notice);
+}
+
+void ShowDataManager::RecvMsg_NotifySetChannelInfo(SetChannelInfoNotify_s res, int, const char*)
+{
+    const QString text = res.set_msg ? QString::fromUtf8(res.set_msg, static_cast<int>(strnlen(
+                                                              res.set_msg, res.set_msg_length)))
+                                     : QString();
+    int channelId = 0;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        if (res.channel_id != m_curChannelInfo.m_nChannelID) {
+            return;
+        }
+        ChannelInfoAndSet& settings = m_curChannelInfo.m_channelSet;
+        const qint64 ownerId = readSettings(text, settings);
+        if (ownerId != 0) {
+            m_curChannelInfo.m_nOwnerID = static_cast<quint64>(ownerId);
+        }
+        m_channelSetMap.insert(settings.ChannelId, settings);
+        m_curChannelInfo.m_strChannelName = settings.ChannelName;
+        channelId = settings.ChannelId;
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo(channelId);
+}
+
+void ShowDataManager::RecvMsg_NotifySetChannelBaseInfo(SetChannelBaseInfoNotify_s res, int,
+                                                       const char*)
+{
+    if (res.channel_id != currentChannelId()) {
+        return;
+    }
+    // In the Windows peers' code page; the notice this client sent stays.
+    const QString notice = room1::detail::fromWireGbk(res.notice, res.notice_length);
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(notice);
+}
+
+void ShowDataManager::RecvMsg_NotifySetAnchorInfo(SetAnchorInfoNotify_s res, int err_no, const char*)
+{
+    if (err_no != 0) {
+        return;
+    }
+    const qint64 anchorId = static_cast<qint64>(res.user_id);
+    const QJsonObject decoration =
+        room1::detail::jsonObjectOf(res.anchor_rear_light_icon, sizeof(res.anchor_rear_light_icon));
+    const int liveNotify = isLiveNotifyAnchor(anchorId) ? 1 : 0;
+    ANCHOR_INFO anchor;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        ANCHOR_INFO& a = m_curAnchorInfo;
+        a.m_nUserID = anchorId;
+        a.m_Anchor_id = anchorId;
+        a.m_strAnchorText = room1::detail::utf8Text(res.anchor_calias);
+        // Only the decoration text gives the anchor type here.
+        if (const auto vip = room1::detail::decorationNumber(decoration, "viplevel")) {
+            a.m_nVipLevel = *vip;
+        }
+        if (const auto noble = room1::detail::decorationNumber(decoration, "noblelevel")) {
+            a.m_nNobleLevel = *noble;
+        }
+        if (const auto anchorType = room1::detail::decorationNumber(decoration, "anchortype")) {
+            a.m_nAnchorType = TransferAnchorType(*anchorType);
+        }
+        a.m_nAnchorValue1 = static_cast<int>(static_cast<quint32>(res.anchor_union_id));
+        a.m_nAnchorValue2 = static_cast<qint64>(res.anchor_grow_level);
+        a.m_nAnchorLevel = static_cast<int>(static_cast<quint32>(res.anchor_grow_level));
+        a.m_nAnchorValue3 = static_cast<qint64>(res.anchor_grow_value);
+        detail::copyBounded(a.m_szAnchorData, res.anchor_header_pic_id,
+                            sizeof(res.anchor_header_pic_id));
+        a.m_nAnchorValue6 = static_cast<int>(static_cast<quint32>(res.anchor_live_notify_total));
+        a.m_nAnchorValue5 = static_cast<qint64>(res.anchor_rose_total);
+        a.m_nLumonum = static_cast<qint64>(res.lumoid);
+        a.m_nRoomValue5 = liveNotify;
+        anchor = a;
+    }
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    hub->UpDataUI_BeSetLiveNotifyMe(anchor.m_nRoomValue5, anchor.m_Anchor_id);
+    hub->UpDataUI_SetLiveNotifyMeCount(anchor.m_Anchor_id, anchor.m_nAnchorValue6);
+    hub->UpDataUI_AnchorFlowerTotalNum(anchor.m_nAnchorValue5);
+    hub->UpDataUI_GetAnchorInfo();
+    KORA_TOPIC_LOG(QStringLiteral("ShowDataManagerLog.txt"),
+                   QStringLiteral("ShowDataManager::RecvMsg_NotifySetAnchorInfo:通知房间主播信息修改：g_pDataGloSignal->instance()->UpDataUI_GetAnchorInfo()m_curAnchorInfo.m_Anchor_id[%1]")
+                       .arg(anchor.m_Anchor_id));
+    hub->UpDataUI_GetSupportTeams();
 }

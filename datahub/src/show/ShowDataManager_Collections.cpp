@@ -7,12 +7,19 @@
 #include "DataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
+#include "show/room1/RoomText.h"
 #include "show/room1/WireText.h"
 
 #include <QMutexLocker>
 
 namespace {
+
+const showcallback::RouteRegistration kCollectionsRoutes{
+    showcallback::route<54, &ShowDataManager::RecvMsg_SetCollectionUserChannel>(),
+    showcallback::route<55, &ShowDataManager::RecvMsg_etChannelUnionList>(),
+};
 
 constexpr int kKeyVisitRecord = 28;
 constexpr int kKeyGetCollections = 29;
@@ -65,4 +72,42 @@ void ShowDataManager::_SendMsg_GetChannelUnionListRequest(qlonglong user_id)
                           [&](DataManager& dm) {
                               return dm.Send_GetChannelUnionListRequest(request);
                           });
+}
+
+// ---- Answers -------------------------------------------------------------------
+
+void ShowDataManager::RecvMsg_SetCollectionUserChannel(cmd_resp, int, const char*)
+{
+    // The collections the lobby shows come from the web API.
+}
+
+void ShowDataManager::RecvMsg_etChannelUnionList(GetChannelUnionListResponse_s res, int err_no,
+                                                 const char*)
+{
+    if (err_no != 0) {
+        return; // the previous list stays
+    }
+    QMap<qint64, CONTRIUSER_INFO> channels;
+    for (int i = 0; res.channels && i < res.channel_count; ++i) {
+        const UnionChannel_s entry = res.channels[i];
+        CONTRIUSER_INFO channel;
+        channel.m_nVestLevel = entry.channel_manage_level;
+        channel.m_nRankValue2 = static_cast<qint64>(entry.channel_id);
+        channel.m_strRankText = room1::detail::utf8Text(entry.channel_name);
+        channels.insert(static_cast<qint64>(entry.channel_id), channel); // a later one replaces
+    }
+    qint64 ownId = 0;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        m_channelUnionMap = channels;
+        ownId = m_curUserInfo.m_nUserID;
+    }
+    // Announced for the own user, whoever the request asked about.
+    DataIntActGlobalSignal::instance()->UpDataUI_etChannelUnionList(ownId);
+}
+
+QMap<qint64, CONTRIUSER_INFO> ShowDataManager::channelUnionMap() const
+{
+    QMutexLocker locker(&m_roomRecordMutex);
+    return m_channelUnionMap;
 }

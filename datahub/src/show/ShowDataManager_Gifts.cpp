@@ -12,12 +12,24 @@
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
+#include "show/ShowCallbackTypes.h"
 #include "show/room1/RoomRequests.h"
+#include "show/room1/RoomText.h"
 
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
+
+const showcallback::RouteRegistration kGiftsRoutes{
+    showcallback::route<35, &ShowDataManager::RecvMsg_NotifyQueryAccountBalance>(),
+    showcallback::route<37, &ShowDataManager::RecvMsg_NotifySetGift>(),
+    showcallback::route<38, &ShowDataManager::RecvMsg_SendGift>(),
+    showcallback::route<39, &ShowDataManager::RecvMsg_NotifySendGift>(),
+};
 
 constexpr int kKeyGetGift = 22;
 constexpr int kKeySendGift = 23;
@@ -115,4 +127,107 @@ void ShowDataManager::armAnswerTimeout(std::atomic<int>& generation, bool balanc
         }
         m_bBalanceUpdated = true;
     });
+}
+
+// ---- Answers and notices -----------------------------------------------------
+
+void ShowDataManager::RecvMsg_SendGift(SendGiftResponse_s res, int err_no, const char*)
+{
+    const qint64 ownId = currentUserId();
+    if (res.uid != static_cast<quint64>(ownId)) {
+        return;
+    }
+    // Any answer ends the wait: a failed one leaves the gift bar waiting for
+    // the next balance answer instead.
+    ++m_giftAnswerGeneration;
+    if (err_no == 0) {
+        KORA_TOPIC_LOG(kGiftLog, QStringLiteral("发送礼物响应===发送者ID:%1=====").arg(ownId));
+        {
+            QMutexLocker locker(&m_accountBalanceMutex);
+            const auto it = m_accountBalanceMap.find(static_cast<int>(res.currency));
+            if (it != m_accountBalanceMap.end()) {
+                it->remain = res.remain;
+            }
+        }
+        m_bBalanceUpdated = true;
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_SendGift(static_cast<qlonglong>(res.uid));
+}
+
+void ShowDataManager::RecvMsg_NotifyQueryAccountBalance(QueryAccountBalanceResponse_s res, int,
+                                                        int err_no, const char*)
+{
+    if (res.uid != static_cast<quint64>(currentUserId())) {
+        return;
+    }
+    if (err_no == 0) {
+        QMutexLocker locker(&m_accountBalanceMutex);
+        for (int i = 0; res.accounts && i < res.account_count; ++i) {
+            // Currencies the answer does not name keep their balance.
+            const AccountBalance_s account = res.accounts[i];
+            m_accountBalanceMap.insert(static_cast<int>(account.currency), account);
+        }
+    }
+    // Also after an error, so that the gift bar never waits for ever.
+    ++m_balanceAnswerGeneration;
+    m_bBalanceUpdated = true;
+    m_bBalanceQueried = true;
+}
+
+void ShowDataManager::RecvMsg_NotifySendGift(SendGiftNotify_s res, int, const char*)
+{
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        if (res.ancher_uid != static_cast<quint64>(m_curAnchorInfo.m_Anchor_id) ||
+            res.channel_id != m_curChannelInfo.m_nChannelID) {
+            locker.unlock();
+            KORA_TOPIC_LOG(kGiftLog, QStringLiteral("ChannelID or Anchor_id return"));
+            return;
+        }
+    }
+    RECV_GIFT_INFO gift;
+    gift.m_nSendUserID = res.uid;
+    gift.m_strSendNickName = room1::detail::utf8Text(res.calias);
+    gift.m_nSendNobleLevel = res.usr_noble_level;
+    gift.m_nAnchorID = res.ancher_uid;
+    gift.m_strAnchorNickName = room1::detail::utf8Text(res.ancher_calias);
+    gift.m_nGiftId = static_cast<int>(res.gift_id);
+    gift.m_nCount = static_cast<int>(res.count);
+    gift.m_bContinue = res.continus_pay;
+    KORA_TOPIC_LOG(kGiftLog, QStringLiteral("RecvGift===发送者ID:%1===主播ID:%2===礼物ID:%3===GiftCount：%4===Continue:%5===主播昵称:%6")
+                                 .arg(gift.m_nSendUserID)
+                                 .arg(gift.m_nAnchorID)
+                                 .arg(gift.m_nGiftId)
+                                 .arg(gift.m_nCount)
+                                 .arg(gift.m_bContinue ? 1 : 0)
+                                 .arg(gift.m_strAnchorNickName));
+    {
+        QMutexLocker locker(&m_giftMutex);
+        m_recvGiftList.append(gift);
+    }
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    hub->UpDateUI_ReceiveGift();
+    // A combo, or a count that has a combo background: one banner.
+    if (gift.m_bContinue || GetstarBg(gift.m_nGiftId, gift.m_nCount) != 0) {
+        Giftcontinue(res.uid, gift.m_nGiftId, gift.m_nCount, res.continue_count);
+        hub->UpDateUI_ReceiveGiftFlash();
+    }
+}
+
+void ShowDataManager::RecvMsg_NotifySetGift(SetGiftNotify_s res, int err_no, const char* err_msg)
+{
+    if (err_no != 0) {
+        return;
+    }
+    const int length =
+        res.json ? static_cast<int>(strnlen(res.json, res.json_length)) : 0;
+    KORA_TOPIC_LOG(QStringLiteral("NotifySetGiftmodify.txt"),
+                   QStringLiteral("变更后礼物json为：%1==================")
+                       .arg(QString::fromUtf8(res.json, length)));
+    // Read exactly like an answer to the catalogue request, through its
+    // handler; the record below carries its own copy of the text.
+    GetGiftResponse_s catalogue{};
+    catalogue.json = res.json;
+    catalogue.json_length = static_cast<quint32>(length);
+    handleCallbackNow(showcallback::makeCallbackData<36>(catalogue, err_no, err_msg));
 }

@@ -5,12 +5,22 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
+#include "show/room1/RoomText.h"
 
 #include <QMutexLocker>
 
+#include <memory>
+
 namespace {
+
+const showcallback::RouteRegistration kMicQueueRoutes{
+    showcallback::route<32, &ShowDataManager::RecvMsg_NotifyControlMic>(),
+    showcallback::route<33, &ShowDataManager::RecvMsg_NotifyMicControlMenu>(),
+};
 
 constexpr int kKeyMenuMic = 19;
 constexpr int kKeyMicUserList = 20;
@@ -106,4 +116,167 @@ void ShowDataManager::SetMicSpeakRet(bool granted)
 void ShowDataManager::SetMicSpeakState(bool answered)
 {
     m_bMicSpeakState = answered;
+}
+
+// ---- Notifications -----------------------------------------------------------
+
+namespace {
+
+const QString kControlMicLog = QStringLiteral("RecvMsg_NotifyControlMic.txt");
+
+constexpr int kLeaveMic = 1;
+constexpr quint32 kMenuClearQueue = 5;
+constexpr quint32 kMenuRemoveFromQueue = 6;
+
+MicUserCell cellOf(const QueueMicUser_s& user)
+{
+    MicUserCell cell;
+    cell.m_nUserID = user.uid;
+    cell.m_nGender = user.gender;
+    cell.m_nManageLevel = user.channel_manage_level;
+    cell.m_strNickName = room1::detail::utf8Text(user.calias);
+    cell.m_nLumonum = user.lumoid;
+    cell.m_strRearLightIcon = room1::detail::utf8Text(user.rear_light_icon);
+    cell.m_strHeadPicId = room1::detail::utf8Text(user.header_pic_id);
+    cell.m_nNobleLevel = user.noble_level;
+    cell.m_nAnchorType = static_cast<int>(user.anchor_type);
+    return cell;
+}
+
+// The queue as a notification carries it, in the server's order.
+MicUserList queueOf(quint64 channelId, const QueueMicUser_s* users, quint32 count)
+{
+    MicUserList queue;
+    queue.m_nChannelID = channelId;
+    for (quint32 i = 0; users && i < count; ++i) {
+        queue.m_listMicUser.append(cellOf(users[i]));
+    }
+    return queue;
+}
+
+} // namespace
+
+void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_no, const char*)
+{
+    if (err_no != 0) {
+        KORA_TOPIC_LOG(kControlMicLog,
+                       QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:接收广播有个人操作麦序错误！！！！！,err_no =%1")
+                           .arg(err_no));
+        return;
+    }
+    if (res.channel_id != currentChannelId()) {
+        return; // another room's queue
+    }
+    const MicUserList queue = queueOf(res.group_id, res.mic_users, res.count);
+    {
+        // Replaced whole: a reader's copy is the old queue or the new one.
+        QMutexLocker locker(&m_micUserMutex);
+        m_MicUserList = queue;
+    }
+    QString lastLine = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到广播有个人操作麦序,uid:%1,type =%2")
+                           .arg(res.uid)
+                           .arg(res.type);
+    KORA_TOPIC_LOG(kControlMicLog, lastLine);
+    for (int i = 0; i < queue.m_listMicUser.size(); ++i) {
+        const MicUserCell& cell = queue.m_listMicUser.at(i);
+        lastLine = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到广播有个人操作麦序-->取得麦序用户[%1]ID[%2],昵称[%3]马甲[%4],性别[%5],主播类型[%6]")
+                       .arg(i)
+                       .arg(cell.m_nUserID)
+                       .arg(cell.m_strNickName)
+                       .arg(cell.m_nManageLevel)
+                       .arg(cell.m_nGender)
+                       .arg(cell.m_nAnchorType);
+        KORA_TOPIC_LOG(kControlMicLog, lastLine);
+    }
+
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    const qulonglong userId = res.uid;
+    const qulonglong action = res.action;
+    QString pattern;
+    switch (res.type) {
+    case 0:
+        emit hub->MicAVPlayControl(userId, action);
+        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-开关视频[%2]。");
+        break;
+    case 1:
+        emit hub->MicAVPlayControl(userId, action);
+        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-开关音频[%2]。");
+        break;
+    case 2:
+        emit hub->MicModeControl(action);
+        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-模式切换[%2]。");
+        break;
+    case kQueueMicMode:
+        emit hub->MicControlOp(userId, action);
+        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-抢下上麦[%2]。");
+        break;
+    case 4:
+        emit hub->MicTimeControl(action);
+        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-控麦放麦[%2]。");
+        break;
+    case 5:
+        emit hub->MicForbidControl(action);
+        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-禁麦开麦[%2]。");
+        break;
+    default:
+        break;
+    }
+
+    // The current anchor left the microphone.
+    bool anchorLeft = false;
+    if (res.type == kQueueMicMode && action == kLeaveMic) {
+        QMutexLocker locker(&m_roomRecordMutex);
+        if (m_curAnchorInfo.m_Anchor_id != 0 &&
+            static_cast<quint64>(m_curAnchorInfo.m_Anchor_id) == res.uid) {
+            m_curAnchorInfo.InitData();
+            anchorLeft = true;
+        }
+    }
+    if (anchorLeft) {
+        hub->UpDataUI_HideAnchorInfo();
+        hub->UpDataUI_GetSupportTeams();
+    }
+
+    if (!pattern.isEmpty()) {
+        lastLine = pattern.arg(res.from_user_id).arg(res.action);
+    }
+    KORA_TOPIC_LOG(kControlMicLog, lastLine);
+    KORA_TOPIC_LOG(QStringLiteral("ReConnectLog.txt"), lastLine);
+}
+
+void ShowDataManager::RecvMsg_NotifyMicControlMenu(MicControlMenuNotify_s res, int, const char*)
+{
+    if (res.channel_id != currentChannelId()) {
+        return; // another room's queue
+    }
+    {
+        const MicUserList queue = queueOf(res.group_id, res.mic_users, res.count);
+        QMutexLocker locker(&m_micUserMutex);
+        m_MicUserList = queue;
+    }
+
+    // Handed out by pointer: it lives until the deliveries queued to the
+    // hub's thread by this emit have run (or have been dropped).
+    auto menu = std::make_shared<MicControlMenu>();
+    menu->group_id = res.group_id;
+    menu->from_user_id = res.from_user_id;
+    menu->message_pts = res.message_pts;
+    menu->operator_id = res.operator_id;
+    detail::copyBounded(menu->operator_calias, res.nick_name, sizeof(res.nick_name));
+    menu->to_uid = res.to_uid;
+    menu->channel_id = res.channel_id;
+    menu->action = res.action;
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    emit hub->MicControlMenuOP2(menu.get());
+    QMetaObject::invokeMethod(hub, [menu] {}, Qt::QueuedConnection);
+
+    bool anchorTarget = false;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        anchorTarget = m_curAnchorInfo.m_Anchor_id != 0 &&
+                       static_cast<quint64>(m_curAnchorInfo.m_Anchor_id) == res.to_uid;
+    }
+    if (anchorTarget && (res.action == kMenuClearQueue || res.action == kMenuRemoveFromQueue)) {
+        hub->UpDataUI_HideAnchorInfo();
+    }
 }
