@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ostream>
 
 namespace {
 
@@ -35,6 +36,12 @@ struct StatusCase
     int flag;
     const char* text;
 };
+
+// Cases print as a short stable text: it names the test in listings.
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << "status_" << c.status;
+}
 
 class RoomAnswerStatus : public ::testing::TestWithParam<StatusCase>
 {
@@ -134,6 +141,11 @@ struct UnparsableCase
     std::uint16_t command;
     std::string body;
 };
+
+void PrintTo(const UnparsableCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 std::string withoutFirstRequired()
 {
@@ -245,6 +257,11 @@ struct CutCase
     std::size_t length;   // bytes sent
     std::size_t expected; // bytes in the array
 };
+
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << "length_" << c.length;
+}
 
 class RoomAnswerTextCut : public ::testing::TestWithParam<CutCase>
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 
 namespace {
 
@@ -23,6 +24,12 @@ struct UnparsableCase
     std::uint32_t type;
     std::string message;
 };
+
+// Cases print as a short stable text: it names the test in listings.
+void PrintTo(const UnparsableCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 template <typename M, typename Fn> std::string partial(Fn fill)
 {
@@ -117,6 +124,11 @@ struct CutCase
     std::size_t nickname; // bytes kept in a text[64]
     std::size_t icon;     // bytes kept in a text[256]
 };
+
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << "length_" << c.length;
+}
 
 class RoomNotifyTextCut : public ::testing::TestWithParam<CutCase>
 {
