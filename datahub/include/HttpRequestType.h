@@ -2,7 +2,8 @@
 
 // The web API's request kinds. The numbers are part of the contract with the
 // callers that post them (each kind has one request object of its own).
-enum HTTPREQUEST_TYPE {
+enum HTTPREQUEST_TYPE
+{
     HTTP_GET_CUR_USER_INFO = 1,
     HTTP_GET_USER_INFO = 2,
     HTTP_VERIFY_USER_INFO = 3,

@@ -21,14 +21,18 @@
 class DATAHUB_EXPORT WebApiSettings
 {
 public:
-    enum class Scheme { Http, Https };
+    enum class Scheme
+    {
+        Http,
+        Https
+    };
 
     struct Values
     {
-        QString webApiHost;      // host of the web API, optionally with ":port"
-        QString lookupHost;      // host of the load balancer (server look-ups)
-        int lookupPort = 8588;   // port of the server look-ups (plain HTTP)
-        QString imageHost;       // host that serves pictures, optionally ":port"
+        QString webApiHost;    // host of the web API, optionally with ":port"
+        QString lookupHost;    // host of the load balancer (server look-ups)
+        int lookupPort = 8588; // port of the server look-ups (plain HTTP)
+        QString imageHost;     // host that serves pictures, optionally ":port"
         Scheme imageScheme = Scheme::Http;
         // The service account of the update and log-upload kinds. A secret:
         // never logged.

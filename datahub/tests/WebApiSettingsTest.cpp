@@ -49,14 +49,16 @@ TEST_F(WebApiSettingsTest, AddressesComeFromTheSettings)
         {HTTP_GET_CUR_USER_INFO, "https://api.test:4443/Showpc/getUserInfo"},
         {HTTP_REPORT_MUSIC, "https://api.test:4443/ChannelReport/reportmusc"},
         {HTTP_SEARCH_CHANNEL, "https://api.test:4443/Indexroom/seekchannel?"},
-        {HTTP_GET_VIDEO_BACKGROUND, "https://api.test:4443/Activity/queryactivity/unioninfoid/11111289"},
+        {HTTP_GET_VIDEO_BACKGROUND,
+         "https://api.test:4443/Activity/queryactivity/unioninfoid/11111289"},
         {HTTP_GET_UPDATE_INFO, "http://api.test:4443/Vms/v_http"},
         {0, ""},
         {36, ""},
         {-1, ""},
     };
     for (const UrlCase& c : cases) {
-        EXPECT_EQ(WebApiSettings::requestUrl(c.kind).toString(), QString::fromLatin1(c.url)) << c.kind;
+        EXPECT_EQ(WebApiSettings::requestUrl(c.kind).toString(), QString::fromLatin1(c.url))
+            << c.kind;
     }
     EXPECT_EQ(WebApiSettings::lookupUrl("/media").toString(), "http://lb.test:9000/media");
     EXPECT_EQ(WebApiSettings::imageUrl("a/b.png"), "http://img.test/a/b.png");

@@ -1,11 +1,9 @@
 // The channel manager's requests: the form of every request and action, the
 // search that sends nothing, the caller's own bodies, and the announcements.
 
-#include "WebTestSupport.h"
-
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
-
+#include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <functional>
@@ -37,17 +35,25 @@ TEST_F(WebApiFixture, ChannelRequestForms)
          "/Channelpc/history", "userid=7&channelid=123&action=3"},
         {"record action 9", [](QChanelDateManger& m) { m.Post_ChnRecord(7, 123, 9); },
          "/Channelpc/history", "userid=7&rows=0&action=9"},
-        {"record 64-bit", [](QChanelDateManger& m) { m.Post_ChnRecord(9000000000000000001LL, 9000000000000000002LL, 3); },
+        {"record 64-bit",
+         [](QChanelDateManger& m) {
+             m.Post_ChnRecord(9000000000000000001LL, 9000000000000000002LL, 3);
+         },
          "/Channelpc/history", "userid=9000000000000000001&channelid=9000000000000000002&action=3"},
         {"to collection 0", [](QChanelDateManger& m) { m.Post_RecentToCollectChn(5, 0, "m"); },
          "/Channelpc/collection", "userid=" + kUser + "&channelid=5&action=0"},
-        {"to collection 2", [](QChanelDateManger& m) { m.Post_RecentToCollectChn(5, 2, QStringLiteral("a&b=c 好")); },
-         "/Channelpc/collection", "userid=" + kUser + "&channelid=5&channelmark=a%26b%3Dc%20%E5%A5%BD&action=2"},
+        {"to collection 2",
+         [](QChanelDateManger& m) { m.Post_RecentToCollectChn(5, 2, QStringLiteral("a&b=c 好")); },
+         "/Channelpc/collection",
+         "userid=" + kUser + "&channelid=5&channelmark=a%26b%3Dc%20%E5%A5%BD&action=2"},
         {"to collection 5", [](QChanelDateManger& m) { m.Post_RecentToCollectChn(5, 5, "m"); },
          "/Channelpc/collection", "userid=" + kUser + "&channelid=5&"},
-        {"remark 2", [](QChanelDateManger& m) { m.Post_myChanlRemark(1, 6, 2, QStringLiteral("note&x=1")); },
-         "/Channelpc/channelmark", "userid=" + kUser + "&channelid=6&channelmark=note%26x%3D1&action=2"},
-        {"remark 1", [](QChanelDateManger& m) { m.Post_myChanlRemark(1, 6, 1, QStringLiteral("ignored")); },
+        {"remark 2",
+         [](QChanelDateManger& m) { m.Post_myChanlRemark(1, 6, 2, QStringLiteral("note&x=1")); },
+         "/Channelpc/channelmark",
+         "userid=" + kUser + "&channelid=6&channelmark=note%26x%3D1&action=2"},
+        {"remark 1",
+         [](QChanelDateManger& m) { m.Post_myChanlRemark(1, 6, 1, QStringLiteral("ignored")); },
          "/Channelpc/channelmark", "userid=" + kUser + "&channelid=6&"},
         {"collected channel", [](QChanelDateManger& m) { m.Post_collectChanlInfo(456); },
          "/Channelpc/channelInfo", "channelid=456"},
@@ -77,9 +83,11 @@ TEST_F(WebApiFixture, SearchWithoutKeywordSendsNothing)
 
 TEST_F(WebApiFixture, CollectionNoteBodyIsTheCallersOwn)
 {
-    QChanelDateManger::instance()->Post_modCollNote(QStringLiteral("userid=1&channelmark=%E5&x=\u00e9"));
+    QChanelDateManger::instance()->Post_modCollNote(
+        QStringLiteral("userid=1&channelmark=%E5&x=\u00e9"));
     ASSERT_TRUE(waitForRequests("/Channelpc/collection", 1));
-    EXPECT_EQ(requestsTo("/Channelpc/collection").first().body, QByteArray("userid=1&channelmark=%E5&x=\xe9"));
+    EXPECT_EQ(requestsTo("/Channelpc/collection").first().body,
+              QByteArray("userid=1&channelmark=%E5&x=\xe9"));
 }
 
 TEST_F(WebApiFixture, AnnouncementsGoThroughTheInstantMessagingHub)
@@ -93,9 +101,9 @@ TEST_F(WebApiFixture, AnnouncementsGoThroughTheInstantMessagingHub)
     channels->Request_clearHisList(QString());
     channels->Request_collectChn(QString());
     channels->Request_modCollNote(QString());
-    EXPECT_EQ(recorder.signalsSeen(),
-              (QStringList{"Signal_ChnList()", "Signal_ChnRecord()", "Signal_Collection()",
-                           "Signal_clearHisList()", "Signal_collectChn()", "Signal_modCollNote()"}));
+    EXPECT_EQ(recorder.signalsSeen(), (QStringList{"Signal_ChnList()", "Signal_ChnRecord()",
+                                                   "Signal_Collection()", "Signal_clearHisList()",
+                                                   "Signal_collectChn()", "Signal_modCollNote()"}));
 }
 
 } // namespace

@@ -38,9 +38,9 @@ TEST(WebJsonReadingTest, OnlyWholeObjectsAndArraysAreReplies)
         {"[1,2]", true},
         {"", false},
         {"   ", false},
-        {"{\"a\":1", false},          // truncated
+        {"{\"a\":1", false},           // truncated
         {"{\"a\":1} trailing", false}, // garbage after the document
-        {"123", false},               // a bare scalar
+        {"123", false},                // a bare scalar
         {"\"text\"", false},
         {"null", false},
         {"function(){return 1}", false}, // script is never run, only refused
@@ -85,7 +85,7 @@ TEST(WebJsonReadingTest, FieldsReadAsTextAndDecimalInt)
         {"1.5", "1.5", 0},
         {"200.0", "200", 200},
         {"2147483647", "2147483647", 2147483647},
-        {"2147483648", "2147483648", 0},   // beyond 32 bits: no int
+        {"2147483648", "2147483648", 0},             // beyond 32 bits: no int
         {"9007199254740993", "9007199254740993", 0}, // integral ids keep every digit
         {"1e21", "1e+21", 0},
         {"1.5e23", "1.5e+23", 0},
@@ -160,7 +160,7 @@ TEST(WebJsonReadingTest, NumberConversions)
         {"2147483648", -2147483648, 2147483648LL, 0, 2147483648LL},
         {"65537", 65537, 65537, 1, 65537},
         {"9007199254740993", 1, 9007199254740993LL, 1, 9007199254740993LL},
-        {"1e300", 0, 0, 0, 0},    // beyond 64 bits
+        {"1e300", 0, 0, 0, 0}, // beyond 64 bits
         {"-1e300", 0, 0, 0, 0},
         {"\"42\"", 42, 42, 42, 42},
         {"\" 42 \"", 42, 42, 42, 42},

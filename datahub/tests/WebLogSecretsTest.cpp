@@ -2,12 +2,10 @@
 // a password in a form are sent, replies fail in every way that writes a log
 // line, and every log file written is searched for them.
 
-#include "WebTestSupport.h"
-
 #include "QChanelDateManger.h"
 #include "QUpdateManger.h"
 #include "WebForm.h"
-
+#include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QSignalSpy>
@@ -37,7 +35,8 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] { return logText("httpUploadError.txt").count("ContentNotFoundError") == 35; }));
 
-    m_https.setResponse("/Showpc/getUserInfo", HttpResponse::withStatus(200, "{\"result\":{\"sex\":1}}"));
+    m_https.setResponse("/Showpc/getUserInfo",
+                        HttpResponse::withStatus(200, "{\"result\":{\"sex\":1}}"));
     QSignalSpy read(&room.m_reqUserCard, &QThread::finished);
     room.m_reqUserCard.SetPostData("userid=1");
     room.m_reqUserCard.PostRequest();
@@ -54,11 +53,13 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
     lookup->setWarningPrompt(std::make_unique<webtest::RecordingPrompt>(shown));
     m_http.setResponse("/", HttpResponse::withStatus(500));
     lookup->Post_LoginIpPost();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return logText("loginIM.txt").contains("loginErro::"); }));
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([&] { return logText("loginIM.txt").contains("loginErro::"); }));
     m_http.setResponse("/", HttpResponse::withStatus(200, "10.0.0.1:80"));
     m_http.setResponse("/media", HttpResponse::withStatus(404));
     lookup->Post_LoginIpPost();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return logText("loginIM.txt").contains("avServerErro::test111"); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return logText("loginIM.txt").contains("avServerErro::test111"); }));
 
     const QString logs = allLogs();
     ASSERT_FALSE(logs.isEmpty());
@@ -68,7 +69,8 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
                                QStringLiteral("Secret")};
     for (const QString& secret : secrets) {
         EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
-        EXPECT_FALSE(logs.contains(QString::fromLatin1(WebForm::encodeValue(secret)))) << secret.toStdString();
+        EXPECT_FALSE(logs.contains(QString::fromLatin1(WebForm::encodeValue(secret))))
+            << secret.toStdString();
     }
 }
 

@@ -2,12 +2,10 @@
 // "address:port", then the media server's; malformed answers, failures with
 // their retries and final prompt, and the singleton's thread.
 
-#include "WebTestSupport.h"
-
 #include "GlobalSignal.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
-
+#include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QSignalSpy>
@@ -174,7 +172,8 @@ TEST_F(WebLookupTest, FourRetriesThenTheFinalPrompt)
     EXPECT_EQ(datahub::web::detail::lookupRetryCount(), 0);
     const QString log = logText("loginIM.txt");
     for (int count = 1; count <= 4; ++count) {
-        EXPECT_TRUE(log.contains(QStringLiteral("loginErro:: 网络异常，重连第%1次, 错误码:401, 错误信息:").arg(count)))
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("loginErro:: 网络异常，重连第%1次, 错误码:401, 错误信息:").arg(count)))
             << count;
     }
     EXPECT_FALSE(log.contains(QStringLiteral("重连第5次")));
@@ -231,7 +230,8 @@ TEST_F(WebLookupTest, FirstAskedForOnAnotherThreadItStillLivesInTheGuiThread)
     EXPECT_EQ(made, g_pGlobal_ChanelMer);
     EXPECT_EQ(made->thread(), QCoreApplication::instance()->thread());
     EXPECT_EQ(made->m_pHttpManager->thread(), QCoreApplication::instance()->thread());
-    EXPECT_EQ(made->m_pHttpManager->m_reqChannelList.thread(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(made->m_pHttpManager->m_reqChannelList.thread(),
+              QCoreApplication::instance()->thread());
 
     m_lookup = made;
     m_shown = std::make_shared<QStringList>();
@@ -251,10 +251,11 @@ TEST_F(WebLookupTest, TracesEveryStepInTheLookUpLog)
     lookUp(HttpResponse::withStatus(200, "10.0.0.5:7001"));
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return mediaDone() == 1; }));
     const QString log = logText("loginIM.txt");
-    for (const char* step : {"Post_LoginIpPost::test111", "Post_LoginIpPost::test222",
-                             "Slot_httpReadyRead::test111", "Slot_httpReadyRead::test222",
-                             "Post_AVServerIpPost::test111", "Post_AVServerIpPost::test222",
-                             "Slot_AVServerReadyRead::test111", "Slot_AVServerReadyRead::test222"}) {
+    for (const char* step :
+         {"Post_LoginIpPost::test111", "Post_LoginIpPost::test222", "Slot_httpReadyRead::test111",
+          "Slot_httpReadyRead::test222", "Post_AVServerIpPost::test111",
+          "Post_AVServerIpPost::test222", "Slot_AVServerReadyRead::test111",
+          "Slot_AVServerReadyRead::test222"}) {
         EXPECT_TRUE(log.contains(QString::fromLatin1(step))) << step;
     }
 }

@@ -2,16 +2,13 @@
 // every kind, then the rules of each reply format (status codes, skipped
 // entries, conversions, what is kept and what is announced).
 
-#include "WebTestSupport.h"
-
+#include "../src/web/JsonReading.h"
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QUpdateManger.h"
-
-#include "../src/web/JsonReading.h"
-
+#include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QDate>
@@ -21,9 +18,9 @@
 
 namespace {
 
-using webtest::WebApiFixture;
 using datahub::web::detail::member;
 using datahub::web::detail::parseReply;
+using webtest::WebApiFixture;
 
 class WebRepliesTest : public WebApiFixture
 {
@@ -123,8 +120,10 @@ QStringList unusableReplies()
         QStringLiteral("[]"),
         QStringLiteral("[1,\"a\",null,[],{}]"),
         QStringLiteral("{\"result\":\"x\",\"rs\":7,\"data\":{},\"res\":[],\"status\":\"x\"}"),
-        QStringLiteral("{\"result\":[1,\"a\",null,[],{\"roomiD\":\"\"}],\"data\":[null,\"x\",{\"anchorid\":0}]}"),
-        QStringLiteral("{\"resultcode\":\"abc\",\"result\":{\"userid\":{},\"img\":[]},\"rs\":{\"issta\":\"x\"}}"),
+        QStringLiteral("{\"result\":[1,\"a\",null,[],{\"roomiD\":\"\"}],\"data\":[null,\"x\",{"
+                       "\"anchorid\":0}]}"),
+        QStringLiteral("{\"resultcode\":\"abc\",\"result\":{\"userid\":{},\"img\":[]},\"rs\":{"
+                       "\"issta\":\"x\"}}"),
         QStringLiteral("<html><body>502 Bad Gateway</body></html>"),
         QStringLiteral("alert(1);{\"result\":[]}"),
         QString::fromLatin1("\x01\x02\xff\xfe garbage"),
@@ -137,7 +136,8 @@ TEST_F(WebRepliesTest, UnusableRepliesGiveTheKindsFailureBehaviour)
 {
     for (const NoDataCase& c : noDataCases()) {
         for (const QString& text : unusableReplies()) {
-            SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " reply " << text.left(60).toStdString());
+            SCOPED_TRACE(::testing::Message()
+                         << "kind " << c.kind << " reply " << text.left(60).toStdString());
             forget();
             read(c.kind, text);
             QStringList expected = c.signalNames;
@@ -189,7 +189,8 @@ TEST_F(WebRepliesTest, UserProfileBirthdayGivesAgeAndMonthDay)
         {"19900517", year - 1990, "00517"},
     };
     for (const BirthdayCase& c : cases) {
-        read(HTTP_GET_USER_INFO, QStringLiteral("{\"result\":{\"birthday\":%1}}").arg(QString::fromLatin1(c.json)));
+        read(HTTP_GET_USER_INFO,
+             QStringLiteral("{\"result\":{\"birthday\":%1}}").arg(QString::fromLatin1(c.json)));
         EXPECT_EQ(m_target->tempInfo.birthdayValue, c.age < 0 ? 0 : c.age) << c.json;
         EXPECT_EQ(m_target->tempInfo.birthday, QString::fromLatin1(c.monthDay)) << c.json;
     }
@@ -197,7 +198,8 @@ TEST_F(WebRepliesTest, UserProfileBirthdayGivesAgeAndMonthDay)
 
 TEST_F(WebRepliesTest, UserProfileReadsEveryFieldAndDropsNullTexts)
 {
-    read(HTTP_GET_USER_CARD, QStringLiteral(R"({"result":{"userID":1.9e3,"email":"e@x","nickName":"n",
+    read(HTTP_GET_USER_CARD,
+         QStringLiteral(R"({"result":{"userID":1.9e3,"email":"e@x","nickName":"n",
         "userName":"u","sex":"1","smalllogo":"s","logo":"l","biglogo":"b","telephone":null,"qq":"null",
         "sign":null,"birthday":"2000-01-02","constellation":3,"zodiac":"4","emotion":"m","province":5,
         "city":6,"provinceName":"P","cityName":"C","address":"A","education":"E","profession":"Pr",
@@ -228,12 +230,14 @@ TEST_F(WebRepliesTest, UserProfileReadsEveryFieldAndDropsNullTexts)
     EXPECT_EQ(info.lackexp, 10);
     EXPECT_EQ(info.openbuss, "o");
     EXPECT_EQ(info.Lumonum, "99");
-    EXPECT_TRUE(logText("curuserinfo.txt").contains(QStringLiteral("获取当前用户的信息响应性别为：1")));
+    EXPECT_TRUE(
+        logText("curuserinfo.txt").contains(QStringLiteral("获取当前用户的信息响应性别为：1")));
 }
 
 TEST_F(WebRepliesTest, VerifyReplyKeepsNullSignAndWholeNumbers)
 {
-    QSignalSpy spy(DataIntActGlobalSignal::instance(), SIGNAL(UpdateVerifyUserInfo_signal(USER_INFO)));
+    QSignalSpy spy(DataIntActGlobalSignal::instance(),
+                   SIGNAL(UpdateVerifyUserInfo_signal(USER_INFO)));
     read(HTTP_VERIFY_USER_INFO, QStringLiteral(R"({"result":{"userID":"5000000007","nickName":"V",
         "sign":null,"logo":"l","level":"4","Lumonum":"12345"}})"));
     read(HTTP_VERIFY_USER_INFO, QStringLiteral(R"({"result":{"Lumonum":5000000008}})"));
@@ -263,12 +267,15 @@ TEST_F(WebRepliesTest, EditAndUploadReportEveryCodeAndAnnounceSuccess)
     };
     for (const CodeCase& c : cases) {
         forget();
-        read(HTTP_EDIT_USER_INFO, QStringLiteral("{\"resultcode\":%1}").arg(QString::fromLatin1(c.code)));
+        read(HTTP_EDIT_USER_INFO,
+             QStringLiteral("{\"resultcode\":%1}").arg(QString::fromLatin1(c.code)));
         EXPECT_EQ(seen(), c.signalNames) << c.code;
         forget();
-        read(HTTP_UPLOAD_USER_PIC, QStringLiteral("{\"resultcode\":%1}").arg(QString::fromLatin1(c.code)));
+        read(HTTP_UPLOAD_USER_PIC,
+             QStringLiteral("{\"resultcode\":%1}").arg(QString::fromLatin1(c.code)));
         QStringList upload = c.signalNames;
-        upload.first().replace(QStringLiteral("getEditUserInfoRes_signal"), QStringLiteral("updateUploadUserPic_signle"));
+        upload.first().replace(QStringLiteral("getEditUserInfoRes_signal"),
+                               QStringLiteral("updateUploadUserPic_signle"));
         EXPECT_EQ(seen(), upload) << c.code;
     }
 }
@@ -284,14 +291,16 @@ struct StatusCase
 TEST_F(WebRepliesTest, ChannelStatusIsTheText200)
 {
     const StatusCase cases[] = {
-        {"200", true}, {"\"200\"", true}, {"200.0", true}, {"\"0200\"", false},
-        {"\" 200\"", false}, {"\"200 \"", false}, {"201", false}, {"null", false}, {"true", false},
+        {"200", true},       {"\"200\"", true},   {"200.0", true},
+        {"\"0200\"", false}, {"\" 200\"", false}, {"\"200 \"", false},
+        {"201", false},      {"null", false},     {"true", false},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.code);
         forget();
         const QString code = QString::fromLatin1(c.code);
-        read(HTTP_GET_CHANNEL_INFO, QStringLiteral("{\"resultcode\":%1,\"result\":{\"channelid\":7}}").arg(code));
+        read(HTTP_GET_CHANNEL_INFO,
+             QStringLiteral("{\"resultcode\":%1,\"result\":{\"channelid\":7}}").arg(code));
         EXPECT_EQ(seen(), c.success ? QStringList{"UpdateChnInfo_signle()"} : QStringList{});
         forget();
         read(HTTP_GET_MANAGER_LIST, QStringLiteral("{\"resultcode\":%1,\"result\":[]}").arg(code));
@@ -302,8 +311,12 @@ TEST_F(WebRepliesTest, ChannelStatusIsTheText200)
         read(HTTP_UPLOAD_CHANNEL_HEAD, QStringLiteral("{\"resultcode\":%1}").arg(code));
         EXPECT_EQ(seen(), c.success ? QStringList{"UpdateUploadChnHead_signle()"} : QStringList{});
         forget();
-        read(HTTP_MOD_CHANNEL_HEAD, QStringLiteral("{\"resultcode\":%1,\"result\":{\"channelid\":5000000088,\"iconid\":3}}").arg(code));
-        EXPECT_EQ(seen(), c.success ? QStringList{} : QStringList{"UpdateModChnHead_signle(5000000088,3)"});
+        read(
+            HTTP_MOD_CHANNEL_HEAD,
+            QStringLiteral("{\"resultcode\":%1,\"result\":{\"channelid\":5000000088,\"iconid\":3}}")
+                .arg(code));
+        EXPECT_EQ(seen(),
+                  c.success ? QStringList{} : QStringList{"UpdateModChnHead_signle(5000000088,3)"});
     }
 }
 
@@ -322,10 +335,12 @@ TEST_F(WebRepliesTest, ChannelInfoKeepsTheWholeReplyAndAnyChannelId)
 TEST_F(WebRepliesTest, ChannelListIsReplacedAndAddedChannelsAreNotRepeated)
 {
     QChanelDateManger* channels = QChanelDateManger::instance();
-    read(HTTP_CHANNEL_LIST, QStringLiteral(R"({"result":[{"roomiD":"1"},{"roomiD":""},{"roomiD":2}]})"));
+    read(HTTP_CHANNEL_LIST,
+         QStringLiteral(R"({"result":[{"roomiD":"1"},{"roomiD":""},{"roomiD":2}]})"));
     ASSERT_EQ(channels->m_chnList.size(), 2);
     read(HTTP_ADD_CHANNEL_INFO, QStringLiteral(R"({"result":{"channelid":2,"title":"dup"}})"));
-    read(HTTP_ADD_CHANNEL_INFO, QStringLiteral(R"({"iconid":"7","result":{"channelid":"3","title":"new"}})"));
+    read(HTTP_ADD_CHANNEL_INFO,
+         QStringLiteral(R"({"iconid":"7","result":{"channelid":"3","title":"new"}})"));
     ASSERT_EQ(channels->m_chnList.size(), 3);
     EXPECT_EQ(channels->m_chnList[2]->m_strChannelName, "new");
     EXPECT_EQ(channels->m_chnList[2]->m_nIconId, 7);
@@ -337,11 +352,13 @@ TEST_F(WebRepliesTest, ChannelListIsReplacedAndAddedChannelsAreNotRepeated)
 TEST_F(WebRepliesTest, CollectionGrowsAndCollectedChannelReplacesAKnownEntry)
 {
     QChanelDateManger* channels = QChanelDateManger::instance();
-    read(HTTP_COLLECT_LIST, QStringLiteral(R"({"result":[{"roomiD":"1","roomname":"a","online":5,"iconid":2}]})"));
+    read(HTTP_COLLECT_LIST,
+         QStringLiteral(R"({"result":[{"roomiD":"1","roomname":"a","online":5,"iconid":2}]})"));
     read(HTTP_COLLECT_LIST, QStringLiteral(R"({"result":[{"roomiD":"2","roomname":"b"}]})"));
     ASSERT_EQ(channels->m_collectMap.keys(), (QList<qint64>{1, 2}));
 
-    read(HTTP_COLLECT_CHANNEL_INFO, QStringLiteral(R"({"resultcode":500,"result":{"channelid":1,"title":"x"}})"));
+    read(HTTP_COLLECT_CHANNEL_INFO,
+         QStringLiteral(R"({"resultcode":500,"result":{"channelid":1,"title":"x"}})"));
     EXPECT_EQ(channels->m_collectMap.value(1).m_strChannelName, "a");
     read(HTTP_COLLECT_CHANNEL_INFO, QStringLiteral(R"({"resultcode":"200","result":{"channelid":1,
         "title":"A","classification":"c","introduce":"i","pic":"p"}})"));
@@ -351,7 +368,8 @@ TEST_F(WebRepliesTest, CollectionGrowsAndCollectedChannelReplacesAKnownEntry)
     EXPECT_EQ(replaced.m_strIntroduce, "i");
     EXPECT_EQ(replaced.m_nOnline, 0); // the whole entry is replaced
     EXPECT_EQ(replaced.m_nIconId, 0);
-    read(HTTP_COLLECT_CHANNEL_INFO, QStringLiteral(R"({"resultcode":"200","result":{"channelid":77}})"));
+    read(HTTP_COLLECT_CHANNEL_INFO,
+         QStringLiteral(R"({"resultcode":"200","result":{"channelid":77}})"));
     EXPECT_FALSE(channels->m_collectMap.contains(77));
     EXPECT_EQ(seen(), (QStringList{"Signal_Collection()", "Signal_Collection()",
                                    "Signal_collentChanlInfo(1)", "Signal_collentChanlInfo(77)"}));
@@ -386,13 +404,19 @@ TEST_F(WebRepliesTest, VisitRecordsOfActionOneDownloadPicturesAndActionTwoAccumu
     ASSERT_EQ(channels->m_recordList.size(), 3);
     EXPECT_EQ(channels->m_recordList[1].m_strPic, "null");
     EXPECT_EQ(channels->m_recordList[0].m_strRemark, "r");
-    EXPECT_EQ(seen(), (QStringList{"UpDataUI_GetVisitRecord_signle()", "Signal_ChanlRecordFromShow()"}));
+    EXPECT_EQ(seen(),
+              (QStringList{"UpDataUI_GetVisitRecord_signle()", "Signal_ChanlRecordFromShow()"}));
 
-    read(HTTP_RECORD_LIST, QStringLiteral(R"({"resultcode":200,"action":2,"result":[{"roomiD":"4"}]})"));
-    read(HTTP_RECORD_LIST, QStringLiteral(R"({"resultcode":200,"action":2,"result":[{"roomiD":"5"}]})"));
+    read(HTTP_RECORD_LIST,
+         QStringLiteral(R"({"resultcode":200,"action":2,"result":[{"roomiD":"4"}]})"));
+    read(HTTP_RECORD_LIST,
+         QStringLiteral(R"({"resultcode":200,"action":2,"result":[{"roomiD":"5"}]})"));
     EXPECT_EQ(channels->m_recordList.size(), 5);
-    read(HTTP_RECORD_LIST, QStringLiteral(R"({"resultcode":100,"errormsg":"no","action":2,"result":[{"roomiD":"6"}]})"));
-    read(HTTP_RECORD_LIST, QStringLiteral(R"({"resultcode":200,"action":3,"result":[{"roomiD":"7"}]})"));
+    read(HTTP_RECORD_LIST,
+         QStringLiteral(
+             R"({"resultcode":100,"errormsg":"no","action":2,"result":[{"roomiD":"6"}]})"));
+    read(HTTP_RECORD_LIST,
+         QStringLiteral(R"({"resultcode":200,"action":3,"result":[{"roomiD":"7"}]})"));
     EXPECT_EQ(channels->m_recordList.size(), 5);
 
     forget();
@@ -405,7 +429,8 @@ TEST_F(WebRepliesTest, VisitRecordsOfActionOneDownloadPicturesAndActionTwoAccumu
 
 TEST_F(WebRepliesTest, SearchResultsSkipEntriesWithoutChannel)
 {
-    read(HTTP_SEARCH_INFO, QStringLiteral(R"([{"channelid":"abc"},{"channelid":0},{"channelid":"5000000005",
+    read(HTTP_SEARCH_INFO,
+         QStringLiteral(R"([{"channelid":"abc"},{"channelid":0},{"channelid":"5000000005",
         "name":"n","channelpic":"65","personcount":"x"}])"));
     QChanelDateManger* channels = QChanelDateManger::instance();
     ASSERT_EQ(channels->m_searchList.size(), 1);
@@ -416,16 +441,19 @@ TEST_F(WebRepliesTest, SearchResultsSkipEntriesWithoutChannel)
 
 TEST_F(WebRepliesTest, LiveNotifyListRegistersOnlyWhenAnchorsRemain)
 {
-    read(HTTP_LIVE_NOTIFY_USER_LIST, QStringLiteral(R"({"data":[{"anchorid":0},{"anchorid":"x"}]})"));
+    read(HTTP_LIVE_NOTIFY_USER_LIST,
+         QStringLiteral(R"({"data":[{"anchorid":0},{"anchorid":"x"}]})"));
     EXPECT_EQ(m_target->calls(), QStringList{"storeLiveNotifyAnchors"});
-    read(HTTP_LIVE_NOTIFY_USER_LIST, QStringLiteral(R"({"data":[{"anchorid":9000000001},{"anchorid":101}]})"));
+    read(HTTP_LIVE_NOTIFY_USER_LIST,
+         QStringLiteral(R"({"data":[{"anchorid":9000000001},{"anchorid":101}]})"));
     EXPECT_EQ(m_target->registeredAnchors, (QList<qint64>{9000000001LL, 101}));
     EXPECT_EQ(m_target->liveNotifyAnchors, (QList<qint64>{9000000001LL, 101}));
 }
 
 TEST_F(WebRepliesTest, CategoryTreeMarksCategoriesWithSubCategories)
 {
-    read(HTTP_GET_SUB_CLASS, QStringLiteral(R"([{"name":"a","son":[]},{"name":"b"},{"name":"c","son":{}},
+    read(HTTP_GET_SUB_CLASS,
+         QStringLiteral(R"([{"name":"a","son":[]},{"name":"b"},{"name":"c","son":{}},
         {"name":"d","son":[{"name":"d1","son":[{"name":"deep"}]}]}])"));
     const QList<PROGRAM_CLASS_INFO>& tree = m_target->programClasses;
     ASSERT_EQ(tree.size(), 4);
@@ -442,8 +470,8 @@ TEST_F(WebRepliesTest, SearchPageAddressCarriesNoSessionValues)
     m_target->searchKeys = QStringLiteral("a/b&c");
     read(HTTP_SEARCH_CHANNEL, QString());
     EXPECT_EQ(m_target->searchUrl,
-              WebApiSettings::webApiAddress(HTTP_SEARCH_CHANNEL,
-                                            "/Indexroom/seekchannel/device/6/version/1/keys/a%2Fb%26c"));
+              WebApiSettings::webApiAddress(
+                  HTTP_SEARCH_CHANNEL, "/Indexroom/seekchannel/device/6/version/1/keys/a%2Fb%26c"));
     read(HTTP_SEARCH_CHANNEL, QString());
     EXPECT_TRUE(m_target->searchUrl.endsWith("/keys/"));
 }
@@ -453,7 +481,8 @@ TEST_F(WebRepliesTest, SearchPageAddressCarriesNoSessionValues)
 TEST_F(WebRepliesTest, AnchorLevelAppliesOnlyToTheCurrentAnchor)
 {
     m_target->currentAnchorId = 5000000042LL;
-    read(HTTP_GET_ANCHOR_LEVEL, QStringLiteral(R"({"resultcode":200,"result":{"userid":42,"level":1}})"));
+    read(HTTP_GET_ANCHOR_LEVEL,
+         QStringLiteral(R"({"resultcode":200,"result":{"userid":42,"level":1}})"));
     EXPECT_EQ(m_target->anchorLevel, 0);
     read(HTTP_GET_ANCHOR_LEVEL, QStringLiteral(R"({"resultcode":200,"result":{"userid":5000000042,
         "level":12,"accumulatedvalue":3400,"remaindervalue":600}})"));
@@ -461,7 +490,8 @@ TEST_F(WebRepliesTest, AnchorLevelAppliesOnlyToTheCurrentAnchor)
     EXPECT_EQ(m_target->anchorRemaining, 600);
     read(HTTP_GET_ANCHOR_LEVEL, QStringLiteral(R"({"resultcode":100,"errormsg":"no"})"));
     EXPECT_EQ(m_target->anchorLevel, 12);
-    EXPECT_EQ(seen(), (QStringList{"UpdateAncLev_signle()", "UpdateAncLev_signle()", "UpdateAncLev_signle()"}));
+    EXPECT_EQ(seen(), (QStringList{"UpdateAncLev_signle()", "UpdateAncLev_signle()",
+                                   "UpdateAncLev_signle()"}));
 }
 
 struct PictureCase
@@ -487,8 +517,9 @@ TEST_F(WebRepliesTest, AnchorPictureKeepsOnlyTheSafeBaseName)
         HttpReqAndRes request;
         request.SetReqUrl(HTTP_GET_ANCHOR_PICS);
         QThread* reader = QThread::create([&] {
-            request.UpdataData(QStringLiteral("{\"resultcode\":200,\"result\":{\"userid\":7,\"img\":\"%1\"}}")
-                                   .arg(QString::fromLatin1(c.img)));
+            request.UpdataData(
+                QStringLiteral("{\"resultcode\":200,\"result\":{\"userid\":7,\"img\":\"%1\"}}")
+                    .arg(QString::fromLatin1(c.img)));
         });
         reader->start();
         ASSERT_TRUE(testsupport::qtWaitUntil([&] { return reader->isFinished(); }, 10000)) << c.img;
@@ -508,7 +539,8 @@ TEST_F(WebRepliesTest, VideoBackgroundNeedsARunningActivity)
     read(HTTP_GET_VIDEO_BACKGROUND, QStringLiteral(R"({"rs":{"issta":"0","pic1":"a.jpg"}})"));
     read(HTTP_GET_VIDEO_BACKGROUND, QStringLiteral(R"({"rs":{"pic1":"a.jpg"}})"));
     EXPECT_TRUE(m_target->calls().isEmpty());
-    read(HTTP_GET_VIDEO_BACKGROUND, QStringLiteral(R"({"rs":{"issta":1,"pic1":"..","pic2":"","pic3":"a/"}})"));
+    read(HTTP_GET_VIDEO_BACKGROUND,
+         QStringLiteral(R"({"rs":{"issta":1,"pic1":"..","pic2":"","pic3":"a/"}})"));
     EXPECT_EQ(m_target->background.m_strPic1, "..");
     EXPECT_TRUE(m_target->background.m_strPic1Path.isEmpty());
     EXPECT_TRUE(m_target->background.m_strPic2Path.isEmpty());
@@ -529,7 +561,8 @@ TEST_F(WebRepliesTest, ReportAnswersOnlyTypeOne)
     const ReportCase cases[] = {
         {R"({"resultcode":200,"result":{"sta":1,"type":1}})",
          {QStringLiteral("UpdateReportInfo_signle(举报信息提交成功，请等待工作人员处理)")}},
-        {R"({"resultcode":200,"errormsg":"wait","result":{"sta":0,"type":1}})", {"UpdateReportInfo_signle(wait)"}},
+        {R"({"resultcode":200,"errormsg":"wait","result":{"sta":0,"type":1}})",
+         {"UpdateReportInfo_signle(wait)"}},
         {R"({"resultcode":"500","result":{"sta":"1","type":"1"}})", {"UpdateReportInfo_signle()"}},
         {R"({"resultcode":200,"result":{"sta":1,"type":2}})", {}},
         {R"({"resultcode":200})", {}},
@@ -556,12 +589,14 @@ TEST_F(WebRepliesTest, UpdateInformationFlags)
 {
     const UpdateCase cases[] = {
         {R"({"result":"ok"})", true, true, false, 0},
-        {R"({"result":"OK","mandatory":"false","update_file_type":"install","device":65542})", false, false, true, 6},
+        {R"({"result":"OK","mandatory":"false","update_file_type":"install","device":65542})",
+         false, false, true, 6},
         {R"({"mandatory":"0","update_file_type":"patch","device":-1})", false, true, false, 65535},
         {R"({"mandatory":false,"device":"6"})", false, false, false, 6},
     };
     for (const UpdateCase& c : cases) {
-        read(HTTP_GET_UPDATE_INFO, QStringLiteral("{\"status\":200,\"res\":%1}").arg(QString::fromLatin1(c.res)));
+        read(HTTP_GET_UPDATE_INFO,
+             QStringLiteral("{\"status\":200,\"res\":%1}").arg(QString::fromLatin1(c.res)));
         const UpdateInfoDef info = QUpdateManger::instance()->m_updateInfo;
         EXPECT_EQ(info.m_bResult, c.result) << c.res;
         EXPECT_EQ(info.m_bMandatory, c.mandatory) << c.res;

@@ -2,11 +2,9 @@
 // their log lines, redirections, time-outs, posts from other threads, and the
 // order in which replies are read.
 
-#include "WebTestSupport.h"
-
 #include "QChanelDateManger.h"
 #include "WebSession.h"
-
+#include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QAtomicInt>
@@ -43,7 +41,8 @@ TEST_F(WebApiFixture, SessionFieldsComeFirstWithTheTokenEncoded)
     const SessionBodyCase cases[] = {
         {0, "", "", "token_userid=0&token=&device=6&version=1&"},
         {12, "abc", "uid=5", "token_userid=12&token=abc&device=6&version=1&uid=5"},
-        {5000000001LL, "a+b/c=d&e f", "x=1&", "token_userid=5000000001&token=a%2Bb%2Fc%3Dd%26e%20f&device=6&version=1&x=1&"},
+        {5000000001LL, "a+b/c=d&e f", "x=1&",
+         "token_userid=5000000001&token=a%2Bb%2Fc%3Dd%26e%20f&device=6&version=1&x=1&"},
         {-1, "令牌", "", "token_userid=-1&token=%E4%BB%A4%E7%89%8C&device=6&version=1&"},
     };
     HttpReqAndResManager manager;
@@ -90,16 +89,11 @@ struct StatusCase
 TEST_F(WebApiFixture, HttpErrorsAreLoggedAndNeverRead)
 {
     const StatusCase cases[] = {
-        {404, "ContentNotFoundError"},
-        {401, "AuthenticationRequiredError"},
-        {403, "ContentAccessDenied"},
-        {405, "ContentOperationNotPermittedError"},
-        {409, "ContentConflictError"},
-        {410, "ContentGoneError"},
-        {500, "InternalServerError "},
-        {501, "OperationNotImplementedError"},
-        {503, "ServiceUnavailableError "},
-        {302, "default"}, // a redirection is not followed
+        {404, "ContentNotFoundError"},     {401, "AuthenticationRequiredError"},
+        {403, "ContentAccessDenied"},      {405, "ContentOperationNotPermittedError"},
+        {409, "ContentConflictError"},     {410, "ContentGoneError"},
+        {500, "InternalServerError "},     {501, "OperationNotImplementedError"},
+        {503, "ServiceUnavailableError "}, {302, "default"}, // a redirection is not followed
     };
     QChanelDateManger* channels = QChanelDateManger::instance();
     channels->m_recordList.append(CHANNEL_INFO());
@@ -134,8 +128,9 @@ TEST_F(WebApiFixture, RefusedConnectionIsLogged)
     HttpReqAndResManager manager;
     manager.m_reqReport.SetPostData("x=1");
     manager.m_reqReport.PostRequest();
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").contains(errorLine("ConnectionRefusedError")); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return logText("httpUploadError.txt").contains(errorLine("ConnectionRefusedError"));
+    }));
 }
 
 TEST_F(WebApiFixture, StalledReplyFailsAfterTheReplyTimeout)
@@ -152,8 +147,9 @@ TEST_F(WebApiFixture, StalledReplyFailsAfterTheReplyTimeout)
     QSignalSpy reads(&manager.m_reqReport, &QThread::started);
     manager.m_reqReport.SetPostData("x=1");
     manager.m_reqReport.PostRequest();
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").contains(errorLine("OperationCanceledError")); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return logText("httpUploadError.txt").contains(errorLine("OperationCanceledError"));
+    }));
     EXPECT_EQ(reads.count(), 0);
 }
 
@@ -180,7 +176,8 @@ TEST_F(WebApiFixture, AnOversizedReplyIsCutOffAndNotRead)
         channels->Post_ChnRecord(kUserId, 0, 2);
         ++expectedLines;
         ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-            return logText("httpUploadError.txt").count(errorLine("OperationCanceledError")) == expectedLines;
+            return logText("httpUploadError.txt").count(errorLine("OperationCanceledError")) ==
+                   expectedLines;
         })) << logText("httpUploadError.txt").toStdString();
     }
     EXPECT_EQ(reads.count(), 0);
@@ -198,8 +195,9 @@ TEST_F(WebApiFixture, ErrorsOfRawPostsAreNotLogged)
     m_https.setResponse("/ChannelReport/report", HttpResponse::withStatus(404));
     manager.m_reqReport.SetPostData("x=1");
     manager.m_reqReport.PostRequest();
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").contains(errorLine("ContentNotFoundError")); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return logText("httpUploadError.txt").contains(errorLine("ContentNotFoundError"));
+    }));
     EXPECT_EQ(logText("httpUploadError.txt").count(errorLine("ContentNotFoundError")), 1);
 }
 
@@ -210,8 +208,9 @@ TEST_F(WebApiFixture, ARequestWithoutKindFailsWithoutReachingTheService)
     QChanelDateManger::instance()->Post_clearHisList(QStringLiteral("userid=1"));
     manager.m_reqClearHistory.SetPostData("userid=1");
     manager.m_reqClearHistory.PostRequest();
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").contains(errorLine("ProtocolUnknownError")); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return logText("httpUploadError.txt").contains(errorLine("ProtocolUnknownError"));
+    }));
     EXPECT_EQ(logText("httpUploadError.txt").count(errorLine("ProtocolUnknownError")), 1);
     EXPECT_TRUE(m_https.requests().isEmpty());
     EXPECT_TRUE(m_http.requests().isEmpty());
@@ -225,8 +224,10 @@ TEST_F(WebApiFixture, UploadProgressIsLogged)
     manager.m_reqReport.SetPostData("x=" + data);
     manager.m_reqReport.PostRequest();
     const qint64 size = sessionFields().size() + 2 + data.size();
-    const QString line = QStringLiteral("ShowDataManager::ReportHostInfoFun:sended:%1,total:%1.").arg(size);
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return logText("httpUploadError.txt").contains(line); }));
+    const QString line =
+        QStringLiteral("ShowDataManager::ReportHostInfoFun:sended:%1,total:%1.").arg(size);
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([&] { return logText("httpUploadError.txt").contains(line); }));
 }
 
 // ---- Threads and order ----------------------------------------------------------------
@@ -268,8 +269,8 @@ protected:
         WebApiFixture::SetUp();
         HttpReqAndRes::setReplyTarget(m_gated);
         m_https.setHandler(kUserInfoPath, [this](const testsupport::HttpRequestRecord&) {
-            return HttpResponse::withStatus(
-                200, QByteArray(R"({"result":{"userID":)") + QByteArray::number(++m_served) + "}}");
+            return HttpResponse::withStatus(200, QByteArray(R"({"result":{"userID":)") +
+                                                     QByteArray::number(++m_served) + "}}");
         });
     }
 

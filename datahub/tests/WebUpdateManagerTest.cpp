@@ -1,10 +1,8 @@
 // The update manager: the installed version in its forms, crash and log
 // uploads under the update account, and its singleton.
 
-#include "WebTestSupport.h"
-
 #include "QUpdateManger.h"
-
+#include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QDir>
@@ -21,7 +19,8 @@ class WebUpdateManagerTest : public WebApiFixture
 protected:
     void writeVersion(const QString& version)
     {
-        QSettings readme(QDir(WebApiSettings::installFolder()).filePath("readme.txt"), QSettings::IniFormat);
+        QSettings readme(QDir(WebApiSettings::installFolder()).filePath("readme.txt"),
+                         QSettings::IniFormat);
         readme.setValue("data/version", version);
         readme.sync();
     }
@@ -45,8 +44,9 @@ TEST_F(WebUpdateManagerTest, CrashAndLogUploadsEncodeTheirTexts)
     QUpdateManger::instance()->crashLog(QStringLiteral("boom & crash=1\n第二行"));
     ASSERT_TRUE(waitForRequests("/Vms/v_log", 1));
     EXPECT_EQ(lastBody("/Vms/v_log"),
-              updateFields() + "device=6&version=1.2.3&product=1&filename=testcrash.log&type=1&error_level=1"
-                               "&error_level_content=boom%20%26%20crash%3D1%0A%E7%AC%AC%E4%BA%8C%E8%A1%8C");
+              updateFields() +
+                  "device=6&version=1.2.3&product=1&filename=testcrash.log&type=1&error_level=1"
+                  "&error_level_content=boom%20%26%20crash%3D1%0A%E7%AC%AC%E4%BA%8C%E8%A1%8C");
     QUpdateManger::instance()->upLog(QStringLiteral("a b.log"), QStringLiteral("x"));
     ASSERT_TRUE(waitForRequests("/Vms/v_log", 2));
     EXPECT_TRUE(lastBody("/Vms/v_log").contains("&filename=a%20b.log&"));
@@ -75,7 +75,8 @@ TEST_F(WebUpdateManagerTest, SingletonLivesInTheGuiThreadAndIsPublished)
     EXPECT_TRUE(QUpdateManger::isInstance());
     EXPECT_EQ(g_pGlobal_UpdateManger, made);
     EXPECT_EQ(made->thread(), QCoreApplication::instance()->thread());
-    EXPECT_EQ(made->m_pHttpManager->m_reqUpdateInfo.thread(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(made->m_pHttpManager->m_reqUpdateInfo.thread(),
+              QCoreApplication::instance()->thread());
     made->GetUpdateInfo();
     ASSERT_TRUE(waitForRequests("/Vms/v_http", 1));
     QUpdateManger::release();

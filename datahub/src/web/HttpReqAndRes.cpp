@@ -1,13 +1,12 @@
 #include "HttpReqAndRes.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "DownloadFileName.h"
 #include "QChanelDateManger.h"
 #include "WebApiSettings.h"
 #include "WebForm.h"
 #include "WebReplySupport.h"
 #include "WebSession.h"
-
-#include "DownloadFileName.h"
 
 #include <QDebug>
 #include <QDir>
@@ -136,13 +135,11 @@ std::shared_ptr<WebReplyTarget> HttpReqAndRes::replyTarget()
     return targetSlot();
 }
 
-HttpReqAndRes::HttpReqAndRes()
-    : QThread(nullptr)
+HttpReqAndRes::HttpReqAndRes() : QThread(nullptr)
 {
     m_pMutex = replyDataMutex();
     m_pNetManager = new QNetworkAccessManager(this); // owned through the parent
-    connect(m_pNetManager, &QNetworkAccessManager::finished, this,
-            &HttpReqAndRes::replyFinished);
+    connect(m_pNetManager, &QNetworkAccessManager::finished, this, &HttpReqAndRes::replyFinished);
 }
 
 HttpReqAndRes::~HttpReqAndRes()
@@ -215,7 +212,8 @@ void HttpReqAndRes::PostRequest()
     if (QThread::currentThread() == thread()) {
         post(body, true);
     } else {
-        QMetaObject::invokeMethod(this, [this, body]() { post(body, true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, body]() { post(body, true); }, Qt::QueuedConnection);
     }
 }
 
@@ -228,7 +226,8 @@ void HttpReqAndRes::PostChlRequest(QByteArray data)
     if (QThread::currentThread() == thread()) {
         post(data, false);
     } else {
-        QMetaObject::invokeMethod(this, [this, data]() { post(data, false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, data]() { post(data, false); }, Qt::QueuedConnection);
     }
 }
 
@@ -278,7 +277,8 @@ void HttpReqAndRes::upLoadError(QNetworkReply::NetworkError err)
 
 void HttpReqAndRes::OnUploadProgress(qlonglong sended, qlonglong total)
 {
-    qDebug().noquote() << QStringLiteral("---------------sended:%1,total:%2").arg(sended).arg(total);
+    qDebug().noquote()
+        << QStringLiteral("---------------sended:%1,total:%2").arg(sended).arg(total);
     WEB_LOG(QStringLiteral("ShowDataManager::ReportHostInfoFun:sended:%1,total:%2.")
                 .arg(sended)
                 .arg(total),
@@ -345,42 +345,107 @@ void HttpReqAndRes::UpdataData(QString text)
 {
     QMutexLocker order(&readOrderMutex());
     switch (m_nType) {
-    case HTTP_GET_CUR_USER_INFO: AnalyseCurUserInfoRes(text); break;
+    case HTTP_GET_CUR_USER_INFO:
+        AnalyseCurUserInfoRes(text);
+        break;
     case HTTP_GET_USER_INFO:
-    case HTTP_GET_USER_CARD: AnalyseGetUserInfoRes(text); break;
-    case HTTP_VERIFY_USER_INFO: AnalyseVerifyUserInfoRes(text); break;
-    case HTTP_GET_CHANNEL_INFO: AnalyseGetChanlInfoRes(text); break;
-    case HTTP_GET_MANAGER_LIST: AnalyseGetMgrListRes(text); break;
-    case HTTP_EDIT_USER_INFO: AnalyseEditUserInfoRes(text); break;
-    case HTTP_GET_PROVINCE: AnalyseProvinceInfoRes(text); break;
-    case HTTP_GET_CITY: AnalyseCityInfoRes(text); break;
+    case HTTP_GET_USER_CARD:
+        AnalyseGetUserInfoRes(text);
+        break;
+    case HTTP_VERIFY_USER_INFO:
+        AnalyseVerifyUserInfoRes(text);
+        break;
+    case HTTP_GET_CHANNEL_INFO:
+        AnalyseGetChanlInfoRes(text);
+        break;
+    case HTTP_GET_MANAGER_LIST:
+        AnalyseGetMgrListRes(text);
+        break;
+    case HTTP_EDIT_USER_INFO:
+        AnalyseEditUserInfoRes(text);
+        break;
+    case HTTP_GET_PROVINCE:
+        AnalyseProvinceInfoRes(text);
+        break;
+    case HTTP_GET_CITY:
+        AnalyseCityInfoRes(text);
+        break;
     case HTTP_REPORT:
-    case HTTP_REPORT_MUSIC: AnalyseReportInfoRes(text); break;
-    case HTTP_UPLOAD_USER_PIC: AnalyseUploadUserPicRes(text); break;
-    case HTTP_MOD_CUR_USER_INFO: AnalyseEditUserInfoRes2(text); break;
-    case HTTP_CHANNEL_LIST: AnalyseChanlListRes(text); break;
-    case HTTP_CHANNEL_REMARK: AnalyseMyChanlRemarkRes(text); break;
-    case HTTP_RECORD_LIST: AnalyseRecordListRes(text); break;
-    case HTTP_COLLECT_LIST: AnalyseCollectListRes(text); break;
-    case HTTP_ADD_CHANNEL_INFO: AnalyseAddChanlInfoRes(text); break;
-    case HTTP_RECORD_CHANNEL_INFO: AnalyseRecordChanlInfoRes(text); break;
-    case HTTP_COLLECT_CHANNEL_INFO: AnalyseCollectChanlInfoRes(text); break;
-    case HTTP_RECORD_TO_COLLECT: AnalyseRecordToCollectRes(text); break;
-    case HTTP_UPLOAD_GROUP_HEAD: AnalyseupdataGroupHeard(text); break;
-    case HTTP_GET_SUB_CLASS: AnalyseShowSubClass(text); break;
-    case HTTP_SEARCH_CHANNEL: AnalyseSearchChn(text); break;
-    case HTTP_GET_ANCHOR_PICS: AnalyseGetAncPicsRes(text); break;
-    case HTTP_GET_ANCHOR_LEVEL: AnalyseGetAncLevelRes(text); break;
-    case HTTP_MOD_CHANNEL_INFO: AnalyseChnanInfoRes(text); break;
-    case HTTP_MOD_CHANNEL_SET: AnalyseChnanSetRes(text); break;
-    case HTTP_MOD_CHANNEL_HEAD: AnalyseModChnHeadRes(text); break;
-    case HTTP_UPLOAD_CHANNEL_HEAD: AnalyseUploadChnHeadRes(text); break;
-    case HTTP_GET_VIDEO_BACKGROUND: AnalyseVideoBackground(text); break;
-    case HTTP_GET_UPDATE_INFO: AnalyseUpdateInfoRes(text); break;
-    case HTTP_SEARCH_INFO: AnalyseSearchInfoRes(text); break;
-    case HTTP_LIVE_NOTIFY_USER_LIST: AnalyseLiveNotifyUserList(text); break;
+    case HTTP_REPORT_MUSIC:
+        AnalyseReportInfoRes(text);
+        break;
+    case HTTP_UPLOAD_USER_PIC:
+        AnalyseUploadUserPicRes(text);
+        break;
+    case HTTP_MOD_CUR_USER_INFO:
+        AnalyseEditUserInfoRes2(text);
+        break;
+    case HTTP_CHANNEL_LIST:
+        AnalyseChanlListRes(text);
+        break;
+    case HTTP_CHANNEL_REMARK:
+        AnalyseMyChanlRemarkRes(text);
+        break;
+    case HTTP_RECORD_LIST:
+        AnalyseRecordListRes(text);
+        break;
+    case HTTP_COLLECT_LIST:
+        AnalyseCollectListRes(text);
+        break;
+    case HTTP_ADD_CHANNEL_INFO:
+        AnalyseAddChanlInfoRes(text);
+        break;
+    case HTTP_RECORD_CHANNEL_INFO:
+        AnalyseRecordChanlInfoRes(text);
+        break;
+    case HTTP_COLLECT_CHANNEL_INFO:
+        AnalyseCollectChanlInfoRes(text);
+        break;
+    case HTTP_RECORD_TO_COLLECT:
+        AnalyseRecordToCollectRes(text);
+        break;
+    case HTTP_UPLOAD_GROUP_HEAD:
+        AnalyseupdataGroupHeard(text);
+        break;
+    case HTTP_GET_SUB_CLASS:
+        AnalyseShowSubClass(text);
+        break;
+    case HTTP_SEARCH_CHANNEL:
+        AnalyseSearchChn(text);
+        break;
+    case HTTP_GET_ANCHOR_PICS:
+        AnalyseGetAncPicsRes(text);
+        break;
+    case HTTP_GET_ANCHOR_LEVEL:
+        AnalyseGetAncLevelRes(text);
+        break;
+    case HTTP_MOD_CHANNEL_INFO:
+        AnalyseChnanInfoRes(text);
+        break;
+    case HTTP_MOD_CHANNEL_SET:
+        AnalyseChnanSetRes(text);
+        break;
+    case HTTP_MOD_CHANNEL_HEAD:
+        AnalyseModChnHeadRes(text);
+        break;
+    case HTTP_UPLOAD_CHANNEL_HEAD:
+        AnalyseUploadChnHeadRes(text);
+        break;
+    case HTTP_GET_VIDEO_BACKGROUND:
+        AnalyseVideoBackground(text);
+        break;
+    case HTTP_GET_UPDATE_INFO:
+        AnalyseUpdateInfoRes(text);
+        break;
+    case HTTP_SEARCH_INFO:
+        AnalyseSearchInfoRes(text);
+        break;
+    case HTTP_LIVE_NOTIFY_USER_LIST:
+        AnalyseLiveNotifyUserList(text);
+        break;
     case HTTP_UPLOAD_LOG: // the log upload's reply is not read
-    default: break;
+    default:
+        break;
     }
     followUp(text);
 }
@@ -389,16 +454,37 @@ void HttpReqAndRes::followUp(const QString& text)
 {
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     switch (m_nType) {
-    case HTTP_GET_CUR_USER_INFO: hub->UpdateCurUserInfo(); break;
-    case HTTP_GET_USER_INFO: hub->UpdateUserInfo(); break;
-    case HTTP_GET_USER_CARD: hub->UpdateUserCardInfo(); break;
-    case HTTP_GET_PROVINCE: hub->updateProvince(); break;
-    case HTTP_GET_CITY: hub->updateCity(); break;
-    case HTTP_CHANNEL_LIST: QChanelDateManger::instance()->Request_ChnList(text); break;
-    case HTTP_GET_SUB_CLASS: hub->UpdateHallSubCla(); break;
-    case HTTP_SEARCH_CHANNEL: hub->UpdateSearchChnInfo(); break;
-    case HTTP_GET_ANCHOR_LEVEL: hub->UpdateAncLev(); break;
-    case HTTP_MOD_CHANNEL_SET: hub->UpdateModChnSet(); break;
-    default: break;
+    case HTTP_GET_CUR_USER_INFO:
+        hub->UpdateCurUserInfo();
+        break;
+    case HTTP_GET_USER_INFO:
+        hub->UpdateUserInfo();
+        break;
+    case HTTP_GET_USER_CARD:
+        hub->UpdateUserCardInfo();
+        break;
+    case HTTP_GET_PROVINCE:
+        hub->updateProvince();
+        break;
+    case HTTP_GET_CITY:
+        hub->updateCity();
+        break;
+    case HTTP_CHANNEL_LIST:
+        QChanelDateManger::instance()->Request_ChnList(text);
+        break;
+    case HTTP_GET_SUB_CLASS:
+        hub->UpdateHallSubCla();
+        break;
+    case HTTP_SEARCH_CHANNEL:
+        hub->UpdateSearchChnInfo();
+        break;
+    case HTTP_GET_ANCHOR_LEVEL:
+        hub->UpdateAncLev();
+        break;
+    case HTTP_MOD_CHANNEL_SET:
+        hub->UpdateModChnSet();
+        break;
+    default:
+        break;
     }
 }

@@ -52,8 +52,7 @@ constexpr std::array<MemberKind, 36> kMembers = {{
 
 } // namespace
 
-HttpReqAndResManager::HttpReqAndResManager()
-    : QObject(nullptr)
+HttpReqAndResManager::HttpReqAndResManager() : QObject(nullptr)
 {
     for (const MemberKind& entry : kMembers) {
         (this->*entry.member).setParent(this);

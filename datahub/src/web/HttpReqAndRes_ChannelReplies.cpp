@@ -1,9 +1,8 @@
 // Replies about channels: the current channel's information and managers,
 // its head picture, remarks, and the user's channel list and collection.
 
-#include "HttpReqAndRes.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "HttpReqAndRes.h"
 #include "JsonReading.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"

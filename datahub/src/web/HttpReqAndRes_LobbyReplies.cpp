@@ -1,17 +1,15 @@
 // Replies of the lobby's lists: visit records, the category tree, search
 // pages and results, and the anchors of live-start notices.
 
-#include "HttpReqAndRes.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "DownloadFileName.h"
+#include "HttpReqAndRes.h"
 #include "JsonReading.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
 #include "WebApiSettings.h"
 #include "WebReplySupport.h"
 #include "WebSession.h"
-
-#include "DownloadFileName.h"
 
 #include <QUrl>
 

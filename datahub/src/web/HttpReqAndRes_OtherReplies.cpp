@@ -1,8 +1,7 @@
 // Replies of reports, of the update information and of group head uploads.
 
-#include "HttpReqAndRes.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "HttpReqAndRes.h"
 #include "JsonReading.h"
 #include "QUpdateManger.h"
 #include "WebReplySupport.h"
@@ -21,7 +20,8 @@ void HttpReqAndRes::AnalyseReportInfoRes(QString text)
         return;
     }
     DataIntActGlobalSignal::instance()->UpdateReportInfo(
-        state == 1 && code == 200 ? QStringLiteral("举报信息提交成功，请等待工作人员处理") : message);
+        state == 1 && code == 200 ? QStringLiteral("举报信息提交成功，请等待工作人员处理")
+                                  : message);
 }
 
 void HttpReqAndRes::AnalyseUpdateInfoRes(QString text)

@@ -1,13 +1,11 @@
 // Replies about anchors and room pictures: the anchor's level, an anchor's
 // picture and the room's video background pictures.
 
-#include "HttpReqAndRes.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "HttpReqAndRes.h"
 #include "JsonReading.h"
 #include "WebApiSettings.h"
 #include "WebReplySupport.h"
-
 
 using namespace datahub::web::detail;
 
@@ -64,9 +62,12 @@ void HttpReqAndRes::AnalyseVideoBackground(QString text)
     background.m_strEtime = readText(member(rs, "etime"));
 
     const QString folder = WebApiSettings::installFolder() + QStringLiteral("/skin/gift/");
-    background.m_strPic1Path = downloadPicture(WebApiSettings::imageUrl(background.m_strPic1), folder);
-    background.m_strPic2Path = downloadPicture(WebApiSettings::imageUrl(background.m_strPic2), folder);
-    background.m_strPic3Path = downloadPicture(WebApiSettings::imageUrl(background.m_strPic3), folder);
+    background.m_strPic1Path =
+        downloadPicture(WebApiSettings::imageUrl(background.m_strPic1), folder);
+    background.m_strPic2Path =
+        downloadPicture(WebApiSettings::imageUrl(background.m_strPic2), folder);
+    background.m_strPic3Path =
+        downloadPicture(WebApiSettings::imageUrl(background.m_strPic3), folder);
 
     storeInTarget([&](WebReplyTarget& target) { target.storeVideoBackground(background); });
     DataIntActGlobalSignal::instance()->UpdateVideoBackPics(background);

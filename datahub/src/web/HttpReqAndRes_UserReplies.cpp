@@ -2,10 +2,9 @@
 // the short profile of a verification, profile edits, head pictures and the
 // province and city tables.
 
-#include "HttpReqAndRes.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
+#include "HttpReqAndRes.h"
 #include "JsonReading.h"
 #include "WebReplySupport.h"
 #include "WebSession.h"

@@ -73,8 +73,8 @@ QString numberText(double value)
     // The shortest digits that read back as the same double, in scientific
     // form: d[.ddd]e±x.
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific);
     const std::string scientific(buffer, result.ptr);
     const auto ePos = scientific.find('e');
     std::string digits = scientific.substr(0, ePos);
@@ -87,7 +87,8 @@ QString numberText(double value)
     if (k <= n && n <= 21) {
         text = digits + std::string(static_cast<size_t>(n - k), '0');
     } else if (0 < n && n <= 21) {
-        text = digits.substr(0, static_cast<size_t>(n)) + '.' + digits.substr(static_cast<size_t>(n));
+        text =
+            digits.substr(0, static_cast<size_t>(n)) + '.' + digits.substr(static_cast<size_t>(n));
     } else if (-6 < n && n <= 0) {
         text = "0." + std::string(static_cast<size_t>(-n), '0') + digits;
     } else {

@@ -90,11 +90,8 @@ int lookupRetryCount()
 } // namespace datahub::web::detail
 
 QChanelDateManger::QChanelDateManger()
-    : QObject(nullptr)
-    , m_pHttpManager(std::make_unique<HttpReqAndResManager>())
-    , m_LoginNetManager(this)
-    , m_AVNetManager(this)
-    , m_prompt(makeMessageBoxPrompt())
+    : QObject(nullptr), m_pHttpManager(std::make_unique<HttpReqAndResManager>()),
+      m_LoginNetManager(this), m_AVNetManager(this), m_prompt(makeMessageBoxPrompt())
 {
     // A child as well, so that moving the singleton moves its requests.
     m_pHttpManager->setParent(this);

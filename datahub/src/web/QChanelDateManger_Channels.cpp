@@ -1,7 +1,6 @@
 // The channel-list, visit-record, collection and search requests.
 
 #include "QChanelDateManger.h"
-
 #include "QImDataGlobalSingle.h"
 #include "WebForm.h"
 #include "WebSession.h"

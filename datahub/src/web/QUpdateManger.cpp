@@ -34,8 +34,7 @@ QUpdateManger* QUpdateManger::m_pUpdateInstance = nullptr;
 QUpdateManger* g_pGlobal_UpdateManger = nullptr;
 
 QUpdateManger::QUpdateManger()
-    : QObject(nullptr)
-    , m_pHttpManager(std::make_unique<HttpReqAndResManager>())
+    : QObject(nullptr), m_pHttpManager(std::make_unique<HttpReqAndResManager>())
 {
     m_pHttpManager->setParent(this); // moves with the singleton
 }

@@ -73,7 +73,8 @@ void readFile(const QString& path, WebApiSettings::Values* values)
     }
     number("replyTimeoutMs", &values->replyTimeoutMs);
     bool sizeOk = false;
-    const qint64 maxReplyBytes = ini.value(QStringLiteral("maxReplyBytes")).toString().toLongLong(&sizeOk);
+    const qint64 maxReplyBytes =
+        ini.value(QStringLiteral("maxReplyBytes")).toString().toLongLong(&sizeOk);
     if (sizeOk && maxReplyBytes > 0) {
         values->maxReplyBytes = maxReplyBytes;
     }
@@ -93,8 +94,8 @@ WebApiSettings::Values snapshot()
     if (!s.loaded) {
         s.loaded = true;
         if (QCoreApplication::instance()) {
-            const QString path = QDir(QCoreApplication::applicationDirPath())
-                                     .filePath(QStringLiteral("webapi.ini"));
+            const QString path =
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("webapi.ini"));
             if (QFileInfo::exists(path)) {
                 readFile(path, &s.values);
             }
@@ -173,10 +174,8 @@ QUrl WebApiSettings::requestUrl(int kind)
 QUrl WebApiSettings::lookupUrl(const QString& path)
 {
     const Values values = current();
-    return QUrl(QStringLiteral("http://%1:%2%3")
-                    .arg(values.lookupHost)
-                    .arg(values.lookupPort)
-                    .arg(path));
+    return QUrl(
+        QStringLiteral("http://%1:%2%3").arg(values.lookupHost).arg(values.lookupPort).arg(path));
 }
 
 QString WebApiSettings::imageUrl(const QString& name)

@@ -2,8 +2,8 @@
 
 // Helpers shared by the reply methods of the web request object.
 
-#include "HttpReqAndRes.h"
 #include "HttpDownLoadMgr.h"
+#include "HttpReqAndRes.h"
 #include "WebReplyTarget.h"
 
 #include <QFileInfo>
@@ -19,15 +19,14 @@ namespace datahub::web::detail {
 inline void webLog(const QString& message, const char* sourceFile, int line,
                    const QString& fileName)
 {
-    HttpDownLoadMgr::instance()->PrintLog(message, QFileInfo(QString::fromUtf8(sourceFile)).fileName(),
-                                          QString::number(line), QStringLiteral("./log"),
-                                          fileName);
+    HttpDownLoadMgr::instance()->PrintLog(message,
+                                          QFileInfo(QString::fromUtf8(sourceFile)).fileName(),
+                                          QString::number(line), QStringLiteral("./log"), fileName);
 }
 
 // Runs store(target) with the reply data lock held, when a reply target is
 // installed. store only copies values (see WebReplyTarget).
-template <typename Store>
-void storeInTarget(Store store)
+template <typename Store> void storeInTarget(Store store)
 {
     const std::shared_ptr<WebReplyTarget> target = HttpReqAndRes::replyTarget();
     if (!target) {
@@ -38,8 +37,7 @@ void storeInTarget(Store store)
 }
 
 // Runs write() with the reply data lock held (for this client's own lists).
-template <typename Write>
-void writeLocked(Write write)
+template <typename Write> void writeLocked(Write write)
 {
     QMutexLocker locker(HttpReqAndRes::replyDataMutex());
     write();
@@ -59,5 +57,5 @@ inline QString imageFolder()
 
 } // namespace datahub::web::detail
 
-#define WEB_LOG(message, fileName) \
+#define WEB_LOG(message, fileName)                                                                 \
     ::datahub::web::detail::webLog((message), __FILE__, __LINE__, (fileName))

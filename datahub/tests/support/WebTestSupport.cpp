@@ -4,7 +4,6 @@
 #include "QUpdateManger.h"
 #include "WebForm.h"
 #include "WebSession.h"
-
 #include "testsupport/qt/QtWait.h"
 
 #include <QCoreApplication>
@@ -187,7 +186,8 @@ void SignalRecorder::watch(QObject* sender)
             continue;
         }
         QMutexLocker locker(&m_mutex);
-        const int slot = QObject::staticMetaObject.methodCount() + static_cast<int>(m_watched.size());
+        const int slot =
+            QObject::staticMetaObject.methodCount() + static_cast<int>(m_watched.size());
         m_watched.push_back({method});
         QMetaObject::connect(sender, index, this, slot, Qt::DirectConnection, nullptr);
     }
@@ -252,7 +252,8 @@ void WebApiFixture::SetUp()
     values.updateAccountId = kUpdateAccountId;
     values.updateAccountToken = kUpdateToken;
     values.replyTimeoutMs = 10000;
-    values.installFolder = QDir(QString::fromStdString(m_folder.str())).filePath(QStringLiteral("install"));
+    values.installFolder =
+        QDir(QString::fromStdString(m_folder.str())).filePath(QStringLiteral("install"));
     QDir().mkpath(values.installFolder);
     WebApiSettings::apply(values);
 
@@ -313,15 +314,15 @@ QString WebApiFixture::allLogs() const
 
 QByteArray WebApiFixture::sessionFields()
 {
-    return "token_userid=" + QByteArray::number(kUserId) + "&token=" +
-           WebForm::encodeValue(kToken) + "&device=6&version=1&";
+    return "token_userid=" + QByteArray::number(kUserId) +
+           "&token=" + WebForm::encodeValue(kToken) + "&device=6&version=1&";
 }
 
 QByteArray WebApiFixture::updateFields()
 {
     const QByteArray id = WebForm::encodeValue(kUpdateAccountId);
-    return "token_userid=" + id + "&UserID=" + id + "&token=" +
-           WebForm::encodeValue(kUpdateToken) + '&';
+    return "token_userid=" + id + "&UserID=" + id + "&token=" + WebForm::encodeValue(kUpdateToken) +
+           '&';
 }
 
 RefusingPort::RefusingPort()

@@ -9,7 +9,6 @@
 #include "WebApiSettings.h"
 #include "WebReplyTarget.h"
 #include "WebWarningPrompt.h"
-
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/HttpTestServer.h"
 
