@@ -1,6 +1,8 @@
 #include "transport/CKoraSocket.h"
 
 #include "IKoraCallBackNotify.h"
+#include "dispatch/ImDispatcher.h"
+#include "dispatch/ShowResponseDispatcher.h"
 #include "log/SdkLogger.h"
 #include "transport/FrameText.h"
 
@@ -9,6 +11,7 @@
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/Timespan.h>
+#include <google/protobuf/message_lite.h>
 
 #include <cerrno>
 #include <chrono>
@@ -281,9 +284,59 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
     return 0;
 }
 
-int CKoraSocket::ProcessPacket(const char*)
+int CKoraSocket::attach(CKoraSocket* partner, IKoraCallBackNotify* notify)
 {
-    return 0;
+    if (partner == nullptr || notify == nullptr) {
+        return 0;
+    }
+    setPartner(partner);
+    m_notify.set(notify);
+    auto im = std::make_shared<const dispatch::ImDispatcher>(m_notify, *this);
+    auto show = std::make_shared<const dispatch::ShowResponseDispatcher>(m_notify, *this);
+    std::lock_guard<std::mutex> lock(m_dispatchMutex);
+    m_imDispatcher = std::move(im);
+    m_showDispatcher = std::move(show);
+    return 1;
+}
+
+int CKoraSocket::ProcessPacket(const char* frame)
+{
+    if (frame == nullptr) {
+        return 0;
+    }
+    // The decoders are taken out under the lock and run without it: Init may
+    // replace them meanwhile, and no callback runs with a library lock held.
+    std::shared_ptr<const dispatch::ImDispatcher> im;
+    std::shared_ptr<const dispatch::ShowResponseDispatcher> show;
+    {
+        std::lock_guard<std::mutex> lock(m_dispatchMutex);
+        im = m_imDispatcher;
+        show = m_showDispatcher;
+    }
+    if (isRoomCommand(readHeader(frame).commandId)) {
+        return show ? show->Process(frame) : 0;
+    }
+    return im ? im->Process(frame) : 0;
+}
+
+std::uint32_t CKoraSocket::sendOwnMessage(std::uint16_t commandId,
+                                          const google::protobuf::MessageLite& message)
+{
+    constexpr std::size_t kFrameCapacity = 1024;
+    if (!message.IsInitialized()) {
+        return 0;
+    }
+    std::string body;
+    if (!message.SerializeToString(&body) || body.size() > kFrameCapacity - kHeaderSize) {
+        return 0;
+    }
+    char frame[kFrameCapacity] = {};
+    auto* header = reinterpret_cast<PacketHeader*>(frame);
+    m_packetBuilder.MakeHeader(header, static_cast<std::uint32_t>(body.size()), commandId,
+                               FrameKind::Request);
+    std::memcpy(frame + kHeaderSize, body.data(), body.size());
+    const std::uint32_t sequence = header->sequence;
+    return Send(frame, kHeaderSize + static_cast<std::uint32_t>(body.size())) == 1 ? sequence : 0;
 }
 
 int CKoraSocket::startThreads(void (*receiveThread)(void*), const char* startedText)
@@ -318,6 +371,19 @@ int CKoraSocket::StartKeepAlive()
     }
     SdkLogger::Information(keepAliveStartedText());
     return 1;
+}
+
+void CKoraSocket::runKeepAlive(std::chrono::seconds interval, int checkMs,
+                               const std::function<void()>& sendOne)
+{
+    auto last = std::chrono::steady_clock::now();
+    while (m_keepAliveRunning.load()) {
+        if (std::chrono::steady_clock::now() - last >= interval && m_connected.load()) {
+            sendOne();
+            last = std::chrono::steady_clock::now();
+        }
+        pause(checkMs);
+    }
 }
 
 void CKoraSocket::Stop()

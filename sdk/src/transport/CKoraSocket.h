@@ -10,7 +10,9 @@
 #include "transport/PacketQueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,8 +21,15 @@
 namespace Poco::Net {
 class StreamSocket;
 }
+namespace google::protobuf {
+class MessageLite;
+}
 
 namespace kora {
+namespace dispatch {
+class ImDispatcher;
+class ShowResponseDispatcher;
+} // namespace dispatch
 
 // Progress of the frame being received; all zero when none is under way.
 struct ReceiveState
@@ -60,7 +69,10 @@ public:
     virtual int Start() { return 0; }
     // Ends the threads (used at process exit) and closes the connection.
     void Stop();
-    // Routes one received frame to the connection's decoders.
+    // Routes one received frame to the decoders that attach installed: a
+    // room-server command to the room decoder, any other to the
+    // instant-messaging decoder. Their result; 0 for a null frame or when no
+    // decoder is installed.
     virtual int ProcessPacket(const char* frame);
     virtual int ResolveServer() { return 0; }
 
@@ -100,9 +112,25 @@ public:
     static void ReconnectThread(void* connection);
 
 protected:
+    // What both connections' Init do: store the partner and the receiver and
+    // replace the decoders with new ones reporting to it. 0 when either
+    // argument is null (nothing changes), 1 otherwise.
+    int attach(CKoraSocket* partner, IKoraCallBackNotify* notify);
     // Starts receive, process and reconnect threads unless running; logs
     // `startedText` at information level.
     int startThreads(void (*receiveThread)(void*), const char* startedText);
+    // Sends one of the connection's own small frames (login, logout): the
+    // message behind a request header with the next sequence number, the
+    // frame at most 1024 bytes. The frame's sequence number, or 0 when the
+    // message is incomplete, too large, or not sent whole.
+    std::uint32_t sendOwnMessage(std::uint16_t commandId,
+                                 const google::protobuf::MessageLite& message);
+    // The keep-alive timing shared by both connections, run on the
+    // keep-alive thread until m_keepAliveRunning is cleared: every `checkMs`
+    // it looks whether `interval` has passed (on the monotonic clock) since
+    // the last keep-alive and, when connected, calls `sendOne`.
+    void runKeepAlive(std::chrono::seconds interval, int checkMs,
+                      const std::function<void()>& sendOne);
     // The receive loop shared by both connections.
     void receiveLoop();
     // The subclass's keep-alive loop, run on the keep-alive thread while
@@ -159,6 +187,10 @@ private:
     std::uint16_t m_port = 0;
 
     std::unique_ptr<KoraMessage> m_pendingMessage; // receive thread only
+
+    mutable std::mutex m_dispatchMutex; // guards the two decoders below
+    std::shared_ptr<const dispatch::ShowResponseDispatcher> m_showDispatcher;
+    std::shared_ptr<const dispatch::ImDispatcher> m_imDispatcher;
 
     std::mutex m_threadMutex;
     std::thread m_receiveThread;

@@ -1,8 +1,6 @@
 #include "transport/CKoraSocketAccess.h"
 
 #include "IKoraCallBackNotify.h"
-#include "dispatch/ImDispatcher.h"
-#include "dispatch/ShowResponseDispatcher.h"
 #include "log/SdkLogger.h"
 #include "transport/ConnectionLifetime.h"
 #include "util/TextCopy.h"
@@ -42,17 +40,10 @@ CKoraSocketAccess* CKoraSocketAccess::GetInstance()
 
 int CKoraSocketAccess::Init(CKoraSocket* partner, IKoraCallBackNotify* notify)
 {
-    if (partner == nullptr || notify == nullptr) {
+    if (attach(partner, notify) == 0) {
         return 0;
     }
-    setPartner(partner);
-    m_notify.set(notify);
     SetPort(kDefaultAccessPort);
-    auto im = std::make_shared<const dispatch::ImDispatcher>(m_notify, *this);
-    auto show = std::make_shared<const dispatch::ShowResponseDispatcher>(m_notify, *this);
-    std::lock_guard<std::mutex> lock(m_dispatchMutex);
-    m_imDispatcher = std::move(im);
-    m_showDispatcher = std::move(show);
     return 1;
 }
 
@@ -67,24 +58,6 @@ void CKoraSocketAccess::ReceiveThread(void* connection)
     auto* self = static_cast<CKoraSocketAccess*>(connection);
     self->receiveLoop();
     self->Close();
-}
-
-int CKoraSocketAccess::ProcessPacket(const char* frame)
-{
-    if (frame == nullptr) {
-        return 0;
-    }
-    std::shared_ptr<const dispatch::ImDispatcher> im;
-    std::shared_ptr<const dispatch::ShowResponseDispatcher> show;
-    {
-        std::lock_guard<std::mutex> lock(m_dispatchMutex);
-        im = m_imDispatcher;
-        show = m_showDispatcher;
-    }
-    if (isRoomCommand(readHeader(frame).commandId)) {
-        return show ? show->Process(frame) : 0;
-    }
-    return im ? im->Process(frame) : 0;
 }
 
 void CKoraSocketAccess::setLogonRequest(const LogonRequest_t& request)

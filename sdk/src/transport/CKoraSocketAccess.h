@@ -8,15 +8,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 
 namespace kora {
-namespace dispatch {
-class ImDispatcher;
-class ShowResponseDispatcher;
-} // namespace dispatch
 
 class CKoraSocketAccess : public CKoraSocket
 {
@@ -28,7 +23,6 @@ public:
     // decoders; 0 when either argument is null (nothing changes).
     int Init(CKoraSocket* partner, IKoraCallBackNotify* notify);
     int Start() override;
-    int ProcessPacket(const char* frame) override;
     // Sets the port from the login block and picks the next address of its
     // host: 1 when set, 0 when the host has no address, -1 on another error.
     int ResolveServer() override;
@@ -55,10 +49,6 @@ private:
     mutable std::mutex m_loginMutex; // guards the token and the login block
     char m_token[64] = {};
     LogonRequest_t m_logonRequest{};
-
-    mutable std::mutex m_dispatchMutex;
-    std::shared_ptr<const dispatch::ShowResponseDispatcher> m_showDispatcher;
-    std::shared_ptr<const dispatch::ImDispatcher> m_imDispatcher;
 };
 
 namespace detail {

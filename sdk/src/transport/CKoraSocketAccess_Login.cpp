@@ -5,8 +5,6 @@
 #include "util/TextCopy.h"
 
 #include <chrono>
-#include <cstring>
-#include <string>
 
 namespace kora {
 namespace {
@@ -27,18 +25,7 @@ std::uint32_t CKoraSocketAccess::Login()
     message.set_terminal_type(request.terminal_type);
     message.set_mac_addr(fixedText(request.mac_addr));
     message.set_has_camera(request.has_camera);
-
-    std::string body;
-    if (!message.SerializeToString(&body) || body.size() > 1024 - kHeaderSize) {
-        return 0;
-    }
-    char frame[1024] = {};
-    auto* header = reinterpret_cast<PacketHeader*>(frame);
-    m_packetBuilder.MakeHeader(header, static_cast<std::uint32_t>(body.size()), Command::Login,
-                               FrameKind::Request);
-    std::memcpy(frame + kHeaderSize, body.data(), body.size());
-    const std::uint32_t sequence = header->sequence;
-    return Send(frame, kHeaderSize + static_cast<std::uint32_t>(body.size())) == 1 ? sequence : 0;
+    return sendOwnMessage(Command::Login, message);
 }
 
 void CKoraSocketAccess::keepAliveLoop()
@@ -60,18 +47,13 @@ void CKoraSocketAccess::keepAliveLoop()
     const std::uint32_t bodyLength = header->bodyLength;
     m_packetBuilder.MakeHeader(header, bodyLength, Command::AccessKeepAlive, FrameKind::Request);
 
-    auto last = std::chrono::steady_clock::now();
-    while (m_keepAliveRunning.load()) {
-        if (std::chrono::steady_clock::now() - last >= kKeepAliveInterval && m_connected.load()) {
-            const std::uint64_t userId = m_userId.load();
-            if (userId != bodyUserId) {
-                buildBody(userId);
-            }
-            Send(frame, kHeaderSize + header->bodyLength);
-            last = std::chrono::steady_clock::now();
+    runKeepAlive(kKeepAliveInterval, kKeepAliveCheckMs, [&] {
+        const std::uint64_t userId = m_userId.load();
+        if (userId != bodyUserId) {
+            buildBody(userId);
         }
-        pause(kKeepAliveCheckMs);
-    }
+        Send(frame, kHeaderSize + header->bodyLength);
+    });
 }
 
 } // namespace kora

@@ -6,14 +6,7 @@
 
 #include "transport/CKoraSocket.h"
 
-#include <memory>
-#include <mutex>
-
 namespace kora {
-namespace dispatch {
-class ImDispatcher;
-class ShowResponseDispatcher;
-} // namespace dispatch
 
 class CKoraSocketTransmit : public CKoraSocket
 {
@@ -21,9 +14,10 @@ public:
     // The one message-transfer connection, created when the library is loaded.
     static CKoraSocketTransmit* GetInstance();
 
+    // Stores partner and receiver and replaces the decoders; 0 when either
+    // argument is null (nothing changes).
     int Init(CKoraSocket* partner, IKoraCallBackNotify* notify);
     int Start() override;
-    int ProcessPacket(const char* frame) override;
     // Sends the login frame (user id, terminal type, token and access address
     // from the access connection); 1 when sent whole.
     int LoginMts();
@@ -38,10 +32,6 @@ protected:
 
 private:
     CKoraSocketTransmit();
-
-    mutable std::mutex m_dispatchMutex;
-    std::shared_ptr<const dispatch::ShowResponseDispatcher> m_showDispatcher;
-    std::shared_ptr<const dispatch::ImDispatcher> m_imDispatcher;
 };
 
 } // namespace kora
