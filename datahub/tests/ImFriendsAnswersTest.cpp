@@ -534,7 +534,7 @@ TEST_F(ImFriendsAnswersTest, OwnProfileAnswerTakesTheSexAndAnotherUsersIsKeptAnd
     onNetworkThread([&] { users->RecvMsg_GetUserInfoResponse(other.data(), 90); });
     EXPECT_EQ(announced.count(), 1);
     ASSERT_EQ(users->userInfoAnswers().size(), 1);
-    EXPECT_EQ(users->userInfoAnswers()[0].friend_id, static_cast<quint64>(kFriendA));
+    EXPECT_EQ(valueOf(users->userInfoAnswers()[0].friend_id), static_cast<quint64>(kFriendA));
 }
 
 TEST_F(ImFriendsAnswersTest, FriendSettingIsKeptAndAnnouncedToTheRoom)
@@ -575,9 +575,9 @@ TEST_F(ImFriendsAnswersTest, PushedFriendRecordsReachTheHubAsCopies)
         users->RecvMsg_AddFriendResponse(reinterpret_cast<const char*>(&answer), 3);
     });
     ASSERT_EQ(notified.size(), 1u);
-    EXPECT_EQ(notified[0].friend_id, static_cast<quint64>(kFriendA));
+    EXPECT_EQ(valueOf(notified[0].friend_id), static_cast<quint64>(kFriendA));
     ASSERT_EQ(answered.size(), 1u);
-    EXPECT_EQ(answered[0].verify_type, 4);
+    EXPECT_EQ(valueOf(answered[0].verify_type), 4);
 }
 
 // ---- Queries ------------------------------------------------------------------------------

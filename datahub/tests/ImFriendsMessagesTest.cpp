@@ -162,7 +162,8 @@ TEST_F(ImFriendsMessagesTest, ARoomMessageFromAnUnknownPartnerWaitsForThePartner
     ASSERT_EQ(asked.size(), 1u);
     const auto request = recordOf<GetUserOnlineStateRequest_t>(asked[0].record);
     EXPECT_EQ(request.user_count, 1);
-    EXPECT_EQ(request.user_id[0], static_cast<quint64>(kStranger));
+    EXPECT_EQ(entryOf<quint64>(asked[0].record, offsetof(GetUserOnlineStateRequest_t, user_id), 0),
+              static_cast<quint64>(kStranger));
     EXPECT_EQ(users->onlineStateMode(), 2);
     EXPECT_EQ(room->m_nPriChatUserId, kStranger);
     EXPECT_EQ(room->m_strPriChatMsg, QStringLiteral("first words"));
@@ -315,16 +316,16 @@ TEST_F(ImFriendsMessagesTest, AHistoryAnswerIsCopiedWithTextsUpToTheirNul)
     onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), 5); });
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_EQ(heads[0].from_user_id, static_cast<quint64>(kPartner));
-    EXPECT_EQ(heads[0].to_user_id, static_cast<quint64>(kOwnId));
-    EXPECT_EQ(heads[0].current_time, 1700000000u);
-    EXPECT_EQ(heads[0].total_count, 9u);
-    EXPECT_EQ(heads[0].index, 2u);
+    EXPECT_EQ(valueOf(heads[0].to_user_id), static_cast<quint64>(kOwnId));
+    EXPECT_EQ(valueOf(heads[0].current_time), 1700000000u);
+    EXPECT_EQ(valueOf(heads[0].total_count), 9u);
+    EXPECT_EQ(valueOf(heads[0].index), 2u);
     ASSERT_EQ(copies[0].size(), 2u);
     EXPECT_STREQ(copies[0][0].message, "one");
     EXPECT_EQ(copies[0][0].message[4], '\0');
-    EXPECT_EQ(copies[0][0].message_len, 8u);
+    EXPECT_EQ(valueOf(copies[0][0].message_len), 8u);
     EXPECT_STREQ(copies[0][1].message, "二");
-    EXPECT_EQ(copies[0][1].message_pts, 123456u);
+    EXPECT_EQ(valueOf(copies[0][1].message_pts), 123456u);
 }
 
 // ---- Ownership of the history copies ----------------------------------------------------

@@ -441,10 +441,11 @@ TEST_F(ImGroupsAnswersTest, AJoinedMemberIsEnteredAndAskedForOfAHeldGroupOnly)
     const auto head = recordOf<GetGroupUserBaseInfoRequest_t>(calls[0].record);
     EXPECT_EQ(head.group_id, static_cast<quint64>(kGroupA));
     EXPECT_EQ(head.count, 1u);
-    EXPECT_EQ(head.user_ids[0], static_cast<quint64>(kMember));
+    EXPECT_EQ(entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 0),
+              static_cast<quint64>(kMember));
     ASSERT_EQ(announced.size(), 2u);
-    EXPECT_EQ(announced[0].verify_type, 3);
-    EXPECT_EQ(announced[1].group_id, 12345u);
+    EXPECT_EQ(valueOf(announced[0].verify_type), 3);
+    EXPECT_EQ(valueOf(announced[1].group_id), 12345u);
 }
 
 TEST_F(ImGroupsAnswersTest, ManagerRolesFollowTheControlValue)
@@ -503,7 +504,10 @@ TEST_F(ImGroupsAnswersTest, TheManagerListTravelsAsACopyThatIsFreedAfterItsRecei
                          copy = list;
                          referencesDuringCall = detail::sharedBlockReferences(list);
                          for (quint32 i = 0; i < list->manager_count; ++i) {
-                             seen.push_back(list->group_user_id[i]);
+                             seen.push_back(entryOf<quint64>(
+                                 std::string(reinterpret_cast<const char*>(list),
+                                             offsetof(GetGroupManagerListResponse_t, group_user_id) + 8 * (i + 1)),
+                                 offsetof(GetGroupManagerListResponse_t, group_user_id), i));
                          }
                      },
                      Qt::DirectConnection);
@@ -763,17 +767,17 @@ TEST_F(ImGroupsAnswersTest, JoinRequestsAndAuditsReachTheHubAsCopies)
         groups->RecvMsg_JoinGroupVerifyRequest(nullptr);
     });
     ASSERT_EQ(audits.size(), 1u);
-    EXPECT_EQ(audits[0].code, 3u);
+    EXPECT_EQ(valueOf(audits[0].code), 3u);
     EXPECT_EQ(std::string(audits[0].msg), std::string(127, 'm'));
-    EXPECT_EQ(audits[0].group_manager_id, 8u);
+    EXPECT_EQ(valueOf(audits[0].group_manager_id), 8u);
     ASSERT_EQ(joins.size(), 1u);
-    EXPECT_EQ(joins[0].group_id, static_cast<quint64>(kGroupA));
-    EXPECT_EQ(joins[0].user_id, static_cast<quint64>(kMember));
+    EXPECT_EQ(valueOf(joins[0].group_id), static_cast<quint64>(kGroupA));
+    EXPECT_EQ(valueOf(joins[0].user_id), static_cast<quint64>(kMember));
     ASSERT_EQ(asks.size(), 1u);
-    EXPECT_EQ(asks[0].group_id, static_cast<quint64>(kGroupB));
-    EXPECT_EQ(asks[0].verify_type, 2u);
+    EXPECT_EQ(valueOf(asks[0].group_id), static_cast<quint64>(kGroupB));
+    EXPECT_EQ(valueOf(asks[0].verify_type), 2u);
     EXPECT_STREQ(asks[0].verify_msg, "让我进");
-    EXPECT_EQ(asks[0].group_manager_id, 9u);
+    EXPECT_EQ(valueOf(asks[0].group_manager_id), 9u);
 }
 
 // ---- Queries ---------------------------------------------------------------------------------

@@ -57,11 +57,11 @@ TEST_F(ImGroupsMessagesTest, OrdinaryGroupChatReachesTheHubAsACopy)
     QSignalSpy publicChat(roomHub, &DataIntActGlobalSignal::UpDataUI_RecvPublicChatMsg_signle);
     receive(groupMessage(0, kSender, std::string("大家好\0rest", 14)));
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].group_id, static_cast<quint64>(kRoomGroup));
+    EXPECT_EQ(valueOf(received[0].group_id), static_cast<quint64>(kRoomGroup));
     EXPECT_EQ(received[0].from_user_id, static_cast<quint64>(kSender));
-    EXPECT_EQ(received[0].message_pts, 42u);
-    EXPECT_EQ(received[0].message_type, 3u);
-    EXPECT_EQ(received[0].message_len, 14u);
+    EXPECT_EQ(valueOf(received[0].message_pts), 42u);
+    EXPECT_EQ(valueOf(received[0].message_type), 3u);
+    EXPECT_EQ(valueOf(received[0].message_len), 14u);
     EXPECT_STREQ(received[0].message, "大家好");
     EXPECT_EQ(received[0].message[10], '\0') << "nothing after the NUL is kept";
     EXPECT_EQ(publicChat.count(), 0);

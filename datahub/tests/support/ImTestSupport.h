@@ -77,6 +77,14 @@ Entry entryOf(const std::string& bytes, std::size_t offset, std::size_t index)
     return entry;
 }
 
+// A field of a packed record as a plain value, so that no reference to a
+// misaligned field is made (assertion macros take references).
+template <typename T>
+T valueOf(T value)
+{
+    return value;
+}
+
 // Copies a text into a fixed array (test data only).
 template <std::size_t N>
 void setText(char (&field)[N], const char* text)
