@@ -161,10 +161,10 @@ TEST(CoreCallbackDataTest, CopiesOutliveTheOriginals)
     json.assign(json.size(), 'x');
 
     const auto limitsCopy = limits.record<GetChannelLimitUserListResponse_s>();
-    EXPECT_EQ(limitsCopy.channelid, 9000000000ULL) << "64-bit ids stay 64-bit";
-    ASSERT_EQ(limitsCopy.msg_count, 3);
+    EXPECT_EQ(+limitsCopy.channelid, 9000000000ULL) << "64-bit ids stay 64-bit";
+    ASSERT_EQ(+limitsCopy.msg_count, 3);
     EXPECT_EQ(limitsCopy.msg_user_ids[2], 33U);
-    EXPECT_EQ(limitsCopy.voice_user_ids, nullptr);
+    EXPECT_EQ(+limitsCopy.voice_user_ids, nullptr);
     EXPECT_STREQ(control.record<SetControlGlobalNotify_s>().json, "{\"rights\":[1,2]}");
 }
 
@@ -186,9 +186,9 @@ TEST(CoreCallbackDataTest, MissingOrEmptyTargetsAreNormalised)
          },
          [](const CALLBACK_DATA& data) {
              const auto gift = data.record<GetGiftResponse_s>();
-             ASSERT_NE(gift.json, nullptr);
+             ASSERT_NE(+gift.json, nullptr);
              EXPECT_STREQ(gift.json, "");
-             EXPECT_EQ(gift.json_length, 0U);
+             EXPECT_EQ(+gift.json_length, 0U);
          }},
         {"a text without a length is copied to its NUL",
          [] {
@@ -208,8 +208,8 @@ TEST(CoreCallbackDataTest, MissingOrEmptyTargetsAreNormalised)
          },
          [](const CALLBACK_DATA& data) {
              const auto managers = data.record<GetChannelManagerResponse_s>();
-             EXPECT_EQ(managers.manager_count, 0);
-             EXPECT_EQ(managers.managers, nullptr);
+             EXPECT_EQ(+managers.manager_count, 0);
+             EXPECT_EQ(+managers.managers, nullptr);
          }},
         {"a negative count copies nothing",
          [] {
@@ -221,8 +221,8 @@ TEST(CoreCallbackDataTest, MissingOrEmptyTargetsAreNormalised)
          },
          [](const CALLBACK_DATA& data) {
              const auto voice = data.record<RequestFreeVoiceResponse_s>();
-             EXPECT_EQ(voice.user_count, 0);
-             EXPECT_EQ(voice.user_ids, nullptr);
+             EXPECT_EQ(+voice.user_count, 0);
+             EXPECT_EQ(+voice.user_ids, nullptr);
          }},
         {"every addressed manage level of a broadcast is kept",
          [] {
@@ -234,7 +234,7 @@ TEST(CoreCallbackDataTest, MissingOrEmptyTargetsAreNormalised)
          },
          [](const CALLBACK_DATA& data) {
              const auto broadcast = data.record<SetBroadcastNotify_s>();
-             ASSERT_EQ(broadcast.level_count, 3);
+             ASSERT_EQ(+broadcast.level_count, 3);
              EXPECT_EQ(broadcast.manage_levels[2], 6);
          }},
     };

@@ -107,7 +107,7 @@ TEST_F(CoreLoginTest, RequestsAreSentInOrderOnTheWorker)
         << "the keep-alive sends nothing";
     LogoutRequest_t sent;
     std::memcpy(&sent, calls[2].record.data(), sizeof(sent));
-    EXPECT_EQ(sent.user_id, 0x8000000000000123ULL);
+    EXPECT_EQ(+sent.user_id, 0x8000000000000123ULL);
     EXPECT_NE(calls[0].thread, std::this_thread::get_id());
 
     const LogonRequest_t kept = manager->logonRequestForRelogin();
@@ -142,8 +142,8 @@ TEST_F(CoreLoginTest, SuccessfulLoginFillsTheProfileAndAsksForTheFullProfileOnce
     EXPECT_EQ(calls[0].operation, "GetUserInfo");
     GetUserInfoRequest_t request;
     std::memcpy(&request, calls[0].record.data(), sizeof(request));
-    EXPECT_EQ(request.user_id, 0x8000000000000123ULL);
-    EXPECT_EQ(request.friend_id, 0x8000000000000123ULL);
+    EXPECT_EQ(+request.user_id, 0x8000000000000123ULL);
+    EXPECT_EQ(+request.friend_id, 0x8000000000000123ULL);
     int stored = 0;
     EXPECT_TRUE(ImSeCodeLink::instance()->GetSeCode(9, &stored));
     EXPECT_EQ(stored, 321) << "the profile request's number is kept for its answer";

@@ -303,8 +303,8 @@ TEST_F(CoreReceiverTest, KickedTextReachesTheEnterHandlerUnchanged)
     EXPECT_EQ(call.text, "error code 451");
     EnterChannelResponse_s copy;
     std::memcpy(&copy, call.record.data(), sizeof(copy));
-    EXPECT_EQ(copy.channel_id, 0x1234567890ABCDEFULL) << "64-bit ids stay 64-bit";
-    EXPECT_EQ(copy.uid, 0xFEDCBA0987654321ULL);
+    EXPECT_EQ(+copy.channel_id, 0x1234567890ABCDEFULL) << "64-bit ids stay 64-bit";
+    EXPECT_EQ(+copy.uid, 0xFEDCBA0987654321ULL);
 }
 
 // The manage-level answer (after its key-8 check) and the manager notice are
@@ -430,8 +430,8 @@ TEST_F(CoreReceiverTest, LiveStartNoticeGoesOnOnlyWithStatusZero)
     fire([&](IKoraCallBackNotify& n) { n.OnNotifyLiveStarted(notice, 0, nullptr); });
     ASSERT_EQ(live.count(), 1);
     const auto forwarded = live[0][0].value<LiveStartedNotify_s>();
-    EXPECT_EQ(forwarded.anchor_id, 0x8000000000000001ULL);
-    EXPECT_EQ(forwarded.channel_id, 0x7FFFFFFF00000002ULL);
+    EXPECT_EQ(+forwarded.anchor_id, 0x8000000000000001ULL);
+    EXPECT_EQ(+forwarded.channel_id, 0x7FFFFFFF00000002ULL);
     EXPECT_STREQ(forwarded.anchor_calias, "anchor");
 }
 
