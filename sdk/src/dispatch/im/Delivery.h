@@ -83,6 +83,37 @@ private:
     std::unique_ptr<char[]> m_bytes;
 };
 
+// A list block for the entries of `source`, a repeated field of the parsed
+// message: the head record filled by `fillHead(head)`, then one element per
+// entry, zero-initialised and filled by `fillElement(element, entry)`, in
+// message order. `listOffset` is the offset of the element array in Head.
+// Empty (ok() false) when it would pass the budget.
+template <typename Head, typename Element, typename Repeated, typename FillHead,
+          typename FillElement>
+ListBlock<Element> makeListBlock(std::size_t listOffset, const Repeated& source, FillHead fillHead,
+                                 FillElement fillElement)
+{
+    ListBlock<Element> list(listOffset, static_cast<std::size_t>(source.size()));
+    if (!list.ok()) {
+        return list;
+    }
+    Head head{};
+    fillHead(head);
+    list.setHead(head);
+    for (int i = 0; i < source.size(); ++i) {
+        Element element{};
+        fillElement(element, source.Get(i));
+        list.setElement(static_cast<std::size_t>(i), element);
+    }
+    return list;
+}
+
+// The element filler of a list of plain numbers.
+inline void copyNumber(std::uint64_t& element, std::uint64_t entry)
+{
+    element = entry;
+}
+
 // A single block held for one call.
 template <typename Block> struct SingleBlock
 {

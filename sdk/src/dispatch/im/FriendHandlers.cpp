@@ -91,93 +91,67 @@ void fillFriendSetting(GetFriendSettingResponse_t& block,
 
 ListBlock<std::uint64_t> friendIdList(const tp::GetFriendListResponse& message)
 {
-    const int count = message.friend_id_size();
-    ListBlock<std::uint64_t> list(offsetof(GetFriendIdListResponse_t, friend_id),
-                                  static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetFriendIdListResponse_t head{};
-    head.user_id = message.user_id();
-    head.friend_count = static_cast<std::uint32_t>(count);
-    head.version_id = message.version_id();
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        list.setElement(static_cast<std::size_t>(i), message.friend_id(i));
-    }
-    return list;
+    return makeListBlock<GetFriendIdListResponse_t, std::uint64_t>(
+        offsetof(GetFriendIdListResponse_t, friend_id), message.friend_id(),
+        [&](GetFriendIdListResponse_t& head) {
+            head.user_id = message.user_id();
+            head.friend_count = static_cast<std::uint32_t>(message.friend_id_size());
+            head.version_id = message.version_id();
+        },
+        &copyNumber);
+}
+
+void fillFriendBaseInfo(FriendBaseInfo_t& element, const tp::FriendBasicInfo& info)
+{
+    element.user_id = info.user_id();
+    copyText(element.nick_name, info.nick_name());
+    element.avatar_id = static_cast<std::uint16_t>(info.avatar_id());
+    copyText(element.avatar, info.avatar());
+    copyText(element.sign, info.sign());
+    element.level = info.level();
 }
 
 ListBlock<FriendBaseInfo_t> friendBaseInfoList(const tp::GetFriendBasicInfoResponse& message)
 {
-    const int count = message.friend_info_size();
-    ListBlock<FriendBaseInfo_t> list(offsetof(GetFriendBaseInfoListResponse_t, friend_info),
-                                     static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetFriendBaseInfoListResponse_t head{};
-    head.user_id = message.user_id();
-    head.friend_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        const tp::FriendBasicInfo& info = message.friend_info(i);
-        FriendBaseInfo_t element{};
-        element.user_id = info.user_id();
-        copyText(element.nick_name, info.nick_name());
-        element.avatar_id = static_cast<std::uint16_t>(info.avatar_id());
-        copyText(element.avatar, info.avatar());
-        copyText(element.sign, info.sign());
-        element.level = info.level();
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+    return makeListBlock<GetFriendBaseInfoListResponse_t, FriendBaseInfo_t>(
+        offsetof(GetFriendBaseInfoListResponse_t, friend_info), message.friend_info(),
+        [&](GetFriendBaseInfoListResponse_t& head) {
+            head.user_id = message.user_id();
+            head.friend_count = static_cast<std::uint32_t>(message.friend_info_size());
+        },
+        &fillFriendBaseInfo);
 }
 
 ListBlock<FriendStateNotify_t> friendStateList(const tp::FriendsOnlineStateNotify& message)
 {
-    const int count = message.friend_state_size();
-    ListBlock<FriendStateNotify_t> list(offsetof(FriendStateList_t, friend_state),
-                                        static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    FriendStateList_t head{};
-    head.user_id = message.user_id();
-    head.sum_num = message.sum_num();
-    head.friend_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        FriendStateNotify_t element{};
-        fillFriendState(element, message.friend_state(i));
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+    return makeListBlock<FriendStateList_t, FriendStateNotify_t>(
+        offsetof(FriendStateList_t, friend_state), message.friend_state(),
+        [&](FriendStateList_t& head) {
+            head.user_id = message.user_id();
+            head.sum_num = message.sum_num();
+            head.friend_count = static_cast<std::uint32_t>(message.friend_state_size());
+        },
+        &fillFriendState);
+}
+
+void fillOnlineState(UserOnlineState_t& element, const tp::UserOnlineStateInfo& info)
+{
+    element.user_id = info.user_id();
+    element.online_state = info.online_state();
+    copyText(element.mts_ip, info.mts_ip());
+    element.mts_port = info.mts_port();
+    element.has_camera = info.has_camera();
+    element.terminal_type = info.terminal_type();
 }
 
 ListBlock<UserOnlineState_t> onlineStateList(const tp::GetUserOnlineStateResponse& message)
 {
-    const int count = message.user_info_size();
-    ListBlock<UserOnlineState_t> list(offsetof(GetUserOnlineStateResponse_t, user_info),
-                                      static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetUserOnlineStateResponse_t head{};
-    head.user_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        const tp::UserOnlineStateInfo& info = message.user_info(i);
-        UserOnlineState_t element{};
-        element.user_id = info.user_id();
-        element.online_state = info.online_state();
-        copyText(element.mts_ip, info.mts_ip());
-        element.mts_port = info.mts_port();
-        element.has_camera = info.has_camera();
-        element.terminal_type = info.terminal_type();
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+    return makeListBlock<GetUserOnlineStateResponse_t, UserOnlineState_t>(
+        offsetof(GetUserOnlineStateResponse_t, user_info), message.user_info(),
+        [&](GetUserOnlineStateResponse_t& head) {
+            head.user_count = static_cast<std::uint32_t>(message.user_info_size());
+        },
+        &fillOnlineState);
 }
 
 // The branch list is the one list of separate arrays: the branches, and per

@@ -100,91 +100,69 @@ void fillJoinVerifyResponse(JoinGroupVerifyResponse_t& block,
 
 // ---- List blocks -------------------------------------------------------------
 
+void fillGroupListItem(GroupListItem_t& element, const tp::GroupListItem& item)
+{
+    element.group_id = item.group_id();
+    copyText(element.group_name, item.group_name());
+    element.avatar_id = static_cast<std::uint16_t>(item.avatar_id());
+    copyText(element.avatar, item.avatar());
+    copyText(element.remark, item.remark());
+}
+
 ListBlock<GroupListItem_t> groupList(const tp::GetGroupListResponse& message)
 {
-    const int count = message.group_item_size();
-    ListBlock<GroupListItem_t> list(offsetof(GetGroupListResponse_t, group_item),
-                                    static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetGroupListResponse_t head{};
-    head.user_id = message.user_id();
-    head.group_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        const tp::GroupListItem& item = message.group_item(i);
-        GroupListItem_t element{};
-        element.group_id = item.group_id();
-        copyText(element.group_name, item.group_name());
-        element.avatar_id = static_cast<std::uint16_t>(item.avatar_id());
-        copyText(element.avatar, item.avatar());
-        copyText(element.remark, item.remark());
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+    return makeListBlock<GetGroupListResponse_t, GroupListItem_t>(
+        offsetof(GetGroupListResponse_t, group_item), message.group_item(),
+        [&](GetGroupListResponse_t& head) {
+            head.user_id = message.user_id();
+            head.group_count = static_cast<std::uint32_t>(message.group_item_size());
+        },
+        &fillGroupListItem);
 }
 
 ListBlock<std::uint64_t> memberIdList(const tp::GetGroupUserListResponse& message)
 {
-    const int count = message.user_id_size();
-    ListBlock<std::uint64_t> list(offsetof(GetGroupMemberIDListResponse_t, user_id),
-                                  static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetGroupMemberIDListResponse_t head{};
-    head.user_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        list.setElement(static_cast<std::size_t>(i), message.user_id(i));
-    }
-    return list;
+    return makeListBlock<GetGroupMemberIDListResponse_t, std::uint64_t>(
+        offsetof(GetGroupMemberIDListResponse_t, user_id), message.user_id(),
+        [&](GetGroupMemberIDListResponse_t& head) {
+            head.user_count = static_cast<std::uint32_t>(message.user_id_size());
+        },
+        &copyNumber);
+}
+
+void fillGroupUser(GroupUserBaseInfo_t& element, const tp::GroupUserInfo& info)
+{
+    element.user_id = info.user_id();
+    copyText(element.nick_name, info.nick_name());
+    element.avatar_id = static_cast<std::uint16_t>(info.avatar_id());
+    copyText(element.avatar, info.avatar());
+    element.online_state = static_cast<std::uint16_t>(info.online_state());
+    element.role = static_cast<std::uint16_t>(info.role());
 }
 
 ListBlock<GroupUserBaseInfo_t> groupUserList(const tp::GetGroupUserInfoResponse& message)
 {
-    const int count = message.user_info_size();
-    ListBlock<GroupUserBaseInfo_t> list(offsetof(GetGroupUserBaseInfoResponse_t, user_info),
-                                        static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetGroupUserBaseInfoResponse_t head{};
-    head.group_id = message.group_id();
-    head.user_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        const tp::GroupUserInfo& info = message.user_info(i);
-        GroupUserBaseInfo_t element{};
-        element.user_id = info.user_id();
-        copyText(element.nick_name, info.nick_name());
-        element.avatar_id = static_cast<std::uint16_t>(info.avatar_id());
-        copyText(element.avatar, info.avatar());
-        element.online_state = static_cast<std::uint16_t>(info.online_state());
-        element.role = static_cast<std::uint16_t>(info.role());
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+    return makeListBlock<GetGroupUserBaseInfoResponse_t, GroupUserBaseInfo_t>(
+        offsetof(GetGroupUserBaseInfoResponse_t, user_info), message.user_info(),
+        [&](GetGroupUserBaseInfoResponse_t& head) {
+            head.group_id = message.group_id();
+            head.user_count = static_cast<std::uint32_t>(message.user_info_size());
+        },
+        &fillGroupUser);
 }
 
 // Each manager id is also traced on standard output.
 ListBlock<std::uint64_t> managerList(const tp::GetGroupManagerListResponse& message)
 {
-    const int count = message.group_user_id_size();
-    ListBlock<std::uint64_t> list(offsetof(GetGroupManagerListResponse_t, group_user_id),
-                                  static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetGroupManagerListResponse_t head{};
-    head.manager_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        const std::uint64_t id = message.group_user_id(i);
-        list.setElement(static_cast<std::size_t>(i), id);
-        std::printf("manager id:%llu", static_cast<unsigned long long>(id));
-    }
+    ListBlock<std::uint64_t> list = makeListBlock<GetGroupManagerListResponse_t, std::uint64_t>(
+        offsetof(GetGroupManagerListResponse_t, group_user_id), message.group_user_id(),
+        [&](GetGroupManagerListResponse_t& head) {
+            head.manager_count = static_cast<std::uint32_t>(message.group_user_id_size());
+        },
+        [](std::uint64_t& element, std::uint64_t id) {
+            element = id;
+            std::printf("manager id:%llu", static_cast<unsigned long long>(id));
+        });
     std::fflush(stdout);
     return list;
 }

@@ -32,83 +32,63 @@ std::uint32_t walkCount(std::uint32_t announced, int carried)
 
 ListBlock<RecvGroupMsgRequest_t> groupHistory(const lumo_mts::HistoryGroupMessageResponse& message)
 {
-    const int carried = message.messages_size();
-    ListBlock<RecvGroupMsgRequest_t> list(offsetof(HistoryGroupMessageResponse_t, messages),
-                                          static_cast<std::size_t>(carried));
-    if (!list.ok()) {
-        return list;
+    return makeListBlock<HistoryGroupMessageResponse_t, RecvGroupMsgRequest_t>(
+        offsetof(HistoryGroupMessageResponse_t, messages), message.messages(),
+        [&](HistoryGroupMessageResponse_t& head) {
+            head.group_id = message.group_id().number();
+            head.group_type = static_cast<std::uint32_t>(message.group_id().type());
+            head.current_time = message.current_time();
+            head.total_count = message.total_count();
+            head.count = walkCount(message.count(), message.messages_size());
+            head.index = message.index();
+        },
+        &fillRecvGroupMsg);
+}
+
+// The messages of one sender, added up over their types in 64 bits and held
+// at the largest 32-bit value: a sum that wraps would report a small count
+// for a large one.
+void fillHistoryCount(
+    HistoryCountItem_t& element,
+    const lumo_mts::HistoryMessageCountInfoResponse::HistoryMessageUser2CountInfo& info)
+{
+    std::uint64_t sum = 0;
+    for (const auto& typeCount : info.countinfos()) {
+        sum += typeCount.count();
     }
-    HistoryGroupMessageResponse_t head{};
-    head.group_id = message.group_id().number();
-    head.group_type = static_cast<std::uint32_t>(message.group_id().type());
-    head.current_time = message.current_time();
-    head.total_count = message.total_count();
-    head.count = walkCount(message.count(), carried);
-    head.index = message.index();
-    list.setHead(head);
-    for (int i = 0; i < carried; ++i) {
-        RecvGroupMsgRequest_t element{};
-        fillRecvGroupMsg(element, message.messages(i));
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+    element.from_user_id = info.from_user_id();
+    element.count = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
 }
 
 ListBlock<HistoryCountItem_t>
 historyCounts(const lumo_mts::HistoryMessageCountInfoResponse& message)
 {
-    const int count = message.message_count_infos_size();
-    ListBlock<HistoryCountItem_t> list(
+    return makeListBlock<GetHistoryMessageCountResponse_t, HistoryCountItem_t>(
         offsetof(GetHistoryMessageCountResponse_t, message_count_infos),
-        static_cast<std::size_t>(count));
-    if (!list.ok()) {
-        return list;
-    }
-    GetHistoryMessageCountResponse_t head{};
-    head.to_user_id = message.to_user_id();
-    head.begin_time = message.begin_time();
-    head.time_length = message.time_length();
-    head.user_count = static_cast<std::uint32_t>(count);
-    list.setHead(head);
-    for (int i = 0; i < count; ++i) {
-        const auto& info = message.message_count_infos(i);
-        // Added up in 64 bits and held at the largest 32-bit value: a sum
-        // that wraps would report a small count for a large one.
-        std::uint64_t sum = 0;
-        for (const auto& typeCount : info.countinfos()) {
-            sum += typeCount.count();
-        }
-        HistoryCountItem_t element{};
-        element.from_user_id = info.from_user_id();
-        element.count = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+        message.message_count_infos(),
+        [&](GetHistoryMessageCountResponse_t& head) {
+            head.to_user_id = message.to_user_id();
+            head.begin_time = message.begin_time();
+            head.time_length = message.time_length();
+            head.user_count = static_cast<std::uint32_t>(message.message_count_infos_size());
+        },
+        &fillHistoryCount);
 }
 
 ListBlock<RecvMsgRequest_t> privateHistory(const lumo_mts::HistoryMessageFromUserResponse& message)
 {
-    const int carried = message.messages_size();
-    ListBlock<RecvMsgRequest_t> list(offsetof(HistoryMessageResponse_t, messages),
-                                     static_cast<std::size_t>(carried));
-    if (!list.ok()) {
-        return list;
-    }
-    HistoryMessageResponse_t head{};
-    head.from_user_id = message.from_user_id();
-    head.to_user_id = message.to_user_id();
-    head.current_time = message.current_time();
-    head.total_count = message.total_count();
-    head.count = walkCount(message.count(), carried);
-    head.index = message.index();
-    list.setHead(head);
-    for (int i = 0; i < carried; ++i) {
-        RecvMsgRequest_t element{};
-        fillRecvMsg(element, message.messages(i));
-        list.setElement(static_cast<std::size_t>(i), element);
-    }
-    return list;
+    return makeListBlock<HistoryMessageResponse_t, RecvMsgRequest_t>(
+        offsetof(HistoryMessageResponse_t, messages), message.messages(),
+        [&](HistoryMessageResponse_t& head) {
+            head.from_user_id = message.from_user_id();
+            head.to_user_id = message.to_user_id();
+            head.current_time = message.current_time();
+            head.total_count = message.total_count();
+            head.count = walkCount(message.count(), message.messages_size());
+            head.index = message.index();
+        },
+        &fillRecvMsg);
 }
 
 // ---- Stored notifications, replayed as the live push would deliver them ------
