@@ -2,41 +2,27 @@
 // servers are received, handled on the connections' process threads and
 // reach the receiver; pushes are acknowledged back to the right server.
 
-#include "FakeService.h"
-#include "IKoraCommon.h"
 #include "ImDispatchSupport.h"
 #include "ImDispatchVectors.h"
 #include "ImRequestRecords.h"
+#include "LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kora::test {
 namespace {
 
-class ImDispatchLoopbackTest : public ::testing::Test
+// Every test starts logged in.
+class ImDispatchLoopbackTest : public LibraryFixture<ImRecorder>
 {
 protected:
     void SetUp() override
     {
-        common = CreateIKoraCommon();
-        ASSERT_NE(common, nullptr);
-        common->Init(&notify);
-        ASSERT_EQ(common->Start(), 1);
-        service.answerLogin();
-        service.answerMtsLogin(200);
-        const LogonRequest_t block = service.logonBlock();
-        ASSERT_GT(common->Login(&block), 0);
-        ASSERT_TRUE(notify.waitFor("RegisterInterestNotify"));
+        LibraryFixture::SetUp();
+        if (!HasFatalFailure()) {
+            ASSERT_NO_FATAL_FAILURE(loginFully());
+        }
     }
-    void TearDown() override
-    {
-        common->Stop();
-        common->Release();
-    }
-
-    FakeService service;
-    ImRecorder notify;
-    IKoraCommon* common = nullptr;
 };
 
 TEST_F(ImDispatchLoopbackTest, AnAnswerComesBackWithTheSequenceNumberOfItsRequest)

@@ -2,10 +2,8 @@
 // message-transfer connection opened to the address in the answer, its login
 // and the answers that complete, refuse or end the login.
 
-#include "FakeService.h"
-#include "IKoraCommon.h"
+#include "LibraryFixture.h"
 #include "MessageTransferServer.pb.h"
-#include "RecordingNotify.h"
 #include "terminal_protocol.pb.h"
 #include "transport/CKoraSocketAccess.h"
 #include "transport/CKoraSocketTransmit.h"
@@ -25,33 +23,9 @@ template <typename T> T value(T field)
     return field;
 }
 
-class LoginChainTest : public ::testing::Test
+class LoginChainTest : public LibraryFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        common = CreateIKoraCommon();
-        ASSERT_NE(common, nullptr);
-        common->Init(&notify);
-        ASSERT_EQ(common->Start(), 1);
-    }
-    void TearDown() override
-    {
-        common->Stop();
-        common->Release();
-    }
-    int login()
-    {
-        const LogonRequest_t block = service.logonBlock();
-        return common->Login(&block);
-    }
-    void loginFully()
-    {
-        service.answerLogin();
-        service.answerMtsLogin(200);
-        ASSERT_GT(login(), 0);
-        ASSERT_TRUE(notify.waitFor("RegisterInterestNotify"));
-    }
     // Frames are processed in order: once a later frame has been reported,
     // the handler of an earlier one has finished.
     void flushAccessFrames()
@@ -61,10 +35,6 @@ protected:
             service.access.send(makeFrame(Command::AccessKeepAlive, FrameKind::Answer, 1, 200)));
         ASSERT_TRUE(notify.waitFor("OnCmdResponseRecv", before + 1));
     }
-
-    FakeService service;
-    RecordingNotify notify;
-    IKoraCommon* common = nullptr;
 };
 
 TEST_F(LoginChainTest, LoginFrameCarriesEveryFieldOfTheBlock)

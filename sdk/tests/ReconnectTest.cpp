@@ -2,8 +2,7 @@
 // disconnection report per online period, reconnection about once a second,
 // one recovery report once both are back.
 
-#include "FakeService.h"
-#include "IKoraCommon.h"
+#include "LibraryFixture.h"
 #include "RecordingNotify.h"
 #include "transport/CKoraSocketAccess.h"
 #include "transport/CKoraSocketTransmit.h"
@@ -39,37 +38,7 @@ private:
     std::vector<Clock::time_point> m_errorTimes;
 };
 
-class ReconnectTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        common = CreateIKoraCommon();
-        common->Init(&notify);
-        ASSERT_EQ(common->Start(), 1);
-    }
-    void TearDown() override
-    {
-        common->Stop();
-        common->Release();
-    }
-    int login()
-    {
-        const LogonRequest_t block = service.logonBlock();
-        return common->Login(&block);
-    }
-    void loginFully()
-    {
-        service.answerLogin();
-        service.answerMtsLogin(200);
-        ASSERT_GT(login(), 0);
-        ASSERT_TRUE(notify.waitFor("RegisterInterestNotify"));
-    }
-
-    FakeService service;
-    TimedNotify notify;
-    IKoraCommon* common = nullptr;
-};
+using ReconnectTest = LibraryFixture<TimedNotify>;
 
 TEST_F(ReconnectTest, BothDroppingIsReportedOnceAndTheirReturnOnce)
 {

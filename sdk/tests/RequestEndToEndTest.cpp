@@ -3,9 +3,8 @@
 // id, the sequence number that the operation returned and the body that the
 // operation builds; sequence numbers follow one counter across both servers.
 
-#include "FakeService.h"
 #include "IKoraCommon.h"
-#include "RecordingNotify.h"
+#include "LibraryFixture.h"
 #include "RequestCheck.h"
 #include "requests/GenericQueries.h"
 #include "requests/ImRequestOps.h"
@@ -275,37 +274,13 @@ const std::vector<Operation>& operations()
     return all;
 }
 
-class RequestEndToEndTest : public ::testing::Test
+class RequestEndToEndTest : public LibraryFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        common = CreateIKoraCommon();
-        ASSERT_NE(common, nullptr);
-        common->Init(&notify);
-        ASSERT_EQ(common->Start(), 1);
-    }
-    void TearDown() override
-    {
-        common->Stop();
-        common->Release();
-    }
-    void loginFully()
-    {
-        service.answerLogin();
-        service.answerMtsLogin(200);
-        const LogonRequest_t block = service.logonBlock();
-        ASSERT_GT(common->Login(&block), 0);
-        ASSERT_TRUE(notify.waitFor("RegisterInterestNotify"));
-    }
     FakeFrameServer& serverOf(Server server)
     {
         return server == Server::Access ? service.access : service.mts;
     }
-
-    FakeService service;
-    RecordingNotify notify;
-    IKoraCommon* common = nullptr;
 };
 
 TEST_F(RequestEndToEndTest, EveryOperationReachesItsServerWithItsCommandAndBody)
