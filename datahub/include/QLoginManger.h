@@ -7,12 +7,12 @@
 // QImDataGlobalSingle (Signal_LoginResponse, Signal_LogoutResponse,
 // Signal_KickUserOffline, Signal_KeepLiveResponse).
 //
-// The signed-in profile that the login answer fills (result code in
-// m_nUserType, error text in m_strExtra1, user id, public number, nick name,
-// avatar in m_strExtra2, token in m_strExtra3) is read with
-// signedInProfile(); a successful login also hands the user id and the token
-// to the web API client (WebSession). Neither the token nor the password is
-// ever written to a log.
+// The login answer fills the signed-in profile that QUserManger holds
+// (result code in m_nUserType, error text in m_strExtra1, user id, public
+// number, nick name, avatar in m_strExtra2, token in m_strExtra3); a
+// successful login also asks QUserManger for the full profile and hands the
+// user id and the token to the web API client (WebSession). Neither the token
+// nor the password is ever written to a log.
 //
 // A singleton that owns a worker thread: created on the application's thread
 // (DataManager::CreateInstance creates it at start-up; a first call from
@@ -89,6 +89,7 @@ public:
     void setLogonRequest(const LogonRequest_t& request);
     LogonRequest_t logonRequestForRelogin() const;
 
+    // The signed-in profile (QUserManger's).
     USER_INFO signedInProfile() const;
     LogoutInfo logoutInfo() const;
     KickOfflineInfo kickOfflineInfo() const;
@@ -107,7 +108,6 @@ private:
     KickOfflineInfo m_kickOfflineInfo;
     LogoutInfo m_logoutInfo;
     LogonRequest_t m_logonRequest{};
-    USER_INFO m_signedInProfile;
 
     std::unique_ptr<QIMDateMangerThread> m_pThread;
     std::atomic<bool> m_bBeingLogin{false};

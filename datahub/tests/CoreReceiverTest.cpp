@@ -9,6 +9,7 @@
 #include "DataManager.h"
 #include "GlobalSignal.h"
 #include "HttpReqAndRes.h"
+#include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
 #include "QUpdateManger.h"
 #include "show/ShowCallbackTypes.h"
@@ -416,6 +417,27 @@ TEST_F(CoreReceiverTest, UnexpectedLossThenRecoveryLogsInAgainAndRestartsTheMedi
     fire([](IKoraCallBackNotify& n) { n.OnServerConnected(); });
     fire([](IKoraCallBackNotify& n) { n.OnServerRecovered(); });
     EXPECT_EQ(m_journal->calls().size(), 2U);
+}
+
+// Instant-messaging pushes go at once, on the network thread, to the friends
+// and groups managers, whose announcements come from that thread.
+TEST_F(CoreReceiverTest, InstantMessagingPushesReachTheirManagersAtOnce)
+{
+    QImDataGlobalSingle* hub = QImDataGlobalSingle::instance();
+    QSignalSpy online(hub, &QImDataGlobalSingle::Signal_OnlineStatusNotify);
+    QSignalSpy dropped(hub, &QImDataGlobalSingle::Signal_DropGroupNotify);
+    DropGroupNotify_t drop{};
+    drop.super_admin_user_id = 0x8000000000000011ULL;
+    drop.group_id = 0x7000000000000022ULL;
+    fire([&](IKoraCallBackNotify& n) {
+        n.RecvMsg_OnlineStatusNotify(3);
+        n.RecvMsg_DropGroupNotify(reinterpret_cast<const char*>(&drop));
+    });
+    ASSERT_EQ(online.count(), 1) << "emitted before the callback returned";
+    EXPECT_EQ(online[0][0].toInt(), 3);
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped[0][0].toLongLong(), 0x7000000000000022LL);
+    EXPECT_EQ(static_cast<quint64>(dropped[0][1].toLongLong()), 0x8000000000000011ULL);
 }
 
 TEST_F(CoreReceiverTest, LiveStartNoticeGoesOnOnlyWithStatusZero)

@@ -3,8 +3,11 @@
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
 #include "ImSeCodeLink.h"
+#include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
+#include "QUpdateManger.h"
+#include "QUserManger.h"
 #include "ShowDataManager.h"
 #include "managers/GuiThread.h"
 #include "managers/QImDateRevInterface.h"
@@ -38,6 +41,9 @@ void createReceiverSingletons()
     QImDataGlobalSingle::instance();
     GlobalSignal::instance();
     QLoginManger::instance();
+    QUserManger::instance();
+    QGroupManger::instance();
+    QUpdateManger::instance();
     ShowDataManager::instance();
 }
 

@@ -46,6 +46,77 @@ public:
     void RecvMsg_LogoutResponse(const char* pData, int seq) override;
     void RecvMsg_KickUserOffline(const char* pData) override;
 
+    // ---- Friends manager (QUserManger) ----------------------------------
+    void RecvMsg_GetFriendIdListResponse(const char* pData, int seq) override;
+    void RecvMsg_GetFriendBaseInfoListResponse(const char* pData, int seq) override;
+    void RecvMsg_AddFriendResponse(const char* pData, int seq) override;
+    void RecvMsg_DeleteFrientResponse(const char* pData, int seq) override;
+    void RecvMsg_ChangeBranchResponse(const char* pData, int seq) override;
+    void RecvMsg_GetUserInfoResponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateFriendRemarkResponse(const char* pData, int seq) override;
+    void RecvMsg_SetFriendSettingResponse(const char* pData, int seq) override;
+    void RecvMsg_GetFriendSettingResponse(const char* pData, int seq) override;
+    void RecvMsg_GetUserOnlineStateResponse(const char* pData, int seq) override;
+    void RecvMsg_AddBranchResponse(const char* pData, int seq) override;
+    void RecvMsg_DeleteBranchResponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateBranchNameResponse(const char* pData, int seq) override;
+    void RecvMsg_GetBranchListResponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateOnlineStateResponse(const char* pData, int seq) override;
+    void RecvMsg_RecvSendMessageResponse(const char* pData, int seq) override;
+    void RecvMsg_GetHistoryMessageCountResponse(const char* pData, int seq) override;
+    void RecvMsg_GetHistoryMessageResponse(const char* pData, int seq) override;
+    void RecvMsg_GetHistoryGroupMessageResponse(const char* pData, int seq) override;
+    // Reaches QUserManger::RecvMsg_FriendVerificationResponse.
+    void RecvMsg_FriendVerificationRequestResponse(const char* pData, int seq) override;
+    void RecvMsg_FriendVerificationRequest(const char* pData) override;
+    void RecvMsg_AddFriendNotify(const char* pData) override;
+    void RecvMsg_DeleteFrientNotify(const char* pData) override;
+    void RecvMsg_FriendStateNotify(const char* pData) override;
+    void RecvMsg_FriendStateList(const char* pData) override;
+    void RecvMsg_RecvMessage(const char* pData) override;
+    void RecvMsg_OnlineStatusNotify(int value) override;
+
+    // ---- Groups manager (QGroupManger) -----------------------------------
+    void RecvMsg_GetGroupListResponse(const char* pData, int seq) override;
+    void RecvMsg_JoinGroupResponse(const char* pData, int seq) override;
+    void RecvMsg_QuitGroupResponse(const char* pData, int seq) override;
+    void RecvMsg_GetGroupMemberIDListResponse(const char* pData, int seq) override;
+    void RecvMsg_KickoutGroupMemberResponse(const char* pData, int seq) override;
+    void RecvMsg_SetGroupManagerResponse(const char* pData, int seq) override;
+    void RecvMsg_CreateGroupReqsponse(const char* pData, int seq) override;
+    void RecvMsg_DropGroupReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateGroupInfoReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateGroupSettingReqsponse(const char* pData, int seq) override;
+    void RecvMsg_GetGroupInfoReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateGroupNoticeReqsponse(const char* pData, int seq) override;
+    void RecvMsg_GetGroupCardReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateGroupCardReqsponse(const char* pData, int seq) override;
+    void RecvMsg_SetGroupMsgModeResponse(const char* pData, int seq) override;
+    void RecvMsg_SetGroupTalkModeResponse(const char* pData, int seq) override;
+    void RecvMsg_GetGroupOptionReqsponse(const char* pData, int seq) override;
+    void RecvMsg_GetGroupUserBaseInfoResponse(const char* pData, int seq) override;
+    void RecvMsg_GetGroupManagerListReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateUserInfoReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateUserMoodReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateUserNicknameReqsponse(const char* pData, int seq) override;
+    void RecvMsg_UpdateUserAvatarReqsponse(const char* pData, int seq) override;
+    void RecvMsg_RecvSendGroupMsgResponse(const char* pData, int seq) override;
+    void RecvMsg_RegisterInterestGroupIdResponse(const char* pData, int seq) override;
+    void RecvMsg_UnRegisterInterestGroupIdResponse(const char* pData, int seq) override;
+    void RecvMsg_JoinGroupConfirmReqsponse(const char* pData, int seq) override;
+    void RecvMsg_JoinGroupNotify(const char* pData) override;
+    void RecvMsg_QuitGroupNotify(const char* pData) override;
+    void RecvMsg_KickoutGroupMemberNotify(const char* pData) override;
+    void RecvMsg_SetGroupManagerNotify(const char* pData) override;
+    void RecvMsg_DropGroupNotify(const char* pData) override;
+    void RecvMsg_UpdateGroupInfoNotify(const char* pData) override;
+    void RecvMsg_UpdateGroupSettingNotify(const char* pData) override;
+    void RecvMsg_UpdateGroupNoticeNotify(const char* pData) override;
+    void RecvMsg_UpdateGroupCardNotify(const char* pData) override;
+    void RecvMsg_RecvGroupMsg(const char* pData) override;
+    void RecvMsg_JoinGroupVerifyRequest(const char* pData) override;
+    void RecvMsg_JoinGroupAuditNotify(const char* pData) override;
+
     // ---- Room answers (queued after the sequence check) ------------------
     void OnEnterChannel(const EnterChannelResponse_s& record, int seq, int error,
                         const char* text) override;

@@ -1,8 +1,8 @@
 #include "QLoginManger.h"
 
 #include "DataManager.h"
-#include "ImSeCodeLink.h"
 #include "QImDataGlobalSingle.h"
+#include "QUserManger.h"
 #include "WebSession.h"
 #include "managers/BoundedCopy.h"
 #include "managers/GuiThread.h"
@@ -23,10 +23,6 @@ QMutex& instanceLock()
     static QMutex lock;
     return lock;
 }
-
-// The request kind under which the friends manager stores its profile
-// request in the instant-messaging sequence store.
-constexpr int kGetUserInfoKey = 9;
 
 // A text field of a received block: bytes up to the NUL, never past the
 // array.
@@ -147,18 +143,13 @@ void QLoginManger::RecvMsg_LoginResponse(const char* pData, int /*seq*/)
     profile.m_strHeadPicId = blockText(headPicId);
     profile.m_strExtra2 = blockText(answer.avatar);
     profile.m_strExtra3 = blockText(answer.token);
-    {
-        QMutexLocker locker(&m_dataMutex);
-        m_signedInProfile = profile;
-    }
+    // The friends manager holds the signed-in profile.
+    QUserManger* users = QUserManger::instance();
+    users->setSignedInProfile(profile);
 
     if (answer.code == 0) {
         WebSession::setLogin(profile.m_nUserID, profile.m_strExtra3);
-        GetUserInfoRequest_t request{answer.user_id, answer.user_id};
-        ImSeCodeLink::instance()->sendAndStore(kGetUserInfoKey, [&request] {
-            DataManager* manager = DataManager::CreateInstance();
-            return manager ? manager->Send_GetUserInfoRequest(request) : 0;
-        });
+        users->Send_GetUserInfoRequest(GetUserInfoRequest_t{answer.user_id, answer.user_id});
     }
 
     // The token stays out of the log.
@@ -228,8 +219,7 @@ LogonRequest_t QLoginManger::logonRequestForRelogin() const
 
 USER_INFO QLoginManger::signedInProfile() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_signedInProfile;
+    return QUserManger::instance()->signedInProfile();
 }
 
 LogoutInfo QLoginManger::logoutInfo() const

@@ -2,7 +2,10 @@
 
 #include "DataManager.h"
 #include "ImSeCodeLink.h"
+#include "QGroupManger.h"
 #include "QLoginManger.h"
+#include "QUpdateManger.h"
+#include "QUserManger.h"
 #include "show/ShowCallbackTypes.h"
 
 #include <QFile>
@@ -21,6 +24,9 @@ CoreManagersTest::~CoreManagersTest()
     DataManager::release();
     ShowDataManager::release();
     QLoginManger::release();
+    QUserManger::release();
+    QGroupManger::release();
+    QUpdateManger::release();
     ImSeCodeLink::release();
 }
 
