@@ -9,11 +9,11 @@ namespace detail {
 
 namespace {
 
-// The lock of the room data manager's private-chat members and id lists.
-QMutex& roomShareLock(ShowDataManager& /*room*/)
+// The room data manager's lock of its private-chat members and id lists (a
+// leaf lock: nothing else is taken while it is held).
+QMutex& roomShareLock(ShowDataManager& room)
 {
-    static QMutex lock;
-    return lock;
+    return room.m_roomRecordMutex;
 }
 
 } // namespace
@@ -46,7 +46,7 @@ QString roomStorePartner(const PRICHATUSER_INFO& partner, qint64 pendingSender)
 
 qint64 roomOwnUserId()
 {
-    return ShowDataManager::instance()->m_curUserInfo.m_nUserID;
+    return ShowDataManager::instance()->currentUserId();
 }
 
 bool roomHidesPublicChatOf(qint64 senderId)
