@@ -297,10 +297,8 @@ TEST_P(RoomAnswerTextCut, CutsToTheArrayLessOneAndTerminates)
             size = 64;
             expected.assign(GetParam().expected, 'c');
         }
-        EXPECT_EQ(std::string(array), expected);
-        for (std::size_t i = expected.size(); i < size; ++i) {
-            EXPECT_EQ(array[i], '\0') << hit.name << " byte " << i;
-        }
+        SCOPED_TRACE(hit.name);
+        expectCutText(array, size, expected);
     };
     h.answer(frame(0x3109, 200, 1, notice.SerializeAsString()));
     h.answer(frame(0x3502, 200, 2, queue.SerializeAsString()));

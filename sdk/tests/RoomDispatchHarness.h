@@ -5,6 +5,7 @@
 // are valid only during the call), frames built around bodies, and the
 // expected record fields of golden messages (RoomDispatchVectors.h).
 
+#include "FakeFrameServer.h"
 #include "GroupId.def.pb.h"
 #include "IKoraCallBackNotify.h"
 #include "MessageTransferServer.pb.h"
@@ -45,23 +46,11 @@ template <typename M> std::string golden(int listSize)
 
 // ---- Frames -----------------------------------------------------------------
 
+// A frame as the server sends it; an answer unless `kind` says otherwise.
 inline std::string frame(std::uint16_t commandId, std::uint16_t status, std::uint32_t sequence,
                          const std::string& body, std::uint8_t kind = kora::FrameKind::Answer)
 {
-    kora::PacketHeader h{};
-    h.magic[0] = 'K';
-    h.magic[1] = 'R';
-    h.fixed2 = 1;
-    h.fixed3 = 1;
-    h.bodyLength = static_cast<std::uint32_t>(body.size());
-    h.kind = kind;
-    h.fixed9 = 2;
-    h.commandId = commandId;
-    h.fixed12 = 4;
-    h.status = status;
-    h.sequence = sequence;
-    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
-    return bytes + body;
+    return kora::test::makeFrame(commandId, kind, sequence, status, body);
 }
 
 // A downlink group message carrying a room notification.
@@ -84,6 +73,16 @@ inline std::string groupMessageBody(std::uint64_t group, std::uint64_t sender, s
 template <typename T> T field(T value)
 {
     return value;
+}
+
+// A text array of `size` bytes that a received text was cut into: it holds
+// `expected` and zero bytes up to its end.
+inline void expectCutText(const char* array, std::size_t size, const std::string& expected)
+{
+    EXPECT_EQ(std::string(array), expected);
+    for (std::size_t i = expected.size(); i < size; ++i) {
+        EXPECT_EQ(array[i], '\0') << "byte " << i << " behind \"" << expected << "\"";
+    }
 }
 
 // ---- The recording receiver -------------------------------------------------

@@ -148,15 +148,10 @@ TEST_P(RoomNotifyTextCut, CutsEachArrayToItsSizeLessOne)
     Harness h;
     h.recorder.inspect = [&](const Hit&, const void* record) {
         const auto& r = *static_cast<const SetChannelManagerNotify_s*>(record);
-        const auto expectArray = [](const char* array, std::size_t size, std::size_t kept, char c) {
-            EXPECT_EQ(std::string(array), std::string(kept, c));
-            for (std::size_t i = kept; i < size; ++i) {
-                EXPECT_EQ(array[i], '\0') << c << " byte " << i;
-            }
-        };
-        expectArray(r.calias, sizeof r.calias, GetParam().nickname, 'c');
-        expectArray(r.operator_calias, sizeof r.operator_calias, GetParam().nickname, 'o');
-        expectArray(r.icontail, sizeof r.icontail, GetParam().icon, 'i');
+        expectCutText(r.calias, sizeof r.calias, std::string(GetParam().nickname, 'c'));
+        expectCutText(r.operator_calias, sizeof r.operator_calias,
+                      std::string(GetParam().nickname, 'o'));
+        expectCutText(r.icontail, sizeof r.icontail, std::string(GetParam().icon, 'i'));
         // The fields behind the arrays are untouched by the cutting.
         EXPECT_EQ(field(r.uid), 1u);
         EXPECT_EQ(field(r.lumoid), 0u);
