@@ -6,6 +6,7 @@
 #include "CoreTestEnvironment.h"
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/ShowCallbackTypes.h"
 #include "show/SignalConnections.h"
 
@@ -302,6 +303,18 @@ TEST_F(CoreShowDataManagerTest, HubStoresTheWriteLimitTypeInTheManager)
     ShowDataManager* manager = ShowDataManager::instance();
     DataIntActGlobalSignal::instance()->SetChannelWriteLimit(2);
     EXPECT_EQ(manager->m_nChannelLimitType, 2);
+}
+
+// Every callback type has exactly one handler: none is dropped for want of
+// one, and no file registers a type that another file handles already.
+TEST(CoreCallbackRoutesTest, EveryTypeHasExactlyOneHandler)
+{
+    std::vector<int> all;
+    for (int type = CALLBACK_DATA::kFirstType; type <= CALLBACK_DATA::kLastType; ++type) {
+        all.push_back(type);
+    }
+    EXPECT_EQ(showcallback::routedTypes(), all);
+    EXPECT_TRUE(showcallback::duplicateRouteTypes().empty());
 }
 
 TEST(CoreSignalConnectionsTest, TablesNameHubSignalsInConnectionOrder)
