@@ -33,26 +33,26 @@ const FileDescriptor* schemaFile()
     return schema_check::generatedFile("terminal_protocol.proto");
 }
 
-const MessageRow* specByName(const std::string& name)
+const MessageRow* rowByName(const std::string& name)
 {
-    for (const MessageRow& spec : kMessages) {
-        if (name == spec.name)
-            return &spec;
+    for (const MessageRow& row : kMessages) {
+        if (name == row.name)
+            return &row;
     }
     return nullptr;
 }
 
 // Sets every field that the table marks required, recursively into required
 // sub-messages, with non-zero values. Optional and repeated fields stay unset.
-void fillRequired(Message& message, const MessageRow& spec)
+void fillRequired(Message& message, const MessageRow& row)
 {
     const Descriptor* descriptor = message.GetDescriptor();
     const auto* reflection = message.GetReflection();
-    for (const FieldRow& field : spec.fields) {
+    for (const FieldRow& field : row.fields) {
         if (field.label != kReq)
             continue;
         const FieldDescriptor* fd = descriptor->FindFieldByName(field.name);
-        ASSERT_NE(fd, nullptr) << spec.name << "." << field.name;
+        ASSERT_NE(fd, nullptr) << row.name << "." << field.name;
         switch (field.type) {
         case FieldDescriptor::TYPE_UINT64:
             reflection->SetUInt64(&message, fd, 1000 + field.number);
@@ -70,13 +70,13 @@ void fillRequired(Message& message, const MessageRow& spec)
             reflection->SetString(&message, fd, field.name);
             break;
         case FieldDescriptor::TYPE_MESSAGE: {
-            const MessageRow* sub = specByName(field.typeName);
+            const MessageRow* sub = rowByName(field.typeName);
             ASSERT_NE(sub, nullptr) << field.typeName;
             fillRequired(*reflection->MutableMessage(&message, fd), *sub);
             break;
         }
         default:
-            FAIL() << "no value for the type of " << spec.name << "." << field.name;
+            FAIL() << "no value for the type of " << row.name << "." << field.name;
         }
     }
 }
@@ -140,7 +140,7 @@ TEST(TerminalProtocolFile, OnlyMessagesWithoutRequiredFieldsAcceptAnEmptyBody)
 class TerminalProtocolMessage : public ::testing::TestWithParam<int>
 {
 protected:
-    const MessageRow& spec() const { return kMessages.at(static_cast<size_t>(GetParam())); }
+    const MessageRow& row() const { return kMessages.at(static_cast<size_t>(GetParam())); }
     const Descriptor* descriptor() const
     {
         const FileDescriptor* file = schemaFile();
@@ -155,7 +155,7 @@ TEST_P(TerminalProtocolMessage, HasTheNameAndFieldsOfItsIndex)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->nested_type_count(), 0);
     EXPECT_EQ(d->enum_type_count(), 0);
-    expectFields(d, spec());
+    expectFields(d, row());
 }
 
 TEST_P(TerminalProtocolMessage, GeneratedClassRoundTripsWhenRequiredFieldsAreSet)
@@ -163,7 +163,7 @@ TEST_P(TerminalProtocolMessage, GeneratedClassRoundTripsWhenRequiredFieldsAreSet
     auto message = newMessage(descriptor());
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetDescriptor(), descriptor());
-    fillRequired(*message, spec());
+    fillRequired(*message, row());
     ASSERT_TRUE(message->IsInitialized());
 
     const std::string bytes = message->SerializeAsString();
@@ -175,13 +175,13 @@ TEST_P(TerminalProtocolMessage, GeneratedClassRoundTripsWhenRequiredFieldsAreSet
 
 TEST_P(TerminalProtocolMessage, EachMissingRequiredFieldFailsInitialisationAndParse)
 {
-    for (const FieldRow& field : spec().fields) {
+    for (const FieldRow& field : row().fields) {
         if (field.label != kReq)
             continue;
         SCOPED_TRACE(field.name);
         auto message = newMessage(descriptor());
         ASSERT_NE(message, nullptr);
-        fillRequired(*message, spec());
+        fillRequired(*message, row());
         const FieldDescriptor* fd = descriptor()->FindFieldByName(field.name);
         ASSERT_NE(fd, nullptr);
         message->GetReflection()->ClearField(message.get(), fd);
@@ -199,10 +199,10 @@ TEST_P(TerminalProtocolMessage, EachMissingRequiredFieldFailsInitialisationAndPa
 // required or optional, single or a list element.
 TEST_P(TerminalProtocolMessage, IncompleteSubMessageFailsTheWholeParse)
 {
-    for (const FieldRow& field : spec().fields) {
+    for (const FieldRow& field : row().fields) {
         if (field.type != kMsg)
             continue;
-        const MessageRow* sub = specByName(field.typeName);
+        const MessageRow* sub = rowByName(field.typeName);
         ASSERT_NE(sub, nullptr);
         for (const FieldRow& missing : sub->fields) {
             if (missing.label != kReq)
@@ -210,7 +210,7 @@ TEST_P(TerminalProtocolMessage, IncompleteSubMessageFailsTheWholeParse)
             SCOPED_TRACE(std::string(field.name) + " without " + missing.name);
             auto message = newMessage(descriptor());
             ASSERT_NE(message, nullptr);
-            fillRequired(*message, spec());
+            fillRequired(*message, row());
             const auto* reflection = message->GetReflection();
             const FieldDescriptor* fd = descriptor()->FindFieldByName(field.name);
             ASSERT_NE(fd, nullptr);
