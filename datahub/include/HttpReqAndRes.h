@@ -110,8 +110,10 @@ public:
     static QMutex* replyDataMutex();
 
     // The owner of the records outside this client that replies fill (see
-    // WebReplyTarget). Shared, so that a reply being read keeps it alive;
-    // null detaches it.
+    // WebReplyTarget). Shared, so that a reply being read keeps it alive.
+    // By default (and after null is set) replies are stored into the data
+    // library's managers: the user manager, the room data manager and the
+    // group manager, when they exist.
     static void setReplyTarget(std::shared_ptr<WebReplyTarget> target);
     static std::shared_ptr<WebReplyTarget> replyTarget();
 

@@ -12,9 +12,9 @@
 // (the room data manager), the group head announcement (the group manager)
 // and the live-notify interest group registration (the network bridge).
 //
-// The owners of that state implement this interface and install one object
-// with HttpReqAndRes::setReplyTarget. Until one is installed, replies still
-// emit their signals but their records go nowhere.
+// The data library's own implementation stores into those managers and is
+// in force unless another object is installed with
+// HttpReqAndRes::setReplyTarget (tests install a recording one).
 //
 // The store... and take... calls run on a web reply thread while the reply
 // data lock (HttpReqAndRes::replyDataMutex()) is held; they only copy values

@@ -5,6 +5,7 @@
 #include "QChanelDateManger.h"
 #include "WebApiSettings.h"
 #include "WebForm.h"
+#include "WebReplyStore.h"
 #include "WebReplySupport.h"
 #include "WebSession.h"
 
@@ -132,6 +133,11 @@ void HttpReqAndRes::setReplyTarget(std::shared_ptr<WebReplyTarget> target)
 std::shared_ptr<WebReplyTarget> HttpReqAndRes::replyTarget()
 {
     QMutexLocker locker(&targetMutex());
+    if (!targetSlot()) {
+        // The data library's own managers, unless another target is set.
+        static const auto store = std::make_shared<datahub::web::detail::WebReplyStore>();
+        return store;
+    }
     return targetSlot();
 }
 
