@@ -11,6 +11,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "managers/BoundedCopy.h"
+#include "show/ShowDataManager_ChannelSettings.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
@@ -38,8 +39,10 @@ constexpr int kKeySetChannelInfo = 3;
 constexpr int kKeyGetNotice = 9;
 constexpr int kKeySetNotice = 10;
 
-// The settings of one channel written into its document; groups the document
-// does not have are not added (see ShowDataManager::_SendMsg_SetChannelInfoRequest).
+} // namespace
+
+namespace roomchannel::detail {
+
 QByteArray writeSettings(const ChannelInfoAndSet& settings)
 {
     QJsonObject document = QJsonDocument::fromJson(settings.m_strSetJson.toUtf8()).object();
@@ -84,7 +87,7 @@ QByteArray writeSettings(const ChannelInfoAndSet& settings)
     return QJsonDocument(document).toJson(QJsonDocument::Compact);
 }
 
-} // namespace
+} // namespace roomchannel::detail
 
 // ---- Requests --------------------------------------------------------------
 
@@ -103,7 +106,7 @@ void ShowDataManager::_SendMsg_SetChannelInfoRequest(int channel_id)
     }
     // The caller has written the new values into the entry; they are sent
     // inside the document as last received.
-    const QByteArray text = writeSettings(settings);
+    const QByteArray text = roomchannel::detail::writeSettings(settings);
     SetChannelInfoRequest_s request{};
     request.channel_id = roomId; // always the entered room, whichever entry was written
     request.set_msg = text.constData(); // NUL-terminated, alive until the send returns
@@ -144,17 +147,15 @@ void ShowDataManager::_SendMsg_SetChannelNoticeRequest(QString strNoticeCon)
 
 // ---- Answers and pushes ------------------------------------------------------
 
+namespace roomchannel::detail {
 namespace {
 
 namespace json = datahub::web::detail;
 
 constexpr int kOwnerVestLevel = 6;
 
-// Reads a pushed settings document into the room's record: every key of the
-// document's table, a missing number as 0 and a missing text as empty; the
-// owner is the last entry of the manager list for this channel at the
-// owner's level, and stays as it was when the list names none. Returns the
-// owner's full id, or 0 when none was named.
+} // namespace
+
 qint64 readSettings(const QString& text, ChannelInfoAndSet& r)
 {
     r.m_strSetJson = text;
@@ -191,7 +192,7 @@ qint64 readSettings(const QString& text, ChannelInfoAndSet& r)
     return ownerId;
 }
 
-} // namespace
+} // namespace roomchannel::detail
 
 void ShowDataManager::RecvMsg_SetChannelInfo(cmd_resp res, int err_no, const char*)
 {
@@ -225,7 +226,7 @@ void ShowDataManager::RecvMsg_NotifySetChannelInfo(SetChannelInfoNotify_s res, i
             return;
         }
         ChannelInfoAndSet& settings = m_curChannelInfo.m_channelSet;
-        const qint64 ownerId = readSettings(text, settings);
+        const qint64 ownerId = roomchannel::detail::readSettings(text, settings);
         if (ownerId != 0) {
             m_curChannelInfo.m_nOwnerID = static_cast<quint64>(ownerId);
         }

@@ -1,0 +1,74 @@
+#pragma once
+
+// Helpers of the tests of the room's requests, notices and web forms: room
+// user records as the server sends them, the ids of the room's lists, and
+// access to the room data manager's private rules.
+
+#include "RoomTestSupport.h"
+
+#include "ShowDataManager.h"
+
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <vector>
+
+// Reaches the private per-user and per-mode limit rules (declared a friend of
+// ShowDataManager).
+class ShowDataManagerTestAccess
+{
+public:
+    static void setLimit(ShowDataManager& manager, qint64 userId, int type, int op)
+    {
+        manager.SetLimitUserList(userId, type, op);
+    }
+    static void limitByMode(ShowDataManager& manager, int mode)
+    {
+        manager.SetLimitUserList(mode);
+    }
+    static void limitUserByMode(ShowDataManager& manager, const SHOW_USER_INFO& user, int mode)
+    {
+        manager.SetLimitUserList(user, mode);
+    }
+};
+
+namespace room2test {
+
+struct UserSpec
+{
+    quint64 id = 0;
+    quint32 vip = 0;
+    int noble = 0;
+    int manage = 0;
+    quint64 carType = 0;
+    const char* nick = "";
+    const char* decoration = "";
+    int anchorType = 1;
+    quint64 channel = roomtest::RoomFixture::kChannelId;
+};
+
+// A user record of the arrival and information-change notices.
+UserOnlineNotify_s userRecord(const UserSpec& spec);
+
+// The ids of a list in its order.
+template <typename Record>
+std::vector<qint64> idsOf(const QList<Record>& list, QMutex& mutex)
+{
+    QMutexLocker locker(&mutex);
+    std::vector<qint64> ids;
+    for (const Record& record : list) {
+        ids.push_back(record.m_nUserID);
+    }
+    return ids;
+}
+
+// The room's users: the map's ids (ascending) and the list's ids (in order).
+std::vector<qint64> mapIds(ShowDataManager& manager);
+std::vector<qint64> listIds(ShowDataManager& manager);
+
+// The room user with the id (map first, then list); a default record with
+// id 0 when there is none.
+SHOW_USER_INFO roomUser(ShowDataManager& manager, qint64 id);
+
+} // namespace room2test
