@@ -217,6 +217,20 @@ TEST_F(ImGroupsAnswersTest, AFailedRegistrationPromptsOnTheGuiThreadWithoutWaiti
     EXPECT_EQ(storedSequence(17), 0);
 }
 
+TEST_F(ImGroupsAnswersTest, AnEmptyGroupListRegistersNothingAndPromptsNothing)
+{
+    QSignalSpy listed(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse);
+    journal->setDefaultResult(0); // a registration could not be sent
+    ImSeCodeLink::instance()->SetSeCode(6, 72);
+    const std::string list = groupList(kOwnId, {});
+    onNetworkThread([&] { groups->RecvMsg_GetGroupListResponse(list.data(), 72); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listed.count(), 1);
+    EXPECT_TRUE(journal->calls().empty());
+    EXPECT_EQ(*prompts, 0);
+    EXPECT_TRUE(groups->groupListReceived());
+}
+
 // ---- Group information and options ---------------------------------------------------------
 
 TEST_F(ImGroupsAnswersTest, TheFirstGroupInformationAsksEveryGroupsHistoryOnce)

@@ -85,6 +85,11 @@ void QGroupManger::RecvMsg_GetGroupListResponse(const char* pData, int seq)
 
 void QGroupManger::registerListedGroups(quint64 userId, const QList<quint64>& groupIds)
 {
+    // An empty list has nothing to register (and nothing to tell the user
+    // about while the message transfer connection is still being made).
+    if (groupIds.isEmpty()) {
+        return;
+    }
     const std::size_t entriesOffset = offsetof(RegisterInterestGroupIdRequest_t, entries);
     std::vector<char> block = detail::listRecord<RegisterInterestGroupIdRequest_t>(
         entriesOffset, static_cast<std::size_t>(groupIds.size()), sizeof(GroupIdItem_t));
