@@ -5,12 +5,12 @@
 
 #include "IKoraCommon.h"
 #include "RequestCheck.h"
+#include "RequestOperationTable.h"
 #include "requests/CCommonShowEx.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <regex>
 #include <string>
@@ -19,18 +19,7 @@
 
 namespace {
 
-// The table slot of a virtual operation, read from its member pointer (the
-// Itanium C++ ABI stores one plus the byte offset in the table).
-template <class Pointer> std::ptrdiff_t slotOf(Pointer pointer)
-{
-    static_assert(sizeof(Pointer) == 2 * sizeof(std::ptrdiff_t));
-    std::ptrdiff_t words[2];
-    std::memcpy(words, &pointer, sizeof words);
-    if ((words[0] & 1) == 0) {
-        return -1; // not virtual
-    }
-    return (words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
-}
+using request_table::slotOf;
 
 struct Slot
 {
@@ -443,137 +432,8 @@ public:
     int Logout(const LogoutRequest_t*) override { return 0; }
 };
 
-struct Operation
-{
-    int slot;
-    const char* name;
-    std::function<int(IKoraCommon&, bool withRecord)> call;
-    std::uint16_t commandId;
-};
-
-template <class Record>
-Operation entry(int slot, const char* name, int (IKoraCommon::*op)(const Record*),
-                std::uint16_t commandId)
-{
-    return {slot, name,
-            [op](IKoraCommon& common, bool withRecord) {
-                // Records of up to 8 KiB: kept off the stack of the test.
-                auto record = std::make_unique<Record>(request_check::acceptedRecord<Record>());
-                return (common.*op)(withRecord ? record.get() : nullptr);
-            },
-            commandId};
-}
-
-const std::vector<Operation>& operations()
-{
-    static const std::vector<Operation> all = {
-        entry(6, "GetFriendIdList", &IKoraCommon::GetFriendIdList, 0x4105),
-        entry(7, "GetFriendBaseInfoList", &IKoraCommon::GetFriendBaseInfoList, 0x410c),
-        entry(8, "GetGroupList", &IKoraCommon::GetGroupList, 0x4106),
-        entry(9, "AddFriend", &IKoraCommon::AddFriend, 0x4107),
-        entry(10, "FriendVerification", &IKoraCommon::FriendVerification, 0x410f),
-        entry(11, "DeleteFrient", &IKoraCommon::DeleteFrient, 0x4108),
-        entry(12, "AddFriendConfirm", &IKoraCommon::AddFriendConfirm, 0x4143),
-        entry(13, "ChangeBranch", &IKoraCommon::ChangeBranch, 0x4109),
-        entry(14, "GetUserInfo", &IKoraCommon::GetUserInfo, 0x410a),
-        entry(15, "UpdateFriendRemark", &IKoraCommon::UpdateFriendRemark, 0x410b),
-        entry(16, "SetFriendSetting", &IKoraCommon::SetFriendSetting, 0x4146),
-        entry(17, "GetFriendSetting", &IKoraCommon::GetFriendSetting, 0x4147),
-        entry(18, "GetUserOnlineState", &IKoraCommon::GetUserOnlineState, 0x4149),
-        entry(19, "AddBranch", &IKoraCommon::AddBranch, 0x4111),
-        entry(20, "DeleteBranch", &IKoraCommon::DeleteBranch, 0x4112),
-        entry(21, "UpdateBranchName", &IKoraCommon::UpdateBranchName, 0x4113),
-        entry(22, "GetBranchList", &IKoraCommon::GetBranchList, 0x411b),
-        entry(23, "UpdateOnlineState", &IKoraCommon::UpdateOnlineState, 0x4114),
-        entry(24, "JoinGroup", &IKoraCommon::JoinGroup, 0x4121),
-        entry(25, "QuitGroup", &IKoraCommon::QuitGroup, 0x4122),
-        entry(26, "GetGroupMemberIDList", &IKoraCommon::GetGroupMemberIDList, 0x4123),
-        entry(27, "GetGroupUserBaseInfo", &IKoraCommon::GetGroupUserBaseInfo, 0x4131),
-        entry(28, "KickoutGroupMember", &IKoraCommon::KickoutGroupMember, 0x4124),
-        entry(29, "SetGroupManager", &IKoraCommon::SetGroupManager, 0x4125),
-        entry(30, "CreateGroup", &IKoraCommon::CreateGroup, 0x4126),
-        entry(31, "DropGroup", &IKoraCommon::DropGroup, 0x4127),
-        entry(32, "UpdateGroupUserRemark", &IKoraCommon::UpdateGroupUserRemark, 0x4128),
-        entry(33, "UpdateGroupInfo", &IKoraCommon::UpdateGroupInfo, 0x412c),
-        entry(34, "UpdateGroupSetting", &IKoraCommon::UpdateGroupSetting, 0x412f),
-        entry(35, "GetGroupInfo", &IKoraCommon::GetGroupInfo, 0x412b),
-        entry(36, "UpdateGroupNotice", &IKoraCommon::UpdateGroupNotice, 0x4129),
-        entry(37, "GetGroupCard", &IKoraCommon::GetGroupCard, 0x412d),
-        entry(38, "UpdateGroupCard", &IKoraCommon::UpdateGroupCard, 0x412e),
-        entry(39, "SetGroupMsgMode", &IKoraCommon::SetGroupMsgMode, 0x4144),
-        entry(40, "SetGroupTalkMode", &IKoraCommon::SetGroupTalkMode, 0x4145),
-        entry(41, "GetGroupOption", &IKoraCommon::GetGroupOption, 0x4148),
-        entry(42, "GetGroupManagerList", &IKoraCommon::GetGroupManagerList, 0x414a),
-        entry(43, "JoinGroupVerify", &IKoraCommon::JoinGroupVerify, 0x414b),
-        entry(44, "JoinGroupConfirm", &IKoraCommon::JoinGroupConfirm, 0x414c),
-        entry(45, "UpdateUserInfo", &IKoraCommon::UpdateUserInfo, 0x4117),
-        entry(46, "UpdateUserMood", &IKoraCommon::UpdateUserMood, 0x4118),
-        entry(47, "UpdateUserNickname", &IKoraCommon::UpdateUserNickname, 0x4119),
-        entry(48, "UpdateUserAvatar", &IKoraCommon::UpdateUserAvatar, 0x411a),
-        entry(49, "SendMessage", &IKoraCommon::SendMessage, 0x4221),
-        entry(50, "SendGroupMsg", &IKoraCommon::SendGroupMsg, 0x4223),
-        entry(51, "RegisterInterestGroupId", &IKoraCommon::RegisterInterestGroupId, 0x4211),
-        entry(52, "UnRegisterInterestGroupId", &IKoraCommon::UnRegisterInterestGroupId, 0x4212),
-        entry(53, "GetHistoryMessageCount", &IKoraCommon::GetHistoryMessageCount, 0x4231),
-        entry(54, "GetHistoryMessage", &IKoraCommon::GetHistoryMessage, 0x4232),
-        entry(55, "GetHistoryGroupMessage", &IKoraCommon::GetHistoryGroupMessage, 0x4227),
-        entry(56, "GetHistoryNotifyMessage", &IKoraCommon::GetHistoryNotifyMessage, 0x4232),
-        entry(57, "EnterChannel", &IKoraCommon::EnterChannel, 0x3008),
-        entry(58, "SetChannelInfo", &IKoraCommon::SetChannelInfo, 0x3001),
-        entry(59, "SetUserInfo", &IKoraCommon::SetUserInfo, 0x3002),
-        entry(60, "SetChannelBlackList", &IKoraCommon::SetChannelBlackList, 0x3004),
-        entry(61, "SetAmusementTaskFlower", &IKoraCommon::SetAmusementTaskFlower, 0x3007),
-        entry(62, "GetChannelManager", &IKoraCommon::GetChannelManager, 0x3101),
-        entry(63, "SetChannelNotice", &IKoraCommon::SetChannelNotice, 0x3009),
-        entry(64, "GetUserBlackList", &IKoraCommon::GetUserBlackList, 0x300a),
-        entry(65, "SetLiveNotifyMe", &IKoraCommon::SetLiveNotifyMe, 0x300e),
-        entry(66, "ExitChannel", &IKoraCommon::ExitChannel, 0x3108),
-        entry(67, "GetChannelInfo", &IKoraCommon::GetChannelInfo, 0x3103),
-        entry(68, "GetChannelBlackList", &IKoraCommon::GetChannelBlackList, 0x3104),
-        entry(69, "GetAmusementTask", &IKoraCommon::GetAmusementTask, 0x3107),
-        entry(70, "GetChannelNotice", &IKoraCommon::GetChannelNotice, 0x3109),
-        entry(71, "GetMicStateInfo", &IKoraCommon::GetMicStateInfo, 0x310c),
-        entry(72, "GetGift", &IKoraCommon::GetGift, 0x310d),
-        entry(73, "GetSupportTeams", &IKoraCommon::GetSupportTeams, 0x3110),
-        entry(74, "GetIntimate", &IKoraCommon::GetIntimate, 0x311f),
-        entry(75, "GetAnchorInfo", &IKoraCommon::GetAnchorInfo, 0x3112),
-        entry(76, "GetShowUserInfo", &IKoraCommon::GetShowUserInfo, 0x3102),
-        entry(77, "SetChannelManageUserInfo", &IKoraCommon::SetChannelManageUserInfo, 0x3017),
-        entry(78, "GetControlGlobal", &IKoraCommon::GetControlGlobal, 0x3119),
-        entry(79, "GetExpendTopUser", &IKoraCommon::GetExpendTopUser, 0x311b),
-        entry(80, "GetVisitRecord", &IKoraCommon::GetVisitRecord, 0x311c),
-        entry(81, "SetCollectionUserChannel", &IKoraCommon::SetCollectionUserChannel, 0x301e),
-        entry(82, "SetAmusementTaskHeart", &IKoraCommon::SetAmusementTaskHeart, 0x3016),
-        entry(83, "GetChannelUnionList", &IKoraCommon::GetChannelUnionList, 0x3120),
-        entry(84, "SetUserBlackList", &IKoraCommon::SetUserBlackList, 0x3121),
-        entry(85, "GetCollectionUserChannel", &IKoraCommon::GetCollectionUserChannel, 0x3022),
-        entry(86, "GetOnlineUserInfo", &IKoraCommon::GetOnlineUserInfo, 0x3023),
-        entry(87, "SendGift", &IKoraCommon::SendGift, 0x300d),
-        entry(88, "ControlMenuMic", &IKoraCommon::ControlMenuMic, 0x3501),
-        entry(89, "GetMicUserList", &IKoraCommon::GetMicUserList, 0x3502),
-        entry(90, "ControlMicQueue", &IKoraCommon::ControlMicQueue, 0x3503),
-        entry(91, "QueryAccountBalance", &IKoraCommon::QueryAccountBalance, 0x303f),
-        entry(92, "GetVipUsers", &IKoraCommon::GetVipUsers, 0x303e),
-        entry(93, "GetCarConfig", &IKoraCommon::GetCarConfig, 0x3041),
-        entry(94, "KickChannelUser", &IKoraCommon::KickChannelUser, 0x3040),
-        entry(95, "SetBroadcast", &IKoraCommon::SetBroadcast, 0x3020),
-        entry(96, "GetFreeVoiceUserList", &IKoraCommon::GetFreeVoiceUserList, 0x3043),
-        entry(97, "RequestFreeVoice", &IKoraCommon::RequestFreeVoice, 0x3044),
-        entry(98, "ShoutTrumpet", &IKoraCommon::ShoutTrumpet, 0x3051),
-        entry(99, "NotifyLiveStart", &IKoraCommon::NotifyLiveStart, 0x3050),
-        entry(100, "GetChannelLimitUserList", &IKoraCommon::GetChannelLimitUserList, 0x3052),
-        entry(101, "SetChannelLimitUser", &IKoraCommon::SetChannelLimitUser, 0x3053),
-        entry(102, "GetChannelWriteLimit", &IKoraCommon::GetChannelWriteLimit, 0x3054),
-        entry(103, "SetChannelWriteLimit", &IKoraCommon::SetChannelWriteLimit, 0x3055),
-        entry(104, "GetGlobalGiftConf", &IKoraCommon::GetGlobalGiftConf, 0x3056),
-        entry(105, "GetGlobalGiftInfo", &IKoraCommon::GetGlobalGiftInfo, 0x3057),
-        entry(106, "GetLevelControlVest", &IKoraCommon::GetLevelControlVest, 0x3058),
-        entry(107, "GetLevelControlVip", &IKoraCommon::GetLevelControlVip, 0x3059),
-        entry(108, "GetLevelControlNoble", &IKoraCommon::GetLevelControlNoble, 0x3062),
-        entry(109, "GetLevelControlAnchor", &IKoraCommon::GetLevelControlAnchor, 0x3063),
-    };
-    return all;
-}
+using request_table::Operation;
+using request_table::operations;
 
 struct Trace
 {
