@@ -13,6 +13,19 @@ using namespace schema_check;
 // in declaration order: name, number, label, type and enum or message type.
 const std::vector<MessageRow>& messages()
 {
+    // The fields of the four control menus.
+    static const std::vector<FieldRow> controlMenuFields = {
+        {"_to_uid", 1, kReq, kU64},
+        {"_channel_id", 2, kOpt, kU64},
+        {"_operator_id", 3, kOpt, kU64},
+        {"_action_", 4, kOpt, kU32},
+    };
+    // The fields of both task answers.
+    static const std::vector<FieldRow> taskAnswerFields = {
+        {"_uid", 1, kReq, kU64},        {"_channel_id", 2, kOpt, kU64},
+        {"_ancher_uid", 3, kOpt, kU64}, {"_task_count", 5, kOpt, kU32},
+        {"_ret_flag", 6, kOpt, kU32},
+    };
     static const std::vector<MessageRow> rows = {
         {"last_gift_rec",
          {
@@ -233,22 +246,8 @@ const std::vector<MessageRow>& messages()
              {"_flower_count", 8, kOpt, kU32},
              {"_time", 9, kOpt, kU64},
          }},
-        {"amusement_task_flower_resp",
-         {
-             {"_uid", 1, kReq, kU64},
-             {"_channel_id", 2, kOpt, kU64},
-             {"_ancher_uid", 3, kOpt, kU64},
-             {"_task_count", 5, kOpt, kU32},
-             {"_ret_flag", 6, kOpt, kU32},
-         }},
-        {"amusement_task_resp",
-         {
-             {"_uid", 1, kReq, kU64},
-             {"_channel_id", 2, kOpt, kU64},
-             {"_ancher_uid", 3, kOpt, kU64},
-             {"_task_count", 5, kOpt, kU32},
-             {"_ret_flag", 6, kOpt, kU32},
-         }},
+        {"amusement_task_flower_resp", taskAnswerFields},
+        {"amusement_task_resp", taskAnswerFields},
         {"amusement_task_flower_ancher_count",
          {
              {"_ancher_uid", 1, kReq, kU64},
@@ -333,34 +332,10 @@ const std::vector<MessageRow>& messages()
              {"_action", 5, kOpt, kU64},
              {"_serial_num", 6, kOpt, kU64},
          }},
-        {"user_list_control_menu",
-         {
-             {"_to_uid", 1, kReq, kU64},
-             {"_channel_id", 2, kOpt, kU64},
-             {"_operator_id", 3, kOpt, kU64},
-             {"_action_", 4, kOpt, kU32},
-         }},
-        {"channel_list_control_menu",
-         {
-             {"_to_uid", 1, kReq, kU64},
-             {"_channel_id", 2, kOpt, kU64},
-             {"_operator_id", 3, kOpt, kU64},
-             {"_action_", 4, kOpt, kU32},
-         }},
-        {"manage_user_control_menu",
-         {
-             {"_to_uid", 1, kReq, kU64},
-             {"_channel_id", 2, kOpt, kU64},
-             {"_operator_id", 3, kOpt, kU64},
-             {"_action_", 4, kOpt, kU32},
-         }},
-        {"mic_control_menu",
-         {
-             {"_to_uid", 1, kReq, kU64},
-             {"_channel_id", 2, kOpt, kU64},
-             {"_operator_id", 3, kOpt, kU64},
-             {"_action_", 4, kOpt, kU32},
-         }},
+        {"user_list_control_menu", controlMenuFields},
+        {"channel_list_control_menu", controlMenuFields},
+        {"manage_user_control_menu", controlMenuFields},
+        {"mic_control_menu", controlMenuFields},
         {"mic_control_menu_resp",
          {
              {"_process_flag", 1, kReq, kU64},

@@ -13,6 +13,24 @@ using namespace schema_check;
 // in declaration order: name, number, label, type and enum or message type.
 const std::vector<MessageRow>& messages()
 {
+    // The fields of setting and renewing a noble title.
+    static const std::vector<FieldRow> nobleFields = {
+        {"_uid", 1, kReq, kU64},
+        {"_calias", 2, kOpt, kStr},
+        {"_lumoid", 3, kOpt, kU64},
+        {"_channel_id", 4, kReq, kU64},
+        {"_noble_level", 5, kReq, kEnum, "NobleLel"},
+        {"_anchor_id", 6, kOpt, kU64},
+        {"_time", 7, kOpt, kU64},
+    };
+    // The fields of both base-information changes.
+    static const std::vector<FieldRow> baseInfoFields = {
+        {"_uid", 1, kReq, kU64},
+        {"_calias", 2, kOpt, kStr},
+        {"_gerder", 3, kOpt, kEnum, "GenderType"},
+        {"_header_pic_id", 4, kOpt, kStr},
+        {"_cidiograph", 5, kOpt, kStr},
+    };
     static const std::vector<MessageRow> rows = {
         {"mic_user",
          {
@@ -187,26 +205,8 @@ const std::vector<MessageRow>& messages()
              {"_calias", 5, kOpt, kStr},
              {"_lumoid", 6, kOpt, kU64},
          }},
-        {"set_noble",
-         {
-             {"_uid", 1, kReq, kU64},
-             {"_calias", 2, kOpt, kStr},
-             {"_lumoid", 3, kOpt, kU64},
-             {"_channel_id", 4, kReq, kU64},
-             {"_noble_level", 5, kReq, kEnum, "NobleLel"},
-             {"_anchor_id", 6, kOpt, kU64},
-             {"_time", 7, kOpt, kU64},
-         }},
-        {"renew_noble",
-         {
-             {"_uid", 1, kReq, kU64},
-             {"_calias", 2, kOpt, kStr},
-             {"_lumoid", 3, kOpt, kU64},
-             {"_channel_id", 4, kReq, kU64},
-             {"_noble_level", 5, kReq, kEnum, "NobleLel"},
-             {"_anchor_id", 6, kOpt, kU64},
-             {"_time", 7, kOpt, kU64},
-         }},
+        {"set_noble", nobleFields},
+        {"renew_noble", nobleFields},
         {"notify_live_start",
          {
              {"_anchor_id", 1, kReq, kU64},
@@ -295,14 +295,7 @@ const std::vector<MessageRow>& messages()
          {
              {"_update_json", 1, kReq, kStr},
          }},
-        {"user_update_base_info",
-         {
-             {"_uid", 1, kReq, kU64},
-             {"_calias", 2, kOpt, kStr},
-             {"_gerder", 3, kOpt, kEnum, "GenderType"},
-             {"_header_pic_id", 4, kOpt, kStr},
-             {"_cidiograph", 5, kOpt, kStr},
-         }},
+        {"user_update_base_info", baseInfoFields},
         {"user_sign_vip",
          {
              {"_uid", 1, kReq, kU64},
@@ -332,14 +325,7 @@ const std::vector<MessageRow>& messages()
              {"_uid", 1, kReq, kU64},
              {"_lumoid", 2, kOpt, kU64},
          }},
-        {"set_user_base_info",
-         {
-             {"_uid", 1, kReq, kU64},
-             {"_calias", 2, kOpt, kStr},
-             {"_gerder", 3, kOpt, kEnum, "GenderType"},
-             {"_header_pic_id", 4, kOpt, kStr},
-             {"_cidiograph", 5, kOpt, kStr},
-         }},
+        {"set_user_base_info", baseInfoFields},
         {"member_limit",
          {
              {"_channelid", 1, kReq, kU64},
