@@ -16,16 +16,6 @@ namespace {
 namespace tp = TerminalProtocol;
 using ImDispatchBlocksTest = ImDispatchFixture;
 
-template <typename Block> std::string bytesOf(const Block& block)
-{
-    return std::string(reinterpret_cast<const char*>(&block), sizeof block);
-}
-
-template <std::size_t N> void setText(char (&dest)[N], const char* text)
-{
-    std::strncpy(dest, text, N - 1);
-}
-
 void setResult(tp::Result* result, std::uint32_t code, const std::string& msg)
 {
     result->set_code(code);

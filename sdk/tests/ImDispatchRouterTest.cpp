@@ -164,26 +164,23 @@ TEST_F(ImDispatchRouterTest, GroupNotificationBlocksTakeTheEnvelopeAndTheNotific
         std::uint32_t type;
         std::string expected;
     };
-    auto bytes = [](const auto& block) {
-        return std::string(reinterpret_cast<const char*>(&block), sizeof block);
-    };
     std::vector<Case> cases;
     {
         JoinGroupNotify_t b{};
         b.group_id = 5001;
         b.user_id = 4001;
-        cases.push_back({1001, bytes(b)});
+        cases.push_back({1001, bytesOf(b)});
         QuitGroupNotify_t q{};
         q.group_id = 5001;
         q.user_id = 4001;
-        cases.push_back({1002, bytes(q)});
+        cases.push_back({1002, bytesOf(q)});
     }
     {
         KickoutGroupMemberNotify_t b{};
         b.group_id = 5001;
         b.user_id = 4001;
         b.admin_user_id = 61;
-        cases.push_back({1003, bytes(b)});
+        cases.push_back({1003, bytesOf(b)});
     }
     {
         SetGroupManagerNotify_t b{};
@@ -191,32 +188,32 @@ TEST_F(ImDispatchRouterTest, GroupNotificationBlocksTakeTheEnvelopeAndTheNotific
         b.user_id = 4001;
         b.super_admin_user_id = 62;
         b.control_value = 1; // low 16 bits of 0x10001
-        cases.push_back({1004, bytes(b)});
+        cases.push_back({1004, bytesOf(b)});
     }
     {
         DropGroupNotify_t b{}; // the deleting admin first, no sender
         b.super_admin_user_id = 63;
         b.group_id = 5001;
-        cases.push_back({1005, bytes(b)});
+        cases.push_back({1005, bytesOf(b)});
     }
     {
         UpdateGroupUserRemarkNotify_t b{};
         b.admin_user_id = 64;
         b.user_id = 4001;
         b.group_id = 5001;
-        std::strcpy(b.remark, "remark");
-        cases.push_back({1006, bytes(b)});
+        setText(b.remark, "remark");
+        cases.push_back({1006, bytesOf(b)});
     }
     {
         UpdateGroupInfoNotify_t b{};
         b.user_id = 4001;
         b.group_id = 5001;
-        std::strcpy(b.group_name, "name");
-        std::strcpy(b.remark, "remark");
+        setText(b.group_name, "name");
+        setText(b.remark, "remark");
         b.type = 3;
-        std::strcpy(b.group_intro, "intro");
-        std::strcpy(b.group_notice, "notice");
-        cases.push_back({1007, bytes(b)});
+        setText(b.group_intro, "intro");
+        setText(b.group_notice, "notice");
+        cases.push_back({1007, bytesOf(b)});
     }
     {
         UpdateGroupSettingNotify_t b{};
@@ -224,21 +221,21 @@ TEST_F(ImDispatchRouterTest, GroupNotificationBlocksTakeTheEnvelopeAndTheNotific
         b.user_id = 4001;
         b.verify_type = 2;            // low 16 bits of 0x20002
         b.channel_id = 0xFFFFFFFFull; // the 32-bit field widened with zeros
-        cases.push_back({1008, bytes(b)});
+        cases.push_back({1008, bytesOf(b)});
     }
     {
         UpdateGroupNoticeNotify_t b{};
         b.user_id = 4001;
         b.group_id = 5001;
-        std::strcpy(b.notice, "notice");
-        cases.push_back({1009, bytes(b)});
+        setText(b.notice, "notice");
+        cases.push_back({1009, bytesOf(b)});
     }
     {
         GroupUserStateNotify_t b{};
         b.user_id = 4001;
         b.group_id = 5001;
         b.state = 7;
-        cases.push_back({3001, bytes(b)});
+        cases.push_back({3001, bytesOf(b)});
     }
     const std::vector<GroupVector> vectors = groupVectors();
     for (const Case& c : cases) {

@@ -52,6 +52,19 @@ private:
     bool m_taken = false;
 };
 
+// The bytes of a single block, as a receiver gets them.
+template <typename Block> std::string bytesOf(const Block& block)
+{
+    return std::string(reinterpret_cast<const char*>(&block), sizeof block);
+}
+
+// Writes an expected text into a block's array (the tests' texts fit).
+template <std::size_t N> void setText(char (&dest)[N], const char* text)
+{
+    ASSERT_LT(std::strlen(text), N) << "test text too long for its array";
+    std::memcpy(dest, text, std::strlen(text) + 1);
+}
+
 // A copy of a list block: head plus the elements its count names.
 inline std::string listBytes(const char* data, std::size_t headSize, std::size_t countOffset,
                              std::size_t elementSize)
