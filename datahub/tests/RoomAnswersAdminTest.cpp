@@ -2,7 +2,6 @@
 // limits, the write limit, the notice, the own black list and the kick.
 
 #include "RoomTestSupport.h"
-
 #include "show/room1/WireText.h"
 
 #include <QMutexLocker>
@@ -92,7 +91,8 @@ TEST_F(RoomAnswersAdminTest, ManagersOfAnotherChannelAreIgnored)
 TEST_F(RoomAnswersAdminTest, WriteLimitThenLimitListsThenOnlineUsers)
 {
     // Manage level 4 holds right 10003, level 0 does not.
-    loadRights(R"({"AllVest":{"Vest":[{"functionlist":"[]"},{"functionlist":"[]"},{"functionlist":"[]"},{"functionlist":"[]"},{"functionlist":"[\"10003\"]"}]}})");
+    loadRights(
+        R"({"AllVest":{"Vest":[{"functionlist":"[]"},{"functionlist":"[]"},{"functionlist":"[]"},{"functionlist":"[]"},{"functionlist":"[\"10003\"]"}]}})");
     manager().m_curUserInfo.m_nVestLevel = 4;
 
     GetChannelWriteLimitResponse_s limit{};
@@ -231,7 +231,8 @@ TEST_F(RoomAnswersAdminTest, OwnBlackListIsBuiltPartByPart)
     res.msg_user_ids = full.data();
     deliver([&](IKoraCallBackNotify& n) { n.OnGetUserBlackList(res, 1, 0, kOk); });
     ASSERT_TRUE(waitForCalls("GetUserBlackList", 2));
-    const auto second = roomtest::recordOf<GetUserBlackListRequest_s>(callsOf("GetUserBlackList").at(1));
+    const auto second =
+        roomtest::recordOf<GetUserBlackListRequest_s>(callsOf("GetUserBlackList").at(1));
     EXPECT_EQ(second.uid, static_cast<quint64>(kOwnUserId));
     EXPECT_EQ(second.index, 1u);
     EXPECT_EQ(second.singlepack_count, 200u);
@@ -301,7 +302,8 @@ TEST_F(RoomKickTest, KickedUserLeavesTheLists)
               (QVariantList{false, QStringLiteral("self"), QStringLiteral("plain"), 30}));
 
     kickAnswer(62);
-    EXPECT_EQ(hub().args("UpdataUI_KickChannelUser_signal", 1).value(2).toString(), QStringLiteral("vip"));
+    EXPECT_EQ(hub().args("UpdataUI_KickChannelUser_signal", 1).value(2).toString(),
+              QStringLiteral("vip"));
     QMutexLocker locker(&manager().m_onlineUserMutex);
     EXPECT_FALSE(manager().m_userInfoMap.contains(61));
     ASSERT_EQ(manager().m_ChannelUserList.size(), 1) << "only the first entry goes";

@@ -50,7 +50,8 @@ std::string settingsJson(const char* channelId, const char* managers)
 TEST_F(RoomAnswersChannelTest, CurrentChannelTakesSettingsNameAndOwner)
 {
     const std::string json = settingsJson(
-        "500", R"([{"channelid":500,"vestlevel":6,"userid":11},{"channelid":"500","vestlevel":"6","userid":"12"}])");
+        "500",
+        R"([{"channelid":500,"vestlevel":6,"userid":11},{"channelid":"500","vestlevel":"6","userid":"12"}])");
     answerChannel(json);
 
     const CHANNEL_INFO channel = manager().currentChannelInfo();
@@ -75,13 +76,14 @@ TEST_F(RoomAnswersChannelTest, CurrentChannelTakesSettingsNameAndOwner)
     EXPECT_EQ(channel.m_nOwnerID, 12u);
     EXPECT_EQ(storedSettings(500).ChannelMicTime, 30);
 
-    EXPECT_EQ(hub().namesAmong({"UpDataUI_GetChannelInfo_signle", "Signal_NotifyIMForChanlInfo",
-                                "SendMsg_GetSupportTeamsRequest"}),
-              (std::vector<QByteArray>{"UpDataUI_GetChannelInfo_signle",
-                                       "Signal_NotifyIMForChanlInfo",
-                                       "SendMsg_GetSupportTeamsRequest"}));
+    EXPECT_EQ(
+        hub().namesAmong({"UpDataUI_GetChannelInfo_signle", "Signal_NotifyIMForChanlInfo",
+                          "SendMsg_GetSupportTeamsRequest"}),
+        (std::vector<QByteArray>{"UpDataUI_GetChannelInfo_signle", "Signal_NotifyIMForChanlInfo",
+                                 "SendMsg_GetSupportTeamsRequest"}));
     EXPECT_EQ(hub().args("UpDataUI_GetChannelInfo_signle").value(0).toInt(), 500);
-    EXPECT_EQ(hub().args("Signal_NotifyIMForChanlInfo").value(0).toString(), QStringLiteral("夜猫子"));
+    EXPECT_EQ(hub().args("Signal_NotifyIMForChanlInfo").value(0).toString(),
+              QStringLiteral("夜猫子"));
 }
 
 struct OwnerCase
@@ -107,11 +109,13 @@ TEST_P(RoomChannelOwnerTest, OwnerDecidesTheSupportTeamRequest)
 INSTANTIATE_TEST_SUITE_P(
     Owners, RoomChannelOwnerTest,
     ::testing::Values(
-        OwnerCase{"OwnerOfAnotherChannel", R"([{"channelid":501,"vestlevel":6,"userid":11}])", 0, false},
-        OwnerCase{"ManagerBelowOwner", R"([{"channelid":500,"vestlevel":5,"userid":11}])", 0, false},
+        OwnerCase{"OwnerOfAnotherChannel", R"([{"channelid":501,"vestlevel":6,"userid":11}])", 0,
+                  false},
+        OwnerCase{"ManagerBelowOwner", R"([{"channelid":500,"vestlevel":5,"userid":11}])", 0,
+                  false},
         OwnerCase{"NoArray", R"({"channelid":500,"vestlevel":6,"userid":11})", 0, false},
-        OwnerCase{"OwnerIdBeyond32Bits", R"([{"channelid":500,"vestlevel":6,"userid":"6000000001"}])",
-                  6000000001u, true}),
+        OwnerCase{"OwnerIdBeyond32Bits",
+                  R"([{"channelid":500,"vestlevel":6,"userid":"6000000001"}])", 6000000001u, true}),
     [](const ::testing::TestParamInfo<OwnerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomAnswersChannelTest, AnotherChannelOnlyUpdatesItsOwnSettings)
@@ -203,21 +207,23 @@ TEST_F(RoomAnswersAnchorTest, SuccessFillsTheAnchorAndAnnouncesItInOrder)
     EXPECT_EQ(manager().m_nAnchorInfoRetry, 0);
 
     EXPECT_EQ(hub().names(),
-              (std::vector<QByteArray>{"UpDataUI_BeSetLiveNotifyMe_signle",
-                                       "UpDataUI_SetLiveNotifyMeCount_sigle",
-                                       "UpDataUI_GetAnchorInfo_signle",
-                                       "UpDataUI_GetSupportTeams_signle",
-                                       "UpDataUI_AnchorFlowerTotalNum_signle",
-                                       "UpdateUI_NotifyOpenNobility_signle"}));
+              (std::vector<QByteArray>{
+                  "UpDataUI_BeSetLiveNotifyMe_signle", "UpDataUI_SetLiveNotifyMeCount_sigle",
+                  "UpDataUI_GetAnchorInfo_signle", "UpDataUI_GetSupportTeams_signle",
+                  "UpDataUI_AnchorFlowerTotalNum_signle", "UpdateUI_NotifyOpenNobility_signle"}));
     EXPECT_EQ(hub().args("UpDataUI_BeSetLiveNotifyMe_signle"), (QVariantList{1LL, 3003LL}));
     EXPECT_EQ(hub().args("UpDataUI_SetLiveNotifyMeCount_sigle"), (QVariantList{3003LL, 42}));
     EXPECT_EQ(hub().args("UpDataUI_AnchorFlowerTotalNum_signle"), QVariantList{88LL});
 
     EXPECT_EQ(logMessages(QStringLiteral("SetLive.txt")),
-              QStringList{QStringLiteral("进入房间获取选中直播通知，用户ID为：1001，用户昵称为：self，主播id为：3003，主播昵称为：主播甲")});
-    EXPECT_EQ(logMessages(QStringLiteral("GetAnchorInfo.txt")),
-              (QStringList{QStringLiteral("获取主播信息响应。主播ID:3003"),
-                           QStringLiteral("ShowDataManager::RecvMsg_GetAnchorInfo:获取主播信息响应成功。主播ID:3003")}));
+              QStringList{QStringLiteral("进入房间获取选中直播通知，用户ID为：1001，用户昵称为：sel"
+                                         "f，主播id为：3003，主播昵称为：主播甲")});
+    EXPECT_EQ(
+        logMessages(QStringLiteral("GetAnchorInfo.txt")),
+        (QStringList{
+            QStringLiteral("获取主播信息响应。主播ID:3003"),
+            QStringLiteral(
+                "ShowDataManager::RecvMsg_GetAnchorInfo:获取主播信息响应成功。主播ID:3003")}));
 }
 
 struct DecorationCase
@@ -249,11 +255,14 @@ TEST_P(RoomAnchorDecorationTest, LevelsFromTheDecorationText)
 
 INSTANTIATE_TEST_SUITE_P(
     Decoration, RoomAnchorDecorationTest,
-    ::testing::Values(DecorationCase{"StringAndNull", R"({"viplevel":"5","noblelevel":null})", 5, 9},
-                      DecorationCase{"NumberIsNoString", R"({"viplevel":5,"noblelevel":"2"})", 0, 2},
-                      DecorationCase{"EmptyText", "", 0, 0},
-                      DecorationCase{"NotANumber", R"({"viplevel":"five"})", 0, 0}),
-    [](const ::testing::TestParamInfo<DecorationCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        DecorationCase{"StringAndNull", R"({"viplevel":"5","noblelevel":null})", 5, 9},
+        DecorationCase{"NumberIsNoString", R"({"viplevel":5,"noblelevel":"2"})", 0, 2},
+        DecorationCase{"EmptyText", "", 0, 0},
+        DecorationCase{"NotANumber", R"({"viplevel":"five"})", 0, 0}),
+    [](const ::testing::TestParamInfo<DecorationCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(RoomAnswersAnchorTest, UnknownLiveChoiceKeepsTheStoredOne)
 {

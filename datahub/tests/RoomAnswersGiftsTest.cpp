@@ -3,10 +3,11 @@
 // folder, named by the same safe rule where they are written and looked up,
 // and fetched while the room callback worker holds no lock.
 
-#include "RoomTestSupport.h"
-
 #include "HttpReqAndRes.h"
+#include "RoomTestSupport.h"
 #include "WebApiSettings.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/qt/HttpTestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "testsupport/TempDir.h"
-#include "testsupport/qt/HttpTestServer.h"
 
 using roomtest::RoomFixture;
 using testsupport::HttpRequestRecord;
@@ -162,10 +160,9 @@ TEST_F(RoomAnswersGiftsTest, PictureNamesFromTheServerStayInsideTheFolder)
     const QByteArray longName = "0123456789012345678901234567890123456789.png"; // 44 characters
     serve(longName, "long");
     serve("sub/dir/deep.png", "deep");
-    const std::string json = std::string(R"({"globalgiftconf":[)") + R"({"id":"1","pic":")" +
-                             longName.toStdString() + R"("},)" +
-                             R"({"id":"2","pic":"sub/dir/deep.png"},)" +
-                             R"({"id":"3","pic":".."}]})";
+    const std::string json =
+        std::string(R"({"globalgiftconf":[)") + R"({"id":"1","pic":")" + longName.toStdString() +
+        R"("},)" + R"({"id":"2","pic":"sub/dir/deep.png"},)" + R"({"id":"3","pic":".."}]})";
     answer(json);
     const QMap<int, GIFT_INFO> gifts = catalogue();
     // The name a download writes is the name a reader looks up.
@@ -175,7 +172,8 @@ TEST_F(RoomAnswersGiftsTest, PictureNamesFromTheServerStayInsideTheFolder)
     EXPECT_EQ(fileContent(gifts.value(2).m_strPicPath), QByteArray("deep"));
     EXPECT_TRUE(gifts.value(3).m_strPicPath.isEmpty()) << "no safe name, nothing fetched";
     EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("sub")));
-    EXPECT_EQ(QDir(QString::fromStdString(m_install.str())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    EXPECT_EQ(QDir(QString::fromStdString(m_install.str()))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("skin")});
 
     // Found on disk the next time, so never fetched twice.
@@ -224,7 +222,8 @@ TEST_F(RoomAnswersGiftsTest, DownloadsRunWhileNoLockOfTheUserInterfaceIsHeld)
     answer(R"({"globalgiftconf":[{"id":"6","pic":"slow.png"}]})");
     ASSERT_EQ(fetches("/slow.png"), 1);
     EXPECT_TRUE(busy.isEmpty()) << busy.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(seenDuringDownload, QStringLiteral("old.png")) << "readers see the old catalogue whole";
+    EXPECT_EQ(seenDuringDownload, QStringLiteral("old.png"))
+        << "readers see the old catalogue whole";
     EXPECT_TRUE(manager().GetGiftPath(5).isEmpty()) << "then the new one whole";
     EXPECT_EQ(manager().GetGiftPath(6), m_folder + QStringLiteral("slow.png"));
 }

@@ -104,11 +104,11 @@ TEST_F(RoomLookupsTest, BannerBackgroundForACount)
         qint64 effect;
     };
     const Case cases[] = {
-        {1, 1, 7}, {1, 5, 7}, {1, 10, 8}, {1, 50, 8}, {1, 99, 9}, {1, 100, 0}, {1, 0, 0},
-        {2, 10, 9},  // the last matching pair decides
-        {3, 10, 0},  // no effect at the picked index
-        {4, 5, 0},   // a single group has no pair
-        {9, 1, 0},   // no such gift
+        {1, 1, 7},  {1, 5, 7},   {1, 10, 8}, {1, 50, 8},
+        {1, 99, 9}, {1, 100, 0}, {1, 0, 0},  {2, 10, 9}, // the last matching pair decides
+        {3, 10, 0},                                      // no effect at the picked index
+        {4, 5, 0},                                       // a single group has no pair
+        {9, 1, 0},                                       // no such gift
     };
     for (const Case& c : cases) {
         EXPECT_EQ(manager().GetstarBg(c.gift, c.count), c.effect) << c.gift << "/" << c.count;
@@ -182,8 +182,8 @@ TEST_F(RoomLightsTest, AnchorLightInWhicheverContainerHoldsHim)
     manager().ChangeHostOpenAVLight(40, state_up_mic);
     EXPECT_EQ(talkTypeOf(40), 2);
     EXPECT_TRUE(manager().m_bHostLightUserFound);
-    EXPECT_EQ(hub().names(), (std::vector<QByteArray>{"signal_UpdateHostMicStateLight",
-                                                      "signal_ChangeUserInfo"}));
+    EXPECT_EQ(hub().names(),
+              (std::vector<QByteArray>{"signal_UpdateHostMicStateLight", "signal_ChangeUserInfo"}));
     EXPECT_EQ(hub().args("signal_UpdateHostMicStateLight").value(0).toInt(), 2);
     EXPECT_EQ(hub().args("signal_ChangeUserInfo").value(0).toLongLong(), 40);
     const QString p = QStringLiteral("ShowDataManager::ChangeHostOpenAVLight:");
@@ -191,7 +191,8 @@ TEST_F(RoomLightsTest, AnchorLightInWhicheverContainerHoldsHim)
               (QStringList{p + QStringLiteral("更新本地麦序列表主播状态灯start."),
                            p + QStringLiteral("更新本地麦序列表主播状态灯完毕"),
                            p + QStringLiteral("Succeed To Get UserInfo By UserID:40"),
-                           p + QStringLiteral("m_ChannelUserList数据更新完毕."), p + QStringLiteral("end.")}));
+                           p + QStringLiteral("m_ChannelUserList数据更新完毕."),
+                           p + QStringLiteral("end.")}));
 
     setAnchor(30);
     manager().ChangeHostOpenAVLight(30, state_null);
@@ -226,8 +227,9 @@ TEST_F(RoomLightsTest, AnyUsersLight)
     EXPECT_TRUE(hub().names().empty());
     const QString p = QStringLiteral("ShowDataManager::ChangeOnlineHostAVLight:");
     const QStringList log = logMessages(QStringLiteral("MicOrderListLog.txt"));
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{p + QStringLiteral("---->Start."),
-                                                    p + QStringLiteral("Userid数据不符合条件.Userid=0")}));
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{p + QStringLiteral("---->Start."),
+                           p + QStringLiteral("Userid数据不符合条件.Userid=0")}));
 }
 
 struct ButtonCase
@@ -257,7 +259,8 @@ TEST_P(RoomOwnButtonTest, OwnAudioVideoButton)
     manager().NotifyMicHostInfo();
     EXPECT_EQ(hub().count("signal_SetDispHostAVButton"), c.shown ? 1 : 0);
     if (c.shown) {
-        EXPECT_EQ(hub().args("signal_SetDispHostAVButton"), (QVariantList{true, qulonglong(kOwnUserId)}));
+        EXPECT_EQ(hub().args("signal_SetDispHostAVButton"),
+                  (QVariantList{true, qulonglong(kOwnUserId)}));
     }
     EXPECT_EQ(logLines(QStringLiteral("RecvMsg_NotifyAnchorMicStarted.txt")).size(), 1);
 }

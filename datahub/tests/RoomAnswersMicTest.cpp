@@ -2,7 +2,6 @@
 // speaking, the room's microphone state and the queue itself.
 
 #include "RoomTestSupport.h"
-
 #include "show/ShowSeCodeLink.h"
 
 #include <QMutexLocker>
@@ -76,9 +75,11 @@ TEST_P(RoomMenuMicTest, ActionRaisesItsSignal)
     const QStringList log = logMessages(QStringLiteral("RecvMsg_ControlMenuMic.txt"));
     ASSERT_FALSE(log.isEmpty());
     if (*c.word) {
-        EXPECT_EQ(log.last(),
-                  QStringLiteral("ShowDataManager::RecvMsg_ControlMenuMic:UserID:1001 收到管理员管理麦序响应,") +
-                      QString::fromUtf8(c.word));
+        EXPECT_EQ(
+            log.last(),
+            QStringLiteral(
+                "ShowDataManager::RecvMsg_ControlMenuMic:UserID:1001 收到管理员管理麦序响应,") +
+                QString::fromUtf8(c.word));
     } else {
         EXPECT_TRUE(log.last().endsWith(QStringLiteral("process_flag=0")));
     }
@@ -86,18 +87,25 @@ TEST_P(RoomMenuMicTest, ActionRaisesItsSignal)
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, RoomMenuMicTest,
-    ::testing::Values(
-        MenuCase{"Connect", 0, 4004, {"signal_ConnFirMic"}, "连麦"},
-        MenuCase{"Disconnect", 1, 4004, {"signal_DisConnMic"}, "取消连麦"},
-        MenuCase{"MoveToSecond", 2, 4004, {"signal_DispatFirMic"}, "移到2麦"},
-        MenuCase{"Down", 3, 4004, {"signal_DownOneMic"}, "麦序下移"},
-        MenuCase{"Up", 4, 4004, {"signal_UpOneMic"}, "麦序上移"},
-        MenuCase{"ClearOther", 5, 4004, {"signal_ClearMic"}, "清除麦序"},
-        MenuCase{"ClearAnchor", 5, kAnchor, {"UpDataUI_HideAnchorInfo_signle", "signal_ClearMic"}, "清除麦序"},
-        MenuCase{"RemoveAnchor", 6, kAnchor, {"UpDataUI_HideAnchorInfo_signle", "signal_RemFromMic"}, "从麦序移除"},
-        MenuCase{"RemoveOther", 6, 4004, {"signal_RemFromMic"}, "从麦序移除"},
-        MenuCase{"DoubleTime", 7, 4004, {"signal_AddOneTimeMicTime"}, "增加一倍麦时"},
-        MenuCase{"Unknown", 8, kAnchor, {}, ""}),
+    ::testing::Values(MenuCase{"Connect", 0, 4004, {"signal_ConnFirMic"}, "连麦"},
+                      MenuCase{"Disconnect", 1, 4004, {"signal_DisConnMic"}, "取消连麦"},
+                      MenuCase{"MoveToSecond", 2, 4004, {"signal_DispatFirMic"}, "移到2麦"},
+                      MenuCase{"Down", 3, 4004, {"signal_DownOneMic"}, "麦序下移"},
+                      MenuCase{"Up", 4, 4004, {"signal_UpOneMic"}, "麦序上移"},
+                      MenuCase{"ClearOther", 5, 4004, {"signal_ClearMic"}, "清除麦序"},
+                      MenuCase{"ClearAnchor",
+                               5,
+                               kAnchor,
+                               {"UpDataUI_HideAnchorInfo_signle", "signal_ClearMic"},
+                               "清除麦序"},
+                      MenuCase{"RemoveAnchor",
+                               6,
+                               kAnchor,
+                               {"UpDataUI_HideAnchorInfo_signle", "signal_RemFromMic"},
+                               "从麦序移除"},
+                      MenuCase{"RemoveOther", 6, 4004, {"signal_RemFromMic"}, "从麦序移除"},
+                      MenuCase{"DoubleTime", 7, 4004, {"signal_AddOneTimeMicTime"}, "增加一倍麦时"},
+                      MenuCase{"Unknown", 8, kAnchor, {}, ""}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomAnswersMicTest, MenuConnectSetsTheLinkedFlagAndDoubleTimeCarriesTheMicTime)
@@ -119,16 +127,19 @@ TEST_F(RoomAnswersMicTest, MenuFailuresOnlyLog)
     EXPECT_FALSE(manager().m_bConnectMic);
     const QString head = QStringLiteral("ShowDataManager::RecvMsg_ControlMenuMic:");
     const QString user = head + QStringLiteral("UserID:1001 ");
-    EXPECT_EQ(logMessages(QStringLiteral("RecvMsg_ControlMenuMic.txt")),
-              (QStringList{head + QStringLiteral("错误，err_no == -1"),
-                           user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
-                           user + QStringLiteral("接收管理员管理麦序响应失败。"),
-                           user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
-                           user + QStringLiteral("接收管理员管理麦序响应失败,没有数据。"),
-                           user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
-                           user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
-                           user + QStringLiteral("收到管理员管理麦序响应,process_flag=0"),
-                           user + QStringLiteral("收到管理员管理麦序响应,res.channel_id != m_curChannelInfo.m_nChannelID")}));
+    EXPECT_EQ(
+        logMessages(QStringLiteral("RecvMsg_ControlMenuMic.txt")),
+        (QStringList{
+            head + QStringLiteral("错误，err_no == -1"),
+            user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
+            user + QStringLiteral("接收管理员管理麦序响应失败。"),
+            user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
+            user + QStringLiteral("接收管理员管理麦序响应失败,没有数据。"),
+            user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
+            user + QStringLiteral("收到管理员管理麦序响应,err_no=0"),
+            user + QStringLiteral("收到管理员管理麦序响应,process_flag=0"),
+            user + QStringLiteral(
+                       "收到管理员管理麦序响应,res.channel_id != m_curChannelInfo.m_nChannelID")}));
 }
 
 struct QueueCase
@@ -164,12 +175,27 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"TakeMic", 3, 0, 4004, 0, kHere, {"UpHostMicInfor", "signal_RobMic"}, false},
         QueueCase{"LeaveMic", 3, 1, 4004, 0, kHere, {"UpHostMicInfor", "signal_DownMic"}, false},
         QueueCase{"QueueOtherAction", 3, 2, 4004, 0, kHere, {"UpHostMicInfor"}, false},
-        QueueCase{"ControlAnyAction", 4, 7, 4004, 0, kHere, {"UpHostMicInfor", "signal_CtrlMic"}, false},
+        QueueCase{
+            "ControlAnyAction", 4, 7, 4004, 0, kHere, {"UpHostMicInfor", "signal_CtrlMic"}, false},
         QueueCase{"Forbid", 5, 0, 4004, 0, kHere, {"UpHostMicInfor", "signal_ForbidMic"}, false},
-        QueueCase{"AnchorAction5", 0, 5, kAnchor, 0, kHere, {"UpHostMicInfor", "UpDataUI_HideAnchorInfo_signle"}, false},
+        QueueCase{"AnchorAction5",
+                  0,
+                  5,
+                  kAnchor,
+                  0,
+                  kHere,
+                  {"UpHostMicInfor", "UpDataUI_HideAnchorInfo_signle"},
+                  false},
         QueueCase{"AudioMode", 1, 0, 4004, 0, kHere, {"UpHostMicInfor"}, false},
         QueueCase{"ModeChangeElsewhere", 2, 0, 4004, 0, kHere + 1, {"UpHostMicInfor"}, true},
-        QueueCase{"QueueFailed", 3, 0, 4004, 1, kHere, {"UpHostMicInfor", "Signal_SetVedioAndAudioState"}, false},
+        QueueCase{"QueueFailed",
+                  3,
+                  0,
+                  4004,
+                  1,
+                  kHere,
+                  {"UpHostMicInfor", "Signal_SetVedioAndAudioState"},
+                  false},
         QueueCase{"ControlFailed", 4, 0, 4004, 1, kHere, {"UpHostMicInfor"}, false},
         QueueCase{"OtherChannel", 3, 0, 4004, 0, kHere + 1, {"UpHostMicInfor"}, false}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
@@ -212,7 +238,8 @@ TEST_F(RoomAnswersMicTest, FreeSpeakResultAndAnsweredFlag)
 
 // ---- State and queue ---------------------------------------------------------
 
-GetMicStateInfoResponse_s stateAnswer(quint64 firstMic, quint64 media, std::vector<std::uint64_t>& speakers)
+GetMicStateInfoResponse_s stateAnswer(quint64 firstMic, quint64 media,
+                                      std::vector<std::uint64_t>& speakers)
 {
     GetMicStateInfoResponse_s res{};
     res.channel_id = RoomFixture::kChannelId;
@@ -236,7 +263,8 @@ class RoomMicStateTest : public RoomFixture
 protected:
     void answerState(const GetMicStateInfoResponse_s& res, int error = 0)
     {
-        deliver([&](IKoraCallBackNotify& n) { n.OnGetMicStateInfo(res, 1, error, "error code 500"); });
+        deliver(
+            [&](IKoraCallBackNotify& n) { n.OnGetMicStateInfo(res, 1, error, "error code 500"); });
     }
 };
 
@@ -261,11 +289,10 @@ TEST_F(RoomMicStateTest, StateIsStoredAndTheNewAnchorIsAskedFor)
         EXPECT_EQ(state.m_speakUserIds, (QList<quint64>{11, 12}));
     }
     EXPECT_EQ(manager().currentAnchorInfo().m_Anchor_id, 3003);
-    EXPECT_EQ(hub().names(),
-              (std::vector<QByteArray>{"UpDateMicState", "SendMsg_GetAnchorInfoRequest",
-                                       "SendMsg_GetIntimateRequest",
-                                       "SendMsg_GetExpendTopUserRequest",
-                                       "signal_SetWaitLivePicture", "signal_GetAVServerIPAndPort"}));
+    EXPECT_EQ(hub().names(), (std::vector<QByteArray>{
+                                 "UpDateMicState", "SendMsg_GetAnchorInfoRequest",
+                                 "SendMsg_GetIntimateRequest", "SendMsg_GetExpendTopUserRequest",
+                                 "signal_SetWaitLivePicture", "signal_GetAVServerIPAndPort"}));
     EXPECT_EQ(hub().args("signal_SetWaitLivePicture").value(0).toBool(), true);
     // The anchor request reaches its slot on the application's thread.
     ASSERT_TRUE(waitForCalls("GetAnchorInfo", 1));
@@ -292,12 +319,14 @@ TEST_F(RoomMicStateTest, NoFirstMicUserAsksForNothing)
 
 TEST_F(RoomMicStateTest, WaitingPictureOnlyForMediaStatesOneAndThree)
 {
-    const std::pair<quint64, bool> cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, false}};
+    const std::pair<quint64, bool> cases[] = {
+        {0, false}, {1, true}, {2, false}, {3, true}, {4, false}};
     std::vector<std::uint64_t> none;
     int index = 0;
     for (const auto& [media, waiting] : cases) {
         answerState(stateAnswer(0, media, none));
-        EXPECT_EQ(hub().args("signal_SetWaitLivePicture", index++).value(0).toBool(), waiting) << media;
+        EXPECT_EQ(hub().args("signal_SetWaitLivePicture", index++).value(0).toBool(), waiting)
+            << media;
     }
 }
 
@@ -310,7 +339,8 @@ TEST_F(RoomMicStateTest, FailedStateIsAskedAgainThreeTimesSinceTheLastGoodOne)
     }
     EXPECT_EQ(callsOf("GetMicStateInfo").size(), 3u);
     EXPECT_EQ(logMessages(QStringLiteral("GetMicStateInfo.txt")).last(),
-              QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应错误,err_msg=error code 500,重试3次"));
+              QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应错误,err_"
+                             "msg=error code 500,重试3次"));
     EXPECT_TRUE(hub().names().empty());
 
     GetMicStateInfoResponse_s elsewhere = res;
@@ -359,7 +389,8 @@ TEST_F(RoomMicStateTest, QueueAnswerReplacesTheQueue)
     res.user_count = 0;
     res.users = nullptr;
     deliver([&](IKoraCallBackNotify& n) { n.OnGetMicUserList(res, 1, -1, kOk); });
-    EXPECT_EQ(manager().GetMicUserList().m_listMicUser.size(), 2) << "a failed answer keeps the queue";
+    EXPECT_EQ(manager().GetMicUserList().m_listMicUser.size(), 2)
+        << "a failed answer keeps the queue";
     deliver([&](IKoraCallBackNotify& n) { n.OnGetMicUserList(res, 1, 0, kOk); });
     EXPECT_TRUE(manager().GetMicUserList().m_listMicUser.isEmpty());
     EXPECT_EQ(hub().count("UpDataUI_GetMicUserList_signle"), 2);

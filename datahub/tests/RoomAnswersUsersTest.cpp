@@ -2,16 +2,14 @@
 // contribution ranking and its changes, the owner's support team and the
 // collected channels.
 
-#include "RoomTestSupport.h"
-
 #include "HttpReqAndRes.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
+#include "RoomTestSupport.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QMutexLocker>
 #include <QSignalSpy>
-
-#include "testsupport/qt/QtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +102,16 @@ TEST_F(RoomAnswersUsersTest, UsersAreFiledIntoTheirListsInOrder)
     EXPECT_EQ(manager().m_nOnlineUserPage, 1);
     EXPECT_EQ(manager().m_nOnlineUserCount, 77);
     EXPECT_EQ(hub().names(),
-              (std::vector<QByteArray>{"UpDataUI_GetCarNum_signle", "UpDataUI_GetVipTopUser_signle",
-                                       "UpDataUI_GetOnlineUserInfo_signle",
-                                       "UpDataUI_OnlineUserCount_signale",
-                                       "UpDataUI_GetCarConfig_signle",
-                                       "UpDataUI_SetOnlineHostRearLight_signle"}));
+              (std::vector<QByteArray>{
+                  "UpDataUI_GetCarNum_signle", "UpDataUI_GetVipTopUser_signle",
+                  "UpDataUI_GetOnlineUserInfo_signle", "UpDataUI_OnlineUserCount_signale",
+                  "UpDataUI_GetCarConfig_signle", "UpDataUI_SetOnlineHostRearLight_signle"}));
     EXPECT_EQ(hub().args("UpDataUI_GetCarNum_signle").value(0).toLongLong(), 2);
 
     const QStringList log = logMessages(QStringLiteral("UserInfo.txt"));
     ASSERT_EQ(log.size(), 6);
-    EXPECT_EQ(log.at(2), QStringLiteral("获取响应成功。频道ID为:500,获取在线用户的昵称:user2,人数为：2,vip等级为：3,在线用户的ID为：2,马甲等级为：1"));
+    EXPECT_EQ(log.at(2), QStringLiteral("获取响应成功。频道ID为:500,获取在线用户的昵称:user2,"
+                                        "人数为：2,vip等级为：3,在线用户的ID为：2,马甲等级为：1"));
     EXPECT_EQ(logMessages(QStringLiteral("VipTopUser.txt")).size(), 3);
 }
 
@@ -121,13 +119,15 @@ TEST_F(RoomAnswersUsersTest, PartsAreMergedAndTheChangeCountIsTheLastPartsSize)
 {
     std::vector<UserInfo_s> first;
     for (int i = 0; i < 50; ++i) {
-        first.push_back(onlineUser(static_cast<quint64>(100 + i), static_cast<std::uint32_t>(i % 4)));
+        first.push_back(
+            onlineUser(static_cast<quint64>(100 + i), static_cast<std::uint32_t>(i % 4)));
     }
     answerPart(first);
     EXPECT_EQ(manager().m_nOnlineUserChanged, 50);
     std::vector<UserInfo_s> second;
     for (int i = 0; i < 20; ++i) {
-        second.push_back(onlineUser(static_cast<quint64>(200 + i), static_cast<std::uint32_t>(i % 5)));
+        second.push_back(
+            onlineUser(static_cast<quint64>(200 + i), static_cast<std::uint32_t>(i % 5)));
     }
     answerPart(second, 0, kChannelId, 0, 1);
     EXPECT_EQ(manager().m_nOnlineUserChanged, 20);
@@ -221,8 +221,8 @@ TEST_F(RoomAnswersUsersTest, IconStateFollowsTheWriteLimits)
         bool barred;
         int talkType;
     };
-    const Case cases[] = {{0, 0, false, 0}, {0, 5, true, 4}, {1, 3, false, 4}, {1, 4, false, 0},
-                          {2, 0, false, 4}, {2, 1, false, 0}};
+    const Case cases[] = {{0, 0, false, 0}, {0, 5, true, 4},  {1, 3, false, 4},
+                          {1, 4, false, 0}, {2, 0, false, 4}, {2, 1, false, 0}};
     for (const Case& c : cases) {
         manager().m_nChannelLimitType = c.limitType;
         {
@@ -242,14 +242,17 @@ TEST_F(RoomAnswersUsersTest, FailedPartsAreAskedAgainUntilThreeRequests)
 {
     DataIntActGlobalSignal::instance()->GetOnlineUserInfoRequest();
     ASSERT_TRUE(waitForCalls("GetOnlineUserInfo", 1));
-    const auto request = roomtest::recordOf<GetOnlineUserInfoRequest_s>(callsOf("GetOnlineUserInfo").at(0));
+    const auto request =
+        roomtest::recordOf<GetOnlineUserInfoRequest_s>(callsOf("GetOnlineUserInfo").at(0));
     EXPECT_EQ(request.index, 0u);
     EXPECT_EQ(request.singlepack_count, 50u);
     for (int i = 0; i < 3; ++i) {
         answerPart({}, -1);
     }
     EXPECT_EQ(callsOf("GetOnlineUserInfo").size(), 3u);
-    EXPECT_EQ(logMessages(QStringLiteral("UserInfo.txt")).count(QStringLiteral("获取在线用户列表失败")), 3);
+    EXPECT_EQ(
+        logMessages(QStringLiteral("UserInfo.txt")).count(QStringLiteral("获取在线用户列表失败")),
+        3);
     EXPECT_TRUE(hub().namesAmong({"UpDataUI_GetOnlineUserInfo_signle"}).empty());
 }
 
@@ -267,7 +270,9 @@ TEST_F(RoomAnswersUsersTest, FirstPartRequestStartsFromEmptyLists)
     answerPart({onlineUser(1), onlineUser(2, 1, 1, 1)});
     DataIntActGlobalSignal::instance()->GetOnlineUserInfoRequest();
     ASSERT_TRUE(waitForCalls("GetOnlineUserInfo", 1));
-    EXPECT_EQ(roomtest::recordOf<GetOnlineUserInfoRequest_s>(callsOf("GetOnlineUserInfo").at(0)).index, 1u);
+    EXPECT_EQ(
+        roomtest::recordOf<GetOnlineUserInfoRequest_s>(callsOf("GetOnlineUserInfo").at(0)).index,
+        1u);
     EXPECT_EQ(manager().GetOnLineUserList().size(), 2) << "a later part keeps the lists";
 
     {
@@ -293,7 +298,9 @@ TEST_F(RoomAnswersUsersTest, HeartsLeftToday)
         int stored;
         int emitted; // -1: nothing emitted
     };
-    const Case cases[] = {{kOwnUserId, 5, 2, 3, 3}, {kOwnUserId, 2, 5, 3, 3}, {kOwnUserId, 4, 4, 0, 0},
+    const Case cases[] = {{kOwnUserId, 5, 2, 3, 3},
+                          {kOwnUserId, 2, 5, 3, 3},
+                          {kOwnUserId, 4, 4, 0, 0},
                           {77, 9, 0, 0, -1}};
     int emissions = 0;
     for (const Case& c : cases) {
@@ -302,7 +309,8 @@ TEST_F(RoomAnswersUsersTest, HeartsLeftToday)
         res.amusement_level = c.level;
         res.heart = c.hearts;
         deliver([&](IKoraCallBackNotify& n) { n.OnGetAmusementTask(res, 1, 0, kOk); });
-        EXPECT_EQ(manager().currentUserInfo().m_nRoomValue4, c.stored) << c.level << "/" << c.hearts;
+        EXPECT_EQ(manager().currentUserInfo().m_nRoomValue4, c.stored)
+            << c.level << "/" << c.hearts;
         if (c.emitted >= 0) {
             EXPECT_EQ(hub().args("UpDataUI_GetAmusementTask_signle", emissions++).value(0).toInt(),
                       c.emitted);
@@ -379,8 +387,10 @@ TEST_F(RoomRankingTest, RankingIsSortedAndAnnouncedWithTheLastEntry)
         EXPECT_EQ(manager().m_expendTopUserList.at(1).m_strNickName, QStringLiteral("777"));
         EXPECT_EQ(manager().m_expendTopUserList.at(1).m_nRankLevel, 2);
     }
-    EXPECT_EQ(logMessages(QStringLiteral("ExpendTopInfo.txt")).at(2),
-              QStringLiteral("获取贡献榜信息响应,频道ID为:500,用户的昵称:777,爵位为：2,贡献值为：10,人数为：3"));
+    EXPECT_EQ(
+        logMessages(QStringLiteral("ExpendTopInfo.txt")).at(2),
+        QStringLiteral(
+            "获取贡献榜信息响应,频道ID为:500,用户的昵称:777,爵位为：2,贡献值为：10,人数为：3"));
 }
 
 TEST_F(RoomRankingTest, RankingAnswersThatAreNotTaken)
@@ -392,7 +402,8 @@ TEST_F(RoomRankingTest, RankingAnswersThatAreNotTaken)
     answerRanking({ranked(9, 50)}, -1);
     EXPECT_EQ(ranking(), (std::vector<std::pair<qint64, qint64>>{{1, 5}}));
     EXPECT_TRUE(hub().names().empty());
-    EXPECT_EQ(logMessages(QStringLiteral("ExpendTopInfo.txt")).last(), QStringLiteral("err_no等于-1"));
+    EXPECT_EQ(logMessages(QStringLiteral("ExpendTopInfo.txt")).last(),
+              QStringLiteral("err_no等于-1"));
 }
 
 TEST_F(RoomRankingTest, ChangeMovesOrAddsTheUser)
@@ -401,7 +412,8 @@ TEST_F(RoomRankingTest, ChangeMovesOrAddsTheUser)
     change(3, 40);
     EXPECT_EQ(ranking(), (std::vector<std::pair<qint64, qint64>>{{3, 40}, {1, 30}, {2, 20}}));
     change(4, 25, kChannelId, "");
-    EXPECT_EQ(ranking(), (std::vector<std::pair<qint64, qint64>>{{3, 40}, {1, 30}, {4, 25}, {2, 20}}));
+    EXPECT_EQ(ranking(),
+              (std::vector<std::pair<qint64, qint64>>{{3, 40}, {1, 30}, {4, 25}, {2, 20}}));
     {
         QMutexLocker locker(&manager().m_expendTopUserMutex);
         EXPECT_EQ(manager().m_expendTopUserList.at(2).m_strNickName, QStringLiteral("777"));

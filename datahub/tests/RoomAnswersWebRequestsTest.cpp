@@ -1,20 +1,18 @@
 // The room's web requests: each slot posts the form data of its kind, with
 // every value encoded, to the loopback web API host.
 
-#include "RoomTestSupport.h"
-
 #include "HttpRequestType.h"
+#include "RoomTestSupport.h"
 #include "WebApiSettings.h"
 #include "WebForm.h"
 #include "WebSession.h"
+#include "testsupport/qt/HttpTestServer.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-#include "testsupport/qt/HttpTestServer.h"
-#include "testsupport/qt/QtWait.h"
 
 using roomtest::RoomFixture;
 
@@ -46,7 +44,8 @@ protected:
     {
         m_server.clearRequests();
         action();
-        EXPECT_TRUE(testsupport::qtWaitUntil([&] { return m_server.requests().size() == 1; }, 10000));
+        EXPECT_TRUE(
+            testsupport::qtWaitUntil([&] { return m_server.requests().size() == 1; }, 10000));
         const auto requests = m_server.requests();
         return requests.isEmpty() ? testsupport::HttpRequestRecord{} : requests.first();
     }
@@ -90,13 +89,15 @@ TEST_F(RoomWebRequestsTest, EachSlotPostsItsFormData)
         {"managers", HTTP_GET_MANAGER_LIST, [](auto* hub) { hub->GetMgrList(9); }, "channelid=9"},
         {"background", HTTP_GET_VIDEO_BACKGROUND, [](auto* hub) { hub->GetVideoBackPics(10); },
          "channelid=10"},
-        {"anchor pictures", HTTP_GET_ANCHOR_PICS, [](auto* hub) { hub->GetAncPics(3); }, "userid=3"},
+        {"anchor pictures", HTTP_GET_ANCHOR_PICS, [](auto* hub) { hub->GetAncPics(3); },
+         "userid=3"},
         {"anchor level", HTTP_GET_ANCHOR_LEVEL, [](auto* hub) { hub->GetAncLev(4); }, "userid=4"},
         {"channel head", HTTP_MOD_CHANNEL_HEAD, [](auto* hub) { hub->ModChnHead(9, 2); },
          "channelid=9&iconid=2"},
         {"channel info", HTTP_MOD_CHANNEL_INFO,
          [](auto* hub) {
-             hub->ModChnInfo((1LL << 32) + 1, QStringLiteral("名字"), 3, QStringLiteral("say \"hi\""));
+             hub->ModChnInfo((1LL << 32) + 1, QStringLiteral("名字"), 3,
+                             QStringLiteral("say \"hi\""));
          },
          QByteArray(R"({"channelid":1,"channelname":"名字","strChnDesc":"say \"hi\"","type":3})")},
         {"channel set", HTTP_MOD_CHANNEL_SET, [](auto* hub) { hub->ModChnSet((1LL << 32) - 1); },

@@ -16,7 +16,8 @@ protected:
     {
         LevelControl_s res{};
         res.json = json;
-        deliver([&](IKoraCallBackNotify& n) { n.OnGetControlGlobal(res, 1, error, "error code 200"); });
+        deliver(
+            [&](IKoraCallBackNotify& n) { n.OnGetControlGlobal(res, 1, error, "error code 200"); });
     }
 
     bool has(int gradeClass, int level, int right)
@@ -54,20 +55,35 @@ TEST_F(RoomAuthorityTest, LevelsHoldTheirCodesAndThoseOfTheLevelsBelow)
     answer(kFullTable);
     const Check checks[] = {
         // Manage levels count from 0; each holds the codes of the ones below.
-        {0, 0, 1, true},  {0, 0, 3, false}, {0, 1, 1, true},  {0, 1, 2, true},
-        {0, 2, 1, true},  {0, 2, 2, true},  {0, 2, 3, true},
+        {0, 0, 1, true},
+        {0, 0, 3, false},
+        {0, 1, 1, true},
+        {0, 1, 2, true},
+        {0, 2, 1, true},
+        {0, 2, 2, true},
+        {0, 2, 3, true},
         {0, 2, 4, false}, // a number instead of a string reads as 0
-        {0, 2, 0, true},  {0, 3, 1, false},
+        {0, 2, 0, true},
+        {0, 3, 1, false},
         // VIP levels count from 1.
-        {1, 0, 7, false}, {1, 1, 7, true},  {1, 1, 8, true},  {1, 1, 9, false},
-        {1, 2, 9, true},  {1, 2, 7, true},
+        {1, 0, 7, false},
+        {1, 1, 7, true},
+        {1, 1, 8, true},
+        {1, 1, 9, false},
+        {1, 2, 9, true},
+        {1, 2, 7, true},
         // No "AllNoble": the class is absent.
-        {2, 1, 7, false}, {2, 0, 0, false},
+        {2, 1, 7, false},
+        {2, 0, 0, false},
         // Anchor types count from 0; an empty part reads as 0; an entry that
         // is no object still makes its level, with the code 0 of its empty
         // text.
-        {3, 0, 5, true},  {3, 0, 0, true},  {3, 0, 6, true},  {3, 1, 6, true},
-        {3, 1, 0, true},  {3, 2, 5, false},
+        {3, 0, 5, true},
+        {3, 0, 0, true},
+        {3, 0, 6, true},
+        {3, 1, 6, true},
+        {3, 1, 0, true},
+        {3, 2, 5, false},
     };
     for (const Check& c : checks) {
         EXPECT_EQ(has(c.gradeClass, c.level, c.right), c.expected)
@@ -93,7 +109,8 @@ TEST_F(RoomAuthorityTest, FailedAnswerKeepsTheTableAndInvalidTextEmptiesIt)
 
 TEST_F(RoomAuthorityTest, GroupWhoseValueIsNoArrayIsLeftOut)
 {
-    answer(R"({"AllVest":{"Vest":{"functionlist":"[\"1\"]"}},"AllNoble":{"Noble":[{"functionlist":"3"}]}})");
+    answer(
+        R"({"AllVest":{"Vest":{"functionlist":"[\"1\"]"}},"AllNoble":{"Noble":[{"functionlist":"3"}]}})");
     EXPECT_FALSE(has(0, 0, 1));
     EXPECT_TRUE(has(2, 1, 3));
 }

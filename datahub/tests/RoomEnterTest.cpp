@@ -5,15 +5,14 @@
 // delivers them.
 
 #include "RoomTestSupport.h"
-
 #include "show/ShowSeCodeLink.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using roomtest::RoomFixture;
 using roomtest::recordOf;
+using roomtest::RoomFixture;
 using roomtest::setText;
 
 namespace {
@@ -126,12 +125,12 @@ TEST_F(RoomEnterTest, WholeChainFromBlackListToAnnouncedRoom)
     EXPECT_FALSE(manager().m_bLeftRoom);
 
     answerOwnInfo(ownInfo());
-    EXPECT_EQ(hub().namesAmong({"UpDataUI_EnterChannel_signle", "UpDataUI_GetUserInfo_signle",
-                                "SendMsg_CurUserheaderpic_signle", "ForbidEnterChannel_signal",
-                                "EnterRoomfailed_signle", "BeTickoutChannel_signal"}),
-              (std::vector<QByteArray>{"UpDataUI_EnterChannel_signle",
-                                       "UpDataUI_GetUserInfo_signle",
-                                       "SendMsg_CurUserheaderpic_signle"}));
+    EXPECT_EQ(
+        hub().namesAmong({"UpDataUI_EnterChannel_signle", "UpDataUI_GetUserInfo_signle",
+                          "SendMsg_CurUserheaderpic_signle", "ForbidEnterChannel_signal",
+                          "EnterRoomfailed_signle", "BeTickoutChannel_signal"}),
+        (std::vector<QByteArray>{"UpDataUI_EnterChannel_signle", "UpDataUI_GetUserInfo_signle",
+                                 "SendMsg_CurUserheaderpic_signle"}));
 
     const SHOW_USER_INFO self = manager().currentUserInfo();
     EXPECT_EQ(self.m_strNickName, QStringLiteral("小明"));
@@ -150,16 +149,17 @@ TEST_F(RoomEnterTest, WholeChainFromBlackListToAnnouncedRoom)
     EXPECT_EQ(self.m_nLumonum, 880001);
     EXPECT_EQ(self.m_nCarTypeId, 12u);
 
-    EXPECT_EQ(logMessages(QStringLiteral("Enterroom.txt")), (QStringList{
-        QStringLiteral("获取频道黑名单列表请求，用户id:1001,房间id：500----------"),
-        QStringLiteral("获取频道黑名单列表响应，用户id:1001,房间id：500"),
-        QStringLiteral("进入频道请求，用户id:1001,房间id：500"),
-        QStringLiteral("进入频道响应，用户id:1001,房间id：500"),
-        QStringLiteral("获取用户信息请求，用户id:1001,房间id：500"),
-        QStringLiteral("获取用户信息响应，用户id:1001,房间id：500"),
-        QStringLiteral("获取用户信息响应，用户id:1001,房间id：500,马甲等级[5]"),
-        QStringLiteral("进入频道成功通知ui，用户id:1001,房间id：500========="),
-    }));
+    EXPECT_EQ(logMessages(QStringLiteral("Enterroom.txt")),
+              (QStringList{
+                  QStringLiteral("获取频道黑名单列表请求，用户id:1001,房间id：500----------"),
+                  QStringLiteral("获取频道黑名单列表响应，用户id:1001,房间id：500"),
+                  QStringLiteral("进入频道请求，用户id:1001,房间id：500"),
+                  QStringLiteral("进入频道响应，用户id:1001,房间id：500"),
+                  QStringLiteral("获取用户信息请求，用户id:1001,房间id：500"),
+                  QStringLiteral("获取用户信息响应，用户id:1001,房间id：500"),
+                  QStringLiteral("获取用户信息响应，用户id:1001,房间id：500,马甲等级[5]"),
+                  QStringLiteral("进入频道成功通知ui，用户id:1001,房间id：500========="),
+              }));
     EXPECT_EQ(logMessages(QStringLiteral("Modifysex.txt")),
               QStringList{QStringLiteral("用户ID为：1001，进入房间获取当前用户性别为男——————")});
 }
@@ -167,11 +167,11 @@ TEST_F(RoomEnterTest, WholeChainFromBlackListToAnnouncedRoom)
 struct BlackListCase
 {
     const char* name;
-    int entries;          // entries naming other users of this channel
-    bool listOwnUser;     // one more entry: the own user in this channel
+    int entries;           // entries naming other users of this channel
+    bool listOwnUser;      // one more entry: the own user in this channel
     bool ownUserElsewhere; // one more entry: the own user in another channel
-    const char* next;     // the request that follows, or "" for none
-    int partAfter;        // m_nChannelBlackListPart afterwards
+    const char* next;      // the request that follows, or "" for none
+    int partAfter;         // m_nChannelBlackListPart afterwards
 };
 
 class RoomEnterBlackListTest : public RoomEnterTest,
@@ -199,8 +199,8 @@ TEST_P(RoomEnterBlackListTest, PartDecidesTheNextStep)
     EXPECT_EQ(callsOf("EnterChannel").size(), next == "EnterChannel" ? 1u : 0u);
     EXPECT_EQ(callsOf("GetChannelBlackList").size(), next == "GetChannelBlackList" ? 2u : 1u);
     if (next == "GetChannelBlackList") {
-        EXPECT_EQ(recordOf<GetChannelBlackListRequest_s>(callsOf("GetChannelBlackList").at(1)).index,
-                  1u);
+        EXPECT_EQ(
+            recordOf<GetChannelBlackListRequest_s>(callsOf("GetChannelBlackList").at(1)).index, 1u);
     }
     EXPECT_EQ(manager().m_nChannelBlackListPart, c.partAfter);
     EXPECT_EQ(hub().count("ForbidEnterChannel_signal"), c.listOwnUser ? 1 : 0);
@@ -209,14 +209,14 @@ TEST_P(RoomEnterBlackListTest, PartDecidesTheNextStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, RoomEnterBlackListTest,
-    ::testing::Values(
-        BlackListCase{"empty part", 0, false, false, "EnterChannel", 0},
-        BlackListCase{"short part", 199, false, false, "EnterChannel", 1},
-        BlackListCase{"full part", 200, false, false, "GetChannelBlackList", 2},
-        BlackListCase{"over full part", 201, false, false, "", 1},
-        BlackListCase{"own user listed", 3, true, false, "", 0},
-        BlackListCase{"own user listed last of a full part", 199, true, false, "", 0},
-        BlackListCase{"own user listed for another channel", 3, false, true, "EnterChannel", 1}),
+    ::testing::Values(BlackListCase{"empty part", 0, false, false, "EnterChannel", 0},
+                      BlackListCase{"short part", 199, false, false, "EnterChannel", 1},
+                      BlackListCase{"full part", 200, false, false, "GetChannelBlackList", 2},
+                      BlackListCase{"over full part", 201, false, false, "", 1},
+                      BlackListCase{"own user listed", 3, true, false, "", 0},
+                      BlackListCase{"own user listed last of a full part", 199, true, false, "", 0},
+                      BlackListCase{"own user listed for another channel", 3, false, true,
+                                    "EnterChannel", 1}),
     [](const ::testing::TestParamInfo<BlackListCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -341,8 +341,7 @@ struct OwnInfoCase
     const char* sexLine; // the whole message
 };
 
-class RoomEnterOwnInfoTest : public RoomEnterTest,
-                             public ::testing::WithParamInterface<OwnInfoCase>
+class RoomEnterOwnInfoTest : public RoomEnterTest, public ::testing::WithParamInterface<OwnInfoCase>
 {
 };
 
@@ -362,23 +361,25 @@ TEST_P(RoomEnterOwnInfoTest, StoredFields)
     EXPECT_EQ(self.m_nAnchorType, c.anchorType);
     EXPECT_EQ(self.m_nPlatformType, c.platformStored);
     EXPECT_EQ(self.m_nLevel, c.growthStored);
-    EXPECT_EQ(logMessages(QStringLiteral("Modifysex.txt")), QStringList{QString::fromUtf8(c.sexLine)});
+    EXPECT_EQ(logMessages(QStringLiteral("Modifysex.txt")),
+              QStringList{QString::fromUtf8(c.sexLine)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Decoration, RoomEnterOwnInfoTest,
     ::testing::Values(
-        OwnInfoCase{"strings override", R"({"noblelevel":"5","anchortype":"2"})", 1, 1, 1, "10",
-                    0, 5, 2, 4, 10, "用户ID为：1001，进入房间获取当前用户性别为女——————"},
-        OwnInfoCase{"number is no string", R"({"noblelevel":5,"anchortype":"3"})", 4, 1, 2, "10",
-                    1, 0, 3, 2, 10, "用户ID为：1001，进入房间获取当前用户性别为男——————"},
-        OwnInfoCase{"null keeps the answer's fields", R"({"noblelevel":null,"anchortype":null})",
-                    4, 3, 3, "7", 1, 4, 3, 3, 7, "用户ID为：1001，进入房间获取当前用户性别为男——————"},
+        OwnInfoCase{"strings override", R"({"noblelevel":"5","anchortype":"2"})", 1, 1, 1, "10", 0,
+                    5, 2, 4, 10, "用户ID为：1001，进入房间获取当前用户性别为女——————"},
+        OwnInfoCase{"number is no string", R"({"noblelevel":5,"anchortype":"3"})", 4, 1, 2, "10", 1,
+                    0, 3, 2, 10, "用户ID为：1001，进入房间获取当前用户性别为男——————"},
+        OwnInfoCase{"null keeps the answer's fields", R"({"noblelevel":null,"anchortype":null})", 4,
+                    3, 3, "7", 1, 4, 3, 3, 7, "用户ID为：1001，进入房间获取当前用户性别为男——————"},
         OwnInfoCase{"missing anchor type", R"({"noblelevel":"6"})", 4, 3, 4, "7", 1, 6, 0, 6, 7,
                     "用户ID为：1001，进入房间获取当前用户性别为男——————"},
-        OwnInfoCase{"anchor type out of range", R"({"noblelevel":"6","anchortype":"4"})", 4, 3,
-                    5, "7", 1, 6, 0, 5, 7, "用户ID为：1001，进入房间获取当前用户性别为男——————"},
-        OwnInfoCase{"not an object", "[1,2]", 4, 3, 6, "12ab", 1, 0, 0, 0, 0, "用户ID为：1001，进入房间获取当前用户性别为男——————"},
+        OwnInfoCase{"anchor type out of range", R"({"noblelevel":"6","anchortype":"4"})", 4, 3, 5,
+                    "7", 1, 6, 0, 5, 7, "用户ID为：1001，进入房间获取当前用户性别为男——————"},
+        OwnInfoCase{"not an object", "[1,2]", 4, 3, 6, "12ab", 1, 0, 0, 0, 0,
+                    "用户ID为：1001，进入房间获取当前用户性别为男——————"},
         OwnInfoCase{"empty text", "", 4, 3, 8, "", 2, 0, 0, 0, 0, ""}),
     [](const ::testing::TestParamInfo<OwnInfoCase>& info) {
         std::string name = info.param.name;
@@ -424,8 +425,9 @@ TEST_F(RoomEnterTest, EnterAndOwnInformationRequestsReportFailureToo)
     journal().scriptResults({0});
     answerEnter(0);
     EXPECT_EQ(hub().count("EnterRoomfailed_signle"), 2);
-    EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt")),
-              (QStringList{QStringLiteral("请求进入频道失败"), QStringLiteral("获取用户信息请求失败")}));
+    EXPECT_EQ(
+        logMessages(QStringLiteral("Requestfailed.txt")),
+        (QStringList{QStringLiteral("请求进入频道失败"), QStringLiteral("获取用户信息请求失败")}));
 }
 
 TEST_F(RoomEnterTest, ExitAnswerChangesNothing)

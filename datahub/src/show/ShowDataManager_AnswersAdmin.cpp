@@ -2,9 +2,8 @@
 // speaking, the write limit, the notice, the own black list and the result of
 // a kick the user ordered.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomText.h"
@@ -113,7 +112,8 @@ void ShowDataManager::RecvMsg_GetChannelWriteLimit(GetChannelWriteLimitResponse_
     hub->UpdataUI_GetChannelWriteLimit(limitType);
 }
 
-void ShowDataManager::RecvMsg_GetChannelNotice(GetChannelNoticeResponse_s res, int err_no, const char*)
+void ShowDataManager::RecvMsg_GetChannelNotice(GetChannelNoticeResponse_s res, int err_no,
+                                               const char*)
 {
     if (res.channel_id != currentChannelId() || err_no != 0) {
         return;

@@ -1,8 +1,7 @@
 // The channel's settings and the anchor on the first microphone.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -60,19 +59,24 @@ ChannelSettings readChannelSettings(const QString& text)
     r.ChannelWelCome = json::readText(json::member(root, "ChannelWelCome"));
     r.HeaderPicId = json::readText(json::member(root, "HeaderPicId"));
     const QJsonValue setup = json::member(root, "channelsetup");
-    r.channellimitchatspeedisclock = settingNumber(json::member(setup, "channellimitchatspeedisclock"));
-    r.channellimitchatspeedeffect = settingNumber(json::member(setup, "channellimitchatspeedeffect"));
+    r.channellimitchatspeedisclock =
+        settingNumber(json::member(setup, "channellimitchatspeedisclock"));
+    r.channellimitchatspeedeffect =
+        settingNumber(json::member(setup, "channellimitchatspeedeffect"));
     r.channellimitchatspeedtime = settingNumber(json::member(setup, "channellimitchatspeedtime"));
     const QJsonValue limits = json::member(setup, "memberlimit");
-    r.channelforbidvisitorfreemic = settingNumber(json::member(limits, "channelforbidvisitorfreemic"));
+    r.channelforbidvisitorfreemic =
+        settingNumber(json::member(limits, "channelforbidvisitorfreemic"));
     r.channelforbidvisitorprivatechat =
         settingNumber(json::member(limits, "channelforbidvisitorprivatechat"));
     r.channellimitmambertype = settingNumber(json::member(limits, "channellimitmambertype"));
-    r.channelvisitorsendtextlength = settingNumber(json::member(limits, "channelvisitorsendtextlength"));
+    r.channelvisitorsendtextlength =
+        settingNumber(json::member(limits, "channelvisitorsendtextlength"));
     r.channelforbidpower = settingNumber(json::member(limits, "channelforbidpower"));
 
     // The owner: the last manager of this channel at the owner's level.
-    const QJsonValue managers = json::member(json::member(root, "managelist"), "channelmanageuserinfo");
+    const QJsonValue managers =
+        json::member(json::member(root, "managelist"), "channelmanageuserinfo");
     for (const QJsonValue& manager : json::elements(managers)) {
         if (json::readInt64(json::member(manager, "channelid")) == settings.channelId &&
             settingNumber(json::member(manager, "vestlevel")) == kOwnerVestLevel) {
@@ -95,8 +99,8 @@ void ShowDataManager::RecvMsg_GetChannelInfo(GetChannelInfoResponse_s res, int e
         KORA_TOPIC_LOG(kEnterLog, QStringLiteral("获取频道信息响应，频道json信息长度=0,return!"));
         return;
     }
-    const ChannelSettings settings = readChannelSettings(
-        QString::fromUtf8(res.set_msg, static_cast<int>(res.set_msg_length)));
+    const ChannelSettings settings =
+        readChannelSettings(QString::fromUtf8(res.set_msg, static_cast<int>(res.set_msg_length)));
     bool current = false;
     {
         QMutexLocker locker(&m_roomRecordMutex);
@@ -123,8 +127,9 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
 {
     KORA_TOPIC_LOG(kAnchorLog, QStringLiteral("获取主播信息响应。主播ID:%1").arg(res.user_id));
     if (err_no == -1) {
-        KORA_TOPIC_LOG(kAnchorLog,
-                       QStringLiteral("获取主播信息失败，发送请求次数为：%1").arg(m_nAnchorInfoRetry));
+        KORA_TOPIC_LOG(
+            kAnchorLog,
+            QStringLiteral("获取主播信息失败，发送请求次数为：%1").arg(m_nAnchorInfoRetry));
         if (m_nAnchorInfoRetry < kAnchorInfoAttempts) {
             _SendMsg_GetAnchorInfoRequest();
         }
@@ -134,9 +139,10 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
         return;
     }
     m_nAnchorInfoRetry = 0;
-    KORA_TOPIC_LOG(kAnchorLog,
-                   QStringLiteral("ShowDataManager::RecvMsg_GetAnchorInfo:获取主播信息响应成功。主播ID:%1")
-                       .arg(res.user_id));
+    KORA_TOPIC_LOG(
+        kAnchorLog,
+        QStringLiteral("ShowDataManager::RecvMsg_GetAnchorInfo:获取主播信息响应成功。主播ID:%1")
+            .arg(res.user_id));
 
     const QJsonObject decoration =
         room1::detail::jsonObjectOf(res.anchor_rear_light_icon, sizeof(res.anchor_rear_light_icon));
@@ -168,10 +174,12 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
         a.m_nLumonum = static_cast<qint64>(res.lumoid);
         if (res.live_notify_me == 0) {
             a.m_nRoomValue5 = 1;
-            liveLine = QStringLiteral("进入房间获取选中直播通知，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4");
+            liveLine = QStringLiteral("进入房间获取选中直播通知，用户ID为：%1，用户昵称为：%"
+                                      "2，主播id为：%3，主播昵称为：%4");
         } else if (res.live_notify_me == 1) {
             a.m_nRoomValue5 = 0;
-            liveLine = QStringLiteral("进入房间获取不选中直播通知，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4");
+            liveLine = QStringLiteral("进入房间获取不选中直播通知，用户ID为：%1，用户昵称为：%"
+                                      "2，主播id为：%3，主播昵称为：%4");
         }
         anchor = a;
         ownId = m_curUserInfo.m_nUserID;
@@ -188,9 +196,11 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
     hub->UpDataUI_BeSetLiveNotifyMe(anchor.m_nRoomValue5, anchor.m_Anchor_id);
     hub->UpDataUI_SetLiveNotifyMeCount(anchor.m_Anchor_id, anchor.m_nAnchorValue6);
     hub->UpDataUI_GetAnchorInfo();
-    KORA_TOPIC_LOG(QStringLiteral("ShowDataManagerLog.txt"),
-                   QStringLiteral("ShowDataManager::RecvMsg_GetAnchorInfo:获取主播信息响应：g_pDataGloSignal->instance()->UpDataUI_GetAnchorInfo()m_curAnchorInfo.m_Anchor_id[%1]")
-                       .arg(anchor.m_Anchor_id));
+    KORA_TOPIC_LOG(
+        QStringLiteral("ShowDataManagerLog.txt"),
+        QStringLiteral("ShowDataManager::RecvMsg_GetAnchorInfo:获取主播信息响应：g_pDataGloSignal->"
+                       "instance()->UpDataUI_GetAnchorInfo()m_curAnchorInfo.m_Anchor_id[%1]")
+            .arg(anchor.m_Anchor_id));
     hub->UpDataUI_GetSupportTeams();
     hub->UpDataUI_AnchorFlowerTotalNum(anchor.m_nAnchorValue5);
     hub->UpdateUI_NotifyOpenNobility();

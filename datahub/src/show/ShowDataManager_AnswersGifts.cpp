@@ -1,9 +1,8 @@
 // The room's gift catalogue: gifts, their groups (tabs) and effects (combo
 // counts), with their pictures fetched into the room's picture folder.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/PictureFiles.h"
@@ -44,7 +43,8 @@ int numberOf(const QJsonObject& object, const char* key)
 QList<int> listIds(const QString& text)
 {
     QList<int> ids;
-    const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    const QStringList parts =
+        text.mid(1, text.size() - 2).split(QLatin1Char(','), Qt::KeepEmptyParts);
     for (const QString& part : parts) {
         bool ok = false;
         const int id = part.mid(1, part.size() - 2).toInt(&ok, 10);
@@ -121,8 +121,9 @@ GIFT_INFO readGift(const QJsonObject& object, const CatalogueParts& parts, const
                 gift.m_listGroup.append(*it);
             }
         }
-        std::stable_sort(gift.m_listGroup.begin(), gift.m_listGroup.end(),
-                         [](const GIFT_GROUP& a, const GIFT_GROUP& b) { return a.m_nId < b.m_nId; });
+        std::stable_sort(
+            gift.m_listGroup.begin(), gift.m_listGroup.end(),
+            [](const GIFT_GROUP& a, const GIFT_GROUP& b) { return a.m_nId < b.m_nId; });
     }
     if (object.contains(QLatin1String("effect"))) {
         for (int id : listIds(textOf(object, "effect"))) {
@@ -131,8 +132,9 @@ GIFT_INFO readGift(const QJsonObject& object, const CatalogueParts& parts, const
                 gift.m_listEffect.append(*it);
             }
         }
-        std::stable_sort(gift.m_listEffect.begin(), gift.m_listEffect.end(),
-                         [](const GIFT_EFFECT& a, const GIFT_EFFECT& b) { return a.m_nId < b.m_nId; });
+        std::stable_sort(
+            gift.m_listEffect.begin(), gift.m_listEffect.end(),
+            [](const GIFT_EFFECT& a, const GIFT_EFFECT& b) { return a.m_nId < b.m_nId; });
     }
     return gift;
 }
@@ -144,8 +146,9 @@ void ShowDataManager::RecvMsg_GetGift(GetGiftResponse_s res, int err_no, const c
     if (err_no != 0) {
         return;
     }
-    const QByteArray text = res.json ? QByteArray(res.json, static_cast<int>(qstrnlen(res.json, res.json_length)))
-                                     : QByteArray();
+    const QByteArray text =
+        res.json ? QByteArray(res.json, static_cast<int>(qstrnlen(res.json, res.json_length)))
+                 : QByteArray();
     KORA_TOPIC_LOG(QStringLiteral("GetGiftjson.txt"),
                    QStringLiteral("礼物json为：%1==============").arg(QString::fromUtf8(text)));
 

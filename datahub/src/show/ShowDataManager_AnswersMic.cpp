@@ -1,9 +1,8 @@
 // The microphone: commands on the queue and their answers, free speaking,
 // the room's microphone state and the queue itself.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomText.h"
@@ -53,22 +52,28 @@ void ShowDataManager::RecvMsg_ControlMenuMic(ControlMenuMicResponse_s res, int e
         if (res.process_flag == 1) {
             KORA_TOPIC_LOG(kMenuLog, head + QStringLiteral("接收管理员管理麦序响应失败。"));
         } else if (res.process_flag == 2) {
-            KORA_TOPIC_LOG(kMenuLog, head + QStringLiteral("接收管理员管理麦序响应失败,没有数据。"));
+            KORA_TOPIC_LOG(kMenuLog,
+                           head + QStringLiteral("接收管理员管理麦序响应失败,没有数据。"));
         }
         return;
     }
-    KORA_TOPIC_LOG(kMenuLog, head + QStringLiteral("收到管理员管理麦序响应,process_flag=%1")
-                                        .arg(res.process_flag));
+    KORA_TOPIC_LOG(
+        kMenuLog,
+        head + QStringLiteral("收到管理员管理麦序响应,process_flag=%1").arg(res.process_flag));
     const CHANNEL_INFO channel = currentChannelInfo();
     if (res.channel_id != channel.m_nChannelID) {
-        KORA_TOPIC_LOG(kMenuLog, head + QStringLiteral("收到管理员管理麦序响应,res.channel_id != m_curChannelInfo.m_nChannelID"));
+        KORA_TOPIC_LOG(
+            kMenuLog,
+            head + QStringLiteral(
+                       "收到管理员管理麦序响应,res.channel_id != m_curChannelInfo.m_nChannelID"));
         return;
     }
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     const quint64 anchorId = static_cast<quint64>(currentAnchorInfo().m_Anchor_id);
     if (res.to_uid == anchorId && (res.action == 5 || res.action == 6)) {
         hub->UpDataUI_HideAnchorInfo();
-        KORA_TOPIC_LOG(kMenuLog, head + QStringLiteral("收到管理员管理麦序响应,主播下麦隐藏主播信息"));
+        KORA_TOPIC_LOG(kMenuLog,
+                       head + QStringLiteral("收到管理员管理麦序响应,主播下麦隐藏主播信息"));
     }
     QString word;
     switch (res.action) {
@@ -115,18 +120,22 @@ void ShowDataManager::RecvMsg_ControlMicQueue(ControlMicQueueResponse_s res, int
 {
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     emit hub->UpHostMicInfor(res.uid);
-    const QString head = QStringLiteral("ShowDataManager::RecvMsg_ControlMicQueue:UserID %1 ").arg(res.uid);
+    const QString head =
+        QStringLiteral("ShowDataManager::RecvMsg_ControlMicQueue:UserID %1 ").arg(res.uid);
     if (res.process_flag != 0) {
-        KORA_TOPIC_LOG(kQueueLog, head + QStringLiteral("收到用户相关麦序命令响应失败,type=%1,action=%2")
-                                             .arg(res.type)
-                                             .arg(res.action));
+        KORA_TOPIC_LOG(kQueueLog,
+                       head + QStringLiteral("收到用户相关麦序命令响应失败,type=%1,action=%2")
+                                  .arg(res.type)
+                                  .arg(res.action));
         if (res.type == kQueueMicMode) {
             hub->SetVedioAndAudioState(kTakeMicFailedState);
         }
         return;
     }
     if (res.type == kChooseMicMode) {
-        KORA_TOPIC_LOG(kQueueLog, head + QStringLiteral("收到用户相关麦序命令响应-麦序模式，并发送获取麦序状态请求。"));
+        KORA_TOPIC_LOG(
+            kQueueLog,
+            head + QStringLiteral("收到用户相关麦序命令响应-麦序模式，并发送获取麦序状态请求。"));
         _SendMsg_GetMicStateInfoRequest();
     }
     if (res.channel_id != currentChannelId()) {
@@ -184,15 +193,19 @@ void ShowDataManager::RecvMsg_FreeSpeakMic(RequestFreeVoiceResponse_s res, int, 
 void ShowDataManager::RecvMsg_GetMicStateInfo(GetMicStateInfoResponse_s res, int err_no,
                                               const char* err_msg)
 {
-    KORA_TOPIC_LOG(kStateLog, QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应err_no=%1，当前1麦=%2。")
-                                  .arg(err_no)
-                                  .arg(res.current_first_up_mic_id));
+    KORA_TOPIC_LOG(
+        kStateLog,
+        QStringLiteral(
+            "ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应err_no=%1，当前1麦=%2。")
+            .arg(err_no)
+            .arg(res.current_first_up_mic_id));
     if (err_no == -1) {
         if (m_nMicStateFlag < kMicStateAttempts) {
             _SendMsg_GetMicStateInfoRequest();
             ++m_nMicStateFlag;
             KORA_TOPIC_LOG(QStringLiteral("GetMicStateInfo.txt"),
-                           QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应错误,err_msg=%1,重试%2次")
+                           QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:"
+                                          "收到获取麦状态响应错误,err_msg=%1,重试%2次")
                                .arg(QString::fromUtf8(err_msg ? err_msg : ""))
                                .arg(m_nMicStateFlag));
         }
@@ -235,15 +248,22 @@ void ShowDataManager::RecvMsg_GetMicStateInfo(GetMicStateInfoResponse_s res, int
         QMutexLocker locker(&m_roomRecordMutex);
         m_curAnchorInfo.m_Anchor_id = static_cast<qint64>(firstMicId);
     }
-    KORA_TOPIC_LOG(kStateLog, QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应，当前1麦[%1],当前视频连麦者[%2],是否控麦[%3],是否连麦模式[%4],当前麦序模式[%5],主播状态[%6]")
-                                  .arg(firstMicId)
-                                  .arg(res.current_link_mic_id)
-                                  .arg(res.control_mic_state ? 1 : 0)
-                                  .arg(res.current_link_mic_mode ? 1 : 0)
-                                  .arg(res.current_mic_mode)
-                                  .arg(res.first_id_media_state));
+    KORA_TOPIC_LOG(
+        kStateLog,
+        QStringLiteral(
+            "ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应，当前1麦[%1],"
+            "当前视频连麦者[%2],是否控麦[%3],是否连麦模式[%4],当前麦序模式[%5],主播状态[%6]")
+            .arg(firstMicId)
+            .arg(res.current_link_mic_id)
+            .arg(res.control_mic_state ? 1 : 0)
+            .arg(res.current_link_mic_mode ? 1 : 0)
+            .arg(res.current_mic_mode)
+            .arg(res.first_id_media_state));
     if (firstMicId != 0) {
-        KORA_TOPIC_LOG(kStateLog, QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应,当前1麦ID不为零，并调用GetAnchorInfoRequest发送获取主播信息请求。"));
+        KORA_TOPIC_LOG(
+            kStateLog,
+            QStringLiteral("ShowDataManager::RecvMsg_GetMicStateInfo:收到获取麦状态响应,"
+                           "当前1麦ID不为零，并调用GetAnchorInfoRequest发送获取主播信息请求。"));
         hub->GetAnchorInfoRequest();
         emit hub->SendMsg_GetIntimateRequest();
         hub->GetExpendTopUserRequest();

@@ -2,12 +2,11 @@
 // changes, the owner's support team, the collected channels, and two answers
 // that are accepted and dropped.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "HttpReqAndRes.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomText.h"
@@ -31,8 +30,7 @@ const QString kRankingLog = QStringLiteral("ExpendTopInfo.txt");
 
 // The name shown for a ranked user: the nickname, or the public number when
 // the user has none.
-template <std::size_t N>
-QString rankedName(const char (&nickName)[N], quint64 publicNumber)
+template <std::size_t N> QString rankedName(const char (&nickName)[N], quint64 publicNumber)
 {
     const QString name = room1::detail::utf8Text(nickName);
     return name.isEmpty() ? QString::number(publicNumber) : name;
@@ -44,7 +42,8 @@ const auto byContributionDown = [](const CONTRIUSER_INFO& a, const CONTRIUSER_IN
 
 } // namespace
 
-void ShowDataManager::RecvMsg_GetExpendTopUser(GetExpendTopUserResponse_s res, int err_no, const char*)
+void ShowDataManager::RecvMsg_GetExpendTopUser(GetExpendTopUserResponse_s res, int err_no,
+                                               const char*)
 {
     const int count = res.users ? res.user_count : 0;
     if (count <= 0) {
@@ -68,12 +67,14 @@ void ShowDataManager::RecvMsg_GetExpendTopUser(GetExpendTopUserResponse_s res, i
         user.m_nRankValue1 = static_cast<qint64>(entry.expend_kb_sum);
         user.m_nRankLevel = entry.noble_level;
         ranking.append(user);
-        lines.append(QStringLiteral("获取贡献榜信息响应,频道ID为:%1,用户的昵称:%2,爵位为：%3,贡献值为：%4,人数为：%5")
-                         .arg(channelId)
-                         .arg(user.m_strNickName)
-                         .arg(user.m_nRankLevel)
-                         .arg(entry.expend_kb_sum)
-                         .arg(i + 1));
+        lines.append(
+            QStringLiteral(
+                "获取贡献榜信息响应,频道ID为:%1,用户的昵称:%2,爵位为：%3,贡献值为：%4,人数为：%5")
+                .arg(channelId)
+                .arg(user.m_strNickName)
+                .arg(user.m_nRankLevel)
+                .arg(entry.expend_kb_sum)
+                .arg(i + 1));
     }
     std::stable_sort(ranking.begin(), ranking.end(), byContributionDown);
     {
@@ -103,11 +104,13 @@ void ShowDataManager::RecvMsg_ExpendTopUserChange(ExpendTopUserChangeNotify_s re
     changed.m_strNickName = rankedName(res.calias, res.lumoid);
     changed.m_nRankValue1 = static_cast<qint64>(res.expend_kb_sum);
     changed.m_nRankLevel = res.noble_level;
-    KORA_TOPIC_LOG(kRankingLog, QStringLiteral("贡献榜用户变更,频道ID为:%1,用户的昵称:%2,爵位为：%3,贡献值为：%4")
-                                    .arg(res.channel_id)
-                                    .arg(changed.m_strNickName)
-                                    .arg(changed.m_nRankLevel)
-                                    .arg(res.expend_kb_sum));
+    KORA_TOPIC_LOG(
+        kRankingLog,
+        QStringLiteral("贡献榜用户变更,频道ID为:%1,用户的昵称:%2,爵位为：%3,贡献值为：%4")
+            .arg(res.channel_id)
+            .arg(changed.m_strNickName)
+            .arg(changed.m_nRankLevel)
+            .arg(res.expend_kb_sum));
     {
         QMutexLocker locker(&m_expendTopUserMutex);
         for (int i = 0; i < m_expendTopUserList.size(); ++i) {
@@ -144,9 +147,10 @@ void ShowDataManager::RecvMsg_GetSupportTeams(GetSupportTeamsResponse_s res, int
         supporter.m_nIntimateLevel = static_cast<int>(entry.intimate_level);
         team.append(supporter);
     }
-    std::stable_sort(team.begin(), team.end(), [](const SUPPORTGRP_INFO& a, const SUPPORTGRP_INFO& b) {
-        return a.m_nIntimateValue > b.m_nIntimateValue;
-    });
+    std::stable_sort(team.begin(), team.end(),
+                     [](const SUPPORTGRP_INFO& a, const SUPPORTGRP_INFO& b) {
+                         return a.m_nIntimateValue > b.m_nIntimateValue;
+                     });
     {
         QMutexLocker locker(&m_supportTeamMutex);
         m_supportTeamList = team;

@@ -1,9 +1,8 @@
 // The room's audience, loaded in parts of 50 users, with the status icons
 // that the channel's write limits give them; and the own amusement task.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomText.h"
@@ -47,8 +46,7 @@ void insertSorted(QList<SHOW_USER_INFO>& list, const SHOW_USER_INFO& user, Less 
     list.insert(static_cast<int>(at - list.cbegin()), user);
 }
 
-template <typename Less>
-void ensureSorted(QList<SHOW_USER_INFO>& list, Less less)
+template <typename Less> void ensureSorted(QList<SHOW_USER_INFO>& list, Less less)
 {
     if (!std::is_sorted(list.cbegin(), list.cend(), less)) {
         std::stable_sort(list.begin(), list.end(), less);
@@ -155,13 +153,15 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_strCarId = room1::detail::utf8Text(entry.car_id);
             user.m_strHeadPicId = room1::detail::utf8Text(entry.header_pic_id);
             user.m_bRowMade = false;
-            KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取响应成功。频道ID为:%1,获取在线用户的昵称:%2,人数为：%3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6")
-                                         .arg(res.channel_id)
-                                         .arg(user.m_strNickName)
-                                         .arg(i + 1)
-                                         .arg(user.m_nVipLevel)
-                                         .arg(user.m_nUserID)
-                                         .arg(user.m_nVestLevel));
+            KORA_TOPIC_LOG(
+                kUserLog, QStringLiteral("获取响应成功。频道ID为:%1,获取在线用户的昵称:%2,人数为：%"
+                                         "3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6")
+                              .arg(res.channel_id)
+                              .arg(user.m_strNickName)
+                              .arg(i + 1)
+                              .arg(user.m_nVipLevel)
+                              .arg(user.m_nUserID)
+                              .arg(user.m_nVestLevel));
             SetOnLineUserRearLightIcon(user);
 
             if (user.m_nNobleLevel != 0) {
@@ -174,7 +174,8 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                     insertSorted(m_vipUserList, seat, byNobleLevelDown);
                 }
                 KORA_TOPIC_LOG(QStringLiteral("VipTopUser.txt"),
-                               QStringLiteral("进入房间获取贵宾用户的昵称为：%1，贵族等级为：%2,房间ID为：%3,当前用户ID为：%4")
+                               QStringLiteral("进入房间获取贵宾用户的昵称为：%1，贵族等级为：%2,"
+                                              "房间ID为：%3,当前用户ID为：%4")
                                    .arg(sentNickName)
                                    .arg(user.m_nNobleLevel)
                                    .arg(res.channel_id)
@@ -183,7 +184,8 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             if (user.m_nCarTypeId != 0) {
                 insertSorted(m_carUserList, user, byNobleLevelUp);
                 if (user.m_nUserID == self.m_nUserID) {
-                    userNotices.emplace_back([hub, id = self.m_nUserID] { hub->UpDataUI_NobleIncome(id); });
+                    userNotices.emplace_back(
+                        [hub, id = self.m_nUserID] { hub->UpDataUI_NobleIncome(id); });
                 }
             }
             if (user.m_nVipLevel != 0) {
@@ -217,7 +219,8 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
     hub->UpDataUI_SetOnlineHostRearLight();
 }
 
-void ShowDataManager::RecvMsg_GetAmusementTask(GetAmusementTaskResponse_s res, int err_no, const char*)
+void ShowDataManager::RecvMsg_GetAmusementTask(GetAmusementTaskResponse_s res, int err_no,
+                                               const char*)
 {
     if (err_no != 0) {
         return;
@@ -241,7 +244,8 @@ void ShowDataManager::RecvMsg_GetAmusementTask(GetAmusementTaskResponse_s res, i
     }
     if (changed) {
         KORA_TOPIC_LOG(QStringLiteral("heart.txt"),
-                       QStringLiteral("进入房间获取个人娱乐任务响应用户ID为：%1,主播ID为：%2，剩余心的个数为：%3,个人娱乐等级为：%4,当天点心数:%5")
+                       QStringLiteral("进入房间获取个人娱乐任务响应用户ID为：%1,主播ID为：%"
+                                      "2，剩余心的个数为：%3,个人娱乐等级为：%4,当天点心数:%5")
                            .arg(ownId)
                            .arg(anchorId)
                            .arg(remaining)

@@ -1,7 +1,6 @@
 // The rights table: what each level of each grade class may do in a room.
 
 #include "ShowDataManager.h"
-
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/AuthorityTable.h"
 

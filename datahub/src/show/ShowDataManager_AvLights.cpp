@@ -1,9 +1,8 @@
 // The audio/video status light of the room's users, the own audio/video
 // button of the anchor on the first microphone, and the microphone time.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 
 #include <QMutexLocker>
@@ -46,10 +45,12 @@ void ShowDataManager::ChangeHostOpenAVLight(quint64 userId, enum_user_talk_type 
     const QString prefix = QStringLiteral("ShowDataManager::ChangeHostOpenAVLight:");
     const quint64 anchorId = static_cast<quint64>(currentAnchorInfo().m_Anchor_id);
     if (userId == 0 || userId != anchorId) {
-        KORA_TOPIC_LOG(kMicOrderLog,
-                       prefix + QStringLiteral("Userid数据不符合条件.Userid=%1,m_curAnchorInfo.m_Anchor_id =%2")
-                                    .arg(userId)
-                                    .arg(anchorId));
+        KORA_TOPIC_LOG(
+            kMicOrderLog,
+            prefix +
+                QStringLiteral("Userid数据不符合条件.Userid=%1,m_curAnchorInfo.m_Anchor_id =%2")
+                    .arg(userId)
+                    .arg(anchorId));
         return;
     }
     KORA_TOPIC_LOG(kMicOrderLog, prefix + QStringLiteral("更新本地麦序列表主播状态灯start."));
@@ -83,8 +84,9 @@ void ShowDataManager::ChangeOnlineHostAVLight(quint64 userId, enum_user_talk_typ
     }
     SHOW_USER_INFO user;
     if (!GetUserInfo(static_cast<qint64>(userId), user)) {
-        KORA_TOPIC_LOG(kMicOrderLog, prefix + QStringLiteral("Cannot Get UserInfo By UserID:%1，return.")
-                                                  .arg(userId));
+        KORA_TOPIC_LOG(kMicOrderLog,
+                       prefix +
+                           QStringLiteral("Cannot Get UserInfo By UserID:%1，return.").arg(userId));
         m_bHostLightUserFound = false;
         return;
     }
@@ -116,16 +118,21 @@ void ShowDataManager::NotifyMicHostInfo()
     }
     const QString logFile = QStringLiteral("RecvMsg_NotifyAnchorMicStarted.txt");
     if (ownId != anchorUserId) {
-        KORA_TOPIC_LOG(logFile, QStringLiteral("ShowDataManager::NotifyMicHostInfo：通知麦序主播信息->隐藏开关音视频按钮:主播[%1]非当前用户[%2]。")
-                                    .arg(anchorUserId)
-                                    .arg(ownId));
+        KORA_TOPIC_LOG(logFile,
+                       QStringLiteral("ShowDataManager::NotifyMicHostInfo：通知麦序主播信息->"
+                                      "隐藏开关音视频按钮:主播[%1]非当前用户[%2]。")
+                           .arg(anchorUserId)
+                           .arg(ownId));
         return;
     }
     if (ownAnchorType < kStarAnchor) {
-        KORA_TOPIC_LOG(logFile, QStringLiteral("ShowDataManager::NotifyMicHostInfo：通知麦序主播信息->隐藏开关音视频按钮:主播[%1]是当前用户[%2],但非星级主播[%3]，无权限开视频。")
-                                    .arg(anchorUserId)
-                                    .arg(ownId)
-                                    .arg(ownAnchorType));
+        KORA_TOPIC_LOG(
+            logFile, QStringLiteral(
+                         "ShowDataManager::NotifyMicHostInfo：通知麦序主播信息->隐藏开关音视频按钮:"
+                         "主播[%1]是当前用户[%2],但非星级主播[%3]，无权限开视频。")
+                         .arg(anchorUserId)
+                         .arg(ownId)
+                         .arg(ownAnchorType));
         return;
     }
     const QString values = QStringLiteral("主播[%1],频道[%2],频道OW[%3],主播所属公会[%4]")
@@ -134,13 +141,19 @@ void ShowDataManager::NotifyMicHostInfo()
                                .arg(ownerId)
                                .arg(unionId);
     if (ownerId == static_cast<quint64>(ownId) || unionId == channelId) {
-        DataIntActGlobalSignal::instance()->SetDispHostAVButton(true, static_cast<qulonglong>(ownId));
-        KORA_TOPIC_LOG(logFile, QStringLiteral("ShowDataManager::NotifyMicHostInfo:通知麦序主播信息->显示开关音视频按钮:") +
-                                    values);
+        DataIntActGlobalSignal::instance()->SetDispHostAVButton(true,
+                                                                static_cast<qulonglong>(ownId));
+        KORA_TOPIC_LOG(
+            logFile,
+            QStringLiteral(
+                "ShowDataManager::NotifyMicHostInfo:通知麦序主播信息->显示开关音视频按钮:") +
+                values);
         return;
     }
-    KORA_TOPIC_LOG(logFile, QStringLiteral("ShowDataManager::NotifyMicHostInfo:通知麦序主播信息->隐藏开关音视频按钮:") +
-                                values);
+    KORA_TOPIC_LOG(
+        logFile,
+        QStringLiteral("ShowDataManager::NotifyMicHostInfo:通知麦序主播信息->隐藏开关音视频按钮:") +
+            values);
 }
 
 void ShowDataManager::DispMicTimeLen()

@@ -1,9 +1,8 @@
 // Entering a room: the channel's black list, the enter request and its answer,
 // the own room information that completes the entering, and the exit answer.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomText.h"
@@ -145,8 +144,8 @@ void ShowDataManager::RecvMsg_GetUserInfo(UserInfo_s res, int, const char*)
         self.m_nPlatformType = TransferPlatformType(res.platform_type);
 
         // The decoration text overrides the noble level and the anchor type.
-        const QJsonObject decoration = room1::detail::jsonObjectOf(res.rear_light_icon,
-                                                                   sizeof(res.rear_light_icon));
+        const QJsonObject decoration =
+            room1::detail::jsonObjectOf(res.rear_light_icon, sizeof(res.rear_light_icon));
         if (const auto noble = room1::detail::decorationNumber(decoration, "noblelevel")) {
             self.m_nNobleLevel = *noble;
         }
@@ -161,11 +160,11 @@ void ShowDataManager::RecvMsg_GetUserInfo(UserInfo_s res, int, const char*)
         gender = self.m_nSex;
     }
 
-    KORA_TOPIC_LOG(kEnterLog, idPair(QStringLiteral("获取用户信息响应，用户id:%1,房间id：%2"), userId,
-                                     channelId));
+    KORA_TOPIC_LOG(kEnterLog, idPair(QStringLiteral("获取用户信息响应，用户id:%1,房间id：%2"),
+                                     userId, channelId));
     KORA_TOPIC_LOG(kEnterLog,
-                   idPair(QStringLiteral("获取用户信息响应，用户id:%1,房间id：%2,马甲等级[%3]"), userId,
-                          channelId)
+                   idPair(QStringLiteral("获取用户信息响应，用户id:%1,房间id：%2,马甲等级[%3]"),
+                          userId, channelId)
                        .arg(manageLevel));
     QString genderLine;
     if (gender == 1) {
@@ -177,8 +176,9 @@ void ShowDataManager::RecvMsg_GetUserInfo(UserInfo_s res, int, const char*)
 
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_EnterChannel();
-    KORA_TOPIC_LOG(kEnterLog, idPair(QStringLiteral("进入频道成功通知ui，用户id:%1,房间id：%2========="),
-                                     userId, channelId));
+    KORA_TOPIC_LOG(kEnterLog,
+                   idPair(QStringLiteral("进入频道成功通知ui，用户id:%1,房间id：%2========="),
+                          userId, channelId));
     hub->UpDataUI_GetUserInfo();
     hub->UpDataUI_CurUserheaderpic();
     ++m_nGetUserInfoCount;

@@ -3,9 +3,8 @@
 // goes with this combo count), the orders of the room's sorted lists, and the
 // combo-gift queue.
 
-#include "ShowDataManager.h"
-
 #include "QUserManger.h"
+#include "ShowDataManager.h"
 
 #include <QMutexLocker>
 
@@ -37,8 +36,9 @@ QString ShowDataManager::GetUserNickname(quint64 userId)
 NobleLel ShowDataManager::GetUserNoble(quint64 userId)
 {
     SHOW_USER_INFO user;
-    return GetUserInfo(static_cast<qint64>(userId), user) ? static_cast<NobleLel>(user.m_nNobleLevel)
-                                                          : null_lvl;
+    return GetUserInfo(static_cast<qint64>(userId), user)
+               ? static_cast<NobleLel>(user.m_nNobleLevel)
+               : null_lvl;
 }
 
 QList<SHOW_USER_INFO> ShowDataManager::GetOnLineUserList()

@@ -5,10 +5,9 @@
 // state, sends it and stores its sequence number (room1::detail::
 // sendRoomRequest).
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/room1/RoomRequests.h"
 
@@ -60,14 +59,16 @@ void ShowDataManager::_SendMsg_GetChannelBlackListRequest()
     ++m_nChannelBlackListPart;
     request.singlepack_count = kBlackListPartSize;
     const QString failure = QStringLiteral("获取频道黑名单列表 请求失败");
-    const auto sequence = room1::detail::sendRoomRequest(
-        kKeyChannelBlackList, failure,
-        [&](DataManager& dm) { return dm.Send_GetChannelBlackListRequest(request); });
+    const auto sequence =
+        room1::detail::sendRoomRequest(kKeyChannelBlackList, failure, [&](DataManager& dm) {
+            return dm.Send_GetChannelBlackListRequest(request);
+        });
     if (!sequence) {
         return;
     }
-    KORA_TOPIC_LOG(kEnterLog, idPair(QStringLiteral("获取频道黑名单列表请求，用户id:%1,房间id：%2----------"),
-                                     request.uid, request.channel_id));
+    KORA_TOPIC_LOG(kEnterLog,
+                   idPair(QStringLiteral("获取频道黑名单列表请求，用户id:%1,房间id：%2----------"),
+                          request.uid, request.channel_id));
     if (*sequence == 0) {
         failEntering(failure);
     }
@@ -80,9 +81,10 @@ void ShowDataManager::_SendMsg_EnterChannelRequest(qulonglong ChannelID, qulongl
     request.uid = UserID;
     request.platform_type = kPcPlatform;
     const QString failure = QStringLiteral("请求进入频道失败");
-    const auto sequence = room1::detail::sendRoomRequest(
-        kKeyEnterChannel, failure,
-        [&](DataManager& dm) { return dm.Send_EnterChannelRequest(request); });
+    const auto sequence =
+        room1::detail::sendRoomRequest(kKeyEnterChannel, failure, [&](DataManager& dm) {
+            return dm.Send_EnterChannelRequest(request);
+        });
     if (!sequence) {
         return;
     }
@@ -103,9 +105,10 @@ void ShowDataManager::_SendMsg_GetUserInfoRequest()
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
     const QString failure = QStringLiteral("获取用户信息请求失败");
-    const auto sequence = room1::detail::sendRoomRequest(
-        kKeyGetUserInfo, failure,
-        [&](DataManager& dm) { return dm.Send_GetUserInfoRequest(request); });
+    const auto sequence =
+        room1::detail::sendRoomRequest(kKeyGetUserInfo, failure, [&](DataManager& dm) {
+            return dm.Send_GetUserInfoRequest(request);
+        });
     if (!sequence) {
         return;
     }
@@ -131,7 +134,8 @@ void ShowDataManager::_SendMsg_GetAnchorInfoRequest()
         request.uid2 = static_cast<quint64>(m_curAnchorInfo.m_Anchor_id);
     }
     KORA_TOPIC_LOG(QStringLiteral("GetAnchorInfo.txt"),
-                   QStringLiteral("ShowDataManager::_SendMsg_GetAnchorInfoRequest:发送获取主播信息请求。用户ID:%1 频道ID:%2 主播ID:%3")
+                   QStringLiteral("ShowDataManager::_SendMsg_GetAnchorInfoRequest:"
+                                  "发送获取主播信息请求。用户ID:%1 频道ID:%2 主播ID:%3")
                        .arg(request.uid)
                        .arg(request.channel_id)
                        .arg(request.uid2));
@@ -153,10 +157,9 @@ void ShowDataManager::_SendMsg_GetMicStateInfoRequest()
         request.uid = static_cast<quint64>(m_curUserInfo.m_nUserID);
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
-    room1::detail::sendRoomRequest(kKeyGetMicState, QStringLiteral("获取麦序请求失败"),
-                                   [&](DataManager& dm) {
-                                       return dm.Send_GetMicStateInfoRequest(request);
-                                   });
+    room1::detail::sendRoomRequest(
+        kKeyGetMicState, QStringLiteral("获取麦序请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetMicStateInfoRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_GetOnlineUserInfoRequest()
@@ -209,8 +212,7 @@ void ShowDataManager::_SendMsg_GetBlackListRequest()
     }
     request.index = static_cast<quint64>(static_cast<qint64>(m_nUserBlackListPart));
     request.singlepack_count = kBlackListPartSize;
-    room1::detail::sendRoomRequest(kKeyUserBlackList, QStringLiteral("获取用户黑名单请求失败"),
-                                   [&](DataManager& dm) {
-                                       return dm.Send_GetUserBlackListRequest(request);
-                                   });
+    room1::detail::sendRoomRequest(
+        kKeyUserBlackList, QStringLiteral("获取用户黑名单请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetUserBlackListRequest(request); });
 }

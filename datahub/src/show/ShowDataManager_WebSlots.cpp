@@ -5,7 +5,6 @@
 // object; the reply is read and announced by the request object.
 
 #include "ShowDataManager.h"
-
 #include "WebForm.h"
 #include "WebSession.h"
 #include "managers/TopicLog.h"
@@ -37,7 +36,8 @@ void ShowDataManager::postWebForm(HttpReqAndRes& request, const QByteArray& form
     // Request objects post on the thread that owns them.
     if (QThread::currentThread() != request.thread()) {
         QMetaObject::invokeMethod(
-            &request, [&request, formData] {
+            &request,
+            [&request, formData] {
                 request.SetPostData(formData);
                 request.PostRequest();
             },
@@ -81,13 +81,15 @@ void ShowDataManager::ModCurUserInfo(USER_TEMPINFO userInfo)
 
 void ShowDataManager::GetChnInfo_signleFun(qlonglong channelId)
 {
-    postWebForm(m_webRequestManager.m_reqChannelInfo,
-                WebForm().add("channelid", channelId).add("userID", WebSession::userId()).encoded());
+    postWebForm(
+        m_webRequestManager.m_reqChannelInfo,
+        WebForm().add("channelid", channelId).add("userID", WebSession::userId()).encoded());
 }
 
 void ShowDataManager::GetMgrList_signleFun(qlonglong channelId)
 {
-    postWebForm(m_webRequestManager.m_reqManagerList, WebForm().add("channelid", channelId).encoded());
+    postWebForm(m_webRequestManager.m_reqManagerList,
+                WebForm().add("channelid", channelId).encoded());
 }
 
 void ShowDataManager::GetVideoBackpic(qlonglong channelId)

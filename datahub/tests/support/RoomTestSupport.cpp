@@ -2,16 +2,14 @@
 
 #include "DataManager.h"
 #include "show/ShowSeCodeLink.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
 
-#include "testsupport/qt/QtWait.h"
-
 namespace roomtest {
 
-HubSignalLog::HubSignalLog(QObject* source)
-    : m_source(source)
+HubSignalLog::HubSignalLog(QObject* source) : m_source(source)
 {
     const QMetaObject* meta = source->metaObject();
     const int slotBase = QObject::staticMetaObject.methodCount();
@@ -128,8 +126,8 @@ QStringList RoomFixture::logMessages(const QString& fileName) const
 }
 
 RoomFixture::RoomFixture()
-    : m_journal(std::make_shared<CoreFakeJournal>())
-    , m_install(std::make_unique<CoreFakeInstall>(m_journal))
+    : m_journal(std::make_shared<CoreFakeJournal>()),
+      m_install(std::make_unique<CoreFakeInstall>(m_journal))
 {
     DataManager::CreateInstance();
     m_manager = ShowDataManager::instance();
@@ -164,16 +162,14 @@ std::vector<CoreFakeCall> RoomFixture::callsOf(const std::string& operation) con
 
 bool RoomFixture::waitForCalls(const std::string& operation, std::size_t count, int timeoutMs)
 {
-    return testsupport::qtWaitUntil([&] { return callsOf(operation).size() >= count; },
-                                    timeoutMs);
+    return testsupport::qtWaitUntil([&] { return callsOf(operation).size() >= count; }, timeoutMs);
 }
 
 bool RoomFixture::waitForWorkerIdle(int timeoutMs)
 {
     return testsupport::qtWaitUntil(
         [&] {
-            return m_manager->pendingCallbackCount() == 0 &&
-                   !m_manager->isCallbackThreadRunning();
+            return m_manager->pendingCallbackCount() == 0 && !m_manager->isCallbackThreadRunning();
         },
         timeoutMs);
 }

@@ -68,8 +68,7 @@ private:
 };
 
 // Copies a text into a fixed array of a network record (bounded, zero-filled).
-template <std::size_t N>
-void setText(char (&target)[N], const char* text)
+template <std::size_t N> void setText(char (&target)[N], const char* text)
 {
     std::memset(target, 0, N);
     std::strncpy(target, text, N - 1);
@@ -80,8 +79,7 @@ void setText(char (&target)[N], const char* text)
 QStringList messagesOf(const QStringList& lines);
 
 // A record's bytes as the fake network object recorded them.
-template <typename Record>
-Record recordOf(const CoreFakeCall& call)
+template <typename Record> Record recordOf(const CoreFakeCall& call)
 {
     Record record{};
     std::memcpy(static_cast<void*>(&record), call.record.data(),

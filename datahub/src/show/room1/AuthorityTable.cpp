@@ -16,8 +16,8 @@ struct Group
     const char* outerKey;
     const char* innerKey;
     int gradeClass;
-    int firstLevel;     // level key of the first entry
-    bool jsonCodeList;  // "functionlist" holds a JSON array of strings
+    int firstLevel;    // level key of the first entry
+    bool jsonCodeList; // "functionlist" holds a JSON array of strings
 };
 
 // "Vest" and "Anchor" count levels from 0, "Vip" and "Noble" from 1.
@@ -61,15 +61,15 @@ AuthorityTable parseAuthorityTable(const char* json)
 {
     AuthorityTable table;
     QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray(json ? json : ""), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &error);
     if (error.error != QJsonParseError::NoError) {
         return table;
     }
     const QJsonObject root = document.object();
     for (const Group& group : kGroups) {
-        const QJsonValue entries =
-            root.value(QLatin1String(group.outerKey)).toObject().value(QLatin1String(group.innerKey));
+        const QJsonValue entries = root.value(QLatin1String(group.outerKey))
+                                       .toObject()
+                                       .value(QLatin1String(group.innerKey));
         if (!entries.isArray()) {
             continue;
         }

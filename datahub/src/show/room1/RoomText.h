@@ -13,8 +13,7 @@
 namespace room1::detail {
 
 // A fixed array's text up to its NUL, never past its end.
-template <std::size_t N>
-QString utf8Text(const char (&text)[N])
+template <std::size_t N> QString utf8Text(const char (&text)[N])
 {
     std::size_t length = 0;
     while (length < N && text[length] != '\0') {
