@@ -257,4 +257,33 @@ TEST_F(RoomAnswersGiftsTest, SameGiftTwiceKeepsTheLaterOne)
     EXPECT_EQ(catalogue().value(1).m_strName, QStringLiteral("second"));
 }
 
+TEST_F(RoomAnswersGiftsTest, CarPicturesFollowTheSameRuleWithoutHoldingTheCarLock)
+{
+    bool carLockFree = false;
+    m_server.setHandler("/cars/2020/benz.png", [&](const HttpRequestRecord& request) {
+        if (request.method == "GET") {
+            carLockFree = manager().m_carConfigMutex.tryLock();
+            if (carLockFree) {
+                manager().m_carConfigMutex.unlock();
+            }
+        }
+        return HttpResponse::file("benz");
+    });
+    serve("benz-brand.png", "brand");
+    const std::string json =
+        R"({"carconfig":[{"id":3,"carname":"奔驰","carimg":"cars/2020/benz.png","brandimg":"benz-brand.png","type":1}]})";
+    GetCarConfigResponse_s res{};
+    res.json = json.c_str();
+    fire([&](IKoraCallBackNotify& n) { n.OnGetCarConfig(res, 1, 0, kOk); });
+    ASSERT_TRUE(waitForWorkerIdle(20000));
+
+    EXPECT_TRUE(carLockFree) << "the car catalogue's lock is not held while a picture is fetched";
+    QMutexLocker locker(&manager().m_carConfigMutex);
+    const CARCONFIG car = manager().m_carConfigMap.value(3);
+    EXPECT_EQ(car.m_strCarImgPath, m_folder + QStringLiteral("benz.png"));
+    EXPECT_EQ(fileContent(car.m_strCarImgPath), QByteArray("benz"));
+    EXPECT_EQ(fileContent(car.m_strBrandImgPath), QByteArray("brand"));
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("cars")));
+}
+
 } // namespace
