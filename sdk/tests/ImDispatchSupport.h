@@ -14,6 +14,7 @@
 #include "FakeFrameServer.h"
 #include "ImAnswerRecords.h"
 #include "RecordingNotify.h"
+#include "TestText.h"
 #include "dispatch/ImDispatcher.h"
 #include "transport/CKoraSocketAccess.h"
 #include "transport/CKoraSocketTransmit.h"
@@ -27,6 +28,8 @@
 #include <string>
 
 namespace kora::test {
+
+using test_text::setText;
 
 // Captures what the library writes to standard output (its traces) until
 // take() or the end of the scope, also when an assertion ends the test early.
@@ -56,13 +59,6 @@ private:
 template <typename Block> std::string bytesOf(const Block& block)
 {
     return std::string(reinterpret_cast<const char*>(&block), sizeof block);
-}
-
-// Writes an expected text into a block's array (the tests' texts fit).
-template <std::size_t N> void setText(char (&dest)[N], const char* text)
-{
-    ASSERT_LT(std::strlen(text), N) << "test text too long for its array";
-    std::memcpy(dest, text, std::strlen(text) + 1);
 }
 
 // A copy of a list block: head plus the elements its count names.

@@ -28,6 +28,7 @@
 namespace request_check {
 
 using kora::detail::Connection;
+using test_text::setText;
 using test_text::testName;
 using test_text::toHex;
 
@@ -120,14 +121,6 @@ inline void checkCase(const RequestCase& c)
     EXPECT_EQ(outcome.message->SerializeAsString(), expected->SerializeAsString())
         << "sends    " << outcome.message->ShortDebugString() << "\nexpected "
         << expected->ShortDebugString();
-}
-
-// Copies `text` into a fixed array, zero-filling the rest.
-template <std::size_t N> void setText(char (&field)[N], const std::string& text)
-{
-    ASSERT_LT(text.size(), N) << "test text too long for its field";
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
 }
 
 // Fills a whole array with `c` and no terminating zero.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace test_text {
@@ -68,6 +70,15 @@ inline std::string testName(const std::string& text)
     for (char c : text)
         out.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
     return out;
+}
+
+// Writes a test's text into a record's fixed array, zero-filling the rest;
+// the text must fit with its terminating zero.
+template <std::size_t N> void setText(char (&field)[N], const std::string& text)
+{
+    ASSERT_LT(text.size(), N) << "test text too long for its array";
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size());
 }
 
 } // namespace test_text
