@@ -167,18 +167,18 @@ public:
     qint64 addFriendId() const;
 
     // ---- State (public for the host side; take the named lock) -------------
-    USER_INFO m_userInfo;                               // m_profileMutex
-    QMap<qint64, CROWD_INFO> m_crowInfoMap;             // m_dataMutex
+    USER_INFO m_userInfo;                                 // m_profileMutex
+    QMap<qint64, CROWD_INFO> m_crowInfoMap;               // m_dataMutex
     QMap<int, GetUserInfoResponse_t> m_userInfoAnswerMap; // m_dataMutex
-    USER_TEMPINFO m_tempInfo;                           // m_profileMutex
-    USER_TEMPINFO m_tempInfo2;                          // m_profileMutex
-    QMap<int, QString> m_provinceMap;                   // m_profileMutex
-    QMap<int, QString> m_cityMap;                       // m_profileMutex
-    qint32 m_nFriendSettingResult = 0;                  // m_dataMutex
-    quint16 m_nFriendVerifyType = 0;                    // m_dataMutex
-    quint16 m_nFriendQuestionType = 0;                  // m_dataMutex
-    char m_szFriendAnswer[64] = {};                     // m_dataMutex
-    char m_szFriendSettingMsg[128] = {};                // m_dataMutex
+    USER_TEMPINFO m_tempInfo;                             // m_profileMutex
+    USER_TEMPINFO m_tempInfo2;                            // m_profileMutex
+    QMap<int, QString> m_provinceMap;                     // m_profileMutex
+    QMap<int, QString> m_cityMap;                         // m_profileMutex
+    qint32 m_nFriendSettingResult = 0;                    // m_dataMutex
+    quint16 m_nFriendVerifyType = 0;                      // m_dataMutex
+    quint16 m_nFriendQuestionType = 0;                    // m_dataMutex
+    char m_szFriendAnswer[64] = {};                       // m_dataMutex
+    char m_szFriendSettingMsg[128] = {};                  // m_dataMutex
     std::unique_ptr<HttpReqAndResManager> m_pHttpManager;
     mutable QMutex m_dataMutex;
     mutable QMutex m_profileMutex;

@@ -80,7 +80,7 @@ FriendBaseInfo_t baseInfo(quint64 id, const char* nick, quint16 avatarId, const 
     return entry;
 }
 
-std::string baseInfoList(const std::vector<FriendBaseInfo_t>& entries)
+BlockBytes baseInfoList(const std::vector<FriendBaseInfo_t>& entries)
 {
     GetFriendBaseInfoListResponse_t head{};
     head.user_id = kOwnId;
@@ -100,7 +100,7 @@ UserOnlineState_t onlineState(quint64 id, quint32 state, const char* ip, quint32
     return entry;
 }
 
-std::string onlineStates(const std::vector<UserOnlineState_t>& entries)
+BlockBytes onlineStates(const std::vector<UserOnlineState_t>& entries)
 {
     GetUserOnlineStateResponse_t head{};
     head.user_count = static_cast<quint32>(entries.size());
@@ -317,7 +317,7 @@ TEST_F(ImFriendsAnswersTest, BaseInformationFillsFriendsThenAsksStatesThenHistor
     holdThreeBranches();
     ImEventLog log(journal);
     log.watch(hub, &QImDataGlobalSingle::Signal_GetFriendBaseInfoListResponse, "baseInfo");
-    const std::string answer = baseInfoList({
+    const BlockBytes answer = baseInfoList({
         baseInfo(kFriendC, "丙", 3, "c.png", "sign c", 30),
         baseInfo(kFriendA, "甲", 1, "a.png", "sign a", 10),
         baseInfo(777, "stranger", 0, "", "", 0),
@@ -369,7 +369,7 @@ TEST_F(ImFriendsAnswersTest, BaseInformationOfStrangersAsksNoStatesButStillCount
 {
     holdThreeBranches();
     QSignalSpy announced(hub, &QImDataGlobalSingle::Signal_GetFriendBaseInfoListResponse);
-    const std::string answer = baseInfoList({baseInfo(777, "stranger", 0, "", "", 0)});
+    const BlockBytes answer = baseInfoList({baseInfo(777, "stranger", 0, "", "", 0)});
     onNetworkThread([&] { users->RecvMsg_GetFriendBaseInfoListResponse(answer.data(), 3); });
     EXPECT_EQ(announced.count(), 1);
     EXPECT_TRUE(callsOf("GetUserOnlineState").empty());
@@ -392,7 +392,7 @@ TEST_F(ImFriendsAnswersTest, FriendListStatesUpdateEveryBranchAndAnnounceEach)
     journal->scriptResults({501});
     users->Send_GetUserOnlineStateRequest(&request, 1);
 
-    const std::string answer = onlineStates({onlineState(kFriendA, 0x10001, "10.0.0.1", 7001, 2),
+    const BlockBytes answer = onlineStates({onlineState(kFriendA, 0x10001, "10.0.0.1", 7001, 2),
                                              onlineState(kFriendB, 3, "10.0.0.2", 7002, 4),
                                              onlineState(888, 1, "10.0.0.9", 1, 1)});
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 501); });
@@ -426,7 +426,7 @@ TEST_F(ImFriendsAnswersTest, AStateAnswerKeepsThePurposeOfItsOwnRequest)
     users->Send_GetUserOnlineStateRequest(&request, 1);
     users->Send_GetUserOnlineStateRequest(&request, 2); // a room partner, asked later
 
-    const std::string answer = onlineStates({onlineState(kFriendB, 1, "10.1.1.1", 9, 1)});
+    const BlockBytes answer = onlineStates({onlineState(kFriendB, 1, "10.1.1.1", 9, 1)});
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 601); });
     EXPECT_EQ(friends.count(), 1);
     EXPECT_EQ(partner.count(), 0);
@@ -439,7 +439,7 @@ TEST_F(ImFriendsAnswersTest, StatesWithoutAKnownPurposeOrRecordChangeNothing)
 {
     holdThreeBranches();
     QSignalSpy friends(hub, &QImDataGlobalSingle::Signal_GetUserOnlineStateResponse);
-    const std::string answer = onlineStates({onlineState(kFriendB, 1, "10.1.1.1", 9, 1)});
+    const BlockBytes answer = onlineStates({onlineState(kFriendB, 1, "10.1.1.1", 9, 1)});
     onNetworkThread([&] {
         users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 9); // no request yet: mode 0
         users->RecvMsg_GetUserOnlineStateResponse(nullptr, 9);
@@ -468,7 +468,7 @@ TEST_F(ImFriendsAnswersTest, PushedStatesUpdateHeldFriends)
     head.user_id = kOwnId;
     head.sum_num = 2;
     head.friend_count = 2;
-    const std::string list = listBytes(head, offsetof(FriendStateList_t, friend_state),
+    const BlockBytes list = listBytes(head, offsetof(FriendStateList_t, friend_state),
                                        std::vector<FriendStateNotify_t>{
                                            friendState(kFriendA, 4, "5.6.7.8", 12, 1),
                                            friendState(kFriendC, 3, "9.9.9.9", 13, 2)});
@@ -585,7 +585,7 @@ TEST_F(ImFriendsAnswersTest, PushedFriendRecordsReachTheHubAsCopies)
 TEST_F(ImFriendsAnswersTest, QueriesReadTheFriendListInBranchOrder)
 {
     holdThreeBranches();
-    const std::string names = baseInfoList({baseInfo(kFriendA, "甲", 0, "", "", 0)});
+    const BlockBytes names = baseInfoList({baseInfo(kFriendA, "甲", 0, "", "", 0)});
     onNetworkThread([&] { users->RecvMsg_GetFriendBaseInfoListResponse(names.data(), 1); });
 
     EXPECT_EQ(users->GetChatUserName(kFriendA), QStringLiteral("甲"));

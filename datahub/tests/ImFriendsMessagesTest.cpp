@@ -41,7 +41,7 @@ RecvMsgRequest_t message(qint64 from, quint32 type, const std::string& text)
     return record;
 }
 
-std::string onlineStateOf(qint64 id, const char* ip, quint32 port)
+BlockBytes onlineStateOf(qint64 id, const char* ip, quint32 port)
 {
     GetUserOnlineStateResponse_t head{};
     head.user_count = 1;
@@ -54,7 +54,7 @@ std::string onlineStateOf(qint64 id, const char* ip, quint32 port)
                      std::vector<UserOnlineState_t>{entry});
 }
 
-std::string history(quint64 from, const std::vector<RecvMsgRequest_t>& messages)
+BlockBytes history(quint64 from, const std::vector<RecvMsgRequest_t>& messages)
 {
     HistoryMessageResponse_t head{};
     head.from_user_id = from;
@@ -168,7 +168,7 @@ TEST_F(ImFriendsMessagesTest, ARoomMessageFromAnUnknownPartnerWaitsForThePartner
     EXPECT_EQ(room->m_nPriChatUserId, kStranger);
     EXPECT_EQ(room->m_strPriChatMsg, QStringLiteral("first words"));
 
-    const std::string answer = onlineStateOf(kStranger, "10.9.8.7", 8800);
+    const BlockBytes answer = onlineStateOf(kStranger, "10.9.8.7", 8800);
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 321); });
     EXPECT_EQ(roomChat.events(),
               (QStringList{QStringLiteral("partner"), chat(kStranger, QStringLiteral("first words"))}));
@@ -193,11 +193,11 @@ TEST_F(ImFriendsMessagesTest, AWaitingTextIsShownOnlyAsItsOwnSenders)
     receive(message(kStranger, 100, "from the first"));
     receive(message(kOtherStranger, 100, "from the second")); // replaces the waiting text
 
-    const std::string first = onlineStateOf(kStranger, "1.1.1.1", 1);
+    const BlockBytes first = onlineStateOf(kStranger, "1.1.1.1", 1);
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(first.data(), 401); });
     EXPECT_EQ(roomChat.events(), QStringList{QStringLiteral("partner")});
 
-    const std::string second = onlineStateOf(kOtherStranger, "2.2.2.2", 2);
+    const BlockBytes second = onlineStateOf(kOtherStranger, "2.2.2.2", 2);
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(second.data(), 402); });
     EXPECT_EQ(roomChat.events(),
               (QStringList{QStringLiteral("partner"), QStringLiteral("partner"),
@@ -246,7 +246,7 @@ TEST_F(ImFriendsMessagesTest, CountsLeadToOneHistoryRequestPerSender)
     head.user_count = 2;
     HistoryCountItem_t a{static_cast<quint64>(kPartner), 5};
     HistoryCountItem_t b{static_cast<quint64>(kStranger), 12};
-    const std::string answer = listBytes(head, offsetof(GetHistoryMessageCountResponse_t, message_count_infos),
+    const BlockBytes answer = listBytes(head, offsetof(GetHistoryMessageCountResponse_t, message_count_infos),
                                          std::vector<HistoryCountItem_t>{a, b});
     onNetworkThread([&] {
         users->RecvMsg_GetHistoryMessageCountResponse(answer.data(), 1);
@@ -288,7 +288,7 @@ TEST_F(ImFriendsMessagesTest, EveryWaitingHistoryRequestHasItsAnswerTakenOnce)
     };
     const Case answers[] = {{82, 2}, {81, 1}, {81, 1}, {99, 9}, {83, 3}, {0, 7}};
     for (const Case& c : answers) {
-        const std::string answer = history(c.from, {});
+        const BlockBytes answer = history(c.from, {});
         onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), c.seq); });
     }
     EXPECT_EQ(senders, (std::vector<quint64>{2, 1, 3}));
@@ -311,7 +311,7 @@ TEST_F(ImFriendsMessagesTest, AHistoryAnswerIsCopiedWithTextsUpToTheirNul)
                      },
                      Qt::DirectConnection);
     ImSeCodeLink::instance()->SetSeCode(15, 5);
-    const std::string answer = history(kPartner, {message(kPartner, 0, std::string("one\0junk", 8)),
+    const BlockBytes answer = history(kPartner, {message(kPartner, 0, std::string("one\0junk", 8)),
                                                    message(kPartner, 0, "二")});
     onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), 5); });
     ASSERT_EQ(heads.size(), 1u);
@@ -342,7 +342,7 @@ public:
 TEST_F(ImFriendsMessagesTest, HistoryCopiesAreFreedAfterTheLastReceiverAndNeverByOne)
 {
     ImSeCodeLink::instance()->SetSeCode(15, 5);
-    const std::string answer = history(kPartner, {message(kPartner, 0, "kept")});
+    const BlockBytes answer = history(kPartner, {message(kPartner, 0, "kept")});
 
     struct Case
     {
@@ -434,7 +434,7 @@ TEST_F(ImFriendsMessagesTest, ASpyRecordingTheCopyKeepsItReadableUntilTheSpyGoes
     RecvGroupMsgRequest_t groupMessage{};
     groupMessage.group_id = 5001;
     setText(groupMessage.message, "群");
-    const std::string answer = listBytes(head, offsetof(HistoryGroupMessageResponse_t, messages),
+    const BlockBytes answer = listBytes(head, offsetof(HistoryGroupMessageResponse_t, messages),
                                          std::vector<RecvGroupMsgRequest_t>{groupMessage});
     const void* copy = nullptr;
     {

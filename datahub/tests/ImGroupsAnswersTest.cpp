@@ -39,7 +39,7 @@ GroupListItem_t listItem(qint64 id, const char* name, quint16 avatarId, const ch
     return item;
 }
 
-std::string groupList(qint64 user, const std::vector<GroupListItem_t>& items)
+BlockBytes groupList(qint64 user, const std::vector<GroupListItem_t>& items)
 {
     GetGroupListResponse_t head{};
     head.user_id = static_cast<quint64>(user);
@@ -47,7 +47,7 @@ std::string groupList(qint64 user, const std::vector<GroupListItem_t>& items)
     return listBytes(head, offsetof(GetGroupListResponse_t, group_item), items);
 }
 
-std::string memberIds(const std::vector<quint64>& ids)
+BlockBytes memberIds(const std::vector<quint64>& ids)
 {
     GetGroupMemberIDListResponse_t head{};
     head.user_count = static_cast<quint32>(ids.size());
@@ -66,7 +66,7 @@ GroupUserBaseInfo_t memberInfo(qint64 id, const char* nick, quint16 state, quint
     return entry;
 }
 
-std::string memberInfos(qint64 group, const std::vector<GroupUserBaseInfo_t>& entries)
+BlockBytes memberInfos(qint64 group, const std::vector<GroupUserBaseInfo_t>& entries)
 {
     GetGroupUserBaseInfoResponse_t head{};
     head.group_id = static_cast<quint64>(group);
@@ -103,7 +103,7 @@ protected:
     void holdTwoGroups()
     {
         ImSeCodeLink::instance()->SetSeCode(6, 66);
-        const std::string list = groupList(kOwnId, {listItem(kGroupA, "甲群", 1, "a.png", "ra"),
+        const BlockBytes list = groupList(kOwnId, {listItem(kGroupA, "甲群", 1, "a.png", "ra"),
                                                     listItem(kGroupB, "B", 2, "b.png", "rb")});
         onNetworkThread([&] { groups->RecvMsg_GetGroupListResponse(list.data(), 66); });
         journal->clearCalls();
@@ -138,7 +138,7 @@ TEST_F(ImGroupsAnswersTest, GroupListStoresGroupsRegistersThemThenAnnounces)
     journal->scriptResults({41, 42});
     holdTwoGroups();
     ImSeCodeLink::instance()->SetSeCode(6, 67);
-    const std::string list = groupList(kOwnId, {listItem(kGroupB, "B2", 3, "b2.png", "rb2")});
+    const BlockBytes list = groupList(kOwnId, {listItem(kGroupB, "B2", 3, "b2.png", "rb2")});
     onNetworkThread([&] { groups->RecvMsg_GetGroupListResponse(list.data(), 67); });
 
     const auto calls = journal->calls();
@@ -173,7 +173,7 @@ TEST_F(ImGroupsAnswersTest, ARelistedGroupStartsAfreshAndOthersKeepTheirMembers)
         groups->m_groupInfoMap[kGroupA].m_nTalkMode = 3;
     }
     ImSeCodeLink::instance()->SetSeCode(6, 68);
-    const std::string list = groupList(kOwnId, {listItem(kGroupA, "again", 1, "", "")});
+    const BlockBytes list = groupList(kOwnId, {listItem(kGroupA, "again", 1, "", "")});
     onNetworkThread([&] { groups->RecvMsg_GetGroupListResponse(list.data(), 68); });
     EXPECT_TRUE(groups->groups()[kGroupA].m_mapMember.isEmpty());
     EXPECT_EQ(groups->groups()[kGroupA].m_nTalkMode, 0);
@@ -184,8 +184,8 @@ TEST_F(ImGroupsAnswersTest, AGroupListForAnotherUserOrAnEarlierRequestChangesNot
 {
     QSignalSpy listed(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse);
     ImSeCodeLink::instance()->SetSeCode(6, 70);
-    const std::string other = groupList(kOwnId + 1, {listItem(kGroupA, "x", 0, "", "")});
-    const std::string own = groupList(kOwnId, {listItem(kGroupA, "x", 0, "", "")});
+    const BlockBytes other = groupList(kOwnId + 1, {listItem(kGroupA, "x", 0, "", "")});
+    const BlockBytes own = groupList(kOwnId, {listItem(kGroupA, "x", 0, "", "")});
     onNetworkThread([&] {
         groups->RecvMsg_GetGroupListResponse(other.data(), 70);
         groups->RecvMsg_GetGroupListResponse(own.data(), 69);
@@ -204,7 +204,7 @@ TEST_F(ImGroupsAnswersTest, AFailedRegistrationPromptsOnTheGuiThreadWithoutWaiti
     QSignalSpy listed(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse);
     journal->scriptResults({0});
     ImSeCodeLink::instance()->SetSeCode(6, 71);
-    const std::string list = groupList(kOwnId, {listItem(kGroupA, "x", 0, "", "")});
+    const BlockBytes list = groupList(kOwnId, {listItem(kGroupA, "x", 0, "", "")});
     onNetworkThread([&] { groups->RecvMsg_GetGroupListResponse(list.data(), 71); });
 
     EXPECT_EQ(listed.count(), 1) << "the list is announced all the same";
@@ -222,7 +222,7 @@ TEST_F(ImGroupsAnswersTest, AnEmptyGroupListRegistersNothingAndPromptsNothing)
     QSignalSpy listed(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse);
     journal->setDefaultResult(0); // a registration could not be sent
     ImSeCodeLink::instance()->SetSeCode(6, 72);
-    const std::string list = groupList(kOwnId, {});
+    const BlockBytes list = groupList(kOwnId, {});
     onNetworkThread([&] { groups->RecvMsg_GetGroupListResponse(list.data(), 72); });
     QCoreApplication::processEvents();
     EXPECT_EQ(listed.count(), 1);
@@ -345,7 +345,7 @@ TEST_F(ImGroupsAnswersTest, MemberIdsEnterBareMembersAndAskTheirBaseInformation)
     ImEventLog log(journal);
     log.watch(hub, &QImDataGlobalSingle::Signal_GetGroupMemberIDListResponse, "memberIds");
     ImSeCodeLink::instance()->SetSeCode(26, 26);
-    const std::string ids = memberIds({static_cast<quint64>(kMember), 7});
+    const BlockBytes ids = memberIds({static_cast<quint64>(kMember), 7});
     onNetworkThread([&] {
         groups->RecvMsg_GetGroupMemberIDListResponse(ids.data(), 25);
         groups->RecvMsg_GetGroupMemberIDListResponse(ids.data(), 26);
@@ -372,7 +372,7 @@ TEST_F(ImGroupsAnswersTest, BaseInformationFillsHeldMembersAndAnnouncesByMode)
     QSignalSpy baseInfo(hub, &QImDataGlobalSingle::Signal_GetGroupUserBaseInfoResponse);
     QSignalSpy setUser(hub, &QImDataGlobalSingle::Signal_GetSetGroupUser);
     ImSeCodeLink::instance()->SetSeCode(27, 27);
-    const std::string answer = memberInfos(kGroupA, {memberInfo(kMember, "成员", 1, 0), memberInfo(42, "nobody", 1, 1)});
+    const BlockBytes answer = memberInfos(kGroupA, {memberInfo(kMember, "成员", 1, 0), memberInfo(42, "nobody", 1, 1)});
     {
         QMutexLocker locker(&groups->m_dataMutex);
         groups->m_nMemberListMode = 1;
@@ -527,7 +527,7 @@ TEST_F(ImGroupsAnswersTest, TheManagerListTravelsAsACopyThatIsFreedAfterItsRecei
                      Qt::DirectConnection);
     GetGroupManagerListResponse_t head{};
     head.manager_count = 3;
-    const std::string answer = listBytes(head, offsetof(GetGroupManagerListResponse_t, group_user_id),
+    const BlockBytes answer = listBytes(head, offsetof(GetGroupManagerListResponse_t, group_user_id),
                                          std::vector<quint64>{1, static_cast<quint64>(kMember), 3});
     onNetworkThread([&] {
         groups->RecvMsg_GetGroupManagerListReqsponse(answer.data(), 1);

@@ -70,7 +70,7 @@ TEST_F(ImGroupsFlowTest, LoginGroupListInformationHistoryAndPublicChat)
     GroupListItem_t second{};
     second.group_id = 7;
     setText(second.group_name, "二");
-    const std::string list = listBytes(head, offsetof(GetGroupListResponse_t, group_item),
+    const BlockBytes list = listBytes(head, offsetof(GetGroupListResponse_t, group_item),
                                        std::vector<GroupListItem_t>{first, second});
     journal->scriptResults({62});
     fire([&](IKoraCallBackNotify& n) { n.RecvMsg_GetGroupListResponse(list.data(), 61); });

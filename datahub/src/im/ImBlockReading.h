@@ -15,8 +15,7 @@
 namespace detail {
 
 // A copy of the record at the start of the block.
-template <typename T>
-T readBlock(const char* block)
+template <typename T> T readBlock(const char* block)
 {
     static_assert(std::is_trivially_copyable<T>::value, "blocks are plain records");
     T value;
@@ -24,10 +23,19 @@ T readBlock(const char* block)
     return value;
 }
 
+// The head of a list block: its bytes before the element array (the block
+// may hold fewer bytes than the head type, which declares one element).
+template <typename T> T readHead(const char* block, std::size_t listOffset)
+{
+    static_assert(std::is_trivially_copyable<T>::value, "blocks are plain records");
+    T value{};
+    std::memcpy(&value, block, listOffset < sizeof(T) ? listOffset : sizeof(T));
+    return value;
+}
+
 // A copy of element `index` of a list whose elements start `offset` bytes
 // into the block.
-template <typename T>
-T readElement(const char* block, std::size_t offset, std::size_t index)
+template <typename T> T readElement(const char* block, std::size_t offset, std::size_t index)
 {
     return readBlock<T>(block + offset + index * sizeof(T));
 }
@@ -49,8 +57,7 @@ std::vector<char> listRecord(std::size_t listOffset, std::size_t count, std::siz
 }
 
 // A text field: its bytes up to the NUL, never past the array, as UTF-8.
-template <std::size_t N>
-QString blockText(const char (&field)[N])
+template <std::size_t N> QString blockText(const char (&field)[N])
 {
     return QString::fromUtf8(field, static_cast<int>(strnlen(field, N)));
 }

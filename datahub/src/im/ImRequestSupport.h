@@ -12,7 +12,8 @@ namespace detail {
 
 // Keys of ImSeCodeLink. Both managers share the one store; the numbers are
 // part of the store's contract with the other code that uses it.
-enum class ImKey : int {
+enum class ImKey : int
+{
     AddBranch = 0,
     DeleteBranch = 1,
     UpdateBranchName = 2,

@@ -90,8 +90,8 @@ bool registerPointerType(const char* name)
     const int id = QMetaType::registerNormalizedType(
         normalized, &destructPointer, &constructPointer, int(sizeof(void*)),
         QMetaType::NeedsConstruction | QMetaType::NeedsDestruction, nullptr);
-    return id != QMetaType::UnknownType && QMetaType::typeFlags(id) & QMetaType::NeedsDestruction
-           && QMetaType::sizeOf(id) == int(sizeof(void*));
+    return id != QMetaType::UnknownType && QMetaType::typeFlags(id) & QMetaType::NeedsDestruction &&
+           QMetaType::sizeOf(id) == int(sizeof(void*));
 }
 
 bool registerAll()
@@ -100,12 +100,12 @@ bool registerAll()
     ok = registerPointerType("HistoryGroupMessageResponse_t*") && ok;
     ok = registerPointerType("GetGroupManagerListResponse_t*") && ok;
     // The declared meta-types of the same names must resolve to these.
-    ok = ok && qMetaTypeId<HistoryMessageResponse_t*>()
-                   == QMetaType::type("HistoryMessageResponse_t*");
-    ok = ok && qMetaTypeId<HistoryGroupMessageResponse_t*>()
-                   == QMetaType::type("HistoryGroupMessageResponse_t*");
-    ok = ok && qMetaTypeId<GetGroupManagerListResponse_t*>()
-                   == QMetaType::type("GetGroupManagerListResponse_t*");
+    ok = ok &&
+         qMetaTypeId<HistoryMessageResponse_t*>() == QMetaType::type("HistoryMessageResponse_t*");
+    ok = ok && qMetaTypeId<HistoryGroupMessageResponse_t*>() ==
+                   QMetaType::type("HistoryGroupMessageResponse_t*");
+    ok = ok && qMetaTypeId<GetGroupManagerListResponse_t*>() ==
+                   QMetaType::type("GetGroupManagerListResponse_t*");
     return ok;
 }
 

@@ -35,11 +35,7 @@ public:
     char* data() const { return m_data; }
     std::size_t size() const { return m_size; }
 
-    template <typename T>
-    T* as() const
-    {
-        return reinterpret_cast<T*>(m_data);
-    }
+    template <typename T> T* as() const { return reinterpret_cast<T*>(m_data); }
 
 private:
     char* m_data = nullptr;

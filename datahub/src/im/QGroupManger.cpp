@@ -91,11 +91,9 @@ void QGroupManger::release()
 }
 
 QGroupManger::QGroupManger()
-    : QObject(nullptr),
-      m_pHttpManager(std::make_unique<HttpReqAndResManager>()),
+    : QObject(nullptr), m_pHttpManager(std::make_unique<HttpReqAndResManager>()),
       m_prompt(makeGroupMessageBoxPrompt())
-{
-}
+{}
 
 QGroupManger::~QGroupManger() = default;
 

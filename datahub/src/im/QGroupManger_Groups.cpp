@@ -3,7 +3,6 @@
 // options, creation, dropping, quitting, the group and profile updates.
 
 #include "QGroupManger.h"
-
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
 #include "im/ImBlockReading.h"
@@ -52,7 +51,8 @@ void QGroupManger::RecvMsg_GetGroupListResponse(const char* pData, int seq)
     if (!isCurrentAnswer(ImKey::GetGroupList, seq) || !pData) {
         return;
     }
-    const auto head = readBlock<GetGroupListResponse_t>(pData);
+    const auto head = detail::readHead<GetGroupListResponse_t>(
+        pData, offsetof(GetGroupListResponse_t, group_item));
     if (static_cast<qint64>(head.user_id) != QUserManger::instance()->ownUserId()) {
         return;
     }
@@ -202,8 +202,8 @@ void QGroupManger::RecvMsg_CreateGroupReqsponse(const char* pData, int seq)
 
 void QGroupManger::RecvMsg_DropGroupReqsponse(const char* pData, int seq)
 {
-    if (!isCurrentAnswer(ImKey::DropGroup, seq) || !pData
-        || readBlock<DropGroupResponse_t>(pData).code != 0) {
+    if (!isCurrentAnswer(ImKey::DropGroup, seq) || !pData ||
+        readBlock<DropGroupResponse_t>(pData).code != 0) {
         return;
     }
     qint64 groupId = 0;
@@ -231,8 +231,8 @@ void QGroupManger::RecvMsg_DropGroupNotify(const char* pData)
 
 void QGroupManger::RecvMsg_QuitGroupResponse(const char* pData, int seq)
 {
-    if (!isCurrentAnswer(ImKey::QuitGroup, seq) || !pData
-        || readBlock<QuitGroupResponse_t>(pData).code != 0) {
+    if (!isCurrentAnswer(ImKey::QuitGroup, seq) || !pData ||
+        readBlock<QuitGroupResponse_t>(pData).code != 0) {
         return;
     }
     qint64 groupId = 0;

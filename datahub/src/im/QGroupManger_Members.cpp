@@ -3,7 +3,6 @@
 // requests.
 
 #include "QGroupManger.h"
-
 #include "QImDataGlobalSingle.h"
 #include "im/ImBlockReading.h"
 #include "im/ImRequestSupport.h"
@@ -66,7 +65,8 @@ void QGroupManger::requestMemberBaseInfo(quint64 groupId, const QList<quint64>& 
         std::memcpy(block.data() + idsOffset + sizeof(id) * static_cast<std::size_t>(i), &id,
                     sizeof(id));
     }
-    Send_GetGroupUserBaseInfoRequest(reinterpret_cast<GetGroupUserBaseInfoRequest_t*>(block.data()));
+    Send_GetGroupUserBaseInfoRequest(
+        reinterpret_cast<GetGroupUserBaseInfoRequest_t*>(block.data()));
 }
 
 // ---- Member lists ------------------------------------------------------------------
@@ -78,7 +78,8 @@ void QGroupManger::RecvMsg_GetGroupMemberIDListResponse(const char* pData, int s
     }
     QList<quint64> userIds;
     if (pData) {
-        const auto head = readBlock<GetGroupMemberIDListResponse_t>(pData);
+        const auto head = detail::readHead<GetGroupMemberIDListResponse_t>(
+            pData, offsetof(GetGroupMemberIDListResponse_t, user_id));
         const std::size_t offset = offsetof(GetGroupMemberIDListResponse_t, user_id);
         for (quint32 i = 0; i < head.user_count; ++i) {
             userIds.append(readElement<quint64>(pData, offset, i));
@@ -92,7 +93,8 @@ void QGroupManger::RecvMsg_GetGroupMemberIDListResponse(const char* pData, int s
         if (group != m_groupInfoMap.end()) {
             // Bare ids until their base information arrives.
             for (const quint64 id : userIds) {
-                group->m_mapMember.insert(static_cast<qint64>(id), bareMember(static_cast<qint64>(id)));
+                group->m_mapMember.insert(static_cast<qint64>(id),
+                                          bareMember(static_cast<qint64>(id)));
             }
         }
     }
@@ -112,7 +114,8 @@ void QGroupManger::RecvMsg_GetGroupUserBaseInfoResponse(const char* pData, int s
         QMutexLocker locker(&m_dataMutex);
         mode = m_nMemberListMode;
         if (pData) {
-            const auto head = readBlock<GetGroupUserBaseInfoResponse_t>(pData);
+            const auto head = detail::readHead<GetGroupUserBaseInfoResponse_t>(
+                pData, offsetof(GetGroupUserBaseInfoResponse_t, user_info));
             const auto group = m_groupInfoMap.find(static_cast<qint64>(head.group_id));
             if (group != m_groupInfoMap.end()) {
                 const std::size_t offset = offsetof(GetGroupUserBaseInfoResponse_t, user_info);
@@ -164,7 +167,8 @@ void QGroupManger::RecvMsg_GetGroupManagerListReqsponse(const char* pData, int /
     if (!pData) {
         return;
     }
-    const auto head = readBlock<GetGroupManagerListResponse_t>(pData);
+    const auto head = detail::readHead<GetGroupManagerListResponse_t>(
+        pData, offsetof(GetGroupManagerListResponse_t, group_user_id));
     const std::size_t offset = offsetof(GetGroupManagerListResponse_t, group_user_id);
     const std::size_t needed = offset + sizeof(quint64) * std::size_t{head.manager_count};
     detail::SharedBlock block(needed > sizeof(head) ? needed : sizeof(head));

@@ -2,9 +2,8 @@
 // (to the instant-messaging hub) and a live room's public chat (to the room
 // hub).
 
-#include "QGroupManger.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "im/ImBlockReading.h"
 #include "im/ImRequestSupport.h"

@@ -2,10 +2,9 @@
 // the network bridge and returns its sequence number (0 when nothing was
 // sent); the kinds with a key store the number in the same step as the send.
 
-#include "QGroupManger.h"
-
 #include "DataManager.h"
 #include "ImSeCodeLink.h"
+#include "QGroupManger.h"
 #include "im/ImRequestSupport.h"
 
 #include <QMutexLocker>
@@ -54,8 +53,8 @@ int QGroupManger::Send_GetGroupMemberIDListRequest(GetGroupMemberIDListRequest_t
     bool announce = false;
     // The decision, the send and the store of the result are one step for
     // the answer handler: a late answer to an earlier request is dropped.
-    const int result = ImSeCodeLink::instance()->sendAndStore(
-        static_cast<int>(ImKey::GetGroupMemberIDList), [&] {
+    const int result =
+        ImSeCodeLink::instance()->sendAndStore(static_cast<int>(ImKey::GetGroupMemberIDList), [&] {
             {
                 QMutexLocker locker(&m_dataMutex);
                 const auto group = m_groupInfoMap.constFind(groupId);

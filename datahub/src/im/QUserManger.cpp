@@ -71,8 +71,7 @@ void QUserManger::release()
 
 QUserManger::QUserManger()
     : QObject(nullptr), m_pHttpManager(std::make_unique<HttpReqAndResManager>())
-{
-}
+{}
 
 QUserManger::~QUserManger() = default;
 
@@ -84,9 +83,9 @@ QString QUserManger::GetChatUserName(qint64 userId)
     for (const CROWD_INFO& branch : m_crowInfoMap) {
         const auto found = branch.m_mapFriend.constFind(userId);
         if (found != branch.m_mapFriend.constEnd()) {
-            return QString::fromUtf8(found->m_szNickName,
-                                     static_cast<int>(strnlen(found->m_szNickName,
-                                                              sizeof(found->m_szNickName))));
+            return QString::fromUtf8(
+                found->m_szNickName,
+                static_cast<int>(strnlen(found->m_szNickName, sizeof(found->m_szNickName))));
         }
     }
     return QString();
@@ -114,9 +113,9 @@ bool QUserManger::GetSendUserPortIp(int& port, QString& address, qint64 userId)
         }
         held = true;
         port = static_cast<int>(found->m_nMtsPort);
-        address = QString::fromUtf8(found->m_szMtsAddress,
-                                    static_cast<int>(strnlen(found->m_szMtsAddress,
-                                                             sizeof(found->m_szMtsAddress))));
+        address = QString::fromUtf8(
+            found->m_szMtsAddress,
+            static_cast<int>(strnlen(found->m_szMtsAddress, sizeof(found->m_szMtsAddress))));
     }
     return held;
 }

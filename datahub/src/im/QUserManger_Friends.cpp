@@ -3,10 +3,9 @@
 // library's record under m_dataMutex, releases it, then sends what follows
 // and calls the hubs.
 
-#include "QUserManger.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "QImDataGlobalSingle.h"
+#include "QUserManger.h"
 #include "im/ImBlockReading.h"
 #include "im/ImRequestSupport.h"
 #include "managers/BoundedCopy.h"
@@ -146,7 +145,8 @@ void QUserManger::RecvMsg_GetFriendBaseInfoListResponse(const char* pData, int /
 {
     QList<quint64> matched;
     if (pData) {
-        const auto head = readBlock<GetFriendBaseInfoListResponse_t>(pData);
+        const auto head = detail::readHead<GetFriendBaseInfoListResponse_t>(
+            pData, offsetof(GetFriendBaseInfoListResponse_t, friend_info));
         const std::size_t offset = offsetof(GetFriendBaseInfoListResponse_t, friend_info);
         QMutexLocker locker(&m_dataMutex);
         for (quint32 i = 0; i < head.friend_count; ++i) {
@@ -225,8 +225,8 @@ void QUserManger::RecvMsg_DeleteFrientNotify(const char* pData)
 
 void QUserManger::RecvMsg_UpdateFriendRemarkResponse(const char* pData, int seq)
 {
-    if (isCurrentAnswer(ImKey::UpdateFriendRemark, seq) && pData
-        && detail::leadingCode(pData) == 0) {
+    if (isCurrentAnswer(ImKey::UpdateFriendRemark, seq) && pData &&
+        detail::leadingCode(pData) == 0) {
         imHub()->RecvMsg_UpdateFriendRemarkResponse();
     }
 }
@@ -244,8 +244,8 @@ void QUserManger::RecvMsg_GetUserInfoResponse(const char* pData, int seq)
     // answer is kept and announced.
     {
         QMutexLocker locker(&m_profileMutex);
-        if (m_userInfo.m_nUserID != 0
-            && static_cast<qint64>(answer.friend_id) == m_userInfo.m_nUserID) {
+        if (m_userInfo.m_nUserID != 0 &&
+            static_cast<qint64>(answer.friend_id) == m_userInfo.m_nUserID) {
             m_userInfo.m_nSex = answer.sex;
             return;
         }
@@ -275,7 +275,8 @@ void QUserManger::RecvMsg_GetUserOnlineStateResponse(const char* pData, int seq)
             mode = m_nOnlineStateMode;
         }
     }
-    const auto head = readBlock<GetUserOnlineStateResponse_t>(pData);
+    const auto head = detail::readHead<GetUserOnlineStateResponse_t>(
+        pData, offsetof(GetUserOnlineStateResponse_t, user_info));
     if (mode == 2) {
         receiveRoomPartner(head, pData);
         return;
@@ -342,7 +343,8 @@ void QUserManger::RecvMsg_FriendStateList(const char* pData)
     if (!pData) {
         return;
     }
-    const auto head = readBlock<FriendStateList_t>(pData);
+    const auto head =
+        detail::readHead<FriendStateList_t>(pData, offsetof(FriendStateList_t, friend_state));
     const std::size_t offset = offsetof(FriendStateList_t, friend_state);
     QList<QPair<qint64, int>> announced;
     {

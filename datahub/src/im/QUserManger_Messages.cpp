@@ -2,10 +2,9 @@
 // answer and the message history: the count queries that follow the friend
 // list, the history requests that follow the counts, and the history copies.
 
-#include "QUserManger.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "QImDataGlobalSingle.h"
+#include "QUserManger.h"
 #include "im/ImBlockReading.h"
 #include "im/ImRequestSupport.h"
 #include "im/ImRoomShare.h"
@@ -32,8 +31,7 @@ constexpr quint32 kRoomPrivateMessage = 100;
 constexpr quint32 kHistoryWindowSeconds = 7200;
 
 // A received message with its text copied up to its NUL.
-template <typename Message>
-Message copyMessage(const Message& in)
+template <typename Message> Message copyMessage(const Message& in)
 {
     Message out = in;
     detail::copyBounded(out.message, in.message, sizeof(in.message));
@@ -174,7 +172,8 @@ void QUserManger::RecvMsg_GetHistoryMessageCountResponse(const char* pData, int 
     if (!pData) {
         return;
     }
-    const auto head = readBlock<GetHistoryMessageCountResponse_t>(pData);
+    const auto head = detail::readHead<GetHistoryMessageCountResponse_t>(
+        pData, offsetof(GetHistoryMessageCountResponse_t, message_count_infos));
     const quint64 ownId = static_cast<quint64>(ownUserId());
     const std::size_t offset = offsetof(GetHistoryMessageCountResponse_t, message_count_infos);
     for (quint32 i = 0; i < head.user_count; ++i) {
@@ -194,7 +193,8 @@ void QUserManger::RecvMsg_GetHistoryMessageResponse(const char* pData, int seq)
     if (!pData || !takePendingHistory(static_cast<int>(ImKey::GetHistoryMessage), seq)) {
         return;
     }
-    const auto head = readBlock<HistoryMessageResponse_t>(pData);
+    const auto head = detail::readHead<HistoryMessageResponse_t>(
+        pData, offsetof(HistoryMessageResponse_t, messages));
     const std::size_t offset = offsetof(HistoryMessageResponse_t, messages);
     detail::SharedBlock block(
         historySize<HistoryMessageResponse_t, RecvMsgRequest_t>(offset, head.count));
@@ -208,7 +208,8 @@ void QUserManger::RecvMsg_GetHistoryGroupMessageResponse(const char* pData, int 
     if (!pData || !takePendingHistory(static_cast<int>(ImKey::GetHistoryGroupMessage), seq)) {
         return;
     }
-    const auto head = readBlock<HistoryGroupMessageResponse_t>(pData);
+    const auto head = detail::readHead<HistoryGroupMessageResponse_t>(
+        pData, offsetof(HistoryGroupMessageResponse_t, messages));
     const std::size_t offset = offsetof(HistoryGroupMessageResponse_t, messages);
     detail::SharedBlock block(
         historySize<HistoryGroupMessageResponse_t, RecvGroupMsgRequest_t>(offset, head.count));

@@ -2,9 +2,8 @@
 // the network bridge and returns its sequence number (0 when nothing was
 // sent); the kinds with a key store the number in the same step as the send.
 
-#include "QUserManger.h"
-
 #include "DataManager.h"
+#include "QUserManger.h"
 #include "im/ImRequestSupport.h"
 
 #include <QMutexLocker>
@@ -119,8 +118,9 @@ int QUserManger::Send_SendMessageRequest(SendMsgRequest_t request)
 
 int QUserManger::Send_GetHistoryMessageRequest(HistoryMessageRequest_t request)
 {
-    return sendHistoryRequest(static_cast<int>(ImKey::GetHistoryMessage),
-                              [&](DataManager& m) { return m.Send_GetHistoryMessageRequest(request); });
+    return sendHistoryRequest(static_cast<int>(ImKey::GetHistoryMessage), [&](DataManager& m) {
+        return m.Send_GetHistoryMessageRequest(request);
+    });
 }
 
 int QUserManger::SendMsg_GetHistoryGroupMessageRequest(HistoryGroupMessageRequest_t request)

@@ -50,18 +50,22 @@ T recordOf(const std::string& bytes)
     return record;
 }
 
-// A list block: the head's first `headSize` bytes, then the entries end to
-// end (at least as long as the head type).
+// A list block as the network library hands it over: the head's first
+// `headSize` bytes, the entries end to end, then 32 zero bytes; exactly that
+// long, so that a reader that takes the whole head type (which declares one
+// element) runs past it.
+using BlockBytes = std::vector<char>;
+
 template <typename Head, typename Entry>
-std::string listBytes(const Head& head, std::size_t headSize, const std::vector<Entry>& entries)
+BlockBytes listBytes(const Head& head, std::size_t headSize, const std::vector<Entry>& entries)
 {
-    std::string bytes(reinterpret_cast<const char*>(&head), headSize);
+    BlockBytes bytes(reinterpret_cast<const char*>(&head), reinterpret_cast<const char*>(&head) + headSize);
     for (const Entry& entry : entries) {
-        bytes.append(reinterpret_cast<const char*>(&entry), sizeof(Entry));
+        const char* at = reinterpret_cast<const char*>(&entry);
+        bytes.insert(bytes.end(), at, at + sizeof(Entry));
     }
-    if (bytes.size() < sizeof(Head)) {
-        bytes.resize(sizeof(Head), '\0');
-    }
+    bytes.resize(bytes.size() + 32, '\0');
+    bytes.shrink_to_fit();
     return bytes;
 }
 
