@@ -63,14 +63,16 @@ KoraCommonFactory setKoraCommonFactory(KoraCommonFactory factory)
 
 DataManager* DataManager::CreateInstance()
 {
-    if (!detail::onApplicationThread()) {
-        {
-            QMutexLocker locker(&instanceLock());
-            if (m_DataManager) {
-                m_PThis = m_DataManager;
-                return m_DataManager;
-            }
+    {
+        QMutexLocker locker(&instanceLock());
+        if (m_DataManager) {
+            m_PThis = m_DataManager;
+            return m_DataManager;
         }
+    }
+    if (!detail::onApplicationThread()) {
+        // Built on the application's thread; the lock is not held while
+        // waiting, so that thread may use it meanwhile.
         detail::runOnApplicationThread([] { CreateInstance(); });
         QMutexLocker locker(&instanceLock());
         m_PThis = m_DataManager;
