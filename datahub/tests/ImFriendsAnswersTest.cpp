@@ -2,10 +2,9 @@
 // online states and friend settings: what they keep, what they ask for next,
 // the signals they raise and in which order, and the answers they drop.
 
-#include "ImTestSupport.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "ImSeCodeLink.h"
+#include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 
 #include <QDateTime>
@@ -190,7 +189,8 @@ TEST_F(ImFriendsAnswersTest, BranchListIsAnnouncedOnceWhateverItsUser)
 TEST_F(ImFriendsAnswersTest, ARepeatedBranchKeepsItsFriendsAndANewOneIsAdded)
 {
     holdThreeBranches();
-    const BranchList again(kOwnId, {{1, "renamed", 9, {{kFriendC, "x"}}}, {4, "new", 4, {{kFriendB, "nb"}}}});
+    const BranchList again(
+        kOwnId, {{1, "renamed", 9, {{kFriendC, "x"}}}, {4, "new", 4, {{kFriendB, "nb"}}}});
     onNetworkThread([&] { users->RecvMsg_GetBranchListResponse(again.data(), 2); });
 
     const QMap<qint64, CROWD_INFO> branches = users->friendBranches();
@@ -244,7 +244,7 @@ TEST_F(ImFriendsAnswersTest, AnnouncingAnswersCheckTheirKeyAndResultCode)
     {
         const char* name;
         const char* signal;
-        int key;       // -1: not compared
+        int key;        // -1: not compared
         bool needsCode; // dropped unless the result code is 0
         std::function<void(const char*, int)> call;
     };
@@ -350,7 +350,8 @@ TEST_F(ImFriendsAnswersTest, BaseInformationFillsFriendsThenAsksStatesThenHistor
     EXPECT_EQ(users->onlineStateMode(), 1);
     EXPECT_EQ(log.events(), QStringList{QStringLiteral("baseInfo@1")});
 
-    const std::vector<std::vector<qint64>> expectedIds = {{kFriendB, kFriendA}, {kFriendC, kFriendA}};
+    const std::vector<std::vector<qint64>> expectedIds = {{kFriendB, kFriendA},
+                                                          {kFriendC, kFriendA}};
     for (std::size_t i = 0; i < expectedIds.size(); ++i) {
         const CoreFakeCall& call = calls[i + 1];
         EXPECT_EQ(call.operation, "GetHistoryMessageCount");
@@ -383,9 +384,12 @@ TEST_F(ImFriendsAnswersTest, FriendListStatesUpdateEveryBranchAndAnnounceEach)
     holdThreeBranches();
     ImEventLog log(journal);
     QList<QPair<qlonglong, int>> announced;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetUserOnlineStateResponse, &scope,
-                     [&](qlonglong id, int state) { announced.append({id, state}); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetUserOnlineStateResponse, &scope,
+        [&](qlonglong id, int state) {
+            announced.append({id, state});
+        },
+        Qt::DirectConnection);
     GetUserOnlineStateRequest_t request{};
     request.user_count = 1;
     request.user_id[0] = kFriendA;
@@ -393,8 +397,8 @@ TEST_F(ImFriendsAnswersTest, FriendListStatesUpdateEveryBranchAndAnnounceEach)
     users->Send_GetUserOnlineStateRequest(&request, 1);
 
     const BlockBytes answer = onlineStates({onlineState(kFriendA, 0x10001, "10.0.0.1", 7001, 2),
-                                             onlineState(kFriendB, 3, "10.0.0.2", 7002, 4),
-                                             onlineState(888, 1, "10.0.0.9", 1, 1)});
+                                            onlineState(kFriendB, 3, "10.0.0.2", 7002, 4),
+                                            onlineState(888, 1, "10.0.0.9", 1, 1)});
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 501); });
 
     for (const qint64 branch : {1, 3}) {
@@ -405,7 +409,8 @@ TEST_F(ImFriendsAnswersTest, FriendListStatesUpdateEveryBranchAndAnnounceEach)
         EXPECT_EQ(a.m_nTerminalType, 2u);
     }
     EXPECT_EQ(heldFriend(1, kFriendB).m_nOnlineState, 3);
-    EXPECT_EQ(announced, (QList<QPair<qlonglong, int>>{{kFriendA, 0x10001}, {kFriendA, 0x10001}, {kFriendB, 3}}));
+    EXPECT_EQ(announced, (QList<QPair<qlonglong, int>>{
+                             {kFriendA, 0x10001}, {kFriendA, 0x10001}, {kFriendB, 3}}));
     int port = -1;
     QString address;
     EXPECT_TRUE(users->GetSendUserPortIp(port, address, kFriendB));
@@ -452,9 +457,12 @@ TEST_F(ImFriendsAnswersTest, PushedStatesUpdateHeldFriends)
 {
     holdThreeBranches();
     QList<QPair<qlonglong, int>> announced;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_FriendStateNotify, &scope,
-                     [&](qlonglong id, int state) { announced.append({id, state}); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_FriendStateNotify, &scope,
+        [&](qlonglong id, int state) {
+            announced.append({id, state});
+        },
+        Qt::DirectConnection);
 
     // One push: the first branch that holds the friend.
     const FriendStateNotify_t one = friendState(kFriendA, 2, "1.2.3.4", 11, 6);
@@ -468,10 +476,10 @@ TEST_F(ImFriendsAnswersTest, PushedStatesUpdateHeldFriends)
     head.user_id = kOwnId;
     head.sum_num = 2;
     head.friend_count = 2;
-    const BlockBytes list = listBytes(head, offsetof(FriendStateList_t, friend_state),
-                                       std::vector<FriendStateNotify_t>{
-                                           friendState(kFriendA, 4, "5.6.7.8", 12, 1),
-                                           friendState(kFriendC, 3, "9.9.9.9", 13, 2)});
+    const BlockBytes list =
+        listBytes(head, offsetof(FriendStateList_t, friend_state),
+                  std::vector<FriendStateNotify_t>{friendState(kFriendA, 4, "5.6.7.8", 12, 1),
+                                                   friendState(kFriendC, 3, "9.9.9.9", 13, 2)});
     onNetworkThread([&] {
         users->RecvMsg_FriendStateList(list.data());
         users->RecvMsg_FriendStateList(nullptr);
@@ -484,15 +492,17 @@ TEST_F(ImFriendsAnswersTest, PushedStatesUpdateHeldFriends)
     QString address;
     ASSERT_TRUE(users->GetSendUserPortIp(port, address, kFriendC));
     EXPECT_EQ(address, QStringLiteral("9.9.9.9"));
-    EXPECT_EQ(announced, (QList<QPair<qlonglong, int>>{{kFriendA, 2}, {kFriendA, 4}, {kFriendA, 4}, {kFriendC, 3}}));
+    EXPECT_EQ(announced, (QList<QPair<qlonglong, int>>{
+                             {kFriendA, 2}, {kFriendA, 4}, {kFriendA, 4}, {kFriendC, 3}}));
 }
 
 TEST_F(ImFriendsAnswersTest, ADeletedFriendLeavesEveryBranch)
 {
     holdThreeBranches();
     QList<qlonglong> announced;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_DeleteFrientNotify, &scope,
-                     [&](qlonglong id) { announced.append(id); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_DeleteFrientNotify, &scope,
+        [&](qlonglong id) { announced.append(id); }, Qt::DirectConnection);
     DeleteFrientNotify_t notice{};
     notice.user_id = kOwnId;
     notice.friend_id = kFriendA;
@@ -539,14 +549,17 @@ TEST_F(ImFriendsAnswersTest, OwnProfileAnswerTakesTheSexAndAnotherUsersIsKeptAnd
 
 TEST_F(ImFriendsAnswersTest, FriendSettingIsKeptAndAnnouncedToTheRoom)
 {
-    QSignalSpy room(DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::UpdateFriendSetting_signal);
+    QSignalSpy room(DataIntActGlobalSignal::instance(),
+                    &DataIntActGlobalSignal::UpdateFriendSetting_signal);
     GetFriendSettingResponse_t answer{};
     answer.code = 0xfffffffe;
     answer.verify_type = 2;
     answer.question_type = 3;
     std::memset(answer.answer, 'a', sizeof(answer.answer)); // no NUL: cut to 63 bytes
     setText(answer.msg, "设置");
-    onNetworkThread([&] { users->RecvMsg_GetFriendSettingResponse(reinterpret_cast<const char*>(&answer), 4); });
+    onNetworkThread([&] {
+        users->RecvMsg_GetFriendSettingResponse(reinterpret_cast<const char*>(&answer), 4);
+    });
     EXPECT_EQ(room.count(), 1);
     QMutexLocker locker(&users->m_dataMutex);
     EXPECT_EQ(users->m_nFriendSettingResult, -2);
@@ -560,10 +573,12 @@ TEST_F(ImFriendsAnswersTest, PushedFriendRecordsReachTheHubAsCopies)
 {
     std::vector<AddFriendNotify_t> notified;
     std::vector<AddFriendResponse_t> answered;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_AddFriendNotify, &scope,
-                     [&](AddFriendNotify_t r) { notified.push_back(r); }, Qt::DirectConnection);
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_AddFriendResponse, &scope,
-                     [&](AddFriendResponse_t r) { answered.push_back(r); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_AddFriendNotify, &scope,
+        [&](AddFriendNotify_t r) { notified.push_back(r); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_AddFriendResponse, &scope,
+        [&](AddFriendResponse_t r) { answered.push_back(r); }, Qt::DirectConnection);
     AddFriendNotify_t notice{};
     notice.user_id = kOwnId;
     notice.friend_id = kFriendA;

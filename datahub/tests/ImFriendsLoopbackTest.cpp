@@ -6,10 +6,9 @@
 // and the group list is announced. Each test runs in a process of its own
 // under ctest (the network library keeps process-wide connections).
 
+#include "DataManager.h"
 #include "ImLocalService.h"
 #include "ImTestSupport.h"
-
-#include "DataManager.h"
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
 #include "testsupport/qt/QtWait.h"
@@ -56,7 +55,8 @@ protected:
 
     void logIn(const char* name, const char* password)
     {
-        QSignalSpy answered(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_LoginResponse);
+        QSignalSpy answered(QImDataGlobalSingle::instance(),
+                            &QImDataGlobalSingle::Signal_LoginResponse);
         LogonRequest_t logon{};
         setText(logon.host, "127.0.0.1");
         logon.port = m_service.accessPort();
@@ -65,7 +65,8 @@ protected:
         logon.online_state = 1;
         logon.terminal_type = 6;
         QLoginManger::instance()->Send_LoginSever(logon);
-        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return answered.count() == 1; }, kNetworkTimeoutMs));
+        ASSERT_TRUE(
+            testsupport::qtWaitUntil([&] { return answered.count() == 1; }, kNetworkTimeoutMs));
     }
 
     // A private message from the signed-in user to itself. The message
@@ -87,13 +88,14 @@ protected:
         std::mutex mutex;
         std::map<int, quint32> answers; // sequence number to result code
         QObject context;
-        QObject::connect(QImDataGlobalSingle::instance(),
-                         &QImDataGlobalSingle::Signal_RecvSendMessageResponse, &context,
-                         [&](const char* record, int seq) {
-                             std::lock_guard<std::mutex> lock(mutex);
-                             answers[seq] = record ? detailCode(record) : 1;
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_RecvSendMessageResponse,
+            &context,
+            [&](const char* record, int seq) {
+                std::lock_guard<std::mutex> lock(mutex);
+                answers[seq] = record ? detailCode(record) : 1;
+            },
+            Qt::DirectConnection);
         int sequence = 0;
         return testsupport::qtWaitUntil(
             [&] {
@@ -139,8 +141,7 @@ TEST_F(ImFriendsLoopbackTest, LoginFriendsStatesAndPrivateHistoryRunEndToEnd)
     QSignalSpy received(hub, &QImDataGlobalSingle::Signal_RecvMessage);
     QObject context;
     ASSERT_TRUE(sendToSelf("你好, me"));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return received.count() == 1; },
-                                         kNetworkTimeoutMs));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return received.count() == 1; }, kNetworkTimeoutMs));
     EXPECT_STREQ(hub->lastRecvMsg().message, "你好, me");
     EXPECT_EQ(valueOf(hub->lastRecvMsg().from_user_id), static_cast<quint64>(kAlice));
 
@@ -167,14 +168,17 @@ TEST_F(ImFriendsLoopbackTest, LoginFriendsStatesAndPrivateHistoryRunEndToEnd)
     QSignalSpy baseInfo(hub, &QImDataGlobalSingle::Signal_GetFriendBaseInfoListResponse);
     QSignalSpy states(hub, &QImDataGlobalSingle::Signal_GetUserOnlineStateResponse);
     QList<quint64> historySenders;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &context,
-                     [&](HistoryMessageResponse_t* copy) { historySenders.append(valueOf(copy->from_user_id)); },
-                     Qt::DirectConnection);
-    std::vector<char> request(offsetof(GetFriendBaseInfoListRequest_t, friend_id) + 2 * sizeof(quint64));
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &context,
+        [&](HistoryMessageResponse_t* copy) { historySenders.append(valueOf(copy->from_user_id)); },
+        Qt::DirectConnection);
+    std::vector<char> request(offsetof(GetFriendBaseInfoListRequest_t, friend_id) +
+                              2 * sizeof(quint64));
     const GetFriendBaseInfoListRequest_t head{static_cast<quint64>(kAlice), 2, {0}};
     std::memcpy(request.data(), &head, offsetof(GetFriendBaseInfoListRequest_t, friend_id));
     const quint64 ids[] = {static_cast<quint64>(kBob), static_cast<quint64>(kCarol)};
-    std::memcpy(request.data() + offsetof(GetFriendBaseInfoListRequest_t, friend_id), ids, sizeof ids);
+    std::memcpy(request.data() + offsetof(GetFriendBaseInfoListRequest_t, friend_id), ids,
+                sizeof ids);
     ASSERT_NE(users->Send_GetFriendBaseInfoListRequest(
                   reinterpret_cast<GetFriendBaseInfoListRequest_t*>(request.data())),
               0);
@@ -185,14 +189,17 @@ TEST_F(ImFriendsLoopbackTest, LoginFriendsStatesAndPrivateHistoryRunEndToEnd)
     // One count query per branch with friends, answered with one entry per
     // friend; one history query per sender, each answer taken.
     ASSERT_GE(nonEmptyBranches, 1);
-    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return historySenders.size() == 2; }, kNetworkTimeoutMs));
+    EXPECT_TRUE(
+        testsupport::qtWaitUntil([&] { return historySenders.size() == 2; }, kNetworkTimeoutMs));
     std::sort(historySenders.begin(), historySenders.end());
-    EXPECT_EQ(historySenders, (QList<quint64>{static_cast<quint64>(kBob), static_cast<quint64>(kCarol)}));
+    EXPECT_EQ(historySenders,
+              (QList<quint64>{static_cast<quint64>(kBob), static_cast<quint64>(kCarol)}));
 
     // The group list (empty for this user) is announced; nothing is prompted.
     QSignalSpy groupList(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse);
     ASSERT_NE(groups->Send_GetGroupListRequest(GetGroupListRequest_t{kAlice}), 0);
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return groupList.count() == 1; }, kNetworkTimeoutMs));
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([&] { return groupList.count() == 1; }, kNetworkTimeoutMs));
     EXPECT_TRUE(groups->groupListReceived());
     QCoreApplication::processEvents();
     EXPECT_EQ(*prompts, 0);

@@ -4,10 +4,9 @@
 // unknown one), the history counts lead to one history request per sender,
 // every history answer is copied into a block that one owner frees.
 
-#include "ImTestSupport.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "ImSeCodeLink.h"
+#include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 #include "ShowDataManager.h"
 #include "im/ImSharedBlock.h"
@@ -114,7 +113,8 @@ protected:
 
     void receive(const RecvMsgRequest_t& record)
     {
-        onNetworkThread([&] { users->RecvMsg_RecvMessage(reinterpret_cast<const char*>(&record)); });
+        onNetworkThread(
+            [&] { users->RecvMsg_RecvMessage(reinterpret_cast<const char*>(&record)); });
     }
 
     static QString chat(qint64 from, const QString& text)
@@ -170,8 +170,8 @@ TEST_F(ImFriendsMessagesTest, ARoomMessageFromAnUnknownPartnerWaitsForThePartner
 
     const BlockBytes answer = onlineStateOf(kStranger, "10.9.8.7", 8800);
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 321); });
-    EXPECT_EQ(roomChat.events(),
-              (QStringList{QStringLiteral("partner"), chat(kStranger, QStringLiteral("first words"))}));
+    EXPECT_EQ(roomChat.events(), (QStringList{QStringLiteral("partner"),
+                                              chat(kStranger, QStringLiteral("first words"))}));
     ASSERT_TRUE(room->m_priChatUserMap.contains(kStranger));
     EXPECT_EQ(room->m_priChatUserMap[kStranger].m_strMtsAddress, QStringLiteral("10.9.8.7"));
     EXPECT_EQ(room->m_priChatUserMap[kStranger].m_nMtsPort, 8800);
@@ -220,9 +220,10 @@ TEST_F(ImFriendsMessagesTest, OtherMessageTypesAndMissingRecordsAreIgnored)
 TEST_F(ImFriendsMessagesTest, TheSentMessageAnswerOfTheLastMessageIsPassedOn)
 {
     std::vector<std::pair<const char*, int>> passed;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_RecvSendMessageResponse, &scope,
-                     [&](const char* record, int seq) { passed.emplace_back(record, seq); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_RecvSendMessageResponse, &scope,
+        [&](const char* record, int seq) { passed.emplace_back(record, seq); },
+        Qt::DirectConnection);
     journal->scriptResults({71});
     users->Send_SendMessageRequest(SendMsgRequest_t{});
     const std::string ok = statusBytes(0);
@@ -246,8 +247,9 @@ TEST_F(ImFriendsMessagesTest, CountsLeadToOneHistoryRequestPerSender)
     head.user_count = 2;
     HistoryCountItem_t a{static_cast<quint64>(kPartner), 5};
     HistoryCountItem_t b{static_cast<quint64>(kStranger), 12};
-    const BlockBytes answer = listBytes(head, offsetof(GetHistoryMessageCountResponse_t, message_count_infos),
-                                         std::vector<HistoryCountItem_t>{a, b});
+    const BlockBytes answer =
+        listBytes(head, offsetof(GetHistoryMessageCountResponse_t, message_count_infos),
+                  std::vector<HistoryCountItem_t>{a, b});
     onNetworkThread([&] {
         users->RecvMsg_GetHistoryMessageCountResponse(answer.data(), 1);
         users->RecvMsg_GetHistoryMessageCountResponse(nullptr, 1);
@@ -272,9 +274,10 @@ TEST_F(ImFriendsMessagesTest, CountsLeadToOneHistoryRequestPerSender)
 TEST_F(ImFriendsMessagesTest, EveryWaitingHistoryRequestHasItsAnswerTakenOnce)
 {
     std::vector<quint64> senders;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
-                     [&](HistoryMessageResponse_t* block) { senders.push_back(block->from_user_id); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
+        [&](HistoryMessageResponse_t* block) { senders.push_back(block->from_user_id); },
+        Qt::DirectConnection);
     journal->scriptResults({81, 82, 83});
     for (quint64 from : {1ULL, 2ULL, 3ULL}) {
         HistoryMessageRequest_t request{};
@@ -298,21 +301,23 @@ TEST_F(ImFriendsMessagesTest, AHistoryAnswerIsCopiedWithTextsUpToTheirNul)
 {
     std::vector<HistoryMessageResponse_t> heads;
     std::vector<std::vector<RecvMsgRequest_t>> copies;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
-                     [&](HistoryMessageResponse_t* block) {
-                         HistoryMessageResponse_t head;
-                         std::memcpy(&head, block, offsetof(HistoryMessageResponse_t, messages));
-                         heads.push_back(head);
-                         std::vector<RecvMsgRequest_t> messages(head.count);
-                         std::memcpy(messages.data(),
-                                     reinterpret_cast<const char*>(block) + offsetof(HistoryMessageResponse_t, messages),
-                                     sizeof(RecvMsgRequest_t) * head.count);
-                         copies.push_back(messages);
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
+        [&](HistoryMessageResponse_t* block) {
+            HistoryMessageResponse_t head;
+            std::memcpy(&head, block, offsetof(HistoryMessageResponse_t, messages));
+            heads.push_back(head);
+            std::vector<RecvMsgRequest_t> messages(head.count);
+            std::memcpy(messages.data(),
+                        reinterpret_cast<const char*>(block) +
+                            offsetof(HistoryMessageResponse_t, messages),
+                        sizeof(RecvMsgRequest_t) * head.count);
+            copies.push_back(messages);
+        },
+        Qt::DirectConnection);
     ImSeCodeLink::instance()->SetSeCode(15, 5);
-    const BlockBytes answer = history(kPartner, {message(kPartner, 0, std::string("one\0junk", 8)),
-                                                   message(kPartner, 0, "二")});
+    const BlockBytes answer = history(
+        kPartner, {message(kPartner, 0, std::string("one\0junk", 8)), message(kPartner, 0, "二")});
     onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), 5); });
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_EQ(heads[0].from_user_id, static_cast<quint64>(kPartner));
@@ -375,7 +380,8 @@ TEST_F(ImFriendsMessagesTest, HistoryCopiesAreFreedAfterTheLastReceiverAndNeverB
                     receiver->referencesSeen = detail::sharedBlockReferences(copy);
                     RecvMsgRequest_t first;
                     std::memcpy(&first,
-                                reinterpret_cast<const char*>(copy) + offsetof(HistoryMessageResponse_t, messages),
+                                reinterpret_cast<const char*>(copy) +
+                                    offsetof(HistoryMessageResponse_t, messages),
                                 sizeof(first));
                     receiver->contentsValid = std::string(first.message) == "kept";
                     ++receiver->calls;
@@ -435,7 +441,7 @@ TEST_F(ImFriendsMessagesTest, ASpyRecordingTheCopyKeepsItReadableUntilTheSpyGoes
     groupMessage.group_id = 5001;
     setText(groupMessage.message, "群");
     const BlockBytes answer = listBytes(head, offsetof(HistoryGroupMessageResponse_t, messages),
-                                         std::vector<RecvGroupMsgRequest_t>{groupMessage});
+                                        std::vector<RecvGroupMsgRequest_t>{groupMessage});
     const void* copy = nullptr;
     {
         QSignalSpy spy(hub, &QImDataGlobalSingle::Signal_GetHistoryGroupMessageResponse);

@@ -3,11 +3,10 @@
 // operation's sequence number, and stores it under its key in the same step
 // as the send; the requests without an operation send nothing.
 
-#include "ImTestSupport.h"
-
 #include "DataManager.h"
-#include "ImSeCodeLink.h"
 #include "HttpReqAndResManager.h"
+#include "ImSeCodeLink.h"
+#include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -28,8 +27,7 @@ constexpr int kNoKey = -1;
 constexpr int kHighestKey = 41;
 
 // A record whose every byte is set from `seed`, so that a changed byte shows.
-template <typename T>
-T patterned(int seed)
+template <typename T> T patterned(int seed)
 {
     T record;
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
@@ -59,57 +57,100 @@ RequestCase fixedCase(const char* name, const char* operation, int key, int seed
 std::vector<RequestCase> requestCases()
 {
     std::vector<RequestCase> cases = {
-        fixedCase<AddBranchRequest_t>("add branch", "AddBranch", 0, 1,
+        fixedCase<AddBranchRequest_t>(
+            "add branch", "AddBranch", 0, 1,
             [](QUserManger& m, AddBranchRequest_t r) { return m.Send_AddBranchRequest(r); }),
-        fixedCase<DeleteBranchRequest_t>("delete branch", "DeleteBranch", 1, 2,
+        fixedCase<DeleteBranchRequest_t>(
+            "delete branch", "DeleteBranch", 1, 2,
             [](QUserManger& m, DeleteBranchRequest_t r) { return m.Send_DeleteBranchRequest(r); }),
         fixedCase<UpdateBranchNameRequest_t>("branch name", "UpdateBranchName", 2, 3,
-            [](QUserManger& m, UpdateBranchNameRequest_t r) { return m.Send_UpdateBranchNameRequest(r); }),
+                                             [](QUserManger& m, UpdateBranchNameRequest_t r) {
+                                                 return m.Send_UpdateBranchNameRequest(r);
+                                             }),
         fixedCase<GetBranchListRequest_t>("branch list", "GetBranchList", 3, 4,
-            [](QUserManger& m, GetBranchListRequest_t r) { return m.Send_GetBranchListRequest(r); }),
+                                          [](QUserManger& m, GetBranchListRequest_t r) {
+                                              return m.Send_GetBranchListRequest(r);
+                                          }),
         fixedCase<GetFriendIdListRequest_t>("friend ids", "GetFriendIdList", 4, 5,
-            [](QUserManger& m, GetFriendIdListRequest_t r) { return m.Send_GetFriendIdListRequest(r); }),
-        fixedCase<DeleteFrientRequest_t>("delete friend", "DeleteFrient", 7, 6,
+                                            [](QUserManger& m, GetFriendIdListRequest_t r) {
+                                                return m.Send_GetFriendIdListRequest(r);
+                                            }),
+        fixedCase<DeleteFrientRequest_t>(
+            "delete friend", "DeleteFrient", 7, 6,
             [](QUserManger& m, DeleteFrientRequest_t r) { return m.Send_DeleteFrientRequest(r); }),
-        fixedCase<ChangeBranchRequest_t>("change branch", "ChangeBranch", 8, 7,
+        fixedCase<ChangeBranchRequest_t>(
+            "change branch", "ChangeBranch", 8, 7,
             [](QUserManger& m, ChangeBranchRequest_t r) { return m.Send_ChangeBranchRequest(r); }),
-        fixedCase<GetUserInfoRequest_t>("user info", "GetUserInfo", 9, 8,
+        fixedCase<GetUserInfoRequest_t>(
+            "user info", "GetUserInfo", 9, 8,
             [](QUserManger& m, GetUserInfoRequest_t r) { return m.Send_GetUserInfoRequest(r); }),
         fixedCase<UpdateFriendRemarkRequest_t>("friend remark", "UpdateFriendRemark", 10, 9,
-            [](QUserManger& m, UpdateFriendRemarkRequest_t r) { return m.Send_UpdateFriendRemarkRequest(r); }),
+                                               [](QUserManger& m, UpdateFriendRemarkRequest_t r) {
+                                                   return m.Send_UpdateFriendRemarkRequest(r);
+                                               }),
         fixedCase<UpdateOnlineStateRequest_t>("own state", "UpdateOnlineState", 12, 10,
-            [](QUserManger& m, UpdateOnlineStateRequest_t r) { return m.Send_UpdateOnlineStateRequest(r); }),
-        fixedCase<SendMsgRequest_t>("private message", "SendMessage", 13, 11,
+                                              [](QUserManger& m, UpdateOnlineStateRequest_t r) {
+                                                  return m.Send_UpdateOnlineStateRequest(r);
+                                              }),
+        fixedCase<SendMsgRequest_t>(
+            "private message", "SendMessage", 13, 11,
             [](QUserManger& m, SendMsgRequest_t r) { return m.Send_SendMessageRequest(r); }),
         fixedCase<HistoryMessageRequest_t>("history", "GetHistoryMessage", 15, 12,
-            [](QUserManger& m, HistoryMessageRequest_t r) { return m.Send_GetHistoryMessageRequest(r); }),
+                                           [](QUserManger& m, HistoryMessageRequest_t r) {
+                                               return m.Send_GetHistoryMessageRequest(r);
+                                           }),
         fixedCase<HistoryGroupMessageRequest_t>("group history", "GetHistoryGroupMessage", 16, 13,
-            [](QUserManger& m, HistoryGroupMessageRequest_t r) { return m.SendMsg_GetHistoryGroupMessageRequest(r); }),
-        fixedCase<UpdateUserInfo_t>("profile", "UpdateUserInfo", 20, 14,
+                                                [](QUserManger& m, HistoryGroupMessageRequest_t r) {
+                                                    return m.SendMsg_GetHistoryGroupMessageRequest(
+                                                        r);
+                                                }),
+        fixedCase<UpdateUserInfo_t>(
+            "profile", "UpdateUserInfo", 20, 14,
             [](QUserManger& m, UpdateUserInfo_t r) { return m.Send_UpdateUserInfoResquest(r); }),
         fixedCase<UpdateUserMoodRequest_t>("mood", "UpdateUserMood", 21, 15,
-            [](QUserManger& m, UpdateUserMoodRequest_t r) { return m.Send_UpdateUserMoodRequest(r); }),
+                                           [](QUserManger& m, UpdateUserMoodRequest_t r) {
+                                               return m.Send_UpdateUserMoodRequest(r);
+                                           }),
         fixedCase<UpdateUserNickNameRequest_t>("nickname", "UpdateUserNickname", 22, 16,
-            [](QUserManger& m, UpdateUserNickNameRequest_t r) { return m.Send_UpdateUserNicknameResquest(r); }),
+                                               [](QUserManger& m, UpdateUserNickNameRequest_t r) {
+                                                   return m.Send_UpdateUserNicknameResquest(r);
+                                               }),
         fixedCase<UpdateAvatarRequest_t>("avatar", "UpdateUserAvatar", 23, 17,
-            [](QUserManger& m, UpdateAvatarRequest_t r) { return m.Send_UpdateUserAvatarResquest(r); }),
-        fixedCase<AddFriendRequest_t>("add friend", "AddFriend", kNoKey, 18,
+                                         [](QUserManger& m, UpdateAvatarRequest_t r) {
+                                             return m.Send_UpdateUserAvatarResquest(r);
+                                         }),
+        fixedCase<AddFriendRequest_t>(
+            "add friend", "AddFriend", kNoKey, 18,
             [](QUserManger& m, AddFriendRequest_t r) { return m.Send_AddFriendRequest(r); }),
         fixedCase<AddFriendConfirmRequest_t>("confirm friend", "AddFriendConfirm", kNoKey, 19,
-            [](QUserManger& m, AddFriendConfirmRequest_t r) { return m.Send_AddFriendConfirmRequest(r); }),
+                                             [](QUserManger& m, AddFriendConfirmRequest_t r) {
+                                                 return m.Send_AddFriendConfirmRequest(r);
+                                             }),
         fixedCase<SetFriendSettingRequest_t>("friend setting", "SetFriendSetting", kNoKey, 20,
-            [](QUserManger& m, SetFriendSettingRequest_t r) { return m.Send_FriendSettingRequest(r); }),
+                                             [](QUserManger& m, SetFriendSettingRequest_t r) {
+                                                 return m.Send_FriendSettingRequest(r);
+                                             }),
         fixedCase<FriendVerificationRequest_t>("verification", "FriendVerification", kNoKey, 21,
-            [](QUserManger& m, FriendVerificationRequest_t r) { return m.Send_FriendVerificationRequest(r); }),
+                                               [](QUserManger& m, FriendVerificationRequest_t r) {
+                                                   return m.Send_FriendVerificationRequest(r);
+                                               }),
         fixedCase<GetFriendSettingRequest_t>("get friend setting", "GetFriendSetting", kNoKey, 22,
-            [](QUserManger& m, GetFriendSettingRequest_t r) { return m.Send_GetFriendSettingRequest(r); }),
+                                             [](QUserManger& m, GetFriendSettingRequest_t r) {
+                                                 return m.Send_GetFriendSettingRequest(r);
+                                             }),
         fixedCase<FriendVerificationResponse_t>("verification answer", "", kNoKey, 23,
-            [](QUserManger& m, FriendVerificationResponse_t r) { return m.Send_FriendVerificationResponse(r); }),
+                                                [](QUserManger& m, FriendVerificationResponse_t r) {
+                                                    return m.Send_FriendVerificationResponse(r);
+                                                }),
         fixedCase<GetAttentionIDListRequest_t>("attention list", "", kNoKey, 24,
-            [](QUserManger& m, GetAttentionIDListRequest_t r) { return m.Send_GetAttentionIDListRequest(r); }),
-        fixedCase<SetAttentionRequest_t>("attention", "", kNoKey, 25,
+                                               [](QUserManger& m, GetAttentionIDListRequest_t r) {
+                                                   return m.Send_GetAttentionIDListRequest(r);
+                                               }),
+        fixedCase<SetAttentionRequest_t>(
+            "attention", "", kNoKey, 25,
             [](QUserManger& m, SetAttentionRequest_t r) { return m.Send_SetAttentionRequest(r); }),
-        fixedCase<SetAuthorityRequest_t>("authority", "", kNoKey, 26,
+        fixedCase<SetAuthorityRequest_t>(
+            "authority", "", kNoKey, 26,
             [](QUserManger& m, SetAuthorityRequest_t r) { return m.Send_SetAuthorityRequest(r); }),
     };
 
@@ -126,11 +167,10 @@ std::vector<RequestCase> requestCases()
     GetUserOnlineStateRequest_t states{};
     states.user_count = 1;
     states.user_id[0] = 0x7fffffffffffffffULL;
-    cases.push_back({"online states", "GetUserOnlineState", 11,
-                     [states](QUserManger& m) mutable {
-                         return m.Send_GetUserOnlineStateRequest(&states, 1);
-                     },
-                     bytesOf(states)});
+    cases.push_back(
+        {"online states", "GetUserOnlineState", 11,
+         [states](QUserManger& m) mutable { return m.Send_GetUserOnlineStateRequest(&states, 1); },
+         bytesOf(states)});
     HistoryMessageCountRequest_t counts{};
     counts.to_user_id = 0x1000000000000001ULL;
     counts.begin_time = 1700000000;
@@ -268,17 +308,19 @@ TEST_F(ImFriendsRequestsTest, AnAnswerArrivingDuringTheSendIsComparedWithItsOwnN
         std::function<void(int)> answer;
     };
     int emitted = 0;
-    QObject::connect(QImDataGlobalSingle::instance(),
-                     &QImDataGlobalSingle::Signal_RecvSendMessageResponse,
-                     &scope, [&](const char*, int) { ++emitted; },
-                     Qt::DirectConnection);
-    QObject::connect(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_ChangeBranchResponse,
-                     &scope, [&] { ++emitted; }, Qt::DirectConnection);
+    QObject::connect(
+        QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_RecvSendMessageResponse,
+        &scope, [&](const char*, int) { ++emitted; }, Qt::DirectConnection);
+    QObject::connect(
+        QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_ChangeBranchResponse, &scope,
+        [&] { ++emitted; }, Qt::DirectConnection);
     const std::string ok = statusBytes(0);
     const Case cases[] = {
-        {"private message", 4001, [&] { return users->Send_SendMessageRequest(SendMsgRequest_t{}); },
+        {"private message", 4001,
+         [&] { return users->Send_SendMessageRequest(SendMsgRequest_t{}); },
          [&](int seq) { users->RecvMsg_RecvSendMessageResponse(ok.data(), seq); }},
-        {"change branch", 4002, [&] { return users->Send_ChangeBranchRequest(ChangeBranchRequest_t{}); },
+        {"change branch", 4002,
+         [&] { return users->Send_ChangeBranchRequest(ChangeBranchRequest_t{}); },
          [&](int seq) { users->RecvMsg_ChangeBranchResponse(ok.data(), seq); }},
     };
     for (const Case& c : cases) {
@@ -287,8 +329,8 @@ TEST_F(ImFriendsRequestsTest, AnAnswerArrivingDuringTheSendIsComparedWithItsOwnN
         std::thread answerThread;
         std::future<void> answered;
         journal->setRecordHook([&](const CoreFakeCall&) {
-            auto task = std::make_shared<std::packaged_task<void()>>(
-                [&c] { c.answer(c.sequence); });
+            auto task =
+                std::make_shared<std::packaged_task<void()>>([&c] { c.answer(c.sequence); });
             answered = task->get_future();
             answerThread = std::thread([task] { (*task)(); });
             // The handler cannot look the number up before it is stored.

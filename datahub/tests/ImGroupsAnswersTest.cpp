@@ -3,9 +3,8 @@
 // history requests, options, members, cards, roles, creation, dropping,
 // quitting and the answers that only announce.
 
-#include "ImTestSupport.h"
-
 #include "ImSeCodeLink.h"
+#include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 #include "im/ImSharedBlock.h"
 #include "testsupport/qt/QtWait.h"
@@ -84,7 +83,8 @@ public:
         QString text;
         QThread* thread = nullptr;
     };
-    explicit RecordingPrompt(std::shared_ptr<std::vector<Shown>> shown) : m_shown(std::move(shown)) {}
+    explicit RecordingPrompt(std::shared_ptr<std::vector<Shown>> shown) : m_shown(std::move(shown))
+    {}
     void showCritical(const QString& title, const QString& text) override
     {
         m_shown->push_back({title, text, QThread::currentThread()});
@@ -104,7 +104,7 @@ protected:
     {
         ImSeCodeLink::instance()->SetSeCode(6, 66);
         const BlockBytes list = groupList(kOwnId, {listItem(kGroupA, "甲群", 1, "a.png", "ra"),
-                                                    listItem(kGroupB, "B", 2, "b.png", "rb")});
+                                                   listItem(kGroupB, "B", 2, "b.png", "rb")});
         onNetworkThread([&] { groups->RecvMsg_GetGroupListResponse(list.data(), 66); });
         journal->clearCalls();
     }
@@ -147,11 +147,13 @@ TEST_F(ImGroupsAnswersTest, GroupListStoresGroupsRegistersThemThenAnnounces)
     const auto head = recordOf<RegisterInterestGroupIdRequest_t>(calls[0].record);
     EXPECT_EQ(head.user_id, static_cast<quint64>(kOwnId));
     EXPECT_EQ(head.count, 1u);
-    const auto entry = entryOf<GroupIdItem_t>(calls[0].record, offsetof(RegisterInterestGroupIdRequest_t, entries), 0);
+    const auto entry = entryOf<GroupIdItem_t>(
+        calls[0].record, offsetof(RegisterInterestGroupIdRequest_t, entries), 0);
     EXPECT_EQ(entry.number, static_cast<quint64>(kGroupB));
     EXPECT_EQ(entry.type, 0u);
     // Each announcement follows its registration (the journal was emptied in between).
-    EXPECT_EQ(log.events(), (QStringList{QStringLiteral("groupList@1"), QStringLiteral("groupList@1")}));
+    EXPECT_EQ(log.events(),
+              (QStringList{QStringLiteral("groupList@1"), QStringLiteral("groupList@1")}));
 
     const QMap<qint64, GROUP_INFO> held = groups->groups();
     ASSERT_EQ(held.keys(), (QList<qint64>{kGroupB, kGroupA}));
@@ -286,19 +288,22 @@ TEST_F(ImGroupsAnswersTest, EveryGroupsHistoryAnswerIsTaken)
 {
     holdTwoGroups();
     QList<quint64> answered;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetHistoryGroupMessageResponse, &scope,
-                     [&](HistoryGroupMessageResponse_t* copy) { answered.append(copy->group_id); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetHistoryGroupMessageResponse, &scope,
+        [&](HistoryGroupMessageResponse_t* copy) { answered.append(copy->group_id); },
+        Qt::DirectConnection);
     journal->scriptResults({801, 802});
     onNetworkThread([&] { groups->RecvMsg_GetGroupInfoReqsponse(nullptr, 1); });
     for (const auto& reply : {std::make_pair(kGroupA, 802), std::make_pair(kGroupB, 801)}) {
         HistoryGroupMessageResponse_t head{};
         head.group_id = static_cast<quint64>(reply.first);
         onNetworkThread([&] {
-            users->RecvMsg_GetHistoryGroupMessageResponse(reinterpret_cast<const char*>(&head), reply.second);
+            users->RecvMsg_GetHistoryGroupMessageResponse(reinterpret_cast<const char*>(&head),
+                                                          reply.second);
         });
     }
-    EXPECT_EQ(answered, (QList<quint64>{static_cast<quint64>(kGroupA), static_cast<quint64>(kGroupB)}));
+    EXPECT_EQ(answered,
+              (QList<quint64>{static_cast<quint64>(kGroupA), static_cast<quint64>(kGroupB)}));
 }
 
 TEST_F(ImGroupsAnswersTest, OptionsAreKeptOnlyWhenGranted)
@@ -358,9 +363,12 @@ TEST_F(ImGroupsAnswersTest, MemberIdsEnterBareMembersAndAskTheirBaseInformation)
     const auto head = recordOf<GetGroupUserBaseInfoRequest_t>(calls[0].record);
     EXPECT_EQ(head.group_id, static_cast<quint64>(kGroupA));
     EXPECT_EQ(head.count, 2u);
-    EXPECT_EQ(entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 0),
-              static_cast<quint64>(kMember));
-    EXPECT_EQ(entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 1), 7u);
+    EXPECT_EQ(
+        entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 0),
+        static_cast<quint64>(kMember));
+    EXPECT_EQ(
+        entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 1),
+        7u);
     EXPECT_EQ(log.events(), QStringList{QStringLiteral("memberIds@1")});
     EXPECT_TRUE(groups->memberIdListReceived());
 }
@@ -372,7 +380,8 @@ TEST_F(ImGroupsAnswersTest, BaseInformationFillsHeldMembersAndAnnouncesByMode)
     QSignalSpy baseInfo(hub, &QImDataGlobalSingle::Signal_GetGroupUserBaseInfoResponse);
     QSignalSpy setUser(hub, &QImDataGlobalSingle::Signal_GetSetGroupUser);
     ImSeCodeLink::instance()->SetSeCode(27, 27);
-    const BlockBytes answer = memberInfos(kGroupA, {memberInfo(kMember, "成员", 1, 0), memberInfo(42, "nobody", 1, 1)});
+    const BlockBytes answer =
+        memberInfos(kGroupA, {memberInfo(kMember, "成员", 1, 0), memberInfo(42, "nobody", 1, 1)});
     {
         QMutexLocker locker(&groups->m_dataMutex);
         groups->m_nMemberListMode = 1;
@@ -440,12 +449,14 @@ TEST_F(ImGroupsAnswersTest, AJoinedMemberIsEnteredAndAskedForOfAHeldGroupOnly)
 {
     holdTwoGroups();
     std::vector<JoinGroupResponse_t> announced;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_JoinGroupResponse, &scope,
-                     [&](JoinGroupResponse_t r) { announced.push_back(r); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_JoinGroupResponse, &scope,
+        [&](JoinGroupResponse_t r) { announced.push_back(r); }, Qt::DirectConnection);
     JoinGroupResponse_t held{static_cast<quint64>(kGroupA), static_cast<quint64>(kMember), 3};
     JoinGroupResponse_t unknown{12345, 5, 0};
     onNetworkThread([&] {
-        groups->RecvMsg_JoinGroupResponse(reinterpret_cast<const char*>(&held), 777); // not compared
+        groups->RecvMsg_JoinGroupResponse(reinterpret_cast<const char*>(&held),
+                                          777); // not compared
         groups->RecvMsg_JoinGroupResponse(reinterpret_cast<const char*>(&unknown), 1);
         groups->RecvMsg_JoinGroupResponse(nullptr, 1);
     });
@@ -455,8 +466,9 @@ TEST_F(ImGroupsAnswersTest, AJoinedMemberIsEnteredAndAskedForOfAHeldGroupOnly)
     const auto head = recordOf<GetGroupUserBaseInfoRequest_t>(calls[0].record);
     EXPECT_EQ(head.group_id, static_cast<quint64>(kGroupA));
     EXPECT_EQ(head.count, 1u);
-    EXPECT_EQ(entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 0),
-              static_cast<quint64>(kMember));
+    EXPECT_EQ(
+        entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 0),
+        static_cast<quint64>(kMember));
     ASSERT_EQ(announced.size(), 2u);
     EXPECT_EQ(valueOf(announced[0].verify_type), 3);
     EXPECT_EQ(valueOf(announced[1].group_id), 12345u);
@@ -467,11 +479,15 @@ TEST_F(ImGroupsAnswersTest, ManagerRolesFollowTheControlValue)
     holdTwoGroups();
     QList<qlonglong> answered;
     QList<QPair<qlonglong, qlonglong>> notified;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_SetGroupManagerResponse, &scope,
-                     [&](qlonglong group) { answered.append(group); }, Qt::DirectConnection);
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_SetGroupManagerNotify, &scope,
-                     [&](qlonglong group, qlonglong user) { notified.append({group, user}); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_SetGroupManagerResponse, &scope,
+        [&](qlonglong group) { answered.append(group); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_SetGroupManagerNotify, &scope,
+        [&](qlonglong group, qlonglong user) {
+            notified.append({group, user});
+        },
+        Qt::DirectConnection);
     struct Case
     {
         quint16 control;
@@ -481,8 +497,8 @@ TEST_F(ImGroupsAnswersTest, ManagerRolesFollowTheControlValue)
         SCOPED_TRACE(c.control);
         setMembers(kGroupA, {{kMember, 0}});
         journal->scriptResults({90});
-        groups->Send_SetGroupManagerRequest(SetGroupManagerInfo_t{static_cast<quint64>(kGroupA),
-                                                                  static_cast<quint64>(kMember), 1, c.control});
+        groups->Send_SetGroupManagerRequest(SetGroupManagerInfo_t{
+            static_cast<quint64>(kGroupA), static_cast<quint64>(kMember), 1, c.control});
         const std::string refused = statusBytes(1);
         const std::string ok = statusBytes(0);
         onNetworkThread([&] {
@@ -490,7 +506,8 @@ TEST_F(ImGroupsAnswersTest, ManagerRolesFollowTheControlValue)
             groups->RecvMsg_SetGroupManagerResponse(ok.data(), 89);
             groups->RecvMsg_SetGroupManagerResponse(nullptr, 90);
         });
-        EXPECT_EQ(member(kGroupA, kMember).m_nRole, 0) << "refused, stale or empty answers change nothing";
+        EXPECT_EQ(member(kGroupA, kMember).m_nRole, 0)
+            << "refused, stale or empty answers change nothing";
         onNetworkThread([&] { groups->RecvMsg_SetGroupManagerResponse(ok.data(), 90); });
         EXPECT_EQ(member(kGroupA, kMember).m_nRole, c.role);
 
@@ -500,7 +517,8 @@ TEST_F(ImGroupsAnswersTest, ManagerRolesFollowTheControlValue)
         notice.user_id = kMember;
         notice.super_admin_user_id = 3;
         notice.control_value = c.control;
-        onNetworkThread([&] { groups->RecvMsg_SetGroupManagerNotify(reinterpret_cast<const char*>(&notice)); });
+        onNetworkThread(
+            [&] { groups->RecvMsg_SetGroupManagerNotify(reinterpret_cast<const char*>(&notice)); });
         EXPECT_EQ(member(kGroupA, kMember).m_nRole, c.role);
     }
     EXPECT_EQ(answered, (QList<qlonglong>{kGroupA, kGroupA, kGroupA}));
@@ -513,22 +531,25 @@ TEST_F(ImGroupsAnswersTest, TheManagerListTravelsAsACopyThatIsFreedAfterItsRecei
     std::vector<quint64> seen;
     const void* copy = nullptr;
     int referencesDuringCall = 0;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetGroupManagerListReqsponse, &scope,
-                     [&](GetGroupManagerListResponse_t* list) {
-                         copy = list;
-                         referencesDuringCall = detail::sharedBlockReferences(list);
-                         for (quint32 i = 0; i < list->manager_count; ++i) {
-                             seen.push_back(entryOf<quint64>(
-                                 std::string(reinterpret_cast<const char*>(list),
-                                             offsetof(GetGroupManagerListResponse_t, group_user_id) + 8 * (i + 1)),
-                                 offsetof(GetGroupManagerListResponse_t, group_user_id), i));
-                         }
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetGroupManagerListReqsponse, &scope,
+        [&](GetGroupManagerListResponse_t* list) {
+            copy = list;
+            referencesDuringCall = detail::sharedBlockReferences(list);
+            for (quint32 i = 0; i < list->manager_count; ++i) {
+                seen.push_back(entryOf<quint64>(
+                    std::string(reinterpret_cast<const char*>(list),
+                                offsetof(GetGroupManagerListResponse_t, group_user_id) +
+                                    8 * (i + 1)),
+                    offsetof(GetGroupManagerListResponse_t, group_user_id), i));
+            }
+        },
+        Qt::DirectConnection);
     GetGroupManagerListResponse_t head{};
     head.manager_count = 3;
-    const BlockBytes answer = listBytes(head, offsetof(GetGroupManagerListResponse_t, group_user_id),
-                                         std::vector<quint64>{1, static_cast<quint64>(kMember), 3});
+    const BlockBytes answer =
+        listBytes(head, offsetof(GetGroupManagerListResponse_t, group_user_id),
+                  std::vector<quint64>{1, static_cast<quint64>(kMember), 3});
     onNetworkThread([&] {
         groups->RecvMsg_GetGroupManagerListReqsponse(answer.data(), 1);
         groups->RecvMsg_GetGroupManagerListReqsponse(nullptr, 1);
@@ -544,8 +565,9 @@ TEST_F(ImGroupsAnswersTest, TheManagerListTravelsAsACopyThatIsFreedAfterItsRecei
 TEST_F(ImGroupsAnswersTest, ACreatedGroupIsHeldOnlyWhenTheServerAccepts)
 {
     QList<qlonglong> announced;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_CreateGroupReqsponse, &scope,
-                     [&](qlonglong group) { announced.append(group); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_CreateGroupReqsponse, &scope,
+        [&](qlonglong group) { announced.append(group); }, Qt::DirectConnection);
     ImSeCodeLink::instance()->SetSeCode(30, 30);
     const auto created = [](qint64 group, quint16 code) {
         CreateGroupResponse_t record{};
@@ -570,11 +592,15 @@ TEST_F(ImGroupsAnswersTest, ADroppedGroupLeavesWithTheNotificationNotTheAnswer)
     holdTwoGroups();
     QList<qlonglong> answered;
     QList<QPair<qlonglong, qlonglong>> notified;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_DropGroupReqsponse, &scope,
-                     [&](qlonglong group) { answered.append(group); }, Qt::DirectConnection);
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_DropGroupNotify, &scope,
-                     [&](qlonglong group, qlonglong user) { notified.append({group, user}); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_DropGroupReqsponse, &scope,
+        [&](qlonglong group) { answered.append(group); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_DropGroupNotify, &scope,
+        [&](qlonglong group, qlonglong user) {
+            notified.append({group, user});
+        },
+        Qt::DirectConnection);
     journal->scriptResults({31});
     groups->Send_DropGroupRequest(DropGroupRequest_t{kOwnId, static_cast<quint64>(kGroupA)});
     DropGroupResponse_t refused{};
@@ -605,11 +631,15 @@ TEST_F(ImGroupsAnswersTest, QuittingRemovesTheGroupAndAQuitNoticeRemovesTheMembe
     setMembers(kGroupB, {{kMember, 2}, {5, 2}});
     QList<qlonglong> answered;
     QList<QPair<qlonglong, qlonglong>> notified;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_QuitGroupResponse, &scope,
-                     [&](qlonglong group) { answered.append(group); }, Qt::DirectConnection);
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_QuitGroupNotify, &scope,
-                     [&](qlonglong group, qlonglong user) { notified.append({group, user}); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_QuitGroupResponse, &scope,
+        [&](qlonglong group) { answered.append(group); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_QuitGroupNotify, &scope,
+        [&](qlonglong group, qlonglong user) {
+            notified.append({group, user});
+        },
+        Qt::DirectConnection);
     journal->scriptResults({25});
     groups->Send_QuitGroupRequest(QuitGroupRequest_t{static_cast<quint64>(kGroupA), kOwnId});
     const auto answer = [](quint16 code) {
@@ -631,12 +661,14 @@ TEST_F(ImGroupsAnswersTest, QuittingRemovesTheGroupAndAQuitNoticeRemovesTheMembe
     EXPECT_EQ(answered, (QList<qlonglong>{kGroupA}));
 
     QuitGroupNotify_t notice{static_cast<quint64>(kGroupB), static_cast<quint64>(kMember)};
-    onNetworkThread([&] { groups->RecvMsg_QuitGroupNotify(reinterpret_cast<const char*>(&notice)); });
+    onNetworkThread(
+        [&] { groups->RecvMsg_QuitGroupNotify(reinterpret_cast<const char*>(&notice)); });
     EXPECT_EQ(groups->groups()[kGroupB].m_mapMember.keys(), (QList<qint64>{5}));
     EXPECT_EQ(notified, (QList<QPair<qlonglong, qlonglong>>{{kGroupB, kMember}}));
 }
 
-// ---- Answers and notices that only announce ------------------------------------------------------
+// ---- Answers and notices that only announce
+// ------------------------------------------------------
 
 TEST_F(ImGroupsAnswersTest, AnnouncingAnswersCheckTheirKeyAndResultCode)
 {
@@ -701,8 +733,9 @@ TEST_F(ImGroupsAnswersTest, AnnouncingAnswersCheckTheirKeyAndResultCode)
 TEST_F(ImGroupsAnswersTest, TheGroupRemarkAnswerNamesTheGroupOfTheRemarkRequest)
 {
     QList<qlonglong> announced;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_UpdateGroupRemarkReqsponse, &scope,
-                     [&](qlonglong group) { announced.append(group); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_UpdateGroupRemarkReqsponse, &scope,
+        [&](qlonglong group) { announced.append(group); }, Qt::DirectConnection);
     UpdateGroupRemarkRequest_t request{};
     request.group_id = kGroupA;
     groups->Send_UpdateGroupRemarkRequest(request);
@@ -727,7 +760,8 @@ TEST_F(ImGroupsAnswersTest, NoticesAreAnnouncedAndAcknowledgementsRaiseNothing)
     log.watch(hub, &QImDataGlobalSingle::Signal_UnRegisterInterestGroupIdResponse, "unregistered");
     log.watch(hub, &QImDataGlobalSingle::Signal_GetGroupUserInfoReqsponse, "memberInfo");
     const std::string ok = statusBytes(0);
-    KickoutGroupMemberNotify_t kicked{static_cast<quint64>(kGroupA), static_cast<quint64>(kMember), 1};
+    KickoutGroupMemberNotify_t kicked{static_cast<quint64>(kGroupA), static_cast<quint64>(kMember),
+                                      1};
     onNetworkThread([&] {
         groups->RecvMsg_UpdateGroupCardNotify(ok.data());
         groups->RecvMsg_UpdateGroupInfoNotify(ok.data());
@@ -744,7 +778,8 @@ TEST_F(ImGroupsAnswersTest, NoticesAreAnnouncedAndAcknowledgementsRaiseNothing)
         groups->RecvMsg_RegisterInterestGroupIdResponse(ok.data(), 1);
         groups->RecvMsg_UnRegisterInterestGroupIdResponse(ok.data(), 1);
     });
-    EXPECT_EQ(log.names(), (QStringList{"card", "info", "notice", "remark", "setting", "state", "verify", "kicked"}));
+    EXPECT_EQ(log.names(), (QStringList{"card", "info", "notice", "remark", "setting", "state",
+                                        "verify", "kicked"}));
     EXPECT_TRUE(journal->calls().empty());
 }
 
@@ -753,12 +788,15 @@ TEST_F(ImGroupsAnswersTest, JoinRequestsAndAuditsReachTheHubAsCopies)
     std::vector<JoinGroupAuditNotify_t> audits;
     std::vector<JoinGroupNotify_t> joins;
     std::vector<JoinGroupVerifyRequest_t> asks;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_JoinGroupAuditNotify, &scope,
-                     [&](JoinGroupAuditNotify_t r) { audits.push_back(r); }, Qt::DirectConnection);
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_JoinGroupNotify, &scope,
-                     [&](JoinGroupNotify_t r) { joins.push_back(r); }, Qt::DirectConnection);
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_JoinGroupVerifyRequest, &scope,
-                     [&](JoinGroupVerifyRequest_t r) { asks.push_back(r); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_JoinGroupAuditNotify, &scope,
+        [&](JoinGroupAuditNotify_t r) { audits.push_back(r); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_JoinGroupNotify, &scope,
+        [&](JoinGroupNotify_t r) { joins.push_back(r); }, Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_JoinGroupVerifyRequest, &scope,
+        [&](JoinGroupVerifyRequest_t r) { asks.push_back(r); }, Qt::DirectConnection);
     JoinGroupAuditNotify_t audit{};
     audit.code = 3;
     std::memset(audit.msg, 'm', sizeof(audit.msg)); // no NUL: cut to 127 bytes

@@ -4,9 +4,8 @@
 // answers arrive as copies, and a room's public chat reaches the room's view
 // on the GUI thread.
 
-#include "ImTestSupport.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ImTestSupport.h"
 #include "KoraLoginRecords.h"
 #include "QImDataGlobalSingle.h"
 #include "testsupport/qt/QtWait.h"
@@ -41,12 +40,13 @@ TEST_F(ImGroupsFlowTest, LoginGroupListInformationHistoryAndPublicChat)
     log.watch(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse, "groupList");
     log.watch(hub, &QImDataGlobalSingle::Signal_GetGroupInfoReqsponse, "groupInfo");
     QList<quint64> histories;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_GetHistoryGroupMessageResponse, &scope,
-                     [&](HistoryGroupMessageResponse_t* copy) {
-                         histories.append(valueOf(copy->group_id));
-                         log.add(QStringLiteral("history"));
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetHistoryGroupMessageResponse, &scope,
+        [&](HistoryGroupMessageResponse_t* copy) {
+            histories.append(valueOf(copy->group_id));
+            log.add(QStringLiteral("history"));
+        },
+        Qt::DirectConnection);
 
     // The login answer makes the logged-in user the manager's own user.
     LoginResponse_t login{};
@@ -54,7 +54,9 @@ TEST_F(ImGroupsFlowTest, LoginGroupListInformationHistoryAndPublicChat)
     login.user_id = kLoggedIn;
     setText(login.nick_name, "me");
     setText(login.token, "t0k3n");
-    fire([&](IKoraCallBackNotify& n) { n.RecvMsg_LoginResponse(reinterpret_cast<const char*>(&login), 1); });
+    fire([&](IKoraCallBackNotify& n) {
+        n.RecvMsg_LoginResponse(reinterpret_cast<const char*>(&login), 1);
+    });
     EXPECT_EQ(users->ownUserId(), kLoggedIn);
     ASSERT_EQ(callsOf("GetUserInfo").size(), 1u);
 
@@ -71,7 +73,7 @@ TEST_F(ImGroupsFlowTest, LoginGroupListInformationHistoryAndPublicChat)
     second.group_id = 7;
     setText(second.group_name, "二");
     const BlockBytes list = listBytes(head, offsetof(GetGroupListResponse_t, group_item),
-                                       std::vector<GroupListItem_t>{first, second});
+                                      std::vector<GroupListItem_t>{first, second});
     journal->scriptResults({62});
     fire([&](IKoraCallBackNotify& n) { n.RecvMsg_GetGroupListResponse(list.data(), 61); });
     const auto registered = callsOf("RegisterInterestGroupId");
@@ -85,17 +87,21 @@ TEST_F(ImGroupsFlowTest, LoginGroupListInformationHistoryAndPublicChat)
     journal->scriptResults({71, 72});
     GetGroupInfoResponse_t info{};
     info.group_id = 7;
-    fire([&](IKoraCallBackNotify& n) { n.RecvMsg_GetGroupInfoReqsponse(reinterpret_cast<const char*>(&info), 3); });
+    fire([&](IKoraCallBackNotify& n) {
+        n.RecvMsg_GetGroupInfoReqsponse(reinterpret_cast<const char*>(&info), 3);
+    });
     const auto asked = callsOf("GetHistoryGroupMessage");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(recordOf<HistoryGroupMessageRequest_t>(asked[0].record).group_number, 7u);
     EXPECT_EQ(recordOf<HistoryGroupMessageRequest_t>(asked[1].record).group_number, 0x200000001ULL);
 
-    for (const auto& answer : {std::make_pair(quint64{7}, 71), std::make_pair(quint64{0x200000001ULL}, 72)}) {
+    for (const auto& answer :
+         {std::make_pair(quint64{7}, 71), std::make_pair(quint64{0x200000001ULL}, 72)}) {
         HistoryGroupMessageResponse_t reply{};
         reply.group_id = answer.first;
         fire([&](IKoraCallBackNotify& n) {
-            n.RecvMsg_GetHistoryGroupMessageResponse(reinterpret_cast<const char*>(&reply), answer.second);
+            n.RecvMsg_GetHistoryGroupMessageResponse(reinterpret_cast<const char*>(&reply),
+                                                     answer.second);
         });
     }
     EXPECT_EQ(histories, (QList<quint64>{7, 0x200000001ULL}));
@@ -103,20 +109,23 @@ TEST_F(ImGroupsFlowTest, LoginGroupListInformationHistoryAndPublicChat)
     // Requests sent before each announcement: the login announces after its
     // profile request, the group list after its registration, the group
     // information before its two history requests.
-    EXPECT_EQ(log.events(), (QStringList{"login@1", "groupList@3", "groupInfo@3", "history@5", "history@5"}));
+    EXPECT_EQ(log.events(),
+              (QStringList{"login@1", "groupList@3", "groupInfo@3", "history@5", "history@5"}));
 
     // A room's public chat, through the receiver, to the room's view.
     ImPublicChatView view;
     ASSERT_TRUE(QObject::connect(DataIntActGlobalSignal::instance(),
-                                 SIGNAL(UpDataUI_RecvPublicChatMsg_signle(qlonglong, QString)), &view,
-                                 SLOT(onPublicChat(qlonglong, QString))));
+                                 SIGNAL(UpDataUI_RecvPublicChatMsg_signle(qlonglong, QString)),
+                                 &view, SLOT(onPublicChat(qlonglong, QString))));
     RecvGroupMsgRequest_t chat{};
     chat.group_id = 1001;
     chat.from_user_id = 55;
     chat.group_type = 1;
     setText(chat.message, "欢迎");
     chat.message_len = static_cast<quint32>(std::strlen(chat.message));
-    fire([&](IKoraCallBackNotify& n) { n.RecvMsg_RecvGroupMsg(reinterpret_cast<const char*>(&chat)); });
+    fire([&](IKoraCallBackNotify& n) {
+        n.RecvMsg_RecvGroupMsg(reinterpret_cast<const char*>(&chat));
+    });
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !view.shown.isEmpty(); }));
     EXPECT_EQ(view.shown, QStringList{QStringLiteral("55:欢迎")});
     EXPECT_EQ(view.threads.value(0), QThread::currentThread());

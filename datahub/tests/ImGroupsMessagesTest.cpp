@@ -3,10 +3,9 @@
 // receiver on the GUI thread) unless the room hides its sender, other group
 // types are ignored; the sent-message answer is announced to both hubs.
 
-#include "ImTestSupport.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "ImSeCodeLink.h"
+#include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 #include "ShowDataManager.h"
 #include "testsupport/qt/QtWait.h"
@@ -44,16 +43,17 @@ protected:
 
     void receive(const RecvGroupMsgRequest_t& record)
     {
-        onNetworkThread([&] { groups->RecvMsg_RecvGroupMsg(reinterpret_cast<const char*>(&record)); });
+        onNetworkThread(
+            [&] { groups->RecvMsg_RecvGroupMsg(reinterpret_cast<const char*>(&record)); });
     }
 };
 
 TEST_F(ImGroupsMessagesTest, OrdinaryGroupChatReachesTheHubAsACopy)
 {
     std::vector<RecvGroupMsgRequest_t> received;
-    QObject::connect(hub, &QImDataGlobalSingle::Signal_RecvGroupMsg, &scope,
-                     [&](RecvGroupMsgRequest_t record) { received.push_back(record); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_RecvGroupMsg, &scope,
+        [&](RecvGroupMsgRequest_t record) { received.push_back(record); }, Qt::DirectConnection);
     QSignalSpy publicChat(roomHub, &DataIntActGlobalSignal::UpDataUI_RecvPublicChatMsg_signle);
     receive(groupMessage(0, kSender, std::string("大家好\0rest", 14)));
     ASSERT_EQ(received.size(), 1u);
@@ -70,7 +70,8 @@ TEST_F(ImGroupsMessagesTest, OrdinaryGroupChatReachesTheHubAsACopy)
 TEST_F(ImGroupsMessagesTest, ARoomsPublicChatReachesTheRoomsViewOnTheGuiThread)
 {
     ImPublicChatView view;
-    ASSERT_TRUE(QObject::connect(roomHub, SIGNAL(UpDataUI_RecvPublicChatMsg_signle(qlonglong, QString)),
+    ASSERT_TRUE(QObject::connect(roomHub,
+                                 SIGNAL(UpDataUI_RecvPublicChatMsg_signle(qlonglong, QString)),
                                  &view, SLOT(onPublicChat(qlonglong, QString))));
     QSignalSpy groupChat(hub, &QImDataGlobalSingle::Signal_RecvGroupMsg);
     receive(groupMessage(1, kSender, "主播好"));
@@ -104,12 +105,13 @@ TEST_F(ImGroupsMessagesTest, TheSentMessageAnswerGoesToBothHubsInOrder)
     ImEventLog log(journal);
     log.watch(hub, &QImDataGlobalSingle::Signal_RecvSendGroupMsgResponse, "im");
     QList<int> codes;
-    QObject::connect(roomHub, &DataIntActGlobalSignal::UpDataUI_RecvSendGroupMsgResponse_signle, &scope,
-                     [&](int code) {
-                         codes.append(code);
-                         log.add(QStringLiteral("room"));
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        roomHub, &DataIntActGlobalSignal::UpDataUI_RecvSendGroupMsgResponse_signle, &scope,
+        [&](int code) {
+            codes.append(code);
+            log.add(QStringLiteral("room"));
+        },
+        Qt::DirectConnection);
     journal->scriptResults({14});
     groups->Send_SendGroupMsgRequest(SendGroupMsgRequest_t{});
     const std::string refused = statusBytes(408);

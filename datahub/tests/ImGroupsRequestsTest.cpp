@@ -4,10 +4,9 @@
 // as the send; the member-list request sends only for a held group without
 // members and announces held members at once.
 
-#include "ImTestSupport.h"
-
 #include "DataManager.h"
 #include "ImSeCodeLink.h"
+#include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 
 #include <QSignalSpy>
@@ -25,8 +24,7 @@ namespace {
 constexpr int kNoKey = -1;
 constexpr int kHighestKey = 41;
 
-template <typename T>
-T patterned(int seed)
+template <typename T> T patterned(int seed)
 {
     T record;
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
@@ -56,58 +54,102 @@ RequestCase fixedCase(const char* name, const char* operation, int key, int seed
 std::vector<RequestCase> requestCases()
 {
     std::vector<RequestCase> cases = {
-        fixedCase<CreateGroupRequest_t>("create", "CreateGroup", 30, 1,
+        fixedCase<CreateGroupRequest_t>(
+            "create", "CreateGroup", 30, 1,
             [](QGroupManger& m, CreateGroupRequest_t r) { return m.Send_CreateGroupRequest(r); }),
-        fixedCase<DropGroupRequest_t>("drop", "DropGroup", 31, 2,
+        fixedCase<DropGroupRequest_t>(
+            "drop", "DropGroup", 31, 2,
             [](QGroupManger& m, DropGroupRequest_t r) { return m.Send_DropGroupRequest(r); }),
-        fixedCase<GetGroupCardRequest_t>("card", "GetGroupCard", 37, 3,
+        fixedCase<GetGroupCardRequest_t>(
+            "card", "GetGroupCard", 37, 3,
             [](QGroupManger& m, GetGroupCardRequest_t r) { return m.Send_GetGroupCardRequest(r); }),
-        fixedCase<GetGroupInfoRequest_t>("info", "GetGroupInfo", 35, 4,
+        fixedCase<GetGroupInfoRequest_t>(
+            "info", "GetGroupInfo", 35, 4,
             [](QGroupManger& m, GetGroupInfoRequest_t r) { return m.Send_GetGroupInfoRequest(r); }),
-        fixedCase<GetGroupListRequest_t>("list", "GetGroupList", 6, 5,
+        fixedCase<GetGroupListRequest_t>(
+            "list", "GetGroupList", 6, 5,
             [](QGroupManger& m, GetGroupListRequest_t r) { return m.Send_GetGroupListRequest(r); }),
         fixedCase<GetGroupOptionRequest_t>("options", "GetGroupOption", 39, 6,
-            [](QGroupManger& m, GetGroupOptionRequest_t r) { return m.Send_GetGroupOptionRequest(r); }),
-        fixedCase<JoinGroupRequest_t>("join", "JoinGroup", 24, 7,
+                                           [](QGroupManger& m, GetGroupOptionRequest_t r) {
+                                               return m.Send_GetGroupOptionRequest(r);
+                                           }),
+        fixedCase<JoinGroupRequest_t>(
+            "join", "JoinGroup", 24, 7,
             [](QGroupManger& m, JoinGroupRequest_t r) { return m.Send_JoinGroupRequest(r); }),
         fixedCase<KickoutGroupMemberInfo_t>("kick out", "KickoutGroupMember", 28, 8,
-            [](QGroupManger& m, KickoutGroupMemberInfo_t r) { return m.Send_KickoutGroupMemberRequest(r); }),
-        fixedCase<QuitGroupRequest_t>("quit", "QuitGroup", 25, 9,
+                                            [](QGroupManger& m, KickoutGroupMemberInfo_t r) {
+                                                return m.Send_KickoutGroupMemberRequest(r);
+                                            }),
+        fixedCase<QuitGroupRequest_t>(
+            "quit", "QuitGroup", 25, 9,
             [](QGroupManger& m, QuitGroupRequest_t r) { return m.Send_QuitGroupRequest(r); }),
-        fixedCase<SendGroupMsgRequest_t>("group message", "SendGroupMsg", 14, 10,
+        fixedCase<SendGroupMsgRequest_t>(
+            "group message", "SendGroupMsg", 14, 10,
             [](QGroupManger& m, SendGroupMsgRequest_t r) { return m.Send_SendGroupMsgRequest(r); }),
         fixedCase<SetGroupManagerInfo_t>("manager", "SetGroupManager", 29, 11,
-            [](QGroupManger& m, SetGroupManagerInfo_t r) { return m.Send_SetGroupManagerRequest(r); }),
+                                         [](QGroupManger& m, SetGroupManagerInfo_t r) {
+                                             return m.Send_SetGroupManagerRequest(r);
+                                         }),
         fixedCase<SetGroupMsgModeRequest_t>("message mode", "SetGroupMsgMode", 40, 12,
-            [](QGroupManger& m, SetGroupMsgModeRequest_t r) { return m.Send_SetGroupMsgModeRequest(r); }),
+                                            [](QGroupManger& m, SetGroupMsgModeRequest_t r) {
+                                                return m.Send_SetGroupMsgModeRequest(r);
+                                            }),
         fixedCase<SetGroupTalkModeRequest_t>("talk mode", "SetGroupTalkMode", 41, 13,
-            [](QGroupManger& m, SetGroupTalkModeRequest_t r) { return m.Send_SetGroupTalkModeRequest(r); }),
+                                             [](QGroupManger& m, SetGroupTalkModeRequest_t r) {
+                                                 return m.Send_SetGroupTalkModeRequest(r);
+                                             }),
         fixedCase<UpdateGroupCardRequest_t>("update card", "UpdateGroupCard", 38, 14,
-            [](QGroupManger& m, UpdateGroupCardRequest_t r) { return m.Send_UpdateGroupCardRequest(r); }),
-        fixedCase<UpdateGroupInfo_t>("update info", "UpdateGroupInfo", 33, 15,
+                                            [](QGroupManger& m, UpdateGroupCardRequest_t r) {
+                                                return m.Send_UpdateGroupCardRequest(r);
+                                            }),
+        fixedCase<UpdateGroupInfo_t>(
+            "update info", "UpdateGroupInfo", 33, 15,
             [](QGroupManger& m, UpdateGroupInfo_t r) { return m.Send_UpdateGroupInfoRequest(r); }),
         fixedCase<UpdateGroupNotice_t>("notice", "UpdateGroupNotice", 36, 16,
-            [](QGroupManger& m, UpdateGroupNotice_t r) { return m.Send_UpdateGroupNoticeRequest(r); }),
+                                       [](QGroupManger& m, UpdateGroupNotice_t r) {
+                                           return m.Send_UpdateGroupNoticeRequest(r);
+                                       }),
         fixedCase<UpdateGroupSettingRequest_t>("setting", "UpdateGroupSetting", 34, 17,
-            [](QGroupManger& m, UpdateGroupSettingRequest_t r) { return m.Send_UpdateGroupSettingRequest(r); }),
+                                               [](QGroupManger& m, UpdateGroupSettingRequest_t r) {
+                                                   return m.Send_UpdateGroupSettingRequest(r);
+                                               }),
         fixedCase<UpdateGroupUserRemarkInfo_t>("member remark", "UpdateGroupUserRemark", 32, 18,
-            [](QGroupManger& m, UpdateGroupUserRemarkInfo_t r) { return m.Send_UpdateGroupUserRemarkRequest(r); }),
-        fixedCase<GetGroupManagerListRequest_t>("manager list", "GetGroupManagerList", kNoKey, 19,
-            [](QGroupManger& m, GetGroupManagerListRequest_t r) { return m.SendMsg_GetGroupManagerListRequest(r); }),
+                                               [](QGroupManger& m, UpdateGroupUserRemarkInfo_t r) {
+                                                   return m.Send_UpdateGroupUserRemarkRequest(r);
+                                               }),
+        fixedCase<GetGroupManagerListRequest_t>(
+            "manager list", "GetGroupManagerList", kNoKey, 19,
+            [](QGroupManger& m, GetGroupManagerListRequest_t r) {
+                return m.SendMsg_GetGroupManagerListRequest(r);
+            }),
         fixedCase<JoinGroupConfirmRequest_t>("join confirm", "JoinGroupConfirm", kNoKey, 20,
-            [](QGroupManger& m, JoinGroupConfirmRequest_t r) { return m.SendMsg_JoinGroupConfirmRequest(r); }),
+                                             [](QGroupManger& m, JoinGroupConfirmRequest_t r) {
+                                                 return m.SendMsg_JoinGroupConfirmRequest(r);
+                                             }),
         fixedCase<JoinGroupVerifyRequest_t>("join verify", "JoinGroupVerify", kNoKey, 21,
-            [](QGroupManger& m, JoinGroupVerifyRequest_t r) { return m.SendMsg_JoinGroupVerifyRequest(r); }),
+                                            [](QGroupManger& m, JoinGroupVerifyRequest_t r) {
+                                                return m.SendMsg_JoinGroupVerifyRequest(r);
+                                            }),
         fixedCase<GetGroupUserInfoRequest_t>("member info", "", kNoKey, 22,
-            [](QGroupManger& m, GetGroupUserInfoRequest_t r) { return m.Send_GetGroupUserInfoRequest(r); }),
+                                             [](QGroupManger& m, GetGroupUserInfoRequest_t r) {
+                                                 return m.Send_GetGroupUserInfoRequest(r);
+                                             }),
         fixedCase<GroupVerificationRequest_t>("verification", "", kNoKey, 23,
-            [](QGroupManger& m, GroupVerificationRequest_t r) { return m.Send_GroupVerificationRequest(r); }),
+                                              [](QGroupManger& m, GroupVerificationRequest_t r) {
+                                                  return m.Send_GroupVerificationRequest(r);
+                                              }),
         fixedCase<GroupVerificationResponse_t>("verification answer", "", kNoKey, 24,
-            [](QGroupManger& m, GroupVerificationResponse_t r) { return m.Send_GroupVerificationResponse(r); }),
+                                               [](QGroupManger& m, GroupVerificationResponse_t r) {
+                                                   return m.Send_GroupVerificationResponse(r);
+                                               }),
         fixedCase<SetGroupUserGagRequest_t>("gag", "", kNoKey, 25,
-            [](QGroupManger& m, SetGroupUserGagRequest_t r) { return m.Send_SetGroupUserGagRequest(r); }),
+                                            [](QGroupManger& m, SetGroupUserGagRequest_t r) {
+                                                return m.Send_SetGroupUserGagRequest(r);
+                                            }),
         fixedCase<UpdateGroupRemarkRequest_t>("group remark", "", kNoKey, 26,
-            [](QGroupManger& m, UpdateGroupRemarkRequest_t r) { return m.Send_UpdateGroupRemarkRequest(r); }),
+                                              [](QGroupManger& m, UpdateGroupRemarkRequest_t r) {
+                                                  return m.Send_UpdateGroupRemarkRequest(r);
+                                              }),
     };
     // The message-mode request with its extra value reaches the same
     // operation as the message-mode request, without that value.
@@ -121,7 +163,9 @@ std::vector<RequestCase> requestCases()
     members.count = 1;
     members.user_ids[0] = 0x5555666677778888ULL;
     cases.push_back({"member base info", "GetGroupUserBaseInfo", 27,
-                     [members](QGroupManger& m) mutable { return m.Send_GetGroupUserBaseInfoRequest(&members); },
+                     [members](QGroupManger& m) mutable {
+                         return m.Send_GetGroupUserBaseInfoRequest(&members);
+                     },
                      bytesOf(members)});
     RegisterInterestGroupIdRequest_t interest{};
     interest.user_id = kOwnId;
@@ -129,7 +173,9 @@ std::vector<RequestCase> requestCases()
     interest.entries[0].number = 0xffffffffffffffffULL;
     interest.entries[0].type = 1;
     cases.push_back({"register interest", "RegisterInterestGroupId", 17,
-                     [interest](QGroupManger& m) mutable { return m.Send_RegisterInterestGroupIdRequest(&interest); },
+                     [interest](QGroupManger& m) mutable {
+                         return m.Send_RegisterInterestGroupIdRequest(&interest);
+                     },
                      bytesOf(interest)});
     UnRegisterInterestGroupIdRequest_t noInterest{};
     noInterest.user_id = kOwnId;
@@ -137,7 +183,9 @@ std::vector<RequestCase> requestCases()
     noInterest.entries[0].number = 123456789012ULL;
     noInterest.entries[0].type = 1;
     cases.push_back({"unregister interest", "UnRegisterInterestGroupId", 18,
-                     [noInterest](QGroupManger& m) mutable { return m.Send_UnRegisterInterestGroupIdRequest(&noInterest); },
+                     [noInterest](QGroupManger& m) mutable {
+                         return m.Send_UnRegisterInterestGroupIdRequest(&noInterest);
+                     },
                      bytesOf(noInterest)});
     return cases;
 }
@@ -220,7 +268,8 @@ TEST_F(ImGroupsRequestsTest, ValuesTheAnswersNeedAreKeptBeforeTheSend)
     EXPECT_EQ(drop, 0x700000001LL);
     groups->Send_QuitGroupRequest(QuitGroupRequest_t{0x700000002ULL, kOwnId});
     EXPECT_EQ(quit, 0x700000002LL);
-    groups->Send_SetGroupManagerRequest(SetGroupManagerInfo_t{0x700000003ULL, 0x800000004ULL, 9, 1});
+    groups->Send_SetGroupManagerRequest(
+        SetGroupManagerInfo_t{0x700000003ULL, 0x800000004ULL, 9, 1});
     EXPECT_EQ(manager.m_nGroupId, 0x700000003LL);
     EXPECT_EQ(manager.m_nUserId, 0x800000004LL);
     EXPECT_EQ(manager.m_nOperatorId, 9);
@@ -240,8 +289,10 @@ TEST_F(ImGroupsRequestsTest, MemberListIsAskedOnlyForAHeldGroupWithoutMembers)
 {
     holdGroup(10, {});
     holdGroup(20, {201, 202});
-    QSignalSpy baseInfo(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_GetGroupUserBaseInfoResponse);
-    QSignalSpy setUser(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_GetSetGroupUser);
+    QSignalSpy baseInfo(QImDataGlobalSingle::instance(),
+                        &QImDataGlobalSingle::Signal_GetGroupUserBaseInfoResponse);
+    QSignalSpy setUser(QImDataGlobalSingle::instance(),
+                       &QImDataGlobalSingle::Signal_GetSetGroupUser);
     struct Case
     {
         const char* name;
@@ -280,8 +331,9 @@ TEST_F(ImGroupsRequestsTest, MemberListIsAskedOnlyForAHeldGroupWithoutMembers)
 TEST_F(ImGroupsRequestsTest, AnAnswerArrivingDuringTheSendIsComparedWithItsOwnNumber)
 {
     int emitted = 0;
-    QObject::connect(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_RecvSendGroupMsgResponse,
-                     &scope, [&] { ++emitted; }, Qt::DirectConnection);
+    QObject::connect(
+        QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_RecvSendGroupMsgResponse,
+        &scope, [&] { ++emitted; }, Qt::DirectConnection);
     const std::string ok = statusBytes(0);
     std::thread answerThread;
     std::future<void> answered;

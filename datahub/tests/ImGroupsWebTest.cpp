@@ -3,12 +3,11 @@
 // bodies behind the session fields, every value percent-encoded and 64-bit
 // ids whole; and the upload answer's announcement.
 
-#include "WebTestSupport.h"
-
 #include "HttpReqAndResManager.h"
 #include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
+#include "WebTestSupport.h"
 
 #include <QSignalSpy>
 
@@ -67,13 +66,15 @@ TEST_F(ImGroupsWebTest, AGroupHeadIsUploadedAsAnEncodedFormValue)
     const QByteArray picture("\x89PNG\r\n\x00&userid=1", 16);
     QGroupManger::instance()->uploadGroupHead(picture);
     const QByteArray body = postedBody(HTTP_UPLOAD_GROUP_HEAD);
-    EXPECT_EQ(body, sessionFields() + "userid=4294967303&logoid=-1&userpic=" + picture.toPercentEncoding());
+    EXPECT_EQ(body, sessionFields() +
+                        "userid=4294967303&logoid=-1&userpic=" + picture.toPercentEncoding());
     EXPECT_EQ(QByteArray::fromPercentEncoding(body.mid(body.indexOf("userpic=") + 8)), picture);
 }
 
 TEST_F(ImGroupsWebTest, TheUploadAnswerIsAnnouncedWithItsText)
 {
-    QSignalSpy announced(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_uploadGroupHead);
+    QSignalSpy announced(QImDataGlobalSingle::instance(),
+                         &QImDataGlobalSingle::Signal_uploadGroupHead);
     QGroupManger::instance()->RevuploadGroupHead(QStringLiteral("http://img/g_small.png"));
     ASSERT_EQ(announced.count(), 1);
     EXPECT_EQ(announced.at(0).at(0).toString(), QStringLiteral("http://img/g_small.png"));

@@ -2,10 +2,9 @@
 // entry point emitting its signal, the entry points that copy records, the
 // friend and room private messages, and the singleton.
 
-#include "QImDataGlobalSingle.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "HubTestSupport.h"
+#include "QImDataGlobalSingle.h"
 
 #include <QSignalSpy>
 
@@ -136,7 +135,8 @@ const SignalEntry kSignals[] = {
     {"Signal_removeCollection", ""},
     {"Signal_clearHisList", ""},
     {"Signal_modCollNote", ""},
-    {"Signal_collectChn", ""},};
+    {"Signal_collectChn", ""},
+};
 
 // Each entry point and the one signal it emits with the same arguments.
 const ForwardEntry kEntryPoints[] = {
@@ -168,26 +168,33 @@ const ForwardEntry kEntryPoints[] = {
     {"RecvMsg_GetGroupCardReqsponse()", "Signal_GetGroupCardReqsponse()"},
     {"RecvMsg_GetGroupInfoReqsponse()", "Signal_GetGroupInfoReqsponse()"},
     {"RecvMsg_GetGroupListResponse()", "Signal_GetGroupListResponse()"},
-    {"RecvMsg_GetGroupManagerListReqsponse(GetGroupManagerListResponse_t*)", "Signal_GetGroupManagerListReqsponse(GetGroupManagerListResponse_t*)"},
+    {"RecvMsg_GetGroupManagerListReqsponse(GetGroupManagerListResponse_t*)",
+     "Signal_GetGroupManagerListReqsponse(GetGroupManagerListResponse_t*)"},
     {"RecvMsg_GetGroupMemberIDListResponse()", "Signal_GetGroupMemberIDListResponse()"},
     {"RecvMsg_GetGroupMemberListResponse()", "Signal_GetGroupMemberListResponse()"},
     {"RecvMsg_GetGroupOptionReqsponse()", "Signal_GetGroupOptionReqsponse()"},
     {"RecvMsg_GetGroupUserBaseInfoResponse()", "Signal_GetGroupUserBaseInfoResponse()"},
     {"RecvMsg_GetGroupUserInfoReqsponse()", "Signal_GetGroupUserInfoReqsponse()"},
-    {"RecvMsg_GetHistoryGroupMessageResponse(HistoryGroupMessageResponse_t*)", "Signal_GetHistoryGroupMessageResponse(HistoryGroupMessageResponse_t*)"},
-    {"RecvMsg_GetHistoryMessageResponse(HistoryMessageResponse_t*)", "Signal_GetHistoryMessageResponse(HistoryMessageResponse_t*)"},
+    {"RecvMsg_GetHistoryGroupMessageResponse(HistoryGroupMessageResponse_t*)",
+     "Signal_GetHistoryGroupMessageResponse(HistoryGroupMessageResponse_t*)"},
+    {"RecvMsg_GetHistoryMessageResponse(HistoryMessageResponse_t*)",
+     "Signal_GetHistoryMessageResponse(HistoryMessageResponse_t*)"},
     {"RecvMsg_GetLiveNotifyIDListResponse()", "Signal_GetLiveNotifyIDListResponse()"},
     {"RecvMsg_GetLiveNotifyIdListResponse()", "Signal_GetLiveNotifyIdListResponse()"},
     {"RecvMsg_GetSetGroupUser()", "Signal_GetSetGroupUser()"},
     {"RecvMsg_GetUserInfoResponse()", "Signal_GetUserInfoResponse()"},
-    {"RecvMsg_GetUserOnlineStateResponse(qlonglong,int)", "Signal_GetUserOnlineStateResponse(qlonglong,int)"},
+    {"RecvMsg_GetUserOnlineStateResponse(qlonglong,int)",
+     "Signal_GetUserOnlineStateResponse(qlonglong,int)"},
     {"RecvMsg_GroupUserStateNotify()", "Signal_GroupUserStateNotify()"},
     {"RecvMsg_GroupVerificationRequest()", "Signal_GroupVerificationRequest()"},
     {"RecvMsg_GroupVerificationResponse()", "Signal_GroupVerificationResponse()"},
-    {"RecvMsg_JoinGroupAuditNotify(JoinGroupAuditNotify_t)", "Signal_JoinGroupAuditNotify(JoinGroupAuditNotify_t)"},
+    {"RecvMsg_JoinGroupAuditNotify(JoinGroupAuditNotify_t)",
+     "Signal_JoinGroupAuditNotify(JoinGroupAuditNotify_t)"},
     {"RecvMsg_JoinGroupNotify(JoinGroupNotify_t)", "Signal_JoinGroupNotify(JoinGroupNotify_t)"},
-    {"RecvMsg_JoinGroupResponse(JoinGroupResponse_t)", "Signal_JoinGroupResponse(JoinGroupResponse_t)"},
-    {"RecvMsg_JoinGroupVerifyRequest(JoinGroupVerifyRequest_t)", "Signal_JoinGroupVerifyRequest(JoinGroupVerifyRequest_t)"},
+    {"RecvMsg_JoinGroupResponse(JoinGroupResponse_t)",
+     "Signal_JoinGroupResponse(JoinGroupResponse_t)"},
+    {"RecvMsg_JoinGroupVerifyRequest(JoinGroupVerifyRequest_t)",
+     "Signal_JoinGroupVerifyRequest(JoinGroupVerifyRequest_t)"},
     {"RecvMsg_JsonData()", "Signal_JsonData()"},
     {"RecvMsg_KeepLiveResponse(int)", "Signal_KeepLiveResponse(int)"},
     {"RecvMsg_KickUserOffline()", "Signal_KickUserOffline()"},
@@ -201,11 +208,13 @@ const ForwardEntry kEntryPoints[] = {
     {"RecvMsg_QuitGroupResponse(qlonglong)", "Signal_QuitGroupResponse(qlonglong)"},
     {"RecvMsg_RecvGroupMsg(RecvGroupMsgRequest_t)", "Signal_RecvGroupMsg(RecvGroupMsgRequest_t)"},
     {"RecvMsg_RecvSendGroupMsgResponse()", "Signal_RecvSendGroupMsgResponse()"},
-    {"RecvMsg_RecvSendMessageResponse(const char*,int)", "Signal_RecvSendMessageResponse(const char*,int)"},
+    {"RecvMsg_RecvSendMessageResponse(const char*,int)",
+     "Signal_RecvSendMessageResponse(const char*,int)"},
     {"RecvMsg_RegisterInterestGroupIdResponse()", "Signal_RegisterInterestGroupIdResponse()"},
     {"RecvMsg_SetAttentionResponse()", "Signal_SetAttentionResponse()"},
     {"RecvMsg_SetAuthorityResponse()", "Signal_SetAuthorityResponse()"},
-    {"RecvMsg_SetGroupManagerNotify(qlonglong,qlonglong)", "Signal_SetGroupManagerNotify(qlonglong,qlonglong)"},
+    {"RecvMsg_SetGroupManagerNotify(qlonglong,qlonglong)",
+     "Signal_SetGroupManagerNotify(qlonglong,qlonglong)"},
     {"RecvMsg_SetGroupManagerResponse(qlonglong)", "Signal_SetGroupManagerResponse(qlonglong)"},
     {"RecvMsg_SetGroupMsgModeResponse()", "Signal_SetGroupMsgModeResponse()"},
     {"RecvMsg_SetGroupMsgReqsponse()", "Signal_SetGroupMsgReqsponse()"},
@@ -225,7 +234,8 @@ const ForwardEntry kEntryPoints[] = {
     {"RecvMsg_UpdateGroupNoticeNotify()", "Signal_UpdateGroupNoticeNotify()"},
     {"RecvMsg_UpdateGroupNoticeReqsponse()", "Signal_UpdateGroupNoticeReqsponse()"},
     {"RecvMsg_UpdateGroupRemarkNotify()", "Signal_UpdateGroupRemarkNotify()"},
-    {"RecvMsg_UpdateGroupRemarkReqsponse(qlonglong)", "Signal_UpdateGroupRemarkReqsponse(qlonglong)"},
+    {"RecvMsg_UpdateGroupRemarkReqsponse(qlonglong)",
+     "Signal_UpdateGroupRemarkReqsponse(qlonglong)"},
     {"RecvMsg_UpdateGroupSettingNotify()", "Signal_UpdateGroupSettingNotify()"},
     {"RecvMsg_UpdateGroupSettingReqsponse()", "Signal_UpdateGroupSettingReqsponse()"},
     {"RecvMsg_UpdateGroupStateNotify()", "Signal_UpdateGroupStateNotify()"},
@@ -245,7 +255,8 @@ const ForwardEntry kEntryPoints[] = {
     {"RegisterInterestNotify()", "Signal_RegisterInterestNotify()"},
     {"Send_UpdataJoinGroup(qlonglong)", "Signal_UpdataJoinGroup(qlonglong)"},
     {"UpdateDnsIpForLogin()", "Signal_DnsIpForLogin()"},
-    {"UpdateUserInfo()", "Signal_UpdateUserInfo()"},};
+    {"UpdateUserInfo()", "Signal_UpdateUserInfo()"},
+};
 
 class ImSignalHubTest : public ::testing::Test
 {
@@ -329,7 +340,7 @@ TEST_F(ImSignalHubTest, EntryPointsCopyTheNetworkRecord)
 TEST_F(ImSignalHubTest, KickoutNoticeCarriesTheTwoIdsAtItsStart)
 {
     QImDataGlobalSingle* hub = QImDataGlobalSingle::instance();
-    QSignalSpy spy(hub, SIGNAL(Signal_KickoutGroupMemberNotify(qlonglong,qlonglong)));
+    QSignalSpy spy(hub, SIGNAL(Signal_KickoutGroupMemberNotify(qlonglong, qlonglong)));
     // Ids at an odd address: the record is read without alignment.
     alignas(8) char block[1 + 2 * sizeof(qint64) + 4] = {};
     const qint64 ids[2] = {Q_INT64_C(0x100000001), Q_INT64_C(0x200000002)};
@@ -360,7 +371,8 @@ TEST_F(ImSignalHubTest, FriendMessagesAreKeptRoomMessagesGoToTheRoomHub)
     QImDataGlobalSingle* hub = QImDataGlobalSingle::instance();
     DataIntActGlobalSignal* room = DataIntActGlobalSignal::instance();
     QSignalSpy friendSpy(hub, SIGNAL(Signal_RecvMessage()));
-    QSignalSpy roomSpy(room, SIGNAL(UpDataUI_RecvPrivateChatMsg_signle(qlonglong,qlonglong,QString)));
+    QSignalSpy roomSpy(room,
+                       SIGNAL(UpDataUI_RecvPrivateChatMsg_signle(qlonglong, qlonglong, QString)));
 
     hub->RecvMsg_RecvMessage(messageOf(0, 11, "friend text"));
     EXPECT_EQ(friendSpy.count(), 1);
@@ -390,7 +402,7 @@ TEST_F(ImSignalHubTest, AFullTextWithoutTerminatorStaysInsideItsArray)
 {
     QImDataGlobalSingle* hub = QImDataGlobalSingle::instance();
     QSignalSpy roomSpy(DataIntActGlobalSignal::instance(),
-                       SIGNAL(UpDataUI_RecvPrivateChatMsg_signle(qlonglong,qlonglong,QString)));
+                       SIGNAL(UpDataUI_RecvPrivateChatMsg_signle(qlonglong, qlonglong, QString)));
     RecvMsgRequest_t message = messageOf(1, 5, "");
     std::memset(message.message, 'x', sizeof(message.message));
     hub->RecvMsg_RecvMessage(message);

@@ -35,10 +35,10 @@ bool ImLocalService::start(int timeoutMs)
         return false;
     }
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(program, {QStringLiteral("--access-port"), QStringLiteral("0"),
-                              QStringLiteral("--mts-port"), QStringLiteral("0"),
-                              QStringLiteral("--lb-port"), QStringLiteral("0"),
-                              QStringLiteral("--web-port"), QStringLiteral("0")});
+    m_process.start(program,
+                    {QStringLiteral("--access-port"), QStringLiteral("0"),
+                     QStringLiteral("--mts-port"), QStringLiteral("0"), QStringLiteral("--lb-port"),
+                     QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0")});
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start ") + program;
         return false;
@@ -49,7 +49,8 @@ bool ImLocalService::start(int timeoutMs)
         while (m_process.canReadLine()) {
             const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
             const QString name = line.section(QLatin1Char(' '), 0, 0);
-            const auto port = static_cast<std::uint16_t>(line.section(QLatin1Char(':'), -1).toUInt());
+            const auto port =
+                static_cast<std::uint16_t>(line.section(QLatin1Char(':'), -1).toUInt());
             if (name == QLatin1String("access")) {
                 m_accessPort = port;
             } else if (name == QLatin1String("mts")) {

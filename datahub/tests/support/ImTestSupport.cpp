@@ -17,8 +17,7 @@ std::string statusBytes(quint32 code)
     return bytesOf(block);
 }
 
-ImManagersTest::ImManagersTest()
-    : journal(std::make_shared<CoreFakeJournal>()), m_install(journal)
+ImManagersTest::ImManagersTest() : journal(std::make_shared<CoreFakeJournal>()), m_install(journal)
 {
     DataManager::CreateInstance();
     users = QUserManger::instance();

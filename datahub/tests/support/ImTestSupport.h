@@ -35,15 +35,13 @@ constexpr qint64 kOwnId = 900001;
 constexpr qint64 kRoomOwnId = 700007;
 
 // The bytes of a record.
-template <typename T>
-std::string bytesOf(const T& record)
+template <typename T> std::string bytesOf(const T& record)
 {
     return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
 }
 
 // A record read back from bytes (a request the fake recorded).
-template <typename T>
-T recordOf(const std::string& bytes)
+template <typename T> T recordOf(const std::string& bytes)
 {
     T record{};
     std::memcpy(&record, bytes.data(), bytes.size() < sizeof(T) ? bytes.size() : sizeof(T));
@@ -59,7 +57,8 @@ using BlockBytes = std::vector<char>;
 template <typename Head, typename Entry>
 BlockBytes listBytes(const Head& head, std::size_t headSize, const std::vector<Entry>& entries)
 {
-    BlockBytes bytes(reinterpret_cast<const char*>(&head), reinterpret_cast<const char*>(&head) + headSize);
+    BlockBytes bytes(reinterpret_cast<const char*>(&head),
+                     reinterpret_cast<const char*>(&head) + headSize);
     for (const Entry& entry : entries) {
         const char* at = reinterpret_cast<const char*>(&entry);
         bytes.insert(bytes.end(), at, at + sizeof(Entry));
@@ -83,15 +82,13 @@ Entry entryOf(const std::string& bytes, std::size_t offset, std::size_t index)
 
 // A field of a packed record as a plain value, so that no reference to a
 // misaligned field is made (assertion macros take references).
-template <typename T>
-T valueOf(T value)
+template <typename T> T valueOf(T value)
 {
     return value;
 }
 
 // Copies a text into a fixed array (test data only).
-template <std::size_t N>
-void setText(char (&field)[N], const char* text)
+template <std::size_t N> void setText(char (&field)[N], const char* text)
 {
     std::memset(field, 0, N);
     std::strncpy(field, text, N - 1);
@@ -150,8 +147,7 @@ public:
     void watch(Sender* sender, Signal signal, const QString& name)
     {
         m_connections.push_back(QObject::connect(
-            sender, signal, sender, [this, name](auto&&...) { add(name); },
-            Qt::DirectConnection));
+            sender, signal, sender, [this, name](auto&&...) { add(name); }, Qt::DirectConnection));
     }
     ~ImEventLog();
 
