@@ -21,8 +21,9 @@
 // that the network library frees when its callback returns: connect to such a
 // signal directly and copy what you keep before returning. The pointers to
 // GetGroupManagerListResponse_t, HistoryMessageResponse_t and
-// HistoryGroupMessageResponse_t are heap copies made by the managers; their
-// receiver owns and frees them.
+// HistoryGroupMessageResponse_t are heap copies that the data library owns:
+// a receiver, direct or queued, reads the copy during its slot and never
+// frees it; the copy is freed after its last receiver (QUserManger.h).
 class DATAHUB_EXPORT QImDataGlobalSingle : public QObject
 {
     Q_OBJECT

@@ -168,6 +168,9 @@ public:
     QMap<int, AccountBalance_s> m_accountBalanceMap; // m_accountBalanceMutex
     QMutex m_accountBalanceMutex;
     CHANNEL_INFO m_curChannelInfo;
+    // The private-chat partner, partners and waiting text: written by the
+    // instant-messaging user manager on network threads, read by the chat
+    // libraries; under m_roomRecordMutex.
     qint64 m_nPriChatUserId = 0;
     QMap<qint64, PRICHATUSER_INFO> m_priChatUserMap;
     QString m_strPriChatMsg;
@@ -212,8 +215,8 @@ public:
     qint64 m_nOnlineUserCount = 0;
     MacStateInfo m_macStateInfo; // m_micUserMutex
     MicUserList m_MicUserList;   // m_micUserMutex
-    QList<qint64> m_groupIdList;
-    QList<qint64> m_groupIdList2;
+    QList<qint64> m_groupIdList;  // m_roomRecordMutex (read by the group manager)
+    QList<qint64> m_groupIdList2; // m_roomRecordMutex
     qint64 m_nKickUserId = 0;
     int m_nKickDuration = 0;
     QString m_strBroadcast;

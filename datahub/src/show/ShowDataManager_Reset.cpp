@@ -22,10 +22,12 @@ void ShowDataManager::ResetShowDate()
         m_userBlackList2.clear();
         m_limitTextUserList.clear();
         m_limitTalkUserList.clear();
+        m_nPriChatUserId = 0;
+        m_priChatUserMap.clear();
+        m_strPriChatMsg.clear();
+        m_groupIdList.clear();
+        m_groupIdList2.clear();
     }
-    m_nPriChatUserId = 0;
-    m_priChatUserMap.clear();
-    m_strPriChatMsg.clear();
     m_nAnchorInfoRetry = 0;
 
     // Each guarded container under its own mutex, one mutex at a time.
@@ -76,8 +78,6 @@ void ShowDataManager::ResetShowDate()
     m_nChannelBlackListPart = 0;
     m_nUserBlackListPart = 0;
     m_nLiveNotifyState = 0;
-    m_groupIdList.clear();
-    m_groupIdList2.clear();
     m_channelUnionMap.clear();
     m_nMicStateFlag = 0;
     m_nOperateCallbackCount = 0;
