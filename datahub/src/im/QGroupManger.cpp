@@ -15,14 +15,17 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 
+#include <mutex>
+
 QGroupManger* QGroupManger::m_pGroupInstance = nullptr;
 QGroupManger* g_pGlobal_GroupMer = nullptr;
 
 namespace {
 
-QMutex& instanceLock()
+// A standard mutex, so that thread checkers see the creation's ordering.
+std::mutex& instanceLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -53,7 +56,7 @@ std::unique_ptr<QGroupMangerPrompt> makeGroupMessageBoxPrompt()
 QGroupManger* QGroupManger::instance()
 {
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         if (m_pGroupInstance) {
             return m_pGroupInstance;
         }
@@ -61,10 +64,10 @@ QGroupManger* QGroupManger::instance()
     if (!detail::onApplicationThread()) {
         // Built on the application's thread, which owns its web requests.
         detail::runOnApplicationThread([] { instance(); });
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         return m_pGroupInstance;
     }
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     if (!m_pGroupInstance) {
         m_pGroupInstance = new QGroupManger; // owned through m_pGroupInstance; release() deletes it
         g_pGlobal_GroupMer = m_pGroupInstance;
@@ -74,7 +77,7 @@ QGroupManger* QGroupManger::instance()
 
 bool QGroupManger::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     return m_pGroupInstance != nullptr;
 }
 
@@ -82,7 +85,7 @@ void QGroupManger::release()
 {
     QGroupManger* instance = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         instance = m_pGroupInstance;
         m_pGroupInstance = nullptr;
         g_pGlobal_GroupMer = nullptr;

@@ -12,15 +12,17 @@
 #include <QMutexLocker>
 
 #include <cstring>
+#include <mutex>
 
 QUserManger* QUserManger::m_pUserInstance = nullptr;
 QUserManger* g_pGlobal_UserMer = nullptr;
 
 namespace {
 
-QMutex& instanceLock()
+// A standard mutex, so that thread checkers see the creation's ordering.
+std::mutex& instanceLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -32,7 +34,7 @@ constexpr int kUnknownOnlineState = 5;
 QUserManger* QUserManger::instance()
 {
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         if (m_pUserInstance) {
             return m_pUserInstance;
         }
@@ -40,10 +42,10 @@ QUserManger* QUserManger::instance()
     if (!detail::onApplicationThread()) {
         // Built on the application's thread, which owns its web requests.
         detail::runOnApplicationThread([] { instance(); });
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         return m_pUserInstance;
     }
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     if (!m_pUserInstance) {
         m_pUserInstance = new QUserManger; // owned through m_pUserInstance; release() deletes it
         g_pGlobal_UserMer = m_pUserInstance;
@@ -53,7 +55,7 @@ QUserManger* QUserManger::instance()
 
 bool QUserManger::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    const std::lock_guard<std::mutex> locker(instanceLock());
     return m_pUserInstance != nullptr;
 }
 
@@ -61,7 +63,7 @@ void QUserManger::release()
 {
     QUserManger* instance = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        const std::lock_guard<std::mutex> locker(instanceLock());
         instance = m_pUserInstance;
         m_pUserInstance = nullptr;
         g_pGlobal_UserMer = nullptr;
