@@ -40,7 +40,8 @@ DATAHUB_EXPORT int lookupRetryCount();
 // other threads take HttpReqAndRes::replyDataMutex() while they copy them.
 //
 // A singleton that owns network access: it lives in the GUI thread (created
-// there at start-up, or moved there when first asked for elsewhere).
+// there at start-up, or moved there when first asked for elsewhere) and is
+// released there. Its replies still being read finish before it goes.
 class DATAHUB_EXPORT QChanelDateManger : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,8 @@
 // HttpReqAndRes::replyDataMutex() while it copies the record.
 //
 // A singleton that owns network access: it lives in the GUI thread (created
-// there, or moved there when first asked for elsewhere).
+// there, or moved there when first asked for elsewhere) and is released
+// there.
 class DATAHUB_EXPORT QUpdateManger : public QObject
 {
     Q_OBJECT
