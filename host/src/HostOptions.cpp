@@ -15,7 +15,8 @@ enum class Option
     InstallFolder,
     User,
     Password,
-    Room
+    Room,
+    EnterTimeout
 };
 
 const QMap<QString, Option>& valueOptions()
@@ -29,6 +30,7 @@ const QMap<QString, Option>& valueOptions()
         {QStringLiteral("--user"), Option::User},
         {QStringLiteral("--password"), Option::Password},
         {QStringLiteral("--room"), Option::Room},
+        {QStringLiteral("--enter-timeout"), Option::EnterTimeout},
     };
     return options;
 }
@@ -77,6 +79,15 @@ QString apply(Option option, const QString& name, const QString& value, HostOpti
             return QStringLiteral("--room wants a channel id above 0");
         }
         out.room = room;
+        return {};
+    }
+    case Option::EnterTimeout: {
+        bool ok = false;
+        const int seconds = value.toInt(&ok, 10);
+        if (!ok || seconds < 1 || seconds > 3600) {
+            return QStringLiteral("--enter-timeout wants 1 to 3600 seconds");
+        }
+        out.enterTimeoutSeconds = seconds;
         return {};
     }
     }
@@ -150,6 +161,7 @@ QString usageText()
         "  --web-scheme http|https scheme of every web API request\n"
         "  --settings FILE         web API settings (INI, group \"webapi\")\n"
         "  --install-folder DIR    folder of the installed client's files\n"
+        "  --enter-timeout SECONDS give up entering a room after this (15)\n"
         "Commands on standard input, one per line:\n"
         "  say <text>              public chat line in the room\n"
         "  pm <user-id> <text>     private line to a user of the room\n"

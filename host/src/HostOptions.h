@@ -4,7 +4,7 @@
 //
 //   kora-host --user NAME --password TEXT --room ID
 //             [--lb HOST:PORT] [--web HOST:PORT] [--web-scheme http|https]
-//             [--settings FILE] [--install-folder DIR]
+//             [--settings FILE] [--install-folder DIR] [--enter-timeout SECONDS]
 //
 // --lb and --web point the server look-up and the web API at a service; the
 // values not given come from the settings file (the web API client's INI
@@ -33,6 +33,8 @@ struct HostOptions
     QString user;
     QString password; // a secret: never printed or logged
     quint64 room = 0;
+    // Entering a room that gets no answer within this time is given up.
+    int enterTimeoutSeconds = 15;
     bool help = false;
 };
 

@@ -52,6 +52,9 @@ HostSession::HostSession(const HostOptions& options, bool webConfigured, OutputS
         print(QStringLiteral("host logout unanswered"));
         finish(0);
     });
+    m_enterTimer.setSingleShot(true);
+    m_enterTimer.setInterval(options.enterTimeoutSeconds * 1000);
+    connect(&m_enterTimer, &QTimer::timeout, this, &HostSession::onEnterTimeout);
     connectHubs();
 }
 
@@ -245,6 +248,7 @@ void HostSession::onDisconnected()
     }
     m_connectionLost = true;
     print(QStringLiteral("host disconnected"));
+    m_enterTimer.stop();
     if (m_phase == Phase::InRoom || m_phase == Phase::Entering) {
         // Entered again after the re-login.
         m_phase = Phase::Online;
@@ -296,6 +300,7 @@ void HostSession::finish(int exitCode)
     }
     m_phase = Phase::Done;
     m_logoutTimer.stop();
+    m_enterTimer.stop();
     print(QStringLiteral("host exit code=%1").arg(exitCode));
     emit finished(exitCode);
 }

@@ -101,6 +101,7 @@ private:
     void onEntered();
     void onEnterRefused(const QString& reason);
     void onLeft();
+    void onEnterTimeout();
     void sendFirstRoomRequests(quint64 roomId);
     void printUsersIfChanged();
     // Called during the emission of the gift signals: takes the received
@@ -135,6 +136,7 @@ private:
     bool m_connectionLost = false;
     QString m_lastUsersLine;
     QTimer m_logoutTimer;
+    QTimer m_enterTimer;
 
     // Private lines waiting for their partner's address, by partner.
     QMap<quint64, QStringList> m_pendingPrivate;

@@ -45,6 +45,9 @@ void HostSession::enterRoom(quint64 roomId)
     m_phase = Phase::Entering;
     m_lastUsersLine.clear();
     print(QStringLiteral("host entering room=%1").arg(roomId));
+    // The chain stops without a word on an error answer (an unknown room):
+    // the wait is bounded here.
+    m_enterTimer.start();
     DataIntActGlobalSignal::instance()->GetChannelBlackListRequest();
 }
 
@@ -58,6 +61,7 @@ void HostSession::onEntered()
         return;
     }
     m_phase = Phase::InRoom;
+    m_enterTimer.stop();
     print(QStringLiteral("host entered room=%1 user=%2").arg(roomId).arg(m_userId));
     sendFirstRoomRequests(roomId);
 }
@@ -92,13 +96,22 @@ void HostSession::onEnterRefused(const QString& reason)
     if (m_phase != Phase::Entering) {
         return;
     }
+    m_enterTimer.stop();
     print(QStringLiteral("host enter-refused room=%1 reason=%2").arg(m_wantedRoom).arg(reason));
     m_wantedRoom = 0;
     m_phase = Phase::Online;
+    // Later answers of the chain name a channel that is no longer current.
+    ShowDataManager::instance()->ResetShowDate();
+}
+
+void HostSession::onEnterTimeout()
+{
+    onEnterRefused(QStringLiteral("no-answer"));
 }
 
 void HostSession::onLeft()
 {
+    m_enterTimer.stop();
     const quint64 roomId = ShowDataManager::instance()->currentChannelId();
     ShowDataManager::instance()->ResetShowDate();
     m_partners.clear();
