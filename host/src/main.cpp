@@ -27,6 +27,7 @@
 #include "WebWarningPrompt.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -112,6 +113,10 @@ int main(int argc, char* argv[])
                                          : qPrintable(web.error));
         return 2;
     }
+
+    // The libraries log under "./log"; the network library's log needs the
+    // folder to exist.
+    QDir().mkpath(QStringLiteral("log"));
 
     // The owner of the network library and the singletons its callbacks
     // reach, on this (the GUI) thread; then the managers the host uses.
