@@ -78,6 +78,13 @@ template <std::size_t N> void setText(char (&target)[N], const char* text)
 // line prefix.
 QStringList messagesOf(const QStringList& lines);
 
+// A copy of a field of a byte-packed record. Comparing the field itself would
+// bind a reference to a possibly misaligned member, which is undefined.
+template <typename T> T valueOf(T value)
+{
+    return value;
+}
+
 // A record's bytes as the fake network object recorded them.
 template <typename Record> Record recordOf(const CoreFakeCall& call)
 {
