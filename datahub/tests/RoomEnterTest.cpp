@@ -104,24 +104,24 @@ TEST_F(RoomEnterTest, WholeChainFromBlackListToAnnouncedRoom)
     startEntering();
     const auto blackListRequest =
         recordOf<GetChannelBlackListRequest_s>(callsOf("GetChannelBlackList").at(0));
-    EXPECT_EQ(valueOf(blackListRequest.uid), static_cast<quint64>(kOwnUserId));
-    EXPECT_EQ(valueOf(blackListRequest.channel_id), kChannelId);
-    EXPECT_EQ(valueOf(blackListRequest.index), 0u);
-    EXPECT_EQ(valueOf(blackListRequest.singlepack_count), 200u);
+    EXPECT_EQ(roomtest::valueOf(blackListRequest.uid), static_cast<quint64>(kOwnUserId));
+    EXPECT_EQ(roomtest::valueOf(blackListRequest.channel_id), kChannelId);
+    EXPECT_EQ(roomtest::valueOf(blackListRequest.index), 0u);
+    EXPECT_EQ(roomtest::valueOf(blackListRequest.singlepack_count), 200u);
 
     answerBlackList({blackEntry(77, kChannelId)});
     ASSERT_EQ(callsOf("EnterChannel").size(), 1u);
     const auto enterRequest = recordOf<EnterChannelRequest_s>(callsOf("EnterChannel").at(0));
-    EXPECT_EQ(valueOf(enterRequest.channel_id), kChannelId);
-    EXPECT_EQ(valueOf(enterRequest.uid), static_cast<quint64>(kOwnUserId));
-    EXPECT_EQ(valueOf(enterRequest.platform_type), 6);
-    EXPECT_EQ(valueOf(enterRequest.lumoid), 0u);
+    EXPECT_EQ(roomtest::valueOf(enterRequest.channel_id), kChannelId);
+    EXPECT_EQ(roomtest::valueOf(enterRequest.uid), static_cast<quint64>(kOwnUserId));
+    EXPECT_EQ(roomtest::valueOf(enterRequest.platform_type), 6);
+    EXPECT_EQ(roomtest::valueOf(enterRequest.lumoid), 0u);
 
     answerEnter(0);
     ASSERT_EQ(callsOf("GetShowUserInfo").size(), 1u);
     const auto infoRequest = recordOf<GetUserInfoRequest_s>(callsOf("GetShowUserInfo").at(0));
-    EXPECT_EQ(valueOf(infoRequest.uid), static_cast<quint64>(kOwnUserId));
-    EXPECT_EQ(valueOf(infoRequest.channel_id), kChannelId);
+    EXPECT_EQ(roomtest::valueOf(infoRequest.uid), static_cast<quint64>(kOwnUserId));
+    EXPECT_EQ(roomtest::valueOf(infoRequest.channel_id), kChannelId);
     EXPECT_FALSE(manager().m_bLeftRoom);
 
     answerOwnInfo(ownInfo());
