@@ -414,6 +414,11 @@ protected slots:
 public slots:
     void _SendMsg_GetChannelBlackListRequest();
     void _SendMsg_EnterChannelRequest(qulonglong ChannelID, qulonglong UserID);
+    // Leaves the room (ShowDataManager_Leave.cpp): the room's two interest
+    // groups, the exit request, then UpDataUI_ExitChannel_signle whatever the
+    // send's result; the room is left when it returns.
+    void _SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 channel_id,
+                                     uint64 by_operator_uid, uint32 close_type);
     void _SendMsg_GetUserInfoRequest();
     void _SendMsg_GetAnchorInfoRequest();
     void _SendMsg_GetMicStateInfoRequest();
