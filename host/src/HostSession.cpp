@@ -10,7 +10,6 @@
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
-#include "QUserManger.h"
 
 #include <cstring>
 
@@ -132,6 +131,9 @@ void HostSession::connectHubs()
     connect(room, &DataIntActGlobalSignal::UpDataUI_NotifyExitChannel_signle, this,
             &HostSession::printUsersIfChanged, Qt::QueuedConnection);
 
+    connect(room, &DataIntActGlobalSignal::UpDataUI_GetAnchorInfo_signle, this,
+            &HostSession::printAnchorIfChanged, Qt::QueuedConnection);
+
     // Data read during the emission (see the declarations).
     connect(room, &DataIntActGlobalSignal::UpDateUI_ReceiveGift_signle, this,
             &HostSession::takeReceivedGifts, Qt::DirectConnection);
@@ -219,7 +221,6 @@ void HostSession::onLoginResponse()
         finish(1);
         return;
     }
-    QUserManger::instance()->setSignedInProfile(profile);
     m_userId = static_cast<quint64>(profile.m_nUserID);
     const bool again = m_loggedIn;
     m_loggedIn = true;

@@ -5,8 +5,7 @@
 //
 //   1. The server look-up (QChanelDateManger::Post_LoginIpPost), tried again
 //      when the look-up asks for it and given up when it cancels.
-//   2. The login through QLoginManger with the looked-up address; the
-//      signed-in profile goes to QUserManger, as the login window does.
+//   2. The login through QLoginManger with the looked-up address.
 //   3. Entering the room as the lobby does: the room data manager is given
 //      the channel and the own profile, and the entering chain starts with
 //      the channel's black list. Once entered, the room's interest groups
@@ -104,6 +103,7 @@ private:
     void onEnterTimeout();
     void sendFirstRoomRequests(quint64 roomId);
     void printUsersIfChanged();
+    void printAnchorIfChanged();
     // Called during the emission of the gift signals: takes the received
     // gifts out of the room data manager (the host is their consumer).
     void takeReceivedGifts();
@@ -135,6 +135,7 @@ private:
     bool m_loggedIn = false;
     bool m_connectionLost = false;
     QString m_lastUsersLine;
+    QString m_lastAnchorLine;
     QTimer m_logoutTimer;
     QTimer m_enterTimer;
 

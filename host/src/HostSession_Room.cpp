@@ -44,6 +44,7 @@ void HostSession::enterRoom(quint64 roomId)
     m_wantedRoom = roomId;
     m_phase = Phase::Entering;
     m_lastUsersLine.clear();
+    m_lastAnchorLine.clear();
     print(QStringLiteral("host entering room=%1").arg(roomId));
     // The chain stops without a word on an error answer (an unknown room):
     // the wait is bounded here.
@@ -117,6 +118,7 @@ void HostSession::onLeft()
     m_partners.clear();
     m_pendingPrivate.clear();
     m_lastUsersLine.clear();
+    m_lastAnchorLine.clear();
     if (m_phase == Phase::InRoom || m_phase == Phase::Entering) {
         m_phase = Phase::Online;
     }
@@ -146,6 +148,23 @@ void HostSession::printUsersIfChanged()
         return;
     }
     m_lastUsersLine = line;
+    print(line);
+}
+
+void HostSession::printAnchorIfChanged()
+{
+    if (m_phase != Phase::InRoom) {
+        return;
+    }
+    const ANCHOR_INFO anchor = ShowDataManager::instance()->currentAnchorInfo();
+    const QString line = QStringLiteral("host anchor room=%1 id=%2 nick=%3")
+                             .arg(ShowDataManager::instance()->currentChannelId())
+                             .arg(anchor.m_Anchor_id)
+                             .arg(quoted(anchor.m_strNickName));
+    if (line == m_lastAnchorLine) {
+        return;
+    }
+    m_lastAnchorLine = line;
     print(line);
 }
 

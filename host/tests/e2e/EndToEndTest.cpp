@@ -93,6 +93,8 @@ TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
        aliceAt);
 
     // A gift to the room's anchor: the giver and the other both see it.
+    at(*alice, "^host anchor room=1001 id=10003 ", aliceIn);
+    at(*bob, "^host anchor room=1001 id=10003 ", bobIn);
     alice->writeLine("gift 1 2");
     at(*alice, "^host gift-received from=10001 anchor=10003 gift=1 count=2$", aliceAt);
     at(*bob, "^host gift-received from=10001 anchor=10003 gift=1 count=2$", bobAt);
