@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 using roomtest::recordOf;
@@ -23,6 +25,12 @@ struct LeaveCase
     bool roomReset;     // whether the slot itself reset the room state
     bool failureLogged; // whether "Requestfailed.txt" names the request
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RoomLeaveTest : public RoomFixture, public ::testing::WithParamInterface<LeaveCase>
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace host {
 namespace {
 
@@ -17,6 +19,12 @@ struct CommandCase
     int count;
     int currency;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostCommandParse : public ::testing::TestWithParam<CommandCase>
 {
@@ -60,6 +68,12 @@ struct BadCommand
     QString line;
     const char* errorPart;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const BadCommand& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostCommandRefusal : public ::testing::TestWithParam<BadCommand>
 {

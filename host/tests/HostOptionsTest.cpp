@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace host {
 namespace {
 
@@ -58,6 +60,12 @@ struct BadLine
     QStringList replaced;  // or used instead of them when not empty
     const char* errorPart; // a part of the error text
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const BadLine& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostOptionsRefusal : public ::testing::TestWithParam<BadLine>
 {

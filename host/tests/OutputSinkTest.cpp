@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace host {
 namespace {
 
@@ -13,6 +15,12 @@ struct QuoteCase
     QString text;
     QString quotedText;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const QuoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OutputQuoting : public ::testing::TestWithParam<QuoteCase>
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QPixmap>
 #include <QStringList>
 
@@ -51,6 +53,12 @@ struct EmitCase
     std::function<void(DataIntActGlobalSignal&)> emitSignal;
     const char* line;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const EmitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SignalTapLines : public ::testing::TestWithParam<EmitCase>
 {

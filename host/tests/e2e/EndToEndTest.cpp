@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -184,6 +186,12 @@ struct RefusalCase
     bool stillRunning;   // whether it goes on (and quits on request)
     int exitStatus;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusalTest : public EndToEndTest, public ::testing::WithParamInterface<RefusalCase>
 {
