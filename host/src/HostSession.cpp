@@ -261,11 +261,10 @@ void HostSession::onRecovered()
     if (m_phase == Phase::Quitting || m_phase == Phase::Done) {
         return;
     }
-    // The data library sends the login again by itself.
+    // The data library sends the login again by itself; its answer may be
+    // handled here before this notice (both come queued from different
+    // threads), so the phase is left to the answer.
     print(QStringLiteral("host recovered"));
-    if (m_phase != Phase::LookingUp) {
-        m_phase = Phase::LoggingIn;
-    }
 }
 
 void HostSession::logout()
