@@ -206,7 +206,12 @@ void HostSession::copyChatPartners()
 {
     // Runs on the network thread that has just stored the partner; the copy
     // goes to the GUI thread.
-    const QMap<qint64, PRICHATUSER_INFO> partners = ShowDataManager::instance()->m_priChatUserMap;
+    ShowDataManager* room = ShowDataManager::instance();
+    QMap<qint64, PRICHATUSER_INFO> partners;
+    {
+        QMutexLocker locker(&room->m_roomRecordMutex);
+        partners = room->m_priChatUserMap;
+    }
     QMetaObject::invokeMethod(
         this, [this, partners] { onChatPartnersCopied(partners); }, Qt::QueuedConnection);
 }
