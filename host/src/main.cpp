@@ -67,9 +67,10 @@ private:
     host::OutputSink& m_out;
 };
 
-// The data library's singletons, network object first: no callback arrives
-// once it is released, and the room worker has ended before the hubs go.
-void releaseDataLibrary()
+// The data library's managers, network object first: no callback arrives
+// once it is released; then the room worker, the login worker and the web
+// request threads end. Nothing emits a hub signal afterwards.
+void releaseManagers()
 {
     DataManager::release();
     ShowDataManager::release();
@@ -79,6 +80,11 @@ void releaseDataLibrary()
     QChanelDateManger::release();
     QUpdateManger::release();
     ImSeCodeLink::release();
+}
+
+// The hubs go last, after every receiver connected to them.
+void releaseHubs()
+{
     DataIntActGlobalSignal::release();
     QImDataGlobalSingle::release();
 }
@@ -153,10 +159,9 @@ int main(int argc, char* argv[])
         session.start();
         exitCode = app.exec();
 
-        // Callbacks stop before the session and the taps go.
-        DataManager::release();
-        ShowDataManager::release();
+        // Nothing reaches the session or the printers once this returns.
+        releaseManagers();
     }
-    releaseDataLibrary();
+    releaseHubs();
     return exitCode;
 }
