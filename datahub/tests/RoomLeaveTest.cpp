@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
+#include <ostream>
 
 using roomtest::recordOf;
 using roomtest::RoomFixture;
@@ -73,8 +72,8 @@ TEST_P(RoomLeaveTest, GivesUpTheGroupsSendsTheRequestAndLeavesAtOnce)
     ShowSeCodeLink::instance()->lookup(kExitKey, &stored);
     EXPECT_EQ(stored, c.sendResult);
     EXPECT_EQ(manager().currentChannelId(), c.roomReset ? 0u : kChannelId);
-    EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt")).contains(
-                  QStringLiteral("退出频道请求失败")),
+    EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt"))
+                  .contains(QStringLiteral("退出频道请求失败")),
               c.failureLogged);
     EXPECT_TRUE(logMessages(QStringLiteral("Leaveroom.txt"))
                     .contains(QStringLiteral("ShowDataManager::_SendMsg_ExitChannelRequest:用户[%1]"

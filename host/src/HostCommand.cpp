@@ -19,11 +19,13 @@ HostCommand invalid(const QString& why)
 std::pair<QString, QString> splitWord(const QString& text)
 {
     int end = 0;
-    while (end < text.size() && text.at(end) != QLatin1Char(' ') && text.at(end) != QLatin1Char('\t')) {
+    while (end < text.size() && text.at(end) != QLatin1Char(' ') &&
+           text.at(end) != QLatin1Char('\t')) {
         ++end;
     }
     int rest = end;
-    while (rest < text.size() && (text.at(rest) == QLatin1Char(' ') || text.at(rest) == QLatin1Char('\t'))) {
+    while (rest < text.size() &&
+           (text.at(rest) == QLatin1Char(' ') || text.at(rest) == QLatin1Char('\t'))) {
         ++rest;
     }
     return {text.left(end), text.mid(rest)};

@@ -21,11 +21,11 @@ enum class CommandKind
 struct HostCommand
 {
     CommandKind kind = CommandKind::None;
-    QString text;        // say, pm
-    quint64 id = 0;      // pm: the user; gift: the gift; enter: the room
-    int count = 0;       // gift
-    int currency = 0;    // gift: 1 coins (the default), 3 bonds
-    QString error;       // Invalid: why
+    QString text;     // say, pm
+    quint64 id = 0;   // pm: the user; gift: the gift; enter: the room
+    int count = 0;    // gift
+    int currency = 0; // gift: 1 coins (the default), 3 bonds
+    QString error;    // Invalid: why
 };
 
 // The longest chat text a message record carries, in UTF-8 bytes.

@@ -22,8 +22,7 @@ constexpr quint16 kTerminalType = 6;
 constexpr quint16 kOnlineState = 1;
 
 // Copies text into a fixed field: at most N - 1 bytes, zero-terminated.
-template <std::size_t N>
-void copyField(char (&field)[N], const QByteArray& text)
+template <std::size_t N> void copyField(char (&field)[N], const QByteArray& text)
 {
     const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(text.size()), N - 1);
     std::memset(field, 0, N);
@@ -71,17 +70,17 @@ void HostSession::connectHubs()
             Qt::QueuedConnection);
     connect(im, &QImDataGlobalSingle::Signal_LoginResponse, this, &HostSession::onLoginResponse,
             Qt::QueuedConnection);
-    connect(im, &QImDataGlobalSingle::Signal_LogoutResponse, this,
-            &HostSession::onLogoutResponse, Qt::QueuedConnection);
-    connect(im, &QImDataGlobalSingle::Signal_KickUserOffline, this,
-            &HostSession::onKickedOffline, Qt::QueuedConnection);
+    connect(im, &QImDataGlobalSingle::Signal_LogoutResponse, this, &HostSession::onLogoutResponse,
+            Qt::QueuedConnection);
+    connect(im, &QImDataGlobalSingle::Signal_KickUserOffline, this, &HostSession::onKickedOffline,
+            Qt::QueuedConnection);
     // A friend's message: read during the emission, while it is the last.
     connect(
         im, &QImDataGlobalSingle::Signal_RecvMessage, this,
         [this] {
             const RecvMsgRequest_t message = QImDataGlobalSingle::instance()->lastRecvMsg();
-            const int length = static_cast<int>(
-                qMin<std::size_t>(message.message_len, sizeof(message.message)));
+            const int length =
+                static_cast<int>(qMin<std::size_t>(message.message_len, sizeof(message.message)));
             print(QStringLiteral("host pm-received from=%1 text=%2")
                       .arg(quint64{message.from_user_id})
                       .arg(quoted(QString::fromUtf8(message.message, length))));
@@ -110,8 +109,8 @@ void HostSession::connectHubs()
     connect(
         room, &DataIntActGlobalSignal::EnterRoomfailed_signle, this,
         [this] { onEnterRefused(QStringLiteral("not-sent")); }, Qt::QueuedConnection);
-    connect(room, &DataIntActGlobalSignal::UpDataUI_ExitChannel_signle, this,
-            &HostSession::onLeft, Qt::QueuedConnection);
+    connect(room, &DataIntActGlobalSignal::UpDataUI_ExitChannel_signle, this, &HostSession::onLeft,
+            Qt::QueuedConnection);
     connect(
         room, &DataIntActGlobalSignal::UpdataUI_KickChannelUser_signal, this,
         [this](bool ownUser, const QString&, const QString&, int) {
@@ -137,8 +136,8 @@ void HostSession::connectHubs()
     // Data read during the emission (see the declarations).
     connect(room, &DataIntActGlobalSignal::UpDateUI_ReceiveGift_signle, this,
             &HostSession::takeReceivedGifts, Qt::DirectConnection);
-    connect(room, QOverload<>::of(&DataIntActGlobalSignal::UpDateUI_ReceiveGiftFlash_signle),
-            this, &HostSession::takeGiftCombos, Qt::DirectConnection);
+    connect(room, QOverload<>::of(&DataIntActGlobalSignal::UpDateUI_ReceiveGiftFlash_signle), this,
+            &HostSession::takeGiftCombos, Qt::DirectConnection);
     connect(room, &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateResponse_signle, this,
             &HostSession::copyChatPartners, Qt::DirectConnection);
 }
@@ -224,7 +223,6 @@ void HostSession::onLoginResponse()
     m_userId = static_cast<quint64>(profile.m_nUserID);
     const bool again = m_loggedIn;
     m_loggedIn = true;
-    m_connectionLost = false;
     m_phase = Phase::Online;
     print(QStringLiteral("host login ok user=%1 nick=%2%3")
               .arg(m_userId)
@@ -247,7 +245,6 @@ void HostSession::onDisconnected()
     if (m_phase == Phase::Quitting || m_phase == Phase::Done) {
         return;
     }
-    m_connectionLost = true;
     print(QStringLiteral("host disconnected"));
     m_enterTimer.stop();
     if (m_phase == Phase::InRoom || m_phase == Phase::Entering) {

@@ -28,7 +28,6 @@
 
 #include "HostOptions.h"
 #include "OutputSink.h"
-
 #include "UserRecords.h"
 
 #include <QMap>
@@ -36,8 +35,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
-#include <mutex>
 
 namespace host {
 
@@ -73,7 +70,7 @@ private:
         Idle,
         LookingUp,
         LoggingIn,
-        Online,   // logged in, no room
+        Online, // logged in, no room
         Entering,
         InRoom,
         Quitting,
@@ -133,7 +130,6 @@ private:
     // re-login.
     quint64 m_wantedRoom = 0;
     bool m_loggedIn = false;
-    bool m_connectionLost = false;
     QString m_lastUsersLine;
     QString m_lastAnchorLine;
     QTimer m_logoutTimer;

@@ -1,9 +1,8 @@
 // The commands read from standard input.
 
-#include "HostSession.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "HostCommand.h"
+#include "HostSession.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
@@ -20,8 +19,7 @@ constexpr quint32 kPublicChatType = 1;
 constexpr quint32 kRoomPrivateType = 100;
 constexpr quint32 kRoomGroupType = 1;
 
-template <typename Record>
-void setMessage(Record& record, const QByteArray& text)
+template <typename Record> void setMessage(Record& record, const QByteArray& text)
 {
     // The command parser has bounded the text to the record's size.
     const std::size_t length =
@@ -56,7 +54,8 @@ QString commandName(CommandKind kind)
 
 void HostSession::commandError(const QString& command, const QString& reason)
 {
-    print(QStringLiteral("host command-error command=%1 reason=%2").arg(command).arg(quoted(reason)));
+    print(
+        QStringLiteral("host command-error command=%1 reason=%2").arg(command).arg(quoted(reason)));
 }
 
 void HostSession::handleLine(const QString& line)

@@ -1,9 +1,8 @@
 // Entering and leaving the room, the room's first requests, the audience
 // and the received gifts.
 
-#include "HostSession.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "HostSession.h"
 #include "QGroupManger.h"
 #include "ShowDataManager.h"
 

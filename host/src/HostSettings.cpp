@@ -13,8 +13,8 @@ WebSetup applyWebSettings(const HostOptions& options)
     // that it never replaces what is applied below.
     WebApiSettings::Values values = WebApiSettings::current();
     if (!options.settingsFile.isEmpty()) {
-        if (!QFileInfo::exists(options.settingsFile)
-            || !WebApiSettings::loadFile(options.settingsFile)) {
+        if (!QFileInfo::exists(options.settingsFile) ||
+            !WebApiSettings::loadFile(options.settingsFile)) {
             setup.error = QStringLiteral("cannot read the settings file");
             return setup;
         }

@@ -5,18 +5,14 @@
 // Exit status: 0 after a clean logout, 1 when the look-up or the login
 // failed or the account was logged in elsewhere, 2 for a bad command line.
 
-#include "HostOptions.h"
-#include "HostSession.h"
-#include "HostSettings.h"
-#include "OutputSink.h"
-#include "SignalTap.h"
-#include "StdinReader.h"
-#include "StopSignals.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "GlobalSignal.h"
+#include "HostOptions.h"
+#include "HostSession.h"
+#include "HostSettings.h"
 #include "ImSeCodeLink.h"
+#include "OutputSink.h"
 #include "QChanelDateManger.h"
 #include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
@@ -24,6 +20,9 @@
 #include "QUpdateManger.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
+#include "SignalTap.h"
+#include "StdinReader.h"
+#include "StopSignals.h"
 #include "WebWarningPrompt.h"
 
 #include <QApplication>
@@ -149,8 +148,9 @@ int main(int argc, char* argv[])
                          &host::HostSession::handleEndOfInput);
         QObject::connect(&stops, &host::StopSignals::stopRequested, &session,
                          &host::HostSession::requestQuit);
-        QObject::connect(&session, &host::HostSession::finished, &app,
-                         [&app](int code) { app.exit(code); }, Qt::QueuedConnection);
+        QObject::connect(
+            &session, &host::HostSession::finished, &app, [&app](int code) { app.exit(code); },
+            Qt::QueuedConnection);
 
         out.writeLine(QStringLiteral("host start user=%1 room=%2 lb=%3")
                           .arg(host::quoted(options.user))

@@ -77,8 +77,7 @@ TEST_P(HostOptionsRefusal, NamesTheMistake)
     const QStringList arguments = line.replaced.isEmpty() ? kNeeded + line.extra : line.replaced;
     const OptionsResult result = parseHostOptions(arguments);
     EXPECT_FALSE(result.options);
-    EXPECT_TRUE(result.error.contains(QLatin1String(line.errorPart)))
-        << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QLatin1String(line.errorPart))) << result.error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostOptionsTest, TheLongestNameAndPasswordFitTheLoginBlock)
 {
-    const OptionsResult result = parseHostOptions(
-        {"--user", QString(kMaxLoginNameBytes, 'n'), "--password", QString(kMaxPasswordBytes, 'p'),
-         "--room", "1"});
+    const OptionsResult result =
+        parseHostOptions({"--user", QString(kMaxLoginNameBytes, 'n'), "--password",
+                          QString(kMaxPasswordBytes, 'p'), "--room", "1"});
     EXPECT_TRUE(result.options) << result.error.toStdString();
 }
 

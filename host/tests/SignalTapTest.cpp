@@ -1,20 +1,19 @@
 // The printer of the hubs' signals, on the data library's real hubs.
 
-#include "OutputSink.h"
 #include "SignalTap.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "OutputSink.h"
 #include "QImDataGlobalSingle.h"
-
-#include <gtest/gtest.h>
-
-#include <ostream>
 
 #include <QPixmap>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <thread>
 #include <vector>
 

@@ -2,15 +2,13 @@
 
 #include "StdinReader.h"
 
-#include <testsupport/qt/QtWait.h>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <QStringList>
-
-#include <thread>
-
 #include <fcntl.h>
+#include <testsupport/qt/QtWait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace host {

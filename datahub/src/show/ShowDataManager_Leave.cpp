@@ -2,11 +2,10 @@
 // and the room counts as left at once, whether or not the request could be
 // sent (the exit answer only confirms it, RecvMsg_ExitChannel).
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "QGroupManger.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/room1/RoomRequests.h"
 
@@ -49,10 +48,12 @@ void ShowDataManager::_SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 ch
     const std::optional<int> sequence = room1::detail::sendRoomRequest(
         kKeyExitChannel, QStringLiteral("退出频道请求失败"),
         [&](DataManager& dm) { return dm.Send_ExitChannelRequest(request); });
-    KORA_TOPIC_LOG(QStringLiteral("Leaveroom.txt"),
-                   QStringLiteral("ShowDataManager::_SendMsg_ExitChannelRequest:用户[%1]已发送退出频道请求，频道ID:[%2]")
-                       .arg(ownId)
-                       .arg(channel_id));
+    KORA_TOPIC_LOG(
+        QStringLiteral("Leaveroom.txt"),
+        QStringLiteral(
+            "ShowDataManager::_SendMsg_ExitChannelRequest:用户[%1]已发送退出频道请求，频道ID:[%2]")
+            .arg(ownId)
+            .arg(channel_id));
     if (sequence && *sequence == 0) {
         ResetShowDate();
     }

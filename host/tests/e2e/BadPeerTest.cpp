@@ -6,20 +6,18 @@
 // The host logs what it cannot use and goes on working.
 
 #include "HostHarness.h"
-
 #include "LocalService.h"
 #include "MessageTransferServer.pb.h"
 #include "net/FrameCodec.h"
 #include "rooms/RoomProfiles.h"
 #include "roomserver-v1.74.pb.h"
 
-#include <testsupport/TempDir.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
+#include <testsupport/TempDir.h>
 
 namespace hosttest {
 namespace {
@@ -42,9 +40,8 @@ std::size_t at(ChildProcess& process, const std::string& pattern, std::size_t fr
 {
     const auto index = process.waitForLine(std::regex(pattern), from, timeout);
     if (!index) {
-        throw std::runtime_error("no line matching /" + pattern + "/ after line "
-                                 + std::to_string(from) + "; output ends with:\n"
-                                 + process.tail());
+        throw std::runtime_error("no line matching /" + pattern + "/ after line " +
+                                 std::to_string(from) + "; output ends with:\n" + process.tail());
     }
     return *index;
 }
@@ -189,9 +186,9 @@ TEST_F(BadPeerTest, TheHostLogsWhatItCannotUseAndGoesOn)
 
     // Real traffic after it still arrives.
     bob->writeLine("say after the garbage");
-    aliceAt = at(*alice,
-                 hubLine(R"(room UpDataUI_RecvPublicChatMsg_signle(10002, "after the garbage"))"),
-                 aliceAt);
+    aliceAt =
+        at(*alice, hubLine(R"(room UpDataUI_RecvPublicChatMsg_signle(10002, "after the garbage"))"),
+           aliceAt);
 
     // A flood of room notices: a thousand guests come in, then leave again.
     constexpr std::uint64_t kFirstGuest = 20001;

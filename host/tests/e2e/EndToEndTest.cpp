@@ -4,14 +4,12 @@
 
 #include "HostHarness.h"
 
-#include <testsupport/TempDir.h>
-
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
+#include <testsupport/TempDir.h>
 
 namespace hosttest {
 namespace {
@@ -23,9 +21,8 @@ std::size_t at(ChildProcess& process, const std::string& pattern, std::size_t fr
 {
     const auto index = process.waitForLine(std::regex(pattern), from, timeout);
     if (!index) {
-        throw std::runtime_error("no line matching /" + pattern + "/ after line "
-                                 + std::to_string(from) + "; output ends with:\n"
-                                 + process.tail());
+        throw std::runtime_error("no line matching /" + pattern + "/ after line " +
+                                 std::to_string(from) + "; output ends with:\n" + process.tail());
     }
     return *index;
 }
@@ -81,9 +78,11 @@ TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
 
     // Public chat both ways, in UTF-8.
     alice->writeLine("say hello from alice");
-    at(*bob, hubLine(R"(room UpDataUI_RecvPublicChatMsg_signle(10001, "hello from alice"))"), bobAt);
+    at(*bob, hubLine(R"(room UpDataUI_RecvPublicChatMsg_signle(10001, "hello from alice"))"),
+       bobAt);
     bob->writeLine("say 你好，Alice！");
-    at(*alice, hubLine(R"(room UpDataUI_RecvPublicChatMsg_signle(10002, "你好，Alice！"))"), aliceAt);
+    at(*alice, hubLine(R"(room UpDataUI_RecvPublicChatMsg_signle(10002, "你好，Alice！"))"),
+       aliceAt);
 
     // Private lines both ways.
     alice->writeLine("pm 10002 just for bob");
@@ -144,16 +143,16 @@ TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
     for (int i = 1; i <= kLines; ++i) {
         const std::string n = std::to_string(i);
         bobNext = at(*bob,
-                     hubLine("room UpDataUI_RecvPublicChatMsg_signle(10001, \"after restart " + n
-                             + "\")"),
-                     bobNext)
-                  + 1;
+                     hubLine("room UpDataUI_RecvPublicChatMsg_signle(10001, \"after restart " + n +
+                             "\")"),
+                     bobNext) +
+                  1;
         aliceNext = at(*alice,
                        hubLine("room UpDataUI_RecvPrivateChatMsg_signle(10002, 10001, \"pm after "
-                               "restart "
-                               + n + "\")"),
-                       aliceNext)
-                    + 1;
+                               "restart " +
+                               n + "\")"),
+                       aliceNext) +
+                    1;
     }
     EXPECT_EQ(bob->findLines(std::regex("RecvPublicChatMsg_signle\\(10001, \"after restart"), bobAt)
                   .size(),
@@ -182,8 +181,8 @@ struct RefusalCase
 {
     const char* name;
     HostLogin login;
-    const char* line;    // what the host prints
-    bool stillRunning;   // whether it goes on (and quits on request)
+    const char* line;  // what the host prints
+    bool stillRunning; // whether it goes on (and quits on request)
     int exitStatus;
 };
 

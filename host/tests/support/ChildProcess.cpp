@@ -162,15 +162,14 @@ std::optional<std::size_t> ChildProcess::waitForLine(const std::regex& pattern, 
         if (m_ended) {
             return std::nullopt;
         }
-        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout
-            && next == m_lines.size()) {
+        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout &&
+            next == m_lines.size()) {
             return std::nullopt;
         }
     }
 }
 
-std::optional<std::size_t> ChildProcess::waitForExactLine(const std::string& line,
-                                                          std::size_t from,
+std::optional<std::size_t> ChildProcess::waitForExactLine(const std::string& line, std::size_t from,
                                                           std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -185,15 +184,14 @@ std::optional<std::size_t> ChildProcess::waitForExactLine(const std::string& lin
         if (m_ended) {
             return std::nullopt;
         }
-        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout
-            && next == m_lines.size()) {
+        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout &&
+            next == m_lines.size()) {
             return std::nullopt;
         }
     }
 }
 
-std::vector<std::size_t> ChildProcess::findLines(const std::regex& pattern,
-                                                 std::size_t from) const
+std::vector<std::size_t> ChildProcess::findLines(const std::regex& pattern, std::size_t from) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::size_t> found;

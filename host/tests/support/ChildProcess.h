@@ -15,10 +15,9 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace hosttest {
 

@@ -54,13 +54,20 @@ std::unique_ptr<ChildProcess> startHost(const HostLogin& login, std::uint16_t lb
 {
     ChildProcess::Options options;
     options.program = KORA_HOST_PROGRAM;
-    options.arguments = {"--lb",         "127.0.0.1:" + std::to_string(lbPort),
-                         "--web",        "127.0.0.1:" + std::to_string(webPort),
-                         "--web-scheme", "http",
-                         "--install-folder", folder,
-                         "--user",       login.user,
-                         "--password",   login.password,
-                         "--room",       std::to_string(login.room)};
+    options.arguments = {"--lb",
+                         "127.0.0.1:" + std::to_string(lbPort),
+                         "--web",
+                         "127.0.0.1:" + std::to_string(webPort),
+                         "--web-scheme",
+                         "http",
+                         "--install-folder",
+                         folder,
+                         "--user",
+                         login.user,
+                         "--password",
+                         login.password,
+                         "--room",
+                         std::to_string(login.room)};
     options.arguments.insert(options.arguments.end(), login.extraArguments.begin(),
                              login.extraArguments.end());
     options.workingDirectory = folder;
