@@ -5,13 +5,12 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "FixedText.h"
 #include "GlobalSignal.h"
 #include "HostCommand.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
-
-#include <cstring>
 
 namespace host {
 
@@ -20,14 +19,6 @@ namespace {
 // The platform code the room server knows the desktop client by.
 constexpr quint16 kTerminalType = 6;
 constexpr quint16 kOnlineState = 1;
-
-// Copies text into a fixed field: at most N - 1 bytes, zero-terminated.
-template <std::size_t N> void copyField(char (&field)[N], const QByteArray& text)
-{
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(text.size()), N - 1);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.constData(), length);
-}
 
 // Overwrites the password bytes before the block goes out of scope.
 void wipePassword(LogonRequest_t& request)
@@ -189,11 +180,11 @@ void HostSession::sendLogin()
 {
     QChanelDateManger* lookup = QChanelDateManger::instance();
     LogonRequest_t request{};
-    copyField(request.host, lookup->m_strIMServerIp.toUtf8());
+    copyText(request.host, lookup->m_strIMServerIp.toUtf8());
     request.port = lookup->m_nIMServerPort;
-    copyField(request.login_name, m_options.user.toUtf8());
+    copyText(request.login_name, m_options.user.toUtf8());
     QByteArray password = m_options.password.toUtf8();
-    copyField(request.password, password);
+    copyText(request.password, password);
     password.fill('\0');
     request.online_state = kOnlineState;
     request.terminal_type = kTerminalType;

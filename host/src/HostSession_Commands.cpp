@@ -1,13 +1,12 @@
 // The commands read from standard input.
 
 #include "DataIntActGlobalSignal.h"
+#include "FixedText.h"
 #include "HostCommand.h"
 #include "HostSession.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
-
-#include <cstring>
 
 namespace host {
 
@@ -18,15 +17,6 @@ namespace {
 constexpr quint32 kPublicChatType = 1;
 constexpr quint32 kRoomPrivateType = 100;
 constexpr quint32 kRoomGroupType = 1;
-
-template <typename Record> void setMessage(Record& record, const QByteArray& text)
-{
-    // The command parser has bounded the text to the record's size.
-    const std::size_t length =
-        std::min<std::size_t>(static_cast<std::size_t>(text.size()), sizeof(record.message));
-    std::memcpy(record.message, text.constData(), length);
-    record.message_len = static_cast<std::uint32_t>(length);
-}
 
 QString commandName(CommandKind kind)
 {
@@ -142,7 +132,7 @@ void HostSession::say(const QString& text)
     request.group_type = kRoomGroupType;
     request.message_type = kPublicChatType;
     request.message_priority = 0;
-    setMessage(request, text.toUtf8());
+    request.message_len = copyMessage(request.message, text.toUtf8());
     const int sequence = QGroupManger::instance()->Send_SendGroupMsgRequest(request);
     if (sequence == 0) {
         commandError(QStringLiteral("say"), QStringLiteral("not sent"));
@@ -191,13 +181,10 @@ void HostSession::flushPrivate(quint64 userId)
         SendMsgRequest_t request{};
         request.from_user_id = m_userId;
         request.to_user_id = userId;
-        const QByteArray address = partner->m_strMtsAddress.toLocal8Bit();
-        std::memcpy(request.mts_ip, address.constData(),
-                    std::min<std::size_t>(static_cast<std::size_t>(address.size()),
-                                          sizeof(request.mts_ip) - 1));
+        copyText(request.mts_ip, partner->m_strMtsAddress.toLocal8Bit());
         request.mts_port = static_cast<std::uint32_t>(partner->m_nMtsPort);
         request.message_type = kRoomPrivateType;
-        setMessage(request, text.toUtf8());
+        request.message_len = copyMessage(request.message, text.toUtf8());
         const int sequence = QUserManger::instance()->Send_SendMessageRequest(request);
         if (sequence == 0) {
             commandError(QStringLiteral("pm"), QStringLiteral("not sent"));
