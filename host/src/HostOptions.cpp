@@ -69,7 +69,7 @@ QString apply(Option option, const QString& name, const QString& value, HostOpti
     case Option::Password:
         out.password = value;
         if (value.isEmpty() || value.toUtf8().size() > kMaxPasswordBytes) {
-            return QStringLiteral("--password wants 1 to %1 bytes").arg(kMaxPasswordBytes);
+            return QStringLiteral("%1 wants 1 to %2 bytes").arg(name).arg(kMaxPasswordBytes);
         }
         return {};
     case Option::Room: {
@@ -110,9 +110,10 @@ std::optional<HostPort> parseHostPort(const QString& text)
     return HostPort{text.left(colon), static_cast<quint16>(port)};
 }
 
-OptionsResult parseHostOptions(const QStringList& arguments)
+OptionsResult parseHostOptions(const QStringList& arguments, const QString& environmentPassword)
 {
     HostOptions options;
+    bool passwordGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -138,6 +139,7 @@ OptionsResult parseHostOptions(const QStringList& arguments)
             }
             value = arguments.at(++i);
         }
+        passwordGiven = passwordGiven || option.value() == Option::Password;
         const QString error = apply(option.value(), name, value, options);
         if (!error.isEmpty()) {
             return {std::nullopt, error};
@@ -145,6 +147,13 @@ OptionsResult parseHostOptions(const QStringList& arguments)
     }
     if (options.help) {
         return {options, QString()};
+    }
+    if (!passwordGiven && !environmentPassword.isEmpty()) {
+        const QString error =
+            apply(Option::Password, QStringLiteral("KORA_PASSWORD"), environmentPassword, options);
+        if (!error.isEmpty()) {
+            return {std::nullopt, error};
+        }
     }
     if (options.user.isEmpty() || options.password.isEmpty() || options.room == 0) {
         return {std::nullopt, QStringLiteral("--user, --password and --room are needed")};
@@ -156,6 +165,7 @@ QString usageText()
 {
     return QStringLiteral(
         "usage: kora-host --user NAME --password TEXT --room ID [options]\n"
+        "  (the password may come from the variable KORA_PASSWORD instead)\n"
         "  --lb HOST:PORT          load balancer of the server look-up\n"
         "  --web HOST:PORT         web API host (also the picture host)\n"
         "  --web-scheme http|https scheme of every web API request\n"

@@ -45,8 +45,14 @@ struct OptionsResult
 };
 
 // Parses the arguments after the program name. Each option is given as
-// "--name value" or "--name=value".
-OptionsResult parseHostOptions(const QStringList& arguments);
+// "--name value" or "--name=value". Without --password the password is
+// `environmentPassword` (the variable KORA_PASSWORD): a command line is
+// visible to every local user, the environment only to the user.
+OptionsResult parseHostOptions(const QStringList& arguments,
+                               const QString& environmentPassword = QString());
+
+// The environment variable that may hold the password.
+constexpr const char* kPasswordVariable = "KORA_PASSWORD";
 
 // "host:port" with a non-empty host and a port from 1 to 65535.
 std::optional<HostPort> parseHostPort(const QString& text);

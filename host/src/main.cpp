@@ -100,7 +100,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("kora-host"));
 
     host::OutputSink out(stdout);
-    const host::OptionsResult parsed = host::parseHostOptions(app.arguments().mid(1));
+    const host::OptionsResult parsed = host::parseHostOptions(
+        app.arguments().mid(1), qEnvironmentVariable(host::kPasswordVariable));
     if (!parsed.options) {
         std::fprintf(stderr, "kora-host: %s\n%s", qPrintable(parsed.error),
                      qPrintable(host::usageText()));

@@ -105,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"EnterTimeoutZero", {"--enter-timeout", "0"}, {}, "--enter-timeout"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
+TEST(HostOptionsTest, ThePasswordMayComeFromTheEnvironment)
+{
+    const OptionsResult fromEnvironment =
+        parseHostOptions({"--user", "alice", "--room", "1001"}, "alice-pw");
+    ASSERT_TRUE(fromEnvironment.options) << fromEnvironment.error.toStdString();
+    EXPECT_EQ(fromEnvironment.options->password, "alice-pw");
+
+    // The command line wins.
+    const OptionsResult both = parseHostOptions(kNeeded, "other");
+    ASSERT_TRUE(both.options);
+    EXPECT_EQ(both.options->password, "alice-pw");
+
+    const OptionsResult tooLong =
+        parseHostOptions({"--user", "alice", "--room", "1001"}, QString(33, 'p'));
+    EXPECT_FALSE(tooLong.options);
+    EXPECT_TRUE(tooLong.error.contains("KORA_PASSWORD"));
+}
+
 TEST(HostOptionsTest, TheLongestNameAndPasswordFitTheLoginBlock)
 {
     const OptionsResult result =
