@@ -41,6 +41,9 @@ void HostSession::enterRoom(quint64 roomId)
     room->GetCurUserInfoFromIM();
     room->setCurrentChannelId(roomId);
     m_wantedRoom = roomId;
+    // Partners' addresses are learnt again in the new room (or login).
+    m_partners.clear();
+    m_pendingPrivate.clear();
     m_phase = Phase::Entering;
     m_lastUsersLine.clear();
     m_lastAnchorLine.clear();

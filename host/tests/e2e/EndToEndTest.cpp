@@ -123,10 +123,11 @@ TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
     at(*bob, "^host users room=1001 count=2 ids=10001,10002$", bobBack);
     aliceAt = readyForChat(*alice, aliceBack);
     bobAt = readyForChat(*bob, bobBack);
-    // The room's private chat knows its partners afresh after entering: the
-    // first line from a partner waits for the partner's address, and lines
-    // that arrive meanwhile are not kept in order by the data library (see
-    // the report). One line each way makes the partners known.
+    // The room's private chat learns its partners afresh after entering: the
+    // first line from a partner waits for the partner's address, and the
+    // data library keeps only one waiting line, so lines that arrive
+    // meanwhile can come out of order. One line from Bob makes him known to
+    // Alice before the lines that are counted below.
     bob->writeLine("pm 10001 back again");
     aliceAt = at(*alice,
                  hubLine(R"(room UpDataUI_RecvPrivateChatMsg_signle(10002, 10001, "back again"))"),
