@@ -4,6 +4,7 @@
 
 #include "rooms/RoomProfiles.h"
 #include "rooms/RoomService.h"
+#include "util/WireText.h"
 
 #include "roomserver-v1.74.pb.h"
 
@@ -139,7 +140,7 @@ void RoomService::channelNotice(Session&, FrameConnection& connection, const Fra
     reply.set__channel_id(request._channel_id());
     const SeedRoom* room = m_state.seed().room(request._channel_id());
     if (room) {
-        reply.set__channel_noitce(room->notice);
+        reply.set__channel_noitce(toWireGbk(room->notice));
     }
     answer(connection, frame, room ? kStatusOk : kNotFound, reply);
 }
