@@ -1,0 +1,271 @@
+// The room handlers that lock, run from the threads they run on in use: the
+// callback worker and the network threads change the room while the user
+// interface's thread reads and writes it. Built to be run under
+// ThreadSanitizer; each test also checks that no change is lost.
+
+#include "Room2TestSupport.h"
+
+#include "HttpReqAndRes.h"
+
+#include "testsupport/qt/QtWait.h"
+
+#include <QMutexLocker>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using room2test::userRecord;
+using roomtest::RoomFixture;
+using roomtest::setText;
+
+namespace {
+
+constexpr int kRounds = 200;
+
+class Room2ThreadedTest : public RoomFixture
+{
+protected:
+    // Runs `reader` on this thread, with the event loop turning, until the
+    // worker has handled everything fired so far.
+    void readWhileWorking(const std::function<void()>& reader)
+    {
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] {
+                reader();
+                return manager().pendingCallbackCount() == 0 && !manager().isCallbackThreadRunning();
+            },
+            20000));
+    }
+};
+
+TEST_F(Room2ThreadedTest, ArrivalsAndDeparturesWhileTheInterfaceReadsTheLists)
+{
+    std::thread network([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const quint64 id = static_cast<quint64>(i % 20) + 1;
+            const UserOnlineNotify_s arrival =
+                userRecord({id, static_cast<quint32>(i % 3), i % 4, i % 7, quint64(i % 2)});
+            journal().notify()->OnNotifyUserOnline(arrival, 0, "");
+            if (i % 3 == 0) {
+                ExitChannelNotify_s departure{};
+                departure.channel_id = kChannelId;
+                departure.by_operator_uid = id;
+                journal().notify()->OnNotifyExitChannel(departure, 0, "");
+            }
+        }
+    });
+    readWhileWorking([&] {
+        for (const SHOW_USER_INFO& user : manager().GetOnLineUserList()) {
+            EXPECT_NE(user.m_nUserID, 0);
+        }
+        {
+            QMutexLocker locker(&manager().m_vipUserMutex);
+            for (const SHOW_USER_INFO& seat : qAsConst(manager().m_vipUserList)) {
+                EXPECT_NE(seat.m_nNobleLevel, 0);
+            }
+        }
+        QMutexLocker locker(&manager().m_managerMutex);
+        for (const SHOW_USER_INFO& manager : qAsConst(this->manager().m_managerList)) {
+            EXPECT_GE(manager.m_nVestLevel, 3);
+        }
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+
+    // Each user is listed once, in the container his VIP level says.
+    const QList<SHOW_USER_INFO> users = manager().GetOnLineUserList();
+    std::vector<qint64> ids;
+    for (const SHOW_USER_INFO& user : users) {
+        ids.push_back(user.m_nUserID);
+        const bool inMap = manager().m_userInfoMap.contains(user.m_nUserID);
+        EXPECT_EQ(inMap, user.m_nVipLevel == 0);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+TEST_F(Room2ThreadedTest, NetworkThreadHandlersAndTheWorkerShareTheUserLock)
+{
+    manager().RecvMsg_NotifyUserOnline(userRecord({60, 2, 0, 2, 0, "user"}), 0, "");
+    std::vector<std::function<void(IKoraCallBackNotify&)>> callbacks;
+    for (int i = 0; i < 8; ++i) {
+        callbacks.emplace_back([i](IKoraCallBackNotify& n) {
+            for (int round = 0; round < kRounds / 8; ++round) {
+                SetChannelManagerNotify_s notice{};
+                notice.channel_id = kChannelId;
+                notice.uid = 60;
+                notice.channel_manage_level = static_cast<std::uint32_t>((round + i) % 6);
+                n.OnNotifySetChannelManager(notice, 0, "");
+            }
+        });
+        callbacks.emplace_back([i](IKoraCallBackNotify& n) {
+            for (int round = 0; round < kRounds / 8; ++round) {
+                n.OnNotifyUserOnline(userRecord({quint64(100 + i), 1, 0, round % 5}), 0, "");
+            }
+        });
+    }
+    ASSERT_TRUE(journal().fireConcurrently(callbacks));
+    ASSERT_TRUE(waitForWorkerIdle());
+    const SHOW_USER_INFO user = room2test::roomUser(manager(), 60);
+    QMutexLocker locker(&manager().m_managerMutex);
+    int entries = 0;
+    for (const SHOW_USER_INFO& entry : manager().m_managerList) {
+        entries += entry.m_nUserID == 60 ? 1 : 0;
+    }
+    EXPECT_EQ(entries, user.m_nVestLevel >= 3 ? 1 : 0) << "the manager list follows the last level";
+}
+
+TEST_F(Room2ThreadedTest, FlowersAddedWhileAnswersTakeThemAreNeitherLostNorCountedTwice)
+{
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curAnchorInfo.m_Anchor_id = 77;
+        manager().m_curAnchorInfo.m_nAnchorValue5 = 0;
+    }
+    std::atomic<bool> done{false};
+    std::thread network([&] {
+        SetAmusementTaskFlowerResponse_s answer{};
+        answer.user_id = kOwnUserId;
+        for (int i = 0; i < kRounds; ++i) {
+            journal().notify()->OnSetAmusementTaskFlower(answer, 1, 0, "");
+        }
+        done = true;
+    });
+    int added = 0;
+    while (!done) {
+        added += manager().AddOwnFlower(1000000) ? 1 : 0;
+    }
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    qint64 given = 0;
+    for (int i = 0; i < hub().count("UpDataUI_SetAmusementTaskFlower_signle"); ++i) {
+        given += hub().args("UpDataUI_SetAmusementTaskFlower_signle", i).value(2).toInt();
+    }
+    EXPECT_EQ(given + manager().OwnFlowerCount(), added);
+    EXPECT_EQ(manager().currentAnchorInfo().m_nAnchorValue5, given);
+}
+
+TEST_F(Room2ThreadedTest, TheQueueIsCopiedWholeWhileItIsRewritten)
+{
+    std::vector<QueueMicUser_s> small(3);
+    std::vector<QueueMicUser_s> large(5);
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        small[i].uid = 1;
+    }
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i].uid = 2;
+    }
+    std::thread network([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            std::vector<QueueMicUser_s>& users = i % 2 ? large : small;
+            ControlMicNotify_s notice{};
+            notice.group_id = kChannelId;
+            notice.channel_id = kChannelId;
+            notice.type = 6;
+            notice.count = static_cast<std::uint32_t>(users.size());
+            notice.mic_users = users.data();
+            journal().notify()->OnNotifyControlMic(notice, 0, "");
+        }
+    });
+    readWhileWorking([&] {
+        const MicUserList queue = manager().GetMicUserList();
+        const int size = queue.m_listMicUser.size();
+        EXPECT_TRUE(size == 0 || size == 3 || size == 5);
+        for (const MicUserCell& cell : queue.m_listMicUser) {
+            EXPECT_EQ(cell.m_nUserID, size == 3 ? 1u : 2u) << "never half of each";
+        }
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    EXPECT_EQ(manager().GetMicUserList().m_listMicUser.size(), 5);
+}
+
+TEST_F(Room2ThreadedTest, ReceivedGiftsAreTakenWhileTheyArrive)
+{
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curAnchorInfo.m_Anchor_id = 77;
+    }
+    std::thread network([&] {
+        SendGiftNotify_s notice{};
+        notice.ancher_uid = 77;
+        notice.channel_id = kChannelId;
+        notice.count = 1;
+        for (int i = 0; i < kRounds; ++i) {
+            notice.gift_id = static_cast<std::uint32_t>(i);
+            journal().notify()->OnNotifySendGift(notice, 0, "");
+        }
+    });
+    std::vector<int> taken;
+    const auto takeAll = [&] {
+        QMutexLocker locker(&manager().m_giftMutex);
+        while (!manager().m_recvGiftList.isEmpty()) {
+            taken.push_back(manager().m_recvGiftList.takeFirst().m_nGiftId);
+        }
+    };
+    readWhileWorking(takeAll);
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    takeAll();
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(kRounds));
+    for (int i = 0; i < kRounds; ++i) {
+        EXPECT_EQ(taken[static_cast<std::size_t>(i)], i) << "oldest first";
+    }
+}
+
+TEST_F(Room2ThreadedTest, SubscriptionsChangeWhileTheWebReplyReplacesThem)
+{
+    manager().m_nLiveNotifyState = 0;
+    std::thread web([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+            manager().m_liveNotifyAnchorList = {1000 + i};
+        }
+    });
+    std::thread network([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            cmd_resp answer{};
+            answer.uid = kOwnUserId;
+            answer.channel_id = kChannelId;
+            answer.ancher_uid = static_cast<quint64>(i);
+            journal().notify()->OnSetLiveNotifyMe(answer, 1, 0, "");
+        }
+    });
+    web.join();
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+    std::vector<qint64> anchors(manager().m_liveNotifyAnchorList.begin(),
+                                manager().m_liveNotifyAnchorList.end());
+    ASSERT_FALSE(anchors.empty());
+    std::sort(anchors.begin(), anchors.end());
+    EXPECT_EQ(std::adjacent_find(anchors.begin(), anchors.end()), anchors.end()) << "each anchor once";
+}
+
+TEST_F(Room2ThreadedTest, PendingLimitChangesAndTheirAnswers)
+{
+    std::thread network([&] {
+        SetChannelLimitUserResponse_s answer{};
+        answer.channel_id = kChannelId;
+        for (int i = 0; i < kRounds; ++i) {
+            answer.uid = static_cast<quint64>(i % 10);
+            journal().notify()->OnSetChannelLimitUser(answer, 1, 0, "");
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        manager().SetDisTalkUserInfo(i % 10, 2, i % 2);
+    }
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    for (int i = 0; i < hub().count("UpdataUI_SetChannelLimitUser_signle"); ++i) {
+        const QVariantList args = hub().args("UpdataUI_SetChannelLimitUser_signle", i);
+        EXPECT_EQ(args.value(1).toLongLong(), 2) << "a whole pending change, never a torn one";
+    }
+}
+
+} // namespace
