@@ -2,6 +2,7 @@
 // reports: every value percent-encoded behind the session fields; and the
 // login fields of the service's own pages.
 
+#include "Room2TsanQtMutex.h"
 #include "WebTestSupport.h"
 
 #include "DataIntActGlobalSignal.h"

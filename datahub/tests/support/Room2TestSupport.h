@@ -5,6 +5,7 @@
 // access to the room data manager's private rules.
 
 #include "RoomTestSupport.h"
+#include "Room2TsanQtMutex.h"
 
 #include "ShowDataManager.h"
 

@@ -16,6 +16,8 @@
 // suppressed: a report is kept only when no frame of either access lies in
 // one of them. Without ThreadSanitizer this file is empty.
 
+#include "Room2TsanQtMutex.h"
+
 #if defined(__SANITIZE_THREAD__)
 
 #include <QMutex>
@@ -26,6 +28,11 @@
 
 #include <cstdlib>
 #include <cstring>
+
+// What a test program refers to so that this file is linked into it.
+extern "C" {
+int kora_tsan_qt_mutex_support = 1;
+}
 
 namespace {
 
