@@ -21,6 +21,14 @@ using roomtest::RoomFixture;
 
 namespace {
 
+// A copy of a field of a byte-packed record: comparing the field itself would
+// bind a reference to a possibly misaligned member.
+template <typename T> T fieldValue(T value)
+{
+    return value;
+}
+
+
 constexpr qint64 kAnchorId = 77;
 constexpr quint64 kOwnerId = 9;
 constexpr qint64 kMemberId = 88;
@@ -56,37 +64,37 @@ std::vector<SlotCase> slotCases()
          QStringLiteral("发送获取贵宾榜信息请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<GetVipUsersRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.index, 0u);
-             EXPECT_EQ(r.singlepack_count, 0u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.index), 0u);
+             EXPECT_EQ(fieldValue(r.singlepack_count), 0u);
          }},
         {"supporting team of the owner", [](M&) { hubOf()->GetSupportTeamsRequest(); },
          "GetSupportTeams", 24, QStringLiteral("获取后援团请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<GetSupportTeamsRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.uid2, kOwnerId);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.uid2), kOwnerId);
          }},
         {"kick", [](M&) { hubOf()->KickChannelUserRequest(kMemberId, 5, QStringLiteral("spam")); },
          "KickChannelUser", 38, QStringLiteral("踢出频道请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<KickChannelUserRequest_s>(c);
-             EXPECT_EQ(r.uid, static_cast<quint64>(kMemberId));
-             EXPECT_EQ(r.operator_uid, own);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.duration, 300u) << "minutes go out as seconds";
+             EXPECT_EQ(fieldValue(r.uid), static_cast<quint64>(kMemberId));
+             EXPECT_EQ(fieldValue(r.operator_uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.duration), 300u) << "minutes go out as seconds";
              EXPECT_STREQ(r.reason, "spam");
          }},
         {"channel black list", [](M&) { hubOf()->SetBlackListRequest(kMemberId, QStringLiteral("why")); },
          "SetChannelBlackList", 17, QStringLiteral("设置频道黑名单请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetChannelBlackListRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.hacker_u, static_cast<quint64>(kMemberId));
-             EXPECT_EQ(r.set_opt, 1u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.hacker_u), static_cast<quint64>(kMemberId));
+             EXPECT_EQ(fieldValue(r.set_opt), 1u);
              EXPECT_STREQ(r.why, "why");
          }},
         {"own block list, codes cut to 32 bits",
@@ -94,24 +102,24 @@ std::vector<SlotCase> slotCases()
          "SetUserBlackList", 12, QStringLiteral("设置用户的黑名单信息请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetUserBlackListRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.user_id, static_cast<quint64>(kMemberId));
-             EXPECT_EQ(r.block_type, 0x11u);
-             EXPECT_EQ(r.operator_opt, 2u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.user_id), static_cast<quint64>(kMemberId));
+             EXPECT_EQ(fieldValue(r.block_type), 0x11u);
+             EXPECT_EQ(fieldValue(r.operator_opt), 2u);
          }},
         {"manage level of a user in the room",
          [](M&) { hubOf()->SetChannelManageUserInfoRequest(kMemberId, manage_level_ma, 3); },
          "SetChannelManageUserInfo", 8, QStringLiteral("设置频道管理员请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetChannelManageUserInfoRequest_s>(c);
-             EXPECT_EQ(r.operator_uid, own);
-             EXPECT_EQ(r.uid, static_cast<quint64>(kMemberId));
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.vip_lvl, 2u) << "the user's own VIP level";
-             EXPECT_EQ(r.channel_manage_level, 4);
-             EXPECT_EQ(r.gender, 1) << "the user's own gender";
-             EXPECT_EQ(r.set_opt, 3u);
-             EXPECT_EQ(r.icontail[0], '\0');
+             EXPECT_EQ(fieldValue(r.operator_uid), own);
+             EXPECT_EQ(fieldValue(r.uid), static_cast<quint64>(kMemberId));
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.vip_lvl), 2u) << "the user's own VIP level";
+             EXPECT_EQ(fieldValue(r.channel_manage_level), 4);
+             EXPECT_EQ(fieldValue(r.gender), 1) << "the user's own gender";
+             EXPECT_EQ(fieldValue(r.set_opt), 3u);
+             EXPECT_EQ(fieldValue(r.icontail[0]), '\0');
          }},
         {"managers", [](M&) { hubOf()->GetChannelManagerRequest(); }, "GetChannelManager", 7,
          QStringLiteral("查询频道管理员请求失败"),
@@ -125,19 +133,19 @@ std::vector<SlotCase> slotCases()
          40, QStringLiteral("获取频道被限制用户列表(禁止打字，禁止语音)请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<GetChannelLimitUserListRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
          }},
         {"limit one user", [](M&) { hubOf()->SetChannelLimitUser(kMemberId, 2, 1); },
          "SetChannelLimitUser", 41, QStringLiteral("频道管理员设置限制用户(禁止打字，禁止语音)请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetChannelLimitUserRequest_s>(c);
-             EXPECT_EQ(r.channelid, room);
-             EXPECT_EQ(r.uid, static_cast<quint64>(kMemberId));
-             EXPECT_EQ(r.operator_uid, own);
-             EXPECT_EQ(r.operator_type, 2u);
-             EXPECT_EQ(r.operator_opt, 1u);
-             EXPECT_EQ(r.calias[0], '\0');
+             EXPECT_EQ(fieldValue(r.channelid), room);
+             EXPECT_EQ(fieldValue(r.uid), static_cast<quint64>(kMemberId));
+             EXPECT_EQ(fieldValue(r.operator_uid), own);
+             EXPECT_EQ(fieldValue(r.operator_type), 2u);
+             EXPECT_EQ(fieldValue(r.operator_opt), 1u);
+             EXPECT_EQ(fieldValue(r.calias[0]), '\0');
          }},
         {"typing limit", [](M&) { hubOf()->GetChannelWriteLimit(); }, "GetChannelWriteLimit", 42,
          QStringLiteral("获取频道打字设置请求失败"),
@@ -148,9 +156,9 @@ std::vector<SlotCase> slotCases()
          43, QStringLiteral("频道管理员修改打字设置请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetChannelWriteLimitRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channelid, room);
-             EXPECT_EQ(r.operator_opt, 2u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channelid), room);
+             EXPECT_EQ(fieldValue(r.operator_opt), 2u);
          }},
         {"own information (empty)", [](M&) { hubOf()->SetUserInfoRequest(); }, "SetUserInfo", 5,
          QStringLiteral("设置用户信息请求失败"),
@@ -161,11 +169,11 @@ std::vector<SlotCase> slotCases()
          QStringLiteral("用户相关麦序命令请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<ControlMicQueueRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.type, 3);
-             EXPECT_EQ(r.action, 0u);
-             EXPECT_EQ(r.serial_num, 0u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.type), 3);
+             EXPECT_EQ(fieldValue(r.action), 0u);
+             EXPECT_EQ(fieldValue(r.serial_num), 0u);
          }},
         {"menu command passed unchanged",
          [](M&) {
@@ -179,10 +187,10 @@ std::vector<SlotCase> slotCases()
          "ControlMenuMic", 19, QStringLiteral("管理员管理麦序请求失败"),
          [](const CoreFakeCall& c) {
              const auto r = recordOf<ControlMenuMicRequest_s>(c);
-             EXPECT_EQ(r.operator_id, 5u);
-             EXPECT_EQ(r.to_uid, 6u);
-             EXPECT_EQ(r.channel_id, 7u);
-             EXPECT_EQ(r.action, 8u);
+             EXPECT_EQ(fieldValue(r.operator_id), 5u);
+             EXPECT_EQ(fieldValue(r.to_uid), 6u);
+             EXPECT_EQ(fieldValue(r.channel_id), 7u);
+             EXPECT_EQ(fieldValue(r.action), 8u);
          }},
         {"queue list", [](M&) { hubOf()->GetMicUserListRequest(); }, "GetMicUserList", 20,
          QStringLiteral("获取麦序用户列表请求失败"),
@@ -191,9 +199,9 @@ std::vector<SlotCase> slotCases()
          44, QStringLiteral("语音发言请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<RequestFreeVoiceRequest_s>(c);
-             EXPECT_EQ(r.user_id, own);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.action, 0u);
+             EXPECT_EQ(fieldValue(r.user_id), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.action), 0u);
          }},
         {"free voice: give it back", [](M&) { hubOf()->RequestFreeVoice(-1); }, "RequestFreeVoice",
          45, QStringLiteral("语音发言请求失败"),
@@ -204,21 +212,21 @@ std::vector<SlotCase> slotCases()
          "SetLiveNotifyMe", 15, QStringLiteral("设置直播通知请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetLiveNotifyMeRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.ancher_uid, static_cast<quint64>(kAnchorId + 1));
-             EXPECT_EQ(r.check_opt, 1u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.ancher_uid), static_cast<quint64>(kAnchorId + 1));
+             EXPECT_EQ(fieldValue(r.check_opt), 1u);
          }},
         {"gift", [](M&) { hubOf()->SendGiftRequest(QStringLiteral("12"), 3, 1); }, "SendGift", 23,
          QStringLiteral("发送礼物请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SendGiftRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.ancher_uid, static_cast<quint64>(kAnchorId));
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.gift_id, 12u);
-             EXPECT_EQ(r.count, 3u);
-             EXPECT_EQ(r.currency, 1u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.ancher_uid), static_cast<quint64>(kAnchorId));
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.gift_id), 12u);
+             EXPECT_EQ(fieldValue(r.count), 3u);
+             EXPECT_EQ(fieldValue(r.currency), 1u);
          }},
         {"gift catalogue", [](M&) { hubOf()->GetGiftRequest(); }, "GetGift", 22,
          QStringLiteral("获取礼物区请求失败"),
@@ -227,8 +235,8 @@ std::vector<SlotCase> slotCases()
          "QueryAccountBalance", 35, QStringLiteral("获取账户余额信息请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<QueryAccounBalancetRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.currency, 0u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.currency), 0u);
          }},
         {"amusement task", [](M&) { hubOf()->GetAmusementTaskRequest(); }, "GetAmusementTask", 13,
          QStringLiteral("获取个人娱乐任务请求失败"),
@@ -237,23 +245,23 @@ std::vector<SlotCase> slotCases()
          "SetAmusementTaskFlower", 14, QStringLiteral("设置个人娱乐任务请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetAmusementTaskFlowerRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
+             EXPECT_EQ(fieldValue(r.uid), own);
              EXPECT_STREQ(r.calias, "自己") << "the nick name in UTF-8";
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.operator_uid, static_cast<quint64>(kAnchorId));
-             EXPECT_EQ(r.flower_count, 2u);
-             EXPECT_EQ(r.time, 0u);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.operator_uid), static_cast<quint64>(kAnchorId));
+             EXPECT_EQ(fieldValue(r.flower_count), 2u);
+             EXPECT_EQ(fieldValue(r.time), 0u);
          }},
         {"heart, from the room state only",
          [](M&) { hubOf()->SetAmusementTaskHeartRequest(12345, QStringLiteral("ignored")); },
          "SetAmusementTaskHeart", 31, QStringLiteral("完成个人任务.心 请求失败!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetAmusementTaskHeartRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.operator_uid, static_cast<quint64>(kAnchorId));
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.lumoid, 4242u);
-             EXPECT_EQ(r.operator_lumoid, 5353u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.operator_uid), static_cast<quint64>(kAnchorId));
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.lumoid), 4242u);
+             EXPECT_EQ(fieldValue(r.operator_lumoid), 5353u);
              EXPECT_EQ(QByteArray(r.calias), QByteArray("\xd7\xd4\xbc\xba")) << "GBK";
              EXPECT_EQ(QByteArray(r.operator_calias), QByteArray("\xd6\xf7\xb2\xa5")) << "GBK";
          }},
@@ -264,8 +272,8 @@ std::vector<SlotCase> slotCases()
          QStringLiteral("获取贡献榜信息请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<GetExpendTopUserRequest_s>(c);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.uid2, static_cast<quint64>(kAnchorId));
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.uid2), static_cast<quint64>(kAnchorId));
          }},
         {"intimacy", [](M&) { hubOf()->GetIntimateRequest(); }, "GetIntimate", 25,
          QStringLiteral("获取自己点心亲密度请求失败"),
@@ -276,12 +284,12 @@ std::vector<SlotCase> slotCases()
          46, QStringLiteral("喊喇叭，喊话请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<ShoutTrumpetRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
              EXPECT_EQ(QByteArray(r.msg), QByteArray("\xba\xb0")) << "GBK";
              EXPECT_EQ(QByteArray(r.calias), QByteArray("\xd7\xd4\xbc\xba"));
-             EXPECT_EQ(r.time, 0u);
-             EXPECT_EQ(r.lumoid, 0u);
+             EXPECT_EQ(fieldValue(r.time), 0u);
+             EXPECT_EQ(fieldValue(r.lumoid), 0u);
          }},
         {"channel settings", [](M&) { hubOf()->SetChannelInfoRequest(static_cast<int>(room)); },
          "SetChannelInfo", 3, QStringLiteral("设置频道信息请求失败"),
@@ -292,8 +300,8 @@ std::vector<SlotCase> slotCases()
          QStringLiteral("获取频道公告请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<GetChannelNoticeRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.channel_id, room);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
          }},
         {"set notice", [](M&) { hubOf()->SetChannelNoticeRequest(QStringLiteral("公告")); },
          "SetChannelNotice", 10, QStringLiteral("设置频道公告请求失败"),
@@ -314,27 +322,27 @@ std::vector<SlotCase> slotCases()
          "SetBroadcast", 39, QStringLiteral("设置频道广播请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetBroadcastRequest_s>(c);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.level_count, 2);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.level_count), 2);
              EXPECT_STREQ(r.broadcast_msg, "hello");
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.font, 0u);
-             EXPECT_EQ(r.calias[0], '\0');
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.font), 0u);
+             EXPECT_EQ(fieldValue(r.calias[0]), '\0');
          }},
         {"collected channels", [](M&) { hubOf()->GetCollectionUserChannelRequest(); },
          "GetCollectionUserChannel", 29, QStringLiteral("获取频道收藏信息请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<GetCollectionUserChannelRequest_s>(c);
-             EXPECT_EQ(r.uid, own);
-             EXPECT_EQ(r.index, 0u);
-             EXPECT_EQ(r.singlepack_count, 0u);
+             EXPECT_EQ(fieldValue(r.uid), own);
+             EXPECT_EQ(fieldValue(r.index), 0u);
+             EXPECT_EQ(fieldValue(r.singlepack_count), 0u);
          }},
         {"collect the room", [](M&) { hubOf()->SetCollectionUserChannelRequest(); },
          "SetCollectionUserChannel", 30, QStringLiteral("设置频道收藏信息请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetCollectionUserChannelRequest_s>(c);
-             EXPECT_EQ(r.channel_id, room);
-             EXPECT_EQ(r.set_opt, 0u);
+             EXPECT_EQ(fieldValue(r.channel_id), room);
+             EXPECT_EQ(fieldValue(r.set_opt), 0u);
              EXPECT_EQ(QByteArray(r.remarks), QByteArray("\xb2\xc5\xbb\xaa\xba\xe1\xd2\xe7"));
          }},
         {"visit records (called directly)", [](M& m) { m._SendMsg_GetVisitRecordRequest(); },
