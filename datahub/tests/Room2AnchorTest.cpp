@@ -13,6 +13,8 @@
 using roomtest::RoomFixture;
 using roomtest::setText;
 
+using room2test::fieldValue;
+
 namespace {
 
 using Names = std::vector<QByteArray>;
@@ -227,8 +229,8 @@ TEST_F(Room2AnchorTest, TheLiveStartRequestKeepsNoSequence)
     DataIntActGlobalSignal::instance()->RequestNotifyLiveStart();
     const auto calls = callsOf("NotifyLiveStart");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).anchor_id, kAnchor);
-    EXPECT_EQ(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).channel_id, kChannelId);
+    EXPECT_EQ(fieldValue(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).anchor_id), kAnchor);
+    EXPECT_EQ(fieldValue(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).channel_id), kChannelId);
     for (int key = 0; key <= 46; ++key) {
         int stored = 0;
         ShowSeCodeLink::instance()->lookup(key, &stored);

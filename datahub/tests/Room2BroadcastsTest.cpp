@@ -13,6 +13,8 @@ using roomtest::recordOf;
 using roomtest::RoomFixture;
 using roomtest::setText;
 
+using room2test::fieldValue;
+
 namespace {
 
 using Names = std::vector<QByteArray>;
@@ -108,7 +110,7 @@ TEST_F(Room2BroadcastsTest, TheRequestKeepsNineLevelsAndTheArraysLimits)
     std::memset(request.m_szMessage, 'b', sizeof(request.m_szMessage)); // no NUL at all
     emit DataIntActGlobalSignal::instance()->SendMsg_SetBroadcastRequest(request);
     const auto sent = recordOf<SetBroadcastRequest_s>(callsOf("SetBroadcast").front());
-    EXPECT_EQ(sent.level_count, 9);
+    EXPECT_EQ(fieldValue(sent.level_count), 9);
     EXPECT_EQ(std::strlen(sent.broadcast_msg), 8191u);
     EXPECT_EQ(std::vector<int>(manager().m_broadcastLevels, manager().m_broadcastLevels + 9),
               (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}))
@@ -116,7 +118,7 @@ TEST_F(Room2BroadcastsTest, TheRequestKeepsNineLevelsAndTheArraysLimits)
 
     request.m_nLevelCount = -3;
     emit DataIntActGlobalSignal::instance()->SendMsg_SetBroadcastRequest(request);
-    EXPECT_EQ(recordOf<SetBroadcastRequest_s>(callsOf("SetBroadcast").back()).level_count, 0);
+    EXPECT_EQ(fieldValue(recordOf<SetBroadcastRequest_s>(callsOf("SetBroadcast").back()).level_count), 0);
 }
 
 TEST_F(Room2BroadcastsTest, TheOtherBroadcastPushesChangeNothing)

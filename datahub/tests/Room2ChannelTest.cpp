@@ -20,6 +20,8 @@ using roomtest::recordOf;
 using roomtest::RoomFixture;
 using roomtest::setText;
 
+using room2test::fieldValue;
+
 namespace {
 
 using Names = std::vector<QByteArray>;
@@ -94,8 +96,8 @@ TEST_F(Room2ChannelTest, TheSettingsGoOutForTheEnteredRoom)
     const auto calls = callsOf("SetChannelInfo");
     ASSERT_EQ(calls.size(), 1u);
     const auto request = recordOf<SetChannelInfoRequest_s>(calls.front());
-    EXPECT_EQ(request.channel_id, kChannelId) << "whichever entry was written";
-    EXPECT_EQ(request.set_msg_length,
+    EXPECT_EQ(fieldValue(request.channel_id), kChannelId) << "whichever entry was written";
+    EXPECT_EQ(fieldValue(request.set_msg_length),
               static_cast<std::uint32_t>(roomchannel::detail::writeSettings(settings).size()));
     int stored = 0;
     ShowSeCodeLink::instance()->lookup(3, &stored);

@@ -18,6 +18,8 @@
 using roomtest::RoomFixture;
 using roomtest::setText;
 
+using room2test::fieldValue;
+
 namespace {
 
 using Names = std::vector<QByteArray>;
@@ -79,7 +81,7 @@ TEST_F(Room2GiftsTest, TheGiftRequestIsLoggedAfterTheSend)
 {
     journal().scriptResults({0});
     manager()._SendMsg_SendGiftRequest(QStringLiteral("rose"), 2, 3);
-    EXPECT_EQ(roomtest::recordOf<SendGiftRequest_s>(callsOf("SendGift").front()).gift_id, 0u)
+    EXPECT_EQ(fieldValue(roomtest::recordOf<SendGiftRequest_s>(callsOf("SendGift").front()).gift_id), 0u)
         << "a gift id that is no number sends 0";
     EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt")), QStringList{QStringLiteral("发送礼物请求失败")});
     EXPECT_EQ(logMessages(QStringLiteral("GiftInfo.txt")),

@@ -19,15 +19,9 @@
 using roomtest::recordOf;
 using roomtest::RoomFixture;
 
+using room2test::fieldValue;
+
 namespace {
-
-// A copy of a field of a byte-packed record: comparing the field itself would
-// bind a reference to a possibly misaligned member.
-template <typename T> T fieldValue(T value)
-{
-    return value;
-}
-
 
 constexpr qint64 kAnchorId = 77;
 constexpr quint64 kOwnerId = 9;
@@ -58,7 +52,7 @@ std::vector<SlotCase> slotCases()
         {"channel info, a negative id keeps its sign", [](M&) { hubOf()->GetChannelInfoRequest(-2); },
          "GetChannelInfo", 2, QStringLiteral("获取频道信息失败"),
          [](const CoreFakeCall& c) {
-             EXPECT_EQ(recordOf<GetChannelInfoRequest_s>(c).channel_id, 0xFFFFFFFFFFFFFFFEull);
+             EXPECT_EQ(fieldValue(recordOf<GetChannelInfoRequest_s>(c).channel_id), 0xFFFFFFFFFFFFFFFEull);
          }},
         {"VIP users", [](M&) { hubOf()->GetVipUsersRequest(); }, "GetVipUsers", 36,
          QStringLiteral("发送获取贵宾榜信息请求失败"),
@@ -119,16 +113,16 @@ std::vector<SlotCase> slotCases()
              EXPECT_EQ(fieldValue(r.channel_manage_level), 4);
              EXPECT_EQ(fieldValue(r.gender), 1) << "the user's own gender";
              EXPECT_EQ(fieldValue(r.set_opt), 3u);
-             EXPECT_EQ(fieldValue(r.icontail[0]), '\0');
+             EXPECT_EQ(r.icontail[0], '\0');
          }},
         {"managers", [](M&) { hubOf()->GetChannelManagerRequest(); }, "GetChannelManager", 7,
          QStringLiteral("查询频道管理员请求失败"),
          [=](const CoreFakeCall& c) {
-             EXPECT_EQ(recordOf<GetChannelManagerRequest_s>(c).channel_id, room);
+             EXPECT_EQ(fieldValue(recordOf<GetChannelManagerRequest_s>(c).channel_id), room);
          }},
         {"rights table", [](M&) { hubOf()->GetControlGlobalRequest(); }, "GetControlGlobal", 26,
          QStringLiteral("获取全局等级配置信息请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(recordOf<GetControlGlobalRequest_s>(c).uid, own); }},
+         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetControlGlobalRequest_s>(c).uid), own); }},
         {"limited users", [](M&) { hubOf()->GetChannelLimitUserList(); }, "GetChannelLimitUserList",
          40, QStringLiteral("获取频道被限制用户列表(禁止打字，禁止语音)请求失败"),
          [=](const CoreFakeCall& c) {
@@ -145,12 +139,12 @@ std::vector<SlotCase> slotCases()
              EXPECT_EQ(fieldValue(r.operator_uid), own);
              EXPECT_EQ(fieldValue(r.operator_type), 2u);
              EXPECT_EQ(fieldValue(r.operator_opt), 1u);
-             EXPECT_EQ(fieldValue(r.calias[0]), '\0');
+             EXPECT_EQ(r.calias[0], '\0');
          }},
         {"typing limit", [](M&) { hubOf()->GetChannelWriteLimit(); }, "GetChannelWriteLimit", 42,
          QStringLiteral("获取频道打字设置请求失败"),
          [=](const CoreFakeCall& c) {
-             EXPECT_EQ(recordOf<GetChannelWriteLimitRequest_s>(c).channel_id, room);
+             EXPECT_EQ(fieldValue(recordOf<GetChannelWriteLimitRequest_s>(c).channel_id), room);
          }},
         {"set typing limit", [](M&) { hubOf()->SetChannelWriteLimit(2); }, "SetChannelWriteLimit",
          43, QStringLiteral("频道管理员修改打字设置请求失败"),
@@ -194,7 +188,7 @@ std::vector<SlotCase> slotCases()
          }},
         {"queue list", [](M&) { hubOf()->GetMicUserListRequest(); }, "GetMicUserList", 20,
          QStringLiteral("获取麦序用户列表请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(recordOf<GetMicUserListRequest_s>(c).channel_id, room); }},
+         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetMicUserListRequest_s>(c).channel_id), room); }},
         {"free voice: ask for the floor", [](M&) { hubOf()->RequestFreeVoice(0); }, "RequestFreeVoice",
          44, QStringLiteral("语音发言请求失败"),
          [=](const CoreFakeCall& c) {
@@ -206,7 +200,7 @@ std::vector<SlotCase> slotCases()
         {"free voice: give it back", [](M&) { hubOf()->RequestFreeVoice(-1); }, "RequestFreeVoice",
          45, QStringLiteral("语音发言请求失败"),
          [](const CoreFakeCall& c) {
-             EXPECT_EQ(recordOf<RequestFreeVoiceRequest_s>(c).action, ~0ull) << "widened with its sign";
+             EXPECT_EQ(fieldValue(recordOf<RequestFreeVoiceRequest_s>(c).action), ~0ull) << "widened with its sign";
          }},
         {"live notice subscription", [](M&) { hubOf()->SetLiveNotifyMeRequest(1, kAnchorId + 1); },
          "SetLiveNotifyMe", 15, QStringLiteral("设置直播通知请求失败"),
@@ -230,7 +224,7 @@ std::vector<SlotCase> slotCases()
          }},
         {"gift catalogue", [](M&) { hubOf()->GetGiftRequest(); }, "GetGift", 22,
          QStringLiteral("获取礼物区请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(recordOf<GetGiftRequest_s>(c).uid, own); }},
+         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetGiftRequest_s>(c).uid), own); }},
         {"balance of every currency", [](M&) { hubOf()->GetQueryAccountBalanceRequest(); },
          "QueryAccountBalance", 35, QStringLiteral("获取账户余额信息请求失败"),
          [=](const CoreFakeCall& c) {
@@ -240,7 +234,7 @@ std::vector<SlotCase> slotCases()
          }},
         {"amusement task", [](M&) { hubOf()->GetAmusementTaskRequest(); }, "GetAmusementTask", 13,
          QStringLiteral("获取个人娱乐任务请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(recordOf<GetAmusementTaskRequest_s>(c).uid, own); }},
+         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetAmusementTaskRequest_s>(c).uid), own); }},
         {"flowers", [](M& m) { m.AddOwnFlower(5); m.AddOwnFlower(5); hubOf()->SetAmusementTaskFlowerRequest(); },
          "SetAmusementTaskFlower", 14, QStringLiteral("设置个人娱乐任务请求失败"),
          [=](const CoreFakeCall& c) {
@@ -267,7 +261,7 @@ std::vector<SlotCase> slotCases()
          }},
         {"car catalogue", [](M&) { hubOf()->GetCarConfigRequest(); }, "GetCarConfig", 37,
          QStringLiteral("获取豪车配置请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(recordOf<GetCarConfigRequest_s>(c).uid, own); }},
+         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetCarConfigRequest_s>(c).uid), own); }},
         {"top spenders", [](M&) { hubOf()->GetExpendTopUserRequest(); }, "GetExpendTopUser", 27,
          QStringLiteral("获取贡献榜信息请求失败"),
          [=](const CoreFakeCall& c) {
@@ -278,7 +272,7 @@ std::vector<SlotCase> slotCases()
         {"intimacy", [](M&) { hubOf()->GetIntimateRequest(); }, "GetIntimate", 25,
          QStringLiteral("获取自己点心亲密度请求失败"),
          [=](const CoreFakeCall& c) {
-             EXPECT_EQ(recordOf<GetIntimateRequest_s>(c).uid2, static_cast<quint64>(kAnchorId));
+             EXPECT_EQ(fieldValue(recordOf<GetIntimateRequest_s>(c).uid2), static_cast<quint64>(kAnchorId));
          }},
         {"trumpet", [](M&) { hubOf()->ShoutTrumpetRequest(QStringLiteral("喊")); }, "ShoutTrumpet",
          46, QStringLiteral("喊喇叭，喊话请求失败"),
@@ -294,7 +288,7 @@ std::vector<SlotCase> slotCases()
         {"channel settings", [](M&) { hubOf()->SetChannelInfoRequest(static_cast<int>(room)); },
          "SetChannelInfo", 3, QStringLiteral("设置频道信息请求失败"),
          [=](const CoreFakeCall& c) {
-             EXPECT_EQ(recordOf<SetChannelInfoRequest_s>(c).channel_id, room);
+             EXPECT_EQ(fieldValue(recordOf<SetChannelInfoRequest_s>(c).channel_id), room);
          }},
         {"notice", [](M&) { hubOf()->GetChannelNoticeRequest(); }, "GetChannelNotice", 9,
          QStringLiteral("获取频道公告请求失败"),
@@ -327,7 +321,7 @@ std::vector<SlotCase> slotCases()
              EXPECT_STREQ(r.broadcast_msg, "hello");
              EXPECT_EQ(fieldValue(r.uid), own);
              EXPECT_EQ(fieldValue(r.font), 0u);
-             EXPECT_EQ(fieldValue(r.calias[0]), '\0');
+             EXPECT_EQ(r.calias[0], '\0');
          }},
         {"collected channels", [](M&) { hubOf()->GetCollectionUserChannelRequest(); },
          "GetCollectionUserChannel", 29, QStringLiteral("获取频道收藏信息请求失败"),
@@ -347,10 +341,10 @@ std::vector<SlotCase> slotCases()
          }},
         {"visit records (called directly)", [](M& m) { m._SendMsg_GetVisitRecordRequest(); },
          "GetVisitRecord", 28, QStringLiteral("获取频道访问记录请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(recordOf<GetVisitRecordRequest_s>(c).uid, own); }},
+         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetVisitRecordRequest_s>(c).uid), own); }},
         {"union channels of any user", [](M&) { hubOf()->GetChannelUnionListRequest(4242); },
          "GetChannelUnionList", 32, QStringLiteral("获取工会成员列表信息请求失败"),
-         [](const CoreFakeCall& c) { EXPECT_EQ(recordOf<GetChannelUnionListRequest_s>(c).uid, 4242u); }},
+         [](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetChannelUnionListRequest_s>(c).uid), 4242u); }},
     };
 }
 

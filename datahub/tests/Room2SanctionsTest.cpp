@@ -18,6 +18,8 @@ using roomtest::recordOf;
 using roomtest::RoomFixture;
 using roomtest::setText;
 
+using room2test::fieldValue;
+
 namespace {
 
 using Ids = std::vector<qint64>;
@@ -89,7 +91,7 @@ TEST_F(Room2SanctionsTest, AKickRemembersItsUserAndCutsItsReason)
         ASSERT_EQ(journal().calls().size(), 1u);
         const auto request = recordOf<KickChannelUserRequest_s>(journal().lastCall());
         EXPECT_EQ(QByteArray(request.reason), c.sent);
-        EXPECT_EQ(request.duration, 420u);
+        EXPECT_EQ(fieldValue(request.duration), 420u);
     }
     EXPECT_EQ(manager().m_nKickUserId, kUser);
     EXPECT_EQ(manager().m_nKickDuration, 7);

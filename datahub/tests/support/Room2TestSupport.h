@@ -36,6 +36,14 @@ public:
 
 namespace room2test {
 
+// A field of a byte-packed network record, read by value: a reference to it
+// may be misaligned.
+template <typename T>
+T fieldValue(T value)
+{
+    return value;
+}
+
 struct UserSpec
 {
     quint64 id = 0;
