@@ -1,9 +1,8 @@
 // The room's current anchor and the subscriptions to anchors' live starts.
 
-#include "Room2TestSupport.h"
-
 #include "DataManager.h"
 #include "HttpReqAndRes.h"
+#include "Room2TestSupport.h"
 #include "show/ShowSeCodeLink.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +61,8 @@ protected:
 TEST_F(Room2AnchorTest, AnAnchorOnTheMicrophoneFillsTheAnchorRecord)
 {
     deliver([&](IKoraCallBackNotify& n) {
-        n.OnNotifyAnchorMicStarted(micStarted(R"({"viplevel":"3","noblelevel":"2","anchortype":"1"})", 3), 0, "");
+        n.OnNotifyAnchorMicStarted(
+            micStarted(R"({"viplevel":"3","noblelevel":"2","anchortype":"1"})", 3), 0, "");
     });
     const ANCHOR_INFO anchor = manager().currentAnchorInfo();
     EXPECT_EQ(anchor.m_Anchor_id, static_cast<qint64>(kAnchor));
@@ -79,14 +79,17 @@ TEST_F(Room2AnchorTest, AnAnchorOnTheMicrophoneFillsTheAnchorRecord)
     EXPECT_EQ(anchor.m_nLumonum, 7700);
     EXPECT_STREQ(anchor.m_szAnchorData, "head");
     EXPECT_EQ(anchor.m_nRoomValue5, 0) << "not subscribed";
-    EXPECT_EQ(hub().namesAmong({"UpDataUI_BeSetLiveNotifyMe_signle", "UpDataUI_SetLiveNotifyMeCount_sigle",
-                                "UpDataUI_AnchorFlowerTotalNum_signle", "UpDataUI_GetAnchorInfo_signle",
-                                "UpDataUI_GetSupportTeams_signle"}),
+    EXPECT_EQ(hub().namesAmong(
+                  {"UpDataUI_BeSetLiveNotifyMe_signle", "UpDataUI_SetLiveNotifyMeCount_sigle",
+                   "UpDataUI_AnchorFlowerTotalNum_signle", "UpDataUI_GetAnchorInfo_signle",
+                   "UpDataUI_GetSupportTeams_signle"}),
               (Names{"UpDataUI_BeSetLiveNotifyMe_signle", "UpDataUI_SetLiveNotifyMeCount_sigle",
                      "UpDataUI_AnchorFlowerTotalNum_signle", "UpDataUI_GetAnchorInfo_signle",
                      "UpDataUI_GetSupportTeams_signle"}));
-    EXPECT_EQ(hub().args("UpDataUI_BeSetLiveNotifyMe_signle"), (QVariantList{0LL, qlonglong(kAnchor)}));
-    EXPECT_EQ(hub().args("UpDataUI_SetLiveNotifyMeCount_sigle"), (QVariantList{qlonglong(kAnchor), 9}));
+    EXPECT_EQ(hub().args("UpDataUI_BeSetLiveNotifyMe_signle"),
+              (QVariantList{0LL, qlonglong(kAnchor)}));
+    EXPECT_EQ(hub().args("UpDataUI_SetLiveNotifyMeCount_sigle"),
+              (QVariantList{qlonglong(kAnchor), 9}));
     EXPECT_EQ(hub().args("UpDataUI_AnchorFlowerTotalNum_signle"), (QVariantList{1234LL}));
     EXPECT_EQ(logMessages(QStringLiteral("ShowDataManagerLog.txt")).size(), 2);
 }
@@ -98,7 +101,8 @@ TEST_F(Room2AnchorTest, TheDecorationKeepsOrZeroesLevels)
         manager().m_curAnchorInfo.m_nVipLevel = 4;
         manager().m_curAnchorInfo.m_nNobleLevel = 5;
     }
-    manager().RecvMsg_NotifyAnchorMicStarted(micStarted(R"({"viplevel":null,"noblelevel":3})"), 0, "");
+    manager().RecvMsg_NotifyAnchorMicStarted(micStarted(R"({"viplevel":null,"noblelevel":3})"), 0,
+                                             "");
     EXPECT_EQ(manager().currentAnchorInfo().m_nVipLevel, 4) << "null keeps the level";
     EXPECT_EQ(manager().currentAnchorInfo().m_nNobleLevel, 0) << "a number is no text";
     manager().RecvMsg_NotifyAnchorMicStarted(micStarted("not json"), 0, "");
@@ -110,7 +114,8 @@ TEST_F(Room2AnchorTest, TheDecorationKeepsOrZeroesLevels)
     }
     hub().clear();
     manager().RecvMsg_NotifyAnchorMicStarted(micStarted("{}"), 0, "");
-    EXPECT_EQ(hub().args("UpDataUI_BeSetLiveNotifyMe_signle"), (QVariantList{1LL, qlonglong(kAnchor)}));
+    EXPECT_EQ(hub().args("UpDataUI_BeSetLiveNotifyMe_signle"),
+              (QVariantList{1LL, qlonglong(kAnchor)}));
 
     hub().clear();
     manager().RecvMsg_NotifyAnchorMicStarted(micStarted("{}"), -1, "");
@@ -134,8 +139,10 @@ TEST_F(Room2AnchorTest, SubscriptionRequestsRememberTheirOperation)
     manager()._SendMsg_SetLiveNotifyMeRequest(2, 99);
     EXPECT_EQ(manager().m_nLiveNotifyState, 0);
     EXPECT_EQ(logMessages(QStringLiteral("SetLive.txt")),
-              (QStringList{QStringLiteral("设置不选中直播通知请求，用户ID为：1001，用户昵称为：self，主播id为：77，主播昵称为：star"),
-                           QStringLiteral("设置选中直播通知请求，用户ID为：1001，用户昵称为：self，主播id为：77，主播昵称为：star")}))
+              (QStringList{QStringLiteral("设置不选中直播通知请求，用户ID为：1001，用户昵称为：self"
+                                          "，主播id为：77，主播昵称为：star"),
+                           QStringLiteral("设置选中直播通知请求，用户ID为：1001，用户昵称为：self，"
+                                          "主播id为：77，主播昵称为：star")}))
         << "the current anchor, not the argument";
 }
 
@@ -143,8 +150,10 @@ TEST_F(Room2AnchorTest, AFailedSubscriptionIsLoggedTwice)
 {
     journal().setDefaultResult(0);
     manager()._SendMsg_SetLiveNotifyMeRequest(1, 99);
-    EXPECT_EQ(logMessages(QStringLiteral("SetLive.txt")).last(), QStringLiteral("设置直播通知请求失败"));
-    EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt")), QStringList{QStringLiteral("设置直播通知请求失败")});
+    EXPECT_EQ(logMessages(QStringLiteral("SetLive.txt")).last(),
+              QStringLiteral("设置直播通知请求失败"));
+    EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt")),
+              QStringList{QStringLiteral("设置直播通知请求失败")});
 }
 
 TEST_F(Room2AnchorTest, SubscriptionAnswersKeepTheListAndTheCount)
@@ -201,8 +210,8 @@ TEST_F(Room2AnchorTest, SubscriberCountsOfTheCurrentAnchorOnly)
         quint64 channel;
         bool taken;
     };
-    for (const Case& c : {Case{kAnchor + 1, kChannelId, false}, Case{kAnchor, kChannelId + 1, false},
-                          Case{kAnchor, kChannelId, true}}) {
+    for (const Case& c : {Case{kAnchor + 1, kChannelId, false},
+                          Case{kAnchor, kChannelId + 1, false}, Case{kAnchor, kChannelId, true}}) {
         hub().clear();
         SubscribeLiveCountNotify_s notice{};
         notice.ancher_uid = c.anchor;
@@ -229,8 +238,10 @@ TEST_F(Room2AnchorTest, TheLiveStartRequestKeepsNoSequence)
     DataIntActGlobalSignal::instance()->RequestNotifyLiveStart();
     const auto calls = callsOf("NotifyLiveStart");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(fieldValue(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).anchor_id), kAnchor);
-    EXPECT_EQ(fieldValue(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).channel_id), kChannelId);
+    EXPECT_EQ(fieldValue(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).anchor_id),
+              kAnchor);
+    EXPECT_EQ(fieldValue(roomtest::recordOf<NotifyLiveStartRequest_s>(calls.front()).channel_id),
+              kChannelId);
     for (int key = 0; key <= 46; ++key) {
         int stored = 0;
         ShowSeCodeLink::instance()->lookup(key, &stored);

@@ -118,7 +118,8 @@ TEST_F(Room2BroadcastsTest, TheRequestKeepsNineLevelsAndTheArraysLimits)
 
     request.m_nLevelCount = -3;
     emit DataIntActGlobalSignal::instance()->SendMsg_SetBroadcastRequest(request);
-    EXPECT_EQ(fieldValue(recordOf<SetBroadcastRequest_s>(callsOf("SetBroadcast").back()).level_count), 0);
+    EXPECT_EQ(
+        fieldValue(recordOf<SetBroadcastRequest_s>(callsOf("SetBroadcast").back()).level_count), 0);
 }
 
 TEST_F(Room2BroadcastsTest, TheOtherBroadcastPushesChangeNothing)

@@ -3,9 +3,7 @@
 // folder's "skin/gift/" under safe names.
 
 #include "Room2TestSupport.h"
-
 #include "WebApiSettings.h"
-
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/HttpTestServer.h"
 
@@ -77,7 +75,8 @@ TEST_F(Room2CarsTest, TheCatalogueIsReadAndItsPicturesFetched)
     EXPECT_EQ(car.m_strLticket, QStringLiteral("20"));
     EXPECT_EQ(car.m_nType, 2) << "a number in a string";
     EXPECT_EQ(car.m_strDescription, QStringLiteral("fast"));
-    EXPECT_EQ(car.m_strCarImgPath, pictureFolder() + QStringLiteral("c0123456789abcdef0123456789abc.png"))
+    EXPECT_EQ(car.m_strCarImgPath,
+              pictureFolder() + QStringLiteral("c0123456789abcdef0123456789abc.png"))
         << "the last 32 characters: the download's own file name";
     EXPECT_EQ(car.m_strBrandImgPath, pictureFolder() + QStringLiteral("b.png"));
     QFile file(car.m_strCarImgPath);
@@ -88,7 +87,8 @@ TEST_F(Room2CarsTest, TheCatalogueIsReadAndItsPicturesFetched)
 
 TEST_F(Room2CarsTest, APictureOnDiskIsNotFetchedAgain)
 {
-    const std::string catalogue = std::string(R"({"carconfig":[{"id":5,"carimg":")") + kCarPath + R"("}]})";
+    const std::string catalogue =
+        std::string(R"({"carconfig":[{"id":5,"carimg":")") + kCarPath + R"("}]})";
     answer(catalogue);
     const int fetched = m_images.requests(QByteArray("/") + kCarPath).size();
     EXPECT_GT(fetched, 0);
@@ -104,7 +104,8 @@ TEST_F(Room2CarsTest, NamesFromTheServerStayInsideThePictureFolder)
     const CARCONFIG car = cars().value(6);
     EXPECT_EQ(car.m_strCarImgPath, pictureFolder() + QStringLiteral("evil.png"));
     EXPECT_TRUE(car.m_strBrandImgPath.isEmpty()) << "no safe name: nothing fetched or named";
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_install.str()) + QStringLiteral("/evil.png")));
+    EXPECT_FALSE(
+        QFile::exists(QString::fromStdString(m_install.str()) + QStringLiteral("/evil.png")));
 }
 
 TEST_F(Room2CarsTest, ErrorsAndTextsThatAreNoCatalogue)

@@ -3,7 +3,6 @@
 // information.
 
 #include "Room2TestSupport.h"
-
 #include "show/ShowDataManager_ChannelSettings.h"
 #include "show/ShowSeCodeLink.h"
 #include "show/room1/WireText.h"
@@ -63,8 +62,7 @@ TEST(Room2ChannelSettingsTest, ChangedValuesAreWrittenIntoTheDocumentAsReceived)
     const Case cases[] = {
         {"an empty text gives an empty object", "", "{}"},
         {"a malformed text too", "{oops", "{}"},
-        {"only the groups the document has",
-         R"({"ChannelMicTime":"10","unknown":[1,2]})",
+        {"only the groups the document has", R"({"ChannelMicTime":"10","unknown":[1,2]})",
          R"({"ChannelMicTime":45,"unknown":[1,2]})"},
         {"ChannelInfo keeps its id and other keys; the top HeaderPicId stays",
          R"({"ChannelInfo":{"ChannelId":500,"ChannelName":"old","Extra":"x"},"HeaderPicId":"top","ChannelWelCome":"old"})",
@@ -211,7 +209,8 @@ TEST_F(Room2ChannelTest, APushedNoticeIsShownForTheRoomOnly)
     EXPECT_TRUE(hub().names().empty());
     notice.channel_id = kChannelId;
     deliver([&](IKoraCallBackNotify& n) { n.OnNotifySetChannelBaseInfo(notice, 0, ""); });
-    EXPECT_EQ(hub().args("UpDataUI_GetChannelNotice_signle"), (QVariantList{QStringLiteral("欢迎光临")}));
+    EXPECT_EQ(hub().args("UpDataUI_GetChannelNotice_signle"),
+              (QVariantList{QStringLiteral("欢迎光临")}));
     QMutexLocker locker(&manager().m_roomRecordMutex);
     EXPECT_TRUE(manager().m_strChannelNotice.isEmpty()) << "the own notice is kept";
 }
@@ -255,9 +254,10 @@ TEST_F(Room2ChannelTest, PushedAnchorInformation)
     EXPECT_EQ(anchor.m_nAnchorValue2, 0x100000004LL);
     EXPECT_EQ(anchor.m_nAnchorValue6, 8);
     EXPECT_STREQ(anchor.m_szAnchorData, "face");
-    EXPECT_EQ(hub().names(), (Names{"UpDataUI_BeSetLiveNotifyMe_signle", "UpDataUI_SetLiveNotifyMeCount_sigle",
-                                    "UpDataUI_AnchorFlowerTotalNum_signle", "UpDataUI_GetAnchorInfo_signle",
-                                    "UpDataUI_GetSupportTeams_signle"}));
+    EXPECT_EQ(hub().names(),
+              (Names{"UpDataUI_BeSetLiveNotifyMe_signle", "UpDataUI_SetLiveNotifyMeCount_sigle",
+                     "UpDataUI_AnchorFlowerTotalNum_signle", "UpDataUI_GetAnchorInfo_signle",
+                     "UpDataUI_GetSupportTeams_signle"}));
 }
 
 } // namespace

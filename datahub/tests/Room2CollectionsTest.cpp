@@ -20,7 +20,9 @@ protected:
         answer.uid = uid;
         answer.channel_count = static_cast<std::int32_t>(channels.size());
         answer.channels = channels.empty() ? nullptr : channels.data();
-        deliver([&](IKoraCallBackNotify& n) { n.OnGetChannelUnionList(answer, 1, error, "error code 200"); });
+        deliver([&](IKoraCallBackNotify& n) {
+            n.OnGetChannelUnionList(answer, 1, error, "error code 200");
+        });
     }
 
     static UnionChannel_s channel(quint64 id, std::int32_t level, const char* name)
@@ -36,15 +38,18 @@ protected:
 
 TEST_F(Room2CollectionsTest, TheUnionListIsReplacedAndAnnouncedForTheOwnUser)
 {
-    unionAnswer({channel(0x100000001ull, 4, "一号"), channel(7, 2, "seven"), channel(7, 3, "seven again")});
+    unionAnswer(
+        {channel(0x100000001ull, 4, "一号"), channel(7, 2, "seven"), channel(7, 3, "seven again")});
     const QMap<qint64, CONTRIUSER_INFO> channels = manager().channelUnionMap();
     ASSERT_EQ(channels.size(), 2);
     const CONTRIUSER_INFO& big = channels.value(0x100000001LL);
     EXPECT_EQ(big.m_nRankValue2, 0x100000001LL);
     EXPECT_EQ(big.m_nVestLevel, 4);
     EXPECT_EQ(big.m_strRankText, QStringLiteral("一号"));
-    EXPECT_EQ(channels.value(7).m_strRankText, QStringLiteral("seven again")) << "a later entry replaces";
-    EXPECT_EQ(hub().args("UpDataUI_etChannelUnionList_signle"), (QVariantList{qlonglong(kOwnUserId)}))
+    EXPECT_EQ(channels.value(7).m_strRankText, QStringLiteral("seven again"))
+        << "a later entry replaces";
+    EXPECT_EQ(hub().args("UpDataUI_etChannelUnionList_signle"),
+              (QVariantList{qlonglong(kOwnUserId)}))
         << "the own user, not the one asked about";
 
     unionAnswer({}, -1);

@@ -2,13 +2,12 @@
 // reports: every value percent-encoded behind the session fields; and the
 // login fields of the service's own pages.
 
-#include "Room2TsanQtMutex.h"
-#include "WebTestSupport.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "Room2TsanQtMutex.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "WebForm.h"
+#include "WebTestSupport.h"
 
 #include <QDate>
 #include <QMutexLocker>
@@ -68,9 +67,10 @@ TEST_F(Room2FormsTest, TheProfileFormEncodesEveryValue)
     DataIntActGlobalSignal::instance()->editUserInfo(info);
     const QString birthday = QStringLiteral("%1-05-01").arg(QDate::currentDate().year() - 30);
     EXPECT_EQ(formTo("/Showpc/edituserinfo"),
-              "userID=" + QByteArray::number(kUserId) + "&nickName=" +
-                  WebForm::encodeValue(info.nickName) + "&sign=100%25&sex=2&birthday=" +
-                  birthday.toUtf8() + "&constellation=3&zodiac=4&province=11&city=1101&explain=x%2By");
+              "userID=" + QByteArray::number(kUserId) +
+                  "&nickName=" + WebForm::encodeValue(info.nickName) +
+                  "&sign=100%25&sex=2&birthday=" + birthday.toUtf8() +
+                  "&constellation=3&zodiac=4&province=11&city=1101&explain=x%2By");
     EXPECT_TRUE(logText(QStringLiteral("Modifysex.txt"))
                     .contains(QStringLiteral("用户ID为：%1,修改性别为女请求——————").arg(kUserId)));
     EXPECT_FALSE(allLogs().contains(kToken)) << "the token is never logged";
@@ -105,14 +105,15 @@ TEST_F(Room2FormsTest, ProvinceAndCityLists)
 TEST_F(Room2FormsTest, AvatarsStockOrOwnPicture)
 {
     DataIntActGlobalSignal::instance()->uploadUserPic(3, QByteArray("unused"));
-    EXPECT_EQ(formTo("/User/updateuserlogo"), "userid=" + QByteArray::number(kUserId) + "&logoid=3");
+    EXPECT_EQ(formTo("/User/updateuserlogo"),
+              "userid=" + QByteArray::number(kUserId) + "&logoid=3");
     m_https.clearRequests();
 
     const QByteArray picture("\x89PNG&=+%\x00\xff", 10);
     DataIntActGlobalSignal::instance()->uploadUserPic(-1, picture);
     EXPECT_EQ(formTo("/User/updateuserlogo"),
-              "userid=" + QByteArray::number(kUserId) + "&logoid=-1&userpic=" +
-                  QUrl::toPercentEncoding(picture));
+              "userid=" + QByteArray::number(kUserId) +
+                  "&logoid=-1&userpic=" + QUrl::toPercentEncoding(picture));
     EXPECT_TRUE(logText(QStringLiteral("modifyAvatar.txt"))
                     .contains(QStringLiteral("发送修改头像 UserID:%1").arg(kUserId)));
 }
@@ -142,7 +143,8 @@ TEST_F(Room2FormsTest, ReportsOfChannelsAndAnchors)
     DataIntActGlobalSignal::instance()->ReportHostInfo(9, 500, 77, 31, 4, recording, 1);
     EXPECT_EQ(formTo("/ChannelReport/reportmusc"),
               "ow=9&channelid=500&informed=77&informing=31&type=4&money=0&describe=&source=0"
-              "&mucname=" + QUrl::toPercentEncoding(recording.toBase64()) + "&reportt=2");
+              "&mucname=" +
+                  QUrl::toPercentEncoding(recording.toBase64()) + "&reportt=2");
 
     m_https.clearRequests();
     DataIntActGlobalSignal::instance()->ReportHostInfo(9, 500, 77, 31, 4, recording, 2);
@@ -162,8 +164,8 @@ TEST_F(Room2FormsTest, LoginFieldsGoOnlyToTheServicesOwnPages)
     WebApiSettings::Values values = WebApiSettings::current();
     values.webApiHost = QStringLiteral("api.lumo.example:8443");
     WebApiSettings::apply(values);
-    const QByteArray login = "&token_userid=" + QByteArray::number(kUserId) + "&token=" +
-                             WebForm::encodeValue(kToken) + "&device=6&version=1";
+    const QByteArray login = "&token_userid=" + QByteArray::number(kUserId) +
+                             "&token=" + WebForm::encodeValue(kToken) + "&device=6&version=1";
     struct Case
     {
         const char* url;

@@ -2,10 +2,8 @@
 // balance answer, the room's purchase notices, catalogue changes, and the
 // time-out that gives the gift bar its flags back when an answer is lost.
 
-#include "Room2TestSupport.h"
-
 #include "DataManager.h"
-
+#include "Room2TestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QTimer>
@@ -58,7 +56,8 @@ protected:
         return manager().m_accountBalanceMap.value(currency).remain;
     }
 
-    void balanceAnswer(std::vector<AccountBalance_s> accounts, int error = 0, quint64 uid = kOwnUserId)
+    void balanceAnswer(std::vector<AccountBalance_s> accounts, int error = 0,
+                       quint64 uid = kOwnUserId)
     {
         QueryAccountBalanceResponse_s answer{};
         answer.uid = uid;
@@ -81,16 +80,20 @@ TEST_F(Room2GiftsTest, TheGiftRequestIsLoggedAfterTheSend)
 {
     journal().scriptResults({0});
     manager()._SendMsg_SendGiftRequest(QStringLiteral("rose"), 2, 3);
-    EXPECT_EQ(fieldValue(roomtest::recordOf<SendGiftRequest_s>(callsOf("SendGift").front()).gift_id), 0u)
+    EXPECT_EQ(
+        fieldValue(roomtest::recordOf<SendGiftRequest_s>(callsOf("SendGift").front()).gift_id), 0u)
         << "a gift id that is no number sends 0";
-    EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt")), QStringList{QStringLiteral("发送礼物请求失败")});
+    EXPECT_EQ(logMessages(QStringLiteral("Requestfailed.txt")),
+              QStringList{QStringLiteral("发送礼物请求失败")});
     EXPECT_EQ(logMessages(QStringLiteral("GiftInfo.txt")),
-              QStringList{QStringLiteral("SendGift===SendUserID:1001===AnchorID:77===GiftID:0===GiftCount:2")})
+              QStringList{QStringLiteral(
+                  "SendGift===SendUserID:1001===AnchorID:77===GiftID:0===GiftCount:2")})
         << "also for a send that failed";
 
     DataManager::release();
     manager()._SendMsg_SendGiftRequest(QStringLiteral("5"), 1, 1);
-    EXPECT_EQ(logMessages(QStringLiteral("GiftInfo.txt")).size(), 1) << "nothing without a network owner";
+    EXPECT_EQ(logMessages(QStringLiteral("GiftInfo.txt")).size(), 1)
+        << "nothing without a network owner";
 }
 
 TEST_F(Room2GiftsTest, TheSendAnswerUpdatesTheBalanceOfItsCurrency)
@@ -189,8 +192,9 @@ TEST_F(Room2GiftsTest, PurchasesOfTheRoomAreQueuedInArrivalOrder)
         SCOPED_TRACE(c.name);
         hub().clear();
         manager().RecvMsg_NotifySendGift(purchase(c.gift, c.count, c.combo), 0, "");
-        const Names expected = c.banner ? Names{"UpDateUI_ReceiveGift_signle", "UpDateUI_ReceiveGiftFlash_signle"}
-                                        : Names{"UpDateUI_ReceiveGift_signle"};
+        const Names expected =
+            c.banner ? Names{"UpDateUI_ReceiveGift_signle", "UpDateUI_ReceiveGiftFlash_signle"}
+                     : Names{"UpDateUI_ReceiveGift_signle"};
         EXPECT_EQ(hub().names(), expected);
     }
     QMutexLocker locker(&manager().m_giftMutex);
@@ -234,8 +238,9 @@ TEST_F(Room2GiftsTest, ACatalogueChangeIsReadLikeTheCatalogueAnswer)
     EXPECT_TRUE(texts.empty()) << "an error is ignored";
     manager().RecvMsg_NotifySetGift(notice, 0, "");
     EXPECT_EQ(texts, std::vector<std::string>{R"({"globalgift":[1]})"}) << "only length bytes";
-    EXPECT_EQ(logMessages(QStringLiteral("NotifySetGiftmodify.txt")),
-              QStringList{QStringLiteral(R"(变更后礼物json为：{"globalgift":[1]}==================)")});
+    EXPECT_EQ(
+        logMessages(QStringLiteral("NotifySetGiftmodify.txt")),
+        QStringList{QStringLiteral(R"(变更后礼物json为：{"globalgift":[1]}==================)")});
 }
 
 TEST_F(Room2GiftsTest, ALostAnswerDoesNotBlockTheGiftBarForEver)
@@ -244,7 +249,8 @@ TEST_F(Room2GiftsTest, ALostAnswerDoesNotBlockTheGiftBarForEver)
     manager().m_bBalanceUpdated = false;
     manager()._SendMsg_SendGiftRequest(QStringLiteral("5"), 1, 1);
     EXPECT_TRUE(testsupport::qtWaitUntil([&] { return manager().m_bBalanceUpdated.load(); }));
-    EXPECT_EQ(logMessages(QStringLiteral("GiftInfo.txt")).last(), QStringLiteral("送礼响应超时，允许再次送礼"));
+    EXPECT_EQ(logMessages(QStringLiteral("GiftInfo.txt")).last(),
+              QStringLiteral("送礼响应超时，允许再次送礼"));
 
     manager().m_bBalanceUpdated = false;
     manager().m_bBalanceQueried = false;
@@ -262,7 +268,8 @@ TEST_F(Room2GiftsTest, AnAnswerInTimeDisarmsTheTimeOut)
     failed.uid = kOwnUserId;
     manager().RecvMsg_SendGift(failed, -1, "error code 500");
     ASSERT_TRUE(passTimersOf(90));
-    EXPECT_FALSE(manager().m_bBalanceUpdated) << "the failed answer keeps the bar waiting for a balance";
+    EXPECT_FALSE(manager().m_bBalanceUpdated)
+        << "the failed answer keeps the bar waiting for a balance";
 
     manager().SetGiftAnswerTimeout(0);
     manager()._SendMsg_SendGiftRequest(QStringLiteral("5"), 1, 1);

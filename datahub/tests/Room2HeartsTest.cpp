@@ -103,7 +103,8 @@ TEST_F(Room2HeartsTest, AFailingHeartIsSentAgainThreeTimes)
     heartAnswer(0);
     EXPECT_TRUE(manager().m_bHeartEnabled);
     heartAnswer(-1);
-    EXPECT_EQ(callsOf("SetAmusementTaskHeart").size(), 4u) << "a good answer starts the count again";
+    EXPECT_EQ(callsOf("SetAmusementTaskHeart").size(), 4u)
+        << "a good answer starts the count again";
 }
 
 TEST_F(Room2HeartsTest, AGoodHeartAnswerSetsTheHeartsLeft)
@@ -150,8 +151,8 @@ TEST_F(Room2HeartsTest, HeartNoticesForTheCurrentAnchorInThisRoom)
         quint64 channel;
         bool shown;
     };
-    for (const Case& c : {Case{kAnchor + 1, kChannelId, false}, Case{kAnchor, kChannelId + 1, false},
-                          Case{kAnchor, kChannelId, true}}) {
+    for (const Case& c : {Case{kAnchor + 1, kChannelId, false},
+                          Case{kAnchor, kChannelId + 1, false}, Case{kAnchor, kChannelId, true}}) {
         hub().clear();
         ClickHeartNotify_s notice{};
         notice.uid = 31;
@@ -161,7 +162,8 @@ TEST_F(Room2HeartsTest, HeartNoticesForTheCurrentAnchorInThisRoom)
         manager().RecvMsg_NotifyClickHeart(notice, 0, "");
         EXPECT_EQ(hub().count("UpDataUI_SetAmusementTaskHeart_signle"), c.shown ? 1 : 0);
     }
-    EXPECT_EQ(hub().args("UpDataUI_SetAmusementTaskHeart_signle"), (QVariantList{31LL, QStringLiteral("粉丝")}));
+    EXPECT_EQ(hub().args("UpDataUI_SetAmusementTaskHeart_signle"),
+              (QVariantList{31LL, QStringLiteral("粉丝")}));
     EXPECT_EQ(logMessages(QStringLiteral("heart.txt")).last(),
               QStringLiteral("通知房间用户点心,点心用户ID为：31,点心用户昵称为：粉丝"));
 }

@@ -182,12 +182,12 @@ TEST_F(Room2LimitsTest, APushedRightsDocumentReplacesTheTable)
                R"("AllNoble":{"Noble":[{"functionlist":"5,,6"}]},)"
                R"("AllAnchor":{"Anchor":{"functionlist":"9"}}})");
     const Right rights[] = {
-        {authority_grade_vest, 0, 1, true},   {authority_grade_vest, 0, 2, false},
-        {authority_grade_vest, 1, 1, true},   {authority_grade_vest, 1, 2, true},
-        {authority_grade_vest, 2, 3, true},   {authority_grade_vip, 0, 5, false},
-        {authority_grade_vip, 1, 6, true},    {authority_grade_vip, 1, 7, false},
-        {authority_grade_vip, 2, 5, true},    {authority_grade_vip, 2, 7, true},
-        {authority_grade_noble, 1, 0, true},  {authority_grade_noble, 1, 6, true},
+        {authority_grade_vest, 0, 1, true},    {authority_grade_vest, 0, 2, false},
+        {authority_grade_vest, 1, 1, true},    {authority_grade_vest, 1, 2, true},
+        {authority_grade_vest, 2, 3, true},    {authority_grade_vip, 0, 5, false},
+        {authority_grade_vip, 1, 6, true},     {authority_grade_vip, 1, 7, false},
+        {authority_grade_vip, 2, 5, true},     {authority_grade_vip, 2, 7, true},
+        {authority_grade_noble, 1, 0, true},   {authority_grade_noble, 1, 6, true},
         {authority_grade_anchor, 0, 9, false},
     };
     for (const Right& r : rights) {

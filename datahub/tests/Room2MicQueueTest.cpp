@@ -2,9 +2,8 @@
 // queue and tell the user interface what happened; the queue command's own
 // log lines; the free-voice flags.
 
-#include "Room2TestSupport.h"
-
 #include "DataManager.h"
+#include "Room2TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +82,8 @@ TEST_F(Room2MicQueueTest, EachQueueCommandTypeHasItsSignal)
         QVariantList args;
         QString line;
     };
-    const QString prefix = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[4]操作麦序通知-");
+    const QString prefix =
+        QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[4]操作麦序通知-");
     const Case cases[] = {
         {0, "MicAVPlayControl", {8ULL, 1ULL}, prefix + QStringLiteral("开关视频[1]。")},
         {1, "MicAVPlayControl", {8ULL, 1ULL}, prefix + QStringLiteral("开关音频[1]。")},
@@ -150,7 +150,8 @@ TEST_F(Room2MicQueueTest, ErrorsAndOtherRoomsLeaveTheQueue)
     failed.type = 0;
     manager().RecvMsg_NotifyControlMic(failed, -1, "");
     EXPECT_EQ(logMessages(QStringLiteral("RecvMsg_NotifyControlMic.txt")).last(),
-              QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:接收广播有个人操作麦序错误！！！！！,err_no =-1"));
+              QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:"
+                             "接收广播有个人操作麦序错误！！！！！,err_no =-1"));
     controlMic(9, 0, 0, queueOf({9}), kChannelId + 1);
     EXPECT_EQ(queueIds(), (std::vector<quint64>{8}));
     EXPECT_TRUE(hub().names().empty());
@@ -164,7 +165,8 @@ TEST_F(Room2MicQueueTest, MenuCommandsHandOutTheirRecord)
         std::uint32_t action;
         bool hidden;
     };
-    const Case cases[] = {{kAnchor, 5, true}, {kAnchor, 6, true}, {kAnchor, 3, false}, {9, 6, false}};
+    const Case cases[] = {
+        {kAnchor, 5, true}, {kAnchor, 6, true}, {kAnchor, 3, false}, {9, 6, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << "/" << c.action);
         hub().clear();
@@ -183,12 +185,13 @@ TEST_F(Room2MicQueueTest, MenuCommandsHandOutTheirRecord)
         manager().RecvMsg_NotifyMicControlMenu(notice, -1, "");
 
         EXPECT_EQ(queueIds(), (std::vector<quint64>{c.target, 10}));
-        const Names expected = c.hidden ? Names{"MicControlMenuOP2", "UpDataUI_HideAnchorInfo_signle"}
-                                        : Names{"MicControlMenuOP2"};
+        const Names expected = c.hidden
+                                   ? Names{"MicControlMenuOP2", "UpDataUI_HideAnchorInfo_signle"}
+                                   : Names{"MicControlMenuOP2"};
         EXPECT_EQ(hub().names(), expected);
         // Read as a receiver would, before the event loop runs again.
-        const auto* menu =
-            static_cast<const MicControlMenu*>(hub().args("MicControlMenuOP2").value(0).value<void*>());
+        const auto* menu = static_cast<const MicControlMenu*>(
+            hub().args("MicControlMenuOP2").value(0).value<void*>());
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->group_id, kChannelId);
         EXPECT_EQ(menu->from_user_id, 3u);
@@ -206,15 +209,18 @@ TEST_F(Room2MicQueueTest, QueueCommandLogLines)
 {
     journal().scriptResults({31});
     manager()._SendMsg_ControlMicQueueRequest(3, 2);
-    EXPECT_EQ(logMessages(QStringLiteral("ControlMicQueueRequestLog.txt")).filter(QStringLiteral("成功")),
-              QStringList{QStringLiteral("用户相关麦序命令请求 成功channel_id[500]user_uid[1001]type[3]action[2]serial_num[0]\n")});
+    EXPECT_EQ(
+        logMessages(QStringLiteral("ControlMicQueueRequestLog.txt")).filter(QStringLiteral("成功")),
+        QStringList{
+            QStringLiteral("用户相关麦序命令请求 "
+                           "成功channel_id[500]user_uid[1001]type[3]action[2]serial_num[0]\n")});
     EXPECT_EQ(logMessages(QStringLiteral("MicOrderWidget.txt")).size(), 1);
 
     DataManager::release();
     manager()._SendMsg_ControlMicQueueRequest(3, 2);
     manager()._SendMsg_ControlMicQueueRequest(3, 1);
-    const QString upLine = QStringLiteral(
-        "ShowDataManager::_SendMsg_ControlMicQueueRequest:用户相关麦序命令-上麦.频道ID:500,UserID:1001");
+    const QString upLine = QStringLiteral("ShowDataManager::_SendMsg_ControlMicQueueRequest:"
+                                          "用户相关麦序命令-上麦.频道ID:500,UserID:1001");
     EXPECT_EQ(logMessages(QStringLiteral("MicOrderWidget.txt")), (QStringList{upLine, upLine}))
         << "going up is logged without a network owner too";
 }

@@ -79,8 +79,9 @@ TEST_F(Room2NoblesTest, NewNoblesTakeSeatsAndFormerOnesLeaveThem)
     EXPECT_EQ(seats(), (Ids{1, 2})) << "higher noble level first";
     EXPECT_EQ(room2test::roomUser(manager(), 2).m_nNobleLevel, 3);
     EXPECT_EQ(listIds(manager()), (Ids{3, 2})) << "removed, put back and sorted";
-    EXPECT_EQ(hub().names(), (Names{"UpDataUI_GetVipTopUser_signle", "UpDataUI_NotifyExitChannel_signle",
-                                    "UpDataUI_GetOnlineUserInfo_signle", "signal_NotifyGetNoble"}));
+    EXPECT_EQ(hub().names(),
+              (Names{"UpDataUI_GetVipTopUser_signle", "UpDataUI_NotifyExitChannel_signle",
+                     "UpDataUI_GetOnlineUserInfo_signle", "signal_NotifyGetNoble"}));
     EXPECT_EQ(hub().args("signal_NotifyGetNoble").value(0).toLongLong(), 2);
 
     noble(1, 0);

@@ -2,9 +2,8 @@
 // it and keeps the sequence number for its answer; a failed send is logged
 // and stores 0; without a network owner nothing happens at all.
 
-#include "Room2TestSupport.h"
-
 #include "DataManager.h"
+#include "Room2TestSupport.h"
 #include "show/ShowSeCodeLink.h"
 
 #include <QMutexLocker>
@@ -49,10 +48,12 @@ std::vector<SlotCase> slotCases()
     const quint64 room = RoomFixture::kChannelId;
     const quint64 own = static_cast<quint64>(RoomFixture::kOwnUserId);
     return {
-        {"channel info, a negative id keeps its sign", [](M&) { hubOf()->GetChannelInfoRequest(-2); },
-         "GetChannelInfo", 2, QStringLiteral("获取频道信息失败"),
+        {"channel info, a negative id keeps its sign",
+         [](M&) { hubOf()->GetChannelInfoRequest(-2); }, "GetChannelInfo", 2,
+         QStringLiteral("获取频道信息失败"),
          [](const CoreFakeCall& c) {
-             EXPECT_EQ(fieldValue(recordOf<GetChannelInfoRequest_s>(c).channel_id), 0xFFFFFFFFFFFFFFFEull);
+             EXPECT_EQ(fieldValue(recordOf<GetChannelInfoRequest_s>(c).channel_id),
+                       0xFFFFFFFFFFFFFFFEull);
          }},
         {"VIP users", [](M&) { hubOf()->GetVipUsersRequest(); }, "GetVipUsers", 36,
          QStringLiteral("发送获取贵宾榜信息请求失败"),
@@ -81,7 +82,8 @@ std::vector<SlotCase> slotCases()
              EXPECT_EQ(fieldValue(r.duration), 300u) << "minutes go out as seconds";
              EXPECT_STREQ(r.reason, "spam");
          }},
-        {"channel black list", [](M&) { hubOf()->SetBlackListRequest(kMemberId, QStringLiteral("why")); },
+        {"channel black list",
+         [](M&) { hubOf()->SetBlackListRequest(kMemberId, QStringLiteral("why")); },
          "SetChannelBlackList", 17, QStringLiteral("设置频道黑名单请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetChannelBlackListRequest_s>(c);
@@ -122,7 +124,9 @@ std::vector<SlotCase> slotCases()
          }},
         {"rights table", [](M&) { hubOf()->GetControlGlobalRequest(); }, "GetControlGlobal", 26,
          QStringLiteral("获取全局等级配置信息请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetControlGlobalRequest_s>(c).uid), own); }},
+         [=](const CoreFakeCall& c) {
+             EXPECT_EQ(fieldValue(recordOf<GetControlGlobalRequest_s>(c).uid), own);
+         }},
         {"limited users", [](M&) { hubOf()->GetChannelLimitUserList(); }, "GetChannelLimitUserList",
          40, QStringLiteral("获取频道被限制用户列表(禁止打字，禁止语音)请求失败"),
          [=](const CoreFakeCall& c) {
@@ -131,7 +135,8 @@ std::vector<SlotCase> slotCases()
              EXPECT_EQ(fieldValue(r.channel_id), room);
          }},
         {"limit one user", [](M&) { hubOf()->SetChannelLimitUser(kMemberId, 2, 1); },
-         "SetChannelLimitUser", 41, QStringLiteral("频道管理员设置限制用户(禁止打字，禁止语音)请求失败"),
+         "SetChannelLimitUser", 41,
+         QStringLiteral("频道管理员设置限制用户(禁止打字，禁止语音)请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetChannelLimitUserRequest_s>(c);
              EXPECT_EQ(fieldValue(r.channelid), room);
@@ -156,9 +161,7 @@ std::vector<SlotCase> slotCases()
          }},
         {"own information (empty)", [](M&) { hubOf()->SetUserInfoRequest(); }, "SetUserInfo", 5,
          QStringLiteral("设置用户信息请求失败"),
-         [](const CoreFakeCall& c) {
-             EXPECT_EQ(c.record, std::string(sizeof(UserInfo_s), '\0'));
-         }},
+         [](const CoreFakeCall& c) { EXPECT_EQ(c.record, std::string(sizeof(UserInfo_s), '\0')); }},
         {"queue command", [](M&) { hubOf()->ControlMicQueueRequest(3, 0); }, "ControlMicQueue", 21,
          QStringLiteral("用户相关麦序命令请求失败"),
          [=](const CoreFakeCall& c) {
@@ -188,9 +191,11 @@ std::vector<SlotCase> slotCases()
          }},
         {"queue list", [](M&) { hubOf()->GetMicUserListRequest(); }, "GetMicUserList", 20,
          QStringLiteral("获取麦序用户列表请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetMicUserListRequest_s>(c).channel_id), room); }},
-        {"free voice: ask for the floor", [](M&) { hubOf()->RequestFreeVoice(0); }, "RequestFreeVoice",
-         44, QStringLiteral("语音发言请求失败"),
+         [=](const CoreFakeCall& c) {
+             EXPECT_EQ(fieldValue(recordOf<GetMicUserListRequest_s>(c).channel_id), room);
+         }},
+        {"free voice: ask for the floor", [](M&) { hubOf()->RequestFreeVoice(0); },
+         "RequestFreeVoice", 44, QStringLiteral("语音发言请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<RequestFreeVoiceRequest_s>(c);
              EXPECT_EQ(fieldValue(r.user_id), own);
@@ -200,7 +205,8 @@ std::vector<SlotCase> slotCases()
         {"free voice: give it back", [](M&) { hubOf()->RequestFreeVoice(-1); }, "RequestFreeVoice",
          45, QStringLiteral("语音发言请求失败"),
          [](const CoreFakeCall& c) {
-             EXPECT_EQ(fieldValue(recordOf<RequestFreeVoiceRequest_s>(c).action), ~0ull) << "widened with its sign";
+             EXPECT_EQ(fieldValue(recordOf<RequestFreeVoiceRequest_s>(c).action), ~0ull)
+                 << "widened with its sign";
          }},
         {"live notice subscription", [](M&) { hubOf()->SetLiveNotifyMeRequest(1, kAnchorId + 1); },
          "SetLiveNotifyMe", 15, QStringLiteral("设置直播通知请求失败"),
@@ -224,7 +230,9 @@ std::vector<SlotCase> slotCases()
          }},
         {"gift catalogue", [](M&) { hubOf()->GetGiftRequest(); }, "GetGift", 22,
          QStringLiteral("获取礼物区请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetGiftRequest_s>(c).uid), own); }},
+         [=](const CoreFakeCall& c) {
+             EXPECT_EQ(fieldValue(recordOf<GetGiftRequest_s>(c).uid), own);
+         }},
         {"balance of every currency", [](M&) { hubOf()->GetQueryAccountBalanceRequest(); },
          "QueryAccountBalance", 35, QStringLiteral("获取账户余额信息请求失败"),
          [=](const CoreFakeCall& c) {
@@ -234,8 +242,15 @@ std::vector<SlotCase> slotCases()
          }},
         {"amusement task", [](M&) { hubOf()->GetAmusementTaskRequest(); }, "GetAmusementTask", 13,
          QStringLiteral("获取个人娱乐任务请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetAmusementTaskRequest_s>(c).uid), own); }},
-        {"flowers", [](M& m) { m.AddOwnFlower(5); m.AddOwnFlower(5); hubOf()->SetAmusementTaskFlowerRequest(); },
+         [=](const CoreFakeCall& c) {
+             EXPECT_EQ(fieldValue(recordOf<GetAmusementTaskRequest_s>(c).uid), own);
+         }},
+        {"flowers",
+         [](M& m) {
+             m.AddOwnFlower(5);
+             m.AddOwnFlower(5);
+             hubOf()->SetAmusementTaskFlowerRequest();
+         },
          "SetAmusementTaskFlower", 14, QStringLiteral("设置个人娱乐任务请求失败"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetAmusementTaskFlowerRequest_s>(c);
@@ -248,7 +263,8 @@ std::vector<SlotCase> slotCases()
          }},
         {"heart, from the room state only",
          [](M&) { hubOf()->SetAmusementTaskHeartRequest(12345, QStringLiteral("ignored")); },
-         "SetAmusementTaskHeart", 31, QStringLiteral("完成个人任务.心 请求失败!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"),
+         "SetAmusementTaskHeart", 31,
+         QStringLiteral("完成个人任务.心 请求失败!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"),
          [=](const CoreFakeCall& c) {
              const auto r = recordOf<SetAmusementTaskHeartRequest_s>(c);
              EXPECT_EQ(fieldValue(r.uid), own);
@@ -261,7 +277,9 @@ std::vector<SlotCase> slotCases()
          }},
         {"car catalogue", [](M&) { hubOf()->GetCarConfigRequest(); }, "GetCarConfig", 37,
          QStringLiteral("获取豪车配置请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetCarConfigRequest_s>(c).uid), own); }},
+         [=](const CoreFakeCall& c) {
+             EXPECT_EQ(fieldValue(recordOf<GetCarConfigRequest_s>(c).uid), own);
+         }},
         {"top spenders", [](M&) { hubOf()->GetExpendTopUserRequest(); }, "GetExpendTopUser", 27,
          QStringLiteral("获取贡献榜信息请求失败"),
          [=](const CoreFakeCall& c) {
@@ -272,7 +290,8 @@ std::vector<SlotCase> slotCases()
         {"intimacy", [](M&) { hubOf()->GetIntimateRequest(); }, "GetIntimate", 25,
          QStringLiteral("获取自己点心亲密度请求失败"),
          [=](const CoreFakeCall& c) {
-             EXPECT_EQ(fieldValue(recordOf<GetIntimateRequest_s>(c).uid2), static_cast<quint64>(kAnchorId));
+             EXPECT_EQ(fieldValue(recordOf<GetIntimateRequest_s>(c).uid2),
+                       static_cast<quint64>(kAnchorId));
          }},
         {"trumpet", [](M&) { hubOf()->ShoutTrumpetRequest(QStringLiteral("喊")); }, "ShoutTrumpet",
          46, QStringLiteral("喊喇叭，喊话请求失败"),
@@ -341,10 +360,14 @@ std::vector<SlotCase> slotCases()
          }},
         {"visit records (called directly)", [](M& m) { m._SendMsg_GetVisitRecordRequest(); },
          "GetVisitRecord", 28, QStringLiteral("获取频道访问记录请求失败"),
-         [=](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetVisitRecordRequest_s>(c).uid), own); }},
+         [=](const CoreFakeCall& c) {
+             EXPECT_EQ(fieldValue(recordOf<GetVisitRecordRequest_s>(c).uid), own);
+         }},
         {"union channels of any user", [](M&) { hubOf()->GetChannelUnionListRequest(4242); },
          "GetChannelUnionList", 32, QStringLiteral("获取工会成员列表信息请求失败"),
-         [](const CoreFakeCall& c) { EXPECT_EQ(fieldValue(recordOf<GetChannelUnionListRequest_s>(c).uid), 4242u); }},
+         [](const CoreFakeCall& c) {
+             EXPECT_EQ(fieldValue(recordOf<GetChannelUnionListRequest_s>(c).uid), 4242u);
+         }},
     };
 }
 

@@ -3,7 +3,6 @@
 // channel's black list and the managers the server pushes.
 
 #include "Room2TestSupport.h"
-
 #include "show/ShowSeCodeLink.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +40,8 @@ protected:
 
     void addUser(qint64 id, quint32 vip, int level, const char* nick)
     {
-        manager().RecvMsg_NotifyUserOnline(
-            userRecord({quint64(id), vip, 0, level, 0, nick}), 0, "");
+        manager().RecvMsg_NotifyUserOnline(userRecord({quint64(id), vip, 0, level, 0, nick}), 0,
+                                           "");
     }
 
     std::vector<std::pair<qint64, int>> managers()
@@ -67,7 +66,8 @@ protected:
 
     void setUserLevel(qint64 id, int level)
     {
-        manager().RecvMsg_NotifySetChannelManager(levelNotice(id, static_cast<std::uint32_t>(level)), 0, "");
+        manager().RecvMsg_NotifySetChannelManager(
+            levelNotice(id, static_cast<std::uint32_t>(level)), 0, "");
     }
 };
 
@@ -82,7 +82,8 @@ TEST_F(Room2SanctionsTest, AKickRemembersItsUserAndCutsItsReason)
     const Case cases[] = {
         {"Chinese arrives intact", QStringLiteral("违规"), QByteArray("违规")},
         {"long reasons keep 127 bytes", QString(200, QLatin1Char('r')), QByteArray(127, 'r')},
-        {"a cut may split a character", QString(64, QChar(0x4e2d)), QByteArray("中").repeated(64).left(127)},
+        {"a cut may split a character", QString(64, QChar(0x4e2d)),
+         QByteArray("中").repeated(64).left(127)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,12 +125,11 @@ TEST_F(Room2SanctionsTest, LevelChangesMoveUsersInAndOutOfTheManagers)
         setUserLevel(kUser, s.level);
         EXPECT_EQ(managers(), s.managers);
         EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nVestLevel, s.level);
-        EXPECT_EQ(hub().names(), (Names{"UpDataUI_NotifyExitChannel_signle",
-                                        "UpDataUI_GetChannelManager_signle",
-                                        "UpDataUI_GetOnlineUserInfo_signle",
-                                        "UpdataUI_ChannelManageUserInfo_signal",
-                                        "signal_UpdateMicListManageLevel",
-                                        "signal_UpdateSpeekMode"}));
+        EXPECT_EQ(
+            hub().names(),
+            (Names{"UpDataUI_NotifyExitChannel_signle", "UpDataUI_GetChannelManager_signle",
+                   "UpDataUI_GetOnlineUserInfo_signle", "UpdataUI_ChannelManageUserInfo_signal",
+                   "signal_UpdateMicListManageLevel", "signal_UpdateSpeekMode"}));
         const QVariantList change = hub().args("UpdataUI_ChannelManageUserInfo_signal");
         EXPECT_EQ(change.value(0).toString(), QStringLiteral("user"));
         EXPECT_EQ(change.value(1).toString(), QStringLiteral("boss"));
@@ -151,8 +151,11 @@ TEST_F(Room2SanctionsTest, ANewLevelSetsTheTypingIconByTheRoomsMode)
     };
     // Under mode 1 levels below 3 may not type (the list rule says 3 and
     // below; a manage-level change uses below 3); mode 0 leaves the icon.
-    const Case cases[] = {{1, 2, state_forbid_input}, {1, 3, state_null}, {2, 0, state_forbid_input},
-                          {2, 1, state_null},         {0, 2, 7}};
+    const Case cases[] = {{1, 2, state_forbid_input},
+                          {1, 3, state_null},
+                          {2, 0, state_forbid_input},
+                          {2, 1, state_null},
+                          {0, 2, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
         {
@@ -201,7 +204,9 @@ TEST_F(Room2SanctionsTest, TheAnswerToTheOwnLevelRequestAppliesWhatWasAskedFor)
     cmd_resp done{};
     done.channel_id = kChannelId;
     // The answer is applied at once on the network thread.
-    fire([&](IKoraCallBackNotify& n) { n.OnSetChannelManageUserInfo(done, 1, 0, "error code 200"); });
+    fire([&](IKoraCallBackNotify& n) {
+        n.OnSetChannelManageUserInfo(done, 1, 0, "error code 200");
+    });
     EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nVestLevel, 3);
     EXPECT_EQ(managers(), (std::vector<std::pair<qint64, int>>{{kBoss, 6}, {kUser, 3}}));
     EXPECT_EQ(hub().args("UpdataUI_ChannelManageUserInfo_signal"),

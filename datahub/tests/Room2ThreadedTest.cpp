@@ -3,10 +3,8 @@
 // interface's thread reads and writes it. Built to be run under
 // ThreadSanitizer; each test also checks that no change is lost.
 
-#include "Room2TestSupport.h"
-
 #include "HttpReqAndRes.h"
-
+#include "Room2TestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QMutexLocker>
@@ -37,7 +35,8 @@ protected:
         ASSERT_TRUE(testsupport::qtWaitUntil(
             [&] {
                 reader();
-                return manager().pendingCallbackCount() == 0 && !manager().isCallbackThreadRunning();
+                return manager().pendingCallbackCount() == 0 &&
+                       !manager().isCallbackThreadRunning();
             },
             20000));
     }
@@ -244,7 +243,8 @@ TEST_F(Room2ThreadedTest, SubscriptionsChangeWhileTheWebReplyReplacesThem)
                                 manager().m_liveNotifyAnchorList.end());
     ASSERT_FALSE(anchors.empty());
     std::sort(anchors.begin(), anchors.end());
-    EXPECT_EQ(std::adjacent_find(anchors.begin(), anchors.end()), anchors.end()) << "each anchor once";
+    EXPECT_EQ(std::adjacent_find(anchors.begin(), anchors.end()), anchors.end())
+        << "each anchor once";
 }
 
 TEST_F(Room2ThreadedTest, PendingLimitChangesAndTheirAnswers)

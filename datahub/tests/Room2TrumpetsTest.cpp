@@ -2,7 +2,6 @@
 // and are passed on from any room.
 
 #include "Room2TestSupport.h"
-
 #include "show/room1/WireText.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,8 @@
 // A room user's information changed: the user is rebuilt in every list that
 // holds him, and the own user's and the anchor's records follow.
 
-#include "Room2TestSupport.h"
-
 #include "QUserManger.h"
+#include "Room2TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +55,11 @@ TEST_F(Room2UserInfoTest, AChangedUserKeepsWhatTheRoomDecided)
     EXPECT_EQ(user.m_nVestLevel, 4) << "the manage level stays";
     EXPECT_EQ(user.m_nTalkType, static_cast<int>(state_forbid_input));
     EXPECT_EQ(user.m_nPlatformType, 0) << "the platform stays";
-    EXPECT_EQ(hub().names(), (Names{"UpDataUI_NotifyExitChannel_signle",
-                                    "UpDataUI_GetOnlineUserInfo_signle",
-                                    "UpDataUI_GetChannelManager_signle",
-                                    "UpDataUI_GetVipTopUser_signle",
-                                    "UpDataUI_GetSupportTeams_signle",
-                                    "UpDataUI_GetExpendTopUser_signle",
-                                    "UpdateUI_MicListItemNickName_signal"}));
+    EXPECT_EQ(hub().names(),
+              (Names{"UpDataUI_NotifyExitChannel_signle", "UpDataUI_GetOnlineUserInfo_signle",
+                     "UpDataUI_GetChannelManager_signle", "UpDataUI_GetVipTopUser_signle",
+                     "UpDataUI_GetSupportTeams_signle", "UpDataUI_GetExpendTopUser_signle",
+                     "UpdateUI_MicListItemNickName_signal"}));
     EXPECT_EQ(hub().args("UpdateUI_MicListItemNickName_signal").value(1).toString(),
               QStringLiteral("new"));
     {

@@ -63,12 +63,11 @@ TEST_F(Room2UsersTest, ArrivalsAreFiledByVipLevelAndAUserIsNeverListedTwice)
 TEST_F(Room2UsersTest, AnArrivalTellsEachViewInTurn)
 {
     arrive({7, 0, 3, 4, 99, "guard"});
-    EXPECT_EQ(hub().names(), (Names{"UpdataUI_NotifyUserIntoStatusLamp_signle",
-                                    "UpDataUI_GetChannelManager_signle",
-                                    "UpDataUI_GetVipTopUser_signle",
-                                    "UpDataUI_NobleIncomeNotice_signle",
-                                    "UpDataUI_GetCarNum_signle",
-                                    "UpDataUI_GetCarConfig_signle"}));
+    EXPECT_EQ(
+        hub().names(),
+        (Names{"UpdataUI_NotifyUserIntoStatusLamp_signle", "UpDataUI_GetChannelManager_signle",
+               "UpDataUI_GetVipTopUser_signle", "UpDataUI_NobleIncomeNotice_signle",
+               "UpDataUI_GetCarNum_signle", "UpDataUI_GetCarConfig_signle"}));
     EXPECT_EQ(hub().args("UpdataUI_NotifyUserIntoStatusLamp_signle").value(0).toLongLong(), 7);
     EXPECT_EQ(hub().args("UpDataUI_GetCarNum_signle").value(0).toLongLong(), 1);
     EXPECT_EQ(managers(), (Ids{7}));
@@ -77,13 +76,14 @@ TEST_F(Room2UsersTest, AnArrivalTellsEachViewInTurn)
 
     hub().clear();
     arrive({8}); // no manager, no noble, no car: the seats and the car park are still refreshed
-    EXPECT_EQ(hub().names(), (Names{"UpdataUI_NotifyUserIntoStatusLamp_signle",
-                                    "UpDataUI_GetVipTopUser_signle", "UpDataUI_GetCarNum_signle",
-                                    "UpDataUI_GetCarConfig_signle"}));
-    EXPECT_EQ(logMessages(QStringLiteral("UpdateVipTopUser.txt")).count(
-                  QStringLiteral("ShowDataManager::RecvMsg_NotifyUserOnline")),
+    EXPECT_EQ(hub().names(),
+              (Names{"UpdataUI_NotifyUserIntoStatusLamp_signle", "UpDataUI_GetVipTopUser_signle",
+                     "UpDataUI_GetCarNum_signle", "UpDataUI_GetCarConfig_signle"}));
+    EXPECT_EQ(logMessages(QStringLiteral("UpdateVipTopUser.txt"))
+                  .count(QStringLiteral("ShowDataManager::RecvMsg_NotifyUserOnline")),
               2);
-    EXPECT_EQ(logMessages(QStringLiteral("VipTopUser.txt")).size(), 1) << "only the noble's arrival";
+    EXPECT_EQ(logMessages(QStringLiteral("VipTopUser.txt")).size(), 1)
+        << "only the noble's arrival";
 }
 
 TEST_F(Room2UsersTest, NoticesOfAnotherRoomOrWithAnErrorChangeNothing)
@@ -115,18 +115,30 @@ TEST_F(Room2UsersTest, NickNamesAndAnchorTypesOfArrivals)
         int anchorType;
     };
     const Case cases[] = {
-        {"own id without a name takes the own name", {quint64(kOwnUserId), 0, 0, 0, 0, ""},
-         QStringLiteral("self"), 0},
-        {"another user without a name shows his number", {31, 0, 0, 0, 0, ""},
-         QStringLiteral("900031"), 0},
-        {"decoration with the type as text", {32, 0, 0, 0, 0, "a", R"({"anchortype":"2"})", 3},
-         QStringLiteral("a"), 2},
-        {"decoration null keeps the record's type", {33, 0, 0, 0, 0, "b", R"({"anchortype":null})", 3},
-         QStringLiteral("b"), 3},
-        {"decoration with a number reads 0", {34, 0, 0, 0, 0, "c", R"({"anchortype":2})", 3},
-         QStringLiteral("c"), 0},
-        {"an unknown type reads 0", {35, 0, 0, 0, 0, "d", R"({"anchortype":"9"})", 3},
-         QStringLiteral("d"), 0},
+        {"own id without a name takes the own name",
+         {quint64(kOwnUserId), 0, 0, 0, 0, ""},
+         QStringLiteral("self"),
+         0},
+        {"another user without a name shows his number",
+         {31, 0, 0, 0, 0, ""},
+         QStringLiteral("900031"),
+         0},
+        {"decoration with the type as text",
+         {32, 0, 0, 0, 0, "a", R"({"anchortype":"2"})", 3},
+         QStringLiteral("a"),
+         2},
+        {"decoration null keeps the record's type",
+         {33, 0, 0, 0, 0, "b", R"({"anchortype":null})", 3},
+         QStringLiteral("b"),
+         3},
+        {"decoration with a number reads 0",
+         {34, 0, 0, 0, 0, "c", R"({"anchortype":2})", 3},
+         QStringLiteral("c"),
+         0},
+        {"an unknown type reads 0",
+         {35, 0, 0, 0, 0, "d", R"({"anchortype":"9"})", 3},
+         QStringLiteral("d"),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,10 +182,10 @@ TEST_F(Room2UsersTest, ADepartureCleansEveryList)
     journal().clearCalls();
 
     leave(1);
-    EXPECT_EQ(hub().names(), (Names{"UpDataUI_NotifyExitChannel_signle",
-                                    "UpDataUI_GetChannelManager_signle",
-                                    "UpDataUI_GetVipTopUser_signle", "UpDataUI_GetCarNum_signle",
-                                    "UpDataUI_GetCarConfig_signle"}));
+    EXPECT_EQ(hub().names(),
+              (Names{"UpDataUI_NotifyExitChannel_signle", "UpDataUI_GetChannelManager_signle",
+                     "UpDataUI_GetVipTopUser_signle", "UpDataUI_GetCarNum_signle",
+                     "UpDataUI_GetCarConfig_signle"}));
     EXPECT_EQ(hub().args("UpDataUI_GetCarNum_signle").value(0).toLongLong(), 0);
     EXPECT_TRUE(mapIds(manager()).empty());
     EXPECT_TRUE(managers().empty());
@@ -182,7 +194,8 @@ TEST_F(Room2UsersTest, ADepartureCleansEveryList)
     EXPECT_EQ(journal().operations(), (std::vector<std::string>{"GetSupportTeams"}))
         << "a supporter left: the team is asked for again";
     EXPECT_EQ(logMessages(QStringLiteral("VipTopUser.txt")).last(),
-              QStringLiteral("有用户退出房间且是贵宾用户的昵称为：one，贵族等级为：2,房间ID为：500,当前用户ID为：1001"));
+              QStringLiteral("有用户退出房间且是贵宾用户的昵称为：one，贵族等级为：2,房间ID为：500,"
+                             "当前用户ID为：1001"));
 
     hub().clear();
     leave(2);
@@ -221,8 +234,8 @@ TEST_F(Room2UsersTest, AKickReportsWholeMinutesAndTheOwnUser)
         kick.operator_uid = c.operatorId;
         kick.duration = c.seconds;
         manager().RecvMsg_NotifyKickChannelUser(kick, 0, "");
-        EXPECT_EQ(hub().names(), (Names{"UpDataUI_NotifyExitChannel_signle",
-                                        "UpdataUI_KickChannelUser_signal"}));
+        EXPECT_EQ(hub().names(),
+                  (Names{"UpDataUI_NotifyExitChannel_signle", "UpdataUI_KickChannelUser_signal"}));
         const QVariantList args = hub().args("UpdataUI_KickChannelUser_signal");
         EXPECT_EQ(args.value(0).toBool(), c.own);
         EXPECT_EQ(args.value(1).toString(), c.manager);

@@ -1,10 +1,9 @@
 // The room's current anchor and the subscriptions to anchors' live starts.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "HttpReqAndRes.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -47,19 +46,21 @@ void ShowDataManager::_SendMsg_SetLiveNotifyMeRequest(int nRes, uint64 nAncherId
 
     // The answer is applied with the operation of the last request.
     m_nLiveNotifyState = nRes == 0 ? kUnsubscribe : kSubscribe;
-    const QString pattern =
-        nRes == 0
-            ? QStringLiteral("设置不选中直播通知请求，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4")
-            : QStringLiteral("设置选中直播通知请求，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4");
+    const QString pattern = nRes == 0
+                                ? QStringLiteral("设置不选中直播通知请求，用户ID为：%"
+                                                 "1，用户昵称为：%2，主播id为：%3，主播昵称为：%4")
+                                : QStringLiteral("设置选中直播通知请求，用户ID为：%1，用户昵称为：%"
+                                                 "2，主播id为：%3，主播昵称为：%4");
     KORA_TOPIC_LOG(kSetLiveLog, pattern.arg(self.m_nUserID)
                                     .arg(self.m_strNickName)
                                     .arg(anchor.m_Anchor_id)
                                     .arg(anchor.m_strAnchorText));
 
     const QString failure = QStringLiteral("设置直播通知请求失败");
-    const std::optional<int> sequence = room1::detail::sendRoomRequest(
-        kKeyLiveNotify, failure,
-        [&](DataManager& dm) { return dm.Send_SetLiveNotifyMeRequest(request); });
+    const std::optional<int> sequence =
+        room1::detail::sendRoomRequest(kKeyLiveNotify, failure, [&](DataManager& dm) {
+            return dm.Send_SetLiveNotifyMeRequest(request);
+        });
     if (sequence && *sequence == 0) {
         KORA_TOPIC_LOG(kSetLiveLog, failure);
     }
@@ -100,8 +101,8 @@ bool ShowDataManager::isLiveNotifyAnchor(qint64 anchorId) const
 void ShowDataManager::RecvMsg_NotifyAnchorMicStarted(AnchorMicStartedNotify_s res, int err_no,
                                                      const char*)
 {
-    const QString received =
-        QStringLiteral("ShowDataManager::RecvMsg_NotifyAnchorMicStarted:收到通知:[通知麦序主播信息]");
+    const QString received = QStringLiteral(
+        "ShowDataManager::RecvMsg_NotifyAnchorMicStarted:收到通知:[通知麦序主播信息]");
     KORA_TOPIC_LOG(kAnchorStartLog, received);
     KORA_TOPIC_LOG(kManagerLog, received);
     if (err_no != 0) {
@@ -149,7 +150,9 @@ void ShowDataManager::RecvMsg_NotifyAnchorMicStarted(AnchorMicStartedNotify_s re
     hub->UpDataUI_GetSupportTeams();
 
     const QString filled =
-        QStringLiteral("ShowDataManager::RecvMsg_NotifyAnchorMicStarted:通知麦序主播信息->收到的信息：m_curAnchorInfo.m_nUserID[%1],m_curAnchorInfo.m_Anchor_id[%2][%3]")
+        QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyAnchorMicStarted:通知麦序主播信息->收到的信息：m_"
+            "curAnchorInfo.m_nUserID[%1],m_curAnchorInfo.m_Anchor_id[%2][%3]")
             .arg(anchor.m_nUserID)
             .arg(anchor.m_Anchor_id)
             .arg(anchor.m_strAnchorText);
@@ -186,9 +189,10 @@ void ShowDataManager::RecvMsg_SetLiveNotifyMe(cmd_resp res, int err_no, const ch
     }
     if (currentAnchor) {
         const QString pattern =
-            subscribed
-                ? QStringLiteral("设置选中直播通知响应，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4")
-                : QStringLiteral("设置不选中直播通知响应，用户ID为：%1，用户昵称为：%2，主播id为：%3，主播昵称为：%4");
+            subscribed ? QStringLiteral("设置选中直播通知响应，用户ID为：%1，用户昵称为：%"
+                                        "2，主播id为：%3，主播昵称为：%4")
+                       : QStringLiteral("设置不选中直播通知响应，用户ID为：%1，用户昵称为：%"
+                                        "2，主播id为：%3，主播昵称为：%4");
         KORA_TOPIC_LOG(kSetLiveLog, pattern.arg(self.m_nUserID)
                                         .arg(self.m_strNickName)
                                         .arg(anchor.m_Anchor_id)

@@ -4,10 +4,9 @@
 // The broadcast editor (GUI thread) and the answer handler (callback worker)
 // share the receiver marks and the last text under m_broadcastMutex.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -42,8 +41,9 @@ void ShowDataManager::_SendMsg_SetBroadcastRequest(SetBroadcastRequest Broadcast
 
     // At most as many levels as the room has; the rest of a longer list is
     // dropped rather than read past the record.
-    const int count = std::clamp(BroadcastInfo.m_nLevelCount, 0,
-                                 std::min<int>(kBroadcastLevelCount, SetBroadcastRequest::kMaxLevels));
+    const int count =
+        std::clamp(BroadcastInfo.m_nLevelCount, 0,
+                   std::min<int>(kBroadcastLevelCount, SetBroadcastRequest::kMaxLevels));
     // Only this slot writes the levels; they stay after the send.
     std::fill(std::begin(m_broadcastLevels), std::end(m_broadcastLevels), 0);
     std::copy_n(BroadcastInfo.m_nLevels, count, m_broadcastLevels);
@@ -97,7 +97,7 @@ void ShowDataManager::RecvMsg_OnSetBroadcast(SetBroadcastResponse_s, int, int er
     if (receiver) {
         // The sender is among the receivers: he sees his own broadcast.
         emit DataIntActGlobalSignal::instance()->UpdataUI_SetChannelBroadcast(self.m_strNickName,
-                                                                               text);
+                                                                              text);
     }
 }
 
@@ -123,7 +123,8 @@ void ShowDataManager::RecvMsg_NotifySetBroadcast(SetBroadcastNotify_s res, int e
     }
     const QString text = QString::fromUtf8(
         res.broadcast_msg, static_cast<int>(strnlen(res.broadcast_msg, sizeof(res.broadcast_msg))));
-    emit DataIntActGlobalSignal::instance()->UpdataUI_SetChannelBroadcast(sender.m_strNickName, text);
+    emit DataIntActGlobalSignal::instance()->UpdataUI_SetChannelBroadcast(sender.m_strNickName,
+                                                                          text);
 }
 
 // The room server's other broadcast pushes carry nothing this client shows.
@@ -131,10 +132,8 @@ void ShowDataManager::RecvMsg_NotifySetBroadcast(SetBroadcastNotify_s res, int e
 void ShowDataManager::RecvMsg_NotifyBroadcastMsg(BroadcastMsgNotify_s, int, const char*) {}
 
 void ShowDataManager::RecvMsg_NotifySysBroadcastMsg(SendSysBroadcastMsgRequest_s, int, const char*)
-{
-}
+{}
 
 void ShowDataManager::RecvMsg_NotifySetChannelBroadcast(SetChannelBroadcastNotify_s, int,
                                                         const char*)
-{
-}
+{}

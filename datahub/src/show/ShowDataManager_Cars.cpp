@@ -7,10 +7,9 @@
 // name from the server never reaches outside that folder. Downloads block the
 // callback worker and run before m_carConfigMutex is taken.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowCallbackTypes.h"

@@ -6,14 +6,13 @@
 // strings and are read through their text. Keys the client does not know are
 // carried along unchanged when it writes the document back.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
-#include "show/ShowDataManager_ChannelSettings.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
+#include "show/ShowDataManager_ChannelSettings.h"
 #include "show/room1/RoomRequests.h"
 #include "show/room1/RoomText.h"
 #include "show/room1/WireText.h"
@@ -67,7 +66,8 @@ QByteArray writeSettings(const ChannelInfoAndSet& settings)
     const QLatin1String setupKey("channelsetup");
     if (document.contains(setupKey)) {
         QJsonObject setup = document.value(setupKey).toObject();
-        setup.insert(QStringLiteral("channellimitchatspeedtime"), settings.channellimitchatspeedtime);
+        setup.insert(QStringLiteral("channellimitchatspeedtime"),
+                     settings.channellimitchatspeedtime);
         setup.insert(QStringLiteral("channellimitchatspeedisclock"),
                      settings.channellimitchatspeedisclock);
         setup.insert(QStringLiteral("channellimitchatspeedeffect"),
@@ -77,7 +77,8 @@ QByteArray writeSettings(const ChannelInfoAndSet& settings)
                            settings.channelforbidvisitorfreemic);
         memberLimit.insert(QStringLiteral("channelforbidvisitorprivatechat"),
                            settings.channelforbidvisitorprivatechat);
-        memberLimit.insert(QStringLiteral("channellimitmambertype"), settings.channellimitmambertype);
+        memberLimit.insert(QStringLiteral("channellimitmambertype"),
+                           settings.channellimitmambertype);
         memberLimit.insert(QStringLiteral("channelvisitorsendtextlength"),
                            settings.channelvisitorsendtextlength);
         memberLimit.insert(QStringLiteral("channelforbidpower"), settings.channelforbidpower);
@@ -108,7 +109,7 @@ void ShowDataManager::_SendMsg_SetChannelInfoRequest(int channel_id)
     // inside the document as last received.
     const QByteArray text = roomchannel::detail::writeSettings(settings);
     SetChannelInfoRequest_s request{};
-    request.channel_id = roomId; // always the entered room, whichever entry was written
+    request.channel_id = roomId;        // always the entered room, whichever entry was written
     request.set_msg = text.constData(); // NUL-terminated, alive until the send returns
     request.set_msg_length = static_cast<quint32>(text.size());
     room1::detail::sendRoomRequest(
@@ -124,8 +125,9 @@ void ShowDataManager::_SendMsg_GetChannelNoticeRequest()
         request.uid = static_cast<quint64>(m_curUserInfo.m_nUserID);
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
-    room1::detail::sendRoomRequest(kKeyGetNotice, QStringLiteral("获取频道公告请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetChannelNoticeRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyGetNotice, QStringLiteral("获取频道公告请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetChannelNoticeRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_SetChannelNoticeRequest(QString strNoticeCon)
@@ -133,7 +135,8 @@ void ShowDataManager::_SendMsg_SetChannelNoticeRequest(QString strNoticeCon)
     SetChannelNoticeRequest_s request{};
     // The notice travels in the Windows peers' code page, cut to its array.
     const QByteArray notice = room1::detail::toWireGbk(strNoticeCon);
-    detail::copyBounded(request.notice, notice.constData(), static_cast<std::size_t>(notice.size()));
+    detail::copyBounded(request.notice, notice.constData(),
+                        static_cast<std::size_t>(notice.size()));
     {
         QMutexLocker locker(&m_roomRecordMutex);
         request.uid = static_cast<quint64>(m_curUserInfo.m_nUserID);
@@ -141,8 +144,9 @@ void ShowDataManager::_SendMsg_SetChannelNoticeRequest(QString strNoticeCon)
         // What the answer shows is what was sent.
         m_strChannelNotice = room1::detail::fromWireGbk(request.notice, sizeof(request.notice));
     }
-    room1::detail::sendRoomRequest(kKeySetNotice, QStringLiteral("设置频道公告请求失败"),
-                          [&](DataManager& dm) { return dm.Send_SetChannelNoticeRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeySetNotice, QStringLiteral("设置频道公告请求失败"),
+        [&](DataManager& dm) { return dm.Send_SetChannelNoticeRequest(request); });
 }
 
 // ---- Answers and pushes ------------------------------------------------------
@@ -169,19 +173,24 @@ qint64 readSettings(const QString& text, ChannelInfoAndSet& r)
     r.ChannelWelCome = json::readText(json::member(root, "ChannelWelCome"));
     r.HeaderPicId = json::readText(json::member(root, "HeaderPicId"));
     const QJsonValue setup = json::member(root, "channelsetup");
-    r.channellimitchatspeedisclock = json::readInt(json::member(setup, "channellimitchatspeedisclock"));
-    r.channellimitchatspeedeffect = json::readInt(json::member(setup, "channellimitchatspeedeffect"));
+    r.channellimitchatspeedisclock =
+        json::readInt(json::member(setup, "channellimitchatspeedisclock"));
+    r.channellimitchatspeedeffect =
+        json::readInt(json::member(setup, "channellimitchatspeedeffect"));
     r.channellimitchatspeedtime = json::readInt(json::member(setup, "channellimitchatspeedtime"));
     const QJsonValue limits = json::member(setup, "memberlimit");
-    r.channelforbidvisitorfreemic = json::readInt(json::member(limits, "channelforbidvisitorfreemic"));
+    r.channelforbidvisitorfreemic =
+        json::readInt(json::member(limits, "channelforbidvisitorfreemic"));
     r.channelforbidvisitorprivatechat =
         json::readInt(json::member(limits, "channelforbidvisitorprivatechat"));
     r.channellimitmambertype = json::readInt(json::member(limits, "channellimitmambertype"));
-    r.channelvisitorsendtextlength = json::readInt(json::member(limits, "channelvisitorsendtextlength"));
+    r.channelvisitorsendtextlength =
+        json::readInt(json::member(limits, "channelvisitorsendtextlength"));
     r.channelforbidpower = json::readInt(json::member(limits, "channelforbidpower"));
 
     qint64 ownerId = 0;
-    const QJsonValue managers = json::member(json::member(root, "managelist"), "channelmanageuserinfo");
+    const QJsonValue managers =
+        json::member(json::member(root, "managelist"), "channelmanageuserinfo");
     for (const QJsonValue& manager : json::elements(managers)) {
         if (json::readInt64(json::member(manager, "channelid")) == channelId &&
             json::readInt(json::member(manager, "vestlevel")) == kOwnerVestLevel) {
@@ -216,9 +225,10 @@ void ShowDataManager::RecvMsg_SetChannelNotice(cmd_resp res, int, const char*)
 
 void ShowDataManager::RecvMsg_NotifySetChannelInfo(SetChannelInfoNotify_s res, int, const char*)
 {
-    const QString text = res.set_msg ? QString::fromUtf8(res.set_msg, static_cast<int>(strnlen(
-                                                              res.set_msg, res.set_msg_length)))
-                                     : QString();
+    const QString text =
+        res.set_msg ? QString::fromUtf8(res.set_msg,
+                                        static_cast<int>(strnlen(res.set_msg, res.set_msg_length)))
+                    : QString();
     int channelId = 0;
     {
         QMutexLocker locker(&m_roomRecordMutex);
@@ -248,7 +258,8 @@ void ShowDataManager::RecvMsg_NotifySetChannelBaseInfo(SetChannelBaseInfoNotify_
     DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(notice);
 }
 
-void ShowDataManager::RecvMsg_NotifySetAnchorInfo(SetAnchorInfoNotify_s res, int err_no, const char*)
+void ShowDataManager::RecvMsg_NotifySetAnchorInfo(SetAnchorInfoNotify_s res, int err_no,
+                                                  const char*)
 {
     if (err_no != 0) {
         return;
@@ -291,8 +302,11 @@ void ShowDataManager::RecvMsg_NotifySetAnchorInfo(SetAnchorInfoNotify_s res, int
     hub->UpDataUI_SetLiveNotifyMeCount(anchor.m_Anchor_id, anchor.m_nAnchorValue6);
     hub->UpDataUI_AnchorFlowerTotalNum(anchor.m_nAnchorValue5);
     hub->UpDataUI_GetAnchorInfo();
-    KORA_TOPIC_LOG(QStringLiteral("ShowDataManagerLog.txt"),
-                   QStringLiteral("ShowDataManager::RecvMsg_NotifySetAnchorInfo:通知房间主播信息修改：g_pDataGloSignal->instance()->UpDataUI_GetAnchorInfo()m_curAnchorInfo.m_Anchor_id[%1]")
-                       .arg(anchor.m_Anchor_id));
+    KORA_TOPIC_LOG(
+        QStringLiteral("ShowDataManagerLog.txt"),
+        QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifySetAnchorInfo:通知房间主播信息修改：g_pDataGloSignal->"
+            "instance()->UpDataUI_GetAnchorInfo()m_curAnchorInfo.m_Anchor_id[%1]")
+            .arg(anchor.m_Anchor_id));
     hub->UpDataUI_GetSupportTeams();
 }

@@ -1,10 +1,9 @@
 // A user's relation to channels: collected channels, collecting the entered
 // room, visit records and the channels of the user's union.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -32,10 +31,9 @@ void ShowDataManager::_SendMsg_GetCollectionUserChannelRequest()
 {
     GetCollectionUserChannelRequest_s request{};
     request.uid = static_cast<quint64>(currentUserId());
-    room1::detail::sendRoomRequest(kKeyGetCollections, QStringLiteral("获取频道收藏信息请求失败"),
-                          [&](DataManager& dm) {
-                              return dm.Send_GetCollectionUserChannelRequest(request);
-                          });
+    room1::detail::sendRoomRequest(
+        kKeyGetCollections, QStringLiteral("获取频道收藏信息请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetCollectionUserChannelRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_SetCollectionUserChannelRequest()
@@ -49,29 +47,29 @@ void ShowDataManager::_SendMsg_SetCollectionUserChannelRequest()
     request.set_opt = 0;
     // The fixed remark, in the Windows peers' code page.
     const QByteArray remark = room1::detail::toWireGbk(QStringLiteral("才华横溢"));
-    detail::copyBounded(request.remarks, remark.constData(), static_cast<std::size_t>(remark.size()));
-    room1::detail::sendRoomRequest(kKeySetCollection, QStringLiteral("设置频道收藏信息请求失败"),
-                          [&](DataManager& dm) {
-                              return dm.Send_SetCollectionUserChannelRequest(request);
-                          });
+    detail::copyBounded(request.remarks, remark.constData(),
+                        static_cast<std::size_t>(remark.size()));
+    room1::detail::sendRoomRequest(
+        kKeySetCollection, QStringLiteral("设置频道收藏信息请求失败"),
+        [&](DataManager& dm) { return dm.Send_SetCollectionUserChannelRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_GetVisitRecordRequest()
 {
     GetVisitRecordRequest_s request{};
     request.uid = static_cast<quint64>(currentUserId());
-    room1::detail::sendRoomRequest(kKeyVisitRecord, QStringLiteral("获取频道访问记录请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetVisitRecordRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyVisitRecord, QStringLiteral("获取频道访问记录请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetVisitRecordRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_GetChannelUnionListRequest(qlonglong user_id)
 {
     GetChannelUnionListRequest_s request{};
     request.uid = static_cast<quint64>(user_id);
-    room1::detail::sendRoomRequest(kKeyUnionList, QStringLiteral("获取工会成员列表信息请求失败"),
-                          [&](DataManager& dm) {
-                              return dm.Send_GetChannelUnionListRequest(request);
-                          });
+    room1::detail::sendRoomRequest(
+        kKeyUnionList, QStringLiteral("获取工会成员列表信息请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetChannelUnionListRequest(request); });
 }
 
 // ---- Answers -------------------------------------------------------------------

@@ -7,10 +7,9 @@
 // added by the request object (in the body, never in an address), and to a
 // page address only when the page is one of the service's own, over HTTPS.
 
-#include "ShowDataManager.h"
-
 #include "HttpReqAndRes.h"
 #include "QUserManger.h"
+#include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "WebForm.h"
 #include "WebSession.h"
@@ -28,7 +27,11 @@ constexpr int kStockAvatarNone = -1;
 constexpr int kDevice = 6;
 constexpr int kVersion = 1;
 
-enum ReportKind { kReportPicture = 0, kReportRecording = 1 };
+enum ReportKind
+{
+    kReportPicture = 0,
+    kReportRecording = 1
+};
 
 // One more field whose value is raw bytes (a picture, a recording).
 void appendBytes(QByteArray& body, const char* key, const QByteArray& value)
@@ -141,7 +144,7 @@ void ShowDataManager::UploadChnHeadFun(qlonglong nChannelID, QByteArray bytes)
 // ---- Reports -----------------------------------------------------------------
 
 void ShowDataManager::ReportInfoFun(qlonglong nChnID, qlonglong nRepUserId, int nType,
-                                   QString strReason, int nReportLumo)
+                                    QString strReason, int nReportLumo)
 {
     const qint64 ownerId = static_cast<qint64>(currentChannelInfo().m_nOwnerID);
     WebForm form;
@@ -156,7 +159,7 @@ void ShowDataManager::ReportInfoFun(qlonglong nChnID, qlonglong nRepUserId, int 
 }
 
 void ShowDataManager::ReportHostInfoFun(qlonglong owner, qlonglong channelId, qlonglong informed,
-                                       qlonglong informing, int type, QByteArray data, int kind)
+                                        qlonglong informing, int type, QByteArray data, int kind)
 {
     WebForm form;
     form.add("ow", owner)
@@ -189,18 +192,20 @@ void ShowDataManager::SetTokenData(QString& url)
     const QString host = page.host().toLower();
     const QString apiHost = hostName(WebApiSettings::current().webApiHost);
     const QString domain = domainOf(apiHost);
-    const bool ownHost = !host.isEmpty() &&
-                         (host == apiHost || host == domain ||
-                          (!domain.isEmpty() && host.endsWith(QLatin1Char('.') + domain)));
+    const bool ownHost =
+        !host.isEmpty() && (host == apiHost || host == domain ||
+                            (!domain.isEmpty() && host.endsWith(QLatin1Char('.') + domain)));
     if (page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || !ownHost) {
         // The login must not reach another site or travel unencrypted.
-        KORA_TOPIC_LOG(QStringLiteral("ShowDataManagerLog.txt"),
-                       QStringLiteral("ShowDataManager::SetTokenData: no login fields for host [%1]")
-                           .arg(host));
+        KORA_TOPIC_LOG(
+            QStringLiteral("ShowDataManagerLog.txt"),
+            QStringLiteral("ShowDataManager::SetTokenData: no login fields for host [%1]")
+                .arg(host));
         return;
     }
     url += QStringLiteral("&token_userid=%1").arg(signedInUserId());
-    url += QStringLiteral("&token=%1").arg(QString::fromLatin1(WebForm::encodeValue(WebSession::token())));
+    url += QStringLiteral("&token=%1")
+               .arg(QString::fromLatin1(WebForm::encodeValue(WebSession::token())));
     url += QStringLiteral("&device=%1").arg(kDevice);
     url += QStringLiteral("&version=%1").arg(kVersion);
 }

@@ -7,10 +7,9 @@
 // to set them again. An answer that never comes would block the gift bar for
 // good, so each request also arms a time-out that gives the flags back.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowCallbackTypes.h"
@@ -78,8 +77,9 @@ void ShowDataManager::_SendMsg_GetGiftRequest()
 {
     GetGiftRequest_s request{};
     request.uid = static_cast<quint64>(currentUserId());
-    room1::detail::sendRoomRequest(kKeyGetGift, QStringLiteral("获取礼物区请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetGiftRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyGetGift, QStringLiteral("获取礼物区请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetGiftRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_GetQueryAccountBalanceRequest()
@@ -194,7 +194,8 @@ void ShowDataManager::RecvMsg_NotifySendGift(SendGiftNotify_s res, int, const ch
     gift.m_nGiftId = static_cast<int>(res.gift_id);
     gift.m_nCount = static_cast<int>(res.count);
     gift.m_bContinue = res.continus_pay;
-    KORA_TOPIC_LOG(kGiftLog, QStringLiteral("RecvGift===发送者ID:%1===主播ID:%2===礼物ID:%3===GiftCount：%4===Continue:%5===主播昵称:%6")
+    KORA_TOPIC_LOG(kGiftLog, QStringLiteral("RecvGift===发送者ID:%1===主播ID:%2===礼物ID:%3==="
+                                            "GiftCount：%4===Continue:%5===主播昵称:%6")
                                  .arg(gift.m_nSendUserID)
                                  .arg(gift.m_nAnchorID)
                                  .arg(gift.m_nGiftId)
@@ -219,8 +220,7 @@ void ShowDataManager::RecvMsg_NotifySetGift(SetGiftNotify_s res, int err_no, con
     if (err_no != 0) {
         return;
     }
-    const int length =
-        res.json ? static_cast<int>(strnlen(res.json, res.json_length)) : 0;
+    const int length = res.json ? static_cast<int>(strnlen(res.json, res.json_length)) : 0;
     KORA_TOPIC_LOG(QStringLiteral("NotifySetGiftmodify.txt"),
                    QStringLiteral("变更后礼物json为：%1==================")
                        .arg(QString::fromUtf8(res.json, length)));

@@ -1,10 +1,9 @@
 // Hearts and flowers: the own amusement task, the flower and heart requests,
 // their answers and the room's flower and heart notices.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -29,8 +28,7 @@ constexpr int kKeyHeart = 31;
 
 const QString kHeartLog = QStringLiteral("heart.txt");
 
-template <std::size_t N>
-void copyText(char (&target)[N], const QByteArray& bytes)
+template <std::size_t N> void copyText(char (&target)[N], const QByteArray& bytes)
 {
     detail::copyBounded(target, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -43,8 +41,9 @@ void ShowDataManager::_SendMsg_GetAmusementTaskRequest()
 {
     GetAmusementTaskRequest_s request{};
     request.uid = static_cast<quint64>(currentUserId());
-    room1::detail::sendRoomRequest(kKeyAmusementTask, QStringLiteral("获取个人娱乐任务请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetAmusementTaskRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyAmusementTask, QStringLiteral("获取个人娱乐任务请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetAmusementTaskRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_SetAmusementTaskFlowerRequest()
@@ -58,10 +57,9 @@ void ShowDataManager::_SendMsg_SetAmusementTaskFlowerRequest()
         request.operator_uid = static_cast<quint64>(m_curAnchorInfo.m_Anchor_id);
     }
     request.flower_count = static_cast<quint32>(m_nOwnFlowerCount.load());
-    room1::detail::sendRoomRequest(kKeyFlower, QStringLiteral("设置个人娱乐任务请求失败"),
-                          [&](DataManager& dm) {
-                              return dm.Send_SetAmusementTaskFlowerRequest(request);
-                          });
+    room1::detail::sendRoomRequest(
+        kKeyFlower, QStringLiteral("设置个人娱乐任务请求失败"),
+        [&](DataManager& dm) { return dm.Send_SetAmusementTaskFlowerRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_SetAmusementTaskHeartRequest(qlonglong, QString)
@@ -77,7 +75,8 @@ void ShowDataManager::_SendMsg_SetAmusementTaskHeartRequest(qlonglong, QString)
         // Nick names go out in the Windows peers' code page.
         copyText(request.calias, room1::detail::toWireGbk(m_curUserInfo.m_strNickName));
         request.lumoid = static_cast<quint64>(m_curUserInfo.m_nLumonum);
-        copyText(request.operator_calias, room1::detail::toWireGbk(m_curAnchorInfo.m_strAnchorText));
+        copyText(request.operator_calias,
+                 room1::detail::toWireGbk(m_curAnchorInfo.m_strAnchorText));
         request.operator_lumoid = static_cast<quint64>(m_curAnchorInfo.m_nLumonum);
     }
     const std::optional<int> sequence = room1::detail::sendRoomRequest(
@@ -184,7 +183,8 @@ void ShowDataManager::RecvMsg_SetAmusementTaskHeart(SetAmusementTaskHeartRespons
         hearts = m_curUserInfo.m_nRoomValue4;
         anchorId = m_curAnchorInfo.m_Anchor_id;
     }
-    KORA_TOPIC_LOG(kHeartLog, QStringLiteral("点心响应用户ID为：%1,主播ID为：%2，剩余心的个数为：%3,个人娱乐等级为：%4,当天点心数:%5")
+    KORA_TOPIC_LOG(kHeartLog, QStringLiteral("点心响应用户ID为：%1,主播ID为：%2，剩余心的个数为：%"
+                                             "3,个人娱乐等级为：%4,当天点心数:%5")
                                   .arg(self.m_nUserID)
                                   .arg(anchorId)
                                   .arg(hearts)

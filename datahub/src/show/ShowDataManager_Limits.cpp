@@ -4,12 +4,11 @@
 // The two id lists and the pending per-user change are guarded by
 // m_roomRecordMutex; the mode is one atomic int.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
-#include "show/ShowCallbackRoutes.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
 
 #include <QMutexLocker>
@@ -63,9 +62,9 @@ void ShowDataManager::_SendMsg_GetChannelLimitUserList()
         request.uid = static_cast<quint64>(m_curUserInfo.m_nUserID);
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
-    room1::detail::sendRoomRequest(kKeyLimitUserList,
-            QStringLiteral("获取频道被限制用户列表(禁止打字，禁止语音)请求失败"),
-            [&](DataManager& dm) { return dm.GetChannelLimitUserList(request); });
+    room1::detail::sendRoomRequest(
+        kKeyLimitUserList, QStringLiteral("获取频道被限制用户列表(禁止打字，禁止语音)请求失败"),
+        [&](DataManager& dm) { return dm.GetChannelLimitUserList(request); });
 }
 
 void ShowDataManager::_SendMsg_SetChannelLimitUser(qlonglong uid, qlonglong operator_type,
@@ -80,9 +79,9 @@ void ShowDataManager::_SendMsg_SetChannelLimitUser(qlonglong uid, qlonglong oper
     request.uid = static_cast<quint64>(uid);
     request.operator_type = static_cast<quint64>(operator_type);
     request.operator_opt = static_cast<quint64>(operator_opt);
-    room1::detail::sendRoomRequest(kKeySetLimitUser,
-            QStringLiteral("频道管理员设置限制用户(禁止打字，禁止语音)请求失败"),
-            [&](DataManager& dm) { return dm.SetChannelLimitUser(request); });
+    room1::detail::sendRoomRequest(
+        kKeySetLimitUser, QStringLiteral("频道管理员设置限制用户(禁止打字，禁止语音)请求失败"),
+        [&](DataManager& dm) { return dm.SetChannelLimitUser(request); });
 }
 
 void ShowDataManager::_SendMsg_GetChannelWriteLimit()
@@ -93,8 +92,9 @@ void ShowDataManager::_SendMsg_GetChannelWriteLimit()
         request.uid = static_cast<quint64>(m_curUserInfo.m_nUserID);
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
-    room1::detail::sendRoomRequest(kKeyWriteLimit, QStringLiteral("获取频道打字设置请求失败"),
-                          [&](DataManager& dm) { return dm.GetChannelWriteLimit(request); });
+    room1::detail::sendRoomRequest(
+        kKeyWriteLimit, QStringLiteral("获取频道打字设置请求失败"),
+        [&](DataManager& dm) { return dm.GetChannelWriteLimit(request); });
 }
 
 void ShowDataManager::_SendMsg_SetChannelWriteLimit(qlonglong limitType)
@@ -106,9 +106,9 @@ void ShowDataManager::_SendMsg_SetChannelWriteLimit(qlonglong limitType)
         request.channelid = m_curChannelInfo.m_nChannelID;
     }
     request.operator_opt = static_cast<quint64>(limitType);
-    room1::detail::sendRoomRequest(kKeySetWriteLimit,
-                          QStringLiteral("频道管理员修改打字设置请求失败"),
-                          [&](DataManager& dm) { return dm.SetChannelWriteLimit(request); });
+    room1::detail::sendRoomRequest(
+        kKeySetWriteLimit, QStringLiteral("频道管理员修改打字设置请求失败"),
+        [&](DataManager& dm) { return dm.SetChannelWriteLimit(request); });
 }
 
 // ---- Mode and pending change -----------------------------------------------
@@ -199,8 +199,8 @@ void ShowDataManager::RecvMsg_SetChannelWriteLimit(SetChannelWriteLimitResponse_
     DataIntActGlobalSignal::instance()->UpdataUI_SetChannelWriteLimit(m_nChannelLimitType.load());
 }
 
-void ShowDataManager::RecvMsg_NotifySetChannelLimitUser(SetChannelLimitUserNotify_s res,
-                                                        int err_no, const char*)
+void ShowDataManager::RecvMsg_NotifySetChannelLimitUser(SetChannelLimitUserNotify_s res, int err_no,
+                                                        const char*)
 {
     // A notice about another room changes nothing here.
     if (err_no != 0 || res.channelid != currentChannelId()) {
@@ -210,8 +210,8 @@ void ShowDataManager::RecvMsg_NotifySetChannelLimitUser(SetChannelLimitUserNotif
     SetLimitUserList(userId, static_cast<int>(res.operator_type),
                      static_cast<int>(res.operator_opt));
     DataIntActGlobalSignal::instance()->UpdataUI_NotifySetChannelLimitUser(
-        static_cast<qlonglong>(res.operator_uid), userId,
-        static_cast<qlonglong>(res.operator_type), static_cast<qlonglong>(res.operator_opt));
+        static_cast<qlonglong>(res.operator_uid), userId, static_cast<qlonglong>(res.operator_type),
+        static_cast<qlonglong>(res.operator_opt));
 }
 
 void ShowDataManager::RecvMsg_NotifySetChannelWriteLimit(ChannelWriteLimitNotify_s res, int err_no,

@@ -1,10 +1,9 @@
 // The microphone queue: queue commands, the managers' menu commands, the
 // queue list and free voice, with the server's two queue notifications.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -72,13 +71,13 @@ void ShowDataManager::_SendMsg_ControlMicQueueRequest(int controlType, int actio
     }
 }
 
-void ShowDataManager::_SendMsg_ControlMenuMicRequest(ControlMenuMicRequest_s controlMenuMicRequest_s)
+void ShowDataManager::_SendMsg_ControlMenuMicRequest(
+    ControlMenuMicRequest_s controlMenuMicRequest_s)
 {
     // The caller fills all four fields.
-    room1::detail::sendRoomRequest(kKeyMenuMic, QStringLiteral("管理员管理麦序请求失败"),
-                          [&](DataManager& dm) {
-                              return dm.Send_ControlMenuMicRequest(controlMenuMicRequest_s);
-                          });
+    room1::detail::sendRoomRequest(
+        kKeyMenuMic, QStringLiteral("管理员管理麦序请求失败"),
+        [&](DataManager& dm) { return dm.Send_ControlMenuMicRequest(controlMenuMicRequest_s); });
 }
 
 void ShowDataManager::_SendMsg_GetMicUserListRequest()
@@ -89,8 +88,9 @@ void ShowDataManager::_SendMsg_GetMicUserListRequest()
         request.uid = static_cast<quint64>(m_curUserInfo.m_nUserID);
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
-    room1::detail::sendRoomRequest(kKeyMicUserList, QStringLiteral("获取麦序用户列表请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetMicUserListRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyMicUserList, QStringLiteral("获取麦序用户列表请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetMicUserListRequest(request); });
 }
 
 void ShowDataManager::_Send_RequestFreeVoice(int action)
@@ -104,8 +104,9 @@ void ShowDataManager::_Send_RequestFreeVoice(int action)
     request.action = static_cast<quint64>(static_cast<qint64>(action));
     // Only the answer to a request for the floor (0) is matched.
     const int key = action == 0 ? kKeyFreeVoiceStart : kKeyFreeVoiceOther;
-    room1::detail::sendRoomRequest(key, QStringLiteral("语音发言请求失败"),
-                          [&](DataManager& dm) { return dm.Send_RequestFreeVoice(request); });
+    room1::detail::sendRoomRequest(key, QStringLiteral("语音发言请求失败"), [&](DataManager& dm) {
+        return dm.Send_RequestFreeVoice(request);
+    });
 }
 
 void ShowDataManager::SetMicSpeakRet(bool granted)
@@ -160,7 +161,8 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
 {
     if (err_no != 0) {
         KORA_TOPIC_LOG(kControlMicLog,
-                       QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:接收广播有个人操作麦序错误！！！！！,err_no =%1")
+                       QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:"
+                                      "接收广播有个人操作麦序错误！！！！！,err_no =%1")
                            .arg(err_no));
         return;
     }
@@ -173,19 +175,23 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
         QMutexLocker locker(&m_micUserMutex);
         m_MicUserList = queue;
     }
-    QString lastLine = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到广播有个人操作麦序,uid:%1,type =%2")
-                           .arg(res.uid)
-                           .arg(res.type);
+    QString lastLine =
+        QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyControlMic:收到广播有个人操作麦序,uid:%1,type =%2")
+            .arg(res.uid)
+            .arg(res.type);
     KORA_TOPIC_LOG(kControlMicLog, lastLine);
     for (int i = 0; i < queue.m_listMicUser.size(); ++i) {
         const MicUserCell& cell = queue.m_listMicUser.at(i);
-        lastLine = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到广播有个人操作麦序-->取得麦序用户[%1]ID[%2],昵称[%3]马甲[%4],性别[%5],主播类型[%6]")
-                       .arg(i)
-                       .arg(cell.m_nUserID)
-                       .arg(cell.m_strNickName)
-                       .arg(cell.m_nManageLevel)
-                       .arg(cell.m_nGender)
-                       .arg(cell.m_nAnchorType);
+        lastLine =
+            QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到广播有个人操作麦序-->"
+                           "取得麦序用户[%1]ID[%2],昵称[%3]马甲[%4],性别[%5],主播类型[%6]")
+                .arg(i)
+                .arg(cell.m_nUserID)
+                .arg(cell.m_strNickName)
+                .arg(cell.m_nManageLevel)
+                .arg(cell.m_nGender)
+                .arg(cell.m_nAnchorType);
         KORA_TOPIC_LOG(kControlMicLog, lastLine);
     }
 
@@ -196,27 +202,33 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
     switch (res.type) {
     case 0:
         emit hub->MicAVPlayControl(userId, action);
-        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-开关视频[%2]。");
+        pattern = QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-开关视频[%2]。");
         break;
     case 1:
         emit hub->MicAVPlayControl(userId, action);
-        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-开关音频[%2]。");
+        pattern = QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-开关音频[%2]。");
         break;
     case 2:
         emit hub->MicModeControl(action);
-        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-模式切换[%2]。");
+        pattern = QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-模式切换[%2]。");
         break;
     case kQueueMicMode:
         emit hub->MicControlOp(userId, action);
-        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-抢下上麦[%2]。");
+        pattern = QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-抢下上麦[%2]。");
         break;
     case 4:
         emit hub->MicTimeControl(action);
-        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-控麦放麦[%2]。");
+        pattern = QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-控麦放麦[%2]。");
         break;
     case 5:
         emit hub->MicForbidControl(action);
-        pattern = QStringLiteral("ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-禁麦开麦[%2]。");
+        pattern = QStringLiteral(
+            "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-禁麦开麦[%2]。");
         break;
     default:
         break;
@@ -268,7 +280,8 @@ void ShowDataManager::RecvMsg_NotifyMicControlMenu(MicControlMenuNotify_s res, i
     menu->action = res.action;
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     emit hub->MicControlMenuOP2(menu.get());
-    QMetaObject::invokeMethod(hub, [menu] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        hub, [menu] {}, Qt::QueuedConnection);
 
     bool anchorTarget = false;
     {

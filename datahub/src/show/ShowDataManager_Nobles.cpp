@@ -1,10 +1,9 @@
 // Nobles, the owner's supporting team and the anchor's rankings: the two
 // ranking requests and the server's notices of new nobles and team changes.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowDataManager_UsersShared.h"
@@ -55,8 +54,9 @@ void ShowDataManager::_SendMsg_GetIntimateRequest()
         request.channel_id = m_curChannelInfo.m_nChannelID;
         request.uid2 = static_cast<quint64>(m_curAnchorInfo.m_Anchor_id);
     }
-    room1::detail::sendRoomRequest(kKeyIntimate, QStringLiteral("获取自己点心亲密度请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetIntimateRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyIntimate, QStringLiteral("获取自己点心亲密度请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetIntimateRequest(request); });
 }
 
 // ---- Notices -------------------------------------------------------------------
@@ -104,7 +104,8 @@ void ShowDataManager::RecvMsg_NotifySetNoble(SetNobleNotify_s res, int err_no, c
             roomusers::sortList(m_vipUserList, roomusers::nobleLevelFirst);
         }
         KORA_TOPIC_LOG(QStringLiteral("VipTopUser.txt"),
-                       QStringLiteral("通知用户开通贵族,用户的昵称为：%1，贵族等级为：%2，房间ID为：%3,主播ID为：%4,当前用户ID为：%5")
+                       QStringLiteral("通知用户开通贵族,用户的昵称为：%1，贵族等级为：%"
+                                      "2，房间ID为：%3,主播ID为：%4,当前用户ID为：%5")
                            .arg(user.m_strNickName)
                            .arg(nobleLevel)
                            .arg(res.channel_id)
@@ -177,8 +178,8 @@ void ShowDataManager::RecvMsg_NotifyChangeSupportingTeam(ChangeSupportingTeamNot
     if (err_no != 0 || res.ancher_uid != currentChannelInfo().m_nOwnerID) {
         return;
     }
-    const SUPPORTGRP_INFO member = teamMember(res.user_id, res.calias, res.lumoid,
-                                              res.intimate_level, res.intimate_value);
+    const SUPPORTGRP_INFO member =
+        teamMember(res.user_id, res.calias, res.lumoid, res.intimate_level, res.intimate_value);
     {
         QMutexLocker teamLocker(&m_supportTeamMutex);
         roomusers::removeFirstUser(m_supportTeamList, member.m_nUserID);

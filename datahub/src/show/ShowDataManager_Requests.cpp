@@ -1,11 +1,10 @@
 // Room data requests: the channel's information, the VIP users and the
 // owner's supporting team.
 
-#include "ShowDataManager.h"
-
 #include "DataManager.h"
-#include "show/ShowCallbackRoutes.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
 
 #include <QMutexLocker>
@@ -27,8 +26,9 @@ void ShowDataManager::_SendMsg_GetChannelInfoRequest(int channel_id)
     GetChannelInfoRequest_s request{};
     // A negative number keeps its sign in 64 bits, as the server reads it.
     request.channel_id = static_cast<quint64>(static_cast<qint64>(channel_id));
-    room1::detail::sendRoomRequest(kKeyChannelInfo, QStringLiteral("获取频道信息失败"),
-                          [&](DataManager& dm) { return dm.Send_GetChannelInfoRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyChannelInfo, QStringLiteral("获取频道信息失败"),
+        [&](DataManager& dm) { return dm.Send_GetChannelInfoRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_GetVipUsersRequest()
@@ -40,7 +40,7 @@ void ShowDataManager::_SendMsg_GetVipUsersRequest()
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
     room1::detail::sendRoomRequest(kKeyVipUsers, QStringLiteral("发送获取贵宾榜信息请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetVipUser(request); });
+                                   [&](DataManager& dm) { return dm.Send_GetVipUser(request); });
 }
 
 void ShowDataManager::_SendMsg_GetSupportTeamsRequest()
@@ -52,8 +52,9 @@ void ShowDataManager::_SendMsg_GetSupportTeamsRequest()
         request.channel_id = m_curChannelInfo.m_nChannelID;
         request.uid2 = m_curChannelInfo.m_nOwnerID;
     }
-    room1::detail::sendRoomRequest(kKeySupportTeams, QStringLiteral("获取后援团请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetSupportTeamsRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeySupportTeams, QStringLiteral("获取后援团请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetSupportTeamsRequest(request); });
 }
 
 void ShowDataManager::RecvMsg_NotifyGetVipUsers(GetVipUsersResponse_s, int, int, const char*)

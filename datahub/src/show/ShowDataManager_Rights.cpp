@@ -1,13 +1,12 @@
 // The rights table: asking the server for it and taking the server's
 // replacement when it changes.
 
-#include "ShowDataManager.h"
-
 #include "DataManager.h"
-#include "show/ShowCallbackRoutes.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
-#include "show/room1/RoomRequests.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/AuthorityTable.h"
+#include "show/room1/RoomRequests.h"
 
 #include <QMutexLocker>
 
@@ -27,9 +26,9 @@ void ShowDataManager::_SendMsg_GetControlGlobalRequest()
 {
     GetControlGlobalRequest_s request{};
     request.uid = static_cast<quint64>(currentUserId());
-    room1::detail::sendRoomRequest(kKeyControlGlobal,
-                          QStringLiteral("获取全局等级配置信息请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetControlGlobalRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyControlGlobal, QStringLiteral("获取全局等级配置信息请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetControlGlobalRequest(request); });
 }
 
 void ShowDataManager::RecvMsg_NotifySetControlGlobal(SetControlGlobalNotify_s res, int err_no,

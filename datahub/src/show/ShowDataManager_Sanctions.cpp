@@ -1,10 +1,9 @@
 // Managers and sanctions: kicking a user out, the channel's black list, the
 // own block list and manage levels, with the server's answers and notices.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -54,8 +53,7 @@ void applyIconState(SHOW_USER_INFO& user, int level, int limitMode)
 quint32 minutesToSeconds(int minutes)
 {
     const qint64 seconds = static_cast<qint64>(std::max(minutes, 0)) * 60;
-    return static_cast<quint32>(
-        std::min<qint64>(seconds, std::numeric_limits<quint32>::max()));
+    return static_cast<quint32>(std::min<qint64>(seconds, std::numeric_limits<quint32>::max()));
 }
 
 } // namespace
@@ -81,8 +79,9 @@ void ShowDataManager::_SendMsg_KickChannelUserRequest(qlonglong user_id, int dur
     const QByteArray reasonText = reason.toUtf8();
     detail::copyBounded(request.reason, reasonText.constData(),
                         static_cast<std::size_t>(reasonText.size()));
-    room1::detail::sendRoomRequest(kKeyKick, QStringLiteral("踢出频道请求失败"),
-                          [&](DataManager& dm) { return dm.Send_KickChannelUser(request); });
+    room1::detail::sendRoomRequest(
+        kKeyKick, QStringLiteral("踢出频道请求失败"),
+        [&](DataManager& dm) { return dm.Send_KickChannelUser(request); });
 }
 
 void ShowDataManager::_SendMsg_SetBlackListRequest(qulonglong userId, QString Reason)
@@ -98,8 +97,9 @@ void ShowDataManager::_SendMsg_SetBlackListRequest(qulonglong userId, QString Re
     const QByteArray reasonText = Reason.toUtf8();
     detail::copyBounded(request.why, reasonText.constData(),
                         static_cast<std::size_t>(reasonText.size()));
-    room1::detail::sendRoomRequest(kKeyChannelBlackList, QStringLiteral("设置频道黑名单请求失败"),
-                          [&](DataManager& dm) { return dm.Send_SetChannelBlackListRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyChannelBlackList, QStringLiteral("设置频道黑名单请求失败"),
+        [&](DataManager& dm) { return dm.Send_SetChannelBlackListRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_SetUserHackerListRequest(qlonglong user_id, qlonglong block_type,
@@ -111,8 +111,9 @@ void ShowDataManager::_SendMsg_SetUserHackerListRequest(qlonglong user_id, qlong
     // The server's codes are passed through; only their low 32 bits travel.
     request.block_type = static_cast<quint32>(block_type);
     request.operator_opt = static_cast<quint32>(operation);
-    room1::detail::sendRoomRequest(kKeyUserBlock, QStringLiteral("设置用户的黑名单信息请求失败"),
-                          [&](DataManager& dm) { return dm.Send_SetUserBlackListRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyUserBlock, QStringLiteral("设置用户的黑名单信息请求失败"),
+        [&](DataManager& dm) { return dm.Send_SetUserBlackListRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_SetChannelManageUserInfoRequest(uint64 usrId, ManagerLevel_e level,
@@ -133,18 +134,18 @@ void ShowDataManager::_SendMsg_SetChannelManageUserInfoRequest(uint64 usrId, Man
     request.channel_manage_level = static_cast<qint32>(level);
     request.gender = user.m_nSex;
     request.set_opt = static_cast<quint32>(action);
-    room1::detail::sendRoomRequest(kKeySetManageLevel, QStringLiteral("设置频道管理员请求失败"),
-                          [&](DataManager& dm) {
-                              return dm.Send_SetChannelManageUserInfoRequest(request);
-                          });
+    room1::detail::sendRoomRequest(
+        kKeySetManageLevel, QStringLiteral("设置频道管理员请求失败"),
+        [&](DataManager& dm) { return dm.Send_SetChannelManageUserInfoRequest(request); });
 }
 
 void ShowDataManager::_SendMsg_GetChannelManagerRequest()
 {
     GetChannelManagerRequest_s request{};
     request.channel_id = currentChannelId();
-    room1::detail::sendRoomRequest(kKeyChannelManager, QStringLiteral("查询频道管理员请求失败"),
-                          [&](DataManager& dm) { return dm.Send_GetChannelManagerRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeyChannelManager, QStringLiteral("查询频道管理员请求失败"),
+        [&](DataManager& dm) { return dm.Send_GetChannelManagerRequest(request); });
 }
 
 // ---- Answers and notices ---------------------------------------------------
@@ -300,10 +301,9 @@ void ShowDataManager::RecvMsg_NotifySetChannelManager(SetChannelManagerNotify_s 
     hub->UpDataUI_GetOnlineUserInfo(1);
     m_manageUserRequest.m_nNewLevel = level;
     if (found) {
-        hub->UpdataUI_ChannelManageUserInfo(m_manageUserRequest.m_strUserName,
-                                            m_manageUserRequest.m_strOperatorName,
-                                            m_manageUserRequest.m_nOldLevel,
-                                            m_manageUserRequest.m_nNewLevel);
+        hub->UpdataUI_ChannelManageUserInfo(
+            m_manageUserRequest.m_strUserName, m_manageUserRequest.m_strOperatorName,
+            m_manageUserRequest.m_nOldLevel, m_manageUserRequest.m_nNewLevel);
         hub->UpdateMicListManageLevel(m_manageUserRequest.m_nUserId,
                                       m_manageUserRequest.m_nNewLevel);
     }
@@ -363,8 +363,7 @@ void ShowDataManager::RecvMsg_NotifyChannelManageUserInfo(ChannelManageUserInfoN
     entry.m_nSex = res.gender;
     entry.m_nVestLevel = level;
     entry.m_strNickName = nickName;
-    const QJsonObject decoration =
-        room1::detail::jsonObjectOf(res.icontail, sizeof(res.icontail));
+    const QJsonObject decoration = room1::detail::jsonObjectOf(res.icontail, sizeof(res.icontail));
     if (const auto vip = room1::detail::decorationNumber(decoration, "viplevel")) {
         entry.m_nVipLevel = *vip;
     }

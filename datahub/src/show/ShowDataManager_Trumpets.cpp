@@ -2,13 +2,12 @@
 // The texts travel in the Windows peers' code page (GBK). Shouts are not tied
 // to the room: every shout the server sends is shown.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
-#include "show/ShowCallbackRoutes.h"
 #include "managers/TopicLog.h"
+#include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
 #include "show/room1/WireText.h"
 
@@ -23,8 +22,7 @@ const showcallback::RouteRegistration kTrumpetRoutes{
 
 constexpr int kKeyShoutTrumpet = 46;
 
-template <std::size_t N>
-void copyText(char (&target)[N], const QByteArray& bytes)
+template <std::size_t N> void copyText(char (&target)[N], const QByteArray& bytes)
 {
     detail::copyBounded(target, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -44,7 +42,7 @@ void ShowDataManager::_SendMsg_ShoutTrumpet(QString content)
     }
     copyText(request->msg, room1::detail::toWireGbk(content));
     room1::detail::sendRoomRequest(kKeyShoutTrumpet, QStringLiteral("喊喇叭，喊话请求失败"),
-                          [&](DataManager& dm) { return dm.Send_ShoutTrumpet(*request); });
+                                   [&](DataManager& dm) { return dm.Send_ShoutTrumpet(*request); });
 }
 
 void ShowDataManager::RecvMsg_ShoutTrumpet(ShoutTrumpetResponse_s, int, const char*)

@@ -1,11 +1,10 @@
 // A room user's information changed: the request for the own information and
 // the server's notice, which rebuilds the user in every list that holds him.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "QUserManger.h"
+#include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -31,8 +30,9 @@ void ShowDataManager::_SendMsg_SetUserInfoRequest()
 {
     // The request carries no own information: no caller has any to send.
     UserInfo_s request{};
-    room1::detail::sendRoomRequest(kKeySetUserInfo, QStringLiteral("设置用户信息请求失败"),
-                          [&](DataManager& dm) { return dm.Send_SetUserInfoRequest(request); });
+    room1::detail::sendRoomRequest(
+        kKeySetUserInfo, QStringLiteral("设置用户信息请求失败"),
+        [&](DataManager& dm) { return dm.Send_SetUserInfoRequest(request); });
 }
 
 // ---- Answer and notice -------------------------------------------------------
@@ -65,8 +65,8 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
             user.m_nAnchorType = TransferAnchorType(*anchorType);
         }
         if (user.m_strNickName.isEmpty()) {
-            user.m_strNickName = userId == self.m_nUserID ? self.m_strNickName
-                                                          : QString::number(res.lumoid);
+            user.m_strNickName =
+                userId == self.m_nUserID ? self.m_strNickName : QString::number(res.lumoid);
         }
 
         QString genderLine;
@@ -170,7 +170,8 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
         }
         if (anchor) {
             KORA_TOPIC_LOG(QStringLiteral("modifyAvatar.txt"),
-                           QStringLiteral("接收当前主播修改信息：ChannelId = %1,UserId = %2，UserName = %3,vip = %4,header_pic=%5 \n")
+                           QStringLiteral("接收当前主播修改信息：ChannelId = %1,UserId = "
+                                          "%2，UserName = %3,vip = %4,header_pic=%5 \n")
                                .arg(res.channel_id)
                                .arg(userId)
                                .arg(user.m_strNickName)
@@ -187,10 +188,11 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
                 anchorId = m_curAnchorInfo.m_Anchor_id;
             }
             hub->UpDataUI_GetAnchorInfo();
-            KORA_TOPIC_LOG(
-                QStringLiteral("ShowDataManagerLog.txt"),
-                QStringLiteral("ShowDataManager::RecvMsg_NotifySetUserInfo:通知在线用户信息改变：g_pDataGloSignal->instance()->UpDataUI_GetAnchorInfo()m_curAnchorInfo.m_Anchor_id[%1]")
-                    .arg(anchorId));
+            KORA_TOPIC_LOG(QStringLiteral("ShowDataManagerLog.txt"),
+                           QStringLiteral("ShowDataManager::RecvMsg_NotifySetUserInfo:"
+                                          "通知在线用户信息改变：g_pDataGloSignal->instance()->"
+                                          "UpDataUI_GetAnchorInfo()m_curAnchorInfo.m_Anchor_id[%1]")
+                               .arg(anchorId));
         }
 
         {

@@ -6,9 +6,8 @@
 // VIP and supporting-team lists are locked one at a time inside it, and
 // their signals go out after their own lock is released.
 
-#include "ShowDataManager.h"
-
 #include "DataIntActGlobalSignal.h"
+#include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowDataManager_UsersShared.h"
@@ -70,8 +69,8 @@ void ShowDataManager::RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_n
     SHOW_USER_INFO user = roomusers::userFromRecord(res);
     const qint64 userId = user.m_nUserID;
     if (user.m_strNickName.isEmpty()) {
-        user.m_strNickName = userId == self.m_nUserID ? self.m_strNickName
-                                                      : QString::number(res.lumoid);
+        user.m_strNickName =
+            userId == self.m_nUserID ? self.m_strNickName : QString::number(res.lumoid);
     }
     user.m_nPlatformType = TransferPlatformType(res.platform_type);
     user.m_nVestLevel = res.channel_manage_level;
@@ -82,7 +81,8 @@ void ShowDataManager::RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_n
     // to the record's own field.
     const QJsonObject decoration =
         room1::detail::jsonObjectOf(res.rear_light_icon, sizeof(res.rear_light_icon));
-    const std::optional<int> decoratedType = room1::detail::decorationNumber(decoration, "anchortype");
+    const std::optional<int> decoratedType =
+        room1::detail::decorationNumber(decoration, "anchortype");
     user.m_nAnchorType = TransferAnchorType(decoratedType ? *decoratedType : res.anchor_type);
 
     // A user is in the map (VIP level 0) or in the list, never in both.
@@ -124,12 +124,12 @@ void ShowDataManager::RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_n
         roomusers::sortList(m_vipUserList, roomusers::nobleLevelFirst);
     }
     if (res.noble_level != 0) {
-        KORA_TOPIC_LOG(kVipLog,
-                       QStringLiteral("有用户进入房间且是贵宾用户的昵称为：%1，贵族等级为：%2,房间ID为：%3,当前用户ID为：%4")
-                           .arg(room1::detail::utf8Text(res.calias))
-                           .arg(res.noble_level)
-                           .arg(res.channel_id)
-                           .arg(self.m_nUserID));
+        KORA_TOPIC_LOG(kVipLog, QStringLiteral("有用户进入房间且是贵宾用户的昵称为：%"
+                                               "1，贵族等级为：%2,房间ID为：%3,当前用户ID为：%4")
+                                    .arg(room1::detail::utf8Text(res.calias))
+                                    .arg(res.noble_level)
+                                    .arg(res.channel_id)
+                                    .arg(self.m_nUserID));
     }
     KORA_TOPIC_LOG(kVipUpdateLog, QStringLiteral("ShowDataManager::RecvMsg_NotifyUserOnline"));
     hub->UpDataUI_GetVipTopUser();
@@ -196,12 +196,12 @@ void ShowDataManager::RecvMsg_NotifyExitChannel(ExitChannelNotify_s res, int err
         }
     }
     if (seatRemoved) {
-        KORA_TOPIC_LOG(kVipLog,
-                       QStringLiteral("有用户退出房间且是贵宾用户的昵称为：%1，贵族等级为：%2,房间ID为：%3,当前用户ID为：%4")
-                           .arg(seat.m_strNickName)
-                           .arg(seat.m_nNobleLevel)
-                           .arg(res.channel_id)
-                           .arg(currentUserId()));
+        KORA_TOPIC_LOG(kVipLog, QStringLiteral("有用户退出房间且是贵宾用户的昵称为：%"
+                                               "1，贵族等级为：%2,房间ID为：%3,当前用户ID为：%4")
+                                    .arg(seat.m_strNickName)
+                                    .arg(seat.m_nNobleLevel)
+                                    .arg(res.channel_id)
+                                    .arg(currentUserId()));
         KORA_TOPIC_LOG(kVipUpdateLog, QStringLiteral("ShowDataManager::RecvMsg_NotifyExitChannel"));
         hub->UpDataUI_GetVipTopUser();
     }

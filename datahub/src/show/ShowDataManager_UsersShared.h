@@ -45,15 +45,13 @@ inline bool spendingFirst(const CONTRIUSER_INFO& a, const CONTRIUSER_INFO& b)
     return static_cast<quint64>(a.m_nRankValue1) > static_cast<quint64>(b.m_nRankValue1);
 }
 
-template <typename Record, typename Less>
-void sortList(QList<Record>& list, Less less)
+template <typename Record, typename Less> void sortList(QList<Record>& list, Less less)
 {
     std::stable_sort(list.begin(), list.end(), less);
 }
 
 // The position of the first entry with the id, or -1.
-template <typename Record>
-int indexOfUser(const QList<Record>& list, qint64 userId)
+template <typename Record> int indexOfUser(const QList<Record>& list, qint64 userId)
 {
     for (int i = 0; i < list.size(); ++i) {
         if (list.at(i).m_nUserID == userId) {
@@ -64,8 +62,7 @@ int indexOfUser(const QList<Record>& list, qint64 userId)
 }
 
 // Removes the first entry with the id; whether there was one.
-template <typename Record>
-bool removeFirstUser(QList<Record>& list, qint64 userId)
+template <typename Record> bool removeFirstUser(QList<Record>& list, qint64 userId)
 {
     const int index = indexOfUser(list, userId);
     if (index < 0) {

@@ -4,9 +4,8 @@
 // user records as the server sends them, the ids of the room's lists, and
 // access to the room data manager's private rules.
 
-#include "RoomTestSupport.h"
 #include "Room2TsanQtMutex.h"
-
+#include "RoomTestSupport.h"
 #include "ShowDataManager.h"
 
 #include <QList>
@@ -24,10 +23,7 @@ public:
     {
         manager.SetLimitUserList(userId, type, op);
     }
-    static void limitByMode(ShowDataManager& manager, int mode)
-    {
-        manager.SetLimitUserList(mode);
-    }
+    static void limitByMode(ShowDataManager& manager, int mode) { manager.SetLimitUserList(mode); }
     static void limitUserByMode(ShowDataManager& manager, const SHOW_USER_INFO& user, int mode)
     {
         manager.SetLimitUserList(user, mode);
@@ -38,8 +34,7 @@ namespace room2test {
 
 // A field of a byte-packed network record, read by value: a reference to it
 // may be misaligned.
-template <typename T>
-T fieldValue(T value)
+template <typename T> T fieldValue(T value)
 {
     return value;
 }
@@ -61,8 +56,7 @@ struct UserSpec
 UserOnlineNotify_s userRecord(const UserSpec& spec);
 
 // The ids of a list in its order.
-template <typename Record>
-std::vector<qint64> idsOf(const QList<Record>& list, QMutex& mutex)
+template <typename Record> std::vector<qint64> idsOf(const QList<Record>& list, QMutex& mutex)
 {
     QMutexLocker locker(&mutex);
     std::vector<qint64> ids;

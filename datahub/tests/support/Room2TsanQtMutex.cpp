@@ -23,11 +23,10 @@
 #include <QMutex>
 #include <QWaitCondition>
 
-#include <dlfcn.h>
-#include <sanitizer/tsan_interface.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <sanitizer/tsan_interface.h>
 
 // What a test program refers to so that this file is linked into it.
 extern "C" {
@@ -37,8 +36,7 @@ int kora_tsan_qt_mutex_support = 1;
 namespace {
 
 // Qt's own definition of a function that the executable defines again.
-template <typename Function>
-Function qtFunction(const char* mangledName)
+template <typename Function> Function qtFunction(const char* mangledName)
 {
     void* symbol = dlsym(RTLD_NEXT, mangledName);
     if (!symbol) {
@@ -60,7 +58,8 @@ void QBasicMutex::lockInternal() QT_MUTEX_LOCK_NOEXCEPT
 
 bool QBasicMutex::lockInternal(int timeout) QT_MUTEX_LOCK_NOEXCEPT
 {
-    static const auto next = qtFunction<bool (*)(QBasicMutex*, int)>("_ZN11QBasicMutex12lockInternalEi");
+    static const auto next =
+        qtFunction<bool (*)(QBasicMutex*, int)>("_ZN11QBasicMutex12lockInternalEi");
     const bool locked = next(this, timeout);
     if (locked) {
         __tsan_acquire(this);
@@ -70,7 +69,8 @@ bool QBasicMutex::lockInternal(int timeout) QT_MUTEX_LOCK_NOEXCEPT
 
 void QBasicMutex::unlockInternal() noexcept
 {
-    static const auto next = qtFunction<void (*)(QBasicMutex*)>("_ZN11QBasicMutex14unlockInternalEv");
+    static const auto next =
+        qtFunction<void (*)(QBasicMutex*)>("_ZN11QBasicMutex14unlockInternalEv");
     __tsan_release(this);
     next(this);
 }
