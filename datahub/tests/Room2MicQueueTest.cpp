@@ -203,6 +203,19 @@ TEST_F(Room2MicQueueTest, MenuCommandsHandOutTheirRecord)
     }
     EXPECT_EQ(manager().currentAnchorInfo().m_Anchor_id, static_cast<qint64>(kAnchor))
         << "the menu does not reset the anchor";
+
+    hub().clear();
+    std::vector<QueueMicUser_s> elsewhere = queueOf({40});
+    MicControlMenuNotify_s other{};
+    other.group_id = kChannelId + 1;
+    other.channel_id = kChannelId + 1;
+    other.to_uid = kAnchor;
+    other.action = 5;
+    other.count = 1;
+    other.mic_users = elsewhere.data();
+    manager().RecvMsg_NotifyMicControlMenu(other, 0, "");
+    EXPECT_TRUE(hub().names().empty()) << "another room's queue";
+    EXPECT_EQ(queueIds(), (std::vector<quint64>{9, 10}));
 }
 
 TEST_F(Room2MicQueueTest, QueueCommandLogLines)
