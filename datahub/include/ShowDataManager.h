@@ -698,10 +698,14 @@ public slots:
                            qlonglong informing, int type, QByteArray data, int kind);
 
 public:
-    // Appends the login fields to the address of one of the service's own
-    // pages (the web API host or its domain, over HTTPS); any other address
-    // is left as it is.
+    // Appends the signed-in user's fields to the address of one of the
+    // service's own pages (the web API host or its domain, over HTTPS); any
+    // other address is left as it is. The token is never put into an
+    // address: such a page is loaded with TokenPageBody(url) as POST body.
     void SetTokenData(QString& url);
+    // "token=<encoded token>" for one of the service's own HTTPS pages, empty
+    // for any other address.
+    QByteArray TokenPageBody(const QString& url) const;
 
 private:
     // One per-user limit change; the typing limits of a mode for all online

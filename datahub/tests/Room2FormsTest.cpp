@@ -164,8 +164,8 @@ TEST_F(Room2FormsTest, LoginFieldsGoOnlyToTheServicesOwnPages)
     WebApiSettings::Values values = WebApiSettings::current();
     values.webApiHost = QStringLiteral("api.lumo.example:8443");
     WebApiSettings::apply(values);
-    const QByteArray login = "&token_userid=" + QByteArray::number(kUserId) +
-                             "&token=" + WebForm::encodeValue(kToken) + "&device=6&version=1";
+    const QByteArray login = "&token_userid=" + QByteArray::number(kUserId) + "&device=6&version=1";
+    const QByteArray body = "token=" + WebForm::encodeValue(kToken);
     struct Case
     {
         const char* url;
@@ -187,6 +187,10 @@ TEST_F(Room2FormsTest, LoginFieldsGoOnlyToTheServicesOwnPages)
         m_manager->SetTokenData(url);
         EXPECT_EQ(url, c.own ? QString::fromLatin1(c.url) + QString::fromLatin1(login)
                              : QString::fromLatin1(c.url));
+        EXPECT_FALSE(url.contains(QStringLiteral("token=")))
+            << "the token never goes into an address";
+        EXPECT_EQ(m_manager->TokenPageBody(QString::fromLatin1(c.url)), c.own ? body : QByteArray())
+            << "the token goes, as a POST body, only to the service's own HTTPS pages";
     }
     EXPECT_FALSE(allLogs().contains(kToken));
     EXPECT_FALSE(allLogs().contains(QString::fromLatin1(WebForm::encodeValue(kToken))));

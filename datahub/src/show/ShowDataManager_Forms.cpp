@@ -186,26 +186,46 @@ void ShowDataManager::ReportHostInfoFun(qlonglong owner, qlonglong channelId, ql
 
 // ---- Login fields of the service's pages ---------------------------------------
 
-void ShowDataManager::SetTokenData(QString& url)
+namespace {
+
+// Whether a page address is one of the service's own pages over HTTPS: the
+// only pages that may learn who is signed in.
+bool isOwnSecurePage(const QUrl& page)
 {
-    const QUrl page(url);
     const QString host = page.host().toLower();
     const QString apiHost = hostName(WebApiSettings::current().webApiHost);
     const QString domain = domainOf(apiHost);
     const bool ownHost =
         !host.isEmpty() && (host == apiHost || host == domain ||
                             (!domain.isEmpty() && host.endsWith(QLatin1Char('.') + domain)));
-    if (page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || !ownHost) {
+    return ownHost && page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void ShowDataManager::SetTokenData(QString& url)
+{
+    const QUrl page(url);
+    if (!isOwnSecurePage(page)) {
         // The login must not reach another site or travel unencrypted.
         KORA_TOPIC_LOG(
             QStringLiteral("ShowDataManagerLog.txt"),
             QStringLiteral("ShowDataManager::SetTokenData: no login fields for host [%1]")
-                .arg(host));
+                .arg(page.host().toLower()));
         return;
     }
+    // The token itself never goes into an address (addresses end up in
+    // histories, logs and referrers): the page is loaded with TokenPageBody()
+    // as its POST body.
     url += QStringLiteral("&token_userid=%1").arg(signedInUserId());
-    url += QStringLiteral("&token=%1")
-               .arg(QString::fromLatin1(WebForm::encodeValue(WebSession::token())));
     url += QStringLiteral("&device=%1").arg(kDevice);
     url += QStringLiteral("&version=%1").arg(kVersion);
+}
+
+QByteArray ShowDataManager::TokenPageBody(const QString& url) const
+{
+    if (!isOwnSecurePage(QUrl(url))) {
+        return {};
+    }
+    return WebForm::encodeValue(QStringLiteral("token")) + '=' + WebForm::encodeValue(WebSession::token());
 }
