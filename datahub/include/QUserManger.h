@@ -203,7 +203,6 @@ private:
     bool m_bBranchListNotified = false;     // m_dataMutex
     int m_nOnlineStateMode = 0;             // m_dataMutex
     QMap<int, int> m_onlineStateModes;      // m_dataMutex: sequence number to mode
-    qint64 m_nPendingRoomMessageSender = 0; // m_dataMutex
     QMap<int, QList<int>> m_pendingHistory; // m_dataMutex
 };
 

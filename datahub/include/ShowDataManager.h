@@ -173,7 +173,11 @@ public:
     // libraries; under m_roomRecordMutex.
     qint64 m_nPriChatUserId = 0;
     QMap<qint64, PRICHATUSER_INFO> m_priChatUserMap;
-    QString m_strPriChatMsg;
+    QString m_strPriChatMsg; // the last text that had to wait
+    // Every waiting text per sender, in arrival order: a burst of lines, or
+    // lines from two unknown senders, before the addresses are known must
+    // not overwrite one another.
+    QMap<qint64, QStringList> m_pendingPriChatMsgs;
     ANCHOR_INFO m_curAnchorInfo;
     int m_nAnchorInfoRetry = 0;
     QList<SUPPORTGRP_INFO> m_supportTeamList; // m_supportTeamMutex

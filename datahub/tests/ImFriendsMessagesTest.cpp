@@ -191,17 +191,47 @@ TEST_F(ImFriendsMessagesTest, AWaitingTextIsShownOnlyAsItsOwnSenders)
     RoomChatLog roomChat;
     journal->scriptResults({401, 402});
     receive(message(kStranger, 100, "from the first"));
-    receive(message(kOtherStranger, 100, "from the second")); // replaces the waiting text
+    receive(message(kOtherStranger, 100, "from the second"));
 
-    const BlockBytes first = onlineStateOf(kStranger, "1.1.1.1", 1);
-    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(first.data(), 401); });
-    EXPECT_EQ(roomChat.events(), QStringList{QStringLiteral("partner")});
-
+    // The second sender's answer comes first: only his text is shown.
     const BlockBytes second = onlineStateOf(kOtherStranger, "2.2.2.2", 2);
     onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(second.data(), 402); });
     EXPECT_EQ(roomChat.events(),
-              (QStringList{QStringLiteral("partner"), QStringLiteral("partner"),
+              (QStringList{QStringLiteral("partner"),
                            chat(kOtherStranger, QStringLiteral("from the second"))}));
+
+    // The first sender's text was not lost to the second one.
+    const BlockBytes first = onlineStateOf(kStranger, "1.1.1.1", 1);
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(first.data(), 401); });
+    EXPECT_EQ(roomChat.events().mid(2),
+              (QStringList{QStringLiteral("partner"),
+                           chat(kStranger, QStringLiteral("from the first"))}));
+}
+
+TEST_F(ImFriendsMessagesTest, ABurstBeforeTheAddressIsKnownIsShownWholeAndInOrder)
+{
+    RoomChatLog roomChat;
+    journal->scriptResults({501, 502, 503});
+    const QStringList lines{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+    for (const QString& line : lines) {
+        receive(message(kStranger, 100, line.toStdString()));
+    }
+    EXPECT_TRUE(roomChat.events().isEmpty());
+
+    const BlockBytes answer = onlineStateOf(kStranger, "1.1.1.1", 1);
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 501); });
+    QStringList expected{QStringLiteral("partner")};
+    for (const QString& line : lines) {
+        expected.append(chat(kStranger, line));
+    }
+    EXPECT_EQ(roomChat.events(), expected);
+
+    // Leaving the room forgets texts still waiting.
+    receive(message(kOtherStranger, 100, "late"));
+    room->ResetShowDate();
+    const BlockBytes other = onlineStateOf(kOtherStranger, "2.2.2.2", 2);
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(other.data(), 502); });
+    EXPECT_EQ(roomChat.events().last(), QStringLiteral("partner"));
 }
 
 TEST_F(ImFriendsMessagesTest, OtherMessageTypesAndMissingRecordsAreIgnored)

@@ -27,129 +27,110 @@ constexpr int kNoKey = -1;
 constexpr int kHighestKey = 41;
 
 // A record whose every byte is set from `seed`, so that a changed byte shows.
-template <typename T> T patterned(int seed)
-{
-    T record;
-    auto* bytes = reinterpret_cast<unsigned char*>(&record);
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        bytes[i] = static_cast<unsigned char>(seed * 31 + i * 7 + 1);
-    }
-    return record;
-}
-
-struct RequestCase
-{
-    const char* name;
-    const char* operation; // empty: nothing is sent
-    int key;
-    std::function<int(QUserManger&)> send;
-    std::string bytes; // what the operation must receive
-};
-
-template <typename T, typename Send>
-RequestCase fixedCase(const char* name, const char* operation, int key, int seed, Send send)
-{
-    const T record = patterned<T>(seed);
-    return {name, operation, key, [record, send](QUserManger& m) { return send(m, record); },
-            bytesOf(record)};
-}
+using RequestCase = imtest::RequestCase<QUserManger>;
+using Cases = imtest::RequestCases<QUserManger>;
 
 std::vector<RequestCase> requestCases()
 {
     std::vector<RequestCase> cases = {
-        fixedCase<AddBranchRequest_t>(
+        Cases::fixed<AddBranchRequest_t>(
             "add branch", "AddBranch", 0, 1,
             [](QUserManger& m, AddBranchRequest_t r) { return m.Send_AddBranchRequest(r); }),
-        fixedCase<DeleteBranchRequest_t>(
+        Cases::fixed<DeleteBranchRequest_t>(
             "delete branch", "DeleteBranch", 1, 2,
             [](QUserManger& m, DeleteBranchRequest_t r) { return m.Send_DeleteBranchRequest(r); }),
-        fixedCase<UpdateBranchNameRequest_t>("branch name", "UpdateBranchName", 2, 3,
-                                             [](QUserManger& m, UpdateBranchNameRequest_t r) {
-                                                 return m.Send_UpdateBranchNameRequest(r);
+        Cases::fixed<UpdateBranchNameRequest_t>("branch name", "UpdateBranchName", 2, 3,
+                                                [](QUserManger& m, UpdateBranchNameRequest_t r) {
+                                                    return m.Send_UpdateBranchNameRequest(r);
+                                                }),
+        Cases::fixed<GetBranchListRequest_t>("branch list", "GetBranchList", 3, 4,
+                                             [](QUserManger& m, GetBranchListRequest_t r) {
+                                                 return m.Send_GetBranchListRequest(r);
                                              }),
-        fixedCase<GetBranchListRequest_t>("branch list", "GetBranchList", 3, 4,
-                                          [](QUserManger& m, GetBranchListRequest_t r) {
-                                              return m.Send_GetBranchListRequest(r);
-                                          }),
-        fixedCase<GetFriendIdListRequest_t>("friend ids", "GetFriendIdList", 4, 5,
-                                            [](QUserManger& m, GetFriendIdListRequest_t r) {
-                                                return m.Send_GetFriendIdListRequest(r);
-                                            }),
-        fixedCase<DeleteFrientRequest_t>(
+        Cases::fixed<GetFriendIdListRequest_t>("friend ids", "GetFriendIdList", 4, 5,
+                                               [](QUserManger& m, GetFriendIdListRequest_t r) {
+                                                   return m.Send_GetFriendIdListRequest(r);
+                                               }),
+        Cases::fixed<DeleteFrientRequest_t>(
             "delete friend", "DeleteFrient", 7, 6,
             [](QUserManger& m, DeleteFrientRequest_t r) { return m.Send_DeleteFrientRequest(r); }),
-        fixedCase<ChangeBranchRequest_t>(
+        Cases::fixed<ChangeBranchRequest_t>(
             "change branch", "ChangeBranch", 8, 7,
             [](QUserManger& m, ChangeBranchRequest_t r) { return m.Send_ChangeBranchRequest(r); }),
-        fixedCase<GetUserInfoRequest_t>(
+        Cases::fixed<GetUserInfoRequest_t>(
             "user info", "GetUserInfo", 9, 8,
             [](QUserManger& m, GetUserInfoRequest_t r) { return m.Send_GetUserInfoRequest(r); }),
-        fixedCase<UpdateFriendRemarkRequest_t>("friend remark", "UpdateFriendRemark", 10, 9,
-                                               [](QUserManger& m, UpdateFriendRemarkRequest_t r) {
-                                                   return m.Send_UpdateFriendRemarkRequest(r);
-                                               }),
-        fixedCase<UpdateOnlineStateRequest_t>("own state", "UpdateOnlineState", 12, 10,
-                                              [](QUserManger& m, UpdateOnlineStateRequest_t r) {
-                                                  return m.Send_UpdateOnlineStateRequest(r);
-                                              }),
-        fixedCase<SendMsgRequest_t>(
+        Cases::fixed<UpdateFriendRemarkRequest_t>(
+            "friend remark", "UpdateFriendRemark", 10, 9,
+            [](QUserManger& m, UpdateFriendRemarkRequest_t r) {
+                return m.Send_UpdateFriendRemarkRequest(r);
+            }),
+        Cases::fixed<UpdateOnlineStateRequest_t>("own state", "UpdateOnlineState", 12, 10,
+                                                 [](QUserManger& m, UpdateOnlineStateRequest_t r) {
+                                                     return m.Send_UpdateOnlineStateRequest(r);
+                                                 }),
+        Cases::fixed<SendMsgRequest_t>(
             "private message", "SendMessage", 13, 11,
             [](QUserManger& m, SendMsgRequest_t r) { return m.Send_SendMessageRequest(r); }),
-        fixedCase<HistoryMessageRequest_t>("history", "GetHistoryMessage", 15, 12,
-                                           [](QUserManger& m, HistoryMessageRequest_t r) {
-                                               return m.Send_GetHistoryMessageRequest(r);
-                                           }),
-        fixedCase<HistoryGroupMessageRequest_t>("group history", "GetHistoryGroupMessage", 16, 13,
-                                                [](QUserManger& m, HistoryGroupMessageRequest_t r) {
-                                                    return m.SendMsg_GetHistoryGroupMessageRequest(
-                                                        r);
-                                                }),
-        fixedCase<UpdateUserInfo_t>(
+        Cases::fixed<HistoryMessageRequest_t>("history", "GetHistoryMessage", 15, 12,
+                                              [](QUserManger& m, HistoryMessageRequest_t r) {
+                                                  return m.Send_GetHistoryMessageRequest(r);
+                                              }),
+        Cases::fixed<HistoryGroupMessageRequest_t>(
+            "group history", "GetHistoryGroupMessage", 16, 13,
+            [](QUserManger& m, HistoryGroupMessageRequest_t r) {
+                return m.SendMsg_GetHistoryGroupMessageRequest(r);
+            }),
+        Cases::fixed<UpdateUserInfo_t>(
             "profile", "UpdateUserInfo", 20, 14,
             [](QUserManger& m, UpdateUserInfo_t r) { return m.Send_UpdateUserInfoResquest(r); }),
-        fixedCase<UpdateUserMoodRequest_t>("mood", "UpdateUserMood", 21, 15,
-                                           [](QUserManger& m, UpdateUserMoodRequest_t r) {
-                                               return m.Send_UpdateUserMoodRequest(r);
-                                           }),
-        fixedCase<UpdateUserNickNameRequest_t>("nickname", "UpdateUserNickname", 22, 16,
-                                               [](QUserManger& m, UpdateUserNickNameRequest_t r) {
-                                                   return m.Send_UpdateUserNicknameResquest(r);
-                                               }),
-        fixedCase<UpdateAvatarRequest_t>("avatar", "UpdateUserAvatar", 23, 17,
-                                         [](QUserManger& m, UpdateAvatarRequest_t r) {
-                                             return m.Send_UpdateUserAvatarResquest(r);
-                                         }),
-        fixedCase<AddFriendRequest_t>(
+        Cases::fixed<UpdateUserMoodRequest_t>("mood", "UpdateUserMood", 21, 15,
+                                              [](QUserManger& m, UpdateUserMoodRequest_t r) {
+                                                  return m.Send_UpdateUserMoodRequest(r);
+                                              }),
+        Cases::fixed<UpdateUserNickNameRequest_t>("nickname", "UpdateUserNickname", 22, 16,
+                                                  [](QUserManger& m,
+                                                     UpdateUserNickNameRequest_t r) {
+                                                      return m.Send_UpdateUserNicknameResquest(r);
+                                                  }),
+        Cases::fixed<UpdateAvatarRequest_t>("avatar", "UpdateUserAvatar", 23, 17,
+                                            [](QUserManger& m, UpdateAvatarRequest_t r) {
+                                                return m.Send_UpdateUserAvatarResquest(r);
+                                            }),
+        Cases::fixed<AddFriendRequest_t>(
             "add friend", "AddFriend", kNoKey, 18,
             [](QUserManger& m, AddFriendRequest_t r) { return m.Send_AddFriendRequest(r); }),
-        fixedCase<AddFriendConfirmRequest_t>("confirm friend", "AddFriendConfirm", kNoKey, 19,
-                                             [](QUserManger& m, AddFriendConfirmRequest_t r) {
-                                                 return m.Send_AddFriendConfirmRequest(r);
-                                             }),
-        fixedCase<SetFriendSettingRequest_t>("friend setting", "SetFriendSetting", kNoKey, 20,
-                                             [](QUserManger& m, SetFriendSettingRequest_t r) {
-                                                 return m.Send_FriendSettingRequest(r);
-                                             }),
-        fixedCase<FriendVerificationRequest_t>("verification", "FriendVerification", kNoKey, 21,
-                                               [](QUserManger& m, FriendVerificationRequest_t r) {
-                                                   return m.Send_FriendVerificationRequest(r);
-                                               }),
-        fixedCase<GetFriendSettingRequest_t>("get friend setting", "GetFriendSetting", kNoKey, 22,
-                                             [](QUserManger& m, GetFriendSettingRequest_t r) {
-                                                 return m.Send_GetFriendSettingRequest(r);
-                                             }),
-        fixedCase<FriendVerificationResponse_t>("verification answer", "", kNoKey, 23,
-                                                [](QUserManger& m, FriendVerificationResponse_t r) {
-                                                    return m.Send_FriendVerificationResponse(r);
+        Cases::fixed<AddFriendConfirmRequest_t>("confirm friend", "AddFriendConfirm", kNoKey, 19,
+                                                [](QUserManger& m, AddFriendConfirmRequest_t r) {
+                                                    return m.Send_AddFriendConfirmRequest(r);
                                                 }),
-        fixedCase<GetAttentionIDListRequest_t>("attention list", "", kNoKey, 24,
-                                               [](QUserManger& m, GetAttentionIDListRequest_t r) {
-                                                   return m.Send_GetAttentionIDListRequest(r);
-                                               }),
-        fixedCase<SetAttentionRequest_t>(
+        Cases::fixed<SetFriendSettingRequest_t>("friend setting", "SetFriendSetting", kNoKey, 20,
+                                                [](QUserManger& m, SetFriendSettingRequest_t r) {
+                                                    return m.Send_FriendSettingRequest(r);
+                                                }),
+        Cases::fixed<FriendVerificationRequest_t>("verification", "FriendVerification", kNoKey, 21,
+                                                  [](QUserManger& m,
+                                                     FriendVerificationRequest_t r) {
+                                                      return m.Send_FriendVerificationRequest(r);
+                                                  }),
+        Cases::fixed<GetFriendSettingRequest_t>("get friend setting", "GetFriendSetting", kNoKey,
+                                                22,
+                                                [](QUserManger& m, GetFriendSettingRequest_t r) {
+                                                    return m.Send_GetFriendSettingRequest(r);
+                                                }),
+        Cases::fixed<FriendVerificationResponse_t>(
+            "verification answer", "", kNoKey, 23,
+            [](QUserManger& m, FriendVerificationResponse_t r) {
+                return m.Send_FriendVerificationResponse(r);
+            }),
+        Cases::fixed<GetAttentionIDListRequest_t>(
+            "attention list", "", kNoKey, 24,
+            [](QUserManger& m,
+               GetAttentionIDListRequest_t r) { return m.Send_GetAttentionIDListRequest(r); }),
+        Cases::fixed<SetAttentionRequest_t>(
             "attention", "", kNoKey, 25,
             [](QUserManger& m, SetAttentionRequest_t r) { return m.Send_SetAttentionRequest(r); }),
-        fixedCase<SetAuthorityRequest_t>(
+        Cases::fixed<SetAuthorityRequest_t>(
             "authority", "", kNoKey, 26,
             [](QUserManger& m, SetAuthorityRequest_t r) { return m.Send_SetAuthorityRequest(r); }),
     };

@@ -24,132 +24,111 @@ namespace {
 constexpr int kNoKey = -1;
 constexpr int kHighestKey = 41;
 
-template <typename T> T patterned(int seed)
-{
-    T record;
-    auto* bytes = reinterpret_cast<unsigned char*>(&record);
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        bytes[i] = static_cast<unsigned char>(seed * 29 + i * 5 + 3);
-    }
-    return record;
-}
-
-struct RequestCase
-{
-    const char* name;
-    const char* operation; // empty: nothing is sent
-    int key;
-    std::function<int(QGroupManger&)> send;
-    std::string bytes;
-};
-
-template <typename T, typename Send>
-RequestCase fixedCase(const char* name, const char* operation, int key, int seed, Send send)
-{
-    const T record = patterned<T>(seed);
-    return {name, operation, key, [record, send](QGroupManger& m) { return send(m, record); },
-            bytesOf(record)};
-}
+using RequestCase = imtest::RequestCase<QGroupManger>;
+using Cases = imtest::RequestCases<QGroupManger>;
 
 std::vector<RequestCase> requestCases()
 {
     std::vector<RequestCase> cases = {
-        fixedCase<CreateGroupRequest_t>(
+        Cases::fixed<CreateGroupRequest_t>(
             "create", "CreateGroup", 30, 1,
             [](QGroupManger& m, CreateGroupRequest_t r) { return m.Send_CreateGroupRequest(r); }),
-        fixedCase<DropGroupRequest_t>(
+        Cases::fixed<DropGroupRequest_t>(
             "drop", "DropGroup", 31, 2,
             [](QGroupManger& m, DropGroupRequest_t r) { return m.Send_DropGroupRequest(r); }),
-        fixedCase<GetGroupCardRequest_t>(
+        Cases::fixed<GetGroupCardRequest_t>(
             "card", "GetGroupCard", 37, 3,
             [](QGroupManger& m, GetGroupCardRequest_t r) { return m.Send_GetGroupCardRequest(r); }),
-        fixedCase<GetGroupInfoRequest_t>(
+        Cases::fixed<GetGroupInfoRequest_t>(
             "info", "GetGroupInfo", 35, 4,
             [](QGroupManger& m, GetGroupInfoRequest_t r) { return m.Send_GetGroupInfoRequest(r); }),
-        fixedCase<GetGroupListRequest_t>(
+        Cases::fixed<GetGroupListRequest_t>(
             "list", "GetGroupList", 6, 5,
             [](QGroupManger& m, GetGroupListRequest_t r) { return m.Send_GetGroupListRequest(r); }),
-        fixedCase<GetGroupOptionRequest_t>("options", "GetGroupOption", 39, 6,
-                                           [](QGroupManger& m, GetGroupOptionRequest_t r) {
-                                               return m.Send_GetGroupOptionRequest(r);
-                                           }),
-        fixedCase<JoinGroupRequest_t>(
+        Cases::fixed<GetGroupOptionRequest_t>("options", "GetGroupOption", 39, 6,
+                                              [](QGroupManger& m, GetGroupOptionRequest_t r) {
+                                                  return m.Send_GetGroupOptionRequest(r);
+                                              }),
+        Cases::fixed<JoinGroupRequest_t>(
             "join", "JoinGroup", 24, 7,
             [](QGroupManger& m, JoinGroupRequest_t r) { return m.Send_JoinGroupRequest(r); }),
-        fixedCase<KickoutGroupMemberInfo_t>("kick out", "KickoutGroupMember", 28, 8,
-                                            [](QGroupManger& m, KickoutGroupMemberInfo_t r) {
-                                                return m.Send_KickoutGroupMemberRequest(r);
-                                            }),
-        fixedCase<QuitGroupRequest_t>(
+        Cases::fixed<KickoutGroupMemberInfo_t>("kick out", "KickoutGroupMember", 28, 8,
+                                               [](QGroupManger& m, KickoutGroupMemberInfo_t r) {
+                                                   return m.Send_KickoutGroupMemberRequest(r);
+                                               }),
+        Cases::fixed<QuitGroupRequest_t>(
             "quit", "QuitGroup", 25, 9,
             [](QGroupManger& m, QuitGroupRequest_t r) { return m.Send_QuitGroupRequest(r); }),
-        fixedCase<SendGroupMsgRequest_t>(
+        Cases::fixed<SendGroupMsgRequest_t>(
             "group message", "SendGroupMsg", 14, 10,
             [](QGroupManger& m, SendGroupMsgRequest_t r) { return m.Send_SendGroupMsgRequest(r); }),
-        fixedCase<SetGroupManagerInfo_t>("manager", "SetGroupManager", 29, 11,
-                                         [](QGroupManger& m, SetGroupManagerInfo_t r) {
-                                             return m.Send_SetGroupManagerRequest(r);
-                                         }),
-        fixedCase<SetGroupMsgModeRequest_t>("message mode", "SetGroupMsgMode", 40, 12,
-                                            [](QGroupManger& m, SetGroupMsgModeRequest_t r) {
-                                                return m.Send_SetGroupMsgModeRequest(r);
+        Cases::fixed<SetGroupManagerInfo_t>("manager", "SetGroupManager", 29, 11,
+                                            [](QGroupManger& m, SetGroupManagerInfo_t r) {
+                                                return m.Send_SetGroupManagerRequest(r);
                                             }),
-        fixedCase<SetGroupTalkModeRequest_t>("talk mode", "SetGroupTalkMode", 41, 13,
-                                             [](QGroupManger& m, SetGroupTalkModeRequest_t r) {
-                                                 return m.Send_SetGroupTalkModeRequest(r);
-                                             }),
-        fixedCase<UpdateGroupCardRequest_t>("update card", "UpdateGroupCard", 38, 14,
-                                            [](QGroupManger& m, UpdateGroupCardRequest_t r) {
-                                                return m.Send_UpdateGroupCardRequest(r);
-                                            }),
-        fixedCase<UpdateGroupInfo_t>(
+        Cases::fixed<SetGroupMsgModeRequest_t>("message mode", "SetGroupMsgMode", 40, 12,
+                                               [](QGroupManger& m, SetGroupMsgModeRequest_t r) {
+                                                   return m.Send_SetGroupMsgModeRequest(r);
+                                               }),
+        Cases::fixed<SetGroupTalkModeRequest_t>("talk mode", "SetGroupTalkMode", 41, 13,
+                                                [](QGroupManger& m, SetGroupTalkModeRequest_t r) {
+                                                    return m.Send_SetGroupTalkModeRequest(r);
+                                                }),
+        Cases::fixed<UpdateGroupCardRequest_t>("update card", "UpdateGroupCard", 38, 14,
+                                               [](QGroupManger& m, UpdateGroupCardRequest_t r) {
+                                                   return m.Send_UpdateGroupCardRequest(r);
+                                               }),
+        Cases::fixed<UpdateGroupInfo_t>(
             "update info", "UpdateGroupInfo", 33, 15,
             [](QGroupManger& m, UpdateGroupInfo_t r) { return m.Send_UpdateGroupInfoRequest(r); }),
-        fixedCase<UpdateGroupNotice_t>("notice", "UpdateGroupNotice", 36, 16,
-                                       [](QGroupManger& m, UpdateGroupNotice_t r) {
-                                           return m.Send_UpdateGroupNoticeRequest(r);
-                                       }),
-        fixedCase<UpdateGroupSettingRequest_t>("setting", "UpdateGroupSetting", 34, 17,
-                                               [](QGroupManger& m, UpdateGroupSettingRequest_t r) {
-                                                   return m.Send_UpdateGroupSettingRequest(r);
-                                               }),
-        fixedCase<UpdateGroupUserRemarkInfo_t>("member remark", "UpdateGroupUserRemark", 32, 18,
-                                               [](QGroupManger& m, UpdateGroupUserRemarkInfo_t r) {
-                                                   return m.Send_UpdateGroupUserRemarkRequest(r);
-                                               }),
-        fixedCase<GetGroupManagerListRequest_t>(
-            "manager list", "GetGroupManagerList", kNoKey, 19,
-            [](QGroupManger& m, GetGroupManagerListRequest_t r) {
-                return m.SendMsg_GetGroupManagerListRequest(r);
+        Cases::fixed<UpdateGroupNotice_t>("notice", "UpdateGroupNotice", 36, 16,
+                                          [](QGroupManger& m, UpdateGroupNotice_t r) {
+                                              return m.Send_UpdateGroupNoticeRequest(r);
+                                          }),
+        Cases::fixed<UpdateGroupSettingRequest_t>(
+            "setting", "UpdateGroupSetting", 34, 17,
+            [](QGroupManger& m, UpdateGroupSettingRequest_t r) {
+                return m.Send_UpdateGroupSettingRequest(r);
             }),
-        fixedCase<JoinGroupConfirmRequest_t>("join confirm", "JoinGroupConfirm", kNoKey, 20,
-                                             [](QGroupManger& m, JoinGroupConfirmRequest_t r) {
-                                                 return m.SendMsg_JoinGroupConfirmRequest(r);
-                                             }),
-        fixedCase<JoinGroupVerifyRequest_t>("join verify", "JoinGroupVerify", kNoKey, 21,
-                                            [](QGroupManger& m, JoinGroupVerifyRequest_t r) {
-                                                return m.SendMsg_JoinGroupVerifyRequest(r);
-                                            }),
-        fixedCase<GetGroupUserInfoRequest_t>("member info", "", kNoKey, 22,
-                                             [](QGroupManger& m, GetGroupUserInfoRequest_t r) {
-                                                 return m.Send_GetGroupUserInfoRequest(r);
-                                             }),
-        fixedCase<GroupVerificationRequest_t>("verification", "", kNoKey, 23,
-                                              [](QGroupManger& m, GroupVerificationRequest_t r) {
-                                                  return m.Send_GroupVerificationRequest(r);
-                                              }),
-        fixedCase<GroupVerificationResponse_t>("verification answer", "", kNoKey, 24,
-                                               [](QGroupManger& m, GroupVerificationResponse_t r) {
-                                                   return m.Send_GroupVerificationResponse(r);
+        Cases::fixed<UpdateGroupUserRemarkInfo_t>(
+            "member remark", "UpdateGroupUserRemark", 32, 18,
+            [](QGroupManger& m, UpdateGroupUserRemarkInfo_t r) {
+                return m.Send_UpdateGroupUserRemarkRequest(r);
+            }),
+        Cases::fixed<GetGroupManagerListRequest_t>(
+            "manager list", "GetGroupManagerList",
+            kNoKey, 19,
+            [](QGroupManger& m,
+               GetGroupManagerListRequest_t r) { return m.SendMsg_GetGroupManagerListRequest(r); }),
+        Cases::fixed<JoinGroupConfirmRequest_t>("join confirm", "JoinGroupConfirm", kNoKey, 20,
+                                                [](QGroupManger& m, JoinGroupConfirmRequest_t r) {
+                                                    return m.SendMsg_JoinGroupConfirmRequest(r);
+                                                }),
+        Cases::fixed<JoinGroupVerifyRequest_t>("join verify", "JoinGroupVerify", kNoKey, 21,
+                                               [](QGroupManger& m, JoinGroupVerifyRequest_t r) {
+                                                   return m.SendMsg_JoinGroupVerifyRequest(r);
                                                }),
-        fixedCase<SetGroupUserGagRequest_t>("gag", "", kNoKey, 25,
-                                            [](QGroupManger& m, SetGroupUserGagRequest_t r) {
-                                                return m.Send_SetGroupUserGagRequest(r);
-                                            }),
-        fixedCase<UpdateGroupRemarkRequest_t>("group remark", "", kNoKey, 26,
-                                              [](QGroupManger& m, UpdateGroupRemarkRequest_t r) {
-                                                  return m.Send_UpdateGroupRemarkRequest(r);
-                                              }),
+        Cases::fixed<GetGroupUserInfoRequest_t>("member info", "", kNoKey, 22,
+                                                [](QGroupManger& m, GetGroupUserInfoRequest_t r) {
+                                                    return m.Send_GetGroupUserInfoRequest(r);
+                                                }),
+        Cases::fixed<GroupVerificationRequest_t>("verification", "", kNoKey, 23,
+                                                 [](QGroupManger& m, GroupVerificationRequest_t r) {
+                                                     return m.Send_GroupVerificationRequest(r);
+                                                 }),
+        Cases::fixed<GroupVerificationResponse_t>(
+            "verification answer", "", kNoKey, 24,
+            [](QGroupManger& m, GroupVerificationResponse_t r) {
+                return m.Send_GroupVerificationResponse(r);
+            }),
+        Cases::fixed<SetGroupUserGagRequest_t>("gag", "", kNoKey, 25,
+                                               [](QGroupManger& m, SetGroupUserGagRequest_t r) {
+                                                   return m.Send_SetGroupUserGagRequest(r);
+                                               }),
+        Cases::fixed<UpdateGroupRemarkRequest_t>("group remark", "", kNoKey, 26,
+                                                 [](QGroupManger& m, UpdateGroupRemarkRequest_t r) {
+                                                     return m.Send_UpdateGroupRemarkRequest(r);
+                                                 }),
     };
     // The message-mode request with its extra value reaches the same
     // operation as the message-mode request, without that value.

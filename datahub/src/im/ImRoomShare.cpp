@@ -27,20 +27,20 @@ bool roomTakePrivateMessage(qint64 senderId, const QString& text)
         return true;
     }
     room->m_strPriChatMsg = text;
+    room->m_pendingPriChatMsgs[senderId].append(text);
     return false;
 }
 
-QString roomStorePartner(const PRICHATUSER_INFO& partner, qint64 pendingSender)
+QStringList roomStorePartner(const PRICHATUSER_INFO& partner)
 {
     ShowDataManager* const room = ShowDataManager::instance();
     QMutexLocker locker(&roomShareLock(*room));
     room->m_nPriChatUserId = partner.m_nUserID;
     room->m_priChatUserMap.insert(partner.m_nUserID, partner);
-    if (pendingSender != partner.m_nUserID) {
-        return QString();
+    const QStringList pending = room->m_pendingPriChatMsgs.take(partner.m_nUserID);
+    if (!pending.isEmpty()) {
+        room->m_strPriChatMsg.clear();
     }
-    QString pending;
-    pending.swap(room->m_strPriChatMsg);
     return pending;
 }
 

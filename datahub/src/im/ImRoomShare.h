@@ -9,19 +9,21 @@
 #include "DataHubRecords.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace detail {
 
 // A private message inside a room from `senderId`. When the sender is a
 // known partner it becomes the current partner and true is returned; when it
-// is not, the sender becomes the current partner, `text` the pending text,
-// and false is returned (the caller asks for the sender's address).
+// is not, the sender becomes the current partner, `text` joins the sender's
+// waiting texts, and false is returned (the caller asks for the sender's
+// address).
 bool roomTakePrivateMessage(qint64 senderId, const QString& text);
 
 // A partner described by an online-state answer: stored (replacing an
-// earlier record) and made the current partner. Returns the pending text when
-// it was left by this partner, and clears it; otherwise an empty text.
-QString roomStorePartner(const PRICHATUSER_INFO& partner, qint64 pendingSender);
+// earlier record) and made the current partner. Returns the texts this
+// partner left while his address was unknown, oldest first, and forgets them.
+QStringList roomStorePartner(const PRICHATUSER_INFO& partner);
 
 // The own user's id in the room.
 qint64 roomOwnUserId();

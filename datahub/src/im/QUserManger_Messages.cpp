@@ -91,10 +91,6 @@ void QUserManger::receiveRoomPrivateMessage(qint64 senderId, const QString& text
         return;
     }
     // An unknown partner: the text waits for the partner's address.
-    {
-        QMutexLocker locker(&m_dataMutex);
-        m_nPendingRoomMessageSender = senderId;
-    }
     GetUserOnlineStateRequest_t request{};
     request.user_count = 1;
     request.user_id[0] = static_cast<quint64>(senderId);
@@ -113,20 +109,14 @@ void QUserManger::receiveRoomPartner(const GetUserOnlineStateResponse_t& head, c
     partner.m_strMtsAddress = detail::blockText(entry.mts_ip);
     partner.m_nMtsPort = static_cast<int>(entry.mts_port);
 
-    qint64 pendingSender = 0;
-    {
-        QMutexLocker locker(&m_dataMutex);
-        pendingSender = m_nPendingRoomMessageSender;
-        if (pendingSender == partner.m_nUserID) {
-            m_nPendingRoomMessageSender = 0;
-        }
-    }
-    // A waiting text is shown once, and only as its own sender's.
-    const QString pending = detail::roomStorePartner(partner, pendingSender);
+    // Waiting texts are shown once each, in order, and only as their own
+    // sender's.
+    const QStringList pending = detail::roomStorePartner(partner);
     DataIntActGlobalSignal* const room = DataIntActGlobalSignal::instance();
     room->UpdateUI_GetUserOnlineStateResponse();
-    if (!pending.isEmpty()) {
-        room->UpDataUI_RecvPrivateChatMsg(partner.m_nUserID, detail::roomOwnUserId(), pending);
+    const qint64 ownId = detail::roomOwnUserId();
+    for (const QString& text : pending) {
+        room->UpDataUI_RecvPrivateChatMsg(partner.m_nUserID, ownId, text);
     }
 }
 

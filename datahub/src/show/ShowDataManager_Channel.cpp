@@ -11,6 +11,7 @@
 #include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/AnchorNotice.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowDataManager_ChannelSettings.h"
 #include "show/room1/RoomRequests.h"
@@ -264,38 +265,16 @@ void ShowDataManager::RecvMsg_NotifySetAnchorInfo(SetAnchorInfoNotify_s res, int
     if (err_no != 0) {
         return;
     }
-    const qint64 anchorId = static_cast<qint64>(res.user_id);
-    const QJsonObject decoration =
-        room1::detail::jsonObjectOf(res.anchor_rear_light_icon, sizeof(res.anchor_rear_light_icon));
-    const int liveNotify = isLiveNotifyAnchor(anchorId) ? 1 : 0;
+    const int liveNotify = isLiveNotifyAnchor(static_cast<qint64>(res.user_id)) ? 1 : 0;
     ANCHOR_INFO anchor;
     {
         QMutexLocker locker(&m_roomRecordMutex);
-        ANCHOR_INFO& a = m_curAnchorInfo;
-        a.m_nUserID = anchorId;
-        a.m_Anchor_id = anchorId;
-        a.m_strAnchorText = room1::detail::utf8Text(res.anchor_calias);
-        // Only the decoration text gives the anchor type here.
-        if (const auto vip = room1::detail::decorationNumber(decoration, "viplevel")) {
-            a.m_nVipLevel = *vip;
-        }
-        if (const auto noble = room1::detail::decorationNumber(decoration, "noblelevel")) {
-            a.m_nNobleLevel = *noble;
-        }
-        if (const auto anchorType = room1::detail::decorationNumber(decoration, "anchortype")) {
-            a.m_nAnchorType = TransferAnchorType(*anchorType);
-        }
-        a.m_nAnchorValue1 = static_cast<int>(static_cast<quint32>(res.anchor_union_id));
-        a.m_nAnchorValue2 = static_cast<qint64>(res.anchor_grow_level);
-        a.m_nAnchorLevel = static_cast<int>(static_cast<quint32>(res.anchor_grow_level));
-        a.m_nAnchorValue3 = static_cast<qint64>(res.anchor_grow_value);
-        detail::copyBounded(a.m_szAnchorData, res.anchor_header_pic_id,
-                            sizeof(res.anchor_header_pic_id));
-        a.m_nAnchorValue6 = static_cast<int>(static_cast<quint32>(res.anchor_live_notify_total));
-        a.m_nAnchorValue5 = static_cast<qint64>(res.anchor_rose_total);
-        a.m_nLumonum = static_cast<qint64>(res.lumoid);
-        a.m_nRoomValue5 = liveNotify;
-        anchor = a;
+        detail::fillAnchorFromNotice(m_curAnchorInfo, res, liveNotify);
+        // Only the decoration text gives the anchor type here; this notice
+        // also carries the anchor's level.
+        m_curAnchorInfo.m_nAnchorLevel =
+            static_cast<int>(static_cast<quint32>(res.anchor_grow_level));
+        anchor = m_curAnchorInfo;
     }
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_BeSetLiveNotifyMe(anchor.m_nRoomValue5, anchor.m_Anchor_id);

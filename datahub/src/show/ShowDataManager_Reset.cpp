@@ -1,7 +1,7 @@
 // Back to "no room open".
 
+#include "HttpReqAndRes.h"
 #include "ShowDataManager.h"
-
 #include "managers/TopicLog.h"
 
 #include <QMutexLocker>
@@ -11,9 +11,16 @@ void ShowDataManager::ResetShowDate()
     m_nGetUserInfoCount = 0;
     m_nKickUserId = 0;
     m_nKickDuration = 0;
-    m_strBroadcast.clear();
-    m_strSearchUrl.clear();
-    m_recordChannelList.clear();
+    {
+        QMutexLocker locker(&m_broadcastMutex);
+        m_strBroadcast.clear();
+    }
+    {
+        // Written by the web replies' threads under the reply-data lock.
+        QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+        m_strSearchUrl.clear();
+        m_recordChannelList.clear();
+    }
     {
         QMutexLocker locker(&m_roomRecordMutex);
         m_curChannelInfo.InitData();
@@ -25,6 +32,7 @@ void ShowDataManager::ResetShowDate()
         m_nPriChatUserId = 0;
         m_priChatUserMap.clear();
         m_strPriChatMsg.clear();
+        m_pendingPriChatMsgs.clear();
         m_groupIdList.clear();
         m_groupIdList2.clear();
     }
@@ -78,7 +86,10 @@ void ShowDataManager::ResetShowDate()
     m_nChannelBlackListPart = 0;
     m_nUserBlackListPart = 0;
     m_nLiveNotifyState = 0;
-    m_channelUnionMap.clear();
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        m_channelUnionMap.clear();
+    }
     m_nMicStateFlag = 0;
     m_nOperateCallbackCount = 0;
     m_bConnectMic = false;
@@ -88,8 +99,8 @@ void ShowDataManager::ResetShowDate()
     m_nHeartCount = 0;
     m_GUID = 0;
 
-    detail::writeTopicLog(QStringLiteral("Leaveroom.txt"),
-                          QStringLiteral("ShowDataManager::ResetShowDate()-->初始化m_GUID[%1]")
-                              .arg(m_GUID),
-                          "showdatamanager.cpp", __LINE__);
+    detail::writeTopicLog(
+        QStringLiteral("Leaveroom.txt"),
+        QStringLiteral("ShowDataManager::ResetShowDate()-->初始化m_GUID[%1]").arg(m_GUID),
+        "showdatamanager.cpp", __LINE__);
 }

@@ -40,6 +40,43 @@ template <typename T> std::string bytesOf(const T& record)
     return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
 }
 
+// A record whose every byte is set from `seed`, so that a field copied to the
+// wrong place or left out shows up when the bytes are compared.
+template <typename T> T patterned(int seed)
+{
+    T record;
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        bytes[i] = static_cast<unsigned char>(seed * 31 + i * 7 + 1);
+    }
+    return record;
+}
+
+// One row of a manager's request table: the manager's call, the network
+// operation it must reach (empty: nothing is sent), the sequence key it is
+// stored under and the record bytes the operation must receive.
+template <typename Manager> struct RequestCase
+{
+    const char* name;
+    const char* operation;
+    int key;
+    std::function<int(Manager&)> send;
+    std::string bytes;
+};
+
+template <typename Manager> struct RequestCases
+{
+    // A row whose record is a patterned `T` passed unchanged by `send`.
+    template <typename T, typename Send>
+    static RequestCase<Manager> fixed(const char* name, const char* operation, int key, int seed,
+                                      Send send)
+    {
+        const T record = patterned<T>(seed);
+        return {name, operation, key, [record, send](Manager& m) { return send(m, record); },
+                bytesOf(record)};
+    }
+};
+
 // A record read back from bytes (a request the fake recorded).
 template <typename T> T recordOf(const std::string& bytes)
 {
