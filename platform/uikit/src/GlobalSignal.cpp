@@ -22,7 +22,15 @@ struct GlobalSignalHolder
     std::unique_ptr<GlobalSignal, Deleter> hub;
 };
 
-GlobalSignal::GlobalSignal() = default;
+GlobalSignal* pglobal_signal = GlobalSignal::instance();
+
+GlobalSignal::GlobalSignal()
+{
+    // Queued announcements carry these types across threads.
+    qRegisterMetaType<QPoint>("QPoint");
+    qRegisterMetaType<uint64>("uint64");
+}
+
 GlobalSignal::~GlobalSignal() = default;
 
 GlobalSignal* GlobalSignal::instance()
@@ -65,4 +73,47 @@ void GlobalSignal::loginCancel()
 void GlobalSignal::updateUserInfo(quint64 userId)
 {
     announce([this, userId] { emit sigUpdateUserInfo(userId); });
+}
+
+void GlobalSignal::showUserInfo(qint64 userId)
+{
+    announce([this, userId] { emit sigShowUserInfo(userId); });
+}
+
+void GlobalSignal::showUserCardInfo(qint64 userId, QPoint screenPos, bool show)
+{
+    announce([this, userId, screenPos, show] { emit sigShowUserCardInfo(userId, screenPos, show); });
+}
+
+void GlobalSignal::hideUserCardInfo()
+{
+    announce([this] { emit sigHideUserCardInfo(); });
+}
+
+void GlobalSignal::HallOpen(bool open)
+{
+    // Stored at once, so that a caller that asks right after sees its own
+    // value; the signal follows on the hub's thread.
+    m_hallOpen.storeRelease(open ? 1 : 0);
+    announce([this, open] { emit sigHallOpen(open); });
+}
+
+bool GlobalSignal::isHallOpen() const
+{
+    return m_hallOpen.loadAcquire() != 0;
+}
+
+void GlobalSignal::HallHide()
+{
+    announce([this] { emit signal_HallHide(); });
+}
+
+void GlobalSignal::HallShow()
+{
+    announce([this] { emit signal_HallShow(); });
+}
+
+void GlobalSignal::UpdateHeadPixmapForShow()
+{
+    announce([this] { emit Signal_UpdateHeadPixmapForShow(); });
 }

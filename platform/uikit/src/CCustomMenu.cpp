@@ -1,0 +1,29 @@
+#include "CCustomMenu.h"
+
+#include <QAction>
+#include <QMouseEvent>
+
+CCustomMenu::CCustomMenu(QWidget* parent)
+    : QMenu(parent)
+{
+}
+
+CCustomMenu::CCustomMenu(const QString& title, QWidget* parent)
+    : QMenu(title, parent)
+{
+}
+
+CCustomMenu::~CCustomMenu() = default;
+
+void CCustomMenu::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool inside = rect().contains(event->pos());
+    QAction* action = inside ? actionAt(event->pos()) : nullptr;
+    const bool choosesNothing =
+        inside && event->button() == Qt::LeftButton &&
+        (!action || action->isSeparator() || !action->isEnabled()) && !(action && action->menu());
+    QMenu::mouseReleaseEvent(event);
+    if (choosesNothing) {
+        emit clicked();
+    }
+}
