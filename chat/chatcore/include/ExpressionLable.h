@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ChatCoreExport.h"
+#include "GiftInfor.h"
+#include "GridWidgetPara.h"
+
+#include <QLabel>
+
+class QMovie;
+
+// One clickable picture cell of a grid: an emoticon, or a gift of the gift
+// selector (whose cells derive from this class). A press calls the owner's
+// plain callback with the cell's picture path and the owner's context.
+class CHATCORE_EXPORT ExpressionLable : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ExpressionLable(QWidget* parent = nullptr);
+    // A gift cell: keeps a copy of the gift; no callback.
+    explicit ExpressionLable(GiftInfor gift);
+    // A picture cell that plays picturePath and reports presses to cellFun.
+    ExpressionLable(QString picturePath, QString name, GridCellFun cellFun, void* context);
+    ~ExpressionLable() override;
+
+    int getIndex() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    int getType() const { return m_type; }
+    void setType(int type) { m_type = type; }
+
+    // The picture the cell shows and reports; empty for gift and plain cells.
+    QString picturePath() const { return m_picturePath; }
+    QString name() const { return m_name; }
+    const GiftInfor& gift() const { return m_gift; }
+
+    // Shows a picture (animated when the file is) and keeps its path and name.
+    void setMovieInfo(const QString& picturePath, const QString& name);
+
+signals:
+    // For owners that close their window on a choice; the cell never emits it.
+    void CloseExpressionWindow();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int m_index = -1;
+    int m_type = 0;
+    GridCellFun m_cellFun = nullptr;
+    void* m_context = nullptr;
+    GiftInfor m_gift;
+    QString m_picturePath;
+    QString m_name;
+    QMovie* m_movie = nullptr; // child of the cell
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ChatCoreExport.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QTextEdit>
+#include <QUrl>
+
+class QMovie;
+
+// The chat input box of the desktop shell's chat windows: a text editor that
+// keeps one chosen font and colour for everything typed, plays the animated
+// pictures inserted into it, and gives its content back as plain text in
+// which every picture is replaced by its tool tip (an emoticon's code).
+//
+// The setters take exactly the values that the font and emoticon panel
+// reports; sizes are pixel sizes given as text ("12" to "25").
+class CHATCORE_EXPORT RichTextEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit RichTextEdit(QWidget* parent = nullptr);
+    ~RichTextEdit() override;
+
+    void SetFontSytle(QFont f);
+    void SetFontSize(QString size);
+    void SetEditFontBold(bool on);
+    void SetTextitalic(bool on);
+    void SetTextUnderline(bool on);
+    // An invalid colour changes nothing.
+    void SetEditFontColor(QColor c);
+
+    // Inserts the picture at the cursor and plays it when the file is an
+    // animation. One player serves every copy of the same file. A picture of
+    // the library's emoticon set carries its code as tool tip.
+    void addAnimation(const QString& path);
+
+    // The players, one per animated file (children of the editor).
+    QList<QMovie*> players() const { return m_movies; }
+
+public slots:
+    void animate(int frame);
+    void FontCurrentChanged(QTextCharFormat format);
+    QString textEditToPlainText();
+
+signals:
+    void SendChatInfor();      // Alt+S
+    void ShowEmotionWindow();  // Alt+E
+    void CloseDeskShell();     // Alt+C
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void applyChosenStyle();
+
+    QList<QUrl> m_animatedUrls;
+    QList<QMovie*> m_movies;
+    QHash<QMovie*, QUrl> m_movieUrls;
+    QColor m_color;
+    QFont m_font;
+    bool m_applyingStyle = false;
+};
