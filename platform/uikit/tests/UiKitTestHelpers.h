@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <QWidget>
 
 namespace uikit_test {
@@ -27,6 +29,30 @@ inline QString writePicture(const QDir& folder, const QString& name, const QColo
     }
     return bare ? folder.filePath(name) : file;
 }
+
+// Collects the messages Qt and our code log while it lives.
+class MessageCatcher
+{
+public:
+    MessageCatcher() { m_previous = qInstallMessageHandler(&MessageCatcher::handle); }
+    ~MessageCatcher() { qInstallMessageHandler(m_previous); }
+    MessageCatcher(const MessageCatcher&) = delete;
+    MessageCatcher& operator=(const MessageCatcher&) = delete;
+
+    static QStringList& messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        messages().append(text);
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
 
 inline void sendEnter(QWidget* widget)
 {
