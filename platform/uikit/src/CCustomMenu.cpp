@@ -22,8 +22,11 @@ void CCustomMenu::mouseReleaseEvent(QMouseEvent* event)
     const bool choosesNothing =
         inside && event->button() == Qt::LeftButton &&
         (!action || action->isSeparator() || !action->isEnabled()) && !(action && action->menu());
-    QMenu::mouseReleaseEvent(event);
     if (choosesNothing) {
+        // A click that chooses nothing leaves the menu open.
+        event->accept();
         emit clicked();
+        return;
     }
+    QMenu::mouseReleaseEvent(event);
 }
