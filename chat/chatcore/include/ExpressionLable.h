@@ -4,14 +4,13 @@
 #include "GiftInfor.h"
 #include "GridWidgetPara.h"
 
-#include <QLabel>
-
-class QMovie;
+#include "LumoMovieGiftLable.h"
 
 // One clickable picture cell of a grid: an emoticon, or a gift of the gift
 // selector (whose cells derive from this class). A press calls the owner's
-// plain callback with the cell's picture path and the owner's context.
-class CHATCORE_EXPORT ExpressionLable : public QLabel
+// plain callback with the cell's picture path (the path given to
+// setMovieInfo) and the owner's context.
+class CHATCORE_EXPORT ExpressionLable : public LumoMovieGiftLable
 {
     Q_OBJECT
 
@@ -19,7 +18,8 @@ public:
     explicit ExpressionLable(QWidget* parent = nullptr);
     // A gift cell: keeps a copy of the gift; no callback.
     explicit ExpressionLable(GiftInfor gift);
-    // A picture cell that plays picturePath and reports presses to cellFun.
+    // A picture cell that plays picturePath (UiKit shows the name as its
+    // caption or tip) and reports presses to cellFun.
     ExpressionLable(QString picturePath, QString name, GridCellFun cellFun, void* context);
     ~ExpressionLable() override;
 
@@ -28,13 +28,7 @@ public:
     int getType() const { return m_type; }
     void setType(int type) { m_type = type; }
 
-    // The picture the cell shows and reports; empty for gift and plain cells.
-    QString picturePath() const { return m_picturePath; }
-    QString name() const { return m_name; }
     const GiftInfor& gift() const { return m_gift; }
-
-    // Shows a picture (animated when the file is) and keeps its path and name.
-    void setMovieInfo(const QString& picturePath, const QString& name);
 
 signals:
     // For owners that close their window on a choice; the cell never emits it.
@@ -49,7 +43,4 @@ private:
     GridCellFun m_cellFun = nullptr;
     void* m_context = nullptr;
     GiftInfor m_gift;
-    QString m_picturePath;
-    QString m_name;
-    QMovie* m_movie = nullptr; // child of the cell
 };

@@ -34,9 +34,9 @@ SharedToggles& sharedToggles()
     return toggles;
 }
 
-const QString kSkin = QStringLiteral(":/chat/skin/chatSkin/");
-
 } // namespace
+
+const QString FontBar::kSkin = QStringLiteral(":/chat/skin/chatSkin/");
 
 FontBar::FontBar(FontFunList funs, void* context, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::fontBar>()), m_funs(funs), m_context(context)
@@ -45,6 +45,8 @@ FontBar::FontBar(FontFunList funs, void* context, QWidget* parent)
     // filling reports nothing; selecting "15" below reports it once.
     m_ui->setupUi(this);
     m_ui->fontsizecomboBox->setCurrentIndex(3);
+    m_ui->textcolor->setPicName(kSkin + QStringLiteral("icon_texColor"), QStringLiteral("_hover"),
+                                QStringLiteral("_pressed"), QStringLiteral("PNG"));
 }
 
 FontBar::~FontBar() = default;

@@ -28,6 +28,9 @@ public:
     // Which shared toggle flag a button flips.
     enum class Toggle { Bold, Italic, Underline };
 
+    // Where the host program keeps the tool bar's pictures.
+    static const QString kSkin;
+
     // The style sheets a toggle button shows while its flag is on / off.
     static QString pressedStyle(const QString& objectName, const QString& picture);
     static QString normalStyle(const QString& objectName, const QString& picture);

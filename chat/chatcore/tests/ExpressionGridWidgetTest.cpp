@@ -69,7 +69,7 @@ TEST_P(ExpressionGridFill, FillsRowByRowUpToItsRows)
         }
     }
     EXPECT_EQ(placed, GetParam().placed);
-    EXPECT_EQ(grid.cells()[5]->picturePath(), folder + QStringLiteral("/p05.gif"));
+    EXPECT_EQ(grid.cells()[5]->GetMoviePath(), folder + QStringLiteral("/p05.gif"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExpressionGridFill,

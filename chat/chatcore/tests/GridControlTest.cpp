@@ -54,18 +54,18 @@ TEST_F(GridControlTest, ChatInputShapeShowsAllSixtyEmoticonsInOrder)
     const QList<ExpressionLable*> cells = grid.cells();
     ASSERT_EQ(cells.size(), 60);
     for (int i = 0; i < cells.size(); ++i) {
-        EXPECT_EQ(cells[i]->picturePath(),
+        EXPECT_EQ(cells[i]->GetMoviePath(),
                   QStringLiteral(":/exp/exp/%1.gif").arg(i + 1, 2, 10, QLatin1Char('0')));
         EXPECT_TRUE(isPlaced(cells[i])) << i;
         EXPECT_EQ(cells[i]->getIndex(), -1);
     }
     // Names as the grids keep them: a leading space except 1, 5, 53 and 60.
-    EXPECT_EQ(cells[0]->name(), QString::fromUtf8("大笑"));
-    EXPECT_EQ(cells[1]->name(), QString::fromUtf8(" 撇嘴"));
-    EXPECT_EQ(cells[4]->name(), QString::fromUtf8("惊讶"));
-    EXPECT_EQ(cells[45]->name(), QString::fromUtf8(" OK"));
-    EXPECT_EQ(cells[52]->name(), QString::fromUtf8("吻"));
-    EXPECT_EQ(cells[59]->name(), QString::fromUtf8("粑粑"));
+    EXPECT_EQ(cells[0]->GetMovieName(), QString::fromUtf8("大笑"));
+    EXPECT_EQ(cells[1]->GetMovieName(), QString::fromUtf8(" 撇嘴"));
+    EXPECT_EQ(cells[4]->GetMovieName(), QString::fromUtf8("惊讶"));
+    EXPECT_EQ(cells[45]->GetMovieName(), QString::fromUtf8(" OK"));
+    EXPECT_EQ(cells[52]->GetMovieName(), QString::fromUtf8("吻"));
+    EXPECT_EQ(cells[59]->GetMovieName(), QString::fromUtf8("粑粑"));
 }
 
 TEST_F(GridControlTest, EmptyFolderArgumentGivesTheSamePictures)
@@ -73,7 +73,7 @@ TEST_F(GridControlTest, EmptyFolderArgumentGivesTheSamePictures)
     grid.SetCallFooAndUISytle(para(5, 12), &recorder);
     EXPECT_EQ(grid.SetEmotionPic(QString()), 0);
     ASSERT_EQ(grid.cells().size(), 60);
-    EXPECT_EQ(grid.cells().last()->picturePath(), QStringLiteral(":/exp/exp/60.gif"));
+    EXPECT_EQ(grid.cells().last()->GetMoviePath(), QStringLiteral(":/exp/exp/60.gif"));
 }
 
 TEST_F(GridControlTest, CellsBeyondTheGridStayOut)
@@ -194,8 +194,8 @@ TEST(ExpressionLable, PressCallsTheCallbackWithItsOwnPathAndContext)
     EXPECT_EQ(cell.getIndex(), 4);
     EXPECT_EQ(cell.getType(), 2);
     EXPECT_EQ(closes.count(), 0);
-    ASSERT_NE(cell.movie(), nullptr);
-    EXPECT_EQ(cell.movie()->state(), QMovie::Running);
+    EXPECT_TRUE(cell.HasMovie());
+    EXPECT_TRUE(cell.IsPlaying());
 }
 
 TEST(ExpressionLable, MissingPictureStillReportsItsPath)
