@@ -1,0 +1,260 @@
+// LumoListWidget holds row widgets with values per row; its rows colour
+// their entries on hover, read their entry's data and pop up their menu.
+
+#include "LumoItemListWidget.h"
+#include "LumoListWidget.h"
+
+#include "UiKitTestHelpers.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using uikit_test::sendEnter;
+using uikit_test::sendLeave;
+
+// A row like the audience list's: it can ask for a user card.
+class CardRow : public LumoItemListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CardRow(const QString& text)
+        : LumoItemListWidget(nullptr, Qt::WindowFlags())
+    {
+        auto* layout = new QVBoxLayout(this); // owned by the row
+        layout->addWidget(new QLabel(text));  // owned by the layout's widget
+        setFixedHeight(24);
+    }
+
+    void requestCard(bool show)
+    {
+        emit ShowUserInfoCard(GetItemData(-1).toLongLong(), show);
+    }
+
+signals:
+    void ShowUserInfoCard(qlonglong userData, bool show);
+};
+
+// A user menu that learns whom it is for.
+class UserMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    qlonglong target = 0;
+
+public slots:
+    void ShowRightMenu(qlonglong nUserId) { target = nUserId; }
+};
+
+class LumoListWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        list.resize(200, 200);
+        for (int i = 0; i < 3; ++i) {
+            auto* row = new CardRow(QStringLiteral("row %1").arg(i)); // list takes it
+            rows.append(row);
+            list.InsertItem(i, row);
+            list.SetItemData(i, Q_INT64_C(1000) + i, -1);
+            list.SetItemData(i, i * 10, -2);
+        }
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+
+    void clickRow(int row)
+    {
+        const QRect rect = list.visualItemRect(list.item(row));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    LumoListWidget list;
+    QList<QPointer<CardRow>> rows;
+};
+
+TEST_F(LumoListWidgetTest, KeepsRowsAndTheirDataInOrder)
+{
+    ASSERT_EQ(list.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.GetItemWidget(i), rows[i].data());
+        EXPECT_EQ(list.GetItemData(i, -1), 1000 + i);
+        EXPECT_EQ(list.GetItemData(i, -2), i * 10);
+        EXPECT_EQ(rows[i]->GetItemData(-1).toLongLong(), 1000 + i);
+    }
+    EXPECT_EQ(list.GetItemRowFromData(1002), 2);
+    EXPECT_EQ(list.GetItemRowFromData(999), -1);
+    // Out of range: nothing, no crash.
+    EXPECT_EQ(list.GetItemWidget(3), nullptr);
+    EXPECT_EQ(list.GetItemData(-1, -1), 0);
+}
+
+TEST_F(LumoListWidgetTest, InsertingInTheMiddleShiftsTheRowsBelow)
+{
+    auto* row = new CardRow(QStringLiteral("new")); // list takes it
+    list.InsertItem(1, row);
+    list.SetItemData(1, Q_INT64_C(5000), -1);
+    EXPECT_EQ(list.GetItemWidget(1), row);
+    EXPECT_EQ(list.GetItemRowFromData(1001), 2);
+    EXPECT_EQ(list.GetItemRowFromData(5000), 1);
+    // Positions past the end append.
+    auto* last = new CardRow(QStringLiteral("last")); // list takes it
+    list.InsertItem(99, last);
+    EXPECT_EQ(list.GetItemWidget(list.count() - 1), last);
+}
+
+TEST_F(LumoListWidgetTest, SixtyFourBitValuesAreFoundWhole)
+{
+    const qint64 big = Q_INT64_C(0x100000001);
+    list.SetItemData(0, big, -1);
+    EXPECT_EQ(list.GetItemRowFromData(big), 0);
+    EXPECT_EQ(list.GetItemRowFromData(1), -1);
+}
+
+TEST_F(LumoListWidgetTest, RemovingARowDeletesItsWidgetAndUnlinksIt)
+{
+    QPointer<CardRow> removed = rows[1];
+    list.RemoveItem(1);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.GetItemRowFromData(1001), -1);
+    EXPECT_EQ(list.GetItemRowFromData(1002), 1);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return removed.isNull(); }));
+
+    list.RemoveItem(7); // out of range: nothing
+    EXPECT_EQ(list.count(), 2);
+
+    list.ClearListWidget();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return rows[0].isNull() && rows[2].isNull(); }));
+}
+
+TEST_F(LumoListWidgetTest, AClickReportsTheRowAndSelectsIt)
+{
+    const QColor selection(221, 242, 250, 255);
+    list.SetSelItemColor(selection);
+    QSignalSpy clicked(&list, &LumoListWidget::ItemData);
+
+    clickRow(2);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(list.SelectedRow(), 2);
+    EXPECT_TRUE(rows[2]->IsSelected());
+    EXPECT_EQ(list.item(2)->background().color(), selection);
+
+    clickRow(0);
+    EXPECT_EQ(clicked.at(1).at(0).toInt(), 0);
+    EXPECT_FALSE(rows[2]->IsSelected());
+    EXPECT_NE(list.item(2)->background().color(), selection);
+    EXPECT_EQ(list.item(0)->background().color(), selection);
+}
+
+TEST_F(LumoListWidgetTest, AClickOnTheRowWidgetReachesTheList)
+{
+    QSignalSpy clicked(&list, &LumoListWidget::ItemData);
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(LumoListWidgetTest, SetCurPosBgClrMarksTheRow)
+{
+    list.SetSelItemColor(Qt::yellow);
+    list.SetCurPosBgClr(list.item(1));
+    EXPECT_EQ(list.SelectedRow(), 1);
+    EXPECT_EQ(list.item(1)->background().color(), QColor(Qt::yellow));
+    list.SetCurPosBgClr(nullptr);
+    EXPECT_EQ(list.SelectedRow(), 1);
+}
+
+TEST_F(LumoListWidgetTest, HoverColoursTheEntryAndLeavingRestoresIt)
+{
+    const QColor hover(119, 130, 152);
+    rows[0]->SetCurItemBgColor(hover);
+    sendEnter(rows[0]);
+    EXPECT_EQ(list.item(0)->background().color(), hover);
+    sendLeave(rows[0]);
+    EXPECT_NE(list.item(0)->background().color(), hover);
+
+    // With a resting colour the entry returns to it.
+    rows[0]->SetOldItemBgColor(Qt::cyan);
+    sendEnter(rows[0]);
+    EXPECT_EQ(list.item(0)->background().color(), hover);
+    sendLeave(rows[0]);
+    EXPECT_EQ(list.item(0)->background().color(), QColor(Qt::cyan));
+}
+
+TEST_F(LumoListWidgetTest, ASelectedRowKeepsItsColourOnHover)
+{
+    list.SetSelItemColor(Qt::yellow);
+    rows[1]->SetCurItemBgColor(Qt::red);
+    clickRow(1);
+    sendEnter(rows[1]);
+    EXPECT_EQ(list.item(1)->background().color(), QColor(Qt::yellow));
+    sendLeave(rows[1]);
+    EXPECT_EQ(list.item(1)->background().color(), QColor(Qt::yellow));
+}
+
+TEST_F(LumoListWidgetTest, RowsRelayTheirUserCardRequests)
+{
+    QSignalSpy cards(&list, &LumoListWidget::ShowUserInfoCard);
+    rows[2]->requestCard(true);
+    rows[2]->requestCard(false);
+    ASSERT_EQ(cards.count(), 2);
+    EXPECT_EQ(cards.at(0).at(0).toLongLong(), 1002);
+    EXPECT_TRUE(cards.at(0).at(1).toBool());
+    EXPECT_FALSE(cards.at(1).at(1).toBool());
+}
+
+TEST_F(LumoListWidgetTest, ARowOutsideAListReadsNoData)
+{
+    CardRow loose(QStringLiteral("loose"));
+    EXPECT_FALSE(loose.GetItemData(-1).isValid());
+    QPointer<CardRow> row = rows[0];
+    list.RemoveItem(0);
+    if (row) {
+        EXPECT_FALSE(row->GetItemData(-1).isValid());
+    }
+}
+
+TEST_F(LumoListWidgetTest, EnteringARowReportsItsValue)
+{
+    QSignalSpy values(&list, &LumoListWidget::ItemDataValue);
+    emit list.itemEntered(list.item(1));
+    ASSERT_EQ(values.count(), 1);
+    EXPECT_EQ(values.at(0).at(0).toLongLong(), 1001);
+}
+
+TEST_F(LumoListWidgetTest, ARightClickTellsTheMenuItsTargetAndPopsItUp)
+{
+    UserMenu menu;
+    menu.addAction(QStringLiteral("私聊"));
+    rows[1]->SetItemDate(Q_INT64_C(77));
+    rows[1]->SetItemMenu(&menu);
+    QTest::mouseClick(rows[1], Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(menu.target, 77);
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return menu.isVisible(); }));
+    menu.close();
+
+    // Without a menu a right click does nothing; a deleted menu is forgotten.
+    auto gone = std::make_unique<UserMenu>();
+    rows[0]->SetItemMenu(gone.get());
+    gone.reset();
+    EXPECT_EQ(rows[0]->GetItemMenu(), nullptr);
+    QTest::mouseClick(rows[0], Qt::RightButton, {}, QPoint(5, 5));
+}
+
+} // namespace
+
+#include "LumoListWidgetTest.moc"
