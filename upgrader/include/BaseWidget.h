@@ -1,0 +1,33 @@
+#pragma once
+
+#include "UpgraderExport.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+// A frameless window with rounded corners and a coloured title band that the
+// user drags with the left mouse button.
+class UPGRADER_EXPORT BaseWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BaseWidget(QWidget* parent = nullptr);
+    ~BaseWidget() override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_pressed = false;
+    QPoint m_offset;
+    QRect m_rect;
+    QString m_text;
+    QColor m_titleColor{183, 96, 142};
+};

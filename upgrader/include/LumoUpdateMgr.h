@@ -1,0 +1,157 @@
+#pragma once
+
+#include "DataHubRecords.h"
+#include "UpdateFileReader.h"
+#include "UpgraderExport.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class LumoUpdateEnquire;
+class LumoUpdateProgress;
+class LumoUpdatePush;
+class LumoUpdateUptodate;
+class QProcess;
+
+// The client's updater. It reacts to every update answer that the data
+// library publishes (DataIntActGlobalSignal::UpdateUpdateInfo_signle): it
+// asks the user, starts at once when the update is mandatory, or says that
+// the client is up to date. An update runs on this object's own thread and
+// takes one of two roads:
+// - incremental: list the installed files ("local.xml"), fetch the server's
+//   list ("meta.xml", HTTPS only), download every changed file into the
+//   staging folder <root>/temp, copy every unchanged file beside them and
+//   start the update program, which replaces <root>/bin with the staging
+//   folder;
+// - full package: download one installation package and open it with the
+//   desktop's file handler.
+// Every downloaded file is checked against the MD5 that the server's list
+// gives for it before it is staged, placed or opened; a list whose names
+// could lead outside the root or the staging folder is refused whole.
+//
+// The object lives in the GUI thread. The roads never touch a widget
+// themselves: every dialog operation is handed to the GUI thread.
+class UPGRADER_EXPORT LumoUpdateMgr : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Created on the first call, on the GUI thread.
+    static LumoUpdateMgr* instance();
+    static bool isInstance();
+    // Deletes the manager (waiting for a run to end) and clears the pointer.
+    static void release();
+
+    static LumoUpdateMgr* m_pUpdateInstance;
+
+    ~LumoUpdateMgr() override;
+
+    // Asks the web API for the update information; the answer arrives later
+    // through slot_UpdateInfo.
+    void checkForUpdateManual();
+
+    // While set, an answer without update is silent; every answer clears it.
+    void SetLoginUpdateState(bool state);
+    bool GetLoginUpdateState() const;
+
+    // True (and the installation package is opened again) when the current
+    // answer demands a mandatory full-package update: the user must not log
+    // in before updating.
+    bool isMustUpdateVersion();
+    bool isNeedUpdate() const;
+    bool isMustUpdate() const;
+    bool GetUpdateType() const;
+
+    // Start the thread; nothing happens while a run is under way.
+    void beginUpdate();
+    void beginInstall();
+    void ExecuteInstallPackage();
+
+    // The installed version: key data/version of "readme.txt" in the
+    // client's bin folder.
+    QString getVersion() const;
+    void createLocalUpdateFile();
+
+    void runUpdateThread();
+    void runInstallThread();
+
+protected:
+    LumoUpdateMgr();
+
+    void run() override;
+
+    bool GetMetaFile();
+    bool GetUpdateFileList();
+    bool DownLoadUpdateExeFile();
+    bool DownLoadUpdateFile();
+    // False when an unchanged file could not be staged: the staging folder
+    // would then be incomplete and must not be handed over.
+    bool CopyLocalFile();
+    void updateLocalMetaFile();
+    // False when the update program could not be started.
+    bool startProcess();
+    QString getDownLoadDir(const QString& url) const;
+    void CreateLumoUpdateDir(const QString& path);
+    bool compareWithCurrentVersion(const QString& version) const;
+    void GetErrorState();
+
+public slots:
+    void slot_UpdateInfo();
+
+private:
+    struct PendingDownload
+    {
+        QString url;
+        QString md5;
+    };
+
+    UpdateInfoDef currentRecord() const;
+    QString applicationRoot() const;
+    QString binFolder() const;
+    QString updateFileBase() const;
+    QString updateFileUrl(const QString& key) const;
+    void ensureDownloadFolder();
+    bool downloadVerified(const QString& url, const QString& folder, const QString& md5);
+    bool verifyPackage(const QString& package);
+    void setPrompt(const QString& text) const;
+    void log(const QString& message, int line) const;
+
+    // Runs work on the GUI thread: at once when called there, else queued.
+    // With wait, returns when the work has run, or false when the manager is
+    // being destroyed before it could.
+    bool onGui(std::function<void()> work, bool wait = false);
+    void setStep(int percent);
+    void hideProgress();
+
+    std::unique_ptr<QProcess> m_pProcess;
+    std::unique_ptr<LumoUpdateEnquire> m_pEnquire;
+    std::unique_ptr<LumoUpdateProgress> m_pUpdateProgress;
+    std::unique_ptr<LumoUpdatePush> m_pPush;
+    std::unique_ptr<LumoUpdateUptodate> m_pUptodate;
+    // The progress dialog of the latest package download.
+    std::unique_ptr<LumoUpdateProgress> m_pPackageProgress;
+    UpdateFileReader m_reader;
+
+    // Filled by GetUpdateFileList, never cleared.
+    QList<PendingDownload> m_downloadList;
+    QStringList m_copyList;
+    QList<PendingDownload> m_rootFileList;
+
+    QString m_downloadDir;
+    QString m_appRoot;
+    QString m_packagePath; // guarded by m_packageMutex
+    mutable QMutex m_packageMutex;
+    // The answer a run works from, taken when the run starts.
+    UpdateInfoDef m_runRecord;
+
+    std::atomic<bool> m_bInstallType{false};
+    std::atomic<bool> m_bLoginCheck{false};
+    std::atomic<bool> m_bMandatory{false};
+    std::atomic<bool> m_stopping{false};
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DownLoadProgressInterface.h"
+#include "UpgraderExport.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class LumoUpdateProgress;
+}
+
+// Shows the steps of an update and the progress of a package download. Its
+// operations may be called from any thread: called away from the GUI thread,
+// they hand their widget work to it and return at once.
+class UPGRADER_EXPORT LumoUpdateProgress : public QWidget, public DownLoadProgressInterface
+{
+    Q_OBJECT
+
+public:
+    explicit LumoUpdateProgress(QWidget* parent = nullptr);
+    ~LumoUpdateProgress() override;
+
+    void setDownloadRange(int total) override;
+    void setDownloadValue(int received) override;
+    void showProgress() override;
+    void hideProgress() override;
+
+    void setUpdateStep(int percent);
+    void setUpdateNote(const QString& note);
+
+signals:
+    void updateProgress(int value);
+    void updateProgressLabel(QString text);
+
+public slots:
+    void openLiveUrl();
+
+private:
+    void onGui(std::function<void()> work);
+
+    std::unique_ptr<Ui::LumoUpdateProgress> ui;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "UpgraderExport.h"
+
+#include <memory>
+
+namespace Ui {
+class LumoUpdateUptodate;
+}
+
+// Tells the user that the installed client is the latest version.
+class UPGRADER_EXPORT LumoUpdateUptodate : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LumoUpdateUptodate(QWidget* parent = nullptr);
+    ~LumoUpdateUptodate() override;
+
+private slots:
+    void on_pBtn_close_clicked();
+    void on_pushButton_clicked();
+
+private:
+    std::unique_ptr<Ui::LumoUpdateUptodate> ui;
+};

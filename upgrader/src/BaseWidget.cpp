@@ -1,0 +1,48 @@
+#include "BaseWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+BaseWidget::BaseWidget(QWidget* parent) : QWidget(parent)
+{
+    setWindowFlags(Qt::FramelessWindowHint);
+}
+
+BaseWidget::~BaseWidget() = default;
+
+void BaseWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::LeftButton) {
+        m_pressed = true;
+        m_offset = event->globalPos() - pos();
+    }
+}
+
+void BaseWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    m_pressed = false;
+}
+
+void BaseWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed) {
+        move(event->globalPos() - m_offset);
+    }
+}
+
+void BaseWidget::paintEvent(QPaintEvent* event)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, width(), height()), 5, 5, Qt::AbsoluteSize);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+
+    QPainter painter(this);
+    painter.fillRect(QRect(1, 1, width() - 2, 33), m_titleColor);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawRoundedRect(QRectF(0, 0, width(), height()), 5, 5, Qt::AbsoluteSize);
+    painter.end();
+
+    QWidget::paintEvent(event);
+}

@@ -1,0 +1,35 @@
+#include "LumoUpdateEnquire.h"
+
+#include "LumoUpdateMgr.h"
+#include "QLoginManger.h"
+#include "ui_LumoUpdateEnquire.h"
+
+LumoUpdateEnquire::LumoUpdateEnquire(QWidget* parent)
+    : BaseWidget(parent), ui(std::make_unique<Ui::LumoUpdateEnquire>())
+{
+    ui->setupUi(this);
+    // A tool window that stays on top, with the system's frame.
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    ui->pBtn_close->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
+                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
+}
+
+LumoUpdateEnquire::~LumoUpdateEnquire() = default;
+
+void LumoUpdateEnquire::on_pBtn_ok_clicked()
+{
+    QLoginManger::instance()->SetLoginPromptInfo(QStringLiteral("开始更新版本"));
+    LumoUpdateMgr::instance()->beginUpdate();
+    close();
+}
+
+void LumoUpdateEnquire::on_pBtn_cancel_clicked()
+{
+    QLoginManger::instance()->SetLoginPromptInfo(QStringLiteral("现在可以登陆了"));
+    close();
+}
+
+void LumoUpdateEnquire::on_pBtn_close_clicked()
+{
+    close();
+}

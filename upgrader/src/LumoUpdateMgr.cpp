@@ -1,0 +1,267 @@
+#include "LumoUpdateMgr.h"
+
+#include "DataIntActGlobalSignal.h"
+#include "HttpDownLoadMgr.h"
+#include "HttpReqAndRes.h"
+#include "LumoUpdateEnquire.h"
+#include "LumoUpdateProgress.h"
+#include "LumoUpdatePush.h"
+#include "LumoUpdateUptodate.h"
+#include "QLoginManger.h"
+#include "QUpdateManger.h"
+#include "WebApiSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSettings>
+#include <QStringList>
+
+LumoUpdateMgr* LumoUpdateMgr::m_pUpdateInstance = nullptr;
+
+LumoUpdateMgr* LumoUpdateMgr::instance()
+{
+    // Created on the GUI thread before any other thread can reach it: the
+    // constructor builds widgets.
+    if (!m_pUpdateInstance) {
+        m_pUpdateInstance = new LumoUpdateMgr; // owned through m_pUpdateInstance; release() deletes it
+    }
+    return m_pUpdateInstance;
+}
+
+bool LumoUpdateMgr::isInstance()
+{
+    return m_pUpdateInstance != nullptr;
+}
+
+void LumoUpdateMgr::release()
+{
+    LumoUpdateMgr* manager = m_pUpdateInstance;
+    m_pUpdateInstance = nullptr;
+    delete manager;
+}
+
+LumoUpdateMgr::LumoUpdateMgr()
+    : m_pEnquire(std::make_unique<LumoUpdateEnquire>()),
+      m_pPush(std::make_unique<LumoUpdatePush>()),
+      m_pUptodate(std::make_unique<LumoUpdateUptodate>())
+{
+    QDir root(binFolder());
+    m_appRoot = root.cdUp() ? root.path() : QString();
+    DataIntActGlobalSignal::instance();
+    connect(g_pDataGloSignal, SIGNAL(UpdateUpdateInfo_signle()), this, SLOT(slot_UpdateInfo()),
+            Qt::AutoConnection);
+}
+
+LumoUpdateMgr::~LumoUpdateMgr()
+{
+    // A road that waits for the GUI thread gives up; one that is downloading
+    // ends with its download (every transfer has a time-out).
+    m_stopping = true;
+    if (isRunning()) {
+        wait();
+    }
+}
+
+void LumoUpdateMgr::checkForUpdateManual()
+{
+    QUpdateManger::instance()->GetUpdateInfo();
+}
+
+void LumoUpdateMgr::SetLoginUpdateState(bool state)
+{
+    m_bLoginCheck = state;
+}
+
+bool LumoUpdateMgr::GetLoginUpdateState() const
+{
+    return m_bLoginCheck;
+}
+
+bool LumoUpdateMgr::isMustUpdateVersion()
+{
+    const UpdateInfoDef record = currentRecord();
+    if (record.m_bResult && record.m_bInstall && record.m_bMandatory) {
+        ExecuteInstallPackage();
+        return true;
+    }
+    return false;
+}
+
+bool LumoUpdateMgr::isNeedUpdate() const
+{
+    return currentRecord().m_bResult;
+}
+
+bool LumoUpdateMgr::isMustUpdate() const
+{
+    return m_bMandatory;
+}
+
+bool LumoUpdateMgr::GetUpdateType() const
+{
+    return m_bInstallType;
+}
+
+void LumoUpdateMgr::beginUpdate()
+{
+    start(QThread::InheritPriority);
+}
+
+void LumoUpdateMgr::beginInstall()
+{
+    start(QThread::InheritPriority);
+}
+
+void LumoUpdateMgr::ExecuteInstallPackage()
+{
+    setPrompt(QStringLiteral("请先升级再登陆"));
+    QString package;
+    {
+        QMutexLocker locker(&m_packageMutex);
+        package = m_packagePath;
+    }
+    if (!package.isEmpty() && QFile::exists(package)) {
+        start(QThread::InheritPriority);
+    }
+}
+
+QString LumoUpdateMgr::getVersion() const
+{
+    const QSettings readme(binFolder() + QStringLiteral("/readme.txt"), QSettings::IniFormat);
+    return readme.value(QStringLiteral("data/version")).toString();
+}
+
+bool LumoUpdateMgr::compareWithCurrentVersion(const QString& version) const
+{
+    const QStringList installed = getVersion().split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    const QStringList offered = version.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (installed.size() != 4 || offered.size() != 4) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int mine = installed.at(i).toInt();
+        const int theirs = offered.at(i).toInt();
+        if (mine != theirs) {
+            return mine < theirs;
+        }
+    }
+    return false;
+}
+
+void LumoUpdateMgr::GetErrorState()
+{
+    QString package;
+    {
+        QMutexLocker locker(&m_packageMutex);
+        package = m_packagePath;
+    }
+    const int state = m_pProcess ? static_cast<int>(m_pProcess->state()) : 0;
+    log(QStringLiteral("下载地址 %1 erro_no %2\n").arg(package).arg(state), __LINE__);
+}
+
+void LumoUpdateMgr::slot_UpdateInfo()
+{
+    const UpdateInfoDef record = currentRecord();
+    if (record.m_bResult) {
+        if (record.m_bMandatory) {
+            m_bMandatory = true;
+            start(QThread::InheritPriority); // a run under way is not disturbed
+        } else {
+            m_bMandatory = false;
+            setPrompt(QStringLiteral("请选择是否升级"));
+            m_pEnquire->show();
+        }
+    } else if (m_bLoginCheck) {
+        m_pUptodate->hide();
+    } else {
+        m_pUptodate->show();
+    }
+    m_bLoginCheck = false;
+}
+
+void LumoUpdateMgr::run()
+{
+    m_bInstallType = currentRecord().m_bInstall;
+    if (m_bInstallType) {
+        runInstallThread();
+    } else {
+        runUpdateThread();
+    }
+}
+
+UpdateInfoDef LumoUpdateMgr::currentRecord() const
+{
+    QUpdateManger* updates = QUpdateManger::instance();
+    QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+    return updates->m_updateInfo;
+}
+
+QString LumoUpdateMgr::binFolder() const
+{
+    return WebApiSettings::installFolder();
+}
+
+QString LumoUpdateMgr::applicationRoot() const
+{
+    return m_appRoot;
+}
+
+void LumoUpdateMgr::setPrompt(const QString& text) const
+{
+    QLoginManger::instance()->SetLoginPromptInfo(text);
+}
+
+void LumoUpdateMgr::log(const QString& message, int line) const
+{
+    HttpDownLoadMgr::instance()->PrintLog(message, QStringLiteral("lumoupdatemgr"),
+                                          QString::number(line), QStringLiteral("./log"),
+                                          QStringLiteral("update.txt"));
+}
+
+bool LumoUpdateMgr::onGui(std::function<void()> work, bool wait)
+{
+    if (QThread::currentThread() == thread()) {
+        work();
+        return true;
+    }
+    auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        this,
+        [work = std::move(work), done] {
+            work();
+            done->release();
+        },
+        Qt::QueuedConnection);
+    if (!wait) {
+        return true;
+    }
+    // Wait in slices, so that a manager being destroyed (its GUI thread then
+    // waits for this thread) is never dead-locked.
+    while (!done->tryAcquire(1, 50)) {
+        if (m_stopping) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LumoUpdateMgr::setStep(int percent)
+{
+    onGui([this, percent] {
+        if (m_pUpdateProgress) {
+            m_pUpdateProgress->setUpdateStep(percent);
+        }
+    });
+}
+
+void LumoUpdateMgr::hideProgress()
+{
+    onGui([this] {
+        if (m_pUpdateProgress) {
+            m_pUpdateProgress->hide();
+        }
+    });
+}

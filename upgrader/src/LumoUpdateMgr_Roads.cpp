@@ -1,0 +1,449 @@
+// The two update roads and their steps. They run on the manager's own
+// thread; every widget operation goes through onGui.
+
+#include "DownloadFileName.h"
+#include "HttpDownLoadMgr.h"
+#include "LumoUpdateMgr.h"
+#include "LumoUpdateProgress.h"
+#include "UpdateFileTool.h"
+#include "UpdateFileWriter.h"
+#include "UpdateMetaList.h"
+#include "UpdateSettings.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
+
+using upgrader::detail::MetaItem;
+using upgrader::detail::MetaListError;
+
+namespace {
+
+const char* const kListName = "meta.xml";
+
+// A file list is only trusted when it comes over HTTPS and lands under the
+// name the road reads it from.
+bool isTrustedListUrl(const QString& url)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    return address.isValid() && address.scheme() == QLatin1String("https") &&
+           commonutil::downloadFileName(address) == QLatin1String(kListName);
+}
+
+// Puts a verified file in place: a copy beside the target first, then one
+// rename over it, so that the target is either the old or the new file.
+bool placeFile(const QString& source, const QString& target)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part)) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(),
+                            QFile::encodeName(target).toStdString(), error);
+    if (error) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile::remove(source);
+    return true;
+}
+
+} // namespace
+
+void LumoUpdateMgr::ensureDownloadFolder()
+{
+    if (m_downloadDir.isEmpty()) {
+        m_downloadDir = QDir::cleanPath(UpdateSettings::current().downloadFolder);
+    }
+    QDir().mkpath(m_downloadDir);
+}
+
+QString LumoUpdateMgr::updateFileBase() const
+{
+    const QUrl base(UpdateSettings::current().staticFileServer + QStringLiteral("/pc/Lumo/") +
+                    m_runRecord.m_strVersion + QStringLiteral("/Lumo"));
+    return base.toString(QUrl::FullyEncoded);
+}
+
+QString LumoUpdateMgr::updateFileUrl(const QString& key) const
+{
+    // Each segment is percent-encoded, so that the downloader's name for the
+    // file (the decoded last segment) is the listed FileName.
+    QString url = updateFileBase();
+    const QStringList segments =
+        key.mid(upgrader::detail::versionPlaceholder().size()).split(QLatin1Char('/'));
+    for (int i = 1; i < segments.size(); ++i) {
+        url += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segments.at(i)));
+    }
+    return url;
+}
+
+QString LumoUpdateMgr::getDownLoadDir(const QString& url) const
+{
+    const QString prefix = updateFileBase() + QStringLiteral("/bin");
+    const int cut = url.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0) {
+        return QString();
+    }
+    const QString folder = url.left(cut);
+    if (folder != prefix && !folder.startsWith(prefix + QLatin1Char('/'))) {
+        return QString(); // not below the bin tree: it has no staging folder
+    }
+    const QString below = QUrl::fromPercentEncoding(folder.mid(prefix.size()).toUtf8());
+    if (!upgrader::detail::isSafeItemPath(upgrader::detail::versionPlaceholder() +
+                                          QStringLiteral("/bin") + below)) {
+        return QString();
+    }
+    return m_appRoot + QStringLiteral("/temp") + below;
+}
+
+void LumoUpdateMgr::CreateLumoUpdateDir(const QString& path)
+{
+    // Only the containing folders are made here; the download creates the
+    // last level itself.
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
+}
+
+void LumoUpdateMgr::createLocalUpdateFile()
+{
+    if (m_downloadDir.isEmpty()) {
+        ensureDownloadFolder();
+    }
+    if (m_appRoot.isEmpty()) {
+        return;
+    }
+    const QString path = m_downloadDir + QStringLiteral("/local.xml");
+    UpdateFileWriter writer;
+    writer.open(path); // a failure shows when the list is read
+    writer.writeFileList(m_appRoot, getVersion());
+    writer.save();
+}
+
+bool LumoUpdateMgr::GetMetaFile()
+{
+    ensureDownloadFolder();
+    const QString local = m_downloadDir + QStringLiteral("/local.xml");
+    if (QFile::exists(local)) {
+        QFile::remove(local);
+    }
+    createLocalUpdateFile();
+    setStep(6);
+    const QString url = m_runRecord.m_strUpdateMetaFile;
+    if (!isTrustedListUrl(url)) {
+        log(QStringLiteral("文件列表地址不可信 %1\n").arg(url), __LINE__);
+        return false;
+    }
+    const int result = HttpDownLoadMgr::instance()->AddHttpDownTask(url, m_downloadDir, nullptr);
+    setStep(12);
+    return result == 0;
+}
+
+bool LumoUpdateMgr::GetUpdateFileList()
+{
+    // Every run plans afresh: entries of an earlier run (perhaps of another
+    // version) must never be staged over this run's files.
+    m_downloadList.clear();
+    m_copyList.clear();
+    m_rootFileList.clear();
+
+    if (!m_reader.open(m_downloadDir + QStringLiteral("/local.xml"))) {
+        return false;
+    }
+    QList<MetaItem> items;
+    const MetaListError error =
+        upgrader::detail::readMetaItems(m_downloadDir + QLatin1Char('/') + kListName, &items);
+    if (error != MetaListError::None || !upgrader::detail::isSafeVersion(m_runRecord.m_strVersion)) {
+        log(QStringLiteral("文件列表无效 %1\n").arg(static_cast<int>(error)), __LINE__);
+        m_reader.close();
+        return false;
+    }
+    const UpdateFileTool tool;
+    const int placeholder = upgrader::detail::versionPlaceholder().size();
+    for (const MetaItem& item : items) {
+        const QString key = item.key();
+        if (m_reader.hasSameFile(key, item.md5)) {
+            m_copyList.append(m_appRoot + key.mid(placeholder));
+        } else if (item.isRootItem()) {
+            m_rootFileList.append({updateFileUrl(key), item.md5});
+        } else {
+            const QString url = updateFileUrl(key);
+            const QString folder = getDownLoadDir(url);
+            if (folder.isEmpty()) {
+                m_reader.close();
+                return false;
+            }
+            const QString staged = folder + QLatin1Char('/') + item.fileName;
+            if (QFileInfo::exists(staged) && tool.fileMd5(staged) == item.md5) {
+                continue; // staged by an earlier run already
+            }
+            m_downloadList.append({url, item.md5});
+        }
+    }
+    m_reader.close();
+    setStep(20);
+    return true;
+}
+
+bool LumoUpdateMgr::downloadVerified(const QString& url, const QString& folder, const QString& md5)
+{
+    if (m_stopping) {
+        return false;
+    }
+    if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr) != 0) {
+        return false;
+    }
+    const QString stored = folder + QLatin1Char('/') + commonutil::downloadFileName(url);
+    if (UpdateFileTool().fileMd5(stored) != md5) {
+        QFile::remove(stored);
+        log(QStringLiteral("校验失败 %1\n").arg(url), __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool LumoUpdateMgr::DownLoadUpdateExeFile()
+{
+    // Files of the root are fetched into a holding folder and only moved
+    // into the root once their digest matched.
+    const QString holding = m_downloadDir + QStringLiteral("/rootfiles");
+    QDir().mkpath(holding);
+    for (const PendingDownload& file : qAsConst(m_rootFileList)) {
+        if (!downloadVerified(file.url, holding, file.md5)) {
+            return false;
+        }
+        const QString name = commonutil::downloadFileName(file.url);
+        if (!placeFile(holding + QLatin1Char('/') + name, m_appRoot + QLatin1Char('/') + name)) {
+            log(QStringLiteral("替换文件失败 %1\n").arg(name), __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LumoUpdateMgr::DownLoadUpdateFile()
+{
+    const int count = m_downloadList.size();
+    int done = 0;
+    for (const PendingDownload& file : qAsConst(m_downloadList)) {
+        const QString folder = getDownLoadDir(file.url);
+        if (folder.isEmpty()) {
+            return false;
+        }
+        CreateLumoUpdateDir(folder);
+        const bool ok = downloadVerified(file.url, folder, file.md5);
+        setStep(30 + done * 50 / count);
+        ++done;
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LumoUpdateMgr::CopyLocalFile()
+{
+    const QString bin = m_appRoot + QStringLiteral("/bin");
+    const QString temp = m_appRoot + QStringLiteral("/temp");
+    for (const QString& source : qAsConst(m_copyList)) {
+        // An unchanged file of the root stays where it is: it is not part of
+        // the bin tree, and copying it onto itself would delete it.
+        if (!source.startsWith(bin + QLatin1Char('/'))) {
+            continue;
+        }
+        if (!QFileInfo::exists(source)) {
+            log(QStringLiteral("文件不存在 %1\n").arg(source), __LINE__);
+            return false;
+        }
+        const QString target = temp + source.mid(bin.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFileInfo::exists(target)) {
+            QFile::remove(target);
+        }
+        if (!QFile::copy(source, target)) {
+            log(QStringLiteral("复制文件失败 %1\n").arg(source), __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
+
+void LumoUpdateMgr::updateLocalMetaFile()
+{
+    const QString local = m_downloadDir + QStringLiteral("/local.xml");
+    const QString meta = m_downloadDir + QLatin1Char('/') + kListName;
+    if (QFile::exists(local)) {
+        QFile::remove(local);
+    }
+    if (QFile::exists(meta)) {
+        QFile::copy(meta, local);
+    }
+}
+
+bool LumoUpdateMgr::startProcess()
+{
+    if (m_appRoot.isEmpty()) {
+        return false;
+    }
+    const UpdateSettings::Values settings = UpdateSettings::current();
+    const QString root = m_appRoot;
+    const QString program = settings.updateProgram.isEmpty()
+                                ? root + QStringLiteral("/LumoUpdate.exe")
+                                : settings.updateProgram;
+    const QStringList arguments{
+        QDir::toNativeSeparators(root + QStringLiteral("/bin")),
+        QDir::toNativeSeparators(root + QStringLiteral("/temp")),
+        QDir::toNativeSeparators(root + QStringLiteral("/bin/") + settings.clientExecutable)};
+    bool started = false;
+    // The update program outlives the client, which it replaces: it is
+    // started detached, and never through a shell.
+    onGui(
+        [this, program, arguments, &started] {
+            if (!m_pProcess) {
+                m_pProcess = std::make_unique<QProcess>();
+            }
+            m_pProcess->setProcessChannelMode(QProcess::MergedChannels);
+            m_pProcess->setProgram(program);
+            m_pProcess->setArguments(arguments);
+            started = m_pProcess->startDetached();
+        },
+        true);
+    if (!started) {
+        log(QStringLiteral("启动升级程序失败 %1\n").arg(program), __LINE__);
+        return false;
+    }
+    setPrompt(QStringLiteral("增量升级完成，现在可以登陆了"));
+    return true;
+}
+
+void LumoUpdateMgr::runUpdateThread()
+{
+    m_runRecord = currentRecord();
+    const bool mandatory = m_runRecord.m_bMandatory;
+    const QString note = m_runRecord.m_strVersionNote;
+    const bool shown = onGui(
+        [this, mandatory, note] {
+            if (!m_pUpdateProgress) {
+                m_pUpdateProgress = std::make_unique<LumoUpdateProgress>();
+            }
+            m_pUpdateProgress->setUpdateNote(note);
+            m_pUpdateProgress->setUpdateStep(2);
+            if (mandatory) {
+                // No close button: a mandatory update cannot be dismissed.
+                m_pUpdateProgress->setWindowFlags(Qt::CustomizeWindowHint |
+                                                  Qt::WindowMinimizeButtonHint |
+                                                  Qt::WindowMaximizeButtonHint);
+            }
+            m_pUpdateProgress->show();
+        },
+        true);
+    if (!shown) {
+        return;
+    }
+    if (!GetMetaFile() || !GetUpdateFileList() || !DownLoadUpdateExeFile()) {
+        hideProgress();
+        return;
+    }
+    setStep(30);
+    if (!DownLoadUpdateFile()) {
+        hideProgress();
+        return;
+    }
+    setStep(80);
+    if (!CopyLocalFile()) {
+        hideProgress();
+        return;
+    }
+    updateLocalMetaFile();
+    if (!startProcess()) {
+        hideProgress();
+        setPrompt(QStringLiteral("现在可以登陆了"));
+    }
+}
+
+bool LumoUpdateMgr::verifyPackage(const QString& package)
+{
+    // The package's digest must be listed in the version's file list,
+    // fetched over HTTPS into a folder of its own.
+    const QString url = m_runRecord.m_strUpdateMetaFile;
+    if (!isTrustedListUrl(url)) {
+        return false;
+    }
+    const QString folder = m_downloadDir + QStringLiteral("/packagelist");
+    QDir().mkpath(folder);
+    if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr) != 0) {
+        return false;
+    }
+    QList<MetaItem> items;
+    if (upgrader::detail::readMetaItems(folder + QLatin1Char('/') + kListName, &items) !=
+        MetaListError::None) {
+        return false;
+    }
+    const QString name = QFileInfo(package).fileName();
+    for (const MetaItem& item : qAsConst(items)) {
+        if (item.fileName == name) {
+            return UpdateFileTool().fileMd5(package) == item.md5;
+        }
+    }
+    return false;
+}
+
+void LumoUpdateMgr::runInstallThread()
+{
+    m_runRecord = currentRecord();
+    const QString url = m_runRecord.m_strInstallFile;
+    ensureDownloadFolder();
+    const QString name = commonutil::downloadFileName(url);
+    if (name.isEmpty()) {
+        setPrompt(QStringLiteral("下载安装包失败"));
+        return;
+    }
+    const QString package = m_downloadDir + QLatin1Char('/') + name;
+    {
+        QMutexLocker locker(&m_packageMutex);
+        m_packagePath = package;
+    }
+
+    if (QFileInfo::exists(package)) {
+        setPrompt(QStringLiteral("下载安装包成功"));
+    } else {
+        LumoUpdateProgress* progress = nullptr;
+        const bool created = onGui(
+            [this, &progress] {
+                m_pPackageProgress = std::make_unique<LumoUpdateProgress>();
+                m_pPackageProgress->setWindowFlags(Qt::WindowCloseButtonHint);
+                progress = m_pPackageProgress.get();
+            },
+            true);
+        if (!created) {
+            return;
+        }
+        if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, m_downloadDir, progress) != 0) {
+            setPrompt(QStringLiteral("下载安装包失败"));
+            return;
+        }
+        setPrompt(QStringLiteral("下载安装包成功"));
+        log(QStringLiteral("下载地址 %1\n").arg(package), __LINE__);
+    }
+
+    if (!verifyPackage(package)) {
+        QFile::remove(package);
+        log(QStringLiteral("安装包校验失败 %1\n").arg(package), __LINE__);
+        setPrompt(QStringLiteral("下载安装包失败"));
+        return;
+    }
+    // The desktop's file handler opens the package; the path is handed over
+    // as one address, never as a command line.
+    onGui([package] { QDesktopServices::openUrl(QUrl::fromLocalFile(package)); }, true);
+    setPrompt(QStringLiteral("请先升级再登陆"));
+}

@@ -1,0 +1,72 @@
+#include "LumoUpdateProgress.h"
+
+#include "UpdateSettings.h"
+#include "ui_LumoUpdateProgress.h"
+
+#include <QDesktopServices>
+#include <QThread>
+#include <QUrl>
+
+LumoUpdateProgress::LumoUpdateProgress(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::LumoUpdateProgress>())
+{
+    ui->setupUi(this);
+    ui->label_2->setBLinked(true);
+    ui->label_2->setStyleSheet(QStringLiteral("font: 12px;color:#37a0e8;"));
+    ui->label_6->setWordWrap(true);
+    connect(ui->label_2, SIGNAL(sigClickLabel()), this, SLOT(openLiveUrl()));
+}
+
+LumoUpdateProgress::~LumoUpdateProgress() = default;
+
+void LumoUpdateProgress::onGui(std::function<void()> work)
+{
+    if (QThread::currentThread() == thread()) {
+        work();
+    } else {
+        // Queued to this object: work still pending when the dialog goes is
+        // dropped with it.
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    }
+}
+
+void LumoUpdateProgress::setDownloadRange(int total)
+{
+    onGui([this, total] { ui->progressBar->setRange(0, total); });
+}
+
+void LumoUpdateProgress::setDownloadValue(int received)
+{
+    onGui([this, received] {
+        ui->progressBar->setValue(received);
+        ui->label->setText(QStringLiteral("正在下载，已完成%1").arg(ui->progressBar->text()));
+    });
+}
+
+void LumoUpdateProgress::showProgress()
+{
+    onGui([this] { show(); });
+}
+
+void LumoUpdateProgress::hideProgress()
+{
+    onGui([this] { hide(); });
+}
+
+void LumoUpdateProgress::setUpdateStep(int percent)
+{
+    onGui([this, percent] {
+        ui->progressBar->setValue(percent);
+        ui->label->setText(QStringLiteral("正在下载，已完成") + QStringLiteral("%1%").arg(percent));
+    });
+}
+
+void LumoUpdateProgress::setUpdateNote(const QString& note)
+{
+    onGui([this, note] { ui->label_6->setText(note); });
+}
+
+void LumoUpdateProgress::openLiveUrl()
+{
+    QDesktopServices::openUrl(QUrl(UpdateSettings::current().officialSite));
+}

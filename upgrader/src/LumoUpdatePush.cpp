@@ -1,0 +1,23 @@
+#include "LumoUpdatePush.h"
+
+#include "ui_LumoUpdatePush.h"
+
+LumoUpdatePush::LumoUpdatePush(QWidget* parent)
+    : BaseWidget(parent), ui(std::make_unique<Ui::LumoUpdatePush>())
+{
+    ui->setupUi(this);
+    ui->pBtn_close->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
+                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
+}
+
+LumoUpdatePush::~LumoUpdatePush() = default;
+
+void LumoUpdatePush::on_pBtn_close_clicked()
+{
+    close();
+}
+
+void LumoUpdatePush::on_pushButton_clicked()
+{
+    close();
+}

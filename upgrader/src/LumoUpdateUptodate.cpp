@@ -1,0 +1,25 @@
+#include "LumoUpdateUptodate.h"
+
+#include "QLoginManger.h"
+#include "ui_LumoUpdateUptodate.h"
+
+LumoUpdateUptodate::LumoUpdateUptodate(QWidget* parent)
+    : BaseWidget(parent), ui(std::make_unique<Ui::LumoUpdateUptodate>())
+{
+    ui->setupUi(this);
+    ui->pBtn_close->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
+                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
+}
+
+LumoUpdateUptodate::~LumoUpdateUptodate() = default;
+
+void LumoUpdateUptodate::on_pBtn_close_clicked()
+{
+    QLoginManger::instance()->SetLoginPromptInfo(QStringLiteral("现在可以登陆了"));
+    close();
+}
+
+void LumoUpdateUptodate::on_pushButton_clicked()
+{
+    close();
+}

@@ -1,0 +1,7 @@
+#include "Upgrader.h"
+
+Upgrader::Upgrader() = default;
+
+Upgrader::~Upgrader() = default;
+
+Upgrader& Upgrader::operator=(const Upgrader&) = default;
