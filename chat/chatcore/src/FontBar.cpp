@@ -3,7 +3,9 @@
 #include "ui_fontBar.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -34,6 +36,11 @@ SharedToggles& sharedToggles()
     return toggles;
 }
 
+bool skinPresent()
+{
+    return QFile::exists(FontBar::kSkin + QStringLiteral("icon_TexBold.png"));
+}
+
 } // namespace
 
 const QString FontBar::kSkin = QStringLiteral(":/chat/skin/chatSkin/");
@@ -44,6 +51,7 @@ FontBar::FontBar(FontFunList funs, void* context, QWidget* parent)
     // The form fills the size box before it connects the slots by name, so
     // filling reports nothing; selecting "15" below reports it once.
     m_ui->setupUi(this);
+    setStyleSheet(shownStyle(styleSheet()));
     m_ui->fontsizecomboBox->setCurrentIndex(3);
     m_ui->textcolor->setPicName(kSkin + QStringLiteral("icon_texColor"), QStringLiteral("_hover"),
                                 QStringLiteral("_pressed"), QStringLiteral("PNG"));
@@ -63,6 +71,17 @@ QString FontBar::normalStyle(const QString& objectName, const QString& picture)
                           "QPushButton#%1:hover{background-image:url(%2%3_hover.png);}"
                           "QPushButton#%1:pressed{background-image:url(%2%3_pressed.png);}")
         .arg(objectName, kSkin, picture);
+}
+
+QString FontBar::shownStyle(const QString& style)
+{
+    if (skinPresent()) {
+        return style;
+    }
+    static const QRegularExpression picture(QStringLiteral("background-image:url\\([^)]*\\);"));
+    QString shown = style;
+    shown.remove(picture);
+    return shown;
 }
 
 void FontBar::on_fontComboBox_currentFontChanged(QFont f)
@@ -110,8 +129,8 @@ void FontBar::flip(Toggle toggle, QPushButton* button, const QString& picture,
 {
     bool& on = sharedToggles().flag(toggle);
     on = !on;
-    button->setStyleSheet(on ? pressedStyle(button->objectName(), picture)
-                             : normalStyle(button->objectName(), picture));
+    button->setStyleSheet(shownStyle(on ? pressedStyle(button->objectName(), picture)
+                                        : normalStyle(button->objectName(), picture)));
     if (callback) {
         callback(on, m_context);
     }

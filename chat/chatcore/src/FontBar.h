@@ -34,6 +34,11 @@ public:
     // The style sheets a toggle button shows while its flag is on / off.
     static QString pressedStyle(const QString& objectName, const QString& picture);
     static QString normalStyle(const QString& objectName, const QString& picture);
+    // The style a button really gets: the style as given while the host
+    // program ships the tool bar pictures, else the same style without its
+    // pictures, so that missing files are not looked up (and reported) again
+    // on every repaint.
+    static QString shownStyle(const QString& style);
 
 private slots:
     void on_fontComboBox_currentFontChanged(QFont f);
