@@ -95,8 +95,7 @@ private:
 
     // Runs emitSignal now when called on the hub's thread, else queues it
     // there and returns.
-    template <typename Emit>
-    void announce(Emit emitSignal);
+    template <typename Emit> void announce(Emit emitSignal);
 
     QAtomicInt m_hallOpen{0};
 };

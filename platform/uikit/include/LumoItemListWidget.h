@@ -10,7 +10,6 @@
 
 class QListWidgetItem;
 
-
 // Base of a row widget shown in a LumoListWidget. The list links each row
 // to its entry when inserting it; the row then colours its entry's
 // background while the pointer is over it, reads the entry's data and pops

@@ -48,8 +48,8 @@ void DropShadowWidget::paintEvent(QPaintEvent* /*event*/)
         color.setAlphaF(m_shadowColor.alphaF() * (steps - i) / (steps * 2.0));
         painter.setPen(QPen(color, 1));
         const int inset = steps - 1 - i;
-        const QRectF outline = QRectF(rect()).adjusted(inset + 0.5, inset + 0.5, -inset - 0.5,
-                                                       -inset - 0.5);
+        const QRectF outline =
+            QRectF(rect()).adjusted(inset + 0.5, inset + 0.5, -inset - 0.5, -inset - 0.5);
         if (outline.width() <= 0 || outline.height() <= 0) {
             continue;
         }

@@ -7,8 +7,7 @@
 
 struct GlobalSignalHolder
 {
-    GlobalSignalHolder()
-        : hub(new GlobalSignal) // owned here for the life of the process
+    GlobalSignalHolder() : hub(new GlobalSignal) // owned here for the life of the process
     {
         QCoreApplication* app = QCoreApplication::instance();
         if (app && hub->thread() != app->thread()) {
@@ -40,8 +39,7 @@ GlobalSignal* GlobalSignal::instance()
     return holder.hub.get();
 }
 
-template <typename Emit>
-void GlobalSignal::announce(Emit emitSignal)
+template <typename Emit> void GlobalSignal::announce(Emit emitSignal)
 {
     if (QThread::currentThread() == thread()) {
         emitSignal();
@@ -82,7 +80,8 @@ void GlobalSignal::showUserInfo(qint64 userId)
 
 void GlobalSignal::showUserCardInfo(qint64 userId, QPoint screenPos, bool show)
 {
-    announce([this, userId, screenPos, show] { emit sigShowUserCardInfo(userId, screenPos, show); });
+    announce(
+        [this, userId, screenPos, show] { emit sigShowUserCardInfo(userId, screenPos, show); });
 }
 
 void GlobalSignal::hideUserCardInfo()

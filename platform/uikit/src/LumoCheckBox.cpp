@@ -1,13 +1,7 @@
 #include "LumoCheckBox.h"
 
-LumoCheckBox::LumoCheckBox(QWidget* parent)
-    : QCheckBox(parent)
-{
-}
+LumoCheckBox::LumoCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
-LumoCheckBox::LumoCheckBox(const QString& text, QWidget* parent)
-    : QCheckBox(text, parent)
-{
-}
+LumoCheckBox::LumoCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
 
 LumoCheckBox::~LumoCheckBox() = default;

@@ -2,15 +2,9 @@
 
 #include <QMouseEvent>
 
-LumoLabel::LumoLabel(QWidget* parent, Qt::WindowFlags flags)
-    : QLabel(parent, flags)
-{
-}
+LumoLabel::LumoLabel(QWidget* parent, Qt::WindowFlags flags) : QLabel(parent, flags) {}
 
-LumoLabel::LumoLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
-{
-}
+LumoLabel::LumoLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 LumoLabel::~LumoLabel() = default;
 

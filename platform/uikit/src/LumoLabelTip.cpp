@@ -3,8 +3,7 @@
 #include "HoverTip.h"
 
 LumoLabelTip::LumoLabelTip(QWidget* parent)
-    : QLabel(parent)
-    , m_tip(std::make_unique<uikit::detail::HoverTip>())
+    : QLabel(parent), m_tip(std::make_unique<uikit::detail::HoverTip>())
 {
     setMouseTracking(true);
 }
@@ -38,8 +37,7 @@ void LumoLabelTip::SetTextColor(const QColor& color)
     setPalette(pal);
 }
 
-void LumoLabelTip::SetTipWidget(bool show, QWidget* tip, EDIRECTION direction,
-                                const QPoint& offset)
+void LumoLabelTip::SetTipWidget(bool show, QWidget* tip, EDIRECTION direction, const QPoint& offset)
 {
     m_tip->set(show, tip, direction, offset);
 }

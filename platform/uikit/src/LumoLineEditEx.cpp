@@ -3,15 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-LumoLineEditEx::LumoLineEditEx(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
+LumoLineEditEx::LumoLineEditEx(QWidget* parent) : QLineEdit(parent) {}
 
-LumoLineEditEx::LumoLineEditEx(const QString& text, QWidget* parent)
-    : QLineEdit(text, parent)
-{
-}
+LumoLineEditEx::LumoLineEditEx(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
 LumoLineEditEx::~LumoLineEditEx() = default;
 

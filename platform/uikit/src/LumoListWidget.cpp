@@ -11,8 +11,7 @@ constexpr int kRoleBase = Qt::UserRole + 0x10000;
 
 } // namespace
 
-LumoListWidget::LumoListWidget(QWidget* parent)
-    : QListWidget(parent)
+LumoListWidget::LumoListWidget(QWidget* parent) : QListWidget(parent)
 {
     setMouseTracking(true);
     connect(this, &QListWidget::itemClicked, this, &LumoListWidget::onItemClicked);

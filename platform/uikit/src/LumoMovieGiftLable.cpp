@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QMovie>
 
-LumoMovieGiftLable::LumoMovieGiftLable(QWidget* parent)
-    : QLabel(parent)
+LumoMovieGiftLable::LumoMovieGiftLable(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
 }

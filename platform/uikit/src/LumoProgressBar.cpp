@@ -3,8 +3,7 @@
 #include "HoverTip.h"
 
 LumoProgressBar::LumoProgressBar(QWidget* parent)
-    : QProgressBar(parent)
-    , m_tip(std::make_unique<uikit::detail::HoverTip>())
+    : QProgressBar(parent), m_tip(std::make_unique<uikit::detail::HoverTip>())
 {
     setMouseTracking(true);
 }

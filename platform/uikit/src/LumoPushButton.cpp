@@ -8,8 +8,7 @@
 using uikit::detail::loadPicture;
 using uikit::detail::resolvePicture;
 
-LumoPushButton::LumoPushButton(QWidget* parent)
-    : QPushButton(parent)
+LumoPushButton::LumoPushButton(QWidget* parent) : QPushButton(parent)
 {
     setFlat(true);
 }
@@ -101,8 +100,7 @@ void LumoPushButton::paintEvent(QPaintEvent* event)
     painter.drawPixmap(rect(), picture);
 }
 
-LumoPushButton5::LumoPushButton5(QWidget* parent)
-    : QPushButton(parent)
+LumoPushButton5::LumoPushButton5(QWidget* parent) : QPushButton(parent)
 {
     setFlat(true);
 }
@@ -174,8 +172,7 @@ void LumoPushButton5::mousePressEvent(QMouseEvent* event)
 
 void LumoPushButton5::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton &&
-        m_state == LumoPushButton::ButtonState::Pressed) {
+    if (event->button() == Qt::LeftButton && m_state == LumoPushButton::ButtonState::Pressed) {
         m_state = rect().contains(event->pos()) ? LumoPushButton::ButtonState::Hover
                                                 : LumoPushButton::ButtonState::Normal;
         update();

@@ -12,8 +12,7 @@
 using uikit::detail::globalRect;
 using uikit::detail::loadPicture;
 
-LumoPushButtonEx::LumoPushButtonEx(QWidget* parent)
-    : QPushButton(parent)
+LumoPushButtonEx::LumoPushButtonEx(QWidget* parent) : QPushButton(parent)
 {
     setFlat(true);
 }

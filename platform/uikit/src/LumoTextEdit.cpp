@@ -2,8 +2,7 @@
 
 #include <QTextCursor>
 
-LumoTextEdit::LumoTextEdit(QWidget* parent)
-    : QTextEdit(parent)
+LumoTextEdit::LumoTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     connect(this, &QTextEdit::textChanged, this, &LumoTextEdit::enforceLimit);

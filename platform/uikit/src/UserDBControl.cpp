@@ -17,31 +17,23 @@ const char* const kSpeakerDevice = "audio/speaker";
 // The one bounded copy of this library into a fixed text field: at most
 // size - 1 bytes and always zero-terminated (a cut may split a multi-byte
 // character; readers tolerate it).
-template <size_t N>
-void copyBounded(char (&target)[N], const QByteArray& text)
+template <size_t N> void copyBounded(char (&target)[N], const QByteArray& text)
 {
     const size_t length = qMin(static_cast<size_t>(text.size()), N - 1);
     std::memcpy(target, text.constData(), length);
     target[length] = '\0';
 }
 
-template <size_t N>
-QString fieldText(const char (&field)[N])
+template <size_t N> QString fieldText(const char (&field)[N])
 {
     return QString::fromLocal8Bit(field, static_cast<int>(qstrnlen(field, N)));
 }
 
 } // namespace
 
-UserDBControl::UserDBControl()
-    : m_file(DefaultSettingsFile())
-{
-}
+UserDBControl::UserDBControl() : m_file(DefaultSettingsFile()) {}
 
-UserDBControl::UserDBControl(const QString& settingsFile)
-    : m_file(settingsFile)
-{
-}
+UserDBControl::UserDBControl(const QString& settingsFile) : m_file(settingsFile) {}
 
 QString UserDBControl::DefaultSettingsFile()
 {

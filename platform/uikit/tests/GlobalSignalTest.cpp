@@ -28,16 +28,21 @@ public:
         // Direct connections: the receiver runs on the emitting thread, so the
         // recorded thread is the thread the hub emitted on.
         const auto direct = Qt::DirectConnection;
-        connect(hub, &GlobalSignal::sigServerDisconnected, this,
-                [this] { record(QStringLiteral("disconnected")); }, direct);
-        connect(hub, &GlobalSignal::sigServerRecovered, this,
-                [this] { record(QStringLiteral("recovered")); }, direct);
-        connect(hub, &GlobalSignal::sigLoginAgain, this,
-                [this] { record(QStringLiteral("again")); }, direct);
-        connect(hub, &GlobalSignal::sigLoginCancel, this,
-                [this] { record(QStringLiteral("cancel")); }, direct);
-        connect(hub, &GlobalSignal::sigUpdateUserInfo, this,
-                [this](quint64 id) { record(QStringLiteral("user:%1").arg(id)); }, direct);
+        connect(
+            hub, &GlobalSignal::sigServerDisconnected, this,
+            [this] { record(QStringLiteral("disconnected")); }, direct);
+        connect(
+            hub, &GlobalSignal::sigServerRecovered, this,
+            [this] { record(QStringLiteral("recovered")); }, direct);
+        connect(
+            hub, &GlobalSignal::sigLoginAgain, this, [this] { record(QStringLiteral("again")); },
+            direct);
+        connect(
+            hub, &GlobalSignal::sigLoginCancel, this, [this] { record(QStringLiteral("cancel")); },
+            direct);
+        connect(
+            hub, &GlobalSignal::sigUpdateUserInfo, this,
+            [this](quint64 id) { record(QStringLiteral("user:%1").arg(id)); }, direct);
     }
 
     QStringList calls;
@@ -98,7 +103,8 @@ TEST(GlobalSignalTest, CallsFromOtherThreadsReturnAtOnceAndArriveOnTheGuiThread)
     ASSERT_TRUE(worker->wait(5000));
     EXPECT_TRUE(recorder.calls.isEmpty());
 
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return recorder.calls.size() == kAllCalls.size(); }));
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([&] { return recorder.calls.size() == kAllCalls.size(); }));
     EXPECT_EQ(recorder.calls, kAllCalls);
     for (QThread* thread : recorder.threads) {
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());
@@ -119,27 +125,31 @@ public:
     {
         GlobalSignal* hub = GlobalSignal::instance();
         const auto direct = Qt::DirectConnection;
-        connect(hub, &GlobalSignal::sigShowUserInfo, this,
-                [this](qint64 id) { record(QStringLiteral("info:%1").arg(id)); }, direct);
-        connect(hub, &GlobalSignal::sigShowUserCardInfo, this,
-                [this](qint64 id, QPoint pos, bool show) {
-                    record(QStringLiteral("card:%1@%2,%3:%4")
-                               .arg(id)
-                               .arg(pos.x())
-                               .arg(pos.y())
-                               .arg(show));
-                },
-                direct);
-        connect(hub, &GlobalSignal::sigHideUserCardInfo, this,
-                [this] { record(QStringLiteral("hidecard")); }, direct);
-        connect(hub, &GlobalSignal::sigHallOpen, this,
-                [this](bool open) { record(QStringLiteral("hallopen:%1").arg(open)); }, direct);
-        connect(hub, &GlobalSignal::signal_HallHide, this,
-                [this] { record(QStringLiteral("hallhide")); }, direct);
-        connect(hub, &GlobalSignal::signal_HallShow, this,
-                [this] { record(QStringLiteral("hallshow")); }, direct);
-        connect(hub, &GlobalSignal::Signal_UpdateHeadPixmapForShow, this,
-                [this] { record(QStringLiteral("head")); }, direct);
+        connect(
+            hub, &GlobalSignal::sigShowUserInfo, this,
+            [this](qint64 id) { record(QStringLiteral("info:%1").arg(id)); }, direct);
+        connect(
+            hub, &GlobalSignal::sigShowUserCardInfo, this,
+            [this](qint64 id, QPoint pos, bool show) {
+                record(
+                    QStringLiteral("card:%1@%2,%3:%4").arg(id).arg(pos.x()).arg(pos.y()).arg(show));
+            },
+            direct);
+        connect(
+            hub, &GlobalSignal::sigHideUserCardInfo, this,
+            [this] { record(QStringLiteral("hidecard")); }, direct);
+        connect(
+            hub, &GlobalSignal::sigHallOpen, this,
+            [this](bool open) { record(QStringLiteral("hallopen:%1").arg(open)); }, direct);
+        connect(
+            hub, &GlobalSignal::signal_HallHide, this,
+            [this] { record(QStringLiteral("hallhide")); }, direct);
+        connect(
+            hub, &GlobalSignal::signal_HallShow, this,
+            [this] { record(QStringLiteral("hallshow")); }, direct);
+        connect(
+            hub, &GlobalSignal::Signal_UpdateHeadPixmapForShow, this,
+            [this] { record(QStringLiteral("head")); }, direct);
     }
 
     QStringList calls;
@@ -166,10 +176,10 @@ void announceHostCalls(GlobalSignal* hub)
 }
 
 const QStringList kHostCalls = {
-    QStringLiteral("info:-2"),     QStringLiteral("card:140737488355327@-5,300:1"),
-    QStringLiteral("hidecard"),    QStringLiteral("hallopen:1"),
-    QStringLiteral("hallhide"),    QStringLiteral("hallshow"),
-    QStringLiteral("head"),        QStringLiteral("hallopen:0")};
+    QStringLiteral("info:-2"),  QStringLiteral("card:140737488355327@-5,300:1"),
+    QStringLiteral("hidecard"), QStringLiteral("hallopen:1"),
+    QStringLiteral("hallhide"), QStringLiteral("hallshow"),
+    QStringLiteral("head"),     QStringLiteral("hallopen:0")};
 
 TEST(GlobalSignalTest, HostCallsOnTheGuiThreadAnnounceAtOnce)
 {
@@ -224,8 +234,8 @@ TEST(GlobalSignalTest, RelaySignalsPassSignalsOnToEveryReceiver)
 {
     GlobalSignal* hub = GlobalSignal::instance();
     GiftSender sender;
-    ASSERT_TRUE(QObject::connect(&sender, SIGNAL(picked(QString)), hub,
-                                 SIGNAL(singal_presssPic(QString))));
+    ASSERT_TRUE(
+        QObject::connect(&sender, SIGNAL(picked(QString)), hub, SIGNAL(singal_presssPic(QString))));
     ASSERT_TRUE(QObject::connect(&sender, SIGNAL(pickedWithId(QString, QString)), hub,
                                  SIGNAL(singal_presssPic(QString, QString))));
     ASSERT_TRUE(QObject::connect(&sender, SIGNAL(channelInfo(uint64, bool)), hub,
@@ -258,10 +268,9 @@ TEST(GlobalSignalTest, RelaySignalsPassSignalsOnToEveryReceiver)
     emit sender.channelInfo(Q_UINT64_C(0xFFFFFFFF00000001), true);
     emit sender.count(QStringLiteral("17"), QStringLiteral("520"));
 
-    const QStringList expected = {QStringLiteral("pic::/gift/rose.gif"),
-                                  QStringLiteral("idpic:17:/tmp/17.png"),
-                                  QStringLiteral("chan:18446744069414584321:1"),
-                                  QStringLiteral("num:17:520")};
+    const QStringList expected = {
+        QStringLiteral("pic::/gift/rose.gif"), QStringLiteral("idpic:17:/tmp/17.png"),
+        QStringLiteral("chan:18446744069414584321:1"), QStringLiteral("num:17:520")};
     EXPECT_EQ(first, expected);
     EXPECT_EQ(second, expected);
 }

@@ -6,7 +6,6 @@
 #include "LumoLineEditEx.h"
 #include "LumoRadioButton.h"
 #include "LumoTextEdit.h"
-
 #include "UiKitTestHelpers.h"
 
 #include <QKeyEvent>
@@ -23,11 +22,10 @@ TEST(LumoLineEditExTest, ReportsEachKeyPressThenHandlesIt)
     LumoLineEditEx edit;
     QList<int> keys;
     QStringList textAtReport;
-    QObject::connect(&edit, &LumoLineEditEx::LineEditKeyPressEvent, &edit,
-                     [&](QKeyEvent* event) {
-                         keys.append(event->key());
-                         textAtReport.append(edit.text());
-                     });
+    QObject::connect(&edit, &LumoLineEditEx::LineEditKeyPressEvent, &edit, [&](QKeyEvent* event) {
+        keys.append(event->key());
+        textAtReport.append(edit.text());
+    });
     QTest::keyClicks(&edit, QStringLiteral("ab"));
     QTest::keyClick(&edit, Qt::Key_F2);
     EXPECT_EQ(keys, (QList<int>{Qt::Key_A, Qt::Key_B, Qt::Key_F2}));

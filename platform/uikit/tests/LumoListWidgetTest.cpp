@@ -1,9 +1,9 @@
 // LumoListWidget holds row widgets with values per row; its rows colour
 // their entries on hover, read their entry's data and pop up their menu.
 
-#include "LumoItemListWidget.h"
 #include "LumoListWidget.h"
 
+#include "LumoItemListWidget.h"
 #include "UiKitTestHelpers.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -29,18 +29,14 @@ class CardRow : public LumoItemListWidget
     Q_OBJECT
 
 public:
-    explicit CardRow(const QString& text)
-        : LumoItemListWidget(nullptr, Qt::WindowFlags())
+    explicit CardRow(const QString& text) : LumoItemListWidget(nullptr, Qt::WindowFlags())
     {
         auto* layout = new QVBoxLayout(this); // owned by the row
         layout->addWidget(new QLabel(text));  // owned by the layout's widget
         setFixedHeight(24);
     }
 
-    void requestCard(bool show)
-    {
-        emit ShowUserInfoCard(GetItemData(-1).toLongLong(), show);
-    }
+    void requestCard(bool show) { emit ShowUserInfoCard(GetItemData(-1).toLongLong(), show); }
 
 signals:
     void ShowUserInfoCard(qlonglong userData, bool show);

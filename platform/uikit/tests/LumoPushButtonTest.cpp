@@ -2,8 +2,8 @@
 // suffix; LumoPushButton5 switches to its special picture while flagged.
 
 #include "LumoPushButton.h"
-#include "LumoPushButton5.h"
 
+#include "LumoPushButton5.h"
 #include "UiKitTestHelpers.h"
 
 #include <QSignalSpy>

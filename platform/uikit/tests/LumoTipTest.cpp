@@ -3,7 +3,6 @@
 
 #include "LumoLabelTip.h"
 #include "LumoProgressBar.h"
-
 #include "UiKitTestHelpers.h"
 
 #include <QSignalSpy>
@@ -29,14 +28,12 @@ struct Host
 };
 
 const Host kHosts[] = {
-    {"label",
-     [](QWidget* parent) { return new LumoLabelTip(parent); }, // owned by parent
+    {"label", [](QWidget* parent) { return new LumoLabelTip(parent); }, // owned by parent
      [](QWidget* w, bool show, QWidget* tip, EDIRECTION d, QPoint offset) {
          static_cast<LumoLabelTip*>(w)->SetTipWidget(show, tip, d, offset);
      },
      [](QWidget* w, bool on) { static_cast<LumoLabelTip*>(w)->SetShowTipWidget(on); }},
-    {"progress bar",
-     [](QWidget* parent) { return new LumoProgressBar(parent); }, // owned by parent
+    {"progress bar", [](QWidget* parent) { return new LumoProgressBar(parent); }, // owned by parent
      [](QWidget* w, bool show, QWidget* tip, EDIRECTION d, QPoint offset) {
          static_cast<LumoProgressBar*>(w)->SetTipWidget(show, tip, d, offset);
      },

@@ -11,8 +11,8 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace uikit_test {
 
