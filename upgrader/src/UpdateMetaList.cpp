@@ -15,7 +15,8 @@ namespace {
 
 bool isPlainSegment(const QString& segment)
 {
-    return commonutil::safeFileName(segment) == segment && !segment.contains(QLatin1Char(':')) &&
+    return !segment.isEmpty() && commonutil::safeFileName(segment) == segment &&
+           !segment.contains(QLatin1Char(':')) &&
            !segment.contains(versionPlaceholder());
 }
 
@@ -33,7 +34,7 @@ bool MetaItem::isRootItem() const
 
 bool isSafeItemFileName(const QString& fileName)
 {
-    return !fileName.isEmpty() && isPlainSegment(fileName);
+    return isPlainSegment(fileName);
 }
 
 bool isSafeItemPath(const QString& path)
