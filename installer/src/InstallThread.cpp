@@ -1,0 +1,145 @@
+#include "InstallThread.h"
+
+#include <QFile>
+#include <QtDebug>
+
+#include <utility>
+
+using namespace DuiLib;
+
+CInstallThread::CInstallThread() = default;
+
+CInstallThread::~CInstallThread()
+{
+    // The pass runs to its end; then the window that owns us may go.
+    Stop();
+}
+
+QString CInstallThread::GetCurFileName() const
+{
+    std::lock_guard<std::mutex> lock(m_lockCurFile);
+    return m_strCurFile;
+}
+
+QString CInstallThread::GetErrorText() const
+{
+    std::lock_guard<std::mutex> lock(m_lockCurFile);
+    return m_strError;
+}
+
+QString CInstallThread::OpenFailedText() { return QString::fromUtf8("打开Zip文件失败！"); }
+
+QString CInstallThread::ZipErrorText(ZRESULT code)
+{
+    static const std::pair<ZRESULT, const char*> texts[] = {
+        {0x00000001, "but can be passed to FormatZipMessage"},
+        {0x00000100, "couldn't duplicate the handle"},
+        {0x00000200, "couldn't create/open the file"},
+        {0x00000300, "failed to allocate some resource"},
+        {0x00000400, "a general error writing to the file"},
+        {0x00000500, "couldn't find that file in the zip"},
+        {0x00000600, "there's still more data to be unzipped"},
+        {0x00000700, "the zipfile is corrupt or not a zipfile"},
+        {0x00000800, "a general error reading the file"},
+        {0x00001000, "we didn't get the right password to unzip the file"},
+        {0x0000FF00, "gen mask"},
+        {0x00010000, "general mistake with the arguments"},
+        {0x00020000, "tried to ZipGetMemory, but that only works on mmap zipfiles, which yours wasn't"},
+        {0x00030000, "the memory size is too small"},
+        {0x00040000, "the thing was already failed when you called this function"},
+        {0x00050000, "the zip creation has already been closed"},
+        {0x00060000, "the indicated input file size turned out mistaken"},
+        {0x00070000, "the file had already been partially unzipped"},
+        {0x00080000, "tried to mix creating/opening a zip"},
+        {ZipCode::Outside, "the entry would be written outside the installation folder"},
+        {0x00FF0000, "call er mask"},
+        {0x01000000, "initialisation didn't work"},
+        {0x02000000, "trying to seek in an unseekable file"},
+        {0x04000000, "changed its mind on storage, but not allowed"},
+        {0x05000000, "an internal error in the de/inflation code"},
+        {0xFF000000, "bug mask"},
+    };
+    for (const auto& entry : texts) {
+        if (entry.first == code) {
+            return QString::fromLatin1(entry.second);
+        }
+    }
+    return QStringLiteral("unknown error");
+}
+
+void CInstallThread::Post(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PostMessage(m_hNotifyWnd, message, wParam, lParam);
+}
+
+void CInstallThread::Fail(const QString& text)
+{
+    qWarning() << "install failed:" << text;
+    {
+        std::lock_guard<std::mutex> lock(m_lockCurFile);
+        m_strError = text;
+    }
+    Post(WM_UNZIP_FAILED);
+}
+
+bool CInstallThread::Run()
+{
+    QByteArray payload;
+    {
+        QFile file(m_strPayloadPath);
+        if (file.open(QIODevice::ReadOnly)) {
+            payload = file.readAll();
+        }
+    }
+    CZipReader zip;
+    if (payload.isEmpty() || zip.OpenZip(payload) != ZipCode::Ok) {
+        Fail(OpenFailedText());
+        return false;
+    }
+    ZIPENTRY all;
+    ZRESULT rc = zip.GetZipItem(-1, &all);
+    if (rc != ZipCode::Ok) {
+        Fail(QStringLiteral("GetZipItem error: ") + ZipErrorText(rc));
+        return false;
+    }
+    const int count = all.index;
+    // Nothing is written from an archive that holds one entry we refuse.
+    for (int i = 0; i < count; ++i) {
+        ZIPENTRY entry;
+        rc = zip.GetZipItem(i, &entry);
+        if (rc != ZipCode::Ok) {
+            Fail(QStringLiteral("GetZipItem error: ") + ZipErrorText(rc));
+            return false;
+        }
+        rc = zip.CheckZipItem(i);
+        if (rc != ZipCode::Ok) {
+            Fail(QStringLiteral("UnzipItem %1 error: ").arg(entry.name) + ZipErrorText(rc));
+            return false;
+        }
+    }
+    rc = zip.SetUnzipBaseDir(m_strInstallDir);
+    if (rc != ZipCode::Ok) {
+        Fail(QStringLiteral("SetUnzipBaseDir error: ") + ZipErrorText(rc));
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        ZIPENTRY entry;
+        rc = zip.GetZipItem(i, &entry);
+        if (rc != ZipCode::Ok) {
+            Fail(QStringLiteral("GetZipItem error: ") + ZipErrorText(rc));
+            return false;
+        }
+        rc = zip.UnzipItem(i, entry.name);
+        if (rc != ZipCode::Ok) {
+            Fail(QStringLiteral("UnzipItem %1 error: ").arg(entry.name) + ZipErrorText(rc));
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lockCurFile);
+            m_strCurFile = entry.name;
+        }
+        Post(WM_UNZIP_PROGRESS, static_cast<WPARAM>(count), static_cast<LPARAM>(i));
+    }
+    Post(WM_UNZIP_FINISHED);
+    return false;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ServiceThread.h"
+
+#include "UIDefine.h"
+#include "UIZip.h"
+
+#include <QString>
+
+#include <mutex>
+
+class QObject;
+
+// Messages the worker posts to the installer window.
+// WM_UNZIP_PROGRESS: first parameter the number of entries, second the index
+// of the entry just written (from 0). WM_UNZIP_FINISHED: every entry written.
+// WM_UNZIP_FAILED: the pass stopped; GetErrorText() says why.
+constexpr DuiLib::UINT WM_UNZIP_PROGRESS = 3025;
+constexpr DuiLib::UINT WM_UNZIP_FINISHED = 3026;
+constexpr DuiLib::UINT WM_UNZIP_FAILED = 3027;
+
+// Unpacks the payload archive into the installation folder on its own
+// thread, one pass, reporting each entry and the end by posted messages.
+// Before anything is written every entry is checked: an archive with an
+// entry that would land outside the folder installs nothing and fails.
+class CInstallThread : public CServiceThread
+{
+public:
+    CInstallThread();
+    ~CInstallThread() override;
+
+    // Set before Start.
+    void SetNotifyWnd(QObject* hWnd) { m_hNotifyWnd = hWnd; }
+    void SetInstallDir(const QString& dir) { m_strInstallDir = dir; }
+    // The archive: a Qt resource or a file.
+    void SetPayloadPath(const QString& path) { m_strPayloadPath = path; }
+
+    // The name of the entry written last.
+    QString GetCurFileName() const;
+    // Why the pass failed; empty while none did.
+    QString GetErrorText() const;
+
+    static QString ZipErrorText(DuiLib::ZRESULT code);
+
+    // The shown texts of failures.
+    static QString OpenFailedText();
+
+protected:
+    bool Run() override;
+
+private:
+    void Fail(const QString& text);
+    void Post(DuiLib::UINT message, DuiLib::WPARAM wParam = 0, DuiLib::LPARAM lParam = 0);
+
+    QObject* m_hNotifyWnd = nullptr;
+    QString m_strInstallDir;
+    QString m_strPayloadPath;
+    mutable std::mutex m_lockCurFile; // guards m_strCurFile and m_strError
+    QString m_strCurFile;
+    QString m_strError;
+};

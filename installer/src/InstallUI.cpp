@@ -1,0 +1,215 @@
+#include "InstallUI.h"
+
+#include "ClientProcess.h"
+#include "InstallPaths.h"
+#include "Shortcut.h"
+
+#include "UIControl.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QtDebug>
+
+using namespace DuiLib;
+
+namespace {
+
+template <typename T>
+T* findControl(CPaintManagerUI& manager, const char* name)
+{
+    T* control = dynamic_cast<T*>(manager.FindControl(QLatin1String(name)));
+    if (!control) {
+        qWarning() << "the installer skin lacks" << name;
+    }
+    return control;
+}
+
+} // namespace
+
+CInstallUI::CInstallUI()
+    : m_settingsFile(InstallPaths::MachineSettingsFile()),
+      m_clientProcessName(QLatin1String(InstallPaths::kClientProgram))
+{
+}
+
+CInstallUI::~CInstallUI() = default;
+
+QString CInstallUI::SelectPathTitle() { return QString::fromUtf8("选择安装路径"); }
+
+QString CInstallUI::NotAbsoluteText() { return QString::fromUtf8("安装目录必须是完整路径"); }
+
+QString CInstallUI::GetSkinFile() const { return QStringLiteral("Install.xml"); }
+
+void CInstallUI::InitWindow()
+{
+    m_pRoot = findControl<CControlUI>(m_PaintManager, "root");
+    m_pPage1 = findControl<CControlUI>(m_PaintManager, "page1");
+    m_pPage2 = findControl<CControlUI>(m_PaintManager, "page2");
+    m_pPage3 = findControl<CControlUI>(m_PaintManager, "page3");
+    m_pInstallProgress = findControl<CProgressUI>(m_PaintManager, "installProgress");
+    m_pInstallStateInfo = findControl<CLabelUI>(m_PaintManager, "installStateInfo");
+    m_pInstallPathEdit = findControl<CRichEditUI>(m_PaintManager, "InstallPathEdit");
+    m_pWaitImage = findControl<CGifAnimUI>(m_PaintManager, "waitImage");
+    m_pRunClientBtn = findControl<CCheckBoxUI>(m_PaintManager, "runClientBtn");
+    m_ready = m_pRoot && m_pPage1 && m_pPage2 && m_pPage3 && m_pInstallProgress
+              && m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn;
+
+    m_installThread.SetNotifyWnd(GetHWND());
+    if (!m_ready) {
+        return;
+    }
+    ShowPage(1);
+    m_pInstallPathEdit->SetText(InstallPaths::DefaultInstallDir(m_settingsFile));
+    m_pWaitImage->SetBkImage(QStringLiteral("Progress/busyTip.gif"));
+    m_pRunClientBtn->SetCheck(true);
+}
+
+void CInstallUI::ShowPage(int page)
+{
+    m_pPage1->SetVisible(page == 1);
+    m_pPage2->SetVisible(page == 2);
+    m_pPage3->SetVisible(page == 3);
+}
+
+void CInstallUI::Notify(TNotifyUI& msg)
+{
+    if (m_ready && msg.sType == QLatin1String("click") && msg.pSender) {
+        const QString name = msg.pSender->GetName();
+        if (name == QLatin1String("installBtn")) {
+            OnInstall();
+            return;
+        }
+        if (name == QLatin1String("selectPath")) {
+            OnSelectPath();
+            return;
+        }
+        if (name == QLatin1String("installFinishedBtn")) {
+            OnFinish();
+            return;
+        }
+    }
+    CWindowBaseEx::Notify(msg);
+}
+
+QString CInstallUI::BrowseForFolder(const QString& current)
+{
+    return QFileDialog::getExistingDirectory(GetHWND(), SelectPathTitle(), current,
+                                             QFileDialog::ShowDirsOnly);
+}
+
+void CInstallUI::ShowMessage(const QString& text)
+{
+    // Owned by the window; deletes itself when closed.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8("提示"), text,
+                                QMessageBox::Ok, GetHWND());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CInstallUI::OnSelectPath()
+{
+    const QString chosen = BrowseForFolder(m_pInstallPathEdit->GetText());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    m_pInstallPathEdit->SetText(InstallPaths::CompleteInstallDir(QDir::fromNativeSeparators(chosen)));
+}
+
+void CInstallUI::OnInstall()
+{
+    ClientProcess::EndProcessesNamed(m_clientProcessName);
+    const QString folder = m_pInstallPathEdit->GetText().trimmed();
+    if (folder.isEmpty()) {
+        return;
+    }
+    // A relative folder would land wherever the installer was started from.
+    if (QDir::isRelativePath(folder)) {
+        ShowMessage(NotAbsoluteText());
+        return;
+    }
+    m_pInstallPathEdit->SetText(folder);
+    ShowPage(2);
+    m_installThread.SetInstallDir(folder);
+    m_installThread.Start();
+    m_pWaitImage->PlayGif();
+}
+
+LRESULT CInstallUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    if (!m_ready) {
+        return CWindowBaseEx::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    }
+    switch (uMsg) {
+    case WM_UNZIP_PROGRESS: OnUnzipProgress(wParam, lParam); break;
+    case WM_UNZIP_FINISHED: OnUnzipFinished(); break;
+    case WM_UNZIP_FAILED: OnUnzipFailed(); break;
+    default: return CWindowBaseEx::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    }
+    bHandled = true;
+    return 0;
+}
+
+void CInstallUI::OnUnzipProgress(WPARAM count, LPARAM index)
+{
+    if (count == 0 || index < 0) {
+        return;
+    }
+    m_pInstallStateInfo->SetText(QString::fromUtf8("正在释放..") + m_installThread.GetCurFileName());
+    const float done = static_cast<float>(index + 1) / static_cast<float>(count) * 100.0f;
+    m_pInstallProgress->SetValue(static_cast<int>(done));
+}
+
+void CInstallUI::OnUnzipFinished()
+{
+    m_pWaitImage->StopGif();
+    const QString folder = m_pInstallPathEdit->GetText();
+    const QString client = InstallPaths::ClientProgram(folder);
+    const QString clientFolder = InstallPaths::ClientFolder(folder);
+    const QString product = QString::fromUtf8("Lumo直播");
+
+    // Shortcuts that cannot be made are skipped: the installation itself is done.
+    const QString desktop = InstallPaths::DesktopFolder();
+    if (!desktop.isEmpty() && QDir().mkpath(desktop)) {
+        CreateShortcut(client, InstallPaths::Join(desktop, product + ".desktop"), clientFolder, product);
+    }
+    const QString programs = InstallPaths::Join(InstallPaths::ProgramsFolder(),
+                                                QLatin1String(InstallPaths::kProductFolder));
+    if (QDir().mkpath(programs)) {
+        CreateShortcut(client, InstallPaths::Join(programs, product + ".desktop"), clientFolder,
+                       product);
+        CreateShortcut(InstallPaths::RemoverProgram(folder),
+                       InstallPaths::Join(programs, QString::fromUtf8("卸载.desktop")), folder,
+                       QString::fromUtf8("卸载Lumo直播"));
+    }
+    ShowPage(3);
+}
+
+void CInstallUI::OnUnzipFailed()
+{
+    // The installation did not complete: say so, and offer no way forward
+    // but closing the window.
+    m_pWaitImage->StopGif();
+    const QString text = m_installThread.GetErrorText();
+    m_pInstallStateInfo->SetText(text);
+    ShowMessage(text);
+}
+
+void CInstallUI::OnFinish()
+{
+    if (m_pRunClientBtn->GetCheck()) {
+        const QString folder = m_pInstallPathEdit->GetText();
+        if (!QProcess::startDetached(InstallPaths::ClientProgram(folder), {},
+                                     InstallPaths::ClientFolder(folder))) {
+            qWarning() << "cannot start" << InstallPaths::ClientProgram(folder);
+        }
+    }
+    Close(IDOK);
+}
+
+void CInstallUI::OnFinalMessage(HWND hWnd)
+{
+    CWindowBaseEx::OnFinalMessage(hWnd);
+    PostQuitMessage(0);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "InstallThread.h"
+#include "WindowBaseEx.h"
+
+#include <QString>
+
+namespace DuiLib {
+class CCheckBoxUI;
+class CControlUI;
+class CGifAnimUI;
+class CLabelUI;
+class CProgressUI;
+class CRichEditUI;
+} // namespace DuiLib
+
+// The installer window: "page1" chooses the folder, "page2" shows the
+// unpacking, "page3" ends with the choice to start the client; in this order
+// only. The worker thread is a member, so closing the window waits for its
+// pass to end.
+class CInstallUI : public CWindowBaseEx
+{
+public:
+    CInstallUI();
+    ~CInstallUI() override;
+
+    // Set before Create: the settings file the default folder comes from
+    // (InstallPaths::MachineSettingsFile() unless set), the payload archive,
+    // and the client's program name that is ended before unpacking.
+    void SetSettingsFile(const QString& file) { m_settingsFile = file; }
+    void SetPayloadPath(const QString& path) { m_installThread.SetPayloadPath(path); }
+    void SetClientProcessName(const QString& name) { m_clientProcessName = name; }
+
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    static QString SelectPathTitle();
+    static QString NotAbsoluteText();
+
+protected:
+    QString GetSkinFile() const override;
+    void InitWindow() override;
+    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
+                                        DuiLib::LPARAM lParam, bool& bHandled) override;
+    void OnFinalMessage(DuiLib::HWND hWnd) override;
+
+    // The folder browser; empty when the user cancels. Tests replace it.
+    virtual QString BrowseForFolder(const QString& current);
+    // A notice box that does not block the window's events.
+    virtual void ShowMessage(const QString& text);
+
+private:
+    void OnSelectPath();
+    void OnInstall();
+    void OnFinish();
+    void OnUnzipProgress(DuiLib::WPARAM count, DuiLib::LPARAM index);
+    void OnUnzipFinished();
+    void OnUnzipFailed();
+    void ShowPage(int page);
+
+    QString m_settingsFile;
+    QString m_clientProcessName;
+    bool m_ready = false; // every control of the skin was found
+
+    DuiLib::CControlUI* m_pRoot = nullptr;
+    DuiLib::CControlUI* m_pPage1 = nullptr;
+    DuiLib::CControlUI* m_pPage2 = nullptr;
+    DuiLib::CControlUI* m_pPage3 = nullptr;
+    DuiLib::CProgressUI* m_pInstallProgress = nullptr;
+    DuiLib::CLabelUI* m_pInstallStateInfo = nullptr;
+    DuiLib::CRichEditUI* m_pInstallPathEdit = nullptr;
+    DuiLib::CGifAnimUI* m_pWaitImage = nullptr;
+    DuiLib::CCheckBoxUI* m_pRunClientBtn = nullptr;
+
+    // Last member: destroyed first, while the window it reports to exists.
+    CInstallThread m_installThread;
+};

@@ -1,0 +1,71 @@
+#include "Shortcut.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace ShortcutText {
+
+QString desktopEntryString(const QString& value)
+{
+    QString out;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString desktopEntryExec(const QString& program)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : program) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
+            || c == QLatin1Char('\\')) {
+            quoted += QLatin1Char('\\');
+        }
+        // A lone '%' would be read as a field code.
+        quoted += c == QLatin1Char('%') ? QStringLiteral("%%") : QString(c);
+    }
+    quoted += QLatin1Char('"');
+    return desktopEntryString(quoted);
+}
+
+} // namespace ShortcutText
+
+bool CreateShortcut(const QString& target, const QString& linkPath, const QString& workDir,
+                    const QString& description)
+{
+    const QString name = QFileInfo(linkPath).completeBaseName();
+    QString text;
+    text += QLatin1String("[Desktop Entry]\n");
+    text += QLatin1String("Type=Application\n");
+    text += QLatin1String("Version=1.0\n");
+    text += QLatin1String("Name=") + ShortcutText::desktopEntryString(name) + QLatin1Char('\n');
+    text += QLatin1String("Comment=") + ShortcutText::desktopEntryString(description) + QLatin1Char('\n');
+    text += QLatin1String("Exec=") + ShortcutText::desktopEntryExec(target) + QLatin1Char('\n');
+    text += QLatin1String("Path=") + ShortcutText::desktopEntryString(workDir) + QLatin1Char('\n');
+    text += QLatin1String("Terminal=false\n");
+
+    QSaveFile file(linkPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "cannot write the shortcut" << linkPath << file.errorString();
+        return false;
+    }
+    file.write(text.toUtf8());
+    // Desktops start only launchers marked as executable.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::ExeOther);
+    if (!file.commit()) {
+        qWarning() << "cannot write the shortcut" << linkPath << file.errorString();
+        return false;
+    }
+    return true;
+}
