@@ -1,0 +1,91 @@
+// LumoWebView offers its script bridge only to pages from the hosts its
+// owner names.
+
+#include "LumoWebView.h"
+
+#include <QSignalSpy>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Bridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    QString opened;
+
+public slots:
+    void Recharge(const QString& url) { opened = url; }
+};
+
+class LumoWebViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.SetScriptObject(QStringLiteral("NobleAndWardWidget"), &bridge,
+                             {QStringLiteral("www.lumo.example")});
+    }
+
+    // Loads a page at an address and says whether its scripts see the bridge.
+    QString bridgeSeenFrom(const QString& address)
+    {
+        QSignalSpy loaded(&view, &QWebView::loadFinished);
+        view.setHtml(QStringLiteral("<html><body>page</body></html>"), QUrl(address));
+        if (loaded.isEmpty() && !loaded.wait(5000)) {
+            return QStringLiteral("not loaded");
+        }
+        return view.page()
+            ->mainFrame()
+            ->evaluateJavaScript(QStringLiteral("typeof window.NobleAndWardWidget"))
+            .toString();
+    }
+
+    LumoWebView view;
+    Bridge bridge;
+};
+
+TEST_F(LumoWebViewTest, OnlyTheNamedHostsGetTheBridge)
+{
+    struct Case
+    {
+        const char* address;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"https://www.lumo.example/Noble/index", "object"},
+        {"http://WWW.LUMO.EXAMPLE/x", "object"},
+        {"https://evil.example/Noble/index", "undefined"},
+        {"https://www.lumo.example.evil.example/", "undefined"},
+        {"file:///tmp/page.html", "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(bridgeSeenFrom(QString::fromLatin1(c.address)), QString::fromLatin1(c.seen));
+    }
+}
+
+TEST_F(LumoWebViewTest, AnAllowedPageCanCallTheBridge)
+{
+    ASSERT_EQ(bridgeSeenFrom(QStringLiteral("https://www.lumo.example/")),
+              QStringLiteral("object"));
+    view.page()->mainFrame()->evaluateJavaScript(
+        QStringLiteral("NobleAndWardWidget.Recharge('https://pay.lumo.example/')"));
+    EXPECT_EQ(bridge.opened, QStringLiteral("https://pay.lumo.example/"));
+}
+
+TEST_F(LumoWebViewTest, NoContextMenuAndNoPlugins)
+{
+    EXPECT_EQ(view.contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(view.settings()->testAttribute(QWebSettings::PluginsEnabled));
+    EXPECT_FALSE(view.settings()->testAttribute(QWebSettings::JavascriptCanOpenWindows));
+}
+
+} // namespace
+
+#include "LumoWebViewTest.moc"
