@@ -282,7 +282,9 @@ void LumoPushButtonEx::paintEvent(QPaintEvent* event)
 {
     const QPixmap picture = loadPicture(CurrentPicture());
     const bool ownCaption = m_textSet;
-    if (picture.isNull() && !ownCaption && !m_showIcon) {
+    const bool pictured =
+        !m_normalPic.isEmpty() || !m_hoverPic.isEmpty() || !m_pressedPic.isEmpty();
+    if (!pictured && !ownCaption && !m_showIcon) {
         // Nothing of ours to draw: look like a plain flat button.
         QPushButton::paintEvent(event);
         return;
