@@ -1,0 +1,423 @@
+// The update roads end to end against loopback servers: the server's list
+// over HTTPS, the version's files and the installation package over HTTP.
+// Checked: which files are fetched, what lands in the staging folder and the
+// root, the steps shown, the update program's arguments, the prompts, and
+// that nothing whose digest or name fails the list is staged, placed, run or
+// opened.
+
+#include "LumoUpdateMgr.h"
+#include "LumoUpdateProgress.h"
+#include "UpgraderTestSupport.h"
+#include "testsupport/qt/HttpTestServer.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+using testsupport::HttpResponse;
+using testsupport::HttpTestServer;
+using upgradertest::finishRun;
+using upgradertest::md5Of;
+using upgradertest::readAll;
+using upgradertest::setRecord;
+using upgradertest::writeFile;
+
+const QByteArray kVersionPath = "/pc/Lumo/1.0.0.2/Lumo";
+
+QByteArray item(const QByteArray& path, const QByteArray& name, const QByteArray& content)
+{
+    return "    <Item FileName=\"" + name + "\" Path=\"" + path + "\" MD5=\"" +
+           md5Of(content).toLatin1() + "\"/>\n";
+}
+
+class UpdateRoadTest : public upgradertest::UpdateFixture
+{
+protected:
+    void SetUp() override
+    {
+        UpdateFixture::SetUp();
+        ASSERT_TRUE(m_lists.start());
+        ASSERT_TRUE(m_files.start());
+        m_trust = std::make_unique<testsupport::ScopedSslTrust>(m_lists.certificate());
+        setStaticServer(m_files.url("").toString());
+    }
+
+    void TearDown() override
+    {
+        UpdateFixture::TearDown();
+        m_trust.reset();
+    }
+
+    void serveList(const QByteArray& items)
+    {
+        m_lists.setResponse("/v/meta.xml",
+                            HttpResponse::file("<?xml version='1.0' encoding='UTF-8'?>\n"
+                                               "<FileList Version=\"1.0.0.2\">\n" +
+                                               items + "</FileList>\n"));
+    }
+
+    void serveFile(const QByteArray& relative, const QByteArray& content)
+    {
+        m_files.setResponse(kVersionPath + relative, HttpResponse::file(content));
+    }
+
+    UpdateInfoDef incremental(bool mandatory = false) const
+    {
+        UpdateInfoDef info;
+        info.m_bResult = true;
+        info.m_bMandatory = mandatory;
+        info.m_bInstall = false;
+        info.m_strVersion = "1.0.0.2";
+        info.m_strVersionNote = "新版本说明";
+        info.m_strUpdateMetaFile = m_lists.url("/v/meta.xml").toString();
+        return info;
+    }
+
+    bool runRoad()
+    {
+        LumoUpdateMgr* manager = LumoUpdateMgr::instance();
+        manager->beginUpdate();
+        return finishRun(manager);
+    }
+
+    // GET requests of the file server, by path, in arrival order.
+    QStringList fetched() const
+    {
+        QStringList paths;
+        for (const auto& request : m_files.requests()) {
+            if (request.method == "GET") {
+                paths.append(QString::fromUtf8(request.path));
+            }
+        }
+        return paths;
+    }
+
+    QStringList helperArguments() const
+    {
+        return QString::fromUtf8(readAll(helperArgsFile())).split('\n', Qt::SkipEmptyParts);
+    }
+
+    HttpTestServer m_lists{HttpTestServer::Scheme::Https};
+    HttpTestServer m_files{HttpTestServer::Scheme::Http};
+    std::unique_ptr<testsupport::ScopedSslTrust> m_trust;
+};
+
+struct FileCase
+{
+    const char* name;
+    const char* relative; // below the root
+    const char* installed;
+    const char* staged; // in the staging folder before the run
+    const char* served;
+    bool fetched;
+};
+
+TEST_F(UpdateRoadTest, IncrementalRoadStagesChangedFilesCopiesUnchangedOnesAndStartsTheProgram)
+{
+    const FileCase cases[] = {
+        {"unchanged", "/bin/same.dll", "same", nullptr, "same", false},
+        {"changed", "/bin/changed.dll", "old", nullptr, "new", true},
+        {"new", "/bin/plugins/added.dll", nullptr, nullptr, "added", true},
+        {"unchanged deeper", "/bin/plugins/keep.dll", "keep", nullptr, "keep", false},
+        {"staged already", "/bin/ready.dll", "old", "ready-new", "ready-new", false},
+        {"staged but outdated", "/bin/sub/stale.dll", "old", "outdated", "fresh", true},
+        {"root file changed", "/uninst.exe", "old-uninst", nullptr, "new-uninst", true},
+        {"root file unchanged", "/LumoUpdate.exe", "program", nullptr, "program", false},
+    };
+    QByteArray items;
+    for (const FileCase& c : cases) {
+        const QByteArray relative(c.relative);
+        const int cut = relative.lastIndexOf('/');
+        items += item("%VERSION%" + relative.left(cut), relative.mid(cut + 1), c.served);
+        serveFile(relative, c.served);
+        if (c.installed) {
+            writeFile(root() + c.relative, c.installed);
+        }
+        if (c.staged) {
+            writeFile(temp() + QString(c.relative).mid(4), c.staged);
+        }
+    }
+    serveList(items);
+    setRecord(incremental());
+    upgradertest::ProgressWatcher watcher;
+
+    ASSERT_TRUE(runRoad());
+
+    const QStringList requests = fetched();
+    for (const FileCase& c : cases) {
+        const QString relative(c.relative);
+        EXPECT_EQ(requests.contains(QString(kVersionPath) + relative), c.fetched) << c.name;
+        if (relative.startsWith("/bin/")) {
+            EXPECT_EQ(readAll(temp() + relative.mid(4)), QByteArray(c.served)) << c.name;
+            EXPECT_EQ(readAll(root() + relative), QByteArray(c.installed ? c.installed : ""))
+                << c.name << ": the installed client is left to the update program";
+        } else {
+            EXPECT_EQ(readAll(root() + relative), QByteArray(c.served)) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(temp() + relative)) << c.name;
+        }
+    }
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first(), QString(kVersionPath) + "/uninst.exe") << "root files come first";
+
+    // Three files of the bin tree were fetched.
+    EXPECT_EQ(watcher.values, (QList<int>{2, 6, 12, 20, 30, 46, 63, 80}));
+    ASSERT_TRUE(watcher.dialog);
+    EXPECT_TRUE(watcher.dialog->isVisible());
+    EXPECT_EQ(watcher.dialog->findChild<QLabel*>("label_6")->text(), QString("新版本说明"));
+
+    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return QFile::exists(helperArgsFile()); }));
+    EXPECT_EQ(helperArguments(),
+              (QStringList{QDir::toNativeSeparators(root() + "/bin"),
+                           QDir::toNativeSeparators(root() + "/temp"),
+                           QDir::toNativeSeparators(root() + "/bin/Lumo.exe")}));
+    EXPECT_EQ(m_prompts->texts, QStringList{"增量升级完成，现在可以登陆了"});
+    EXPECT_EQ(readAll(downloads() + "/local.xml"), readAll(downloads() + "/meta.xml"));
+}
+
+TEST_F(UpdateRoadTest, MandatoryRunHasNoCloseButtonAndGoesFrom30To80WithoutDownloads)
+{
+    writeFile(bin() + "/a.dll", "a");
+    serveList(item("%VERSION%/bin", "a.dll", "a"));
+    setRecord(incremental(true));
+    upgradertest::ProgressWatcher watcher;
+
+    ASSERT_TRUE(runRoad());
+
+    EXPECT_EQ(watcher.values, (QList<int>{2, 6, 12, 20, 30, 80}));
+    ASSERT_TRUE(watcher.dialog);
+    EXPECT_TRUE(watcher.dialog->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(watcher.dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(fetched().isEmpty());
+    EXPECT_EQ(readAll(temp() + "/a.dll"), QByteArray("a"));
+}
+
+TEST_F(UpdateRoadTest, ASecondRunPlansAfreshAndStartsOnlyWhenItsOwnFilesAreStaged)
+{
+    // First run: a.dll changed and is staged.
+    writeFile(bin() + "/a.dll", "a1");
+    serveList(item("%VERSION%/bin", "a.dll", "a2"));
+    serveFile("/bin/a.dll", "a2");
+    setRecord(incremental());
+    ASSERT_TRUE(runRoad());
+    ASSERT_EQ(readAll(temp() + "/a.dll"), QByteArray("a2"));
+
+    // Second run against a list in which a.dll is the installed one again:
+    // the earlier plan must not put its download back over the copy.
+    serveList(item("%VERSION%/bin", "a.dll", "a1"));
+    m_files.clearRequests();
+    ASSERT_TRUE(runRoad());
+    EXPECT_TRUE(fetched().isEmpty());
+    EXPECT_EQ(readAll(temp() + "/a.dll"), QByteArray("a1"));
+}
+
+struct FailureCase
+{
+    const char* name;
+    QByteArray list;          // body of meta.xml (null: the list is not served)
+    QByteArray servedName;    // a file the server offers below the version, if any
+    QByteArray servedContent;
+    bool plainHttpList = false;
+};
+
+class UpdateRoadFailureTest : public UpdateRoadTest,
+                              public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
+{
+    const FailureCase& c = GetParam();
+    writeFile(bin() + "/changed.dll", "old");
+    writeFile(root() + "/uninst.exe", "old-uninst");
+    if (!c.list.isNull()) {
+        m_lists.setResponse("/v/meta.xml", HttpResponse::file(c.list));
+        m_files.setResponse("/v/meta.xml", HttpResponse::file(c.list));
+    }
+    if (!c.servedName.isEmpty()) {
+        serveFile(c.servedName, c.servedContent);
+    }
+    UpdateInfoDef info = incremental();
+    if (c.plainHttpList) {
+        info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
+    }
+    setRecord(info);
+    upgradertest::ProgressWatcher watcher;
+
+    ASSERT_TRUE(runRoad());
+
+    ASSERT_TRUE(watcher.dialog);
+    EXPECT_FALSE(watcher.dialog->isVisible()) << "a failed run hides its dialog";
+    EXPECT_TRUE(m_prompts->texts.isEmpty()) << m_prompts->texts.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(helperArgsFile()));
+    EXPECT_FALSE(QFileInfo::exists(temp() + "/changed.dll"));
+    EXPECT_EQ(readAll(root() + "/uninst.exe"), QByteArray("old-uninst"));
+    EXPECT_EQ(readAll(bin() + "/changed.dll"), QByteArray("old"));
+    // Nothing was written beside or above the root.
+    const QDir top(QString::fromStdString(m_dir.str()));
+    EXPECT_EQ(top.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"app", "dl", "helper.sh"}));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/evil.dll"));
+    if (c.plainHttpList) {
+        EXPECT_TRUE(m_files.requests().isEmpty()) << "a list over plain HTTP is not even fetched";
+    }
+}
+
+QByteArray listOf(const QByteArray& items)
+{
+    return "<FileList Version=\"1.0.0.2\">" + items + "</FileList>";
+}
+
+const FailureCase kFailures[] = {
+    {"ListNotServed", QByteArray(), {}, {}},
+    {"BadXml", "<FileList><Item Path=\"%VERSION%/bin\"", {}, {}},
+    {"MissingAttribute", listOf("<Item Path=\"%VERSION%/bin\" FileName=\"changed.dll\"/>"), {}, {}},
+    {"PathEscape", listOf(item("%VERSION%/bin/../..", "evil.dll", "evil")), "/evil.dll", "evil"},
+    {"NameEscape", listOf(item("%VERSION%/bin", "..\\..\\evil.dll", "evil")), {}, {}},
+    {"OutsideTheBinTree", listOf(item("%VERSION%/binx", "evil.dll", "evil")), "/binx/evil.dll",
+     "evil"},
+    {"DigestMismatch", listOf(item("%VERSION%/bin", "changed.dll", "expected")),
+     "/bin/changed.dll", "tampered"},
+    {"RootDigestMismatch", listOf(item("%VERSION%", "uninst.exe", "good")), "/uninst.exe", "bad"},
+    {"ListOverPlainHttp", listOf(item("%VERSION%/bin", "changed.dll", "new")), "/bin/changed.dll",
+     "new", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, UpdateRoadFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class InstallRoadTest : public UpdateRoadTest
+{
+protected:
+    void SetUp() override
+    {
+        UpdateRoadTest::SetUp();
+        m_package = "setup-bytes-" + QByteArray(5000, 'p');
+        m_info.m_bResult = true;
+        m_info.m_bMandatory = true;
+        m_info.m_bInstall = true;
+        m_info.m_strVersion = "1.0.0.2";
+        m_info.m_strUpdateMetaFile = m_lists.url("/v/meta.xml").toString();
+        m_info.m_strInstallFile = m_files.url("/pkg/Lumo_Setup.exe").toString();
+        setRecord(m_info);
+    }
+
+    bool runInstall()
+    {
+        LumoUpdateMgr* manager = LumoUpdateMgr::instance();
+        manager->beginInstall();
+        return finishRun(manager);
+    }
+
+    QString packagePath() const { return downloads() + "/Lumo_Setup.exe"; }
+    int packageFetches() const
+    {
+        int count = 0;
+        for (const auto& request : m_files.requests("/pkg/Lumo_Setup.exe")) {
+            count += request.method == "GET" ? 1 : 0;
+        }
+        return count;
+    }
+
+    QByteArray m_package;
+    UpdateInfoDef m_info;
+    upgradertest::UrlCatcher m_opened{"file"};
+};
+
+TEST_F(InstallRoadTest, ListedPackageIsDownloadedWithProgressAndOpened)
+{
+    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+    serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
+    upgradertest::ProgressWatcher watcher;
+
+    ASSERT_TRUE(runInstall());
+
+    EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "请先升级再登陆"}));
+    EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(packagePath())});
+    EXPECT_EQ(readAll(packagePath()), m_package);
+    ASSERT_TRUE(watcher.dialog);
+    EXPECT_TRUE(watcher.dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(watcher.dialog->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(watcher.dialog->isVisible()) << "hidden once the download is complete";
+    auto* bar = watcher.dialog->findChild<QProgressBar*>("progressBar");
+    EXPECT_EQ(bar->maximum(), m_package.size());
+    EXPECT_EQ(bar->value(), m_package.size());
+    EXPECT_TRUE(LumoUpdateMgr::instance()->GetUpdateType());
+
+    // The host asks again before login: the package is opened once more,
+    // without a second download.
+    m_prompts->texts.clear();
+    EXPECT_TRUE(LumoUpdateMgr::instance()->isMustUpdateVersion());
+    ASSERT_TRUE(finishRun(LumoUpdateMgr::instance()));
+    EXPECT_EQ(m_opened.urls.size(), 2);
+    EXPECT_EQ(packageFetches(), 1);
+    EXPECT_EQ(m_prompts->texts,
+              (QStringList{"请先升级再登陆", "下载安装包成功", "请先升级再登陆"}));
+}
+
+TEST_F(InstallRoadTest, PackageAlreadyPresentIsCheckedButNotFetchedAgain)
+{
+    writeFile(packagePath(), m_package);
+    serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
+
+    ASSERT_TRUE(runInstall());
+
+    EXPECT_EQ(packageFetches(), 0);
+    EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "请先升级再登陆"}));
+    EXPECT_EQ(m_opened.urls.size(), 1);
+}
+
+TEST_F(InstallRoadTest, PackageThatFailsTheListIsDeletedAndNeverOpened)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray list; // null: not served
+        bool httpsList;
+    } const cases[] = {
+        {"digest differs", listOf(item("%VERSION%", "Lumo_Setup.exe", "other bytes")), true},
+        {"not listed", listOf(item("%VERSION%", "other.exe", "x")), true},
+        {"no list", QByteArray(), true},
+        {"list over plain HTTP", listOf(item("%VERSION%", "Lumo_Setup.exe", m_package)), false},
+    };
+    for (const Case& c : cases) {
+        m_prompts->texts.clear();
+        m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+        m_lists.setResponse("/v/meta.xml", c.list.isNull() ? HttpResponse::withStatus(404)
+                                                           : HttpResponse::file(c.list));
+        m_files.setResponse("/v/meta.xml", HttpResponse::file(c.list));
+        UpdateInfoDef info = m_info;
+        if (!c.httpsList) {
+            info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
+        }
+        setRecord(info);
+
+        ASSERT_TRUE(runInstall()) << c.name;
+
+        EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "下载安装包失败"})) << c.name;
+        EXPECT_FALSE(QFile::exists(packagePath())) << c.name;
+        EXPECT_TRUE(m_opened.urls.isEmpty()) << c.name;
+        LumoUpdateMgr::release();
+    }
+}
+
+TEST_F(InstallRoadTest, FailedDownloadOpensNothing)
+{
+    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::withStatus(404));
+    serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
+
+    ASSERT_TRUE(runInstall());
+
+    EXPECT_EQ(m_prompts->texts, QStringList{"下载安装包失败"});
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+    EXPECT_FALSE(QFile::exists(packagePath()));
+}
+
+} // namespace
