@@ -1,0 +1,213 @@
+// The noble and guard page: recharge addresses that may reach the system
+// browser, links that load in the same view, and the script object that only
+// the service's own pages get. Pages come from a loopback HTTP server; the
+// system browser is replaced by a recording URL handler.
+
+#include "LumoPushButtonEx.h"
+#include "NobleAndWardWidget.h"
+#include "WebApiSettings.h"
+#include "testsupport/qt/HttpTestServer.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <QDesktopServices>
+#include <QTest>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the system browser: records what would have been opened.
+class BrowserRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserRecorder()
+    {
+        for (const char* scheme : kSchemes) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        }
+    }
+    ~BrowserRecorder() override
+    {
+        for (const char* scheme : kSchemes) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    static constexpr const char* kSchemes[] = {"http", "https", "file", "ftp", "javascript",
+                                               "mailto"};
+};
+
+class NobleAndWardWidgetTest : public ::testing::Test
+{
+protected:
+    NobleAndWardWidgetTest()
+    {
+        EXPECT_TRUE(m_server.start());
+        setServiceHost(QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()));
+        m_server.setResponse("/noble1", page("<a id=\"go\" href=\"/noble2\">next</a>"));
+        m_server.setResponse("/noble2", page("<p id=\"second\">second</p>"));
+    }
+    ~NobleAndWardWidgetTest() override { WebApiSettings::resetToDefaults(); }
+
+    static void setServiceHost(const QString& host)
+    {
+        WebApiSettings::Values values = WebApiSettings::current();
+        values.webApiHost = host;
+        WebApiSettings::apply(values);
+    }
+
+    static testsupport::HttpResponse page(const char* body)
+    {
+        testsupport::HttpResponse response;
+        response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+        response.body = QByteArray("<html><body>") + body + "</body></html>";
+        return response;
+    }
+
+    bool loadAndWait(const QUrl& url)
+    {
+        bool finished = false;
+        QMetaObject::Connection c = QObject::connect(widget.m_webView, &QWebView::loadFinished,
+                                                     [&](bool) { finished = true; });
+        widget.m_webView->load(url);
+        const bool ok = testsupport::qtWaitUntil([&] { return finished; }, 10000);
+        QObject::disconnect(c);
+        return ok;
+    }
+
+    QString script(const QString& code)
+    {
+        return widget.m_webView->page()->mainFrame()->evaluateJavaScript(code).toString();
+    }
+
+    testsupport::HttpTestServer m_server;
+    BrowserRecorder browser;
+    NobleAndWardWidget widget;
+};
+
+TEST_F(NobleAndWardWidgetTest, RechargeOpensOnlyPagesOfTheServiceHost)
+{
+    const QString port = QString::number(m_server.serverPort());
+    struct Case
+    {
+        QString url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://127.0.0.1:%1/pay?x=1").arg(port), true},
+        {QStringLiteral("http://127.0.0.1/pay"), true},
+        {QStringLiteral("file:///etc/passwd"), false},
+        {QStringLiteral("https://evil.example/pay"), false},
+        {QStringLiteral("https://127.0.0.1.evil.example/pay"), false},
+        {QStringLiteral("ftp://127.0.0.1/pay"), false},
+        {QStringLiteral("javascript:alert(1)"), false},
+        {QStringLiteral("not a url at all"), false},
+        {QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        browser.opened.clear();
+        widget.Recharge(c.url);
+        if (c.opened) {
+            ASSERT_EQ(browser.opened.size(), 1);
+            EXPECT_EQ(browser.opened.first(), QUrl(c.url));
+        } else {
+            EXPECT_TRUE(browser.opened.isEmpty());
+        }
+    }
+}
+
+TEST_F(NobleAndWardWidgetTest, ANamedServiceHostAlsoCoversItsSubdomains)
+{
+    setServiceHost(QStringLiteral("api.lumo.test"));
+    const std::pair<const char*, bool> cases[] = {
+        {"https://api.lumo.test/pay", true},
+        {"https://pay.lumo.test/pay", true},
+        {"https://lumo.test/pay", true},
+        {"https://lumo.test.evil/pay", false},
+        {"https://notlumo.test/pay", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        browser.opened.clear();
+        widget.Recharge(QString::fromLatin1(c.first));
+        EXPECT_EQ(browser.opened.size(), c.second ? 1 : 0);
+    }
+}
+
+TEST_F(NobleAndWardWidgetTest, ALinkClickedInThePageLoadsInTheSameView)
+{
+    EXPECT_EQ(widget.m_webView->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    ASSERT_TRUE(loadAndWait(m_server.url(QStringLiteral("/noble1"))));
+    ASSERT_EQ(script(QStringLiteral("document.getElementById('go') ? 'yes' : 'no'")),
+              QStringLiteral("yes"));
+
+    bool finished = false;
+    QObject::connect(widget.m_webView, &QWebView::loadFinished, &widget,
+                     [&](bool) { finished = true; });
+    script(QStringLiteral("document.getElementById('go').click(); 'done'"));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return finished && widget.m_webView->url().path() == QLatin1String("/noble2"); },
+        10000));
+    EXPECT_EQ(m_server.requests("/noble2").size(), 1);
+    EXPECT_TRUE(browser.opened.isEmpty());
+    // The second page has the script object too.
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("object"));
+}
+
+TEST_F(NobleAndWardWidgetTest, OnlyServicePagesGetTheScriptObjectAndOnlyItsRecharge)
+{
+    ASSERT_TRUE(loadAndWait(m_server.url(QStringLiteral("/noble1"))));
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("object"));
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget.Recharge")),
+              QStringLiteral("function"));
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget.Slot_lick")),
+              QStringLiteral("undefined"));
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget.CloseWidget")),
+              QStringLiteral("undefined"));
+
+    const QString pay = QStringLiteral("https://127.0.0.1:%1/pay").arg(m_server.serverPort());
+    script(QStringLiteral("NobleAndWardWidget.Recharge('%1'); 'ok'").arg(pay));
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened.first(), QUrl(pay));
+    script(QStringLiteral("NobleAndWardWidget.Recharge('file:///etc/passwd'); 'ok'"));
+    EXPECT_EQ(browser.opened.size(), 1);
+
+    // A page of another host (no network needed: the text is given).
+    bool finished = false;
+    QObject::connect(widget.m_webView, &QWebView::loadFinished, &widget,
+                     [&](bool) { finished = true; });
+    widget.m_webView->setHtml(QStringLiteral("<html><body>other</body></html>"),
+                              QUrl(QStringLiteral("http://other.example/")));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return finished; }, 10000));
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("undefined"));
+}
+
+TEST_F(NobleAndWardWidgetTest, WindowAndCloseButton)
+{
+    EXPECT_EQ(widget.size(), QSize(639, 483));
+    EXPECT_EQ(widget.windowTitle(), QStringLiteral("NobleAndWardWidget"));
+    EXPECT_TRUE(widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    LumoPushButtonEx* close = widget.findChild<LumoPushButtonEx*>(QStringLiteral("m_closeBtn1"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->geometry(), QRect(609, 0, 20, 20));
+    EXPECT_EQ(close->CurrentPicture(), QStringLiteral(":/nobleandwardwidget/but_tclose_nor"));
+    widget.show();
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(widget.isVisible());
+}
+
+} // namespace
+
+#include "NobleAndWardWidgetTest.moc"
