@@ -200,12 +200,18 @@ void CInstallUI::OnFinish()
 {
     if (m_pRunClientBtn->GetCheck()) {
         const QString folder = m_pInstallPathEdit->GetText();
-        if (!QProcess::startDetached(InstallPaths::ClientProgram(folder), {},
-                                     InstallPaths::ClientFolder(folder))) {
-            qWarning() << "cannot start" << InstallPaths::ClientProgram(folder);
-        }
+        StartClient(InstallPaths::ClientProgram(folder), InstallPaths::ClientFolder(folder));
     }
     Close(IDOK);
+}
+
+bool CInstallUI::StartClient(const QString& program, const QString& workDir)
+{
+    if (!QProcess::startDetached(program, {}, workDir)) {
+        qWarning() << "cannot start" << program;
+        return false;
+    }
+    return true;
 }
 
 void CInstallUI::OnFinalMessage(HWND hWnd)

@@ -47,6 +47,8 @@ protected:
     virtual QString BrowseForFolder(const QString& current);
     // A notice box that does not block the window's events.
     virtual void ShowMessage(const QString& text);
+    // Starts the installed client, detached, in its folder.
+    virtual bool StartClient(const QString& program, const QString& workDir);
 
 private:
     void OnSelectPath();

@@ -139,6 +139,24 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// Only the end record, saying there are no entries, and its comment.
+bool isEmptyArchive(const QByteArray& data)
+{
+    if (data.size() < 22 || !data.startsWith(QByteArray("PK\x05\x06", 4))) {
+        return false;
+    }
+    auto u16 = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(data[at])
+                                | (static_cast<unsigned char>(data[at + 1]) << 8));
+    };
+    for (int at = 4; at < 20; ++at) {
+        if (data[at] != 0) {
+            return false;
+        }
+    }
+    return u16(20) == data.size() - 22;
+}
+
 } // namespace
 
 namespace detail {
@@ -174,6 +192,7 @@ struct CZipReader::Impl
     QByteArray data;
     MemoryStream stream;
     unzFile zip = nullptr;
+    bool opened = false; // also true for an archive without entries (zip stays null)
     std::vector<Entry> entries;
     Fd baseDir;
 
@@ -185,6 +204,7 @@ struct CZipReader::Impl
             unzClose(zip);
             zip = nullptr;
         }
+        opened = false;
         entries.clear();
         data.clear();
         stream = MemoryStream();
@@ -192,7 +212,7 @@ struct CZipReader::Impl
 
     bool validIndex(int index) const
     {
-        return zip && index >= 0 && static_cast<size_t>(index) < entries.size();
+        return opened && index >= 0 && static_cast<size_t>(index) < entries.size();
     }
 
     ZRESULT readEntries()
@@ -325,17 +345,24 @@ ZRESULT CZipReader::OpenZip(const QByteArray& data)
     io.zerror_file = memError;
     d->zip = unzOpen2_64(&d->stream, &io);
     if (!d->zip) {
+        // The zip library refuses an archive without entries; it is valid.
+        if (isEmptyArchive(data)) {
+            d->opened = true;
+            return ZipCode::Ok;
+        }
         d->close();
         return ZipCode::Corrupt;
     }
     const ZRESULT rc = d->readEntries();
     if (rc != ZipCode::Ok) {
         d->close();
+    } else {
+        d->opened = true;
     }
     return rc;
 }
 
-bool CZipReader::IsOpen() const { return d->zip != nullptr; }
+bool CZipReader::IsOpen() const { return d->opened; }
 
 void CZipReader::CloseZip() { d->close(); }
 
@@ -355,7 +382,7 @@ ZRESULT CZipReader::SetUnzipBaseDir(const QString& dir)
 
 ZRESULT CZipReader::GetZipItem(int index, ZIPENTRY* entry) const
 {
-    if (!d->zip || !entry) {
+    if (!d->opened || !entry) {
         return ZipCode::Args;
     }
     if (index == -1) {
@@ -376,7 +403,7 @@ ZRESULT CZipReader::GetZipItem(int index, ZIPENTRY* entry) const
 
 ZRESULT CZipReader::FindZipItem(const QString& name, ZIPENTRY* entry) const
 {
-    if (!d->zip || !entry) {
+    if (!d->opened || !entry) {
         return ZipCode::Args;
     }
     for (size_t i = 0; i < d->entries.size(); ++i) {

@@ -178,6 +178,16 @@ TEST_F(ZipReaderTest, RefusesLinkEntries)
     EXPECT_TRUE(listTree(outside()).isEmpty());
 }
 
+TEST_F(ZipReaderTest, OpensAnArchiveWithoutEntries)
+{
+    open(testsupport::ZipBuilder().build());
+    ZIPENTRY count;
+    ASSERT_EQ(ZipCode::Ok, m_reader.GetZipItem(-1, &count));
+    EXPECT_EQ(0, count.index);
+    EXPECT_EQ(ZipCode::Args, m_reader.GetZipItem(0, &count));
+    EXPECT_EQ(ZipCode::NotFound, m_reader.FindZipItem("a", &count));
+}
+
 TEST_F(ZipReaderTest, CorruptArchivesAreNotOpened)
 {
     const QByteArray good = testsupport::ZipBuilder().file("a.txt", "aaaa").build();
@@ -186,6 +196,9 @@ TEST_F(ZipReaderTest, CorruptArchivesAreNotOpened)
         QByteArray("this is not a zip archive at all, just text"),
         good.left(good.size() - 10),          // end record cut off
         QByteArray(good).replace("PK\x01\x02", "XX\x01\x02"), // central record damaged
+        QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') + "trailing", // bad comment length
+        QByteArray("PK\x05\x06", 4) + QByteArray(4, '\0') + QByteArray(1, '\x01')
+            + QByteArray(13, '\0'), // an empty archive that claims entries
     };
     for (const QByteArray& data : cases) {
         EXPECT_EQ(ZipCode::Corrupt, m_reader.OpenZip(data)) << data.size();

@@ -1,0 +1,227 @@
+#include "InstallThread.h"
+#include "ZipBuilder.h"
+
+#include <QFile>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/TempDir.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+using namespace DuiLib;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Message
+{
+    UINT message;
+    WPARAM count;
+    LPARAM index;
+    bool operator==(const Message& other) const
+    {
+        return message == other.message && count == other.count && index == other.index;
+    }
+};
+
+void PrintTo(const Message& m, std::ostream* os)
+{
+    *os << "{" << m.message << ", " << m.count << ", " << m.index << "}";
+}
+
+// Stands for the installer window: records the messages in arrival order.
+class Receiver : public QObject
+{
+public:
+    std::vector<Message> messages;
+    bool ended() const
+    {
+        return !messages.empty()
+               && (messages.back().message == WM_UNZIP_FINISHED
+                   || messages.back().message == WM_UNZIP_FAILED);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (MessageFromEventType(event->type()) != 0) {
+            auto* msg = static_cast<CMessageEvent*>(event);
+            messages.push_back({msg->message(), msg->wParam(), msg->lParam()});
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+class InstallThreadTest : public ::testing::Test
+{
+protected:
+    // Runs one pass over `archive` into target/ and waits for its end.
+    void install(const QByteArray& archive)
+    {
+        const fs::path payload = m_dir.path() / "payload.zip";
+        QFile file(QString::fromStdString(payload.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(archive);
+        file.close();
+        installFrom(payload);
+    }
+    void installFrom(const fs::path& payload)
+    {
+        m_thread.SetPayloadPath(QString::fromStdString(payload.string()));
+        m_thread.SetInstallDir(QString::fromStdString(target().string()));
+        m_thread.SetNotifyWnd(&m_receiver);
+        ASSERT_TRUE(m_thread.Start());
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_receiver.ended(); }));
+        ASSERT_TRUE(m_thread.Stop());
+    }
+    fs::path target() const { return m_dir.path() / "Lumo"; }
+    std::vector<Message> progress(std::vector<std::pair<int, int>> steps, UINT last) const
+    {
+        std::vector<Message> out;
+        for (auto [count, index] : steps) {
+            out.push_back({WM_UNZIP_PROGRESS, WPARAM(count), LPARAM(index)});
+        }
+        out.push_back({last, 0, 0});
+        return out;
+    }
+
+    testsupport::TempDir m_dir;
+    Receiver m_receiver;
+    CInstallThread m_thread;
+};
+
+TEST_F(InstallThreadTest, FolderAndEmptyFileGiveTwoStepsThenTheEnd)
+{
+    install(testsupport::ZipBuilder().directory("bin/").file("bin/empty.txt", "").build());
+    EXPECT_EQ(progress({{2, 0}, {2, 1}}, WM_UNZIP_FINISHED), m_receiver.messages);
+    EXPECT_TRUE(fs::is_directory(target() / "bin"));
+    EXPECT_EQ(0u, fs::file_size(target() / "bin/empty.txt"));
+    EXPECT_EQ("bin/empty.txt", m_thread.GetCurFileName());
+    EXPECT_TRUE(m_thread.GetErrorText().isEmpty());
+}
+
+TEST_F(InstallThreadTest, WritesEveryEntryInArchiveOrder)
+{
+    install(testsupport::ZipBuilder()
+                .file("Remover", "#!/bin/sh\n", 0755)
+                .file("bin/Lumo", "client", 0755)
+                .file("data/a.txt", QByteArray(70000, 'a'))
+                .build());
+    EXPECT_EQ(progress({{3, 0}, {3, 1}, {3, 2}}, WM_UNZIP_FINISHED), m_receiver.messages);
+    EXPECT_EQ("client", testsupport::readFile(target() / "bin/Lumo"));
+    EXPECT_EQ(70000u, fs::file_size(target() / "data/a.txt"));
+}
+
+TEST_F(InstallThreadTest, AnEmptyArchiveEndsAtOnce)
+{
+    install(testsupport::ZipBuilder().build());
+    EXPECT_EQ(progress({}, WM_UNZIP_FINISHED), m_receiver.messages);
+}
+
+struct FailureCase
+{
+    const char* label;
+    std::function<QByteArray(const fs::path& dir)> archive;
+    std::vector<std::pair<int, int>> stepsBeforeFailure;
+    const char* text;
+    bool targetCreated;
+};
+
+class InstallThreadFailureTest : public InstallThreadTest,
+                                 public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(InstallThreadFailureTest, ReportsTheFailureAndNeverTheEnd)
+{
+    install(GetParam().archive(m_dir.path()));
+    EXPECT_EQ(progress(GetParam().stepsBeforeFailure, WM_UNZIP_FAILED), m_receiver.messages);
+    EXPECT_EQ(QString::fromUtf8(GetParam().text), m_thread.GetErrorText());
+    EXPECT_EQ(GetParam().targetCreated, fs::exists(target()));
+    // Nothing escaped next to the target.
+    EXPECT_FALSE(fs::exists(m_dir.path() / "evil"));
+}
+
+QByteArray damagedSecondEntry(const fs::path&)
+{
+    QByteArray archive = testsupport::ZipBuilder()
+                             .file("one.txt", "first")
+                             .file("bad.txt", QByteArray(4000, 'b'))
+                             .file("three.txt", "third")
+                             .build();
+    const int at = testsupport::entryDataOffset(archive, "bad.txt");
+    archive[at] = '\xff';
+    archive[at + 1] = '\xff';
+    return archive;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, InstallThreadFailureTest,
+    ::testing::Values(
+        FailureCase{"notAZip", [](const fs::path&) { return QByteArray("garbage, not a zip"); },
+                    {}, "打开Zip文件失败！", false},
+        FailureCase{"parentEntry",
+                    [](const fs::path&) {
+                        return testsupport::ZipBuilder().file("good.txt", "ok").file("../evil", "x").build();
+                    },
+                    {}, "UnzipItem ../evil error: the entry would be written outside the installation folder",
+                    false},
+        FailureCase{"linkEntry",
+                    [](const fs::path&) {
+                        return testsupport::ZipBuilder().file("a.txt", "a").symlink("bin", "/etc").build();
+                    },
+                    {}, "UnzipItem bin error: the entry would be written outside the installation folder",
+                    false},
+        FailureCase{"damagedData", damagedSecondEntry, {{3, 0}},
+                    "UnzipItem bad.txt error: an internal error in the de/inflation code", true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(InstallThreadTest, AbsoluteEntryNamesItself)
+{
+    const QString evil = QString::fromStdString((m_dir.path() / "evil").string());
+    install(testsupport::ZipBuilder().file(evil, "x").build());
+    EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
+    EXPECT_EQ("UnzipItem " + evil + " error: the entry would be written outside the installation folder",
+              m_thread.GetErrorText());
+    EXPECT_FALSE(fs::exists(m_dir.path() / "evil"));
+}
+
+TEST_F(InstallThreadTest, AMissingPayloadFails)
+{
+    installFrom(m_dir.path() / "no-such-payload.zip");
+    EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
+    EXPECT_EQ(CInstallThread::OpenFailedText(), m_thread.GetErrorText());
+}
+
+TEST_F(InstallThreadTest, AFolderThatCannotBeMadeFails)
+{
+    { std::ofstream(target()) << "a file in the way"; }
+    install(testsupport::ZipBuilder().file("a.txt", "a").build());
+    EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
+    EXPECT_EQ("SetUnzipBaseDir error: couldn't create/open the file", m_thread.GetErrorText());
+}
+
+TEST(ZipErrorTextTest, NamesTheCodes)
+{
+    const std::pair<ZRESULT, const char*> cases[] = {
+        {0x200, "couldn't create/open the file"},
+        {0x700, "the zipfile is corrupt or not a zipfile"},
+        {0x1000, "we didn't get the right password to unzip the file"},
+        {0x5000000, "an internal error in the de/inflation code"},
+        {0xFF000000, "bug mask"},
+        {0x12345, "unknown error"},
+        {0, "unknown error"},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(QString::fromLatin1(text), CInstallThread::ZipErrorText(code)) << code;
+    }
+}
+
+} // namespace
