@@ -1,0 +1,94 @@
+#include "InstallPaths.h"
+#include "RegistryKeyStack.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/TempDir.h"
+
+namespace {
+
+TEST(InstallPathsTest, ChosenFolderEndsInTheProductFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", "/Lumo"},
+        {"/home/user/Games", "/home/user/Games/Lumo"},
+        {"/data/LUMO", "/data/LUMO"},
+        {"/data/lumo", "/data/lumo"},
+        {"/data/Lumo2", "/data/Lumo2/Lumo"},
+        {"/data/games/", "/data/games/Lumo"},
+    };
+    for (const auto& [chosen, expected] : cases) {
+        EXPECT_EQ(QString(expected), InstallPaths::CompleteInstallDir(chosen)) << chosen;
+    }
+}
+
+TEST(InstallPathsTest, ClientAndRemoverLieInTheInstallationFolder)
+{
+    EXPECT_EQ("/opt/Lumo/bin/Lumo", InstallPaths::ClientProgram("/opt/Lumo"));
+    EXPECT_EQ("/opt/Lumo/bin", InstallPaths::ClientFolder("/opt/Lumo"));
+    EXPECT_EQ("/opt/Lumo/Remover", InstallPaths::RemoverProgram("/opt/Lumo/"));
+}
+
+class DefaultFolderTest : public ::testing::Test
+{
+protected:
+    QString file() const { return QString::fromStdString((m_dir.path() / "registry.ini").string()); }
+    void write(const QString& key, const QVariant& value)
+    {
+        QSettings settings(file(), QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(DefaultFolderTest, ComesFromTheProgramFolderSetting)
+{
+    EXPECT_EQ("", InstallPaths::DefaultInstallDir(file())); // no file
+    EXPECT_EQ("", InstallPaths::DefaultInstallDir(""));
+    write("Software/Microsoft/Windows/CurrentVersion/Other", "x");
+    EXPECT_EQ("", InstallPaths::DefaultInstallDir(file())); // no value
+    write("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", "/opt");
+    EXPECT_EQ("/opt/Lumo", InstallPaths::DefaultInstallDir(file()));
+    write("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", "/opt/");
+    EXPECT_EQ("/opt/Lumo", InstallPaths::DefaultInstallDir(file()));
+    // 259 characters and the terminator fill the 520-byte buffer; one more does not fit.
+    write("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", "/" + QString(258, 'p'));
+    EXPECT_EQ("/" + QString(258, 'p') + "/Lumo", InstallPaths::DefaultInstallDir(file()));
+    write("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", "/" + QString(259, 'p'));
+    EXPECT_EQ("", InstallPaths::DefaultInstallDir(file()));
+}
+
+TEST_F(DefaultFolderTest, KeysOpenBelowEachOtherUpToThirty)
+{
+    QString deep;
+    for (int i = 0; i < 31; ++i) {
+        deep += QString("k%1/").arg(i);
+    }
+    write(deep + "value", "v");
+    write("Software/Name/Default", "from the sub-key");
+    write("Software/List", QStringList{"a", "b"});
+
+    RegistryKeyStack keys(file());
+    EXPECT_FALSE(keys.Close());
+    EXPECT_FALSE(keys.Open("Missing"));
+    ASSERT_TRUE(keys.Open("Software"));
+    QString value;
+    EXPECT_TRUE(keys.ReadString("Name", &value, 520));
+    EXPECT_EQ("from the sub-key", value);
+    EXPECT_FALSE(keys.ReadString("List", &value, 520));
+    EXPECT_TRUE(keys.Close());
+
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(keys.Open(QString("k%1").arg(i))) << i;
+    }
+    EXPECT_EQ(30, keys.Depth());
+    EXPECT_FALSE(keys.Open("k30")); // the stack is full
+    EXPECT_TRUE(keys.Close());
+    ASSERT_TRUE(keys.Open("k29\\k30")); // both separators work
+    EXPECT_TRUE(keys.ReadString("value", &value, 520));
+    EXPECT_EQ("v", value);
+}
+
+} // namespace
