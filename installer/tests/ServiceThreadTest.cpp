@@ -77,8 +77,8 @@ TEST(ServiceThreadTest, RunsOnceThroughAndCanBeStartedAgain)
     EXPECT_EQ(1, thread.exits);
 
     ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return thread.roundCount() == 2; }));
     EXPECT_TRUE(thread.Stop());
-    EXPECT_EQ(2, thread.roundCount());
     EXPECT_EQ(2, thread.exits);
     EXPECT_FALSE(thread.IsRunning());
 }
