@@ -26,7 +26,8 @@ LumoUpdateMgr* LumoUpdateMgr::instance()
     // Created on the GUI thread before any other thread can reach it: the
     // constructor builds widgets.
     if (!m_pUpdateInstance) {
-        m_pUpdateInstance = new LumoUpdateMgr; // owned through m_pUpdateInstance; release() deletes it
+        m_pUpdateInstance =
+            new LumoUpdateMgr; // owned through m_pUpdateInstance; release() deletes it
     }
     return m_pUpdateInstance;
 }

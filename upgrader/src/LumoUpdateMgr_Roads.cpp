@@ -57,6 +57,12 @@ bool placeFile(const QString& source, const QString& target)
     return true;
 }
 
+// An address as it may appear in the log: no user information, no query.
+QString loggedUrl(const QString& url)
+{
+    return QUrl(url).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
 } // namespace
 
 void LumoUpdateMgr::ensureDownloadFolder()
@@ -141,7 +147,7 @@ bool LumoUpdateMgr::GetMetaFile()
     setStep(6);
     const QString url = m_runRecord.m_strUpdateMetaFile;
     if (!isTrustedListUrl(url)) {
-        log(QStringLiteral("文件列表地址不可信 %1\n").arg(url), __LINE__);
+        log(QStringLiteral("文件列表地址不可信 %1\n").arg(loggedUrl(url)), __LINE__);
         return false;
     }
     const int result = HttpDownLoadMgr::instance()->AddHttpDownTask(url, m_downloadDir, nullptr);
@@ -163,7 +169,8 @@ bool LumoUpdateMgr::GetUpdateFileList()
     QList<MetaItem> items;
     const MetaListError error =
         upgrader::detail::readMetaItems(m_downloadDir + QLatin1Char('/') + kListName, &items);
-    if (error != MetaListError::None || !upgrader::detail::isSafeVersion(m_runRecord.m_strVersion)) {
+    if (error != MetaListError::None ||
+        !upgrader::detail::isSafeVersion(m_runRecord.m_strVersion)) {
         log(QStringLiteral("文件列表无效 %1\n").arg(static_cast<int>(error)), __LINE__);
         m_reader.close();
         return false;
@@ -206,7 +213,7 @@ bool LumoUpdateMgr::downloadVerified(const QString& url, const QString& folder, 
     const QString stored = folder + QLatin1Char('/') + commonutil::downloadFileName(url);
     if (UpdateFileTool().fileMd5(stored) != md5) {
         QFile::remove(stored);
-        log(QStringLiteral("校验失败 %1\n").arg(url), __LINE__);
+        log(QStringLiteral("校验失败 %1\n").arg(loggedUrl(url)), __LINE__);
         return false;
     }
     return true;

@@ -96,9 +96,8 @@ void UpdateFileWriter::writeSummary()
     summary.setAttribute(QStringLiteral("ProductName"), QStringLiteral("Lumo"));
     summary.setAttribute(QStringLiteral("ProductVersion"), QStringLiteral("Lumo"));
     summary.setAttribute(QStringLiteral("VerifyMethod"), QStringLiteral("MD5"));
-    summary.setAttribute(
-        QStringLiteral("LastUpdate"),
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    summary.setAttribute(QStringLiteral("LastUpdate"), QDateTime::currentDateTime().toString(
+                                                           QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     m_document->appendChild(summary);
 }
 

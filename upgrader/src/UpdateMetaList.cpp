@@ -16,8 +16,7 @@ namespace {
 bool isPlainSegment(const QString& segment)
 {
     return !segment.isEmpty() && commonutil::safeFileName(segment) == segment &&
-           !segment.contains(QLatin1Char(':')) &&
-           !segment.contains(versionPlaceholder());
+           !segment.contains(QLatin1Char(':')) && !segment.contains(versionPlaceholder());
 }
 
 } // namespace

@@ -91,7 +91,8 @@ TEST(UpdateDialogFormsTest, WindowKindsTitlesAndTexts)
     EXPECT_FALSE(enquire.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(enquire.size(), QSize(238, 126));
     EXPECT_EQ(enquire.windowTitle(), QString("软件更新"));
-    EXPECT_EQ(enquire.findChild<QLabel*>("label")->text(), QString("系统检测到新的版本，是否更新？"));
+    EXPECT_EQ(enquire.findChild<QLabel*>("label")->text(),
+              QString("系统检测到新的版本，是否更新？"));
     EXPECT_EQ(enquire.findChild<QPushButton*>("pBtn_ok")->text(), QString("立即更新"));
     EXPECT_EQ(enquire.findChild<QPushButton*>("pBtn_cancel")->text(), QString("以后再说"));
     EXPECT_EQ(enquire.findChild<QLabel*>("label_4")->text(), QString("软件更新"));
@@ -129,10 +130,17 @@ TEST(UpdateDialogButtonsTest, ButtonsCloseTheirDialogAndSendTheirPrompts)
         const char* button;
         QStringList prompts;
     } const cases[] = {
-        {"up-to-date close", [] { return std::make_unique<LumoUpdateUptodate>(); }, "pBtn_close",
+        {"up-to-date close",
+         [] { return std::make_unique<LumoUpdateUptodate>(); },
+         "pBtn_close",
          {"现在可以登陆了"}},
-        {"up-to-date got it", [] { return std::make_unique<LumoUpdateUptodate>(); }, "pushButton", {}},
-        {"enquiry later", [] { return std::make_unique<LumoUpdateEnquire>(); }, "pBtn_cancel",
+        {"up-to-date got it",
+         [] { return std::make_unique<LumoUpdateUptodate>(); },
+         "pushButton",
+         {}},
+        {"enquiry later",
+         [] { return std::make_unique<LumoUpdateEnquire>(); },
+         "pBtn_cancel",
          {"现在可以登陆了"}},
         {"enquiry close", [] { return std::make_unique<LumoUpdateEnquire>(); }, "pBtn_close", {}},
         {"push close", [] { return std::make_unique<LumoUpdatePush>(); }, "pBtn_close", {}},

@@ -15,16 +15,19 @@
 
 namespace {
 
+using upgrader::detail::MetaItem;
+using upgrader::detail::MetaListError;
 using upgradertest::md5Of;
 using upgradertest::readAll;
 using upgradertest::writeFile;
-using upgrader::detail::MetaItem;
-using upgrader::detail::MetaListError;
 
 class UpdateFileListTest : public ::testing::Test
 {
 protected:
-    QString path(const QString& name) const { return QString::fromStdString(m_dir.str()) + "/" + name; }
+    QString path(const QString& name) const
+    {
+        return QString::fromStdString(m_dir.str()) + "/" + name;
+    }
 
     // Writes the list of a root and returns its Items as key -> MD5.
     QMap<QString, QString> writeAndRead(const QString& root, const QString& version)
@@ -82,7 +85,8 @@ TEST_F(UpdateFileListTest, WriterSavesTheDeclaredFormat)
     writeFile(root + "/bin/a.dll", "alpha");
     writeAndRead(root, "1.0.3.4");
     const QByteArray text = readAll(path("out/local.xml"));
-    EXPECT_TRUE(text.startsWith("<?xml version='1.0' encoding='UTF-8'?>\n<FileList Version=\"1.0.3.4\">\n"))
+    EXPECT_TRUE(
+        text.startsWith("<?xml version='1.0' encoding='UTF-8'?>\n<FileList Version=\"1.0.3.4\">\n"))
         << text.constData();
     EXPECT_TRUE(text.contains("\n    <Item ")) << text.constData();
     EXPECT_FALSE(text.startsWith("\xEF\xBB\xBF"));
@@ -170,8 +174,12 @@ TEST_F(UpdateFileListTest, VersionNumbersNeedFourParts)
         const char* text;
         int number;
     } const cases[] = {
-        {"1.2.3.4", 16909060}, {"1.2.3", 0},          {"1.2.3.4.5", 0},
-        {"1.x.3.4", 16777988}, {"0.0.2.256", 768},     {"", 0},
+        {"1.2.3.4", 16909060},
+        {"1.2.3", 0},
+        {"1.2.3.4.5", 0},
+        {"1.x.3.4", 16777988},
+        {"0.0.2.256", 768},
+        {"", 0},
         {"255.0.0.0", static_cast<int>(0xFF000000u)},
     };
     for (const Case& c : cases) {
@@ -257,7 +265,8 @@ const MetaCase kMetaCases[] = {
     {"OutsideTheBinTree",
      metaItem("Path=\"%VERSION%/plugins\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
      MetaListError::UnsafeName, 0},
-    {"EmptySegment", metaItem("Path=\"%VERSION%/bin//x\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
+    {"EmptySegment",
+     metaItem("Path=\"%VERSION%/bin//x\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
      MetaListError::UnsafeName, 0},
     {"PlaceholderTwice",
      metaItem("Path=\"%VERSION%/bin/%VERSION%\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),

@@ -3,6 +3,7 @@
 
 #include "LumoUpdateEnquire.h"
 #include "LumoUpdateMgr.h"
+#include "LumoUpdateProgress.h"
 #include "LumoUpdateUptodate.h"
 #include "UpgraderTestSupport.h"
 
@@ -17,8 +18,7 @@ using upgradertest::announce;
 using upgradertest::finishRun;
 using upgradertest::setRecord;
 
-template <typename Dialog>
-QList<Dialog*> dialogsOf()
+template <typename Dialog> QList<Dialog*> dialogsOf()
 {
     QList<Dialog*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -29,8 +29,7 @@ QList<Dialog*> dialogsOf()
     return found;
 }
 
-template <typename Dialog>
-bool shown()
+template <typename Dialog> bool shown()
 {
     const QList<Dialog*> dialogs = dialogsOf<Dialog>();
     return dialogs.size() == 1 && dialogs.first()->isVisible();
@@ -155,7 +154,8 @@ TEST_F(UpdateManagerTest, MustUpdateOnlyForAMandatoryPackage)
         setRecord(c.info);
         EXPECT_EQ(manager->isMustUpdateVersion(), c.must) << c.name;
         EXPECT_EQ(manager->isNeedUpdate(), c.info.m_bResult) << c.name;
-        EXPECT_EQ(m_prompts->texts, c.must ? QStringList{"请先升级再登陆"} : QStringList{}) << c.name;
+        EXPECT_EQ(m_prompts->texts, c.must ? QStringList{"请先升级再登陆"} : QStringList{})
+            << c.name;
         // No package has been downloaded, so nothing is started.
         EXPECT_FALSE(manager->isRunning()) << c.name;
         LumoUpdateMgr::release();
@@ -181,14 +181,28 @@ TEST_F(UpdateManagerTest, InstalledVersionAndComparison)
         const char* offered;
         bool newer;
     } const cases[] = {
-        {"1.2.3.10", true}, {"1.2.3.9", false},   {"1.2.4.0", true},
-        {"1.1.9.9", false}, {"1.2.3", false},     {"1.2.3.4.5", false},
+        {"1.2.3.10", true}, {"1.2.3.9", false}, {"1.2.4.0", true},
+        {"1.1.9.9", false}, {"1.2.3", false},   {"1.2.3.4.5", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(probe.compareWithCurrentVersion(c.offered), c.newer) << c.offered;
     }
     QFile::remove(bin() + "/readme.txt");
     EXPECT_EQ(probe.getVersion(), QString());
+}
+
+TEST_F(UpdateManagerTest, ReleaseDuringARunNeitherBlocksNorLeavesWidgetWorkBehind)
+{
+    // An incremental run first hands the creation of its dialog to the GUI
+    // thread, which here is busy releasing the manager instead.
+    LumoUpdateMgr* manager = LumoUpdateMgr::instance();
+    setRecord(record(true, false, false));
+    manager->beginUpdate();
+    ASSERT_TRUE(manager->isRunning());
+    LumoUpdateMgr::release();
+    EXPECT_FALSE(LumoUpdateMgr::isInstance());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dialogsOf<LumoUpdateProgress>().isEmpty());
 }
 
 TEST_F(UpdateManagerTest, SingletonLifecycle)

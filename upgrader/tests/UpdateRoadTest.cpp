@@ -171,10 +171,9 @@ TEST_F(UpdateRoadTest, IncrementalRoadStagesChangedFilesCopiesUnchangedOnesAndSt
     EXPECT_EQ(watcher.dialog->findChild<QLabel*>("label_6")->text(), QString("新版本说明"));
 
     ASSERT_TRUE(testsupport::qtWaitUntil([this] { return QFile::exists(helperArgsFile()); }));
-    EXPECT_EQ(helperArguments(),
-              (QStringList{QDir::toNativeSeparators(root() + "/bin"),
-                           QDir::toNativeSeparators(root() + "/temp"),
-                           QDir::toNativeSeparators(root() + "/bin/Lumo.exe")}));
+    EXPECT_EQ(helperArguments(), (QStringList{QDir::toNativeSeparators(root() + "/bin"),
+                                              QDir::toNativeSeparators(root() + "/temp"),
+                                              QDir::toNativeSeparators(root() + "/bin/Lumo.exe")}));
     EXPECT_EQ(m_prompts->texts, QStringList{"增量升级完成，现在可以登陆了"});
     EXPECT_EQ(readAll(downloads() + "/local.xml"), readAll(downloads() + "/meta.xml"));
 }
@@ -218,8 +217,8 @@ TEST_F(UpdateRoadTest, ASecondRunPlansAfreshAndStartsOnlyWhenItsOwnFilesAreStage
 struct FailureCase
 {
     const char* name;
-    QByteArray list;          // body of meta.xml (null: the list is not served)
-    QByteArray servedName;    // a file the server offers below the version, if any
+    QByteArray list;       // body of meta.xml (null: the list is not served)
+    QByteArray servedName; // a file the server offers below the version, if any
     QByteArray servedContent;
     bool plainHttpList = false;
 };
@@ -280,8 +279,8 @@ const FailureCase kFailures[] = {
     {"NameEscape", listOf(item("%VERSION%/bin", "..\\..\\evil.dll", "evil")), {}, {}},
     {"OutsideTheBinTree", listOf(item("%VERSION%/binx", "evil.dll", "evil")), "/binx/evil.dll",
      "evil"},
-    {"DigestMismatch", listOf(item("%VERSION%/bin", "changed.dll", "expected")),
-     "/bin/changed.dll", "tampered"},
+    {"DigestMismatch", listOf(item("%VERSION%/bin", "changed.dll", "expected")), "/bin/changed.dll",
+     "tampered"},
     {"RootDigestMismatch", listOf(item("%VERSION%", "uninst.exe", "good")), "/uninst.exe", "bad"},
     {"ListOverPlainHttp", listOf(item("%VERSION%/bin", "changed.dll", "new")), "/bin/changed.dll",
      "new", true},

@@ -78,7 +78,8 @@ bool ProgressWatcher::eventFilter(QObject* watched, QEvent* event)
             dialog = progress;
             auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("progressBar"));
             values.append(bar->value());
-            connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values.append(value); });
+            connect(bar, &QProgressBar::valueChanged, this,
+                    [this](int value) { values.append(value); });
         }
     }
     return false;
@@ -98,7 +99,8 @@ void announce()
 
 bool finishRun(LumoUpdateMgr* manager, int timeoutMs)
 {
-    const bool ended = testsupport::qtWaitUntil([manager] { return manager->isFinished(); }, timeoutMs);
+    const bool ended =
+        testsupport::qtWaitUntil([manager] { return manager->isFinished(); }, timeoutMs);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     return ended;
@@ -126,8 +128,9 @@ void UpdateFixture::SetUp()
     settings.staticFileServer = "http://127.0.0.1:9"; // replaced by tests that serve files
     UpdateSettings::apply(settings);
 
-    writeFile(m_helper,
-              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.part\" && mv \"$0.args.part\" \"$0.args\"\n");
+    writeFile(
+        m_helper,
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.part\" && mv \"$0.args.part\" \"$0.args\"\n");
     QFile::setPermissions(m_helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     m_promptOwner = std::make_unique<PromptLog>();
