@@ -1,0 +1,77 @@
+#pragma once
+
+// The room's play window: one horizontal row into which the audio/video core
+// puts one PlayWidget per shown user and the host's own picture. Around it
+// float two frameless translucent windows that it owns: the tool overlay
+// along its bottom edge (start/stop the own video and preview) and the side
+// panel at its right edge (report, record, link microphone, live notice).
+// Both show when the mouse enters the window, follow the lobby window when
+// it moves, and hide on a 100 ms timer once the mouse is over none of them.
+
+#include "PlayViewExport.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QHBoxLayout;
+class QTimer;
+class PlayToolWidget;
+class AVControl;
+class AV_ControlInterface;
+
+namespace Ui {
+class PlayView;
+}
+
+class PLAYVIEW_EXPORT PlayView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlayView(QWidget* parent = nullptr);
+    ~PlayView() override;
+
+    void SetViewFlag(bool flag);
+    void SetPlayFlag(bool flag);
+    // Hides the tool overlay and the side panel.
+    void HideToolWidget();
+    // While false the hide timer leaves the tool overlay shown.
+    void SetShowFlag(bool flag);
+    bool GetShowFlag() const { return m_bShowFlag; }
+
+    // Push-to-talk for the group chat, called on the media engine's threads:
+    // StartSpeak asks the room server for the floor and waits up to 1.5 s for
+    // the answer (0 granted, -1 otherwise); StopSpeak gives the floor back.
+    // The arguments are the engine's and are not read.
+    static int StartSpeak(char* data, int length);
+    static void StopSpeak();
+
+    // The player row, the tool overlay and the side panel.
+    QHBoxLayout* PlayerRow() const;
+    PlayToolWidget* ToolWidget() const { return m_pToolWidget; }
+    AVControl* ControlPanel() const { return m_pAVControl; }
+
+public slots:
+    void slot_PlayWndMove();
+    void slot_Timer();
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // (X, Y): the window's top-left corner in global coordinates.
+    QPoint globalTopLeft() const;
+    void placeToolWidget();
+    void placeControlPanel();
+
+    std::unique_ptr<Ui::PlayView> ui;
+    PlayToolWidget* m_pToolWidget = nullptr;
+    AVControl* m_pAVControl = nullptr;
+    AV_ControlInterface* m_pAVInterface = nullptr;
+    std::unique_ptr<QTimer> m_pTimer;
+    bool m_bShowFlag = true;
+};

@@ -1,0 +1,188 @@
+#include "PlayView.h"
+
+#include "AVControl.h"
+#include "AV_ControlInterface.h"
+#include "DataIntActGlobalSignal.h"
+#include "PlayToolWidget.h"
+#include "PlayViewDetail.h"
+#include "ShowDataManager.h"
+#include "ui_PlayView.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <QPixmap>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Cleared by the first showEvent of any play window: only the first one gets
+// the background picture and the initial overlay and panel sizes.
+bool g_firstShow = true;
+
+} // namespace
+
+PlayView::PlayView(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::PlayView>())
+{
+    ui->setupUi(this);
+    m_pToolWidget = new PlayToolWidget(this);
+    m_pAVControl = new AVControl(this);
+    setAutoFillBackground(true);
+    m_pAVInterface = AV_CreateInstance();
+    m_pTimer = std::make_unique<QTimer>();
+    m_bShowFlag = true;
+    connect(DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::MicPlayViewMove, this,
+            &PlayView::slot_PlayWndMove);
+    connect(m_pTimer.get(), &QTimer::timeout, this, &PlayView::slot_Timer);
+    m_pTimer->start(100);
+}
+
+PlayView::~PlayView() = default;
+
+QHBoxLayout* PlayView::PlayerRow() const
+{
+    return ui->horizontalLayout;
+}
+
+void PlayView::SetViewFlag(bool flag)
+{
+    m_pToolWidget->SetViewFlag(flag);
+}
+
+void PlayView::SetPlayFlag(bool flag)
+{
+    m_pToolWidget->SetPlayFlag(flag);
+}
+
+void PlayView::HideToolWidget()
+{
+    m_pToolWidget->hide();
+    m_pAVControl->hide();
+}
+
+void PlayView::SetShowFlag(bool flag)
+{
+    m_bShowFlag = flag;
+}
+
+int PlayView::StartSpeak(char*, int)
+{
+    if (!DataIntActGlobalSignal::isInstance() || !ShowDataManager::isInstance()) {
+        return -1;
+    }
+    ShowDataManager* data = ShowDataManager::instance();
+    data->SetMicSpeakState(false);
+    DataIntActGlobalSignal::instance()->RequestFreeVoice(0);
+    const int unit = playview::detail::timing().speakPollUnitMs.load();
+    for (int poll = 1; poll <= 5; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(poll * unit));
+        if (data->GetMicSpeakState()) {
+            return data->GetMicSpeakRet() ? 0 : -1;
+        }
+    }
+    return -1;
+}
+
+void PlayView::StopSpeak()
+{
+    if (DataIntActGlobalSignal::isInstance()) {
+        DataIntActGlobalSignal::instance()->RequestFreeVoice(1);
+    }
+}
+
+QPoint PlayView::globalTopLeft() const
+{
+    return mapToGlobal(QPoint(0, 0));
+}
+
+void PlayView::placeToolWidget()
+{
+    const QPoint topLeft = globalTopLeft();
+    m_pToolWidget->move(topLeft.x(), topLeft.y() + height() - m_pToolWidget->height());
+}
+
+void PlayView::placeControlPanel()
+{
+    const QPoint topLeft = globalTopLeft();
+    m_pAVControl->move(topLeft.x() + width() - m_pAVControl->width(),
+                       topLeft.y() + (height() - m_pAVControl->height()) / 2);
+}
+
+void PlayView::slot_PlayWndMove()
+{
+    if (m_pToolWidget) {
+        placeToolWidget();
+    }
+    if (m_pAVControl) {
+        placeControlPanel();
+    }
+}
+
+void PlayView::slot_Timer()
+{
+    if (m_pAVControl && !underMouse() && !m_pAVControl->IsMouseOverButton()) {
+        m_pAVControl->hide();
+    }
+    if (m_bShowFlag && m_pToolWidget && !underMouse() && !m_pToolWidget->IsMouseOver()) {
+        m_pToolWidget->hide();
+    }
+}
+
+void PlayView::enterEvent(QEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (m_pToolWidget) {
+        placeToolWidget();
+        if (m_pAVInterface->AV_HasHost() || m_pAVInterface->AV_HasPlayer()) {
+            m_pToolWidget->UpdateButtons();
+            if (m_pToolWidget->StartPlayButton()->isVisibleTo(m_pToolWidget) ||
+                m_pToolWidget->PreViewButton()->isVisibleTo(m_pToolWidget)) {
+                m_pToolWidget->show();
+            }
+        }
+    }
+    const bool hasHost = m_pAVInterface->AV_HasHost();
+    const bool hasPlayer = m_pAVInterface->AV_HasPlayer();
+    if (!hasHost && !hasPlayer) {
+        return;
+    }
+    m_pAVControl->SetGetAVVisible(!hasHost);
+    m_pAVControl->SetLinkMicVisible(false);
+    m_pAVControl->SetReportVisible(!hasHost);
+    m_pAVControl->SetTellMeVisible(hasHost);
+    m_pAVControl->UpdateButtons();
+    m_pAVControl->setFixedHeight(42 * m_pAVControl->VisibleCount());
+    const QPoint topLeft = globalTopLeft();
+    m_pAVControl->move(topLeft.x() + width() - 54,
+                       topLeft.y() + (height() - m_pAVControl->height()) / 2);
+    m_pAVControl->show();
+}
+
+void PlayView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+}
+
+void PlayView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+}
+
+void PlayView::showEvent(QShowEvent* event)
+{
+    if (g_firstShow) {
+        QPalette palette = this->palette();
+        palette.setBrush(QPalette::Window,
+                         QBrush(QPixmap(QCoreApplication::applicationDirPath() +
+                                        QStringLiteral("/skin/vedio/bg_mvideo.png"))));
+        setPalette(palette);
+        m_pToolWidget->resize(width(), 30);
+        m_pAVControl->resize(30, height());
+        g_firstShow = false;
+    }
+    QWidget::showEvent(event);
+}

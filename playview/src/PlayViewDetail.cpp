@@ -1,0 +1,53 @@
+#include "PlayViewDetail.h"
+
+#include "DataIntActGlobalSignal.h"
+#include "HttpDownLoadMgr.h"
+
+#include <QDebug>
+
+namespace playview::detail {
+
+std::mutex& engineMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+Timing& timing()
+{
+    static Timing values;
+    return values;
+}
+
+void logLine(const QString& file, const QString& message, const QString& source, int line)
+{
+    HttpDownLoadMgr::instance()->PrintLog(message, source, QString::number(line),
+                                          QStringLiteral("./log"), file);
+}
+
+void raiseStateCode(unsigned long long code)
+{
+    if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
+        hub->SetVedioAndAudioState(code);
+    }
+}
+
+void debugOutput(const QString& text)
+{
+    qDebug().noquote() << text;
+}
+
+int testAndSetOnce(int& count)
+{
+    // The data library keeps the count as a plain int and resets it when a
+    // room is left; the callbacks of several engine threads must not both
+    // find 0, so the test and the set are one atomic exchange.
+    int expected = 0;
+    if (__atomic_compare_exchange_n(&count, &expected, 1, false, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_SEQ_CST)) {
+        return 0;
+    }
+    return expected;
+}
+
+} // namespace playview::detail
