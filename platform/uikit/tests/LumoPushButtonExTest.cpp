@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +205,9 @@ TEST_F(LumoPushButtonExTest, CaptionColourFollowsStateAndSelection)
 
 TEST_F(LumoPushButtonExTest, TheCaptionIsDrawnAtItsPosition)
 {
+    if (QFontDatabase().families().isEmpty()) {
+        GTEST_SKIP() << "the platform plugin offers no fonts";
+    }
     LumoPushButtonEx b;
     b.resize(100, 32);
     b.SetNormalFontColor(Qt::black);
@@ -279,6 +283,11 @@ protected:
         button->setParent(&window);
         button->setGeometry(100, 200, 20, 10);
         slip.resize(20, 80);
+        const QPoint probe(7, 9);
+        QCursor::setPos(probe);
+        if (QCursor::pos() != probe) {
+            GTEST_SKIP() << "the platform plugin cannot place the pointer";
+        }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         button->setHaveSlipSubWidget(true, &slip);

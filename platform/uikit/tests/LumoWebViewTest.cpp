@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+// WebKit keeps a few buffers of its own until the process ends; under the
+// leak checker they are WebKit's, not this library's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt5WebKit.so\n";
+}
+
 namespace {
 
 class Bridge : public QObject
