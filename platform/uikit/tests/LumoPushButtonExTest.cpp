@@ -229,15 +229,28 @@ TEST_F(LumoPushButtonExTest, TheCaptionIsDrawnAtItsPosition)
 
 TEST_F(LumoPushButtonExTest, SetStyleSheetTakesAFileOrAText)
 {
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("button.qss"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QString sheet = QStringLiteral("QPushButton{font-family: 宋体;}");
-    file.write(QTextCodec::codecForName("GBK")->fromUnicode(sheet));
-    file.close();
+    struct Case
+    {
+        const char* encoding;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"GBK", QTextCodec::codecForName("GBK")->fromUnicode(sheet)},
+        {"UTF-8", sheet.toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(c.encoding));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        button->setStyleSheet(QString());
+        button->SetStyleSheet(path);
+        EXPECT_EQ(button->styleSheet(), sheet);
+    }
 
-    button->SetStyleSheet(path);
-    EXPECT_EQ(button->styleSheet(), sheet);
     button->SetStyleSheet(QStringLiteral("QPushButton{color: red;}"));
     EXPECT_EQ(button->styleSheet(), QStringLiteral("QPushButton{color: red;}"));
     // A resource that does not exist changes nothing.
