@@ -27,7 +27,10 @@ QString CInstallThread::GetErrorText() const
     return m_strError;
 }
 
-QString CInstallThread::OpenFailedText() { return QString::fromUtf8("打开Zip文件失败！"); }
+QString CInstallThread::OpenFailedText()
+{
+    return QString::fromUtf8("打开Zip文件失败！");
+}
 
 QString CInstallThread::ZipErrorText(ZRESULT code)
 {
@@ -44,7 +47,8 @@ QString CInstallThread::ZipErrorText(ZRESULT code)
         {0x00001000, "we didn't get the right password to unzip the file"},
         {0x0000FF00, "gen mask"},
         {0x00010000, "general mistake with the arguments"},
-        {0x00020000, "tried to ZipGetMemory, but that only works on mmap zipfiles, which yours wasn't"},
+        {0x00020000,
+         "tried to ZipGetMemory, but that only works on mmap zipfiles, which yours wasn't"},
         {0x00030000, "the memory size is too small"},
         {0x00040000, "the thing was already failed when you called this function"},
         {0x00050000, "the zip creation has already been closed"},

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ServiceThread.h"
-
 #include "UIDefine.h"
 #include "UIZip.h"
 

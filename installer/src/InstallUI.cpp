@@ -3,7 +3,6 @@
 #include "ClientProcess.h"
 #include "InstallPaths.h"
 #include "Shortcut.h"
-
 #include "UIControl.h"
 
 #include <QDir>
@@ -16,8 +15,7 @@ using namespace DuiLib;
 
 namespace {
 
-template <typename T>
-T* findControl(CPaintManagerUI& manager, const char* name)
+template <typename T> T* findControl(CPaintManagerUI& manager, const char* name)
 {
     T* control = dynamic_cast<T*>(manager.FindControl(QLatin1String(name)));
     if (!control) {
@@ -31,16 +29,24 @@ T* findControl(CPaintManagerUI& manager, const char* name)
 CInstallUI::CInstallUI()
     : m_settingsFile(InstallPaths::MachineSettingsFile()),
       m_clientProcessName(QLatin1String(InstallPaths::kClientProgram))
-{
-}
+{}
 
 CInstallUI::~CInstallUI() = default;
 
-QString CInstallUI::SelectPathTitle() { return QString::fromUtf8("选择安装路径"); }
+QString CInstallUI::SelectPathTitle()
+{
+    return QString::fromUtf8("选择安装路径");
+}
 
-QString CInstallUI::NotAbsoluteText() { return QString::fromUtf8("安装目录必须是完整路径"); }
+QString CInstallUI::NotAbsoluteText()
+{
+    return QString::fromUtf8("安装目录必须是完整路径");
+}
 
-QString CInstallUI::GetSkinFile() const { return QStringLiteral("Install.xml"); }
+QString CInstallUI::GetSkinFile() const
+{
+    return QStringLiteral("Install.xml");
+}
 
 void CInstallUI::InitWindow()
 {
@@ -53,8 +59,8 @@ void CInstallUI::InitWindow()
     m_pInstallPathEdit = findControl<CRichEditUI>(m_PaintManager, "InstallPathEdit");
     m_pWaitImage = findControl<CGifAnimUI>(m_PaintManager, "waitImage");
     m_pRunClientBtn = findControl<CCheckBoxUI>(m_PaintManager, "runClientBtn");
-    m_ready = m_pRoot && m_pPage1 && m_pPage2 && m_pPage3 && m_pInstallProgress
-              && m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn;
+    m_ready = m_pRoot && m_pPage1 && m_pPage2 && m_pPage3 && m_pInstallProgress &&
+              m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn;
 
     m_installThread.SetNotifyWnd(GetHWND());
     if (!m_ready) {
@@ -114,7 +120,8 @@ void CInstallUI::OnSelectPath()
     if (chosen.isEmpty()) {
         return;
     }
-    m_pInstallPathEdit->SetText(InstallPaths::CompleteInstallDir(QDir::fromNativeSeparators(chosen)));
+    m_pInstallPathEdit->SetText(
+        InstallPaths::CompleteInstallDir(QDir::fromNativeSeparators(chosen)));
 }
 
 void CInstallUI::OnInstall()
@@ -142,10 +149,17 @@ LRESULT CInstallUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         return CWindowBaseEx::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
     }
     switch (uMsg) {
-    case WM_UNZIP_PROGRESS: OnUnzipProgress(wParam, lParam); break;
-    case WM_UNZIP_FINISHED: OnUnzipFinished(); break;
-    case WM_UNZIP_FAILED: OnUnzipFailed(); break;
-    default: return CWindowBaseEx::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    case WM_UNZIP_PROGRESS:
+        OnUnzipProgress(wParam, lParam);
+        break;
+    case WM_UNZIP_FINISHED:
+        OnUnzipFinished();
+        break;
+    case WM_UNZIP_FAILED:
+        OnUnzipFailed();
+        break;
+    default:
+        return CWindowBaseEx::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
     }
     bHandled = true;
     return 0;
@@ -156,7 +170,8 @@ void CInstallUI::OnUnzipProgress(WPARAM count, LPARAM index)
     if (count == 0 || index < 0) {
         return;
     }
-    m_pInstallStateInfo->SetText(QString::fromUtf8("正在释放..") + m_installThread.GetCurFileName());
+    m_pInstallStateInfo->SetText(QString::fromUtf8("正在释放..") +
+                                 m_installThread.GetCurFileName());
     const float done = static_cast<float>(index + 1) / static_cast<float>(count) * 100.0f;
     m_pInstallProgress->SetValue(static_cast<int>(done));
 }
@@ -172,7 +187,8 @@ void CInstallUI::OnUnzipFinished()
     // Shortcuts that cannot be made are skipped: the installation itself is done.
     const QString desktop = InstallPaths::DesktopFolder();
     if (!desktop.isEmpty() && QDir().mkpath(desktop)) {
-        CreateShortcut(client, InstallPaths::Join(desktop, product + ".desktop"), clientFolder, product);
+        CreateShortcut(client, InstallPaths::Join(desktop, product + ".desktop"), clientFolder,
+                       product);
     }
     const QString programs = InstallPaths::Join(InstallPaths::ProgramsFolder(),
                                                 QLatin1String(InstallPaths::kProductFolder));

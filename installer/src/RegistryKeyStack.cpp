@@ -2,8 +2,7 @@
 
 RegistryKeyStack::RegistryKeyStack(const QString& rootFile)
     : m_settings(rootFile, QSettings::IniFormat)
-{
-}
+{}
 
 QString RegistryKeyStack::path(const QString& name) const
 {
@@ -48,8 +47,8 @@ bool RegistryKeyStack::readValue(const QString& key, QString* value, int bufferB
 bool RegistryKeyStack::ReadString(const QString& name, QString* value, int bufferBytes)
 {
     const QString key = path(name);
-    return readValue(key, value, bufferBytes)
-           || readValue(key + QLatin1String("/Default"), value, bufferBytes);
+    return readValue(key, value, bufferBytes) ||
+           readValue(key + QLatin1String("/Default"), value, bufferBytes);
 }
 
 bool RegistryKeyStack::Close()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <future>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 

@@ -12,11 +12,20 @@ QString desktopEntryString(const QString& value)
     QString out;
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -26,8 +35,8 @@ QString desktopEntryExec(const QString& program)
 {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : program) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
-            || c == QLatin1Char('\\')) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\')) {
             quoted += QLatin1Char('\\');
         }
         // A lone '%' would be read as a field code.
@@ -48,7 +57,8 @@ bool CreateShortcut(const QString& target, const QString& linkPath, const QStrin
     text += QLatin1String("Type=Application\n");
     text += QLatin1String("Version=1.0\n");
     text += QLatin1String("Name=") + ShortcutText::desktopEntryString(name) + QLatin1Char('\n');
-    text += QLatin1String("Comment=") + ShortcutText::desktopEntryString(description) + QLatin1Char('\n');
+    text += QLatin1String("Comment=") + ShortcutText::desktopEntryString(description) +
+            QLatin1Char('\n');
     text += QLatin1String("Exec=") + ShortcutText::desktopEntryExec(target) + QLatin1Char('\n');
     text += QLatin1String("Path=") + ShortcutText::desktopEntryString(workDir) + QLatin1Char('\n');
     text += QLatin1String("Terminal=false\n");
@@ -60,9 +70,9 @@ bool CreateShortcut(const QString& target, const QString& linkPath, const QStrin
     }
     file.write(text.toUtf8());
     // Desktops start only launchers marked as executable.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                        | QFileDevice::ExeOther);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::ExeOther);
     if (!file.commit()) {
         qWarning() << "cannot write the shortcut" << linkPath << file.errorString();
         return false;

@@ -10,7 +10,10 @@ using namespace DuiLib;
 
 const char CWindowBaseEx::kSkinResource[] = ":/ZIPRES/102";
 
-QString CWindowBaseEx::GetWindowClassName() const { return QStringLiteral("setup"); }
+QString CWindowBaseEx::GetWindowClassName() const
+{
+    return QStringLiteral("setup");
+}
 
 bool CWindowBaseEx::OnCreate()
 {

@@ -1,12 +1,12 @@
 #include "ClientProcess.h"
 
+#include "testsupport/TempDir.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/TempDir.h"
 
 #include <filesystem>
 #include <memory>
@@ -62,7 +62,8 @@ TEST(ClientProcessTest, EndsEveryCopyWhateverItsLetterCase)
     QProcess* second = probes.start(name.toUpper());
     QProcess* other = probes.start(name + "Other");
     ASSERT_TRUE(first && second && other);
-    EXPECT_EQ(first->processId(), ClientProcess::FindProcessNamed(name.toLower(), {second->processId(), other->processId()}));
+    EXPECT_EQ(first->processId(), ClientProcess::FindProcessNamed(
+                                      name.toLower(), {second->processId(), other->processId()}));
 
     EXPECT_EQ(2, ClientProcess::EndProcessesNamed(name.toLower()));
     EXPECT_TRUE(first->waitForFinished());

@@ -1,11 +1,11 @@
 #include "InstallPaths.h"
+
 #include "RegistryKeyStack.h"
+#include "testsupport/TempDir.h"
 
 #include <QSettings>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -34,7 +34,10 @@ TEST(InstallPathsTest, ClientAndRemoverLieInTheInstallationFolder)
 class DefaultFolderTest : public ::testing::Test
 {
 protected:
-    QString file() const { return QString::fromStdString((m_dir.path() / "registry.ini").string()); }
+    QString file() const
+    {
+        return QString::fromStdString((m_dir.path() / "registry.ini").string());
+    }
     void write(const QString& key, const QVariant& value)
     {
         QSettings settings(file(), QSettings::IniFormat);

@@ -1,13 +1,13 @@
 #include "InstallThread.h"
+
 #include "ZipBuilder.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QFile>
 #include <QObject>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/TempDir.h"
-#include "testsupport/qt/QtWait.h"
 
 #include <filesystem>
 #include <fstream>
@@ -42,9 +42,8 @@ public:
     std::vector<Message> messages;
     bool ended() const
     {
-        return !messages.empty()
-               && (messages.back().message == WM_UNZIP_FINISHED
-                   || messages.back().message == WM_UNZIP_FAILED);
+        return !messages.empty() && (messages.back().message == WM_UNZIP_FINISHED ||
+                                     messages.back().message == WM_UNZIP_FAILED);
     }
 
 protected:
@@ -165,22 +164,35 @@ QByteArray damagedSecondEntry(const fs::path&)
 INSTANTIATE_TEST_SUITE_P(
     Archives, InstallThreadFailureTest,
     ::testing::Values(
-        FailureCase{"notAZip", [](const fs::path&) { return QByteArray("garbage, not a zip"); },
-                    {}, "打开Zip文件失败！", false},
-        FailureCase{"parentEntry",
-                    [](const fs::path&) {
-                        return testsupport::ZipBuilder().file("good.txt", "ok").file("../evil", "x").build();
-                    },
-                    {}, "UnzipItem ../evil error: the entry would be written outside the installation folder",
+        FailureCase{"notAZip",
+                    [](const fs::path&) { return QByteArray("garbage, not a zip"); },
+                    {},
+                    "打开Zip文件失败！",
                     false},
-        FailureCase{"linkEntry",
-                    [](const fs::path&) {
-                        return testsupport::ZipBuilder().file("a.txt", "a").symlink("bin", "/etc").build();
-                    },
-                    {}, "UnzipItem bin error: the entry would be written outside the installation folder",
-                    false},
-        FailureCase{"damagedData", damagedSecondEntry, {{3, 0}},
-                    "UnzipItem bad.txt error: an internal error in the de/inflation code", true}),
+        FailureCase{
+            "parentEntry",
+            [](const fs::path&) {
+                return testsupport::ZipBuilder()
+                    .file("good.txt", "ok")
+                    .file("../evil", "x")
+                    .build();
+            },
+            {},
+            "UnzipItem ../evil error: the entry would be written outside the installation folder",
+            false},
+        FailureCase{
+            "linkEntry",
+            [](const fs::path&) {
+                return testsupport::ZipBuilder().file("a.txt", "a").symlink("bin", "/etc").build();
+            },
+            {},
+            "UnzipItem bin error: the entry would be written outside the installation folder",
+            false},
+        FailureCase{"damagedData",
+                    damagedSecondEntry,
+                    {{3, 0}},
+                    "UnzipItem bad.txt error: an internal error in the de/inflation code",
+                    true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(InstallThreadTest, AbsoluteEntryNamesItself)
@@ -188,7 +200,8 @@ TEST_F(InstallThreadTest, AbsoluteEntryNamesItself)
     const QString evil = QString::fromStdString((m_dir.path() / "evil").string());
     install(testsupport::ZipBuilder().file(evil, "x").build());
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ("UnzipItem " + evil + " error: the entry would be written outside the installation folder",
+    EXPECT_EQ("UnzipItem " + evil +
+                  " error: the entry would be written outside the installation folder",
               m_thread.GetErrorText());
     EXPECT_FALSE(fs::exists(m_dir.path() / "evil"));
 }
@@ -202,7 +215,9 @@ TEST_F(InstallThreadTest, AMissingPayloadFails)
 
 TEST_F(InstallThreadTest, AFolderThatCannotBeMadeFails)
 {
-    { std::ofstream(target()) << "a file in the way"; }
+    {
+        std::ofstream(target()) << "a file in the way";
+    }
     install(testsupport::ZipBuilder().file("a.txt", "a").build());
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
     EXPECT_EQ("SetUnzipBaseDir error: couldn't create/open the file", m_thread.GetErrorText());

@@ -1,7 +1,10 @@
-#include "InstallThread.h"
 #include "InstallUI.h"
+
+#include "InstallThread.h"
 #include "UIControl.h"
 #include "ZipBuilder.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,9 +14,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/TempDir.h"
-#include "testsupport/qt/QtWait.h"
 
 #include <filesystem>
 #include <memory>
@@ -25,7 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString q(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
 
 // The installer window with its folder browser and client start replaced,
 // recording what the window shows at each message from the worker.
@@ -47,15 +50,15 @@ public:
     std::vector<Step> steps;
     int finalMessages = 0;
 
-    template <typename T = CControlUI>
-    T* control(const char* name)
+    template <typename T = CControlUI> T* control(const char* name)
     {
         return dynamic_cast<T*>(GetPaintManager().FindControl(name));
     }
     bool onPage(int page)
     {
-        return control("page1")->IsVisible() == (page == 1) && control("page2")->IsVisible() == (page == 2)
-               && control("page3")->IsVisible() == (page == 3);
+        return control("page1")->IsVisible() == (page == 1) &&
+               control("page2")->IsVisible() == (page == 2) &&
+               control("page3")->IsVisible() == (page == 3);
     }
     void click(const char* name)
     {
@@ -166,7 +169,8 @@ TEST_F(InstallUITest, StartsOnTheFolderPageWithTheDefaultFolder)
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     EXPECT_EQ(0, m_window->control<CProgressUI>("installProgress")->GetValue());
     EXPECT_EQ(100, m_window->control<CProgressUI>("installProgress")->GetMaxValue());
-    EXPECT_EQ(QString::fromUtf8("请稍后..准备中.."), m_window->control<CLabelUI>("installStateInfo")->GetText());
+    EXPECT_EQ(QString::fromUtf8("请稍后..准备中.."),
+              m_window->control<CLabelUI>("installStateInfo")->GetText());
     EXPECT_EQ(QSize(478, 358), m_window->GetHWND()->size());
     EXPECT_EQ("setup", m_window->GetHWND()->objectName());
     EXPECT_EQ("LumoSetup", m_window->GetHWND()->windowTitle());
@@ -211,7 +215,8 @@ TEST_F(InstallUITest, TheChosenFolderGetsTheProductFolder)
         m_window->browseAnswer = answer;
         m_window->click("selectPath");
         EXPECT_EQ(before, m_window->browseCurrent);
-        EXPECT_EQ(QString(field), m_window->control<CRichEditUI>("InstallPathEdit")->GetText()) << answer;
+        EXPECT_EQ(QString(field), m_window->control<CRichEditUI>("InstallPathEdit")->GetText())
+            << answer;
         before = field;
     }
     EXPECT_EQ(4, m_window->browseCalls);
@@ -256,7 +261,8 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
         QString name;
         QString comment;
     } shortcuts[] = {
-        {m_dir.path() / "Desktop/Lumo直播.desktop", dir + "/bin/Lumo", dir + "/bin", "Lumo直播", "Lumo直播"},
+        {m_dir.path() / "Desktop/Lumo直播.desktop", dir + "/bin/Lumo", dir + "/bin", "Lumo直播",
+         "Lumo直播"},
         {m_dir.path() / "share/applications/Lumo/Lumo直播.desktop", dir + "/bin/Lumo", dir + "/bin",
          "Lumo直播", "Lumo直播"},
         {m_dir.path() / "share/applications/Lumo/卸载.desktop", dir + "/Remover", dir, "卸载",
@@ -278,7 +284,8 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     qunsetenv("KORA_PROBE_OUT");
     ASSERT_EQ(1u, m_window->started.size());
     EXPECT_EQ(IDOK, m_window->GetCloseResult());
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }));
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }));
     const fs::path real = fs::canonical(installDir());
     EXPECT_EQ((real / "bin/Lumo").string() + "|" + (real / "bin").string() + "\n",
               testsupport::readFile(record));
@@ -303,7 +310,8 @@ TEST_F(InstallUITest, AFailedInstallSaysSoAndNeverReachesTheEnd)
     m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
     m_window->click("installBtn");
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }));
-    const QString text = "UnzipItem ../evil error: the entry would be written outside the installation folder";
+    const QString text =
+        "UnzipItem ../evil error: the entry would be written outside the installation folder";
     EXPECT_EQ(QStringList{text}, m_window->messages);
     EXPECT_TRUE(m_window->onPage(2));
     EXPECT_EQ(text, m_window->control<CLabelUI>("installStateInfo")->GetText());
@@ -352,7 +360,8 @@ TEST_F(InstallUITest, InstallEndsTheRunningClientFirst)
         const fs::path folder = m_dir.path() / spelling.toStdString();
         fs::create_directories(folder);
         const QString program = q(folder / spelling.toStdString());
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient", program));
+        ASSERT_TRUE(
+            QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient", program));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
         clients.push_back(std::make_unique<QProcess>());
         clients.back()->start(program, {"--wait"});

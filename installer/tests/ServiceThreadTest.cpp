@@ -1,8 +1,8 @@
 #include "ServiceThread.h"
 
-#include <gtest/gtest.h>
-
 #include "testsupport/Wait.h"
+
+#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -28,9 +28,9 @@ public:
     }
 
     bool startResult = true;
-    int rounds = 0;              // guarded by m_mutex
-    int roundsUntilEnd = 1;      // Run returns false in this round
-    int throwInRound = 0;        // Run throws in this round (0: never)
+    int rounds = 0;         // guarded by m_mutex
+    int roundsUntilEnd = 1; // Run returns false in this round
+    int throwInRound = 0;   // Run throws in this round (0: never)
     std::atomic<int> exits{0};
     std::atomic<int> entered{0}; // rounds that have begun
 

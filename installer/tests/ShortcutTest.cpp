@@ -1,11 +1,11 @@
 #include "Shortcut.h"
 
+#include "testsupport/TempDir.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/TempDir.h"
 
 using namespace ShortcutText;
 
@@ -35,13 +35,15 @@ TEST(ShortcutTest, WritesALauncherThatStartsTheTargetInItsFolder)
 {
     testsupport::TempDir dir;
     const QString link = QString::fromStdString((dir.path() / "Lumo直播.desktop").string());
-    ASSERT_TRUE(CreateShortcut("/opt/Lumo/bin/Lumo", link, "/opt/Lumo/bin", QString::fromUtf8("Lumo直播")));
+    ASSERT_TRUE(
+        CreateShortcut("/opt/Lumo/bin/Lumo", link, "/opt/Lumo/bin", QString::fromUtf8("Lumo直播")));
     QFile file(link);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ("[Desktop Entry]", lines.value(0));
-    for (const char* line : {"Type=Application", "Name=Lumo直播", "Comment=Lumo直播",
-                             "Exec=\"/opt/Lumo/bin/Lumo\"", "Path=/opt/Lumo/bin", "Terminal=false"}) {
+    for (const char* line :
+         {"Type=Application", "Name=Lumo直播", "Comment=Lumo直播", "Exec=\"/opt/Lumo/bin/Lumo\"",
+          "Path=/opt/Lumo/bin", "Terminal=false"}) {
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
     }
     EXPECT_TRUE(QFileInfo(link).isExecutable());

@@ -7,10 +7,9 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
+#include <QWidget>
 
 #include <memory>
-
-#include <QWidget>
 
 class QCheckBox;
 class QLayout;

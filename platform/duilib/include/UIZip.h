@@ -17,9 +17,9 @@ namespace ZipCode {
 constexpr ZRESULT Ok = 0x00000000;
 constexpr ZRESULT Recent = 0x00000001;
 constexpr ZRESULT NoDuplicate = 0x00000100;
-constexpr ZRESULT NoFile = 0x00000200;  // couldn't create/open the file
+constexpr ZRESULT NoFile = 0x00000200; // couldn't create/open the file
 constexpr ZRESULT NoAlloc = 0x00000300;
-constexpr ZRESULT Write = 0x00000400;   // a general error writing to the file
+constexpr ZRESULT Write = 0x00000400; // a general error writing to the file
 constexpr ZRESULT NotFound = 0x00000500;
 constexpr ZRESULT More = 0x00000600;
 constexpr ZRESULT Corrupt = 0x00000700; // the zipfile is corrupt or not a zipfile
@@ -47,9 +47,9 @@ constexpr ZRESULT BugMask = 0xFF000000;
 
 struct ZIPENTRY
 {
-    int index = -1;       // entry index; for GetZipItem(-1) the number of entries
-    QString name;         // path relative to the archive root, '/' separated
-    qint64 unc_size = 0;  // uncompressed size
+    int index = -1;      // entry index; for GetZipItem(-1) the number of entries
+    QString name;        // path relative to the archive root, '/' separated
+    qint64 unc_size = 0; // uncompressed size
     bool directory = false;
 };
 

@@ -131,8 +131,9 @@ SkinProgress::SkinProgress(QWidget* parent) : QProgressBar(parent) {}
 void SkinProgress::paintEvent(QPaintEvent* event)
 {
     const QString back = backgroundPicture(this);
-    if (back.isEmpty() || foreImage.isEmpty() || CPaintManagerUI::GetImage(parsePicture(back).file).isNull()
-        || CPaintManagerUI::GetImage(parsePicture(foreImage).file).isNull()) {
+    if (back.isEmpty() || foreImage.isEmpty() ||
+        CPaintManagerUI::GetImage(parsePicture(back).file).isNull() ||
+        CPaintManagerUI::GetImage(parsePicture(foreImage).file).isNull()) {
         QProgressBar::paintEvent(event);
         return;
     }
@@ -140,7 +141,9 @@ void SkinProgress::paintEvent(QPaintEvent* event)
     // covers the done part.
     QPainter painter(this);
     const int span = maximum() - minimum();
-    const int done = span > 0 ? static_cast<int>(static_cast<qint64>(width()) * (value() - minimum()) / span) : 0;
+    const int done =
+        span > 0 ? static_cast<int>(static_cast<qint64>(width()) * (value() - minimum()) / span)
+                 : 0;
     if (done > 0) {
         paintPicture(painter, QRect(0, 0, done, height()), foreImage);
     }

@@ -14,7 +14,10 @@ namespace DuiLib {
 
 namespace {
 
-bool isTrue(const QString& value) { return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+bool isTrue(const QString& value)
+{
+    return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
 
 QMargins marginsFrom(const QString& value)
 {
@@ -64,7 +67,10 @@ CControlUI::~CControlUI()
     }
 }
 
-QString CControlUI::GetClass() const { return QStringLiteral("ControlUI"); }
+QString CControlUI::GetClass() const
+{
+    return QStringLiteral("ControlUI");
+}
 
 void CControlUI::SetName(const QString& name)
 {
@@ -72,19 +78,40 @@ void CControlUI::SetName(const QString& name)
     m_widget->setObjectName(name);
 }
 
-void CControlUI::SetText(const QString& text) { m_text = text; }
+void CControlUI::SetText(const QString& text)
+{
+    m_text = text;
+}
 
-QString CControlUI::GetToolTip() const { return m_widget->toolTip(); }
+QString CControlUI::GetToolTip() const
+{
+    return m_widget->toolTip();
+}
 
-void CControlUI::SetToolTip(const QString& text) { m_widget->setToolTip(text); }
+void CControlUI::SetToolTip(const QString& text)
+{
+    m_widget->setToolTip(text);
+}
 
-bool CControlUI::IsVisible() const { return !m_widget->isHidden(); }
+bool CControlUI::IsVisible() const
+{
+    return !m_widget->isHidden();
+}
 
-void CControlUI::SetVisible(bool visible) { m_widget->setVisible(visible); }
+void CControlUI::SetVisible(bool visible)
+{
+    m_widget->setVisible(visible);
+}
 
-bool CControlUI::IsEnabled() const { return m_widget->isEnabled(); }
+bool CControlUI::IsEnabled() const
+{
+    return m_widget->isEnabled();
+}
 
-void CControlUI::SetEnabled(bool enabled) { m_widget->setEnabled(enabled); }
+void CControlUI::SetEnabled(bool enabled)
+{
+    m_widget->setEnabled(enabled);
+}
 
 bool CControlUI::IsMouseEnabled() const
 {
@@ -112,9 +139,15 @@ void CControlUI::SetFixedHeight(int height)
     }
 }
 
-QString CControlUI::GetBkImage() const { return detail::backgroundPicture(m_widget); }
+QString CControlUI::GetBkImage() const
+{
+    return detail::backgroundPicture(m_widget);
+}
 
-void CControlUI::SetBkImage(const QString& picture) { detail::setBackgroundPicture(m_widget, picture); }
+void CControlUI::SetBkImage(const QString& picture)
+{
+    detail::setBackgroundPicture(m_widget, picture);
+}
 
 void CControlUI::SetAttribute(const QString& name, const QString& value)
 {
@@ -150,9 +183,15 @@ CContainerUI::CContainerUI(QWidget* widget, QLayout* layout) : CControlUI(widget
     m_widget->setLayout(layout); // the widget owns its layout
 }
 
-QString CContainerUI::GetClass() const { return QStringLiteral("ContainerUI"); }
+QString CContainerUI::GetClass() const
+{
+    return QStringLiteral("ContainerUI");
+}
 
-QLayout* CContainerUI::layout() const { return m_widget->layout(); }
+QLayout* CContainerUI::layout() const
+{
+    return m_widget->layout();
+}
 
 bool CContainerUI::Add(CControlUI* child)
 {
@@ -169,9 +208,15 @@ bool CContainerUI::Add(CControlUI* child)
     return true;
 }
 
-void CContainerUI::SetInset(const QMargins& inset) { layout()->setContentsMargins(inset); }
+void CContainerUI::SetInset(const QMargins& inset)
+{
+    layout()->setContentsMargins(inset);
+}
 
-void CContainerUI::SetChildPadding(int padding) { layout()->setSpacing(padding); }
+void CContainerUI::SetChildPadding(int padding)
+{
+    layout()->setSpacing(padding);
+}
 
 void CContainerUI::SetAttribute(const QString& name, const QString& value)
 {
@@ -186,17 +231,26 @@ void CContainerUI::SetAttribute(const QString& name, const QString& value)
 
 CVerticalLayoutUI::CVerticalLayoutUI() : CContainerUI(plainWidget(), new QVBoxLayout) {}
 
-QString CVerticalLayoutUI::GetClass() const { return QStringLiteral("VerticalLayoutUI"); }
+QString CVerticalLayoutUI::GetClass() const
+{
+    return QStringLiteral("VerticalLayoutUI");
+}
 
 CHorizontalLayoutUI::CHorizontalLayoutUI() : CContainerUI(plainWidget(), new QHBoxLayout) {}
 
-QString CHorizontalLayoutUI::GetClass() const { return QStringLiteral("HorizontalLayoutUI"); }
+QString CHorizontalLayoutUI::GetClass() const
+{
+    return QStringLiteral("HorizontalLayoutUI");
+}
 
 // --- label ---
 
 CLabelUI::CLabelUI() : CControlUI(new QLabel) {}
 
-QString CLabelUI::GetClass() const { return QStringLiteral("LabelUI"); }
+QString CLabelUI::GetClass() const
+{
+    return QStringLiteral("LabelUI");
+}
 
 void CLabelUI::SetText(const QString& text)
 {
@@ -216,7 +270,10 @@ void CLabelUI::SetTextColor(const QString& argb)
     }
 }
 
-void CLabelUI::SetTextPadding(const QMargins& padding) { m_widget->setContentsMargins(padding); }
+void CLabelUI::SetTextPadding(const QMargins& padding)
+{
+    m_widget->setContentsMargins(padding);
+}
 
 void CLabelUI::SetFont(const QString& fontId)
 {
@@ -235,7 +292,7 @@ void CLabelUI::SetAttribute(const QString& name, const QString& value)
         SetFont(value);
     } else if (name == QLatin1String("align")) {
         auto* label = static_cast<QLabel*>(m_widget.data());
-        label->setAlignment(value == QLatin1String("center") ? Qt::AlignCenter
+        label->setAlignment(value == QLatin1String("center")  ? Qt::AlignCenter
                             : value == QLatin1String("right") ? Qt::AlignRight | Qt::AlignVCenter
                                                               : Qt::AlignLeft | Qt::AlignVCenter);
     } else {
@@ -247,7 +304,10 @@ void CLabelUI::SetAttribute(const QString& name, const QString& value)
 
 CButtonUI::CButtonUI() : CControlUI(new detail::SkinButton) {}
 
-QString CButtonUI::GetClass() const { return QStringLiteral("ButtonUI"); }
+QString CButtonUI::GetClass() const
+{
+    return QStringLiteral("ButtonUI");
+}
 
 void CButtonUI::SetManager(CPaintManagerUI* manager)
 {
@@ -284,17 +344,29 @@ void CButtonUI::SetAttribute(const QString& name, const QString& value)
     button->update();
 }
 
-QString CFadeButtonUI::GetClass() const { return QStringLiteral("FadeButtonUI"); }
+QString CFadeButtonUI::GetClass() const
+{
+    return QStringLiteral("FadeButtonUI");
+}
 
 // --- edit ---
 
 CRichEditUI::CRichEditUI() : CControlUI(new QLineEdit) {}
 
-QString CRichEditUI::GetClass() const { return QStringLiteral("RichEditUI"); }
+QString CRichEditUI::GetClass() const
+{
+    return QStringLiteral("RichEditUI");
+}
 
-QLineEdit* CRichEditUI::edit() const { return static_cast<QLineEdit*>(m_widget.data()); }
+QLineEdit* CRichEditUI::edit() const
+{
+    return static_cast<QLineEdit*>(m_widget.data());
+}
 
-QString CRichEditUI::GetText() const { return edit()->text(); }
+QString CRichEditUI::GetText() const
+{
+    return edit()->text();
+}
 
 void CRichEditUI::SetText(const QString& text)
 {
@@ -313,7 +385,10 @@ void CRichEditUI::SetAttribute(const QString& name, const QString& value)
     }
 }
 
-QString CRichEditExUI::GetClass() const { return QStringLiteral("RichEditExUI"); }
+QString CRichEditExUI::GetClass() const
+{
+    return QStringLiteral("RichEditExUI");
+}
 
 // --- progress ---
 
@@ -324,19 +399,40 @@ CProgressUI::CProgressUI() : CControlUI(new detail::SkinProgress)
     bar()->setTextVisible(false);
 }
 
-QString CProgressUI::GetClass() const { return QStringLiteral("ProgressUI"); }
+QString CProgressUI::GetClass() const
+{
+    return QStringLiteral("ProgressUI");
+}
 
-QProgressBar* CProgressUI::bar() const { return static_cast<QProgressBar*>(m_widget.data()); }
+QProgressBar* CProgressUI::bar() const
+{
+    return static_cast<QProgressBar*>(m_widget.data());
+}
 
-int CProgressUI::GetMinValue() const { return bar()->minimum(); }
+int CProgressUI::GetMinValue() const
+{
+    return bar()->minimum();
+}
 
-int CProgressUI::GetMaxValue() const { return bar()->maximum(); }
+int CProgressUI::GetMaxValue() const
+{
+    return bar()->maximum();
+}
 
-void CProgressUI::SetMinValue(int value) { bar()->setMinimum(value); }
+void CProgressUI::SetMinValue(int value)
+{
+    bar()->setMinimum(value);
+}
 
-void CProgressUI::SetMaxValue(int value) { bar()->setMaximum(value); }
+void CProgressUI::SetMaxValue(int value)
+{
+    bar()->setMaximum(value);
+}
 
-int CProgressUI::GetValue() const { return bar()->value(); }
+int CProgressUI::GetValue() const
+{
+    return bar()->value();
+}
 
 void CProgressUI::SetValue(int value)
 {
@@ -377,7 +473,10 @@ CGifAnimUI::CGifAnimUI() : CControlUI(new QLabel), m_timer(std::make_unique<QTim
 
 CGifAnimUI::~CGifAnimUI() = default;
 
-QString CGifAnimUI::GetClass() const { return QStringLiteral("GifAnimUI"); }
+QString CGifAnimUI::GetClass() const
+{
+    return QStringLiteral("GifAnimUI");
+}
 
 void CGifAnimUI::SetBkImage(const QString& picture)
 {
@@ -434,9 +533,15 @@ void CGifAnimUI::SetAttribute(const QString& name, const QString& value)
 
 CCheckBoxUI::CCheckBoxUI() : CControlUI(new QCheckBox) {}
 
-QString CCheckBoxUI::GetClass() const { return QStringLiteral("CheckBoxUI"); }
+QString CCheckBoxUI::GetClass() const
+{
+    return QStringLiteral("CheckBoxUI");
+}
 
-QCheckBox* CCheckBoxUI::box() const { return static_cast<QCheckBox*>(m_widget.data()); }
+QCheckBox* CCheckBoxUI::box() const
+{
+    return static_cast<QCheckBox*>(m_widget.data());
+}
 
 void CCheckBoxUI::SetManager(CPaintManagerUI* manager)
 {
@@ -452,9 +557,15 @@ void CCheckBoxUI::SetManager(CPaintManagerUI* manager)
     }
 }
 
-bool CCheckBoxUI::GetCheck() const { return box()->isChecked(); }
+bool CCheckBoxUI::GetCheck() const
+{
+    return box()->isChecked();
+}
 
-void CCheckBoxUI::SetCheck(bool checked) { box()->setChecked(checked); }
+void CCheckBoxUI::SetCheck(bool checked)
+{
+    box()->setChecked(checked);
+}
 
 void CCheckBoxUI::SetText(const QString& text)
 {

@@ -67,7 +67,8 @@ bool parse(const QByteArray& xml, Node* root, QString* error)
             }
             node->tag = reader.name().toString();
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-                node->attributes.append({attribute.name().toString(), attribute.value().toString()});
+                node->attributes.append(
+                    {attribute.name().toString(), attribute.value().toString()});
             }
             open.push_back(node);
         } else if (token == QXmlStreamReader::EndElement) {
@@ -105,8 +106,8 @@ std::unique_ptr<CControlUI> makeControl(const QString& kind)
 
 bool isDefinition(const QString& tag)
 {
-    return tag == QLatin1String("Include") || tag == QLatin1String("Font")
-           || tag == QLatin1String("Style");
+    return tag == QLatin1String("Include") || tag == QLatin1String("Font") ||
+           tag == QLatin1String("Style");
 }
 
 } // namespace
@@ -170,8 +171,8 @@ void CDialogBuilder::readDefinitions(const Node& parent, CPaintManagerUI* manage
             const QString source = child.attribute("source");
             Node included;
             QString error;
-            const QByteArray xml = CPaintManagerUI::LoadSkinFile(CPaintManagerUI::GetLayoutPath()
-                                                                 + source);
+            const QByteArray xml =
+                CPaintManagerUI::LoadSkinFile(CPaintManagerUI::GetLayoutPath() + source);
             if (depth < kMaxIncludeDepth && !xml.isEmpty() && parse(xml, &included, &error)) {
                 readDefinitions(included, manager, depth + 1);
             } else {

@@ -9,7 +9,10 @@ namespace DuiLib::detail {
 
 namespace {
 // stb_image refuses sizes beyond int; a skin picture is far below this.
-bool fitsInt(const QByteArray& bytes) { return !bytes.isEmpty() && bytes.size() < (1 << 30); }
+bool fitsInt(const QByteArray& bytes)
+{
+    return !bytes.isEmpty() && bytes.size() < (1 << 30);
+}
 } // namespace
 
 QImage decodeImage(const QByteArray& bytes)
@@ -41,16 +44,17 @@ CGifFrames decodeGif(const QByteArray& bytes)
     int height = 0;
     int frames = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load_gif_from_memory(reinterpret_cast<const stbi_uc*>(bytes.constData()),
-                                                bytes.size(), &delays, &width, &height, &frames,
-                                                &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_gif_from_memory(reinterpret_cast<const stbi_uc*>(bytes.constData()), bytes.size(),
+                                  &delays, &width, &height, &frames, &channels, 4);
     if (!pixels) {
         return result;
     }
     const qsizetype frameBytes = static_cast<qsizetype>(width) * height * 4;
     for (int i = 0; i < frames; ++i) {
         result.frames.append(
-            QImage(pixels + i * frameBytes, width, height, width * 4, QImage::Format_RGBA8888).copy());
+            QImage(pixels + i * frameBytes, width, height, width * 4, QImage::Format_RGBA8888)
+                .copy());
         // A delay of 0 would spin; browsers show such frames for 100 ms.
         const int delay = delays ? delays[i] : 0;
         result.delaysMs.append(delay > 10 ? delay : 100);

@@ -89,7 +89,10 @@ bool CPaintManagerUI::SetResourceZip(const QByteArray& archive)
     return s.archive.OpenZip(archive) == ZipCode::Ok;
 }
 
-bool CPaintManagerUI::HasResourceZip() { return skin().archive.IsOpen(); }
+bool CPaintManagerUI::HasResourceZip()
+{
+    return skin().archive.IsOpen();
+}
 
 void CPaintManagerUI::SetResourcePath(const QString& imageFolder)
 {
@@ -99,18 +102,27 @@ void CPaintManagerUI::SetResourcePath(const QString& imageFolder)
     skin().missing.clear();
 }
 
-void CPaintManagerUI::SetLayoutPath(const QString& layoutFolder) { skin().layoutFolder = layoutFolder; }
+void CPaintManagerUI::SetLayoutPath(const QString& layoutFolder)
+{
+    skin().layoutFolder = layoutFolder;
+}
 
-QString CPaintManagerUI::GetResourcePath() { return skin().imageFolder; }
+QString CPaintManagerUI::GetResourcePath()
+{
+    return skin().imageFolder;
+}
 
-QString CPaintManagerUI::GetLayoutPath() { return skin().layoutFolder; }
+QString CPaintManagerUI::GetLayoutPath()
+{
+    return skin().layoutFolder;
+}
 
 QByteArray CPaintManagerUI::LoadSkinFile(const QString& path)
 {
     ZIPENTRY entry;
     QByteArray data;
-    if (skin().archive.FindZipItem(path, &entry) != ZipCode::Ok
-        || skin().archive.UnzipItem(entry.index, &data) != ZipCode::Ok) {
+    if (skin().archive.FindZipItem(path, &entry) != ZipCode::Ok ||
+        skin().archive.UnzipItem(entry.index, &data) != ZipCode::Ok) {
         return {};
     }
     return data;
@@ -243,9 +255,15 @@ LRESULT CPaintManagerUI::FilterMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     return 0;
 }
 
-void CPaintManagerUI::AddFont(const QString& id, const QFont& font) { m_fonts.insert(id, font); }
+void CPaintManagerUI::AddFont(const QString& id, const QFont& font)
+{
+    m_fonts.insert(id, font);
+}
 
-QFont CPaintManagerUI::GetFont(const QString& id) const { return m_fonts.value(id); }
+QFont CPaintManagerUI::GetFont(const QString& id) const
+{
+    return m_fonts.value(id);
+}
 
 void CPaintManagerUI::AddStyle(const QString& id, const CStyleAttributes& attributes)
 {

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -25,14 +27,14 @@ QEvent::Type MessageEventType(UINT uMsg)
 UINT MessageFromEventType(QEvent::Type type)
 {
     const int value = static_cast<int>(type);
-    return value > QEvent::User && value <= QEvent::MaxUser ? static_cast<UINT>(value - QEvent::User)
-                                                            : 0;
+    return value > QEvent::User && value <= QEvent::MaxUser
+               ? static_cast<UINT>(value - QEvent::User)
+               : 0;
 }
 
 CMessageEvent::CMessageEvent(UINT uMsg, WPARAM wParam, LPARAM lParam)
     : QEvent(MessageEventType(uMsg)), m_message(uMsg), m_wParam(wParam), m_lParam(lParam)
-{
-}
+{}
 
 CMessageEvent::~CMessageEvent() = default;
 
@@ -91,8 +93,20 @@ protected:
         QWidget::mousePressEvent(event);
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        // A window without a frame has the skin's round corners.
+        if (m_roundCorner.width() > 0 && m_roundCorner.height() > 0) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), m_roundCorner.width(), m_roundCorner.height());
+            setMask(QRegion(path.toFillPolygon().toPolygon()));
+        }
+        QWidget::resizeEvent(event);
+    }
+
 public:
     QRect m_caption;
+    QSize m_roundCorner;
 
 private:
     CWindowWnd* m_owner;
@@ -104,7 +118,10 @@ CWindowWnd::CWindowWnd() = default;
 
 CWindowWnd::~CWindowWnd() = default;
 
-HWND CWindowWnd::GetHWND() const { return m_host.get(); }
+HWND CWindowWnd::GetHWND() const
+{
+    return m_host.get();
+}
 
 HWND CWindowWnd::Create(HWND hwndParent, const QString& pstrName, WindowStyle style)
 {
@@ -135,8 +152,8 @@ void CWindowWnd::CenterWindow()
     QScreen* screen = m_host->parentWidget() ? m_host->parentWidget()->screen()
                                              : QGuiApplication::primaryScreen();
     const QRect area = m_host->parentWidget() ? m_host->parentWidget()->frameGeometry()
-                       : screen                ? screen->availableGeometry()
-                                               : QRect();
+                       : screen               ? screen->availableGeometry()
+                                              : QRect();
     if (area.isValid()) {
         QRect frame = m_host->frameGeometry();
         frame.moveCenter(area.center());
@@ -184,9 +201,15 @@ void CWindowWnd::SendSysCommand(SysCommand command)
         return;
     }
     switch (command) {
-    case SysCommand::Minimize: m_host->showMinimized(); break;
-    case SysCommand::Maximize: m_host->showMaximized(); break;
-    case SysCommand::Restore: m_host->showNormal(); break;
+    case SysCommand::Minimize:
+        m_host->showMinimized();
+        break;
+    case SysCommand::Maximize:
+        m_host->showMaximized();
+        break;
+    case SysCommand::Restore:
+        m_host->showNormal();
+        break;
     }
 }
 
@@ -220,10 +243,12 @@ bool CWindowBase::OnCreate()
     auto* layout = new QVBoxLayout(GetHWND()); // owned by the window's widget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root->GetWidget());
+    auto* host = static_cast<detail::WindowHost*>(GetHWND());
+    host->m_caption = m_PaintManager.GetCaptionRect();
+    host->m_roundCorner = m_PaintManager.GetRoundCorner();
     if (m_PaintManager.GetInitSize().isValid()) {
-        GetHWND()->resize(m_PaintManager.GetInitSize());
+        host->resize(m_PaintManager.GetInitSize());
     }
-    static_cast<detail::WindowHost*>(GetHWND())->m_caption = m_PaintManager.GetCaptionRect();
     m_PaintManager.AddNotifier(this);
     m_PaintManager.AddMessageFilter(this);
     InitWindow();
@@ -238,7 +263,10 @@ LRESULT CWindowBase::MessageHandler(UINT, WPARAM, LPARAM, bool& bHandled)
     return 0;
 }
 
-CControlUI* CWindowBase::CreateControl(const QString&) { return nullptr; }
+CControlUI* CWindowBase::CreateControl(const QString&)
+{
+    return nullptr;
+}
 
 LRESULT CWindowBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
 {

@@ -2,18 +2,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringList>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTextCodec>
 #include <QtDebug>
-
-#include <unzip.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unzip.h>
 #include <vector>
 
 namespace DuiLib {
@@ -28,7 +27,10 @@ struct MemoryStream
     ZPOS64_T pos = 0;
 };
 
-voidpf ZCALLBACK memOpen(voidpf, const void* stream, int) { return const_cast<void*>(stream); }
+voidpf ZCALLBACK memOpen(voidpf, const void* stream, int)
+{
+    return const_cast<void*>(stream);
+}
 
 uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buf, uLong size)
 {
@@ -40,19 +42,32 @@ uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buf, uLong size)
     return n;
 }
 
-uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
 
-ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
+ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream)
+{
+    return static_cast<MemoryStream*>(stream)->pos;
+}
 
 long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto* s = static_cast<MemoryStream*>(stream);
     ZPOS64_T base = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = s->pos; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = s->size; break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = s->pos;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = s->size;
+        break;
+    default:
+        return -1;
     }
     if (offset > s->size || base > s->size - offset) {
         return -1;
@@ -61,8 +76,14 @@ long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     return 0;
 }
 
-int ZCALLBACK memClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK memError(voidpf, voidpf) { return 0; }
+int ZCALLBACK memClose(voidpf, voidpf)
+{
+    return 0;
+}
+int ZCALLBACK memError(voidpf, voidpf)
+{
+    return 0;
+}
 
 constexpr int kUnixHost = 3;
 
@@ -85,8 +106,8 @@ QString decodeName(const QByteArray& raw, uLong flag)
     // Names without the UTF-8 flag are UTF-8 from most tools, the local code
     // page (GBK) from older Windows ones.
     QTextCodec::ConverterState state;
-    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(raw.constData(), raw.size(),
-                                                                       &state);
+    const QString utf8 =
+        QTextCodec::codecForName("UTF-8")->toUnicode(raw.constData(), raw.size(), &state);
     if (state.invalidChars == 0) {
         return utf8;
     }
@@ -146,8 +167,8 @@ bool isEmptyArchive(const QByteArray& data)
         return false;
     }
     auto u16 = [&](int at) {
-        return static_cast<int>(static_cast<unsigned char>(data[at])
-                                | (static_cast<unsigned char>(data[at + 1]) << 8));
+        return static_cast<int>(static_cast<unsigned char>(data[at]) |
+                                (static_cast<unsigned char>(data[at + 1]) << 8));
     };
     for (int at = 4; at < 20; ++at) {
         if (data[at] != 0) {
@@ -167,7 +188,8 @@ bool splitEntryName(const QString& name, QStringList* components)
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\'))) {
         return false;
     }
-    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))
+    const QStringList parts = QString(name)
+                                  .replace(QLatin1Char('\\'), QLatin1Char('/'))
                                   .split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
@@ -262,7 +284,9 @@ struct CZipReader::Impl
             if (::mkdirat(dir.get(), part.constData(), 0755) != 0 && errno != EEXIST) {
                 return ZipCode::NoFile;
             }
-            struct stat st{};
+            struct stat st
+            {
+            };
             if (::fstatat(dir.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 return ZipCode::NoFile;
             }
@@ -281,8 +305,7 @@ struct CZipReader::Impl
     }
 
     // Inflates the entry, handing each piece to `sink`; checks size and CRC.
-    template <typename Sink>
-    ZRESULT inflate(const Entry& entry, Sink sink)
+    template <typename Sink> ZRESULT inflate(const Entry& entry, Sink sink)
     {
         if (entry.encrypted) {
             return ZipCode::Password;
@@ -294,7 +317,8 @@ struct CZipReader::Impl
         qint64 total = 0;
         ZRESULT result = ZipCode::Ok;
         for (;;) {
-            const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+            const int n =
+                unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
             if (n == 0) {
                 break;
             }
@@ -362,9 +386,15 @@ ZRESULT CZipReader::OpenZip(const QByteArray& data)
     return rc;
 }
 
-bool CZipReader::IsOpen() const { return d->opened; }
+bool CZipReader::IsOpen() const
+{
+    return d->opened;
+}
 
-void CZipReader::CloseZip() { d->close(); }
+void CZipReader::CloseZip()
+{
+    d->close();
+}
 
 ZRESULT CZipReader::SetUnzipBaseDir(const QString& dir)
 {
@@ -448,8 +478,8 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name)
         return rc;
     }
     const QByteArray finalName = QFile::encodeName(components.last());
-    const QByteArray tempName = "." + finalName + ".part"
-                                + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    const QByteArray tempName =
+        "." + finalName + ".part" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
     Fd file(::openat(dir.get(), tempName.constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) {
@@ -466,14 +496,14 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name)
     if (rc == ZipCode::Ok) {
         // The data must be on disk before the name is: errors of delayed
         // allocation (a full disk) show up here, not at write().
-        if (::fchmod(file.get(), entry.executable ? 0755 : 0644) != 0 || ::fsync(file.get()) != 0
-            || ::close(file.release()) != 0) {
+        if (::fchmod(file.get(), entry.executable ? 0755 : 0644) != 0 || ::fsync(file.get()) != 0 ||
+            ::close(file.release()) != 0) {
             savedErrno = errno;
             rc = ZipCode::Write;
         }
     }
-    if (rc == ZipCode::Ok
-        && ::renameat(dir.get(), tempName.constData(), dir.get(), finalName.constData()) != 0) {
+    if (rc == ZipCode::Ok &&
+        ::renameat(dir.get(), tempName.constData(), dir.get(), finalName.constData()) != 0) {
         savedErrno = errno;
         rc = ZipCode::NoFile;
     }

@@ -1,5 +1,6 @@
 #include "UIlib.h"
 #include "ZipBuilder.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -10,8 +11,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/qt/QtWait.h"
 
 #include <thread>
 #include <vector>
@@ -25,7 +24,7 @@ const char kCommon[] = R"(<Common>
   <Style id="closeStyle" name="sysBtn_close" width="39" height="20" text="x"/>
 </Common>)";
 
-const char kLayout[] = R"(<Window size="300,200" caption="0,0,0,30">
+const char kLayout[] = R"(<Window size="300,200" caption="0,0,0,30" roundcorner="8,8">
   <Include source="Common.xml"/>
   <Container name="root" bkimage="bg.png">
     <VerticalLayout name="column" inset="2,3,4,5">
@@ -55,12 +54,12 @@ const char kLayout[] = R"(<Window size="300,200" caption="0,0,0,30">
 QByteArray twoFrameGif()
 {
     static const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,         // screen, 2 colours
-        0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF,                          // red, blue
-        0x21, 0xF9, 4, 0, 2, 0, 0, 0,                                // 20 ms
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,        // pixel 0
-        0x21, 0xF9, 4, 0, 2, 0, 0, 0,                                // 20 ms
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,        // pixel 1
+        'G',  'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0, 0x80, 0, 0,             // screen, 2 colours
+        0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF,                                     // red, blue
+        0x21, 0xF9, 4,    0,    2,    0,    0, 0,                               // 20 ms
+        0x2C, 0,    0,    0,    0,    1,    0, 1, 0, 0, 2,    2, 0x44, 0x01, 0, // pixel 0
+        0x21, 0xF9, 4,    0,    2,    0,    0, 0,                               // 20 ms
+        0x2C, 0,    0,    0,    0,    1,    0, 1, 0, 0, 2,    2, 0x4C, 0x01, 0, // pixel 1
         0x3B};
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof(bytes));
 }
@@ -143,8 +142,7 @@ protected:
         m_window.ShowWindow();
     }
 
-    template <typename T>
-    T* find(const QString& name)
+    template <typename T> T* find(const QString& name)
     {
         return dynamic_cast<T*>(m_window.GetPaintManager().FindControl(name));
     }
@@ -158,6 +156,10 @@ TEST_F(WindowTest, BuildsNamedControlsWithTheirAttributes)
     EXPECT_EQ(QSize(300, 200), m_window.GetHWND()->size());
     EXPECT_EQ("Test title", m_window.GetHWND()->windowTitle());
     EXPECT_EQ("testwindow", m_window.GetHWND()->objectName());
+    // Round corners: the window's corner pixel is cut away, its middle is not.
+    const QRegion mask = m_window.GetHWND()->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(150, 100)));
 
     ASSERT_NE(nullptr, find<CContainerUI>("root"));
     EXPECT_EQ(2, find<CContainerUI>("root")->GetCount());
@@ -165,7 +167,8 @@ TEST_F(WindowTest, BuildsNamedControlsWithTheirAttributes)
     EXPECT_TRUE(find<CControlUI>("page1")->IsVisible());
     EXPECT_FALSE(find<CControlUI>("page2")->IsVisible());
     EXPECT_FALSE(find<CControlUI>("border")->IsMouseEnabled());
-    EXPECT_EQ(QMargins(2, 3, 4, 5), find<CControlUI>("column")->GetWidget()->layout()->contentsMargins());
+    EXPECT_EQ(QMargins(2, 3, 4, 5),
+              find<CControlUI>("column")->GetWidget()->layout()->contentsMargins());
 
     auto* title = find<CLabelUI>("title");
     ASSERT_NE(nullptr, title);

@@ -1,13 +1,12 @@
 #include "UIZip.h"
 #include "ZipBuilder.h"
+#include "testsupport/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString q(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
 
 // Every file and folder below `root`, relative, sorted.
 QStringList listTree(const fs::path& root)
@@ -93,7 +95,10 @@ TEST_F(ZipReaderTest, ListsAndWritesFilesAndFolders)
 
 TEST_F(ZipReaderTest, ReadsEntriesIntoMemoryAndFindsThemByName)
 {
-    open(testsupport::ZipBuilder().file("Layout/a.xml", "<a/>").file("Default/p.png", "png").build());
+    open(testsupport::ZipBuilder()
+             .file("Layout/a.xml", "<a/>")
+             .file("Default/p.png", "png")
+             .build());
     ZIPENTRY entry;
     ASSERT_EQ(ZipCode::Ok, m_reader.FindZipItem("Default/p.png", &entry));
     EXPECT_EQ(1, entry.index);
@@ -109,8 +114,12 @@ TEST_F(ZipReaderTest, ReplacesAnEarlierInstallAndALinkInPlaceOfAFile)
 {
     fs::create_directories(target() / "bin");
     fs::create_directories(outside());
-    { std::ofstream(target() / "old.txt") << "old"; }
-    { std::ofstream(outside() / "victim") << "keep"; }
+    {
+        std::ofstream(target() / "old.txt") << "old";
+    }
+    {
+        std::ofstream(outside() / "victim") << "keep";
+    }
     fs::create_symlink(outside() / "victim", target() / "bin/Lumo");
     open(testsupport::ZipBuilder().file("old.txt", "new").file("bin/Lumo", "client").build());
 
@@ -149,17 +158,16 @@ TEST_P(ZipReaderUnsafeNameTest, RefusesEntriesThatLeaveTheTarget)
     EXPECT_TRUE(listTree(m_dir.path()).filter("evil").isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ZipReaderUnsafeNameTest,
-    ::testing::Values(UnsafeName{"parent", "../outside/evil"},
-                      UnsafeName{"nestedParent", "bin/../../outside/evil"},
-                      UnsafeName{"backslashParent", "..\\outside\\evil"},
-                      UnsafeName{"absolute", "/OUTSIDE/evil"},
-                      UnsafeName{"absoluteBackslash", "\\OUTSIDE\\evil"},
-                      UnsafeName{"drive", "C:/evil"},
-                      UnsafeName{"driveBackslash", "c:\\evil"},
-                      UnsafeName{"onlyDots", "./."}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, ZipReaderUnsafeNameTest,
+                         ::testing::Values(UnsafeName{"parent", "../outside/evil"},
+                                           UnsafeName{"nestedParent", "bin/../../outside/evil"},
+                                           UnsafeName{"backslashParent", "..\\outside\\evil"},
+                                           UnsafeName{"absolute", "/OUTSIDE/evil"},
+                                           UnsafeName{"absoluteBackslash", "\\OUTSIDE\\evil"},
+                                           UnsafeName{"drive", "C:/evil"},
+                                           UnsafeName{"driveBackslash", "c:\\evil"},
+                                           UnsafeName{"onlyDots", "./."}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ZipReaderTest, RefusesLinkEntries)
 {
@@ -194,11 +202,11 @@ TEST_F(ZipReaderTest, CorruptArchivesAreNotOpened)
     const QByteArray cases[] = {
         QByteArray(),
         QByteArray("this is not a zip archive at all, just text"),
-        good.left(good.size() - 10),          // end record cut off
-        QByteArray(good).replace("PK\x01\x02", "XX\x01\x02"), // central record damaged
+        good.left(good.size() - 10),                                     // end record cut off
+        QByteArray(good).replace("PK\x01\x02", "XX\x01\x02"),            // central record damaged
         QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') + "trailing", // bad comment length
-        QByteArray("PK\x05\x06", 4) + QByteArray(4, '\0') + QByteArray(1, '\x01')
-            + QByteArray(13, '\0'), // an empty archive that claims entries
+        QByteArray("PK\x05\x06", 4) + QByteArray(4, '\0') + QByteArray(1, '\x01') +
+            QByteArray(13, '\0'), // an empty archive that claims entries
     };
     for (const QByteArray& data : cases) {
         EXPECT_EQ(ZipCode::Corrupt, m_reader.OpenZip(data)) << data.size();
@@ -232,16 +240,24 @@ TEST_F(ZipReaderTest, DamagedEntryDataFailsAndLeavesNoFile)
 
 TEST_F(ZipReaderTest, PlacesThatCannotBeWrittenAreReported)
 {
-    open(testsupport::ZipBuilder().file("sub/a.txt", "a").file("dir", "b").file("c.txt", "c").build());
+    open(testsupport::ZipBuilder()
+             .file("sub/a.txt", "a")
+             .file("dir", "b")
+             .file("c.txt", "c")
+             .build());
     // A file where a folder of the path should be, a folder where the file should be.
-    { std::ofstream(target() / "sub") << "x"; }
+    {
+        std::ofstream(target() / "sub") << "x";
+    }
     fs::create_directories(target() / "dir");
     EXPECT_EQ(ZipCode::NoFile, unzip(0));
     EXPECT_EQ(ZipCode::NoFile, unzip(1));
     EXPECT_EQ(QStringList({"dir", "sub"}), listTree(target()));
 
     // A file where the base folder should be.
-    { std::ofstream(m_dir.path() / "file") << "x"; }
+    {
+        std::ofstream(m_dir.path() / "file") << "x";
+    }
     EXPECT_EQ(ZipCode::NoFile, m_reader.SetUnzipBaseDir(q(m_dir.path() / "file")));
     EXPECT_EQ(ZipCode::Args, unzip(2)); // no base folder now
 }

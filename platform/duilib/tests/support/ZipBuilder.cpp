@@ -3,9 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <zip.h>
-
 #include <sys/stat.h>
+#include <zip.h>
 
 namespace testsupport {
 
@@ -59,14 +58,13 @@ QByteArray ZipBuilder::build() const
         const int method = item.stored ? 0 : Z_DEFLATED;
         if (zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                     method, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
-                                    Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, 0x800, 0)
-            != ZIP_OK) {
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, 0x800, 0) != ZIP_OK) {
             ok = false;
             break;
         }
-        if (!item.data.isEmpty()
-            && zipWriteInFileInZip(zip, item.data.constData(), static_cast<unsigned>(item.data.size()))
-                   != ZIP_OK) {
+        if (!item.data.isEmpty() &&
+            zipWriteInFileInZip(zip, item.data.constData(),
+                                static_cast<unsigned>(item.data.size())) != ZIP_OK) {
             ok = false;
         }
         if (zipCloseFileInZip(zip) != ZIP_OK) {
@@ -89,8 +87,8 @@ int entryDataOffset(const QByteArray& archive, const QByteArray& name)
             return -1;
         }
         auto u16 = [&](int offset) {
-            return static_cast<unsigned char>(archive[at + offset])
-                   | (static_cast<unsigned char>(archive[at + offset + 1]) << 8);
+            return static_cast<unsigned char>(archive[at + offset]) |
+                   (static_cast<unsigned char>(archive[at + offset + 1]) << 8);
         };
         const int nameLength = u16(26);
         const int extraLength = u16(28);
