@@ -5,6 +5,8 @@
 #include "RecordWidget.h"
 #include "Report.h"
 
+#include "PlayViewDetail.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 
@@ -12,7 +14,7 @@ namespace {
 
 QString skinPath(const char* name)
 {
-    return QCoreApplication::applicationDirPath() + QLatin1String(name);
+    return playview::detail::applicationFolder() + QLatin1String(name);
 }
 
 void setPicture(playview::LumoPushButton* button, const char* name)

@@ -10,6 +10,8 @@
 #include "PlayView.h"
 #include "PlayerApi.h"
 
+#include "PlayViewDetail.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -84,7 +86,7 @@ AV_ControlInterface* AV_CreateInstance()
 AV_ControlCore::AV_ControlCore()
 {
     g_pAVCore.store(this);
-    m_recordPath = QCoreApplication::applicationDirPath() + QStringLiteral("/Record/");
+    m_recordPath = playview::detail::applicationFolder() + QStringLiteral("/Record/");
     m_pMixerVolume = std::make_unique<MixerVolume>(makeMixerBackend());
     m_pMixerWindow = std::make_unique<QWidget>();
     if (m_pMixerVolume) {

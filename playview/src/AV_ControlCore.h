@@ -135,6 +135,7 @@ private:
     // Read by the group chat callbacks on the engine's threads.
     std::atomic<bool> m_hasPlayView{false};
 
+    friend struct AV_ControlCoreTestAccess;
     friend int GroupChatStartSpeakCallback(char* data, int length);
     friend void GroupChatStopSpeakCallback();
 };

@@ -18,12 +18,22 @@
 
 using namespace playview::detail;
 
-namespace {
+namespace playview::detail {
 
 // No host has been created yet in this process; later creations pass back
 // the value the engine gave the first time.
 bool g_bFirstHostCreate = true;
 int g_hostCreateValue = -1;
+
+void resetHostCreation()
+{
+    g_bFirstHostCreate = true;
+    g_hostCreateValue = -1;
+}
+
+} // namespace playview::detail
+
+namespace {
 
 const QString kPrefix = QStringLiteral("AV_ControlCore::");
 

@@ -88,7 +88,7 @@ bool AV_ControlCore::AV_IsRecording()
 
 bool AV_ControlCore::AV_PlayerReport()
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Report");
+    const QString folder = playview::detail::applicationFolder() + QStringLiteral("/Report");
     QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files)) {
         dir.remove(name);

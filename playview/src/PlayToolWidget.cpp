@@ -7,6 +7,8 @@
 #include "ShowDataManager.h"
 #include "ui_PlayTool.h"
 
+#include "PlayViewDetail.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 
@@ -19,7 +21,7 @@ PlayToolWidget::PlayToolWidget(QWidget* playView)
     ui->setupUi(this);
     m_pAVInterface = AV_CreateInstance();
     const QString picture =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/skin/vedio/but_anchorvideo");
+        playview::detail::applicationFolder() + QStringLiteral("/skin/vedio/but_anchorvideo");
     ui->StartPlay->SetPicture(picture, QStringLiteral("_hover"), QStringLiteral("_pressed"), "PNG");
     ui->PreView->SetPicture(picture, QStringLiteral("_hover"), QStringLiteral("_pressed"), "PNG");
     connect(ui->StartPlay, SIGNAL(clicked()), this, SLOT(slot_StartPlay()));

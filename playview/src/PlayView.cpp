@@ -177,7 +177,7 @@ void PlayView::showEvent(QShowEvent* event)
     if (g_firstShow) {
         QPalette palette = this->palette();
         palette.setBrush(QPalette::Window,
-                         QBrush(QPixmap(QCoreApplication::applicationDirPath() +
+                         QBrush(QPixmap(playview::detail::applicationFolder() +
                                         QStringLiteral("/skin/vedio/bg_mvideo.png"))));
         setPalette(palette);
         m_pToolWidget->resize(width(), 30);

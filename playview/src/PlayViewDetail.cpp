@@ -3,7 +3,10 @@
 #include "DataIntActGlobalSignal.h"
 #include "HttpDownLoadMgr.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace playview::detail {
 
@@ -17,6 +20,23 @@ Timing& timing()
 {
     static Timing values;
     return values;
+}
+
+namespace {
+QMutex g_folderMutex;
+QString g_folder;
+} // namespace
+
+QString applicationFolder()
+{
+    QMutexLocker lock(&g_folderMutex);
+    return g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
+}
+
+void setApplicationFolder(const QString& folder)
+{
+    QMutexLocker lock(&g_folderMutex);
+    g_folder = folder;
 }
 
 void logLine(const QString& file, const QString& message, const QString& source, int line)

@@ -45,6 +45,14 @@ void debugOutput(const QString& text);
 // against other threads; returns the value read.
 int testAndSetOnce(int& count);
 
+// The application folder the library reads skins from and writes reports
+// and recordings under; tests point it at a folder of their own.
+PLAYVIEW_EXPORT QString applicationFolder();
+PLAYVIEW_EXPORT void setApplicationFolder(const QString& folder);
+
+// Forgets the host creation value, as in a new process (tests).
+PLAYVIEW_EXPORT void resetHostCreation();
+
 } // namespace playview::detail
 
 #include <cstddef>

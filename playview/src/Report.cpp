@@ -38,7 +38,7 @@ Report::Report(QWidget* parent)
     ui.m_AudioButton->SetText(QStringLiteral("违规声音"));
     ui.m_PicButton->SetSelected(true);
     ui.m_AudioButton->SetSelected(false);
-    const QString skin = QCoreApplication::applicationDirPath() + QStringLiteral("/skin/vedio/");
+    const QString skin = playview::detail::applicationFolder() + QStringLiteral("/skin/vedio/");
     ui.m_close->SetPicture(skin + QStringLiteral("but_tclose"), QStringLiteral("_hover"),
                            QStringLiteral("_pressed"), "PNG");
     ui.m_report->SetPicture(skin + QStringLiteral("but_report"), QStringLiteral("_hover"),
@@ -61,7 +61,7 @@ Report::~Report()
 
 QString Report::EvidenceFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Report/");
+    return playview::detail::applicationFolder() + QStringLiteral("/Report/");
 }
 
 quint64 Report::UserIdFromFileName(QString name)

@@ -2,6 +2,8 @@
 
 #include "Report.h"
 
+#include "PlayViewDetail.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
@@ -11,7 +13,7 @@ ReportCell::ReportCell(QWidget* parent)
     : QWidget(parent)
 {
     setFixedSize(124, 93);
-    const QPixmap check(QCoreApplication::applicationDirPath() +
+    const QPixmap check(playview::detail::applicationFolder() +
                         QStringLiteral("/skin/vedio/but_chosereport_push.png"));
     m_pCheck = new QLabel(this);
     m_pCheck->setPixmap(check);

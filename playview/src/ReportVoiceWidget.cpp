@@ -2,6 +2,8 @@
 
 #include "Report.h"
 
+#include "PlayViewDetail.h"
+
 #include <QCoreApplication>
 #include <QPixmap>
 
@@ -15,7 +17,7 @@ ReportVoiceWidget::ReportVoiceWidget(QWidget* parent)
 {
     ui.setupUi(this);
     setFixedSize(206, 148);
-    ui.m_labelChecked->setPixmap(QPixmap(QCoreApplication::applicationDirPath() +
+    ui.m_labelChecked->setPixmap(QPixmap(playview::detail::applicationFolder() +
                                          QStringLiteral("/skin/vedio/but_chosereport_push.png")));
     ui.m_labelChecked->hide();
     ShowPlayPicture();
