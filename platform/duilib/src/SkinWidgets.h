@@ -28,6 +28,8 @@ bool paintPicture(QPainter& painter, const QRect& target, const QString& spec);
 // the widget paints itself.
 class BackgroundPainter : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit BackgroundPainter(QWidget* widget);
     bool eventFilter(QObject* watched, QEvent* event) override;
