@@ -87,11 +87,11 @@ void ChatWebPage::callFunction(const QString& name, const QString& argument)
 bool ChatWebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
                                           NavigationType type)
 {
-    // Setting the page as HTML navigates to its (empty) base URL.
-    if (!request.url().isEmpty() && !isLocalUrl(request.url())) {
-        return false;
-    }
-    return QWebPage::acceptNavigationRequest(frame, request, type);
+    // The base delegates link clicks to the application (linkClicked) and
+    // follows none of them; any other navigation stays on local URLs. Setting
+    // the page as HTML navigates to its (empty) base URL.
+    const bool accepted = QWebPage::acceptNavigationRequest(frame, request, type);
+    return accepted && (request.url().isEmpty() || isLocalUrl(request.url()));
 }
 
 void ChatWebPage::javaScriptAlert(QWebFrame*, const QString&) {}
