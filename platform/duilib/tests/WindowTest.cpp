@@ -311,6 +311,17 @@ TEST_F(WindowTest, PicturesComeFromTheSkin)
     EXPECT_EQ("bg.png", find<CControlUI>("root")->GetBkImage());
     // Painting with and without pictures works.
     EXPECT_FALSE(m_window.GetHWND()->grab().isNull());
+
+    // A background picture is stretched over the control, also over a
+    // container (whose layout is a child object of its widget).
+    CControlUI plain;
+    CVerticalLayoutUI column;
+    for (CControlUI* control : {&plain, static_cast<CControlUI*>(&column)}) {
+        control->SetBkImage("bg.png");
+        control->GetWidget()->resize(20, 10);
+        const QImage shot = control->GetWidget()->grab().toImage();
+        EXPECT_EQ(QColor(Qt::green), shot.pixelColor(10, 5)) << control->GetClass().toStdString();
+    }
 }
 
 TEST_F(WindowTest, AnimatedPicturePlaysItsFrames)
