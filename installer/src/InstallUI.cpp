@@ -178,6 +178,8 @@ void CInstallUI::OnUnzipProgress(WPARAM count, LPARAM index)
 
 void CInstallUI::OnUnzipFinished()
 {
+    // The pass has ended: its thread ends right after the message.
+    m_installThread.Stop();
     m_pWaitImage->StopGif();
     const QString folder = m_pInstallPathEdit->GetText();
     const QString client = InstallPaths::ClientProgram(folder);
@@ -206,6 +208,7 @@ void CInstallUI::OnUnzipFailed()
 {
     // The installation did not complete: say so, and offer no way forward
     // but closing the window.
+    m_installThread.Stop();
     m_pWaitImage->StopGif();
     const QString text = m_installThread.GetErrorText();
     m_pInstallStateInfo->SetText(text);
