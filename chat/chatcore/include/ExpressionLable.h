@@ -3,7 +3,6 @@
 #include "ChatCoreExport.h"
 #include "GiftInfor.h"
 #include "GridWidgetPara.h"
-
 #include "LumoMovieGiftLable.h"
 
 // One clickable picture cell of a grid: an emoticon, or a gift of the gift

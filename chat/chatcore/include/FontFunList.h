@@ -14,10 +14,10 @@ struct FontFunList
     using BoolFun = void (*)(bool on, void* context);
     using SizeFun = void (*)(QString size, void* context);
 
-    FontFun fontFun = nullptr;        // the font box's current font changed
-    ColorFun colorFun = nullptr;      // a valid colour was picked
-    BoolFun boldFun = nullptr;        // the bold button was clicked
-    SizeFun sizeFun = nullptr;        // the size box's entry changed ("12" to "25")
-    BoolFun italicFun = nullptr;      // the italic button was clicked
-    BoolFun underlineFun = nullptr;   // the underline button was clicked
+    FontFun fontFun = nullptr;      // the font box's current font changed
+    ColorFun colorFun = nullptr;    // a valid colour was picked
+    BoolFun boldFun = nullptr;      // the bold button was clicked
+    SizeFun sizeFun = nullptr;      // the size box's entry changed ("12" to "25")
+    BoolFun italicFun = nullptr;    // the italic button was clicked
+    BoolFun underlineFun = nullptr; // the underline button was clicked
 };

@@ -24,16 +24,26 @@ struct GiftInfor
     QString text(int index) const
     {
         switch (index) {
-        case 0: return animationPath;
-        case 1: return picturePath;
-        case 2: return giftId;
-        case 3: return name;
-        case 4: return firstPrice;
-        case 5: return secondPrice;
-        case 6: return remark;
-        case 7: return effectCount;
-        case 8: return effectLevel;
-        default: return {};
+        case 0:
+            return animationPath;
+        case 1:
+            return picturePath;
+        case 2:
+            return giftId;
+        case 3:
+            return name;
+        case 4:
+            return firstPrice;
+        case 5:
+            return secondPrice;
+        case 6:
+            return remark;
+        case 7:
+            return effectCount;
+        case 8:
+            return effectLevel;
+        default:
+            return {};
         }
     }
 };

@@ -48,9 +48,9 @@ public slots:
     QString textEditToPlainText();
 
 signals:
-    void SendChatInfor();      // Alt+S
-    void ShowEmotionWindow();  // Alt+E
-    void CloseDeskShell();     // Alt+C
+    void SendChatInfor();     // Alt+S
+    void ShowEmotionWindow(); // Alt+E
+    void CloseDeskShell();    // Alt+C
 
 protected:
     bool event(QEvent* event) override;

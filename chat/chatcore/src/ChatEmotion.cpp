@@ -15,12 +15,13 @@ QString twoDigits(int number)
 
 const QStringList& names()
 {
-    static const QStringList list = QString::fromUtf8(
-        "大笑,撇嘴,发怒,调皮,惊讶,呕吐,难过,耍酷,口罩,微笑,色,偷笑,流汗,害怕,傲慢,困,白眼,"
-        "可爱,大兵,开心,流泪,奋斗,疑问,嘘,晕,衰,拜拜,敲打,骷髅,得意,害羞,闭嘴,拥抱,发呆,"
-        "睡觉,猪头,鼓掌,亲亲,抠鼻,委屈,阴脸,可怜,鄙视,抓狂,抱拳,OK,赞,弱,握手,胜利,玫瑰,"
-        "枯萎,吻,心动,心碎,礼物,闪电,炸弹,刀子,粑粑")
-                                        .split(QLatin1Char(','));
+    static const QStringList list =
+        QString::fromUtf8(
+            "大笑,撇嘴,发怒,调皮,惊讶,呕吐,难过,耍酷,口罩,微笑,色,偷笑,流汗,害怕,傲慢,困,白眼,"
+            "可爱,大兵,开心,流泪,奋斗,疑问,嘘,晕,衰,拜拜,敲打,骷髅,得意,害羞,闭嘴,拥抱,发呆,"
+            "睡觉,猪头,鼓掌,亲亲,抠鼻,委屈,阴脸,可怜,鄙视,抓狂,抱拳,OK,赞,弱,握手,胜利,玫瑰,"
+            "枯萎,吻,心动,心碎,礼物,闪电,炸弹,刀子,粑粑")
+            .split(QLatin1Char(','));
     return list;
 }
 
@@ -99,11 +100,10 @@ QString codesToPictures(const QString& text)
     int open = result.indexOf(QLatin1Char('['));
     int close = result.indexOf(QLatin1Char(']'));
     while (open >= 0 && close >= 0) {
-        const int number =
-            close > open ? numberOfName(result.mid(open + 1, close - open - 1)) : 0;
+        const int number = close > open ? numberOfName(result.mid(open + 1, close - open - 1)) : 0;
         if (number > 0) {
-            const QString picture = QStringLiteral("<img src=\"qrc") + picturePath(number) +
-                                    QStringLiteral("\"/>");
+            const QString picture =
+                QStringLiteral("<img src=\"qrc") + picturePath(number) + QStringLiteral("\"/>");
             result.replace(open, close - open + 1, picture);
             open = result.indexOf(QLatin1Char('['));
             close = result.indexOf(QLatin1Char(']'));

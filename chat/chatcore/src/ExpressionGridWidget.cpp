@@ -9,13 +9,9 @@
 #include <QMouseEvent>
 
 ExpressionGridWidget::ExpressionGridWidget(GridWidgetPara para, void* context, QWidget* parent)
-    : QTableWidget(parent),
-      m_rowCount(qMax(0, para.rowCount)),
-      m_columnCount(qMax(0, para.columnCount)),
-      m_cellSize(qMax(0, para.cellSize)),
-      m_cellFun(para.cellFun),
-      m_context(context),
-      m_names(emotionCellNames())
+    : QTableWidget(parent), m_rowCount(qMax(0, para.rowCount)),
+      m_columnCount(qMax(0, para.columnCount)), m_cellSize(qMax(0, para.cellSize)),
+      m_cellFun(para.cellFun), m_context(context), m_names(emotionCellNames())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     horizontalHeader()->hide();
@@ -47,7 +43,8 @@ int ExpressionGridWidget::SetEmotionPic(QString folder)
         m_pictures.append(folder + QLatin1Char('/') + file);
     }
     for (int i = first; i < m_pictures.size(); ++i) {
-        auto* cell = new ExpressionLable(m_pictures.at(i), emotionCellName(i), m_cellFun, m_context);
+        auto* cell =
+            new ExpressionLable(m_pictures.at(i), emotionCellName(i), m_cellFun, m_context);
         cell->setParent(this);
         cell->hide();
         m_cells.append(cell);

@@ -6,8 +6,7 @@ ExpressionLable::ExpressionLable(QWidget* parent) : LumoMovieGiftLable(parent) {
 
 ExpressionLable::ExpressionLable(GiftInfor gift)
     : LumoMovieGiftLable(nullptr), m_gift(std::move(gift))
-{
-}
+{}
 
 ExpressionLable::ExpressionLable(QString picturePath, QString name, GridCellFun cellFun,
                                  void* context)

@@ -61,7 +61,8 @@ FontBar::~FontBar() = default;
 
 QString FontBar::pressedStyle(const QString& objectName, const QString& picture)
 {
-    return QStringLiteral("QPushButton#%1{border:0px solid;background-image:url(%2%3_pressed.png);}")
+    return QStringLiteral(
+               "QPushButton#%1{border:0px solid;background-image:url(%2%3_pressed.png);}")
         .arg(objectName, kSkin, picture);
 }
 

@@ -26,7 +26,12 @@ public:
     ~FontBar() override;
 
     // Which shared toggle flag a button flips.
-    enum class Toggle { Bold, Italic, Underline };
+    enum class Toggle
+    {
+        Bold,
+        Italic,
+        Underline
+    };
 
     // Where the host program keeps the tool bar's pictures.
     static const QString kSkin;

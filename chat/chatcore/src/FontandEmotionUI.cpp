@@ -18,8 +18,7 @@ void releasePanel(FontAndEmotion* panel)
 FontandEmotionUI::FontandEmotionUI(FontFunList funs, GridWidgetPara para, void* context,
                                    QWidget* /*parent*/)
     : m_panel(new FontAndEmotion(funs, para, context), releasePanel), m_context(context)
-{
-}
+{}
 
 FontandEmotionUI::FontandEmotionUI(const FontandEmotionUI& other) = default;
 FontandEmotionUI& FontandEmotionUI::operator=(const FontandEmotionUI& other) = default;

@@ -70,8 +70,8 @@ int GridControl::SetEmotionPic(QString /*folder*/)
     }
     QList<ExpressionLable*> created;
     for (int i = first; i < m_pictures.size(); ++i) {
-        created.append(new ExpressionLable(m_pictures.at(i), emotionCellName(i), m_cellFun,
-                                           m_context));
+        created.append(
+            new ExpressionLable(m_pictures.at(i), emotionCellName(i), m_cellFun, m_context));
     }
     RegistCellList(created);
     return 0;

@@ -146,8 +146,7 @@ QString RichTextEdit::textEditToPlainText()
     const QString picture(QChar(QChar::ObjectReplacementCharacter));
     QTextCursor cursor(doc);
     while (!cursor.atEnd()) {
-        const QTextCursor found =
-            doc->find(picture, cursor, QTextDocument::FindCaseSensitively);
+        const QTextCursor found = doc->find(picture, cursor, QTextDocument::FindCaseSensitively);
         QTextCursor piece(doc);
         piece.setPosition(cursor.position());
         QString toolTip;

@@ -65,7 +65,8 @@ struct ConversionCase
 };
 
 class PicturesToCodes : public ::testing::TestWithParam<ConversionCase>
-{};
+{
+};
 
 TEST_P(PicturesToCodes, ReplacesOnlyEmoticonTags)
 {
@@ -78,19 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PicturesToCodes,
     ::testing::Values(
         ConversionCase{"EditorTag", "a<img src=\":/exp/exp/10.gif\" />b", "a[微笑]b"},
-        ConversionCase{"TwoTags", "<img src=\":/exp/exp/10.gif\" /><img src=\":/exp/exp/01.gif\" />",
+        ConversionCase{"TwoTags",
+                       "<img src=\":/exp/exp/10.gif\" /><img src=\":/exp/exp/01.gif\" />",
                        "[微笑][大笑]"},
-        ConversionCase{"OutOfRange", "<img src=\":/exp/exp/61.gif\" />x<img src=\":/exp/exp/60.gif\" />",
+        ConversionCase{"OutOfRange",
+                       "<img src=\":/exp/exp/61.gif\" />x<img src=\":/exp/exp/60.gif\" />",
                        "<img src=\":/exp/exp/61.gif\" />x[粑粑]"},
         ConversionCase{"NotAnEmoticon", "<img src=\"/tmp/a.png\" />", "<img src=\"/tmp/a.png\" />"},
-        ConversionCase{"NoNumber", "<img src=\":/exp/exp/xx.gif\" />", "<img src=\":/exp/exp/xx.gif\" />"},
-        ConversionCase{"Unclosed", "<img src=\":/exp/exp/10.gif\"", "<img src=\":/exp/exp/10.gif\""},
+        ConversionCase{"NoNumber", "<img src=\":/exp/exp/xx.gif\" />",
+                       "<img src=\":/exp/exp/xx.gif\" />"},
+        ConversionCase{"Unclosed", "<img src=\":/exp/exp/10.gif\"",
+                       "<img src=\":/exp/exp/10.gif\""},
         ConversionCase{"QrcForm", "<img src=\"qrc:/exp/exp/46.gif\"/>", "[OK]"},
         ConversionCase{"NoTags", "plain & text", "plain & text"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class CodesToPictures : public ::testing::TestWithParam<ConversionCase>
-{};
+{
+};
 
 TEST_P(CodesToPictures, ReplacesOnlyKnownNames)
 {
@@ -109,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"ExtraOpeningBracket", "[[微笑]", "[[微笑]"},
         ConversionCase{"UnknownThenKnown", "[x][OK]", "[x]<img src=\"qrc:/exp/exp/46.gif\"/>"},
         ConversionCase{"ClosingFirst", "a]b[微笑]", "a]b<img src=\"qrc:/exp/exp/10.gif\"/>"},
-        ConversionCase{"Empty", "[]", "[]"},
-        ConversionCase{"NoBrackets", "a < b", "a < b"}),
+        ConversionCase{"Empty", "[]", "[]"}, ConversionCase{"NoBrackets", "a < b", "a < b"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ChatEmotion, RoundTripOfEveryEmoticon)

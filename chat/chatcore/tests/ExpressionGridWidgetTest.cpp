@@ -1,13 +1,14 @@
-#include "CellRecorder.h"
 #include "ExpressionGridWidget.h"
+
+#include "CellRecorder.h"
 #include "ExpressionLable.h"
 
 #include <QFile>
 #include <QTest>
 
-#include <testsupport/TempDir.h>
-
 #include <gtest/gtest.h>
+
+#include <testsupport/TempDir.h>
 
 namespace {
 
@@ -16,8 +17,10 @@ QString pictureFolder(const testsupport::TempDir& dir, int count)
 {
     const QString folder = QString::fromStdString(dir.str());
     for (int i = 0; i < count; ++i) {
-        const QString target = QStringLiteral("%1/p%2.gif").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(":/exp/exp/%1.gif").arg(i % 60 + 1, 2, 10, QLatin1Char('0')), target));
+        const QString target =
+            QStringLiteral("%1/p%2.gif").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
+        EXPECT_TRUE(QFile::copy(
+            QStringLiteral(":/exp/exp/%1.gif").arg(i % 60 + 1, 2, 10, QLatin1Char('0')), target));
     }
     return folder;
 }
@@ -49,7 +52,8 @@ struct FillCase
 };
 
 class ExpressionGridFill : public ::testing::TestWithParam<FillCase>
-{};
+{
+};
 
 TEST_P(ExpressionGridFill, FillsRowByRowUpToItsRows)
 {

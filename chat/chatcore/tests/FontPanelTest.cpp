@@ -1,8 +1,7 @@
-#include "FontRecorder.h"
-
 #include "ExpressionLable.h"
 #include "FontAndEmotion.h"
 #include "FontBar.h"
+#include "FontRecorder.h"
 #include "FontandEmotionUI.h"
 #include "GridControl.h"
 
@@ -16,11 +15,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <testsupport/qt/QtWait.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <testsupport/qt/QtWait.h>
 
 namespace {
 
@@ -30,8 +28,8 @@ protected:
     void SetUp() override
     {
         QWidgetList before = QApplication::topLevelWidgets();
-        ui = std::make_unique<FontandEmotionUI>(FontRecorder::funs(),
-                                                FontRecorder::chatInputGrid(), &recorder);
+        ui = std::make_unique<FontandEmotionUI>(FontRecorder::funs(), FontRecorder::chatInputGrid(),
+                                                &recorder);
         panel = qobject_cast<FontAndEmotion*>(newTopLevel(before, "FontAndEmotion"));
         ASSERT_NE(panel, nullptr);
     }
@@ -153,8 +151,9 @@ TEST_F(FontPanelTest, TogglesFlipTheSharedStateAndTheButtonStyle)
         EXPECT_NE(reports[0], reports[1]);
         const QString name = QString::fromLatin1(t.button);
         const QString picture = QString::fromLatin1(t.picture);
-        const QString expected = FontBar::shownStyle(reports[1] ? FontBar::pressedStyle(name, picture)
-                                                                : FontBar::normalStyle(name, picture));
+        const QString expected =
+            FontBar::shownStyle(reports[1] ? FontBar::pressedStyle(name, picture)
+                                           : FontBar::normalStyle(name, picture));
         EXPECT_EQ(button->styleSheet(), expected);
     }
     EXPECT_EQ(FontBar::pressedStyle(QStringLiteral("textbold"), QStringLiteral("icon_TexBold")),
@@ -175,10 +174,11 @@ TEST(FontBarStyle, WithoutTheHostsPicturesTheStylesKeepOnlyTheBorder)
     EXPECT_EQ(FontBar::shownStyle(FontBar::pressedStyle(QStringLiteral("textbold"),
                                                         QStringLiteral("icon_TexBold"))),
               QStringLiteral("QPushButton#textbold{border:0px solid;}"));
-    EXPECT_EQ(FontBar::shownStyle(FontBar::normalStyle(QStringLiteral("textitalic"),
-                                                       QStringLiteral("icon_TexItalic"))),
-              QStringLiteral("QPushButton#textitalic{border:0px solid;}QPushButton#textitalic:hover{}"
-                             "QPushButton#textitalic:pressed{}"));
+    EXPECT_EQ(
+        FontBar::shownStyle(
+            FontBar::normalStyle(QStringLiteral("textitalic"), QStringLiteral("icon_TexItalic"))),
+        QStringLiteral("QPushButton#textitalic{border:0px solid;}QPushButton#textitalic:hover{}"
+                       "QPushButton#textitalic:pressed{}"));
 }
 
 TEST_F(FontPanelTest, TwoPanelsShareTheToggleState)

@@ -1,8 +1,7 @@
 // The toggle states are shared by every font bar of the process and start
 // off; this program checks the start and so holds a single test.
-#include "FontRecorder.h"
-
 #include "FontBar.h"
+#include "FontRecorder.h"
 #include "FontandEmotionUI.h"
 
 #include <QPushButton>
@@ -37,8 +36,9 @@ TEST(FontToggleStart, AllThreeStartOffAndEveryBarFlipsTheSameState)
     auto* boldB = panelB->findChild<QPushButton*>(QStringLiteral("textbold"));
     QTest::mouseClick(boldB, Qt::LeftButton);
     EXPECT_EQ(second.bolds, std::vector<bool>{false});
-    EXPECT_EQ(boldB->styleSheet(), FontBar::shownStyle(FontBar::normalStyle(
-                                       QStringLiteral("textbold"), QStringLiteral("icon_TexBold"))));
+    EXPECT_EQ(boldB->styleSheet(),
+              FontBar::shownStyle(FontBar::normalStyle(QStringLiteral("textbold"),
+                                                       QStringLiteral("icon_TexBold"))));
 }
 
 } // namespace

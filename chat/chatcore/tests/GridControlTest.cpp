@@ -1,7 +1,8 @@
+#include "GridControl.h"
+
 #include "CellRecorder.h"
 #include "CellSytle.h"
 #include "ExpressionLable.h"
-#include "GridControl.h"
 
 #include <QImage>
 #include <QMovie>
@@ -97,8 +98,8 @@ TEST_F(GridControlTest, PressingACellReportsItsPictureAndTheContext)
     grid.show();
     QTest::mouseClick(grid.cells()[9], Qt::LeftButton);
     QTest::mouseClick(grid.cells()[0], Qt::LeftButton);
-    EXPECT_EQ(recorder.paths,
-              (QStringList{QStringLiteral(":/exp/exp/10.gif"), QStringLiteral(":/exp/exp/01.gif")}));
+    EXPECT_EQ(recorder.paths, (QStringList{QStringLiteral(":/exp/exp/10.gif"),
+                                           QStringLiteral(":/exp/exp/01.gif")}));
     ASSERT_EQ(recorder.contexts.size(), 2u);
     EXPECT_EQ(recorder.contexts[0], &recorder);
 }

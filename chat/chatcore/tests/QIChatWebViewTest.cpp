@@ -1,15 +1,14 @@
-#include "WebTestHelpers.h"
-
-#include "ChatHtml.h"
 #include "QIChatWebView.h"
 
-#include <QTest>
+#include "ChatHtml.h"
+#include "WebTestHelpers.h"
 
-#include <testsupport/qt/QtWait.h>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <testsupport/qt/QtWait.h>
 
 namespace {
 
@@ -20,11 +19,13 @@ protected:
     {
         view = std::make_unique<QIChatWebView>();
         // The view starts loading its page itself; wait until the page is there.
-        ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-            return !talkpane(view.get()).isNull() &&
-                   evalJs(view.get(), QStringLiteral("typeof InsertChatInfor")).toString() ==
-                       QLatin1String("function");
-        }, 10000));
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] {
+                return !talkpane(view.get()).isNull() &&
+                       evalJs(view.get(), QStringLiteral("typeof InsertChatInfor")).toString() ==
+                           QLatin1String("function");
+            },
+            10000));
     }
 
     std::unique_ptr<QIChatWebView> view;
@@ -49,8 +50,9 @@ TEST_F(QIChatWebViewTest, ScriptFunctionsDriveThePage)
     EXPECT_FALSE(messages(view.get()).last().findFirst(QStringLiteral("font[color=red]")).isNull());
 
     view->InsertSoundBubble();
-    EXPECT_EQ(evalJs(view.get(), QStringLiteral("document.body.getAttribute('data-sound')")).toString(),
-              QStringLiteral("10"));
+    EXPECT_EQ(
+        evalJs(view.get(), QStringLiteral("document.body.getAttribute('data-sound')")).toString(),
+        QStringLiteral("10"));
     view->ScrollControl();
     view->ClearInfor();
     EXPECT_EQ(messages(view.get()).count(), 0);
@@ -59,9 +61,10 @@ TEST_F(QIChatWebViewTest, ScriptFunctionsDriveThePage)
 TEST_F(QIChatWebViewTest, AppendGoesIntoEveryTalkPaneOnly)
 {
     ASSERT_TRUE(loadAndWait(view.get(), [&] {
-        view->setHtml(QStringLiteral("<html><body><div id=\"talkpane\"></div><p id=\"talkpane\"></p>"
-                                     "<div id=\"other\"></div><div id=\"talkpane\"><i>old</i></div>"
-                                     "</body></html>"));
+        view->setHtml(
+            QStringLiteral("<html><body><div id=\"talkpane\"></div><p id=\"talkpane\"></p>"
+                           "<div id=\"other\"></div><div id=\"talkpane\"><i>old</i></div>"
+                           "</body></html>"));
     }));
     view->AppendChatHtml(QStringLiteral("<b>new</b>"));
     const QWebElementCollection panes =
@@ -77,7 +80,8 @@ TEST_F(QIChatWebViewTest, AppendGoesIntoEveryTalkPaneOnly)
 
 TEST_F(QIChatWebViewTest, AppendWithoutTalkPaneChangesNothing)
 {
-    const QString html = QStringLiteral("<html><head></head><body><div id=\"x\">a</div></body></html>");
+    const QString html =
+        QStringLiteral("<html><head></head><body><div id=\"x\">a</div></body></html>");
     ASSERT_TRUE(loadAndWait(view.get(), [&] { view->setHtml(html); }));
     view->AppendChatHtml(QStringLiteral("<b>new</b>"));
     EXPECT_EQ(view->page()->mainFrame()->toHtml(), html);

@@ -10,9 +10,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include <testsupport/qt/QtWait.h>
-
 #include <gtest/gtest.h>
+
+#include <testsupport/qt/QtWait.h>
 
 namespace {
 
@@ -105,7 +105,8 @@ struct PlainCase
 
 class RichTextEditPlainText : public RichTextEditTest,
                               public ::testing::WithParamInterface<PlainCase>
-{};
+{
+};
 
 TEST_P(RichTextEditPlainText, PicturesBecomeTheirToolTips)
 {
@@ -118,40 +119,40 @@ void type(RichTextEdit* edit, const char* text)
     edit->textCursor().insertText(QString::fromUtf8(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RichTextEditPlainText,
-    ::testing::Values(
-        PlainCase{"Empty", [](RichTextEdit*) {}, ""},
-        PlainCase{"Emoticon",
-                  [](RichTextEdit* e) {
-                      type(e, "ab");
-                      e->addAnimation(kSmile);
-                      type(e, "cd");
-                  },
-                  "ab[微笑]cd"},
-        PlainCase{"PictureWithoutToolTip",
-                  [](RichTextEdit* e) {
-                      type(e, "ab");
-                      e->addAnimation(QStringLiteral("/no/such.png"));
-                      type(e, "cd");
-                  },
-                  "abcd"},
-        PlainCase{"AtBothEndsAndAdjacent",
-                  [](RichTextEdit* e) {
-                      e->addAnimation(kLaugh);
-                      type(e, "x");
-                      e->addAnimation(kSmile);
-                      e->addAnimation(kSmile);
-                  },
-                  "[大笑]x[微笑][微笑]"},
-        PlainCase{"LinesAndMarkupCharacters",
-                  [](RichTextEdit* e) {
-                      type(e, "a < b\n");
-                      e->addAnimation(QStringLiteral(":/exp/exp/46.gif"));
-                      type(e, " & \"c\"");
-                  },
-                  "a < b\n[OK] & \"c\""}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, RichTextEditPlainText,
+                         ::testing::Values(PlainCase{"Empty", [](RichTextEdit*) {}, ""},
+                                           PlainCase{"Emoticon",
+                                                     [](RichTextEdit* e) {
+                                                         type(e, "ab");
+                                                         e->addAnimation(kSmile);
+                                                         type(e, "cd");
+                                                     },
+                                                     "ab[微笑]cd"},
+                                           PlainCase{"PictureWithoutToolTip",
+                                                     [](RichTextEdit* e) {
+                                                         type(e, "ab");
+                                                         e->addAnimation(
+                                                             QStringLiteral("/no/such.png"));
+                                                         type(e, "cd");
+                                                     },
+                                                     "abcd"},
+                                           PlainCase{"AtBothEndsAndAdjacent",
+                                                     [](RichTextEdit* e) {
+                                                         e->addAnimation(kLaugh);
+                                                         type(e, "x");
+                                                         e->addAnimation(kSmile);
+                                                         e->addAnimation(kSmile);
+                                                     },
+                                                     "[大笑]x[微笑][微笑]"},
+                                           PlainCase{"LinesAndMarkupCharacters",
+                                                     [](RichTextEdit* e) {
+                                                         type(e, "a < b\n");
+                                                         e->addAnimation(
+                                                             QStringLiteral(":/exp/exp/46.gif"));
+                                                         type(e, " & \"c\"");
+                                                     },
+                                                     "a < b\n[OK] & \"c\""}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RichTextEditTest, FontSettersShapeTheCurrentFont)
 {
@@ -201,8 +202,9 @@ TEST_F(RichTextEditTest, ChosenStyleStaysForEverythingTyped)
     // Typing at the start, before the styled text, takes the style too.
     edit->moveCursor(QTextCursor::Start);
     QTest::keyClicks(edit, QStringLiteral("z"));
-    ASSERT_EQ(edit->document()->toPlainText(),
-              QStringLiteral("zab") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("c"));
+    ASSERT_EQ(edit->document()->toPlainText(), QStringLiteral("zab") +
+                                                   QChar(QChar::ObjectReplacementCharacter) +
+                                                   QStringLiteral("c"));
     for (int position : {1, 2, 3, 5}) {
         const QTextCharFormat format = formatAt(position);
         EXPECT_EQ(format.foreground().color(), QColor(0, 128, 0)) << position;
@@ -230,7 +232,8 @@ struct KeyCase
 };
 
 class RichTextEditKeys : public RichTextEditTest, public ::testing::WithParamInterface<KeyCase>
-{};
+{
+};
 
 TEST_P(RichTextEditKeys, AltShortcutsReachTheOwnerOthersTheEditor)
 {
@@ -247,15 +250,16 @@ TEST_P(RichTextEditKeys, AltShortcutsReachTheOwnerOthersTheEditor)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RichTextEditKeys,
-    ::testing::Values(KeyCase{"AltS", Qt::Key_S, Qt::AltModifier, 1, 0, 0},
-                      KeyCase{"AltE", Qt::Key_E, Qt::AltModifier, 0, 1, 0},
-                      KeyCase{"AltC", Qt::Key_C, Qt::AltModifier, 0, 0, 1},
-                      KeyCase{"CtrlAltS", Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, 0, 0, 0},
-                      KeyCase{"PlainS", Qt::Key_S, Qt::NoModifier, 0, 0, 0},
-                      KeyCase{"ShiftAltE", Qt::Key_E, Qt::ShiftModifier | Qt::AltModifier, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, RichTextEditKeys,
+                         ::testing::Values(KeyCase{"AltS", Qt::Key_S, Qt::AltModifier, 1, 0, 0},
+                                           KeyCase{"AltE", Qt::Key_E, Qt::AltModifier, 0, 1, 0},
+                                           KeyCase{"AltC", Qt::Key_C, Qt::AltModifier, 0, 0, 1},
+                                           KeyCase{"CtrlAltS", Qt::Key_S,
+                                                   Qt::ControlModifier | Qt::AltModifier, 0, 0, 0},
+                                           KeyCase{"PlainS", Qt::Key_S, Qt::NoModifier, 0, 0, 0},
+                                           KeyCase{"ShiftAltE", Qt::Key_E,
+                                                   Qt::ShiftModifier | Qt::AltModifier, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RichTextEditTest, PlainKeysStillType)
 {

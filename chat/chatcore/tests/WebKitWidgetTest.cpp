@@ -1,17 +1,17 @@
-#include "WebTestHelpers.h"
+#include "WebKitWidget.h"
 
 #include "ChatHtml.h"
 #include "ChatWebPage.h"
-#include "WebKitWidget.h"
+#include "WebTestHelpers.h"
 
 #include <QLayout>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <testsupport/qt/HttpTestServer.h>
 #include <testsupport/qt/QtWait.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,7 +36,8 @@ protected:
 TEST(WebKitWidgetFresh, EmptyPageTransparentBaseAndThinMargins)
 {
     WebKitWidget widget;
-    EXPECT_EQ(widget.GetChatWebPageHtml(), QStringLiteral("<html><head></head><body></body></html>"));
+    EXPECT_EQ(widget.GetChatWebPageHtml(),
+              QStringLiteral("<html><head></head><body></body></html>"));
     EXPECT_EQ(widget.palette().color(QPalette::Base), QColor(255, 0, 0, 0));
     ASSERT_NE(widget.layout(), nullptr);
     EXPECT_EQ(widget.layout()->contentsMargins(), QMargins(0, 1, 0, 1));
@@ -47,7 +48,8 @@ TEST(WebKitWidgetFresh, EmptyPageTransparentBaseAndThinMargins)
     widget.InsertChatInfor(QStringLiteral("<b>x</b>"));
     widget.InsertSoundBubble();
     widget.ScrollControl();
-    EXPECT_EQ(widget.GetChatWebPageHtml(), QStringLiteral("<html><head></head><body></body></html>"));
+    EXPECT_EQ(widget.GetChatWebPageHtml(),
+              QStringLiteral("<html><head></head><body></body></html>"));
 }
 
 TEST_F(WebKitWidgetTest, MessagesArriveUnchangedWhateverTheyHold)
@@ -86,10 +88,10 @@ TEST_F(WebKitWidgetTest, HostileUserTextShowsAsText)
 TEST_F(WebKitWidgetTest, PageDropsScriptFromMessagesThatSlipThrough)
 {
     // A message built without escaping: the page itself keeps its script out.
-    widget.InsertChatInfor(QStringLiteral(
-        "<img src=\"qrc:/exp/exp/10.gif\" onerror=\"document.title='pwned'\" "
-        "onload=\"document.title='pwned'\"><script>document.title='pwned'</script>"
-        "<a href=\" javascript:document.title='pwned'\" onclick=\"x()\">go</a>"));
+    widget.InsertChatInfor(
+        QStringLiteral("<img src=\"qrc:/exp/exp/10.gif\" onerror=\"document.title='pwned'\" "
+                       "onload=\"document.title='pwned'\"><script>document.title='pwned'</script>"
+                       "<a href=\" javascript:document.title='pwned'\" onclick=\"x()\">go</a>"));
     const QWebElement message = messages(view()).last();
     const QWebElement img = message.findFirst(QStringLiteral("img"));
     ASSERT_FALSE(img.isNull());
@@ -101,6 +103,17 @@ TEST_F(WebKitWidgetTest, PageDropsScriptFromMessagesThatSlipThrough)
     EXPECT_FALSE(link.hasAttribute(QStringLiteral("href")));
     EXPECT_FALSE(link.hasAttribute(QStringLiteral("onclick")));
     EXPECT_EQ(title(), QStringLiteral("chat"));
+}
+
+TEST_F(WebKitWidgetTest, EmoticonPicturesOfMessagesLoad)
+{
+    widget.InsertChatInfor(QStringLiteral("<img id=\"e\" src=\"qrc:/exp/exp/10.gif\"/>"));
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] {
+        return evalJs(view(), QStringLiteral("document.getElementById('e').naturalWidth"))
+                   .toInt() == 26;
+    }));
+    EXPECT_EQ(evalJs(view(), QStringLiteral("document.getElementById('e').naturalHeight")).toInt(),
+              22);
 }
 
 TEST_F(WebKitWidgetTest, ClearSoundAndTime)
@@ -133,12 +146,12 @@ TEST(ChatTimeStamp, FormatsHoursMinutesSecondsInRed)
 
 TEST(ChatWebPageRules, LocalUrlsOnly)
 {
-    for (const char* url : {"qrc:/chatcore/chatpage.html", "file:///tmp/a.html", "about:blank",
-                            "data:text/html,x"}) {
+    for (const char* url :
+         {"qrc:/chatcore/chatpage.html", "file:///tmp/a.html", "about:blank", "data:text/html,x"}) {
         EXPECT_TRUE(ChatWebPage::isLocalUrl(QUrl(QString::fromLatin1(url)))) << url;
     }
-    for (const char* url : {"http://127.0.0.1/", "https://127.0.0.1/", "ftp://127.0.0.1/x",
-                            "javascript:alert(1)"}) {
+    for (const char* url :
+         {"http://127.0.0.1/", "https://127.0.0.1/", "ftp://127.0.0.1/x", "javascript:alert(1)"}) {
         EXPECT_FALSE(ChatWebPage::isLocalUrl(QUrl(QString::fromLatin1(url)))) << url;
     }
 }
