@@ -343,9 +343,12 @@ TEST_F(InstallUITest, ClosingWhileUnpackingWaitsForThePass)
     QCoreApplication::processEvents();
 }
 
-TEST_F(InstallUITest, TheCloseButtonClosesTheWindow)
+TEST_F(InstallUITest, TheSystemButtonsMinimiseAndClose)
 {
     createWindow();
+    m_window->click("sysBtn_min");
+    EXPECT_TRUE(m_window->GetHWND()->isMinimized());
+    EXPECT_FALSE(m_window->IsClosed());
     m_window->click("sysBtn_close");
     EXPECT_TRUE(m_window->IsClosed());
     EXPECT_EQ(IDCLOSE, m_window->GetCloseResult());

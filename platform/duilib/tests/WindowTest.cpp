@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -193,6 +195,14 @@ TEST_F(WindowTest, BuildsNamedControlsWithTheirAttributes)
     EXPECT_TRUE(find<CCheckBoxUI>("run")->GetCheck());
     EXPECT_EQ("LabelUI", find<CControlUI>("custom")->GetClass()); // made by the window
     EXPECT_EQ(nullptr, find<CControlUI>("dropped"));
+}
+
+TEST_F(WindowTest, CentresOnTheScreen)
+{
+    m_window.CenterWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint offset = m_window.GetHWND()->frameGeometry().center() - screen.center();
+    EXPECT_LE(offset.manhattanLength(), 2);
 }
 
 TEST_F(WindowTest, SettersChangeTheWidgets)
