@@ -1,0 +1,153 @@
+#pragma once
+
+#include "ChatInputExport.h"
+#include "FontFunList.h"
+#include "GridWidgetPara.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class FontandEmotionUI;
+class PromptContentNull;
+class QAction;
+class QMenu;
+class QSplitter;
+class QTimer;
+class RichTextEditEx;
+
+namespace Ui {
+class ChatInfoEditWidgetClass;
+}
+
+// The room's chat input box. The user types into a rich text editor, picks
+// emoticons and the font from the pop-up panel, and sends with Enter, with
+// Ctrl+Enter or with the send button. The box enforces the room's typing
+// limits (typing-limit mode, typing ban, guests' length limit, talk speed),
+// writes the chat message text, sends it as a public group message or as a
+// private message to the chosen partner and echoes it to the chat view
+// through ShowGlobalSignal. It also collects a free flower every 30 seconds
+// (at most 5) and gives them to the anchor. GUI thread only.
+class CHATINPUT_EXPORT ChatInfoEditWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kFlowerSeconds = 30;
+    static constexpr int kMaxFlowers = 5;
+
+    explicit ChatInfoEditWidget(QWidget* parent = nullptr,
+                                Qt::WindowFlags flags = Qt::WindowFlags());
+    ~ChatInfoEditWidget() override;
+
+    void SetPrompWidget(PromptContentNull* prompt);
+    void SetPriChatWidget(QWidget* widget);
+    void SetRightSplitterBar(QSplitter* splitter);
+
+    // Emoticon pictures of the editor's HTML to their codes.
+    QString ChangeQrcToCharter(QString html);
+    // Kept for callers; the editor never needs codes turned back.
+    QString ChangeCharterToQrc(QString text);
+    void SetBgColor(QColor color);
+    void SetStyleSheet(QString path);
+
+    // Static callbacks of the font and emoticon panel; the context is the box.
+    static void SetGifPath(QString path, void* context);
+    static void SetRicheditFontSytle(QFont font, void* context);
+    static void SetRicheditFontColor(QColor color, void* context);
+    static void SetRicheditFontBold(bool on, void* context);
+    static void SetRicheditFontSize(QString size, void* context);
+    static void SetRicheditFontItalic(bool on, void* context);
+    static void SetRicheditFontUnderLine(bool on, void* context);
+
+    // For the room window and tests.
+    RichTextEditEx* Editor() const;
+    QMenu* ReplyMenu() const { return m_pReplyMenu; }
+    bool IsEnterSend() const { return m_bEnterSend; }
+    bool IsPublicChat() const { return m_bPublicChat; }
+    int FlowerCountdown() const { return m_nFlowerCountdown; }
+    FontandEmotionUI* FontAndEmotion() const { return m_pFontAndEmotion.get(); }
+
+signals:
+    // The room's typing-limit mode bars the own user.
+    void sigChannelLimitInput();
+    // The own user is on the room's typing ban list.
+    void sigNoInputText();
+
+public slots:
+    void SendChatText();
+    void SendOutChatText(QString text);
+    void EnterSend();
+    void CtrlEnterSend();
+    void EnterReply();
+    void CtrlEnterReply();
+    void ReplyInfo(QAction* action);
+    void SetChatMode(bool publicChat);
+    void DealSendMsgResponse(int result);
+    void EmtionWidget();
+    void SendFlower();
+    void AddFlower();
+    void ShowOrHidePriChatWig();
+    void ShowPriChatWidget();
+    void ClearEditBox();
+    void TextChanged();
+    void FocusOutEvent();
+    void TextMouseRelease();
+    void ShortcutSet();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void InitEmotionBtnPic();
+    void InitPriChatWigBtnPic();
+    void InitSendInfoBtnPic();
+    void InitFlowerBtnPic();
+    void InitAutoBackInfoBtnPic();
+    void InitReplyMenu();
+    void InitFontAndEmotion();
+    void InitRichEditFontStyle();
+    void InitConnect();
+
+    bool CheckChannelLimit();
+    bool CheckSendLimit();
+    bool TalkTooMuch();
+    bool TalkTooFast();
+
+    // Shows the prompt frame with two lines, placed above the box.
+    void showPrompt(const QString& line1, const QString& line2);
+    void hidePrompt();
+    // Selects the whole text, so that a font choice applies to all of it.
+    void selectAll();
+    // Opens the private-chat pane in the splitter and shows the area.
+    void openPriChatArea();
+
+    std::unique_ptr<Ui::ChatInfoEditWidgetClass> ui;
+    QTimer* m_pFlowerTimer = nullptr; // child
+    int m_nFlowerCountdown = kFlowerSeconds;
+    QColor m_bgColor;
+    QPointer<QWidget> m_pPriChatWidget;
+    QPointer<QSplitter> m_pRightSplitter;
+    std::unique_ptr<FontandEmotionUI> m_pFontAndEmotion;
+    FontFunList m_fontFunList;
+    GridWidgetPara m_gridPara;
+    QString m_strEmotionNames;
+    QMenu* m_pReplyMenu = nullptr; // child
+    QAction* m_pEnterAction = nullptr;
+    QAction* m_pCtrlEnterAction = nullptr;
+    bool m_bEnterSend = true;
+    bool m_bPublicChat = true;
+    QPointer<PromptContentNull> m_pPromptWidget;
+    QDateTime m_lastSendTime;
+
+    // Tests set the time of the last public message.
+    friend class ChatInfoEditWidgetTestAccess;
+};

@@ -1,0 +1,173 @@
+// Sending: the room's typing limits, the message text and the requests.
+
+#include "BoundedCopy.h"
+#include "ChatInfoEditWidget.h"
+#include "ChatMessageWriter.h"
+#include "PromptContentNull.h"
+#include "QGroupManger.h"
+#include "QUserManger.h"
+#include "RichTextEditEx.h"
+#include "ShowDataManager.h"
+#include "ShowGlobalSignal.h"
+#include "ui_ChatInfoEditWidget.h"
+
+#include <QMenu>
+#include <QMutexLocker>
+
+using chatinput::detail::Termination;
+using chatinput::detail::copyBounded;
+
+namespace {
+
+// The service's values for a room chat message and a private message.
+constexpr quint32 kGroupType = 1;
+constexpr quint32 kGroupMessageType = 1;
+constexpr quint32 kGroupPriority = 0;
+constexpr quint32 kPrivateMessageType = 100;
+
+} // namespace
+
+void ChatInfoEditWidget::SendChatText()
+{
+    if (CheckChannelLimit() || CheckSendLimit() || TalkTooMuch() || TalkTooFast()) {
+        return;
+    }
+    RichTextEditEx* editor = ui->m_chatTextEdit;
+    const QString plain = editor->toPlainText();
+    if (plain.isEmpty()) {
+        if (m_pReplyMenu->isVisible()) {
+            m_pReplyMenu->hide();
+        } else {
+            const int menuHeight = m_pReplyMenu->sizeHint().height();
+            const QPoint at = ui->m_sendBtn->pos() - QPoint(0, menuHeight);
+            m_pReplyMenu->popup(ui->m_sendBtn->parentWidget()->mapToGlobal(at));
+        }
+        return;
+    }
+    if (plain.trimmed().isEmpty()) {
+        editor->clear();
+        return;
+    }
+
+    ChatMessageWriter::FontHeader header = ChatMessageWriter::editorFont(*editor);
+    const SHOW_USER_INFO own = ShowDataManager::instance()->currentUserInfo();
+    header.nickname = own.m_strNickName;
+    header.manageLevel = own.m_nVestLevel;
+    header.nobleLevel = own.m_nNobleLevel;
+    const QString body = ChatMessageWriter::bodyFromEditorHtml(editor->toHtml());
+    const QString text = ChatMessageWriter::messageText(header, body);
+    editor->clear();
+    SendOutChatText(text);
+}
+
+void ChatInfoEditWidget::SendOutChatText(QString text)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    const SHOW_USER_INFO own = data->currentUserInfo();
+    // A text beyond the record's message field is cut at a whole character,
+    // and the echo shows what was really sent.
+    const QByteArray bytes = ChatMessageWriter::fitUtf8(text);
+    const QString sent = QString::fromUtf8(bytes);
+
+    if (m_bPublicChat) {
+        SendGroupMsgRequest_t request{};
+        request.from_user_id = static_cast<quint64>(own.m_nUserID);
+        request.group_number = data->currentChannelId();
+        request.group_type = kGroupType;
+        request.message_type = kGroupMessageType;
+        request.message_priority = kGroupPriority;
+        request.message_len =
+            static_cast<quint32>(copyBounded(request.message, bytes, Termination::None));
+        QGroupManger::instance()->Send_SendGroupMsgRequest(request);
+        ShowGlobalSignal::instance()->public_ChatMessage(own.m_nUserID, sent);
+        m_lastSendTime = QDateTime::currentDateTime();
+    } else {
+        qint64 partnerId = 0;
+        PRICHATUSER_INFO partner;
+        bool known = false;
+        {
+            QMutexLocker locker(&data->m_roomRecordMutex);
+            partnerId = data->m_nPriChatUserId;
+            const auto it = data->m_priChatUserMap.constFind(partnerId);
+            if (it != data->m_priChatUserMap.constEnd()) {
+                partner = it.value();
+                known = true;
+            }
+        }
+        if (known) {
+            SendMsgRequest_t request{};
+            request.from_user_id = static_cast<quint64>(own.m_nUserID);
+            request.to_user_id = static_cast<quint64>(partnerId);
+            copyBounded(request.mts_ip, partner.m_strMtsAddress.toLocal8Bit(), Termination::Zero);
+            request.mts_port = static_cast<quint32>(partner.m_nMtsPort);
+            request.message_type = kPrivateMessageType;
+            request.message_len =
+                static_cast<quint32>(copyBounded(request.message, bytes, Termination::None));
+            QUserManger::instance()->Send_SendMessageRequest(request);
+            ShowGlobalSignal::instance()->private_ChatMessage(own.m_nUserID, partnerId, sent);
+        }
+    }
+    hidePrompt();
+}
+
+// ---- Limits ------------------------------------------------------------------------
+
+bool ChatInfoEditWidget::CheckChannelLimit()
+{
+    const int mode = ShowDataManager::instance()->GetChannelLimitType();
+    const int level = ShowDataManager::instance()->currentUserInfo().m_nVestLevel;
+    if ((mode == 1 && level <= 3) || (mode == 2 && level == 0)) {
+        emit sigChannelLimitInput();
+        return true;
+    }
+    return false;
+}
+
+bool ChatInfoEditWidget::CheckSendLimit()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    bool banned = false;
+    {
+        QMutexLocker locker(&data->m_roomRecordMutex);
+        banned = data->m_limitTextUserList.contains(data->m_curUserInfo.m_nUserID);
+    }
+    if (banned) {
+        emit sigNoInputText();
+    }
+    return banned;
+}
+
+bool ChatInfoEditWidget::TalkTooMuch()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (data->currentUserInfo().m_nVestLevel != 0) {
+        return false;
+    }
+    const int limit = data->currentChannelInfo().m_channelSet.channelvisitorsendtextlength;
+    if (ui->m_chatTextEdit->toPlainText().size() <= limit) {
+        return false;
+    }
+    showPrompt(QStringLiteral("你是游客，当前频道游客的输"),
+               QStringLiteral("入内容不能超过%1个字").arg(limit));
+    return true;
+}
+
+bool ChatInfoEditWidget::TalkTooFast()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    const ChannelInfoAndSet settings = data->currentChannelInfo().m_channelSet;
+    const int interval = settings.channellimitchatspeedtime;
+    if (settings.channellimitchatspeedeffect == 2 || interval == 0) {
+        return false;
+    }
+    const qint64 elapsed = m_lastSendTime.secsTo(QDateTime::currentDateTime());
+    const int level = data->currentUserInfo().m_nVestLevel;
+    const int who = settings.channellimitchatspeedisclock;
+    const bool limited = elapsed < interval && ((who == 1 && level < 3) || (who == 2 && level == 0));
+    if (!limited) {
+        return false;
+    }
+    showPrompt(QStringLiteral("你的说话速度太快了，请等待"),
+               QStringLiteral("%1秒后再输入。").arg(interval - elapsed));
+    return true;
+}
