@@ -1,0 +1,554 @@
+// The audience panel: construction, the audience and manager lists and the
+// panel's own operations. The search box lives in
+// SceneAudienceWidget_Search.cpp, the channel menu in
+// SceneAudienceWidget_Menu.cpp.
+
+#include "SceneAudienceWidget.h"
+
+#include "BroadcastEidtWidget.h"
+#include "ChannelWidget.h"
+#include "DataIntActGlobalSignal.h"
+#include "FreezeChannelWidget.h"
+#include "GlobalSignal.h"
+#include "HttpDownLoadMgr.h"
+#include "LumoLabel.h"
+#include "LumoListWidget.h"
+#include "SerFilterUserListWidget.h"
+#include "ShowDataManager.h"
+#include "UserInfoItemWidget.h"
+#include "ui_SceneAudienceWidget.h"
+
+#include <QBitmap>
+#include <QCursor>
+#include <QFile>
+#include <QMutexLocker>
+#include <QPainter>
+
+#include <vector>
+
+namespace {
+
+const QColor kRowColor(221, 242, 250, 255);
+const QColor kSelectionColor(221, 242, 250, 255);
+// Users per page of the online-user answers: a full page means more follow.
+constexpr int kUserPageSize = 50;
+// Item data roles of the audience rows.
+constexpr int kRoleUserId = -1;
+constexpr int kRoleVipLevel = -2;
+
+const QString kStyleSheetPath = QStringLiteral(":/Qss/SceneAudienceQss");
+const QString kTipText = QStringLiteral("请输入昵称");
+
+} // namespace
+
+SceneAudienceWidget::SceneAudienceWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), ui(std::make_unique<Ui::SceneAudienceWidgetClass>())
+{
+    ui->setupUi(this);
+    m_bgColor = QColor(250, 250, 250, 255);
+    InitSerUserListWidget();
+    InitChannelMenu();
+    ui->m_chnWidget->SetChannelMenu(m_channelMenu);
+    InitPopWidget();
+
+    m_tipLabel = new LumoLabel(ui->m_searchWidget, Qt::FramelessWindowHint);
+
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    connect(m_tipLabel, &LumoLabel::customClick, this, &SceneAudienceWidget::TipLabelClick);
+    connect(ui->m_adminBtn, &QPushButton::clicked, this, &SceneAudienceWidget::ShowAdminWidget);
+    connect(ui->m_actPosBtn, &QPushButton::clicked, this,
+            QOverload<>::of(&SceneAudienceWidget::ActiveUserPos));
+    connect(ui->m_searchBtn, &QPushButton::clicked, this, &SceneAudienceWidget::ShowSearchWidget);
+    connect(ui->m_clearBtn, &QPushButton::clicked, this, &SceneAudienceWidget::ClearSearchEdit);
+    connect(ui->m_enterBtn, &QPushButton::clicked, this, &SceneAudienceWidget::EnterClick);
+    connect(ui->m_seaTextEdit, &QLineEdit::textChanged, this,
+            &SceneAudienceWidget::SerEdTextChange);
+    connect(ui->m_seaTextEdit, &QLineEditEx::loseFocus, this, &SceneAudienceWidget::EditLoseFocus);
+    connect(ui->m_seaTextEdit, &QLineEditEx::sigPressEnter, this, &SceneAudienceWidget::EnterClick);
+    if (hub) {
+        connect(hub, &DataIntActGlobalSignal::UpdataUI_GetChannelWriteLimit_signle, this,
+                &SceneAudienceWidget::ChangeWordActionIcon);
+    }
+
+    InitUI();
+    m_userRightClickMenu = nullptr;
+    QPalette tipPalette = m_tipLabel->palette();
+    tipPalette.setColor(QPalette::WindowText, Qt::gray);
+    m_tipLabel->setPalette(tipPalette);
+    SetStyleSheet(kStyleSheetPath);
+
+    connect(ui->m_sceneAudineListWidget, &LumoListWidget::ShowUserInfoCard, this,
+            &SceneAudienceWidget::ShowUserInfoCard);
+    connect(ui->m_sceneAudineListWidget, &LumoListWidget::ItemDataValue, this,
+            &SceneAudienceWidget::GetSeceEnterItemData);
+    if (hub) {
+        connect(hub, &DataIntActGlobalSignal::UpDataUI_NotifyExitChannel_signle, this,
+                &SceneAudienceWidget::NotifyUserExitChannel);
+        connect(hub, &DataIntActGlobalSignal::UpDataUI_GetOnlineUserInfo_signle, this,
+                &SceneAudienceWidget::slot_UpdateOnlineUserInfo);
+        connect(hub, &DataIntActGlobalSignal::UpDataUI_GetChannelManager_signle, this,
+                &SceneAudienceWidget::UpdateManagerInfo);
+        connect(hub, &DataIntActGlobalSignal::UpDataUI_GetChannelInfo_signle, ui->m_chnWidget,
+                &ChannelWidget::UpdateChannelInfo);
+        connect(hub, &DataIntActGlobalSignal::UpDataUI_OnlineUserCount_signale, ui->m_chnWidget,
+                &ChannelWidget::UpdateOnlineUserCount);
+        connect(hub, &DataIntActGlobalSignal::signal_ChangeUserInfo, this,
+                &SceneAudienceWidget::ChangeOneUserInfo);
+    }
+}
+
+SceneAudienceWidget::~SceneAudienceWidget()
+{
+    // The popup lives under an ancestor of the panel but serves only the
+    // panel: it goes with it.
+    delete m_serUserListWidget.data();
+}
+
+SerFilterUserListWidget* SceneAudienceWidget::GetSerFilterUserListWidget() const
+{
+    return m_serUserListWidget.data();
+}
+
+void SceneAudienceWidget::InitUI()
+{
+    SetBgColor(m_bgColor);
+    ui->m_chnWidget->InitChannelInfo();
+    ui->m_adminListWidget->hide();
+    ui->m_seaTextEdit->hide();
+    ui->m_clearBtn->hide();
+    ui->m_enterBtn->hide();
+    InitBtnsPic();
+    m_bFirstShow = true;
+    m_strSearchText.clear();
+    if (m_serUserListWidget) {
+        m_serUserListWidget->hide();
+    }
+    ui->m_sceneAudineListWidget->ClearListWidget();
+    ui->m_sceneAudineListWidget->update();
+    ui->m_adminListWidget->ClearListWidget();
+    m_tipLabel->hide();
+    m_tipLabel->setText(kTipText);
+    m_tipLabel->setFixedWidth(65);
+    InitListInfo();
+    m_bSearching = false;
+}
+
+void SceneAudienceWidget::InitBtnsPic()
+{
+    struct Pictures
+    {
+        LumoPushButtonEx* button;
+        const char* name;
+    };
+    const Pictures buttons[] = {{ui->m_adminBtn, "but_adm"},
+                                {ui->m_actPosBtn, "but_search"},
+                                {ui->m_searchBtn, "but_location"},
+                                {ui->m_clearBtn, "but_sclose"},
+                                {ui->m_enterBtn, "but_sconfirmation"}};
+    for (const Pictures& entry : buttons) {
+        const QString base = QStringLiteral(":/SceneAudienceWidget/") + QLatin1String(entry.name);
+        entry.button->setNorPic(base + QStringLiteral("_nor"));
+        entry.button->setEntPic(base + QStringLiteral("_hot"));
+        entry.button->setPrePic(base + QStringLiteral("_push"));
+    }
+}
+
+void SceneAudienceWidget::InitListInfo()
+{
+    ui->m_adminListWidget->SetSelItemColor(kSelectionColor);
+    ui->m_sceneAudineListWidget->SetSelItemColor(kSelectionColor);
+}
+
+void SceneAudienceWidget::InitPopWidget()
+{
+    m_freezeWidget = std::make_unique<FreezeChannelWidget>(nullptr, Qt::WindowFlags());
+    m_broadcastWidget = std::make_unique<BroadcastEidtWidget>(nullptr, Qt::WindowFlags());
+}
+
+void SceneAudienceWidget::InsertUserInfo(int row, UserInfoItemWidget* item)
+{
+    ui->m_sceneAudineListWidget->InsertItem(row, item);
+}
+
+void SceneAudienceWidget::InsertAdminInfo(int row, UserInfoItemWidget* item)
+{
+    ui->m_adminListWidget->InsertItem(row, item);
+}
+
+void SceneAudienceWidget::InsertSerUserInfo(int row, UserInfoItemWidget* item)
+{
+    if (m_serUserListWidget) {
+        m_serUserListWidget->GetSerUserListWidget()->InsertItem(row, item);
+    } else {
+        delete item; // nobody could own it
+    }
+}
+
+void SceneAudienceWidget::DeleteUserInfo(int row)
+{
+    ui->m_sceneAudineListWidget->RemoveItem(row);
+}
+
+void SceneAudienceWidget::DeleteAdminInfo(int row)
+{
+    ui->m_adminListWidget->RemoveItem(row);
+}
+
+void SceneAudienceWidget::DeleteSerUserInfo(int row)
+{
+    if (m_serUserListWidget) {
+        m_serUserListWidget->GetSerUserListWidget()->RemoveItem(row);
+    }
+}
+
+QWidget* SceneAudienceWidget::GetHeadWidget()
+{
+    return ui->m_headWidget;
+}
+
+QWidget* SceneAudienceWidget::GetUserListWidget()
+{
+    return ui->m_scenListWidget;
+}
+
+LumoListWidget* SceneAudienceWidget::GetAdminListWidget()
+{
+    return ui->m_adminListWidget;
+}
+
+void SceneAudienceWidget::SetBgColor(QColor color)
+{
+    if (color.isValid()) {
+        m_bgColor = color;
+        update();
+    }
+}
+
+void SceneAudienceWidget::SetStyleSheet(QString path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QString sheet = QString::fromUtf8(file.readAll());
+    ui->m_headWidget->setStyleSheet(sheet);
+    ui->m_chnWidget->setStyleSheet(sheet);
+    setStyleSheet(sheet);
+}
+
+void SceneAudienceWidget::SetUserRightClickMenu(QMenu* menu)
+{
+    m_userRightClickMenu = menu;
+}
+
+void SceneAudienceWidget::SetPlubicWebView(QWebView* view)
+{
+    m_publicWebView = view;
+}
+
+void SceneAudienceWidget::logUserInfo(const QString& message, int line)
+{
+    HttpDownLoadMgr::instance()->PrintLog(message, QStringLiteral("sceneaudiencewidget"),
+                                          QString::number(line), QStringLiteral("./log"),
+                                          QStringLiteral("UserInfo.txt"));
+}
+
+namespace {
+
+QString userLogLine(const char* format, const SHOW_USER_INFO& user, int size)
+{
+    // One pass over the placeholders, so that a nickname holding "%3" stays
+    // as it is.
+    return QString::fromUtf8(format).arg(QString::number(user.m_nUserID), user.m_strNickName,
+                                         QString::number(user.m_nVipLevel),
+                                         QString::number(user.m_nVestLevel),
+                                         QString::number(size));
+}
+
+} // namespace
+
+UserInfoItemWidget* SceneAudienceWidget::makeAudienceRow(const SHOW_USER_INFO& user)
+{
+    auto* row = new UserInfoItemWidget(nullptr, Qt::WindowFlags()); // the list takes it
+    row->SetItemDate(user.m_nUserID);
+    return row;
+}
+
+int SceneAudienceWidget::rowForNewVip(const SHOW_USER_INFO& user) const
+{
+    // The VIP block is the run of rows at the top that carry a VIP level;
+    // a new VIP row goes after every row of the block whose level is not
+    // lower, so the block stays ordered by level with arrivals in order.
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    int row = 0;
+    for (; row < list->count(); ++row) {
+        const QVariant level = list->item(row)->data(LumoListWidget::dataRole(kRoleVipLevel));
+        if (!level.isValid() || level.toInt() < user.m_nVipLevel) {
+            break;
+        }
+    }
+    return row;
+}
+
+void SceneAudienceWidget::slot_UpdateOnlineUserInfo(int index)
+{
+    logUserInfo(QStringLiteral("进入更新UI"), __LINE__);
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return;
+    }
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    if (index == 0) {
+        list->ClearListWidget();
+        list->update();
+        logUserInfo(QStringLiteral("清空用户列表"), __LINE__);
+    }
+
+    // The records that get a row, copied under the user-list lock (their
+    // shown flags are set there); the rows are built once it is released.
+    std::vector<SHOW_USER_INFO> vipUsers;
+    std::vector<SHOW_USER_INFO> ordinaryUsers;
+    int vipListSize = 0;
+    int mapSize = 0;
+    bool askNextPage = false;
+    {
+        QMutexLocker locker(&data->m_onlineUserMutex);
+        vipListSize = data->m_ChannelUserList.size();
+        for (SHOW_USER_INFO& user : data->m_ChannelUserList) {
+            if (!user.m_bRowMade) {
+                user.m_bRowMade = true;
+                vipUsers.push_back(user);
+            }
+        }
+        mapSize = data->m_userInfoMap.size();
+        for (auto it = data->m_userInfoMap.begin(); it != data->m_userInfoMap.end(); ++it) {
+            if (!it->m_bRowMade) {
+                it->m_bRowMade = true;
+                ordinaryUsers.push_back(*it);
+            }
+        }
+        askNextPage = data->m_nOnlineUserChanged == kUserPageSize;
+        if (!askNextPage) {
+            data->m_nOnlineUserPage = 0;
+        }
+    }
+
+    for (const SHOW_USER_INFO& user : vipUsers) {
+        int row = 0;
+        if (list->count() == 0) {
+            logUserInfo(userLogLine("VIP用户更新ui:listCount = %5,SceneAudienceWidget::"
+                                    "UpdateUserInfo1：UserID = %1,UserName = %2,Vip=%3,west=%4\n",
+                                    user, vipListSize),
+                        __LINE__);
+        } else {
+            row = rowForNewVip(user);
+        }
+        UserInfoItemWidget* item = makeAudienceRow(user);
+        item->SetUserInfo(user, UserInfoItemWidget::AudienceList);
+        item->SetCurItemBgColor(kRowColor);
+        InsertUserInfo(row, item);
+        item->SetItemMenu(m_userRightClickMenu);
+        item->SetListType(UserInfoItemWidget::AudienceList);
+        list->SetItemData(row, user.m_nVipLevel, kRoleVipLevel);
+        list->SetItemData(row, user.m_nUserID, kRoleUserId);
+    }
+
+    // Ordinary users go right below the VIP block.
+    int position = 0;
+    if (list->count() > 0) {
+        while (position < list->count() &&
+               list->item(position)->data(LumoListWidget::dataRole(kRoleVipLevel)).isValid()) {
+            ++position;
+        }
+    }
+    for (const SHOW_USER_INFO& user : ordinaryUsers) {
+        logUserInfo(userLogLine("非vip用户更新ui：mapCount = %5,SceneAudienceWidget::"
+                                "UpdateUserInfo6：UserID = %1,UserName = %2,Vip=%3,west=%4\n",
+                                user, mapSize),
+                    __LINE__);
+        UserInfoItemWidget* item = makeAudienceRow(user);
+        item->SetCurItemBgColor(kRowColor);
+        item->SetUserInfo(user, UserInfoItemWidget::AudienceList);
+        InsertUserInfo(position, item);
+        list->SetItemData(position, user.m_nUserID, kRoleUserId);
+        item->SetItemMenu(m_userRightClickMenu);
+        item->SetListType(UserInfoItemWidget::AudienceList);
+        ++position;
+    }
+
+    if (askNextPage) {
+        // Asked with the lock released: the request's path takes it again.
+        if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
+            hub->GetOnlineUserInfoRequest();
+        }
+    } else {
+        logUserInfo(QStringLiteral("退出更新UI"), __LINE__);
+    }
+}
+
+void SceneAudienceWidget::UpdateManagerInfo()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return;
+    }
+    QList<SHOW_USER_INFO> managers;
+    {
+        QMutexLocker locker(&data->m_managerMutex);
+        managers = data->m_managerList;
+    }
+    ui->m_adminListWidget->ClearListWidget();
+    int row = 0;
+    for (const SHOW_USER_INFO& manager : managers) {
+        auto* item = new UserInfoItemWidget(nullptr, Qt::WindowFlags()); // the list takes it
+        item->SetCurItemBgColor(kRowColor);
+        item->SetItemDate(manager.m_nUserID);
+        item->SetItemMenu(m_userRightClickMenu);
+        item->SetListType(UserInfoItemWidget::ManagerList);
+        item->SetUserInfo(manager, UserInfoItemWidget::ManagerList);
+        InsertAdminInfo(row++, item);
+    }
+}
+
+void SceneAudienceWidget::NotifyUserExitChannel(qlonglong nUserId)
+{
+    const int row = ui->m_sceneAudineListWidget->GetItemRowFromData(nUserId);
+    if (row >= 0) {
+        DeleteUserInfo(row);
+    }
+}
+
+void SceneAudienceWidget::ModifyUserStatusLamp(qint64 userId, enum_user_talk_type state)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return;
+    }
+    {
+        QMutexLocker locker(&data->m_onlineUserMutex);
+        SHOW_USER_INFO* found = nullptr;
+        auto it = data->m_userInfoMap.find(userId);
+        if (it != data->m_userInfoMap.end()) {
+            found = &it.value();
+        } else {
+            for (SHOW_USER_INFO& user : data->m_ChannelUserList) {
+                if (user.m_nUserID == userId) {
+                    found = &user;
+                    break;
+                }
+            }
+        }
+        if (found) {
+            found->m_nTalkType = state;
+            found->m_bRowMade = false;
+        }
+        // The rebuild below must not ask for another page.
+        data->m_nOnlineUserChanged = 1;
+    }
+    NotifyUserExitChannel(userId);
+    slot_UpdateOnlineUserInfo(1);
+}
+
+void SceneAudienceWidget::ChangeOneUserInfo(qlonglong nUserId)
+{
+    if (nUserId == 0) {
+        return;
+    }
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    const int row = list->GetItemRowFromData(nUserId);
+    if (row < 0) {
+        return;
+    }
+    SHOW_USER_INFO user;
+    if (ShowDataManager* data = ShowDataManager::instance()) {
+        data->GetUserInfo(nUserId, user); // a user it does not hold keeps the default state
+    }
+    auto* item = qobject_cast<UserInfoItemWidget*>(list->GetItemWidget(row));
+    auto* label = item ? qobject_cast<QLabel*>(item->GetLabel(0)) : nullptr;
+    if (!label) {
+        return;
+    }
+    const QString path = UserInfoItemWidget::GetTalkStateIcon(user.m_nTalkType);
+    QPixmap pixmap;
+    if (!path.isEmpty()) {
+        pixmap.load(path);
+    }
+    label->setProperty(UserInfoItemWidget::kPictureProperty, path);
+    label->setPixmap(pixmap);
+    label->setFixedSize(pixmap.size());
+    if (!pixmap.isNull()) {
+        label->setMask(pixmap.mask());
+    } else {
+        label->clearMask();
+    }
+}
+
+void SceneAudienceWidget::ActiveUserPos()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    ActiveUserPos(data ? data->currentUserId() : 0);
+}
+
+void SceneAudienceWidget::ActiveUserPos(qint64 userId)
+{
+    ui->m_seaTextEdit->setText(QString());
+    if (!ui->m_seaTextEdit->isHidden()) {
+        ShowSearchWidget();
+    }
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    const int row = list->GetItemRowFromData(userId);
+    if (row < 0) {
+        return;
+    }
+    list->scrollToItem(list->item(row), QAbstractItemView::EnsureVisible);
+    list->SetCurPosBgClr(list->item(row));
+}
+
+void SceneAudienceWidget::ShowUserInfoCard(qlonglong nData, bool bShow)
+{
+    if (bShow) {
+        GlobalSignal::instance()->showUserCardInfo(nData, QCursor::pos(), true);
+    } else {
+        GlobalSignal::instance()->hideUserCardInfo();
+    }
+}
+
+void SceneAudienceWidget::GetSeceEnterItemData(qlonglong nData)
+{
+    if (ShowDataManager* data = ShowDataManager::instance()) {
+        data->m_nSelEnterUserId = nData;
+    }
+}
+
+void SceneAudienceWidget::ShowAdminWidget()
+{
+    const bool visible = ui->m_adminListWidget->isHidden();
+    ui->m_adminListWidget->setVisible(visible);
+    emit clickedAdminBut(ui->m_adminListWidget->count(), visible);
+    if (!ui->m_seaTextEdit->isHidden()) {
+        ShowSearchWidget();
+    }
+}
+
+void SceneAudienceWidget::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setBrush(m_bgColor);
+        painter.drawRect(rect().adjusted(-1, -1, 0, 0));
+    }
+    updateChannelMenuVisibility();
+    QWidget::paintEvent(event);
+}
+
+void SceneAudienceWidget::mousePressEvent(QMouseEvent* event)
+{
+    // Taking the focus closes an open search box.
+    setFocus();
+    QWidget::mousePressEvent(event);
+}
+
+void SceneAudienceWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,227 @@
+// The audience panel's search box: a line edit that opens from the search
+// button, converts what is typed to nickname initials and lists the matching
+// room users in a popup; Enter or a click on a match scrolls the audience
+// list to that user.
+
+#include "SceneAudienceWidget.h"
+
+#include "LumoLabel.h"
+#include "LumoListWidget.h"
+#include "NameInitials.h"
+#include "SerFilterUserListWidget.h"
+#include "ShowDataManager.h"
+#include "UserInfoItemWidget.h"
+#include "ui_SceneAudienceWidget.h"
+
+#include <QMutexLocker>
+
+#include <vector>
+
+namespace {
+
+const QColor kPopupSelectionColor(212, 231, 204, 255);
+const QColor kMatchRowColor(222, 235, 217, 255);
+const QString kSearchBoxSheet = QStringLiteral(
+    "QWidget#m_searchWidget{border-image:url(:/SceneAudienceWidget/box_search_hot) 11 10 11 10 "
+    "stretch stretch; border:13px;}");
+
+bool userMatches(const SHOW_USER_INFO& user, const QByteArray& pattern)
+{
+    if (audiencelist::detail::initialsOf(user.m_strNickName).contains(pattern)) {
+        return true;
+    }
+    return QByteArray::number(static_cast<quint64>(user.m_nLumonum)).contains(pattern);
+}
+
+} // namespace
+
+void SceneAudienceWidget::InitSerUserListWidget()
+{
+    // Under the room window's frame (the third ancestor), so that the popup
+    // can lie over the lists; a shallower panel takes its topmost ancestor.
+    QWidget* owner = this;
+    for (int level = 0; level < 3 && owner->parentWidget(); ++level) {
+        owner = owner->parentWidget();
+    }
+    m_serUserListWidget = new SerFilterUserListWidget(owner, Qt::WindowFlags()); // owner's child
+    m_serUserListWidget->setFixedWidth(ui->m_searchWidget->width() + 5);
+    m_serUserListWidget->setFixedHeight(50);
+    m_serUserListWidget->GetSerUserListWidget()->SetSelItemColor(kPopupSelectionColor);
+    m_serUserListWidget->hide();
+    connect(m_serUserListWidget->GetSerUserListWidget(), &LumoListWidget::ItemData, this,
+            &SceneAudienceWidget::GetClickItemData);
+}
+
+void SceneAudienceWidget::closeSearchBox()
+{
+    m_strSearchText = ui->m_seaTextEdit->text();
+    ui->m_seaTextEdit->hide();
+    ui->m_clearBtn->hide();
+    ui->m_enterBtn->hide();
+    m_tipLabel->hide();
+    ui->m_searchBtn->setNorPic(QStringLiteral(":/SceneAudienceWidget/but_location_nor"));
+    ui->m_searchBtn->setEntPic(QStringLiteral(":/SceneAudienceWidget/but_location_hot"));
+    ui->m_searchBtn->setPrePic(QStringLiteral(":/SceneAudienceWidget/but_location_push"));
+    ui->m_searchWidget->setStyleSheet(QString());
+}
+
+void SceneAudienceWidget::ShowSearchWidget()
+{
+    if (!ui->m_seaTextEdit->isHidden()) {
+        closeSearchBox();
+        return;
+    }
+    ui->m_seaTextEdit->show();
+    ui->m_seaTextEdit->setFocus();
+    if (m_bFirstShow) {
+        ui->m_seaTextEdit->setFixedWidth(ui->m_seaTextEdit->width() + ui->m_clearBtn->width() +
+                                         ui->m_searchBtn->width() - 15);
+        ui->m_searchWidget->setFixedWidth(105);
+        m_bFirstShow = false;
+    }
+    m_tipLabel->move(ui->m_seaTextEdit->pos() + QPoint(5, 3));
+    m_tipLabel->setFixedHeight(16);
+    m_tipLabel->setFixedWidth(65);
+    if (m_strSearchText.isEmpty()) {
+        m_tipLabel->show();
+    } else {
+        ui->m_seaTextEdit->setText(m_strSearchText);
+        ui->m_clearBtn->show();
+        ui->m_enterBtn->show();
+    }
+    const QString picture = QStringLiteral(":/SceneAudienceWidget/but_location_nor");
+    ui->m_searchBtn->setNorPic(picture);
+    ui->m_searchBtn->setEntPic(picture);
+    ui->m_searchBtn->setPrePic(picture);
+    ui->m_searchWidget->setStyleSheet(kSearchBoxSheet);
+}
+
+void SceneAudienceWidget::EditLoseFocus()
+{
+    if (m_serUserListWidget) {
+        m_serUserListWidget->hide();
+    }
+    closeSearchBox();
+}
+
+void SceneAudienceWidget::TipLabelClick()
+{
+    m_tipLabel->hide();
+    ui->m_seaTextEdit->setFocus();
+}
+
+void SceneAudienceWidget::ClearSearchEdit()
+{
+    ui->m_seaTextEdit->setText(QString());
+    ui->m_seaTextEdit->setFocus();
+}
+
+void SceneAudienceWidget::SerEdTextChange(QString str)
+{
+    QLineEditEx* edit = ui->m_seaTextEdit;
+    if (str.isEmpty()) {
+        edit->setFixedWidth(edit->width() + ui->m_clearBtn->width() + ui->m_searchBtn->width() -
+                            15);
+        m_tipLabel->show();
+        ui->m_clearBtn->hide();
+        ui->m_enterBtn->hide();
+        if (m_serUserListWidget) {
+            m_serUserListWidget->hide();
+        }
+        return;
+    }
+    const QByteArray initials = audiencelist::detail::initialsOf(str);
+    if (ui->m_clearBtn->isHidden() || ui->m_searchBtn->isHidden()) {
+        edit->setFixedWidth(
+            qMax(0, edit->width() - ui->m_clearBtn->width() - ui->m_searchBtn->width() + 15));
+    }
+    m_tipLabel->hide();
+    ui->m_clearBtn->show();
+    ui->m_enterBtn->show();
+    SearchUser(initials.constData());
+}
+
+void SceneAudienceWidget::SearchUser(const char* pattern)
+{
+    if (m_bSearching || !m_serUserListWidget) {
+        return;
+    }
+    m_matchIds.clear();
+    LumoListWidget* popupList = m_serUserListWidget->GetSerUserListWidget();
+    popupList->ClearListWidget();
+    m_bSearching = true;
+
+    m_serUserListWidget->move(ui->m_searchWidget->x() + 1,
+                              ui->m_headWidget->y() + ui->m_searchWidget->height() + 1);
+    m_serUserListWidget->setContentsMargins(0, 0, 0, 0);
+
+    const QByteArray wanted(pattern ? pattern : "");
+    std::vector<SHOW_USER_INFO> matches;
+    if (ShowDataManager* data = ShowDataManager::instance()) {
+        QMutexLocker locker(&data->m_onlineUserMutex);
+        for (const SHOW_USER_INFO& user : qAsConst(data->m_userInfoMap)) {
+            if (userMatches(user, wanted)) {
+                matches.push_back(user);
+            }
+        }
+        for (const SHOW_USER_INFO& user : qAsConst(data->m_ChannelUserList)) {
+            if (userMatches(user, wanted)) {
+                matches.push_back(user);
+            }
+        }
+    }
+
+    int rowHeight = 0;
+    int k = 0;
+    for (const SHOW_USER_INFO& user : matches) {
+        m_matchIds.append(user.m_nUserID);
+        auto* item = new UserInfoItemWidget(nullptr, Qt::WindowFlags()); // the popup takes it
+        item->SetCurItemBgColor(kMatchRowColor);
+        // The row's id, so that its menu is prepared for the right user.
+        item->SetItemDate(user.m_nUserID);
+        item->SetItemMenu(m_userRightClickMenu);
+        item->SetListType(UserInfoItemWidget::SearchList);
+        item->SetUserInfo(user, UserInfoItemWidget::SearchList);
+        rowHeight = item->height();
+        InsertSerUserInfo(k++, item);
+    }
+
+    if (!matches.empty()) {
+        m_serUserListWidget->setFixedHeight(rowHeight * static_cast<int>(matches.size()));
+        m_serUserListWidget->show();
+    } else {
+        m_serUserListWidget->hide();
+    }
+    m_bSearching = false;
+}
+
+void SceneAudienceWidget::EnterClick()
+{
+    if (!m_matchIds.isEmpty()) {
+        ActiveUserPos(m_matchIds.first());
+    }
+}
+
+void SceneAudienceWidget::GetClickItemData(int nIndex)
+{
+    if (nIndex >= 0 && nIndex < m_matchIds.size()) {
+        ActiveUserPos(m_matchIds.at(nIndex));
+    }
+}
+
+char SceneAudienceWidget::convert(wchar_t n)
+{
+    return audiencelist::detail::initialOfCode(static_cast<quint16>(n));
+}
+
+bool SceneAudienceWidget::In(wchar_t start, wchar_t end, wchar_t code)
+{
+    return audiencelist::detail::codeInRange(static_cast<quint16>(start),
+                                             static_cast<quint16>(end),
+                                             static_cast<quint16>(code));
+}
+
+void SceneAudienceWidget::CNtoPY(const char* szCn, char* outEn)
+{
+    audiencelist::detail::writeInitials(szCn, outEn);
+}
