@@ -22,15 +22,15 @@ QRect rectFromInts(const QVector<int>& v)
 
 } // namespace
 
-SkinPicture parsePicture(const QString& spec)
+SkinPicture parsePicture(const QString& text)
 {
     SkinPicture picture;
-    if (!spec.contains(QLatin1Char('='))) {
-        picture.file = spec.trimmed();
+    if (!text.contains(QLatin1Char('='))) {
+        picture.file = text.trimmed();
         return picture;
     }
     static const QRegularExpression pair(QStringLiteral("(\\w+)\\s*=\\s*'([^']*)'"));
-    auto it = pair.globalMatch(spec);
+    auto it = pair.globalMatch(text);
     while (it.hasNext()) {
         const auto match = it.next();
         const QString key = match.captured(1);
@@ -49,12 +49,12 @@ SkinPicture parsePicture(const QString& spec)
     return picture;
 }
 
-bool paintPicture(QPainter& painter, const QRect& target, const QString& spec)
+bool paintPicture(QPainter& painter, const QRect& target, const QString& text)
 {
-    if (spec.isEmpty()) {
+    if (text.isEmpty()) {
         return false;
     }
-    const SkinPicture picture = parsePicture(spec);
+    const SkinPicture picture = parsePicture(text);
     const QImage image = CPaintManagerUI::GetImage(picture.file);
     if (image.isNull()) {
         return false;
@@ -81,12 +81,12 @@ bool BackgroundPainter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void setBackgroundPicture(QWidget* widget, const QString& spec)
+void setBackgroundPicture(QWidget* widget, const QString& text)
 {
     if (!widget->findChild<BackgroundPainter*>(QString(), Qt::FindDirectChildrenOnly)) {
         widget->installEventFilter(new BackgroundPainter(widget)); // owned by the widget
     }
-    widget->setProperty(kBkImageProperty, spec);
+    widget->setProperty(kBkImageProperty, text);
     widget->update();
 }
 

@@ -19,10 +19,10 @@ struct SkinPicture
     QMargins corner;
 };
 
-SkinPicture parsePicture(const QString& spec);
+SkinPicture parsePicture(const QString& text);
 // Draws the picture into `target`; false (and nothing drawn) when the picture
 // is missing.
-bool paintPicture(QPainter& painter, const QRect& target, const QString& spec);
+bool paintPicture(QPainter& painter, const QRect& target, const QString& text);
 
 // Paints a widget's background picture (the "duiBkImage" property) before
 // the widget paints itself.
@@ -34,7 +34,7 @@ public:
     explicit BackgroundPainter(QWidget* widget);
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-void setBackgroundPicture(QWidget* widget, const QString& spec);
+void setBackgroundPicture(QWidget* widget, const QString& text);
 QString backgroundPicture(const QWidget* widget);
 
 // A button drawn from its state pictures; without pictures it looks like a

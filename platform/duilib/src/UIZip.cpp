@@ -304,7 +304,7 @@ struct CZipReader::Impl
         return ZipCode::Ok;
     }
 
-    // Inflates the entry, handing each piece to `sink`; checks size and CRC.
+    // Inflates the entry, handing each chunk to `sink`; checks size and CRC.
     template <typename Sink> ZRESULT inflate(const Entry& entry, Sink sink)
     {
         if (entry.encrypted) {
