@@ -18,6 +18,10 @@ class QMovie;
 //
 // The setters take exactly the values that the font and emoticon panel
 // reports; sizes are pixel sizes given as text ("12" to "25").
+//
+// textEditToPlainText gives each picture as its tool tip; a picture of the
+// library's emoticon set always gives its code ("[微笑]"), also after the
+// editor's HTML was saved and loaded again, which drops tool tips.
 class CHATCORE_EXPORT RichTextEdit : public QTextEdit
 {
     Q_OBJECT

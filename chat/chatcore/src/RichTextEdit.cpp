@@ -11,6 +11,22 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+namespace {
+
+// What a picture stands for in the plain text: its tool tip; for a picture
+// of the emoticon set that lost its tip (HTML saved and loaded again, pasted
+// from another editor), its code all the same.
+QString pictureText(const QTextCharFormat& format)
+{
+    const QString toolTip = format.toolTip();
+    if (!toolTip.isEmpty() || !format.isImageFormat()) {
+        return toolTip;
+    }
+    return ChatEmotion::code(ChatEmotion::numberOfPicturePath(format.toImageFormat().name()));
+}
+
+} // namespace
+
 RichTextEdit::RichTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     connect(this, &QTextEdit::currentCharFormatChanged, this, &RichTextEdit::FontCurrentChanged);
@@ -154,7 +170,7 @@ QString RichTextEdit::textEditToPlainText()
             piece.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         } else {
             piece.setPosition(found.selectionStart(), QTextCursor::KeepAnchor);
-            toolTip = found.charFormat().toolTip();
+            toolTip = pictureText(found.charFormat());
         }
         result += piece.selection().toPlainText();
         result += toolTip;

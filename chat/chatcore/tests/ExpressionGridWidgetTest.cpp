@@ -4,6 +4,7 @@
 #include "ExpressionLable.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,14 @@ TEST(ExpressionGridWidget, MissingFolderAddsNothing)
     EXPECT_EQ(grid.SetEmotionPic(QString()), 0);
     EXPECT_TRUE(grid.cells().isEmpty());
     EXPECT_EQ(grid.size(), QSize(12 * 30 + 3, 2 * 30 + 3));
+    EXPECT_EQ(grid.minimumSize(), grid.maximumSize());
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.columnCount(), 12);
+    EXPECT_EQ(grid.rowHeight(1), 30);
+    EXPECT_EQ(grid.columnWidth(11), 30);
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid.verticalHeader()->isHidden());
+    EXPECT_TRUE(grid.testAttribute(Qt::WA_TranslucentBackground));
 }
 
 struct FillCase

@@ -1,5 +1,7 @@
 #include "RichTextEdit.h"
 
+#include "ChatEmotion.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -153,6 +155,25 @@ INSTANTIATE_TEST_SUITE_P(Table, RichTextEditPlainText,
                                                      },
                                                      "a < b\n[OK] & \"c\""}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The editor's HTML carries text and pictures through a save and reload, and
+// the emoticon pictures in it turn into their codes for a message.
+TEST_F(RichTextEditTest, HtmlRoundTripKeepsTextAndEmoticons)
+{
+    edit->textCursor().insertText(QStringLiteral("a < b & \"c\"\nd "));
+    edit->addAnimation(kSmile);
+    edit->addAnimation(QStringLiteral(":/exp/exp/46.gif"));
+    const QString html = edit->toHtml();
+
+    RichTextEdit copy;
+    copy.setHtml(html);
+    EXPECT_EQ(copy.toPlainText(), edit->toPlainText());
+    EXPECT_EQ(copy.textEditToPlainText(), QString::fromUtf8("a < b & \"c\"\nd [微笑][OK]"));
+
+    QTextDocument message;
+    message.setHtml(ChatEmotion::picturesToCodes(html));
+    EXPECT_EQ(message.toPlainText(), QString::fromUtf8("a < b & \"c\"\nd [微笑][OK]"));
+}
 
 TEST_F(RichTextEditTest, FontSettersShapeTheCurrentFont)
 {
