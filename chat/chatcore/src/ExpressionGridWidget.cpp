@@ -17,6 +17,10 @@ ExpressionGridWidget::ExpressionGridWidget(GridWidgetPara para, void* context, Q
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setFixedSize(m_columnCount * m_cellSize + 3, m_rowCount * m_cellSize + 3);
+    // Sections narrower than the style's minimum would be widened: cells of
+    // any size must fit exactly.
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
     setRowCount(m_rowCount);
     setColumnCount(m_columnCount);
     for (int row = 0; row < m_rowCount; ++row) {

@@ -48,6 +48,7 @@ TEST(ExpressionGridWidget, MissingFolderAddsNothing)
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.columnCount(), 12);
     EXPECT_EQ(grid.rowHeight(1), 30);
+    EXPECT_EQ(grid.columnWidth(0), 30);
     EXPECT_EQ(grid.columnWidth(11), 30);
     EXPECT_TRUE(grid.horizontalHeader()->isHidden());
     EXPECT_TRUE(grid.verticalHeader()->isHidden());
