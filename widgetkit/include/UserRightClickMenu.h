@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CCustomMenu.h"
 #include "WidgetKitExport.h"
 
-#include "CCustomMenu.h"
 #include <QString>
 
 #include <memory>

@@ -259,7 +259,8 @@ void AncLevTipWidget::slot_cancel_clicked(void*)
         data->m_curAnchorInfo.m_nRoomValue5 = 0;
         anchorUserId = anchor.m_nUserID;
     }
-    DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(0, static_cast<uint64>(anchorUserId));
+    DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(0,
+                                                               static_cast<uint64>(anchorUserId));
 }
 
 void AncLevTipWidget::UpdateDirBroNoticeRes(qint64 result, qint64 anchorId)

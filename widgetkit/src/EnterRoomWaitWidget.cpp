@@ -11,14 +11,14 @@ EnterRoomWaitWidget::EnterRoomWaitWidget(QWidget* parent)
 {
     ui->setupUi(this);
     widgetkit::detail::makeToolWindow(this, false);
-    widgetkit::detail::setClosePictures(ui->m_closeBtn,
-                                        QStringLiteral(":/TickOutChannelWidget/"));
+    widgetkit::detail::setClosePictures(ui->m_closeBtn, QStringLiteral(":/TickOutChannelWidget/"));
     connect(ui->m_closeBtn, &QPushButton::clicked, this, &QWidget::close);
     const QPixmap title(QStringLiteral(":/TickOutChannelWidget/image/btn_mainmenu_nor.png"));
     if (!title.isNull()) {
         ui->m_picLabel->setPixmap(title);
     }
-    m_pMovie = new QMovie(QStringLiteral(":/TickOutChannelWidget/image/wait.gif"), QByteArray(), this);
+    m_pMovie =
+        new QMovie(QStringLiteral(":/TickOutChannelWidget/image/wait.gif"), QByteArray(), this);
     ui->m_waitpicLabel->setMovie(m_pMovie);
     // A missing animation leaves the label empty; QMovie does not retry.
     m_pMovie->start();

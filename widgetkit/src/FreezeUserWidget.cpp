@@ -41,10 +41,8 @@ void FreezeUserWidget::InitConnect()
             Qt::UniqueConnection);
     connect(ui->m_freezePcRadioButton, SIGNAL(clicked(bool)), this, SLOT(RadioChange()),
             Qt::UniqueConnection);
-    connect(ui->m_diskCheckBox, SIGNAL(clicked()), this, SLOT(checkChange()),
-            Qt::UniqueConnection);
-    connect(ui->m_macCheckBox, SIGNAL(clicked()), this, SLOT(checkChange()),
-            Qt::UniqueConnection);
+    connect(ui->m_diskCheckBox, SIGNAL(clicked()), this, SLOT(checkChange()), Qt::UniqueConnection);
+    connect(ui->m_macCheckBox, SIGNAL(clicked()), this, SLOT(checkChange()), Qt::UniqueConnection);
     connect(ui->m_closeBtn, SIGNAL(clicked()), this, SLOT(CloseWidget()), Qt::UniqueConnection);
     connect(ui->m_cancelBtn, SIGNAL(clicked()), this, SLOT(CloseWidget()), Qt::UniqueConnection);
     connect(ui->m_okBtn, SIGNAL(clicked()), this, SLOT(OkMessage()), Qt::UniqueConnection);

@@ -16,9 +16,7 @@
 namespace widgetkit {
 namespace detail {
 
-NobleScriptBridge::NobleScriptBridge(NobleAndWardWidget* owner) : QObject(owner), m_owner(owner)
-{
-}
+NobleScriptBridge::NobleScriptBridge(NobleAndWardWidget* owner) : QObject(owner), m_owner(owner) {}
 
 void NobleScriptBridge::Recharge(QString url)
 {
@@ -101,8 +99,7 @@ bool NobleAndWardWidget::IsServicePage(const QUrl& url)
         return true;
     }
     const QString domain = domainOf(serviceHost);
-    return !domain.isEmpty() &&
-           (host == domain || host.endsWith(QLatin1Char('.') + domain));
+    return !domain.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain));
 }
 
 void NobleAndWardWidget::CloseWidget()

@@ -18,12 +18,12 @@ PromptContentNull::PromptContentNull(QWidget* parent)
     setWindowFlags(Qt::WindowStaysOnTopHint);
     resize(188, 53);
     setObjectName(QStringLiteral("PromptContentNull"));
-    setStyleSheet(QStringLiteral(
-        "QFrame#PromptContentNull{background-image: url(:/WidgetKit/image/but_propaganda_prompt.png)}"));
+    setStyleSheet(QStringLiteral("QFrame#PromptContentNull{background-image: "
+                                 "url(:/WidgetKit/image/but_propaganda_prompt.png)}"));
     ui->promtIconLabel->setStyleSheet(
         QStringLiteral("background-image: url(:/WidgetKit/image/ico_!.png)"));
-    const QString textStyle = QStringLiteral(
-        "font-size:12px; font-family:宋体; color:#000000; background-color:#FBFBFB");
+    const QString textStyle =
+        QStringLiteral("font-size:12px; font-family:宋体; color:#000000; background-color:#FBFBFB");
     ui->contentLabel1->setStyleSheet(textStyle);
     ui->contentLabel2->setStyleSheet(textStyle);
     ui->contentLabel1->setTextFormat(Qt::PlainText);

@@ -11,8 +11,7 @@ PromptWidget::PromptWidget(QWidget* parent)
     ui->setupUi(this);
     widgetkit::detail::makeToolWindow(this, true);
     ui->m_cancelBtn->hide();
-    widgetkit::detail::setClosePictures(ui->m_closeBtn,
-                                        QStringLiteral(":/TickOutChannelWidget/"));
+    widgetkit::detail::setClosePictures(ui->m_closeBtn, QStringLiteral(":/TickOutChannelWidget/"));
     connect(ui->m_closeBtn, &QPushButton::clicked, this, &PromptWidget::CloseWidget);
     connect(ui->m_okBtn, &QPushButton::clicked, this, &PromptWidget::ClosePayWidget);
     connect(ui->m_cancelBtn, &QPushButton::clicked, this, &PromptWidget::ClosecancelWidget);

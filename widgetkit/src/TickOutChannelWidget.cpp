@@ -18,8 +18,7 @@ TickOutChannelWidget::TickOutChannelWidget(QWidget* parent, Qt::WindowFlags)
 {
     ui->setupUi(this);
     widgetkit::detail::makeToolWindow(this, true);
-    widgetkit::detail::setClosePictures(ui->m_closeBtn,
-                                        QStringLiteral(":/TickOutChannelWidget/"));
+    widgetkit::detail::setClosePictures(ui->m_closeBtn, QStringLiteral(":/TickOutChannelWidget/"));
     connect(ui->m_closeBtn, &QPushButton::clicked, this, &TickOutChannelWidget::CloseWidget);
     connect(ui->m_cancelBtn, &QPushButton::clicked, this, &TickOutChannelWidget::CloseWidget);
     connect(ui->m_okBtn, &QPushButton::clicked, this, &TickOutChannelWidget::OkMessage);

@@ -21,10 +21,9 @@ TipBox::TipBox(QWidget* parent, Qt::WindowFlags)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
-    const QList<QLabel*> labels = {ui->m_labName_1,  ui->m_labValue_1, ui->m_labName_2,
-                                   ui->m_labValue_2, ui->m_labName_3,  ui->m_labValue_3,
-                                   ui->m_labName_4,  ui->m_labValue_4, ui->m_labName_5,
-                                   ui->m_labValue_5};
+    const QList<QLabel*> labels = {
+        ui->m_labName_1,  ui->m_labValue_1, ui->m_labName_2,  ui->m_labValue_2, ui->m_labName_3,
+        ui->m_labValue_3, ui->m_labName_4,  ui->m_labValue_4, ui->m_labName_5,  ui->m_labValue_5};
     for (QLabel* label : labels) {
         label->hide();
     }
@@ -58,8 +57,8 @@ void TipBox::setLabPropertyAndValue(QString name, QString value, int row)
 {
     QLabel* names[kRows] = {ui->m_labName_1, ui->m_labName_2, ui->m_labName_3, ui->m_labName_4,
                             ui->m_labName_5};
-    QLabel* values[kRows] = {ui->m_labValue_1, ui->m_labValue_2, ui->m_labValue_3,
-                             ui->m_labValue_4, ui->m_labValue_5};
+    QLabel* values[kRows] = {ui->m_labValue_1, ui->m_labValue_2, ui->m_labValue_3, ui->m_labValue_4,
+                             ui->m_labValue_5};
     if (row < 1 || row > kRows) {
         return;
     }
@@ -74,9 +73,10 @@ void TipBox::UpdateAncLevInfo()
     const ANCHOR_INFO anchor = ShowDataManager::instance()->currentAnchorInfo();
     setLabPropertyAndValue(QStringLiteral("主播成长等级:"),
                            QStringLiteral("LV%1").arg(anchor.m_nAnchorValue2), 1);
-    setLabPropertyAndValue(QStringLiteral("累计成长值:"), QString::number(anchor.m_nAnchorValue3), 2);
-    setLabPropertyAndValue(QStringLiteral("升级还需成长值:"), QString::number(anchor.m_nAnchorValue4),
-                           3);
+    setLabPropertyAndValue(QStringLiteral("累计成长值:"), QString::number(anchor.m_nAnchorValue3),
+                           2);
+    setLabPropertyAndValue(QStringLiteral("升级还需成长值:"),
+                           QString::number(anchor.m_nAnchorValue4), 3);
 }
 
 void TipBox::paintEvent(QPaintEvent*)

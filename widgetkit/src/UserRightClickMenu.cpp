@@ -217,8 +217,9 @@ void UserRightClickMenu::SetAuthority()
 
 void UserRightClickMenu::SetSendPrivateChat()
 {
-    const int forbidVisitors =
-        ShowDataManager::instance()->currentChannelInfo().m_channelSet.channelforbidvisitorprivatechat;
+    const int forbidVisitors = ShowDataManager::instance()
+                                   ->currentChannelInfo()
+                                   .m_channelSet.channelforbidvisitorprivatechat;
     if (!hasRight(kRightSendPrivateChat) ||
         (forbidVisitors == 1 && m_nTargetManageLevel < manage_level_ca)) {
         ui->m_pSendPriChatBroAction->setVisible(false);
@@ -386,7 +387,8 @@ void UserRightClickMenu::ActionTriggered(QAction* a)
         hub->menu_DisRecWordClick(target, m_bRejectText);
     } else if (id == QLatin1String("action_DisRecVol")) {
         m_bRejectVoice = !m_bRejectVoice;
-        a->setText(m_bRejectVoice ? QStringLiteral("接收此人声音") : QStringLiteral("拒收此人声音"));
+        a->setText(m_bRejectVoice ? QStringLiteral("接收此人声音")
+                                  : QStringLiteral("拒收此人声音"));
         hub->menu_DisRecVolClick(target, m_bRejectVoice);
     } else if (id == QLatin1String("action_TickOutChn")) {
         hub->menu_TickOutChnClick(target, m_strTargetName);

@@ -213,13 +213,15 @@ TEST_F(AnchorTipsTest, ShowingAsksForPicturesAndTicksSubscribedAnchors)
     card.SetUserId(kAnchor);
     card.show();
     EXPECT_TRUE(card.NoticeCheckBox()->isChecked());
-    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_PICS, kAnchor) == 1; }));
+    EXPECT_TRUE(
+        testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_PICS, kAnchor) == 1; }));
 
     card.hide();
     setSubscribed({});
     card.show();
     EXPECT_FALSE(card.NoticeCheckBox()->isChecked());
-    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_PICS, kAnchor) == 2; }));
+    EXPECT_TRUE(
+        testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_PICS, kAnchor) == 2; }));
 
     // The pointer leaving the card hides it.
     QEvent leave(QEvent::Leave);
@@ -303,8 +305,9 @@ TEST_F(AnchorTipsTest, UntickingWaitsForTheConfirmation)
         QCoreApplication::processEvents();
         EXPECT_TRUE(liveNoticeRequests().empty());
 
-        QTest::mouseClick(card.CancelPrompt()->findChild<QPushButton*>(QString::fromLatin1(c.button)),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            card.CancelPrompt()->findChild<QPushButton*>(QString::fromLatin1(c.button)),
+            Qt::LeftButton);
         EXPECT_EQ(card.NoticeCheckBox()->isChecked(), c.checkedAfter);
         EXPECT_EQ(manager().currentAnchorInfo().m_nRoomValue5, c.liveFlagAfter);
         if (!c.requests.empty()) {
@@ -351,8 +354,9 @@ TEST_F(AnchorTipsTest, TipRowsAndHeight)
 
     tip.show();
     for (int row = 1; row <= 5; ++row) {
-        EXPECT_FALSE(child<QLabel>(tip, QStringLiteral("m_labName_%1").arg(row).toLatin1().constData())
-                         ->isVisible());
+        EXPECT_FALSE(
+            child<QLabel>(tip, QStringLiteral("m_labName_%1").arg(row).toLatin1().constData())
+                ->isVisible());
     }
     tip.setLabPropertyAndValue(QStringLiteral("n0"), QStringLiteral("v0"), 0);
     tip.setLabPropertyAndValue(QStringLiteral("n6"), QStringLiteral("v6"), 6);
@@ -377,15 +381,18 @@ TEST_F(AnchorTipsTest, TipAsksForTheLevelWhenShownAndFillsThreeRowsFromTheAnswer
     TipBox tip;
     tip.setLabsCount(3);
     tip.show();
-    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_LEVEL, kAnchor) == 1; }));
+    EXPECT_TRUE(
+        testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_LEVEL, kAnchor) == 1; }));
 
     DataIntActGlobalSignal::instance()->UpdateAncLev();
     const char* names[] = {"主播成长等级:", "累计成长值:", "升级还需成长值:"};
     const char* values[] = {"LV12", "5000000000", "321"};
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
-        QLabel* name = child<QLabel>(tip, QStringLiteral("m_labName_%1").arg(row).toLatin1().constData());
-        QLabel* value = child<QLabel>(tip, QStringLiteral("m_labValue_%1").arg(row).toLatin1().constData());
+        QLabel* name =
+            child<QLabel>(tip, QStringLiteral("m_labName_%1").arg(row).toLatin1().constData());
+        QLabel* value =
+            child<QLabel>(tip, QStringLiteral("m_labValue_%1").arg(row).toLatin1().constData());
         EXPECT_EQ(name->text(), QString::fromUtf8(names[row - 1]));
         EXPECT_EQ(value->text(), QString::fromUtf8(values[row - 1]));
         EXPECT_TRUE(value->isVisible());

@@ -3,8 +3,9 @@
 // the service's own pages get. Pages come from a loopback HTTP server; the
 // system browser is replaced by a recording URL handler.
 
-#include "LumoPushButtonEx.h"
 #include "NobleAndWardWidget.h"
+
+#include "LumoPushButtonEx.h"
 #include "WebApiSettings.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
@@ -44,8 +45,8 @@ public slots:
     void open(const QUrl& url) { opened.append(url); }
 
 private:
-    static constexpr const char* kSchemes[] = {"http", "https", "file", "ftp", "javascript",
-                                               "mailto"};
+    static constexpr const char* kSchemes[] = {"http", "https",      "file",
+                                               "ftp",  "javascript", "mailto"};
 };
 
 class NobleAndWardWidgetTest : public ::testing::Test
@@ -70,7 +71,8 @@ protected:
     static testsupport::HttpResponse page(const char* body)
     {
         testsupport::HttpResponse response;
-        response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+        response.headers.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
         response.body = QByteArray("<html><body>") + body + "</body></html>";
         return response;
     }
@@ -132,10 +134,8 @@ TEST_F(NobleAndWardWidgetTest, ANamedServiceHostAlsoCoversItsSubdomains)
 {
     setServiceHost(QStringLiteral("api.lumo.test"));
     const std::pair<const char*, bool> cases[] = {
-        {"https://api.lumo.test/pay", true},
-        {"https://pay.lumo.test/pay", true},
-        {"https://lumo.test/pay", true},
-        {"https://lumo.test.evil/pay", false},
+        {"https://api.lumo.test/pay", true}, {"https://pay.lumo.test/pay", true},
+        {"https://lumo.test/pay", true},     {"https://lumo.test.evil/pay", false},
         {"https://notlumo.test/pay", false},
     };
     for (const auto& c : cases) {

@@ -136,7 +136,8 @@ TEST(EnterRoomWaitWidgetTest, TitleCloseAndAnimation)
     wait.Settitle(QStringLiteral("正在进入房间"));
     EXPECT_EQ(title->text(), QStringLiteral("正在进入房间"));
     ASSERT_NE(wait.WaitMovie(), nullptr);
-    EXPECT_EQ(wait.WaitMovie()->fileName(), QStringLiteral(":/TickOutChannelWidget/image/wait.gif"));
+    EXPECT_EQ(wait.WaitMovie()->fileName(),
+              QStringLiteral(":/TickOutChannelWidget/image/wait.gif"));
     EXPECT_EQ(child<QLabel>(wait, "m_waitpicLabel")->movie(), wait.WaitMovie());
     EXPECT_FALSE(wait.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(wait.windowFlags().testFlag(Qt::FramelessWindowHint));

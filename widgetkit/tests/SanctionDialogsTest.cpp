@@ -73,7 +73,8 @@ TEST_F(SanctionDialogsTest, BlackListSendsTheChosenReasonForTheTarget)
         }
         click(dialog, "m_okBtn");
         ASSERT_TRUE(waitForCalls("SetChannelBlackList", 1));
-        const auto request = recordOf<SetChannelBlackListRequest_s>(callsOf("SetChannelBlackList")[0]);
+        const auto request =
+            recordOf<SetChannelBlackListRequest_s>(callsOf("SetChannelBlackList")[0]);
         EXPECT_EQ(valueOf(request.hacker_u), kBadUser);
         EXPECT_EQ(valueOf(request.uid), quint64(kOwnUserId));
         EXPECT_EQ(valueOf(request.channel_id), kChannelId);

@@ -90,8 +90,7 @@ TEST_F(ShowGlobalSignalTest, SignalsAreDeclaredWithTheirSignaturesInOrder)
     // Argument names are part of the interface for the named ones.
     const QMetaMethod disTalk =
         meta.method(meta.indexOfSignal("single_menu_DisTalkClick(qlonglong,qlonglong,qlonglong)"));
-    EXPECT_EQ(disTalk.parameterNames(),
-              (QList<QByteArray>{"user_id", "block_type", "operation"}));
+    EXPECT_EQ(disTalk.parameterNames(), (QList<QByteArray>{"user_id", "block_type", "operation"}));
 }
 
 struct ForwarderCase
@@ -108,14 +107,18 @@ TEST_F(ShowGlobalSignalTest, EachForwarderEmitsItsSignalOnceWithItsArgumentsUnch
     const QString nick = QStringLiteral("昵称<b>");
     const std::vector<ForwarderCase> cases = {
         {"single_menu_PersonInfoClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_PersonInfoClick(big); }, {big}},
+         [&](ShowGlobalSignal& h) { h.menu_PersonInfoClick(big); },
+         {big}},
         {"single_menu_SendPriChatBroClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_SendPriChatBroClick(-3); }, {qlonglong(-3)}},
+         [&](ShowGlobalSignal& h) { h.menu_SendPriChatBroClick(-3); },
+         {qlonglong(-3)}},
         {"single_menu_AttentTAClick()", [](ShowGlobalSignal& h) { h.menu_AttentTAClick(); }, {}},
         {"single_menu_AddFriendClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_AddFriendClick(big); }, {big}},
+         [&](ShowGlobalSignal& h) { h.menu_AddFriendClick(big); },
+         {big}},
         {"single_menu_AddToMicOrderClick(qulonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_AddToMicOrderClick(huge); }, {huge}},
+         [&](ShowGlobalSignal& h) { h.menu_AddToMicOrderClick(huge); },
+         {huge}},
         {"single_menu_KeyWordClick()", [](ShowGlobalSignal& h) { h.menu_KeyWordClick(); }, {}},
         {"single_menu_DisTalkClick(qlonglong,qlonglong,qlonglong)",
          [&](ShowGlobalSignal& h) { h.menu_DisTalkClick(big, 1, 0); },
@@ -124,31 +127,44 @@ TEST_F(ShowGlobalSignalTest, EachForwarderEmitsItsSignalOnceWithItsArgumentsUnch
          [&](ShowGlobalSignal& h) { h.menu_DisWordClick(big, 2, 1); },
          {big, qlonglong(2), qlonglong(1)}},
         {"single_menu_DisRecWordClick(qlonglong,bool)",
-         [&](ShowGlobalSignal& h) { h.menu_DisRecWordClick(big, true); }, {big, true}},
+         [&](ShowGlobalSignal& h) { h.menu_DisRecWordClick(big, true); },
+         {big, true}},
         {"single_menu_DisRecVolClick(qlonglong,bool)",
-         [&](ShowGlobalSignal& h) { h.menu_DisRecVolClick(big, false); }, {big, false}},
+         [&](ShowGlobalSignal& h) { h.menu_DisRecVolClick(big, false); },
+         {big, false}},
         {"single_menu_TickOutChnClick(qlonglong,QString)",
-         [&](ShowGlobalSignal& h) { h.menu_TickOutChnClick(big, nick); }, {big, nick}},
+         [&](ShowGlobalSignal& h) { h.menu_TickOutChnClick(big, nick); },
+         {big, nick}},
         {"single_menu_EncloBlkListListClick(qulonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_EncloBlkListListClick(huge); }, {huge}},
-        {"single_menu_FreezeUserClick()", [](ShowGlobalSignal& h) { h.menu_FreezeUserClick(); },
+         [&](ShowGlobalSignal& h) { h.menu_EncloBlkListListClick(huge); },
+         {huge}},
+        {"single_menu_FreezeUserClick()",
+         [](ShowGlobalSignal& h) { h.menu_FreezeUserClick(); },
          {}},
         {"single_menu_ChnTotManagerClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_ChnTotManagerClick(big); }, {big}},
+         [&](ShowGlobalSignal& h) { h.menu_ChnTotManagerClick(big); },
+         {big}},
         {"single_menu_AllChnManagerClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_AllChnManagerClick(big); }, {big}},
+         [&](ShowGlobalSignal& h) { h.menu_AllChnManagerClick(big); },
+         {big}},
         {"single_menu_SubchnManagerClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_SubchnManagerClick(big); }, {big}},
+         [&](ShowGlobalSignal& h) { h.menu_SubchnManagerClick(big); },
+         {big}},
         {"single_menu_MemberClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_MemberClick(big); }, {big}},
-        {"single_menu_GuestClick(qlonglong)", [&](ShowGlobalSignal& h) { h.menu_GuestClick(big); },
+         [&](ShowGlobalSignal& h) { h.menu_MemberClick(big); },
+         {big}},
+        {"single_menu_GuestClick(qlonglong)",
+         [&](ShowGlobalSignal& h) { h.menu_GuestClick(big); },
          {big}},
         {"single_menu_VisitorClick(qlonglong)",
-         [&](ShowGlobalSignal& h) { h.menu_VisitorClick(big); }, {big}},
+         [&](ShowGlobalSignal& h) { h.menu_VisitorClick(big); },
+         {big}},
         {"single_public_NoEnoughFlowerMessage(int)",
-         [](ShowGlobalSignal& h) { h.public_NoEnoughFlowerMessage(179); }, {179}},
+         [](ShowGlobalSignal& h) { h.public_NoEnoughFlowerMessage(179); },
+         {179}},
         {"single_public_ChatMessage(qlonglong,QString)",
-         [&](ShowGlobalSignal& h) { h.public_ChatMessage(big, nick); }, {big, nick}},
+         [&](ShowGlobalSignal& h) { h.public_ChatMessage(big, nick); },
+         {big, nick}},
         {"single_private_ChatMessage(qlonglong,qlonglong,QString)",
          [&](ShowGlobalSignal& h) { h.private_ChatMessage(big, 42, nick); },
          {big, qlonglong(42), nick}},
@@ -203,8 +219,8 @@ TEST_F(ShowGlobalSignalTest, SignatureStringReceiversRunInsideTheForwarder)
 {
     ChatReceiver receiver;
     ShowGlobalSignal* hub = ShowGlobalSignal::instance();
-    ASSERT_TRUE(QObject::connect(hub, SIGNAL(single_public_ChatMessage(qint64, QString)),
-                                 &receiver, SLOT(PublicChatMessage(qint64, QString))));
+    ASSERT_TRUE(QObject::connect(hub, SIGNAL(single_public_ChatMessage(qint64, QString)), &receiver,
+                                 SLOT(PublicChatMessage(qint64, QString))));
     ASSERT_TRUE(QObject::connect(hub, SIGNAL(single_setChatMode(bool)), &receiver,
                                  SLOT(SetChatMode(bool))));
     hub->public_ChatMessage(77, QStringLiteral("你好"));

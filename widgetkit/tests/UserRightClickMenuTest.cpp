@@ -2,9 +2,10 @@
 // rights, own level and target (the room's real rights table answers the
 // checks), and what each chosen entry emits and records.
 
+#include "UserRightClickMenu.h"
+
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
-#include "UserRightClickMenu.h"
 
 #include <QAction>
 #include <QMutexLocker>
@@ -23,20 +24,30 @@ namespace {
 constexpr qint64 kTarget = (Q_INT64_C(1) << 33) + 5; // needs all 64 bits
 
 // Every right code the menu asks for.
-const QList<int> kAllRights = {10005, 10006, 30000, 30001, 30002, 30003,
-                               30004, 30005, 30011, 50000};
+const QList<int> kAllRights = {10005, 10006, 30000, 30001, 30002,
+                               30003, 30004, 30005, 30011, 50000};
 
 // The entries of the menu by their ids; "SetAuth" is the level submenu.
 const char* const kEntries[] = {
-    "action_PersonInfo",   "action_SendPriChat", "action_AttentTA",  "action_AddFriend",
-    "SetAuth",             "action_AddToMicOrder", "action_KeyWord", "action_DisTalk",
-    "action_DisWord",      "action_DisRecWord",  "action_DisRecVol", "action_TickOutChn",
-    "action_EncloBlkListList", "action_FreezeUser",
+    "action_PersonInfo",
+    "action_SendPriChat",
+    "action_AttentTA",
+    "action_AddFriend",
+    "SetAuth",
+    "action_AddToMicOrder",
+    "action_KeyWord",
+    "action_DisTalk",
+    "action_DisWord",
+    "action_DisRecWord",
+    "action_DisRecVol",
+    "action_TickOutChn",
+    "action_EncloBlkListList",
+    "action_FreezeUser",
 };
 
-const char* const kLevelIds[] = {"action_Visitor", "action_Guest",         "action_Member",
-                                 "action_SubchnManager", "action_AllChnManager",
-                                 "action_ChnTotManager"};
+const char* const kLevelIds[] = {"action_Visitor",       "action_Guest",
+                                 "action_Member",        "action_SubchnManager",
+                                 "action_AllChnManager", "action_ChnTotManager"};
 
 class UserRightClickMenuTest : public RoomFixture
 {
@@ -163,41 +174,128 @@ TEST_F(UserRightClickMenuTest, OffersWhatTheOwnRightsAndLevelsAllow)
     };
     const std::vector<VisibilityCase> cases = {
         {"no rights table: only the unchecked entries", 6, {}, 0, 1, 0, kAlwaysOffered, {}, -1},
-        {"owner over a member: all but the reset-hidden", 6, kAllRights, 2, 1, 0,
+        {"owner over a member: all but the reset-hidden",
+         6,
+         kAllRights,
+         2,
+         1,
+         0,
          plusSanctions({"action_SendPriChat", "SetAuth", "action_AddToMicOrder"}),
-         {0, 1, 2, 4, 5}, 2},
-        {"owner over the owner: no sanctions, no levels", 6, kAllRights, 6, 1, 0,
-         withAlways({"action_SendPriChat", "action_AddToMicOrder"}), {}, -1},
-        {"equal levels: no sanctions, no levels", 4, kAllRights, 4, 1, 0,
-         withAlways({"action_SendPriChat", "action_AddToMicOrder"}), {}, -1},
-        {"level 3 with right 30000 only, guest-level target", 3, {30000}, 1, 1, 0,
-         withAlways({"SetAuth"}), {0, 1, 2}, 1},
-        {"level 3 on a level-3 target loses the submenu", 3, {30000}, 3, 1, 0, kAlwaysOffered,
-         {}, -1},
-        {"level 5 offers up to MA", 5, kAllRights, 4, 1, 0,
+         {0, 1, 2, 4, 5},
+         2},
+        {"owner over the owner: no sanctions, no levels",
+         6,
+         kAllRights,
+         6,
+         1,
+         0,
+         withAlways({"action_SendPriChat", "action_AddToMicOrder"}),
+         {},
+         -1},
+        {"equal levels: no sanctions, no levels",
+         4,
+         kAllRights,
+         4,
+         1,
+         0,
+         withAlways({"action_SendPriChat", "action_AddToMicOrder"}),
+         {},
+         -1},
+        {"level 3 with right 30000 only, guest-level target",
+         3,
+         {30000},
+         1,
+         1,
+         0,
+         withAlways({"SetAuth"}),
+         {0, 1, 2},
+         1},
+        {"level 3 on a level-3 target loses the submenu",
+         3,
+         {30000},
+         3,
+         1,
+         0,
+         kAlwaysOffered,
+         {},
+         -1},
+        {"level 5 offers up to MA",
+         5,
+         kAllRights,
+         4,
+         1,
+         0,
          plusSanctions({"action_SendPriChat", "SetAuth", "action_AddToMicOrder"}),
-         {0, 1, 2, 4}, 4},
-        {"a government inspector may set up to VP", 7, kAllRights, 5, 1, 0,
+         {0, 1, 2, 4},
+         4},
+        {"a government inspector may set up to VP",
+         7,
+         kAllRights,
+         5,
+         1,
+         0,
          plusSanctions({"action_SendPriChat", "SetAuth", "action_AddToMicOrder"}),
-         {0, 1, 2, 4, 5}, 5},
-        {"a guest with every right has no levels and no sanctions", 0, kAllRights, 0, 1, 0,
-         withAlways({"action_SendPriChat", "action_AddToMicOrder"}), {}, -1},
-        {"sanctions need their own rights", 6, {30002, 30003}, 1, 1, 0,
-         withAlways({"action_DisWord"}), {}, -1},
+         {0, 1, 2, 4, 5},
+         5},
+        {"a guest with every right has no levels and no sanctions",
+         0,
+         kAllRights,
+         0,
+         1,
+         0,
+         withAlways({"action_SendPriChat", "action_AddToMicOrder"}),
+         {},
+         -1},
+        {"sanctions need their own rights",
+         6,
+         {30002, 30003},
+         1,
+         1,
+         0,
+         withAlways({"action_DisWord"}),
+         {},
+         -1},
         {"Android is not put on the queue", 6, {30011}, 1, 2, 0, kAlwaysOffered, {}, -1},
         {"iOS is not put on the queue", 6, {30011}, 1, 3, 0, kAlwaysOffered, {}, -1},
         {"iPad is not put on the queue", 6, {30011}, 1, 5, 0, kAlwaysOffered, {}, -1},
         {"an Android pad is not put on the queue", 6, {30011}, 1, 6, 0, kAlwaysOffered, {}, -1},
-        {"a desktop client is", 6, {30011}, 1, 4, 0, withAlways({"action_AddToMicOrder"}), {},
+        {"a desktop client is", 6, {30011}, 1, 4, 0, withAlways({"action_AddToMicOrder"}), {}, -1},
+        {"visitors may not chat privately: level 2 target",
+         6,
+         {10005},
+         2,
+         1,
+         1,
+         kAlwaysOffered,
+         {},
          -1},
-        {"visitors may not chat privately: level 2 target", 6, {10005}, 2, 1, 1, kAlwaysOffered,
-         {}, -1},
-        {"visitors may not chat privately: level 0 target", 6, {10005}, 0, 1, 1, kAlwaysOffered,
-         {}, -1},
-        {"visitors may not chat privately: a manager still may be", 6, {10005}, 3, 1, 1,
-         withAlways({"action_SendPriChat"}), {}, -1},
-        {"key talk and freeze stay hidden even with their rights", 6, {30001, 50000}, 1, 1, 0,
-         kAlwaysOffered, {}, -1},
+        {"visitors may not chat privately: level 0 target",
+         6,
+         {10005},
+         0,
+         1,
+         1,
+         kAlwaysOffered,
+         {},
+         -1},
+        {"visitors may not chat privately: a manager still may be",
+         6,
+         {10005},
+         3,
+         1,
+         1,
+         withAlways({"action_SendPriChat"}),
+         {},
+         -1},
+        {"key talk and freeze stay hidden even with their rights",
+         6,
+         {30001, 50000},
+         1,
+         1,
+         0,
+         kAlwaysOffered,
+         {},
+         -1},
     };
     const int ownLevels[] = {0, 3, 4, 5, 6, 7};
     for (const VisibilityCase& c : cases) {
@@ -316,7 +414,8 @@ TEST_F(UserRightClickMenuTest, SimpleEntriesEmitTheirSignalWithTheTarget)
         {"action_AddFriend", "single_menu_AddFriendClick(qlonglong)", target},
         {"action_AddToMicOrder", "single_menu_AddToMicOrderClick(qulonglong)", unsignedTarget},
         {"action_KeyWord", "single_menu_KeyWordClick()", {}},
-        {"action_TickOutChn", "single_menu_TickOutChnClick(qlonglong,QString)",
+        {"action_TickOutChn",
+         "single_menu_TickOutChnClick(qlonglong,QString)",
          {kTarget, QStringLiteral("昵称")}},
         {"action_EncloBlkListList", "single_menu_EncloBlkListListClick(qulonglong)",
          unsignedTarget},
@@ -363,12 +462,12 @@ TEST_F(UserRightClickMenuTest, BanEntriesFollowTheRoomListsAndAskForTheOtherStat
         QString textTextAfterClick;
     };
     const Case cases[] = {
-        {"not listed: forbid", false, false, QStringLiteral("禁止说话"),
-         QStringLiteral("禁止打字"), 1, 1, QStringLiteral("允许说话"), QStringLiteral("允许打字")},
-        {"listed: allow again", true, true, QStringLiteral("允许说话"),
-         QStringLiteral("允许打字"), 0, 0, QStringLiteral("禁止说话"), QStringLiteral("禁止打字")},
-        {"only typing listed", false, true, QStringLiteral("禁止说话"),
-         QStringLiteral("允许打字"), 1, 0, QStringLiteral("允许说话"), QStringLiteral("禁止打字")},
+        {"not listed: forbid", false, false, QStringLiteral("禁止说话"), QStringLiteral("禁止打字"),
+         1, 1, QStringLiteral("允许说话"), QStringLiteral("允许打字")},
+        {"listed: allow again", true, true, QStringLiteral("允许说话"), QStringLiteral("允许打字"),
+         0, 0, QStringLiteral("禁止说话"), QStringLiteral("禁止打字")},
+        {"only typing listed", false, true, QStringLiteral("禁止说话"), QStringLiteral("允许打字"),
+         1, 0, QStringLiteral("允许说话"), QStringLiteral("禁止打字")},
     };
     setOwnLevel(6);
     grant(6, kAllRights);
@@ -521,20 +620,23 @@ TEST_F(UserRightClickMenuTest, ChoosingTheCurrentLevelSendsNothingAndKeepsThePen
 TEST_F(UserRightClickMenuTest, EntriesAreInTheirOrderWithTheirTexts)
 {
     const QStringList expected = {
-        QStringLiteral("个人信息"),   QStringLiteral("发送私聊"),     QStringLiteral("关注TA"),
-        QStringLiteral("加为好友"),   QStringLiteral("设置权限"),     QStringLiteral("添加到麦序"),
-        QStringLiteral("设为按键说话"), QStringLiteral("禁止说话"),   QStringLiteral("禁止打字"),
-        QStringLiteral("拒收此人文字消息"), QStringLiteral("拒收此人声音"),
-        QStringLiteral("踢出频道"),   QStringLiteral("封入黑名单"),   QStringLiteral("冻结用户"),
+        QStringLiteral("个人信息"),     QStringLiteral("发送私聊"),
+        QStringLiteral("关注TA"),       QStringLiteral("加为好友"),
+        QStringLiteral("设置权限"),     QStringLiteral("添加到麦序"),
+        QStringLiteral("设为按键说话"), QStringLiteral("禁止说话"),
+        QStringLiteral("禁止打字"),     QStringLiteral("拒收此人文字消息"),
+        QStringLiteral("拒收此人声音"), QStringLiteral("踢出频道"),
+        QStringLiteral("封入黑名单"),   QStringLiteral("冻结用户"),
     };
     QStringList texts;
     for (QAction* action : menu.actions()) {
         texts << action->text();
     }
     EXPECT_EQ(texts, expected);
-    const QStringList levels = {QStringLiteral("频道总管理（VP）"), QStringLiteral("全频道总管理（MA）"),
-                                QStringLiteral("子频道管理员（CA）"), QStringLiteral("会员（R)"),
-                                QStringLiteral("嘉宾（VIP)"), QStringLiteral("游客")};
+    const QStringList levels = {
+        QStringLiteral("频道总管理（VP）"),   QStringLiteral("全频道总管理（MA）"),
+        QStringLiteral("子频道管理员（CA）"), QStringLiteral("会员（R)"),
+        QStringLiteral("嘉宾（VIP)"),         QStringLiteral("游客")};
     QStringList levelTexts;
     for (QAction* action : menu.findChild<QMenu*>(QStringLiteral("m_pSetAuthAction"))->actions()) {
         levelTexts << action->text();
