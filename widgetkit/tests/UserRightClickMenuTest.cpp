@@ -2,6 +2,7 @@
 // rights, own level and target (the room's real rights table answers the
 // checks), and what each chosen entry emits and records.
 
+#include "LumoItemListWidget.h"
 #include "UserRightClickMenu.h"
 
 #include "RoomTestSupport.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QMutexLocker>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -643,6 +645,23 @@ TEST_F(UserRightClickMenuTest, EntriesAreInTheirOrderWithTheirTexts)
     }
     EXPECT_EQ(levelTexts, levels);
     EXPECT_TRUE(menu.windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+}
+
+TEST_F(UserRightClickMenuTest, AnAudienceRowPreparesTheMenuForItsUserOnARightClick)
+{
+    setOwnLevel(6);
+    grant(6, kAllRights);
+    addUser(kTarget, 2, QStringLiteral("row user"));
+    LumoItemListWidget row;
+    row.resize(100, 20);
+    row.SetItemDate(kTarget);
+    row.SetItemMenu(&menu);
+    row.show();
+    QTest::mouseClick(&row, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(menu.TargetUserId(), kTarget);
+    EXPECT_EQ(menu.TargetName(), QStringLiteral("row user"));
+    EXPECT_EQ(checkedLevel(), 2);
+    menu.hide();
 }
 
 } // namespace
