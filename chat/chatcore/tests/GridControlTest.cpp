@@ -124,24 +124,26 @@ TEST_F(GridControlTest, PicturesSitCentredInTheirFrames)
 
 TEST_F(GridControlTest, FramesTakeTheEdgingColourWhenCreated)
 {
-    grid.EdgingColor(Qt::red);
-    grid.SetCallFooAndUISytle(para(2, 3, 20), &recorder);
-    grid.EdgingColor(Qt::blue);
-    grid.SetCallFooAndUISytle(para(1, 1, 20), &recorder); // one more frame, now blue
-
-    const QList<CellSytle*> frames = grid.findChildren<CellSytle*>();
-    ASSERT_EQ(frames.size(), 7);
-    int red = 0;
-    int blue = 0;
-    for (CellSytle* frame : frames) {
-        const QColor corner = ownPainting(frame).pixelColor(0, 0);
-        red += corner == QColor(Qt::red);
-        blue += corner == QColor(Qt::blue);
+    // A fresh grid: black frames.
+    grid.SetCallFooAndUISytle(para(1, 2, 20), &recorder);
+    for (CellSytle* frame : grid.findChildren<CellSytle*>()) {
+        EXPECT_EQ(ownPainting(frame).pixelColor(0, 0), QColor(Qt::black));
     }
-    EXPECT_EQ(red, 6);
-    EXPECT_EQ(blue, 1);
-    // The grid's own frame always shows the current colour.
-    EXPECT_EQ(ownPainting(&grid).pixelColor(0, 0), QColor(Qt::blue));
+
+    GridControl coloured;
+    coloured.EdgingColor(Qt::red);
+    coloured.SetCallFooAndUISytle(para(2, 3, 20), &recorder);
+    coloured.EdgingColor(Qt::blue); // too late for the frames
+    const QList<CellSytle*> frames = coloured.findChildren<CellSytle*>();
+    ASSERT_EQ(frames.size(), 6);
+    for (CellSytle* frame : frames) {
+        const QImage painted = ownPainting(frame);
+        EXPECT_EQ(painted.pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(painted.pixelColor(19, 19), QColor(Qt::red));
+        EXPECT_NE(painted.pixelColor(10, 10), QColor(Qt::red)); // only the border
+    }
+    // The grid's own frame shows the current colour.
+    EXPECT_EQ(ownPainting(&coloured).pixelColor(0, 0), QColor(Qt::blue));
 }
 
 TEST_F(GridControlTest, SpacingSettings)
