@@ -2,9 +2,9 @@
 // rights, own level and target (the room's real rights table answers the
 // checks), and what each chosen entry emits and records.
 
-#include "LumoItemListWidget.h"
 #include "UserRightClickMenu.h"
 
+#include "LumoItemListWidget.h"
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
 
@@ -662,6 +662,34 @@ TEST_F(UserRightClickMenuTest, AnAudienceRowPreparesTheMenuForItsUserOnARightCli
     EXPECT_EQ(menu.TargetName(), QStringLiteral("row user"));
     EXPECT_EQ(checkedLevel(), 2);
     menu.hide();
+}
+
+TEST_F(UserRightClickMenuTest, RightsComeFromTheRoomServersRightsDocument)
+{
+    // Each manage level holds its own codes and those of the levels below.
+    const QByteArray document = R"({"AllVest":{"Vest":[
+        {"functionlist":"[\"10005\"]"}, {"functionlist":"[]"}, {"functionlist":"[]"},
+        {"functionlist":"[\"30000\",\"30003\"]"}, {"functionlist":"[\"30004\"]"},
+        {"functionlist":"[]"}, {"functionlist":"[\"30005\"]"}]}})";
+    auto deliverDocument = [&](const QByteArray& text) {
+        SetControlGlobalNotify_s notice{};
+        notice.json = text.constData();
+        notice.json_length = static_cast<std::uint32_t>(text.size());
+        manager().RecvMsg_NotifySetControlGlobal(notice, 0, "");
+    };
+    deliverDocument(document);
+    setOwnLevel(4);
+    addUser(kTarget, 1, QStringLiteral("guest"));
+    menu.ShowRightMenu(kTarget);
+    EXPECT_EQ(visibleEntries(),
+              withAlways({"action_SendPriChat", "SetAuth", "action_DisWord", "action_TickOutChn"}));
+    EXPECT_EQ(offeredLevels(), (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(checkedLevel(), 1);
+
+    // A document that does not parse leaves no rights at all.
+    deliverDocument("{not json");
+    menu.ShowRightMenu(kTarget);
+    EXPECT_EQ(visibleEntries(), kAlwaysOffered);
 }
 
 } // namespace
