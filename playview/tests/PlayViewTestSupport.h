@@ -13,7 +13,9 @@
 #include "PlayerApiModel.h"
 #include "ShowDataManager.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -120,6 +122,16 @@ inline void setMicQueue(std::initializer_list<quint64> users, int micMode, quint
     data()->m_macStateInfo.m_nFirstMicUserId = firstId;
     data()->m_macStateInfo.m_nLinkMicUserId = linkId;
     data()->m_macStateInfo.m_bLinkMicMode = linkMode;
+}
+
+// A picture file of the install's skin (no extension, PNG content), so that
+// picture buttons have a size and take clicks.
+inline void writeSkinPicture(const QString& appFolder, const QString& name, QSize size = {24, 20})
+{
+    QDir().mkpath(appFolder + QStringLiteral("/skin/vedio"));
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkGray);
+    image.save(appFolder + QStringLiteral("/skin/vedio/") + name, "PNG");
 }
 
 inline QStringList logLines(const QString& file)

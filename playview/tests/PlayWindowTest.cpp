@@ -1,0 +1,351 @@
+// The play window with its tool overlay and side panel: what shows on
+// entering, the overlay's buttons, the commands it posts, the hide timer and
+// the placement.
+
+#include "AVControl.h"
+#include "AvBridge.h"
+#include "PlayToolWidget.h"
+#include "PlayView.h"
+#include "PlayViewTestSupport.h"
+#include "RecordWidget.h"
+#include "Report.h"
+#include "ReportCell.h"
+#include "PlayWidget.h"
+#include "buttons/LumoPushButton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <mutex>
+
+#include "testsupport/qt/QtWait.h"
+
+using playerapi::model::callsOf;
+
+namespace {
+
+std::vector<std::string>& bridgeCommands()
+{
+    static std::vector<std::string> commands;
+    return commands;
+}
+
+void registerBridge()
+{
+    AvBridge* bridge = AvBridge::CreateInstance();
+    bridge->RegisterAllPlayWndDown([] { bridgeCommands().push_back("AllPlayWndDown"); });
+    bridge->RegisterHostUpMacCallCack(
+        [](int id) { bridgeCommands().push_back("HostUpMac " + std::to_string(id)); });
+    bridge->RegisterPlayWndControl([](quint64 id, bool show) {
+        bridgeCommands().push_back("PlayWndControl " + std::to_string(id) + (show ? " 1" : " 0"));
+    });
+}
+
+class PlayWindowTest : public PlayViewTest
+{
+protected:
+    PlayWindowTest()
+        : m_light(DataIntActGlobalSignal::instance(),
+                  &DataIntActGlobalSignal::signal_UpdateHostMicStateLight)
+        , m_micPlay(DataIntActGlobalSignal::instance(),
+                    &DataIntActGlobalSignal::Signal_MediaControlMicPlay)
+        , m_micDown(DataIntActGlobalSignal::instance(),
+                    &DataIntActGlobalSignal::Signal_ConnMicDownUpdateUI)
+    {
+        for (const char* name : {"but_anchorvideo", "but_anchorvideo_hover", "but_anchorvideo_pressed",
+                                 "but_recording", "but_videoreport", "but_livemissage",
+                                 "but_linkmic", "but_videostop"}) {
+            pvtest::writeSkinPicture(folder(), QString::fromLatin1(name));
+        }
+        view = std::make_unique<PlayView>();
+        registerBridge();
+        bridgeCommands().clear();
+        connectAndEnter();
+        core = pvtest::core();
+        view->setGeometry(100, 50, 400, 300);
+        view->show();
+        core->AV_SetPlayView(view.get());
+        tool = view->ToolWidget();
+        panel = view->ControlPanel();
+    }
+    ~PlayWindowTest() override
+    {
+        core->AV_SetHostDown(0);
+        core->AV_SetAllPlayerDown();
+    }
+
+    void enter()
+    {
+        QEvent event(QEvent::Enter);
+        QApplication::sendEvent(view.get(), &event);
+    }
+
+    playview::AVButton* startPlay() const
+    {
+        return static_cast<playview::AVButton*>(tool->StartPlayButton());
+    }
+    playview::AVButton* preView() const
+    {
+        return static_cast<playview::AVButton*>(tool->PreViewButton());
+    }
+    void* hostHandle() { return core->FindHostWidget()->GetHandle(); }
+
+    std::unique_ptr<PlayView> view;
+    AV_ControlCore* core = nullptr;
+    PlayToolWidget* tool = nullptr;
+    AVControl* panel = nullptr;
+    QSignalSpy m_light;
+    QSignalSpy m_micPlay;
+    QSignalSpy m_micDown;
+};
+
+TEST_F(PlayWindowTest, EnteringAnEmptyWindowShowsNeitherOverlayNorPanel)
+{
+    enter();
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(PlayWindowTest, WithPlayersOnlyThePanelOffersRecordAndReportAtTheRightEdge)
+{
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    enter();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_EQ(panel->VisibleCount(), 2);
+    EXPECT_EQ(panel->height(), 84);
+    const QPoint topLeft = view->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(panel->pos(), QPoint(topLeft.x() + 400 - 54, topLeft.y() + (300 - 84) / 2));
+    auto& form = panel->Form();
+    EXPECT_TRUE(form.m_GetAV->isVisibleTo(panel));
+    EXPECT_TRUE(form.m_Report->isVisibleTo(panel));
+    EXPECT_FALSE(form.m_LinkMic->isVisibleTo(panel));
+    EXPECT_FALSE(form.m_TellMe->isVisibleTo(panel));
+    EXPECT_EQ(form.m_TellMe->size(), QSize(0, 0));
+}
+
+TEST_F(PlayWindowTest, HostOfAnOrdinaryAnchorGetsOnlyTheLiveNoticeButton)
+{
+    pvtest::setSelf(100, 1);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    enter();
+    EXPECT_FALSE(tool->isVisible());
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->height(), 42);
+    EXPECT_TRUE(panel->Form().m_TellMe->isVisibleTo(panel));
+    QSignalSpy notify(DataIntActGlobalSignal::instance(),
+                      &DataIntActGlobalSignal::Send_RequestNotifyLiveStart);
+    panel->slot_TellMe();
+    EXPECT_EQ(notify.count(), 1);
+}
+
+struct ButtonCase
+{
+    bool play;
+    bool view;
+    const char* playCaption;
+    const char* viewCaption;
+    bool previewShown;
+};
+
+class OverlayButtonsTest : public PlayWindowTest, public ::testing::WithParamInterface<ButtonCase>
+{
+};
+
+TEST_P(OverlayButtonsTest, CaptionsAndVisibilityFollowTheStates)
+{
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    tool->SetPlayFlag(GetParam().play);
+    tool->SetViewFlag(GetParam().view);
+    EXPECT_EQ(startPlay()->Text(), QString::fromUtf8(GetParam().playCaption));
+    EXPECT_EQ(preView()->Text(), QString::fromUtf8(GetParam().viewCaption));
+    EXPECT_TRUE(startPlay()->isVisibleTo(tool));
+    EXPECT_EQ(preView()->isVisibleTo(tool), GetParam().previewShown);
+    EXPECT_TRUE(tool->isVisible());
+
+    // Not a star anchor: both hidden, the captions stay.
+    pvtest::setSelf(100, 1);
+    tool->UpdateButtons();
+    EXPECT_FALSE(startPlay()->isVisibleTo(tool));
+    EXPECT_FALSE(preView()->isVisibleTo(tool));
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_EQ(startPlay()->Text(), QString::fromUtf8(GetParam().playCaption));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, OverlayButtonsTest,
+                         ::testing::Values(ButtonCase{true, true, "结束视频", "结束预览", false},
+                                           ButtonCase{true, false, "结束视频", "开始预览", false},
+                                           ButtonCase{false, true, "开始视频", "结束预览", true},
+                                           ButtonCase{false, false, "开始视频", "开始预览", true}));
+
+TEST_F(PlayWindowTest, StartingTheVideoStartsPreviewAndVideoAndLightsTheAnchor)
+{
+    pvtest::setSelf(100, 2);
+    pvtest::setAnchor(100);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    playerapi::model::clearCalls();
+    QTest::mouseClick(startPlay(), Qt::LeftButton);
+    const auto host = playerapi::model::host(hostHandle());
+    EXPECT_TRUE(host->previewOn && host->videoOn);
+    EXPECT_TRUE(tool->GetPlayFlag() && tool->GetViewFlag());
+    ASSERT_EQ(m_micPlay.count(), 1);
+    EXPECT_TRUE(m_micPlay.at(0).at(0).toBool());
+    ASSERT_EQ(m_light.count(), 1);
+    EXPECT_EQ(m_light.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(startPlay()->Text(), QStringLiteral("结束视频"));
+    EXPECT_FALSE(preView()->isVisibleTo(tool));
+    EXPECT_TRUE(view->GetShowFlag());
+}
+
+TEST_F(PlayWindowTest, StoppingTheVideoAsAnchorPostsAllDownAndHostUp)
+{
+    const qint64 ownId = (qint64(1) << 32) + 100;
+    pvtest::setSelf(ownId, 2);
+    pvtest::setAnchor(ownId);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, quint64(ownId)));
+    QTest::mouseClick(startPlay(), Qt::LeftButton);
+    m_light.clear();
+    m_micPlay.clear();
+    QTest::mouseClick(startPlay(), Qt::LeftButton);
+    const auto host = playerapi::model::host(hostHandle());
+    EXPECT_FALSE(host->previewOn || host->videoOn);
+    EXPECT_FALSE(tool->GetPlayFlag() || tool->GetViewFlag());
+    EXPECT_EQ(bridgeCommands(), (std::vector<std::string>{"AllPlayWndDown", "HostUpMac 100"}));
+    ASSERT_EQ(m_micDown.count(), 1);
+    EXPECT_TRUE(m_micDown.at(0).at(0).toBool());
+    ASSERT_EQ(m_light.count(), 1);
+    EXPECT_EQ(m_light.at(0).at(0).toInt(), 0);
+    EXPECT_FALSE(m_micPlay.at(0).at(0).toBool());
+}
+
+TEST_F(PlayWindowTest, APartnerStoppingTheVideoClosesItsOwnPictureWithoutALight)
+{
+    pvtest::setSelf(100, 3);
+    pvtest::setAnchor(9);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    QTest::mouseClick(startPlay(), Qt::LeftButton);
+    QTest::mouseClick(startPlay(), Qt::LeftButton);
+    EXPECT_EQ(bridgeCommands(), std::vector<std::string>{"PlayWndControl 100 0"});
+    ASSERT_EQ(m_micDown.count(), 1);
+    EXPECT_FALSE(m_micDown.at(0).at(0).toBool());
+    EXPECT_EQ(m_light.count(), 0);
+}
+
+TEST_F(PlayWindowTest, TheHubsMicControlMediaPlayTogglesLikeTheButton)
+{
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    DataIntActGlobalSignal::instance()->MicControlMediaPlay();
+    EXPECT_TRUE(tool->GetPlayFlag());
+    EXPECT_TRUE(playerapi::model::host(hostHandle())->videoOn);
+}
+
+TEST_F(PlayWindowTest, PreviewAndAudioSlotsFlipTheirStates)
+{
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    QTest::mouseClick(preView(), Qt::LeftButton);
+    EXPECT_TRUE(tool->GetViewFlag());
+    EXPECT_TRUE(playerapi::model::host(hostHandle())->previewOn);
+    EXPECT_EQ(preView()->Text(), QStringLiteral("结束预览"));
+    tool->slot_StartAudio();
+    EXPECT_TRUE(playerapi::model::host(hostHandle())->audioOn);
+    tool->slot_StartAudio();
+    EXPECT_FALSE(playerapi::model::host(hostHandle())->audioOn);
+}
+
+TEST_F(PlayWindowTest, RecordSlotFlipsRecording)
+{
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    tool->slot_RecordAV();
+    EXPECT_TRUE(core->AV_IsRecording());
+    tool->slot_RecordAV();
+    EXPECT_FALSE(core->AV_IsRecording());
+}
+
+TEST_F(PlayWindowTest, HideTimerLeavesTheOverlayWhileTheShowFlagIsOff)
+{
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100)); // show flag off
+    ASSERT_TRUE(tool->isVisible());
+    view->slot_Timer();
+    EXPECT_TRUE(tool->isVisible());
+    QTest::mouseClick(preView(), Qt::LeftButton); // a click turns the flag on
+    view->slot_Timer();
+    EXPECT_FALSE(tool->isVisible());
+}
+
+TEST_F(PlayWindowTest, HideTimerHidesThePanelWhenTheMouseIsAway)
+{
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    enter();
+    ASSERT_TRUE(panel->isVisible());
+    view->slot_Timer();
+    EXPECT_TRUE(panel->isVisible()); // the mouse is still over the play window
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.get(), &leave);
+    EXPECT_TRUE(testsupport::qtWaitUntil([this] { return !panel->isVisible(); }));
+}
+
+TEST_F(PlayWindowTest, LobbyMovesKeepTheOverlayAndPanelInPlaceWithoutShowingThem)
+{
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    view->move(300, 200);
+    DataIntActGlobalSignal::instance()->MicPlayViewMove();
+    const QPoint topLeft = view->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(tool->pos(), QPoint(topLeft.x(), topLeft.y() + view->height() - tool->height()));
+    EXPECT_EQ(panel->pos(), QPoint(topLeft.x() + view->width() - panel->width(),
+                                   topLeft.y() + (view->height() - panel->height()) / 2));
+    EXPECT_FALSE(panel->isVisible());
+    view->HideToolWidget();
+    EXPECT_FALSE(tool->isVisible());
+}
+
+TEST_F(PlayWindowTest, RecordButtonOpensTheRecordWindowOrStopsTheRecording)
+{
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    panel->slot_GetAV();
+    RecordWidget* record = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<RecordWidget*>(widget); candidate && candidate->isVisible()) {
+            record = candidate;
+        }
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Form().lineEdit->text(), core->AV_GetRecordPath());
+    record->close(); // frees itself
+
+    core->AV_StartRecord();
+    panel->slot_GetAV();
+    EXPECT_FALSE(core->AV_IsRecording());
+    EXPECT_TRUE(panel->Form().m_GetAV->NormalPicture().endsWith(QStringLiteral("/skin/vedio/but_recording")));
+}
+
+TEST_F(PlayWindowTest, ShowingThePanelWhileRecordingShowsTheStopPicture)
+{
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    core->AV_StartRecord();
+    enter();
+    EXPECT_TRUE(panel->Form().m_GetAV->NormalPicture().endsWith(QStringLiteral("/skin/vedio/but_videostop")));
+}
+
+TEST_F(PlayWindowTest, ReportButtonTakesEvidenceAndOpensTheDialogOnThePicturePage)
+{
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    panel->slot_Report();
+    Report* dialog = panel->ReportDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Pages()->currentIndex(), 0);
+    EXPECT_TRUE(dialog->PictureTab()->IsSelected());
+    ASSERT_EQ(dialog->PictureCells().size(), 1);
+    EXPECT_EQ(dialog->PictureCells().front()->UserId(), 9u);
+    EXPECT_EQ(dialog->VoiceRows().size(), 1);
+    dialog->slot_close();
+}
+
+} // namespace
