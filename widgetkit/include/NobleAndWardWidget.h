@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QWebView;
+class LumoWebView;
 
 namespace Ui {
 class NobleAndWardWidget;
@@ -42,7 +42,7 @@ public:
     static bool IsServicePage(const QUrl& url);
 
     // The form's web view, into which the owner loads the page.
-    QWebView* m_webView = nullptr;
+    LumoWebView* m_webView = nullptr;
 
 public slots:
     void CloseWidget();

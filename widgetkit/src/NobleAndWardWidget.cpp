@@ -1,6 +1,7 @@
 #include "NobleAndWardWidget.h"
 
 #include "LumoPushButtonEx.h"
+#include "LumoWebView.h"
 #include "NobleScriptBridge.h"
 #include "WebApiSettings.h"
 #include "WindowSetup.h"

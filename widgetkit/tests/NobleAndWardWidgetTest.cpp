@@ -6,6 +6,7 @@
 #include "NobleAndWardWidget.h"
 
 #include "LumoPushButtonEx.h"
+#include "LumoWebView.h"
 #include "WebApiSettings.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
