@@ -56,11 +56,13 @@ void writeInitials(const char* gbk, char* out)
             ++i;
             continue;
         }
-        const auto code = static_cast<quint16>(in[i] * 256 + in[i + 1]);
-        out[j++] = initialOfCode(code);
         if (in[i + 1] == 0) {
-            break; // a lone lead byte paired with the terminating zero
+            // A lone lead byte paired with the terminating zero is no
+            // character, even where its code would fall into a range.
+            out[j] = 0;
+            break;
         }
+        out[j++] = initialOfCode(static_cast<quint16>(in[i] * 256 + in[i + 1]));
         i += 2;
     }
 }
