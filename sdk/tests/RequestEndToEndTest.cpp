@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <testsupport/Wait.h>
@@ -91,23 +92,34 @@ TEST_F(RequestEndToEndTest, SequenceNumbersFollowOneCounterAcrossBothServers)
     ASSERT_GT(third, second);
     ASSERT_TRUE(service.access.waitForCommand(0x3008));
     ASSERT_TRUE(service.mts.waitForCommand(0x4232));
-    // Only keep-alives, which draw from the same counter, may fall between.
+    // Only keep-alives, which draw from the same counter, may fall between. A
+    // keep-alive that drew its number may still be on its way to the server.
+    const auto expected = static_cast<std::size_t>(third - first - 1);
     std::vector<std::uint32_t> between;
-    for (FakeFrameServer* fake : {&service.access, &service.mts}) {
-        for (const RecordedFrame& frame : fake->frames()) {
-            const auto seq = frame.header.sequence;
-            if (seq > static_cast<std::uint32_t>(first) &&
-                seq < static_cast<std::uint32_t>(third)) {
-                between.push_back(seq);
-                if (seq != static_cast<std::uint32_t>(second)) {
-                    EXPECT_TRUE(isKeepAliveCommand(frame.header.commandId))
-                        << std::hex << frame.header.commandId;
+    std::vector<std::uint32_t> commands;
+    const auto collect = [&] {
+        between.clear();
+        commands.clear();
+        for (FakeFrameServer* fake : {&service.access, &service.mts}) {
+            for (const RecordedFrame& frame : fake->frames()) {
+                const auto seq = frame.header.sequence;
+                if (seq > static_cast<std::uint32_t>(first) &&
+                    seq < static_cast<std::uint32_t>(third)) {
+                    between.push_back(seq);
+                    if (seq != static_cast<std::uint32_t>(second)) {
+                        commands.push_back(frame.header.commandId);
+                    }
                 }
             }
         }
+        return between.size() >= expected;
+    };
+    testsupport::waitUntil(collect, std::chrono::seconds(5));
+    for (const std::uint32_t command : commands) {
+        EXPECT_TRUE(isKeepAliveCommand(command)) << std::hex << command;
     }
     std::sort(between.begin(), between.end());
-    EXPECT_EQ(between.size(), static_cast<std::size_t>(third - first - 1));
+    EXPECT_EQ(between.size(), expected);
     EXPECT_TRUE(std::adjacent_find(between.begin(), between.end()) == between.end());
 }
 
