@@ -1,0 +1,323 @@
+// The chat view on its web page: which hub signals reach which view, what the
+// page then holds, the page limit, the switches of the context menu, the
+// user action menu on a name and the private-chat partner.
+
+#include "ChatWidget.h"
+#include "DataIntActGlobalSignal.h"
+#include "QChatWebView.h"
+#include "RoomTestSupport.h"
+#include "ShowGlobalSignal.h"
+#include "UserRightClickMenu.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebElement>
+#include <QWebFrame>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/qt/QtWait.h"
+
+using roomtest::RoomFixture;
+
+namespace {
+
+constexpr qint64 kOther = (Q_INT64_C(1) << 33) + 7;
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class ChatWidgetTest : public RoomFixture
+{
+protected:
+    ChatWidgetTest()
+    {
+        ShowGlobalSignal::instance();
+        addUser(kOwnUserId, u("self"), 10);
+        addUser(kOther, u("other"), 20);
+        view.resize(400, 300);
+        view.show();
+    }
+    ~ChatWidgetTest() override { ShowGlobalSignal::release(); }
+
+    void addUser(qint64 id, const QString& nick, qint64 number)
+    {
+        SHOW_USER_INFO user;
+        user.m_nUserID = id;
+        user.m_strNickName = nick;
+        user.m_nLumonum = number;
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        manager().m_userInfoMap.insert(id, user);
+    }
+
+    QWebFrame* frame() { return view.WebView()->page()->mainFrame(); }
+    int blocks() { return frame()->documentElement().findAll(QStringLiteral("div")).count(); }
+    QString pageText() { return frame()->toPlainText(); }
+
+    void write(const QString& text)
+    {
+        QString html = text;
+        view.WriteHtml(html);
+    }
+
+    // The centre of an element once the page has laid it out.
+    QPoint centreOf(const QString& selector)
+    {
+        const QWebElement element = frame()->findFirstElement(selector);
+        EXPECT_TRUE(testsupport::qtWaitUntil([&] { return !element.geometry().isEmpty(); }));
+        return element.geometry().center() - frame()->scrollPosition();
+    }
+
+    void rightClick(const QPoint& pos)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view.WebView()->mapToGlobal(pos));
+        QCoreApplication::sendEvent(view.WebView(), &event);
+    }
+
+    ChatWidget view;
+};
+
+TEST_F(ChatWidgetTest, PublicViewShowsEchoesReceivedMessagesGiftsAndNotices)
+{
+    view.SetChatWidgetType(true);
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("m_ctrlWidget"))->isVisible());
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curAnchorInfo.m_nUserID = 3003;
+        manager().m_curAnchorInfo.m_strAnchorText = u("anchor");
+    }
+
+    ShowGlobalSignal::instance()->public_ChatMessage(kOwnUserId, u("{}mine"));
+    DataIntActGlobalSignal::instance()->UpDataUI_RecvPublicChatMsg(kOther,
+                                                                   u("{}<b>yours</b>"));
+    DataIntActGlobalSignal::instance()->UpDataUI_SetAmusementTaskFlower(kOther, 3003, 2);
+    ShowGlobalSignal::instance()->public_NoEnoughFlowerMessage(9);
+    DataIntActGlobalSignal::instance()->Signal_SetVedioAndAudioState(23);
+    DataIntActGlobalSignal::instance()->Signal_EmbraceUserOnMicOrder(u("adm"), u("bob"), true);
+    // Private messages belong to the other view.
+    DataIntActGlobalSignal::instance()->UpDataUI_RecvPrivateChatMsg(kOther, kOwnUserId, u("psst"));
+
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return view.MsgCount() == 6; }));
+    EXPECT_EQ(blocks(), 6);
+    const QString text = pageText();
+    EXPECT_TRUE(text.contains(u("self(10)")));
+    EXPECT_TRUE(text.contains(u("mine")));
+    // The received markup shows as text and makes no element.
+    EXPECT_TRUE(text.contains(u("<b>yours</b>")));
+    EXPECT_EQ(frame()->documentElement().findAll(QStringLiteral("b")).count(), 0);
+    const QChar nbsp(0xA0);
+    EXPECT_TRUE(text.contains(u("other") + nbsp + u("送给") + nbsp + u("anchor")));
+    EXPECT_EQ(frame()->findFirstElement(QStringLiteral("img[src=\"qrc:/ChatWidget/rf_2\"]")).isNull(),
+              false);
+    EXPECT_TRUE(text.contains(u("你还有9秒就可以获得一朵鲜花")));
+    EXPECT_TRUE(text.contains(u("上麦模式结束音频失败")));
+    EXPECT_TRUE(text.contains(u("已将[bob]抱上麦序")));
+    EXPECT_FALSE(text.contains(u("psst")));
+}
+
+TEST_F(ChatWidgetTest, SettingTheTypeTwiceConnectsOnce)
+{
+    view.SetChatWidgetType(true);
+    view.SetChatWidgetType(true);
+    ShowGlobalSignal::instance()->public_ChatMessage(kOwnUserId, u("{}once"));
+    EXPECT_EQ(view.MsgCount(), 1);
+}
+
+TEST_F(ChatWidgetTest, PrivateViewShowsPrivateMessagesAndPicksThePartner)
+{
+    view.SetChatWidgetType(false);
+    auto* bar = view.findChild<QWidget*>(QStringLiteral("m_ctrlWidget"));
+    auto* name = view.findChild<QLabel*>(QStringLiteral("m_chatUserNameLabel"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(name->text(), u("请选择私聊对象"));
+
+    ShowGlobalSignal::instance()->public_ChatMessage(kOwnUserId, u("{}public"));
+    DataIntActGlobalSignal::instance()->UpDataUI_RecvPrivateChatMsg(kOther, kOwnUserId,
+                                                                    u("hello [微笑]"));
+    ShowGlobalSignal::instance()->private_ChatMessage(kOwnUserId, kOther, u("back"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return view.MsgCount() == 2; }));
+    EXPECT_FALSE(pageText().contains(u("public")));
+    EXPECT_TRUE(pageText().contains(u("other(20)对你说")));
+    EXPECT_TRUE(pageText().contains(u("你对other(20)说")));
+    EXPECT_FALSE(frame()->findFirstElement(QStringLiteral("img[src=\"qrc:/exp/exp/10.gif\"]"))
+                     .isNull());
+
+    // Clicking the partner's name makes him the partner and switches the
+    // input to private mode.
+    QSignalSpy mode(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_setChatMode);
+    bar->hide();
+    QTest::mouseClick(view.WebView(), Qt::LeftButton, Qt::NoModifier, centreOf(QStringLiteral("a")));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return mode.count() == 1; }));
+    EXPECT_EQ(mode.at(0).at(0).toBool(), false);
+    EXPECT_EQ(name->text(), u("other"));
+    EXPECT_TRUE(bar->isVisible());
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        EXPECT_EQ(manager().m_nPriChatUserId, kOther);
+    }
+
+    // A user who is not in the room is not chosen.
+    view.linkClicked(QUrl(QStringLiteral("userid:999")));
+    EXPECT_EQ(mode.count(), 1);
+
+    view.findChild<QPushButton*>(QStringLiteral("m_closeBtn"))->click();
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_EQ(mode.count(), 2);
+    EXPECT_EQ(mode.at(1).at(0).toBool(), true);
+}
+
+TEST_F(ChatWidgetTest, PublicViewIgnoresNameClicks)
+{
+    view.SetChatWidgetType(true);
+    QSignalSpy mode(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_setChatMode);
+    view.linkClicked(QUrl(QStringLiteral("userid:8589934599")));
+    EXPECT_EQ(mode.count(), 0);
+}
+
+TEST_F(ChatWidgetTest, PageIsResetBeyondTwoHundredBlocks)
+{
+    for (int i = 0; i < 201; ++i) {
+        write(QStringLiteral("<div class=\"mt10\">%1</div>").arg(i));
+    }
+    EXPECT_EQ(blocks(), 201);
+    write(QStringLiteral("<div class=\"mt10\">last</div>"));
+    EXPECT_EQ(blocks(), 1);
+    EXPECT_EQ(pageText().trimmed(), QStringLiteral("last"));
+    EXPECT_EQ(view.MsgCount(), 202);
+
+    view.ClearHtmlContext();
+    EXPECT_EQ(view.MsgCount(), 0);
+    EXPECT_EQ(blocks(), 0);
+}
+
+TEST_F(ChatWidgetTest, RejectedMessagesAreLost)
+{
+    QChatWebView* web = view.WebView();
+    web->RejectMsgAction()->trigger();
+    EXPECT_EQ(web->RejectMsgAction()->text(), u("接收消息"));
+    write(QStringLiteral("<div>lost</div>"));
+    EXPECT_EQ(view.MsgCount(), 0);
+    web->RejectMsgAction()->trigger();
+    EXPECT_EQ(web->RejectMsgAction()->text(), u("拒收消息"));
+    write(QStringLiteral("<div>kept</div>"));
+    EXPECT_EQ(pageText().trimmed(), QStringLiteral("kept"));
+}
+
+TEST_F(ChatWidgetTest, RejectedPicturesHideEmoticonOnlyMessages)
+{
+    view.SetChatWidgetType(true);
+    view.WebView()->RejectPicAction()->trigger();
+    EXPECT_EQ(view.WebView()->RejectPicAction()->text(), u("接收图片和表情"));
+    view.PublicChatMessage(kOther, u("{}[微笑]"));
+    EXPECT_EQ(view.MsgCount(), 0);
+    view.WebView()->RejectPicAction()->trigger();
+    view.PublicChatMessage(kOther, u("{}[微笑]"));
+    EXPECT_EQ(view.MsgCount(), 1);
+}
+
+TEST_F(ChatWidgetTest, ClearingThePageKeepsTheSwitches)
+{
+    QChatWebView* web = view.WebView();
+    write(QStringLiteral("<div>x</div>"));
+    web->LockAction()->trigger();
+    web->RejectPicAction()->trigger();
+    EXPECT_EQ(web->LockAction()->text(), u("解锁"));
+    web->ClearAction()->trigger();
+    EXPECT_EQ(blocks(), 0);
+    EXPECT_TRUE(web->IsLocked());
+    EXPECT_TRUE(web->IsRejectPic());
+    EXPECT_FALSE(web->IsRejectMsg());
+    web->LockAction()->trigger();
+    EXPECT_EQ(web->LockAction()->text(), u("锁屏"));
+    EXPECT_FALSE(web->IsLocked());
+}
+
+TEST_F(ChatWidgetTest, ChatMenuHasItsActionsInOrder)
+{
+    QStringList texts;
+    for (QAction* action : view.WebView()->ChatMenu()->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{u("锁屏"), u("清屏"), u("-"), u("复制"), u("全选"), u("-"),
+                                  u("拒收消息"), u("拒收图片和表情")}));
+}
+
+TEST_F(ChatWidgetTest, RightClickOnANameOpensTheUserMenuElsewhereTheChatMenu)
+{
+    UserRightClickMenu userMenu;
+    view.SetChatWidgetType(true);
+    view.SetUserRightClickMenu(&userMenu);
+    view.PublicChatMessage(kOther, u("{}words to select"));
+    ASSERT_EQ(view.MsgCount(), 1);
+
+    rightClick(centreOf(QStringLiteral("a")));
+    EXPECT_EQ(userMenu.TargetUserId(), kOther);
+    EXPECT_TRUE(userMenu.isVisible());
+    EXPECT_FALSE(view.WebView()->ChatMenu()->isVisible());
+    userMenu.hide();
+
+    // Empty page space: the chat menu, with "复制" greyed out without a
+    // selection.
+    rightClick(QPoint(200, 280));
+    EXPECT_TRUE(view.WebView()->ChatMenu()->isVisible());
+    EXPECT_FALSE(view.WebView()->CopyAction()->isEnabled());
+    EXPECT_FALSE(userMenu.isVisible());
+    view.WebView()->ChatMenu()->hide();
+
+    view.WebView()->SelectAllAction()->trigger();
+    rightClick(QPoint(200, 280));
+    EXPECT_TRUE(view.WebView()->CopyAction()->isEnabled());
+    view.WebView()->ChatMenu()->hide();
+}
+
+TEST_F(ChatWidgetTest, ANullUserMenuKeepsTheOneSet)
+{
+    UserRightClickMenu userMenu;
+    view.SetUserRightClickMenu(&userMenu);
+    view.WebView()->SetUserRightClickMenu(nullptr);
+    EXPECT_EQ(view.WebView()->UserMenu(), &userMenu);
+}
+
+TEST_F(ChatWidgetTest, NewContentScrollsToTheEndUnlessLocked)
+{
+    for (int i = 0; i < 60; ++i) {
+        write(QStringLiteral("<div class=\"mt10\"><p>line %1</p></div>").arg(i));
+    }
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return frame()->scrollBarMaximum(Qt::Vertical) > 0 &&
+               frame()->scrollBarValue(Qt::Vertical) == frame()->scrollBarMaximum(Qt::Vertical);
+    }));
+
+    view.WebView()->LockAction()->trigger();
+    const int maximumBefore = frame()->scrollBarMaximum(Qt::Vertical);
+    for (int i = 0; i < 20; ++i) {
+        write(QStringLiteral("<div class=\"mt10\"><p>more %1</p></div>").arg(i));
+    }
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return frame()->scrollBarMaximum(Qt::Vertical) > maximumBefore; }));
+    QCoreApplication::processEvents();
+    // The position stays where it was when the view was locked.
+    EXPECT_EQ(frame()->scrollBarValue(Qt::Vertical), maximumBefore);
+    EXPECT_LT(frame()->scrollBarValue(Qt::Vertical), frame()->scrollBarMaximum(Qt::Vertical));
+}
+
+TEST_F(ChatWidgetTest, DeleteExtraChatInfoWorksOnTheTextAboveThreeHundred)
+{
+    const QString html = QStringLiteral("a<div>1</div><div>2</div>");
+    EXPECT_EQ(view.DeleteExtraChatInfo(html), html);
+    for (int i = 0; i < 301; ++i) {
+        write(QStringLiteral("<p>x</p>"));
+    }
+    EXPECT_EQ(view.DeleteExtraChatInfo(html), QStringLiteral("a<div>2</div>"));
+    EXPECT_EQ(view.MsgCount(), 300);
+}
+
+} // namespace
