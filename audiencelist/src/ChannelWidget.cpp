@@ -18,6 +18,8 @@ ChannelWidget::ChannelWidget(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), ui(std::make_unique<Ui::ChannelWidgetClass>())
 {
     ui->setupUi(this);
+    // The channel's name comes from the server: shown as text, never as markup.
+    ui->m_chnNameLabel->setTextFormat(Qt::PlainText);
     ui->m_chnPicBtn->setNorPic(kChannelPicture);
     ui->m_chnPicBtn->setEntPic(kChannelPicture);
     ui->m_chnPicBtn->setPrePic(kChannelPicture);

@@ -12,7 +12,9 @@
 #include "UserInfoItemWidget.h"
 #include "testsupport/qt/QtWait.h"
 
+#include <QMenu>
 #include <QMutexLocker>
+#include <QPushButton>
 #include <QWidget>
 
 #include <memory>
@@ -22,6 +24,12 @@ namespace audiencetest {
 
 struct UserSpec
 {
+    UserSpec(qint64 id_, int vip_ = 0, QString nick_ = QString(), qint64 number_ = 0,
+             int level_ = 0, int talk_ = 0)
+        : id(id_), vip(vip_), nick(std::move(nick_)), number(number_), level(level_), talk(talk_)
+    {
+    }
+
     qint64 id = 0;
     int vip = 0;
     QString nick;
@@ -45,6 +53,9 @@ protected:
             auto* middle = new QWidget(m_window.get());
             auto* inner = new QWidget(middle);
             m_panel = new SceneAudienceWidget(inner);
+            for (QWidget* widget : {middle, inner, static_cast<QWidget*>(m_panel)}) {
+                widget->resize(m_window->size());
+            }
         }
         return *m_panel;
     }
@@ -116,7 +127,11 @@ protected:
     }
 
     // A page of users was stored (as the data manager announces it).
-    void announcePage(int index) { DataIntActGlobalSignal::instance()->UpDataUI_GetOnlineUserInfo(index); }
+    void announcePage(int index)
+    {
+        panel();
+        DataIntActGlobalSignal::instance()->UpDataUI_GetOnlineUserInfo(index);
+    }
 
     // The user ids of a list's rows, top to bottom (row data role -1).
     static std::vector<qint64> rowIds(LumoListWidget* list)

@@ -1,0 +1,425 @@
+// The audience panel's lists: filling and ordering from the room's user
+// pages, arrivals, departures, talk-state changes, the manager list, the
+// channel header's name and count, locating a user and the panel's own
+// operations.
+
+#include "AudienceTestSupport.h"
+#include "ChannelWidget.h"
+#include "GlobalSignal.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using audiencetest::AudienceFixture;
+using audiencetest::rowContents;
+using audiencetest::UserSpec;
+using testsupport::qtWaitUntil;
+
+namespace {
+
+using Ids = std::vector<qint64>;
+
+class AudiencePanelTest : public AudienceFixture
+{
+protected:
+    // The VIP level each row carries (0 for ordinary rows).
+    std::vector<int> rowVipLevels()
+    {
+        std::vector<int> levels;
+        for (int row = 0; row < audienceList()->count(); ++row) {
+            levels.push_back(audienceList()->GetItemData(row, -2));
+        }
+        return levels;
+    }
+    bool rowMade(qint64 id)
+    {
+        SHOW_USER_INFO user;
+        manager().GetUserInfo(id, user);
+        return user.m_bRowMade;
+    }
+};
+
+TEST_F(AudiencePanelTest, PagesFillTheListVipFirstInLevelOrder)
+{
+    struct OrderCase
+    {
+        const char* name;
+        std::vector<std::vector<UserSpec>> pages; // users stored before each page
+        Ids order;
+    };
+    const OrderCase cases[] = {
+        {"ordinary users in ascending id", {{{30, 0}, {10, 0}, {20, 0}}}, {10, 20, 30}},
+        {"VIP users first, highest level first",
+         {{{5, 0}, {7, 2}, {6, 5}, {8, 3}, {4, 0}}},
+         {6, 8, 7, 4, 5}},
+        {"equal VIP levels keep their order", {{{7, 2}, {8, 2}, {9, 2}}}, {7, 8, 9}},
+        {"a later page: VIPs join the block, new users land below it",
+         {{{5, 0}, {6, 3}}, {{4, 0}, {9, 1}, {8, 4}}},
+         {8, 6, 9, 4, 5}},
+        {"negative VIP levels go below positive ones", {{{7, -1}, {8, 1}, {3, 0}}}, {8, 7, 3}},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QMutexLocker locker(&manager().m_onlineUserMutex);
+            manager().m_userInfoMap.clear();
+            manager().m_ChannelUserList.clear();
+        }
+        setLastPageSize(3);
+        for (std::size_t page = 0; page < c.pages.size(); ++page) {
+            addUsers(c.pages[page]);
+            announcePage(static_cast<int>(page));
+        }
+        EXPECT_EQ(rowIds(audienceList()), c.order);
+        EXPECT_EQ(rowDates(audienceList()), c.order) << "each row carries its id too";
+    }
+}
+
+TEST_F(AudiencePanelTest, VipRowsCarryTheirLevelAndKeepTheListColour)
+{
+    addUsers({{1, 0, QStringLiteral("plain")}, {2, 4, QStringLiteral("vip")}});
+    setLastPageSize(2);
+    announcePage(0);
+    ASSERT_EQ(rowIds(audienceList()), (Ids{2, 1}));
+    EXPECT_EQ(rowVipLevels(), (std::vector<int>{4, 0}));
+    EXPECT_FALSE(audienceList()->item(1)->data(LumoListWidget::dataRole(-2)).isValid());
+    EXPECT_EQ(rowAt(audienceList(), 0)->GetCurItemBgColor(), QColor(221, 242, 250));
+    EXPECT_EQ(rowAt(audienceList(), 1)->GetCurItemBgColor(), QColor(222, 240, 250));
+    EXPECT_EQ(rowAt(audienceList(), 1)->GetListType(), 0);
+    EXPECT_EQ(rowAt(audienceList(), 1)->contentsMargins().left(), 18);
+    EXPECT_TRUE(rowMade(1));
+    EXPECT_TRUE(rowMade(2));
+}
+
+TEST_F(AudiencePanelTest, ARecordNeverGetsASecondRow)
+{
+    addUsers({{1, 0}, {2, 3}});
+    setLastPageSize(2);
+    for (int i = 0; i < 3; ++i) {
+        announcePage(1);
+    }
+    EXPECT_EQ(rowIds(audienceList()), (Ids{2, 1}));
+    announcePage(0); // a fresh list: records already shown are not shown again
+    EXPECT_TRUE(rowIds(audienceList()).empty());
+}
+
+TEST_F(AudiencePanelTest, FullPagesAskForTheNextOneAndAShortPageEndsThePaging)
+{
+    std::vector<UserSpec> page;
+    for (int i = 0; i < 50; ++i) {
+        page.push_back({100 + i, 0});
+    }
+    addUsers(page);
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        manager().m_nOnlineUserPage = 1;
+    }
+    setLastPageSize(50);
+    const std::size_t before = callsOf("GetOnlineUserInfo").size();
+    announcePage(0);
+    EXPECT_EQ(callsOf("GetOnlineUserInfo").size(), before + 1) << "a full page asks for more";
+    EXPECT_EQ(audienceList()->count(), 50);
+
+    setLastPageSize(0); // the next page held nobody
+    announcePage(1);
+    EXPECT_EQ(callsOf("GetOnlineUserInfo").size(), before + 1);
+    QMutexLocker locker(&manager().m_onlineUserMutex);
+    EXPECT_EQ(manager().m_nOnlineUserPage, 0) << "the next request starts a fresh list";
+}
+
+TEST_F(AudiencePanelTest, AnEmptyRoomWritesTheUpdateLines)
+{
+    setLastPageSize(0);
+    announcePage(0);
+    EXPECT_EQ(audienceList()->count(), 0);
+    const QStringList lines = roomtest::messagesOf(logLines(QStringLiteral("UserInfo.txt")));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("进入更新UI"), QStringLiteral("清空用户列表"),
+                                  QStringLiteral("退出更新UI")}));
+}
+
+TEST_F(AudiencePanelTest, UsersArriveFromTheRoomServersPages)
+{
+    panel();
+    std::vector<UserInfo_s> users(3);
+    const quint64 ids[] = {31, 12, 20};
+    const std::uint32_t vips[] = {0, 0, 2};
+    for (int i = 0; i < 3; ++i) {
+        users[i] = UserInfo_s{};
+        users[i].uid = ids[i];
+        users[i].vip_level = vips[i];
+        users[i].lumoid = 9000 + ids[i];
+        roomtest::setText(users[i].calias, ("u" + std::to_string(ids[i])).c_str());
+        users[i].channel_id = kChannelId;
+    }
+    GetOnlineUserInfoResponse_s res{};
+    res.channel_id = kChannelId;
+    res.index = 0;
+    res.online_count = 3;
+    res.user_count = 3;
+    res.users = users.data();
+    deliver([&](IKoraCallBackNotify& n) { n.OnGetOnlineUserInfo(res, 1, 0, "ok"); });
+    ASSERT_TRUE(qtWaitUntil([&] { return audienceList()->count() == 3; }));
+    EXPECT_EQ(rowIds(audienceList()), (Ids{20, 12, 31}));
+    EXPECT_EQ(rowContents(rowAt(audienceList(), 1)).at(3), QStringLiteral("text:u12"));
+    auto* header = child<ChannelWidget>("m_chnWidget");
+    ASSERT_TRUE(qtWaitUntil([&] { return header->GetOnlineUserCount() == 3; }));
+}
+
+TEST_F(AudiencePanelTest, DeparturesRemoveOnlyTheirRow)
+{
+    const qint64 big = (Q_INT64_C(1) << 32) + 3; // shares its low bits with user 3
+    addUsers({{3, 0}, {big, 0}, {5, 2}});
+    setLastPageSize(3);
+    announcePage(0);
+    ASSERT_EQ(rowIds(audienceList()), (Ids{5, 3, big}));
+    DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(big);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{5, 3}));
+    DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(77); // no such row
+    EXPECT_EQ(rowIds(audienceList()), (Ids{5, 3}));
+    DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(5);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{3}));
+}
+
+TEST_F(AudiencePanelTest, TalkStateChangesRebuildTheRow)
+{
+    addUsers({{3, 0}, {4, 0}, {6, 2}});
+    setLastPageSize(3);
+    announcePage(0);
+    const std::size_t requests = callsOf("GetOnlineUserInfo").size();
+
+    panel().ModifyUserStatusLamp(4, state_forbid_input);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{6, 4, 3})) << "the rebuilt row comes below the VIPs";
+    EXPECT_EQ(rowContents(rowAt(audienceList(), 1)).front(),
+              UserInfoItemWidget::GetTalkStateIcon(state_forbid_input));
+    EXPECT_EQ(callsOf("GetOnlineUserInfo").size(), requests) << "no further page";
+
+    panel().ModifyUserStatusLamp(6, state_up_mic);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{6, 4, 3}));
+    EXPECT_EQ(rowContents(rowAt(audienceList(), 0)).front(),
+              UserInfoItemWidget::GetTalkStateIcon(state_up_mic));
+
+    // A user the room no longer holds loses the row and gets none back.
+    removeUser(3);
+    panel().ModifyUserStatusLamp(3, state_up_mic);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{6, 4}));
+}
+
+TEST_F(AudiencePanelTest, ALightChangeRepaintsOnlyTheTalkPicture)
+{
+    addUsers({{3, 0, QStringLiteral("three"), 0, 0, state_null}});
+    setLastPageSize(1);
+    announcePage(0);
+    QWidget* label = rowAt(audienceList(), 0)->GetLabel(0);
+    EXPECT_EQ(label->size(), QSize(16, 16)); // the test picture of state 0
+
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        manager().m_userInfoMap[3].m_nTalkType = state_forbid_speed;
+    }
+    DataIntActGlobalSignal::instance()->ChangeUserInfo(3);
+    EXPECT_EQ(rowAt(audienceList(), 0)->GetLabel(0), label) << "same row, same label";
+    EXPECT_EQ(label->size(), QSize(14, 18));
+    EXPECT_EQ(label->property(UserInfoItemWidget::kPictureProperty).toString(),
+              UserInfoItemWidget::GetTalkStateIcon(state_forbid_speed));
+
+    // Id 0, a user without a row, and a row whose user the room no longer
+    // holds (the default record's state).
+    DataIntActGlobalSignal::instance()->ChangeUserInfo(0);
+    DataIntActGlobalSignal::instance()->ChangeUserInfo(99);
+    EXPECT_EQ(label->size(), QSize(14, 18));
+    removeUser(3);
+    DataIntActGlobalSignal::instance()->ChangeUserInfo(3);
+    EXPECT_EQ(label->size(), QSize(16, 16));
+}
+
+TEST_F(AudiencePanelTest, TheManagerListIsRebuiltWhole)
+{
+    panel();
+    auto setManagers = [&](const std::vector<UserSpec>& specs) {
+        QMutexLocker locker(&manager().m_managerMutex);
+        manager().m_managerList.clear();
+        for (const UserSpec& spec : specs) {
+            manager().m_managerList.append(record(spec));
+        }
+    };
+    setManagers({{8, 0, QStringLiteral("eight"), 0, 5}, {2, 0, QStringLiteral("two"), 0, 3}});
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelManager();
+    ASSERT_EQ(managerList()->count(), 2);
+    EXPECT_EQ(rowDates(managerList()), (Ids{8, 2}));
+    EXPECT_EQ(rowContents(rowAt(managerList(), 0)),
+              (std::vector<QString>{UserInfoItemWidget::GetTalkStateIcon(0),
+                                    UserInfoItemWidget::GetVestIcon(5, 1),
+                                    QStringLiteral("text:eight")}));
+    EXPECT_EQ(rowAt(managerList(), 0)->GetListType(), 1);
+    EXPECT_FALSE(managerList()->item(0)->data(LumoListWidget::dataRole(-1)).isValid());
+
+    setManagers({{4, 0, QStringLiteral("four"), 0, 6}});
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelManager();
+    EXPECT_EQ(rowDates(managerList()), (Ids{4}));
+}
+
+TEST_F(AudiencePanelTest, TheAdminButtonTogglesTheManagerList)
+{
+    panel();
+    {
+        QMutexLocker locker(&manager().m_managerMutex);
+        manager().m_managerList.append(record({8, 0, QStringLiteral("m")}));
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelManager();
+    QSignalSpy spy(&panel(), &SceneAudienceWidget::clickedAdminBut);
+    auto* button = child<QPushButton>("m_adminBtn");
+    EXPECT_TRUE(managerList()->isHidden());
+    button->click();
+    EXPECT_FALSE(managerList()->isHidden());
+    button->click();
+    EXPECT_TRUE(managerList()->isHidden());
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0), (QVariantList{1, true}));
+    EXPECT_EQ(spy.at(1), (QVariantList{1, false}));
+}
+
+TEST_F(AudiencePanelTest, TheChannelHeaderFollowsItsChannelAndTheCount)
+{
+    auto* header = child<ChannelWidget>("m_chnWidget");
+    auto* name = header->findChild<QLabel*>(QStringLiteral("m_chnNameLabel"));
+    auto* count = header->findChild<QLabel*>(QStringLiteral("m_chnProNumLabel"));
+    EXPECT_EQ(count->text(), QStringLiteral("(0)"));
+    EXPECT_TRUE(name->text().isEmpty());
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curChannelInfo.m_strChannelName = QStringLiteral("<b>房间</b>");
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo(static_cast<int>(kChannelId) + 1);
+    EXPECT_TRUE(header->GetChannelName().isEmpty()) << "another channel";
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo(static_cast<int>(kChannelId));
+    EXPECT_EQ(header->GetChannelName(), QStringLiteral("<b>房间</b>"));
+
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        manager().m_nOnlineUserCount = 1234;
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_OnlineUserCount();
+    window().show();
+    ASSERT_TRUE(qtWaitUntil([&] { return count->text() == QStringLiteral("(1234)"); }));
+    EXPECT_EQ(name->text(), QStringLiteral("<b>房间</b>"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText) << "the name is never read as markup";
+}
+
+TEST_F(AudiencePanelTest, ANarrowerHeaderShrinksTheNameLabel)
+{
+    auto* header = child<ChannelWidget>("m_chnWidget");
+    auto* name = header->findChild<QLabel*>(QStringLiteral("m_chnNameLabel"));
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    header->repaint();
+    const int minimum = name->minimumWidth();
+    const int width = header->width();
+    header->setFixedWidth(width - 30);
+    ASSERT_TRUE(qtWaitUntil([&] { return header->width() == width - 30; }));
+    header->repaint();
+    EXPECT_EQ(name->minimumWidth(), minimum - 30);
+}
+
+TEST_F(AudiencePanelTest, LocatingAUserSelectsItsRow)
+{
+    std::vector<UserSpec> users;
+    for (int i = 1; i <= 40; ++i) {
+        users.push_back({i, 0});
+    }
+    users.push_back({kOwnUserId, 0});
+    addUsers(users);
+    setLastPageSize(41);
+    announcePage(0);
+    window().show();
+
+    child<QPushButton>("m_actPosBtn")->click();
+    const int ownRow = audienceList()->GetItemRowFromData(kOwnUserId);
+    EXPECT_EQ(audienceList()->SelectedRow(), ownRow);
+
+    // A user without a row changes no selection but still empties and
+    // closes the search box.
+    child<QPushButton>("m_searchBtn")->click();
+    auto* edit = child<QLineEdit>("m_seaTextEdit");
+    edit->setText(QStringLiteral("x"));
+    removeUser(kOwnUserId);
+    DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(kOwnUserId);
+    panel().ActiveUserPos();
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_TRUE(edit->isHidden());
+}
+
+TEST_F(AudiencePanelTest, RowsAskTheHostForTheUserCardAndReportTheEnteredRow)
+{
+    QSignalSpy shown(GlobalSignal::instance(), &GlobalSignal::sigShowUserCardInfo);
+    QSignalSpy hidden(GlobalSignal::instance(), &GlobalSignal::sigHideUserCardInfo);
+    addUsers({{3, 0}});
+    setLastPageSize(1);
+    announcePage(0);
+    emit audienceList()->ShowUserInfoCard(3, true);
+    emit audienceList()->ShowUserInfoCard(3, false);
+    ASSERT_TRUE(qtWaitUntil([&] { return shown.count() == 1 && hidden.count() == 1; }));
+    EXPECT_EQ(shown.at(0).at(0).toLongLong(), 3);
+    EXPECT_TRUE(shown.at(0).at(2).toBool());
+
+    emit audienceList()->ItemDataValue(3);
+    EXPECT_EQ(manager().m_nSelEnterUserId, 3);
+}
+
+TEST_F(AudiencePanelTest, RowsGetTheUserMenuGivenBeforeTheyAreMade)
+{
+    QMenu menu;
+    addUsers({{3, 0}});
+    setLastPageSize(1);
+    announcePage(0);
+    panel().SetUserRightClickMenu(&menu);
+    addUsers({{4, 0}});
+    announcePage(1);
+    EXPECT_EQ(rowAt(audienceList(), audienceList()->GetItemRowFromData(3))->GetItemMenu(), nullptr);
+    EXPECT_EQ(rowAt(audienceList(), audienceList()->GetItemRowFromData(4))->GetItemMenu(), &menu);
+}
+
+TEST_F(AudiencePanelTest, BackgroundColourAndStyleSheet)
+{
+    EXPECT_EQ(panel().GetBgColor(), QColor(250, 250, 250, 255));
+    panel().SetBgColor(QColor(1, 2, 3));
+    panel().SetBgColor(QColor());
+    EXPECT_EQ(panel().GetBgColor(), QColor(1, 2, 3)) << "an invalid colour is ignored";
+
+    EXPECT_TRUE(panel().styleSheet().contains(QStringLiteral("m_chnProNumLabel")))
+        << "the built-in sheet is applied at construction";
+    const QString before = panel().styleSheet();
+    panel().SetStyleSheet(QStringLiteral("no/such/file.qss"));
+    EXPECT_EQ(panel().styleSheet(), before);
+
+    QTemporaryFile file(QDir::currentPath() + QStringLiteral("/XXXXXX.qss"));
+    ASSERT_TRUE(file.open());
+    file.write("QLabel#m_titleLabel{color:#123456;}");
+    file.close();
+    panel().SetStyleSheet(file.fileName());
+    EXPECT_EQ(panel().styleSheet(), QStringLiteral("QLabel#m_titleLabel{color:#123456;}"));
+    EXPECT_EQ(panel().GetHeadWidget()->styleSheet(), panel().styleSheet());
+}
+
+TEST_F(AudiencePanelTest, InitUiEmptiesThePanel)
+{
+    addUsers({{3, 0}, {4, 5}});
+    setLastPageSize(2);
+    announcePage(0);
+    child<QPushButton>("m_adminBtn")->click();
+    panel().InitUI();
+    EXPECT_EQ(audienceList()->count(), 0);
+    EXPECT_TRUE(managerList()->isHidden());
+    EXPECT_TRUE(child<QLineEdit>("m_seaTextEdit")->isHidden());
+    EXPECT_TRUE(panel().GetSerFilterUserListWidget()->isHidden());
+    EXPECT_EQ(panel().GetSerFilterUserListWidget()->parentWidget(), &window())
+        << "the popup lies under the third ancestor";
+    EXPECT_EQ(panel().GetUserListWidget()->objectName(), QStringLiteral("m_scenListWidget"));
+    EXPECT_EQ(panel().GetAdminListWidget(), managerList());
+}
+
+} // namespace
