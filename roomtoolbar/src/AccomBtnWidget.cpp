@@ -66,15 +66,23 @@ bool AccomBtnWidget::IsMenuBtnShown() const
 
 void AccomBtnWidget::mousePressEvent(QMouseEvent* event)
 {
+    // The content moves one pixel right and down while held. The margins
+    // before the press are kept and put back at the release, so that a
+    // margin that cannot shrink below 0 does not make the content creep.
     const QMargins m = contentsMargins();
-    setContentsMargins(m.left() + 1, m.top() + 1, m.right() - 1, m.bottom() - 1);
+    if (!m_marginsBeforePress) {
+        m_marginsBeforePress = m;
+        setContentsMargins(m.left() + 1, m.top() + 1, m.right() - 1, m.bottom() - 1);
+    }
     QWidget::mousePressEvent(event);
 }
 
 void AccomBtnWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QMargins m = contentsMargins();
-    setContentsMargins(m.left() - 1, m.top() - 1, m.right() + 1, m.bottom() + 1);
+    if (m_marginsBeforePress) {
+        setContentsMargins(*m_marginsBeforePress);
+        m_marginsBeforePress.reset();
+    }
     emit clicked();
     QWidget::mouseReleaseEvent(event);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class AccomBtnWidgetClass;
@@ -51,4 +53,6 @@ private:
     bool m_bHover = false;
     QColor m_normalColor;
     QColor m_hoverColor;
+    // The margins before the press; restored at the release.
+    std::optional<QMargins> m_marginsBeforePress;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
+
+#include <optional>
 
 // The tool bar's talk-mode indicator: a plain container of a picture and a
 // text that looks raised while hovered, pressed while held, and emits
@@ -22,4 +25,8 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The margins before the press; restored at the release.
+    std::optional<QMargins> m_marginsBeforePress;
 };

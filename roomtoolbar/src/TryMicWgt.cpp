@@ -2,6 +2,7 @@
 
 #include "ui_TryMicWgt.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,22 @@ namespace {
 constexpr int kCornerRadius = 5;
 constexpr int kTitleHeight = 33;
 constexpr int kDoneButtonWidth = 60;
+
+const char* const kLevelBarPicture = ":/label/pic_voice_nor";
+
+// One look for both level bars. The background picture comes from the
+// host's resources; without it the sheet leaves it out, since the style
+// engine would complain about the missing picture at every repaint.
+QString levelBarStyle()
+{
+    QString style = QStringLiteral(
+        "QProgressBar{border: none; border-radius: 0px;%1}"
+        "QProgressBar::chunk{background-color: #73CDFE; width: 5px; margin: 0.5px;}");
+    const QString picture = QString::fromLatin1(kLevelBarPicture);
+    return style.arg(QFile::exists(picture)
+                         ? QStringLiteral(" background-image:url(%1);").arg(picture)
+                         : QString());
+}
 
 } // namespace
 
@@ -27,6 +44,9 @@ TryMicWgt::TryMicWgt(QWidget* parent)
     ui->pBtn_Close->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
                                QStringLiteral("_pressed"), QStringLiteral("PNG"));
     setWindowIcon(QIcon(QStringLiteral(":/trayPic/icon_Lumo1")));
+    const QString barStyle = levelBarStyle();
+    ui->progressBar->setStyleSheet(barStyle);
+    ui->progressBar_2->setStyleSheet(barStyle);
     connect(ui->pBtn_Listen, &QPushButton::clicked, this, &TryMicWgt::slot_OK_clicked);
     connect(ui->pBtn_notListen, &QPushButton::clicked, this, &TryMicWgt::slot_Cancel_clicked);
 }
