@@ -6,8 +6,7 @@
 #include <QPainter>
 
 AccomBtnWidget::AccomBtnWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::AccomBtnWidgetClass>())
+    : QWidget(parent, flags), ui(std::make_unique<Ui::AccomBtnWidgetClass>())
 {
     ui->setupUi(this);
     // A child widget: the frameless flag alone keeps it inside its parent.
@@ -113,15 +112,15 @@ void AccomBtnWidget::paintEvent(QPaintEvent* event)
         area.setWidth(area.width() + 1);
         area.setHeight(area.height() + 1);
         if (m_bNormal) {
-            painter.setPen(QPen(QBrush(m_normalColor), 4.0, Qt::SolidLine, Qt::SquareCap,
-                                Qt::BevelJoin));
+            painter.setPen(
+                QPen(QBrush(m_normalColor), 4.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter.drawRect(area);
             painter.setBrush(QBrush(m_normalColor));
             painter.drawRoundedRect(area, 10, 10, Qt::RelativeSize);
         }
         if (m_bHover) {
-            painter.setPen(QPen(QBrush(m_normalColor), 4.0, Qt::SolidLine, Qt::SquareCap,
-                                Qt::BevelJoin));
+            painter.setPen(
+                QPen(QBrush(m_normalColor), 4.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter.drawRect(area);
             QRect outer = area;
             outer.setLeft(outer.left() - 2);

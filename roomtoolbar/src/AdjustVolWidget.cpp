@@ -19,8 +19,7 @@ constexpr int kMicStart = 21000;
 } // namespace
 
 AdjustVolWidget::AdjustVolWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::AdjustVolWidgetClass>())
+    : QWidget(parent, flags), ui(std::make_unique<Ui::AdjustVolWidgetClass>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
@@ -35,7 +34,8 @@ AdjustVolWidget::AdjustVolWidget(QWidget* parent, Qt::WindowFlags flags)
             &AdjustVolWidget::slot_sliderPressed);
     connect(ui->m_verticalSlider, &QSlider::actionTriggered, this,
             &AdjustVolWidget::slot_actionTriggered);
-    connect(ui->m_verticalSlider, &QSlider::valueChanged, this, &AdjustVolWidget::slot_valueChanged);
+    connect(ui->m_verticalSlider, &QSlider::valueChanged, this,
+            &AdjustVolWidget::slot_valueChanged);
 }
 
 AdjustVolWidget::~AdjustVolWidget() = default;

@@ -2,10 +2,7 @@
 
 #include "DataIntActGlobalSignal.h"
 
-AdvancesLabel::AdvancesLabel(QWidget* parent)
-    : QLabel(parent)
-{
-}
+AdvancesLabel::AdvancesLabel(QWidget* parent) : QLabel(parent) {}
 
 AdvancesLabel::~AdvancesLabel() = default;
 

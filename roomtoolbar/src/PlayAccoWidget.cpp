@@ -20,9 +20,8 @@ QString askForAccompanimentFile(QWidget* parent)
 } // namespace
 
 PlayAccoWidget::PlayAccoWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::PlayAccoWidgetClass>())
-    , m_fileChooser(&askForAccompanimentFile)
+    : QWidget(parent, flags), ui(std::make_unique<Ui::PlayAccoWidgetClass>()),
+      m_fileChooser(&askForAccompanimentFile)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);

@@ -63,8 +63,7 @@ void setPopupButtonPictures(AdjustVolWidget* popup, const char* picture)
 } // namespace
 
 ShowToolBarWidget::ShowToolBarWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::ShowToolBarWidgetClass>())
+    : QWidget(parent, flags), ui(std::make_unique<Ui::ShowToolBarWidgetClass>())
 {
     ui->setupUi(this);
     // The bar stays a child widget of its parent.

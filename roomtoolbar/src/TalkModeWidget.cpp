@@ -18,10 +18,7 @@ const char* const kReleasedSheet =
 
 } // namespace
 
-TalkModeWidget::TalkModeWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-{
-}
+TalkModeWidget::TalkModeWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
 TalkModeWidget::~TalkModeWidget() = default;
 

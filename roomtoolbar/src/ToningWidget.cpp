@@ -14,8 +14,7 @@
 #include <QStyleOption>
 
 ToningWidget::ToningWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::ToningWidgetClass>())
+    : QWidget(parent, flags), ui(std::make_unique<Ui::ToningWidgetClass>())
 {
     ui->setupUi(this);
     // Nothing fills the device list, so its row stays hidden.
@@ -25,26 +24,23 @@ ToningWidget::ToningWidget(QWidget* parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_TranslucentBackground);
 
     connect(ui->m_micTextBtn, &QPushButton::clicked, this, &ToningWidget::TestMicClick);
-    connect(ui->comboBox, &QComboBox::textActivated, this,
-            &ToningWidget::slot_currentIndexChanged);
+    connect(ui->comboBox, &QComboBox::textActivated, this, &ToningWidget::slot_currentIndexChanged);
     m_pTryMicWgt = nullptr;
 
-    for (QAbstractButton* radio :
-         {static_cast<QAbstractButton*>(ui->m_keyTalkRioBtn),
-          static_cast<QAbstractButton*>(ui->m_mouseTalkRioBtn),
-          static_cast<QAbstractButton*>(ui->m_freeTalkRioBtn)}) {
+    for (QAbstractButton* radio : {static_cast<QAbstractButton*>(ui->m_keyTalkRioBtn),
+                                   static_cast<QAbstractButton*>(ui->m_mouseTalkRioBtn),
+                                   static_cast<QAbstractButton*>(ui->m_freeTalkRioBtn)}) {
         connect(radio, &QAbstractButton::clicked, this, &ToningWidget::RadioChange);
     }
     connect(ui->m_mouselineEdit, &LumoLineEditEx::LineEditMousePressEvent, this,
             &ToningWidget::mousePressEvent);
     connect(ui->m_keylineEdit, &LumoLineEditEx::LineEditKeyPressEvent, this,
             &ToningWidget::keyPressEvent);
-    for (QAbstractButton* box :
-         {static_cast<QAbstractButton*>(ui->m_ecCallChkBox),
-          static_cast<QAbstractButton*>(ui->m_chgSoundChkBox),
-          static_cast<QAbstractButton*>(ui->m_noiceRedChkBox),
-          static_cast<QAbstractButton*>(ui->m_enforceChkBox),
-          static_cast<QAbstractButton*>(ui->m_soundMixChkBox)}) {
+    for (QAbstractButton* box : {static_cast<QAbstractButton*>(ui->m_ecCallChkBox),
+                                 static_cast<QAbstractButton*>(ui->m_chgSoundChkBox),
+                                 static_cast<QAbstractButton*>(ui->m_noiceRedChkBox),
+                                 static_cast<QAbstractButton*>(ui->m_enforceChkBox),
+                                 static_cast<QAbstractButton*>(ui->m_soundMixChkBox)}) {
         connect(box, &QAbstractButton::clicked, this, &ToningWidget::checkChange);
     }
 
@@ -135,8 +131,8 @@ void ToningWidget::keyPressEvent(QKeyEvent* event)
     if (!event || m_curTalkModeBtn != ui->m_keyTalkRioBtn || sender() != ui->m_keylineEdit) {
         return;
     }
-    const QString name = roomtoolbar::detail::keyDisplayName(
-        event->key(), event->nativeScanCode(), event->modifiers());
+    const QString name = roomtoolbar::detail::keyDisplayName(event->key(), event->nativeScanCode(),
+                                                             event->modifiers());
     if (!name.isEmpty()) {
         ui->m_keylineEdit->setText(
             QCoreApplication::translate("ToningWidget", name.toUtf8().constData()));

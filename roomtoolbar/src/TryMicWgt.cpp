@@ -33,9 +33,7 @@ QString levelBarStyle()
 } // namespace
 
 TryMicWgt::TryMicWgt(QWidget* parent)
-    : QWidget(parent)
-    , m_topColor(183, 96, 142)
-    , ui(std::make_unique<Ui::TryMicWgt>())
+    : QWidget(parent), m_topColor(183, 96, 142), ui(std::make_unique<Ui::TryMicWgt>())
 {
     setWindowFlags(Qt::FramelessWindowHint);
     ui->setupUi(this);

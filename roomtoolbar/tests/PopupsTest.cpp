@@ -305,9 +305,9 @@ TEST_P(TryMicWgtTest, AnswersWalkThePages)
     const WizardCase& c = GetParam();
     m_wizard.show();
     for (Answer answer : c.answers) {
-        QTest::mouseClick(child<QPushButton>(answer == Answer::Heard ? "pBtn_Listen"
-                                                                     : "pBtn_notListen"),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            child<QPushButton>(answer == Answer::Heard ? "pBtn_Listen" : "pBtn_notListen"),
+            Qt::LeftButton);
     }
     EXPECT_EQ(m_wizard.CurrentPage(), c.page);
     EXPECT_EQ(m_wizard.isVisible(), !c.closed);
@@ -332,15 +332,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WizardCase{"opened", {}, TryMicWgt::FirstTest, false, true, true, 0},
         WizardCase{"heard_at_once", {Answer::Heard}, TryMicWgt::Success, false, true, false, 60},
-        WizardCase{"heard_then_done", {Answer::Heard, Answer::Heard}, TryMicWgt::Success, true,
-                   true, false, 60},
+        WizardCase{"heard_then_done",
+                   {Answer::Heard, Answer::Heard},
+                   TryMicWgt::Success,
+                   true,
+                   true,
+                   false,
+                   60},
         WizardCase{"second_try", {Answer::NotHeard}, TryMicWgt::SecondTest, false, true, true, 0},
-        WizardCase{"heard_on_second_try", {Answer::NotHeard, Answer::Heard}, TryMicWgt::Success,
-                   false, true, false, 60},
-        WizardCase{"failed", {Answer::NotHeard, Answer::NotHeard}, TryMicWgt::Failure, false,
-                   false, true, 60},
-        WizardCase{"failed_then_done", {Answer::NotHeard, Answer::NotHeard, Answer::NotHeard},
-                   TryMicWgt::Failure, true, false, true, 60}),
+        WizardCase{"heard_on_second_try",
+                   {Answer::NotHeard, Answer::Heard},
+                   TryMicWgt::Success,
+                   false,
+                   true,
+                   false,
+                   60},
+        WizardCase{"failed",
+                   {Answer::NotHeard, Answer::NotHeard},
+                   TryMicWgt::Failure,
+                   false,
+                   false,
+                   true,
+                   60},
+        WizardCase{"failed_then_done",
+                   {Answer::NotHeard, Answer::NotHeard, Answer::NotHeard},
+                   TryMicWgt::Failure,
+                   true,
+                   false,
+                   true,
+                   60}),
     [](const ::testing::TestParamInfo<WizardCase>& info) { return std::string(info.param.name); });
 
 TEST(TryMicWgtFormTest, ClosingKeepsThePageAndTheReportBoxDoesNothing)

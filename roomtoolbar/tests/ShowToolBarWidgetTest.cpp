@@ -10,6 +10,7 @@
 #include "ToolBarTestSupport.h"
 #include "TryMicWgt.h"
 #include "UserHeadPicLabel.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -18,8 +19,6 @@
 #include <QTextCodec>
 
 #include <thread>
-
-#include "testsupport/qt/QtWait.h"
 
 namespace {
 
@@ -45,7 +44,10 @@ protected:
         m_bar = std::make_unique<ShowToolBarWidget>();
         m_bar->resize(985, 43);
     }
-    QLabel* talkText() const { return m_bar->findChild<QLabel*>(QStringLiteral("m_talkTextLabel")); }
+    QLabel* talkText() const
+    {
+        return m_bar->findChild<QLabel*>(QStringLiteral("m_talkTextLabel"));
+    }
     LumoPushButtonEx* button(const char* name) const
     {
         return m_bar->findChild<LumoPushButtonEx*>(QString::fromLatin1(name));
@@ -190,9 +192,9 @@ TEST_P(TalkModeTest, EventsGiveTheTalkModeItsDisplayAndTheSendingCommands)
     }
     EXPECT_EQ(m_bar->TalkModeValue(), c.talkMode);
     EXPECT_EQ(talkText()->text(), QString::fromUtf8(c.text));
-    EXPECT_EQ(talkText()->styleSheet(),
-              c.red ? QStringLiteral("font: 12px \"宋体\"; color:#ff0000")
-                    : QStringLiteral("font: 12px \"宋体\"; color:#5f636e"));
+    EXPECT_EQ(talkText()->styleSheet(), c.red
+                                            ? QStringLiteral("font: 12px \"宋体\"; color:#ff0000")
+                                            : QStringLiteral("font: 12px \"宋体\"; color:#5f636e"));
     EXPECT_EQ(sendingCommands(), c.sending);
     // The room panel's handlers passed the commands on to the engine: its
     // group chat sends exactly when the last command was StartAudio.
@@ -202,46 +204,134 @@ TEST_P(TalkModeTest, EventsGiveTheTalkModeItsDisplayAndTheSendingCommands)
 
 const std::vector<TalkCase> kTalkCases = {
     {"nothing_happened", 0, {}, 0, "按住F2说话", false, {}},
-    {"click_starts_free_speech", 0, {{Event::ClickIndicator}}, 1, "自由发言", false, {"StartAudio"}},
-    {"second_click_ends_free_speech", 0, {{Event::ClickIndicator}, {Event::ClickIndicator}}, 0,
-     "按住F2说话", false, {"StartAudio", "StopAudio"}},
-    {"chairman_room_bars_a_user", 0, {{Event::MicStateAnswer, 1}}, 2, "当前模式不能说话", true, {}},
-    {"click_while_barred_stops", 0, {{Event::MicStateAnswer, 2}, {Event::ClickIndicator}}, 2,
-     "当前模式不能说话", true, {"StopAudio"}},
-    {"manager_in_chairman_room_may_talk", 4, {{Event::MicStateAnswer, 1}, {Event::ClickIndicator}},
-     1, "自由发言", false, {"StartAudio"}},
-    {"mode_switch_ends_free_speech_of_a_user", 0,
-     {{Event::ClickIndicator}, {Event::ModeSwitch, 1}}, 2, "当前模式不能说话", true,
-     {"StartAudio", "StopAudio"}},
-    {"mode_switch_ends_free_speech_of_a_manager", 5,
-     {{Event::ClickIndicator}, {Event::ModeSwitch, 2}}, 0, "按住F2说话", false,
-     {"StartAudio", "StopAudio"}},
-    {"same_mode_changes_nothing", 0, {{Event::ClickIndicator}, {Event::ModeSwitch, 0}}, 1,
-     "自由发言", false, {"StartAudio"}},
-    {"f2_down_talks", 0, {{Event::F2Down}}, 0, "松开结束说话", false, {"StartAudio"}},
-    {"f2_up_stops", 0, {{Event::F2Down}, {Event::F2Up}}, 0, "按住F2说话", false,
-     {"StartAudio", "StopAudio"}},
-    {"f2_repeat_posts_again", 0, {{Event::F2Down}, {Event::F2Down}}, 0, "松开结束说话", false,
-     {"StartAudio", "StartAudio"}},
-    {"f2_in_free_speech_is_ignored", 0,
-     {{Event::ClickIndicator}, {Event::F2Down}, {Event::F2Up}}, 1, "自由发言", false,
+    {"click_starts_free_speech",
+     0,
+     {{Event::ClickIndicator}},
+     1,
+     "自由发言",
+     false,
      {"StartAudio"}},
-    {"f2_while_barred_is_ignored", 0, {{Event::MicStateAnswer, 1}, {Event::F2Down}}, 2,
-     "当前模式不能说话", true, {}},
-    {"held_f2_ends_when_the_room_bars_the_user", 0, {{Event::F2Down}, {Event::ModeSwitch, 1}}, 2,
-     "当前模式不能说话", true, {"StartAudio", "StopAudio"}},
-    {"managers_change_ends_free_speech", 0, {{Event::ClickIndicator}, {Event::ManagersChanged}},
-     0, "按住F2说话", false, {"StartAudio", "StopAudio"}},
-    {"leaving_the_mic_stops_and_derives", 0, {{Event::ClickIndicator}, {Event::LeftMic}}, 0,
-     "按住F2说话", false, {"StartAudio", "StopAudio"}},
-    {"going_up_unbars_a_user", 0, {{Event::MicStateAnswer, 2}, {Event::WentUpMic}}, 0,
-     "按住F2说话", false, {}},
-    {"going_up_keeps_a_managers_free_speech", 4, {{Event::ClickIndicator}, {Event::WentUpMic}},
-     1, "自由发言", false, {"StartAudio"}},
-    {"device_change_ends_free_speech", 0, {{Event::ClickIndicator}, {Event::DeviceChange}}, 0,
-     "按住F2说话", false, {"StartAudio", "StopAudio"}},
-    {"device_change_while_barred_stops", 0, {{Event::MicStateAnswer, 1}, {Event::DeviceChange}},
-     2, "当前模式不能说话", true, {"StopAudio"}},
+    {"second_click_ends_free_speech",
+     0,
+     {{Event::ClickIndicator}, {Event::ClickIndicator}},
+     0,
+     "按住F2说话",
+     false,
+     {"StartAudio", "StopAudio"}},
+    {"chairman_room_bars_a_user", 0, {{Event::MicStateAnswer, 1}}, 2, "当前模式不能说话", true, {}},
+    {"click_while_barred_stops",
+     0,
+     {{Event::MicStateAnswer, 2}, {Event::ClickIndicator}},
+     2,
+     "当前模式不能说话",
+     true,
+     {"StopAudio"}},
+    {"manager_in_chairman_room_may_talk",
+     4,
+     {{Event::MicStateAnswer, 1}, {Event::ClickIndicator}},
+     1,
+     "自由发言",
+     false,
+     {"StartAudio"}},
+    {"mode_switch_ends_free_speech_of_a_user",
+     0,
+     {{Event::ClickIndicator}, {Event::ModeSwitch, 1}},
+     2,
+     "当前模式不能说话",
+     true,
+     {"StartAudio", "StopAudio"}},
+    {"mode_switch_ends_free_speech_of_a_manager",
+     5,
+     {{Event::ClickIndicator}, {Event::ModeSwitch, 2}},
+     0,
+     "按住F2说话",
+     false,
+     {"StartAudio", "StopAudio"}},
+    {"same_mode_changes_nothing",
+     0,
+     {{Event::ClickIndicator}, {Event::ModeSwitch, 0}},
+     1,
+     "自由发言",
+     false,
+     {"StartAudio"}},
+    {"f2_down_talks", 0, {{Event::F2Down}}, 0, "松开结束说话", false, {"StartAudio"}},
+    {"f2_up_stops",
+     0,
+     {{Event::F2Down}, {Event::F2Up}},
+     0,
+     "按住F2说话",
+     false,
+     {"StartAudio", "StopAudio"}},
+    {"f2_repeat_posts_again",
+     0,
+     {{Event::F2Down}, {Event::F2Down}},
+     0,
+     "松开结束说话",
+     false,
+     {"StartAudio", "StartAudio"}},
+    {"f2_in_free_speech_is_ignored",
+     0,
+     {{Event::ClickIndicator}, {Event::F2Down}, {Event::F2Up}},
+     1,
+     "自由发言",
+     false,
+     {"StartAudio"}},
+    {"f2_while_barred_is_ignored",
+     0,
+     {{Event::MicStateAnswer, 1}, {Event::F2Down}},
+     2,
+     "当前模式不能说话",
+     true,
+     {}},
+    {"held_f2_ends_when_the_room_bars_the_user",
+     0,
+     {{Event::F2Down}, {Event::ModeSwitch, 1}},
+     2,
+     "当前模式不能说话",
+     true,
+     {"StartAudio", "StopAudio"}},
+    {"managers_change_ends_free_speech",
+     0,
+     {{Event::ClickIndicator}, {Event::ManagersChanged}},
+     0,
+     "按住F2说话",
+     false,
+     {"StartAudio", "StopAudio"}},
+    {"leaving_the_mic_stops_and_derives",
+     0,
+     {{Event::ClickIndicator}, {Event::LeftMic}},
+     0,
+     "按住F2说话",
+     false,
+     {"StartAudio", "StopAudio"}},
+    {"going_up_unbars_a_user",
+     0,
+     {{Event::MicStateAnswer, 2}, {Event::WentUpMic}},
+     0,
+     "按住F2说话",
+     false,
+     {}},
+    {"going_up_keeps_a_managers_free_speech",
+     4,
+     {{Event::ClickIndicator}, {Event::WentUpMic}},
+     1,
+     "自由发言",
+     false,
+     {"StartAudio"}},
+    {"device_change_ends_free_speech",
+     0,
+     {{Event::ClickIndicator}, {Event::DeviceChange}},
+     0,
+     "按住F2说话",
+     false,
+     {"StartAudio", "StopAudio"}},
+    {"device_change_while_barred_stops",
+     0,
+     {{Event::MicStateAnswer, 1}, {Event::DeviceChange}},
+     2,
+     "当前模式不能说话",
+     true,
+     {"StopAudio"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TalkModeTest, ::testing::ValuesIn(kTalkCases),
@@ -351,16 +441,18 @@ TEST_P(SpeakerMicButtonTest, TurningOffMutesAndTurningOnRestoresTheSliderVolume)
     EXPECT_TRUE(sendingCommands().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, SpeakerMicButtonTest,
-    ::testing::Values(
-        ButtonCase{"speaker", "m_soundBtn", false, "SetPlayVol",
-                   ":/ShowToolBarWidget/but_notaudio_push", ":/ShowToolBarWidget/but_audio_push",
-                   "打开扬声器", "关闭扬声器", 55},
-        ButtonCase{"microphone", "m_micBtn", true, "SetHostVol",
-                   ":/ShowToolBarWidget/but_notmix_push", ":/ShowToolBarWidget/but_mic_push",
-                   "打开麦克风", "关闭麦克风", 40000}),
-    [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, SpeakerMicButtonTest,
+                         ::testing::Values(ButtonCase{"speaker", "m_soundBtn", false, "SetPlayVol",
+                                                      ":/ShowToolBarWidget/but_notaudio_push",
+                                                      ":/ShowToolBarWidget/but_audio_push",
+                                                      "打开扬声器", "关闭扬声器", 55},
+                                           ButtonCase{"microphone", "m_micBtn", true, "SetHostVol",
+                                                      ":/ShowToolBarWidget/but_notmix_push",
+                                                      ":/ShowToolBarWidget/but_mic_push",
+                                                      "打开麦克风", "关闭麦克风", 40000}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ShowToolBarWidgetTest, HoveringTheMicButtonWhileOffShowsADisabledSlider)
 {
@@ -464,7 +556,8 @@ TEST_F(ShowToolBarWidgetTest, HeadPictureComesFromTheRoomRecordAndFollowsTheProf
         users->m_userInfo.m_headPixmap = changed;
     }
     GlobalSignal::instance()->UpdateHeadPixmapForShow();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return head->HeadPixmap().cacheKey() == changed.cacheKey(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return head->HeadPixmap().cacheKey() == changed.cacheKey(); }));
     QMutexLocker lock(&tbtest::data()->m_roomRecordMutex);
     EXPECT_EQ(tbtest::data()->m_curUserInfo.m_headPixmap.cacheKey(), changed.cacheKey());
     tbtest::data()->m_curUserInfo.m_headPixmap = QPixmap();
@@ -482,6 +575,40 @@ TEST_F(ShowToolBarWidgetTest, ClickOnTheHeadPictureOpensTheOwnCard)
     QTest::mouseRelease(head, Qt::LeftButton);
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return cards.count() == 1; }));
     EXPECT_EQ(cards.at(0).at(0).toLongLong(), 4242);
+}
+
+// ---- Nothing kept outside the bar ----
+
+TEST_F(ShowToolBarWidgetTest, UsingTheBarStoresNothingAndSendsNothingToTheServers)
+{
+    tbtest::OwnSignalsSpy hub(DataIntActGlobalSignal::instance());
+    ASSERT_GT(hub.watched(), 20);
+    makeBar();
+    m_bar->show();
+    clickIndicator();
+    QTest::mouseClick(button("m_soundBtn"), Qt::LeftButton);
+    QTest::mouseClick(button("m_micBtn"), Qt::LeftButton);
+    m_bar->SoundVolWidget()->SetVolume(70);
+    m_bar->MicVolWidget()->SetVolume(100);
+    QTest::mouseClick(button("m_toningBtn"), Qt::LeftButton);
+    QTest::mouseClick(button("m_playPartnerBtn"), Qt::LeftButton);
+    clickIndicator();
+    m_bar.reset();
+    QCoreApplication::processEvents();
+
+    // The data library's hub carries every request to the servers; the bar
+    // emitted none of its signals.
+    EXPECT_EQ(hub.emitted(), QStringList());
+    // No file of the bar's own: only the audio core's logs appear.
+    for (const QString& file : tbtest::filesBelow(folder())) {
+        EXPECT_TRUE(file.startsWith(QStringLiteral("log/"))) << file.toStdString();
+    }
+    // A new bar starts again from the fixed values.
+    tbtest::posted().clear();
+    makeBar();
+    EXPECT_EQ(tbtest::posted(), (Commands{"SetPlayVol(30)", "SetHostVol(21000)"}));
+    EXPECT_TRUE(m_bar->IsSoundOn() && m_bar->IsMicOn());
+    EXPECT_EQ(m_bar->TalkModeValue(), 0);
 }
 
 } // namespace

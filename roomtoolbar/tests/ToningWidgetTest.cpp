@@ -73,10 +73,10 @@ TEST_F(ToningWidgetTest, KeyCaptureShowsTheKeyNameAndKeepsTheKeyCode)
     const KeyCase cases[] = {
         {Qt::Key_F5, 0, Qt::NoModifier, "F5"},
         {Qt::Key_Q, 0, Qt::NoModifier, "Q"},
-        {Qt::Key_7, 8, Qt::NoModifier, "7"},                // main row, Windows numbering
-        {Qt::Key_7, 16, Qt::NoModifier, "7"},               // main row, X11 numbering
-        {Qt::Key_7, 71, Qt::NoModifier, "Num 7"},           // keypad
-        {Qt::Key_7, 16, Qt::KeypadModifier, "Num 7"},       // marked as keypad
+        {Qt::Key_7, 8, Qt::NoModifier, "7"},          // main row, Windows numbering
+        {Qt::Key_7, 16, Qt::NoModifier, "7"},         // main row, X11 numbering
+        {Qt::Key_7, 71, Qt::NoModifier, "Num 7"},     // keypad
+        {Qt::Key_7, 16, Qt::KeypadModifier, "Num 7"}, // marked as keypad
         {Qt::Key_0, 11, Qt::NoModifier, "0"},
         {Qt::Key_Minus, 12, Qt::NoModifier, "-"},
         {Qt::Key_Minus, 74, Qt::NoModifier, "Num -"},
@@ -130,7 +130,7 @@ TEST_F(ToningWidgetTest, MouseCaptureShowsTheButtonNameAndKeepsTheButton)
 {
     choose("m_mouseTalkRioBtn");
     const MouseCase cases[] = {
-        {Qt::RightButton, "右键"}, {Qt::MiddleButton, "中键"}, {Qt::LeftButton, "左键"},
+        {Qt::RightButton, "右键"}, {Qt::MiddleButton, "中键"},   {Qt::LeftButton, "左键"},
         {Qt::BackButton, nullptr}, {Qt::ForwardButton, nullptr},
     };
     for (const MouseCase& c : cases) {
@@ -233,7 +233,7 @@ TEST_F(ToningWidgetTest, ActivatedDeviceGoesToTheRelayBeforeTheSignal)
 {
     QByteArray seen;
     QObject::connect(&m_popup, &ToningWidget::signal_DeviceChange,
-            [&seen] { seen = AvBridge::CreateInstance()->GetAudioDevice(); });
+                     [&seen] { seen = AvBridge::CreateInstance()->GetAudioDevice(); });
     auto* devices = child<QComboBox>("comboBox");
     devices->addItem(QStringLiteral("耳机麦克风"));
     emit devices->textActivated(devices->itemText(0));

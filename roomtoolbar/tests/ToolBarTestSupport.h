@@ -13,6 +13,7 @@
 #include "PlayerApi.h"
 #include "PlayerApiModel.h"
 #include "ShowDataManager.h"
+#include "testsupport/TempDir.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,8 +28,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "testsupport/TempDir.h"
 
 namespace tbtest {
 
@@ -176,8 +175,7 @@ private:
 class ToolBarTest : public ::testing::Test
 {
 protected:
-    ToolBarTest()
-        : m_cwd(m_dir.path())
+    ToolBarTest() : m_cwd(m_dir.path())
     {
         QDir(folder()).mkpath(QStringLiteral("home/.config"));
         m_savedHome = qgetenv("HOME");
