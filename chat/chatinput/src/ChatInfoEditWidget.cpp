@@ -409,6 +409,9 @@ void ChatInfoEditWidget::openPriChatArea()
     if (h.size() < 4) {
         return;
     }
+    // The area is shown before the sizes are set: a splitter gives a pane
+    // that becomes visible afterwards a size of its own choosing.
+    m_pPriChatWidget->show();
     if (h[1] >= 200) {
         m_pRightSplitter->setSizes({h[0], h[1] - 100, 100, h[3]});
     } else if (h[0] <= 55) {
@@ -417,7 +420,6 @@ void ChatInfoEditWidget::openPriChatArea()
         m_pRightSplitter->setSizes({h[0] - 100, h[1], 100, h[3]});
     }
     // With h1 < 200, h0 > 55 and h3 > 100 the splitter keeps its sizes.
-    m_pPriChatWidget->show();
 }
 
 void ChatInfoEditWidget::ClearEditBox()

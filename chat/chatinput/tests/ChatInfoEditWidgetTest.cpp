@@ -1,0 +1,498 @@
+// The chat input box against the real room state and the fake network
+// object: what typing and the send keys do, the four typing limits, public
+// and private sending with the records that reach the network, the echoes,
+// the send-key menu, free flowers and the private-chat pane.
+
+#include "ChatInfoEditWidget.h"
+#include "ChatMessageText.h"
+#include "FontandEmotionUI.h"
+#include "PromptContentNull.h"
+#include "RichTextEditEx.h"
+#include "RoomTestSupport.h"
+#include "ShowGlobalSignal.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMovie>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using roomtest::RoomFixture;
+using roomtest::recordOf;
+using roomtest::valueOf;
+
+class ChatInfoEditWidgetTestAccess
+{
+public:
+    static void setLastSendTime(ChatInfoEditWidget& box, const QDateTime& time)
+    {
+        box.m_lastSendTime = time;
+    }
+};
+
+namespace {
+
+constexpr qint64 kPartner = (Q_INT64_C(1) << 34) + 3; // needs all 64 bits
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class ChatInfoEditWidgetTest : public RoomFixture
+{
+protected:
+    ChatInfoEditWidgetTest()
+    {
+        ShowGlobalSignal::instance();
+        {
+            QMutexLocker locker(&manager().m_roomRecordMutex);
+            manager().m_curUserInfo.m_nVestLevel = 1;
+            manager().m_curUserInfo.m_nNobleLevel = 2;
+            manager().m_curChannelInfo.m_channelSet.channelvisitorsendtextlength = 100;
+        }
+        box = std::make_unique<ChatInfoEditWidget>();
+        box->SetPrompWidget(&prompt);
+        box->resize(300, 100);
+        box->show();
+    }
+    ~ChatInfoEditWidgetTest() override
+    {
+        box.reset();
+        ShowGlobalSignal::release();
+    }
+
+    RichTextEditEx* editor() { return box->Editor(); }
+    QPushButton* button(const char* name)
+    {
+        return box->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QString promptLine(const char* name)
+    {
+        return prompt.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+
+    void setOwnLevel(int level)
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curUserInfo.m_nVestLevel = level;
+    }
+    void setChannel(int visitorLength, int speedWho, int speedEffect, int speedTime)
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        ChannelInfoAndSet& set = manager().m_curChannelInfo.m_channelSet;
+        set.channelvisitorsendtextlength = visitorLength;
+        set.channellimitchatspeedisclock = speedWho;
+        set.channellimitchatspeedeffect = speedEffect;
+        set.channellimitchatspeedtime = speedTime;
+    }
+
+    void type(const QString& text) { QTest::keyClicks(editor(), text); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(editor(), key, modifiers);
+    }
+
+    std::size_t groupSends() const { return callsOf("SendGroupMsg").size(); }
+
+    PromptContentNull prompt;
+    std::unique_ptr<ChatInfoEditWidget> box;
+};
+
+TEST_F(ChatInfoEditWidgetTest, EnterSendsAPublicMessageWithTheRoomRecord)
+{
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    type(u("a < b "));
+    editor()->insertPlainText(u("你好")); // key clicks carry Latin-1 only
+    press(Qt::Key_Return);
+
+    ASSERT_EQ(groupSends(), 1u);
+    const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
+    EXPECT_EQ(valueOf(record.from_user_id), static_cast<quint64>(kOwnUserId));
+    EXPECT_EQ(valueOf(record.group_number), kChannelId);
+    EXPECT_EQ(valueOf(record.group_type), 1u);
+    EXPECT_EQ(valueOf(record.message_type), 1u);
+    EXPECT_EQ(valueOf(record.message_priority), 0u);
+    const QByteArray sent(record.message, static_cast<int>(valueOf(record.message_len)));
+    const QString text = QString::fromUtf8(sent);
+    EXPECT_TRUE(text.startsWith(u(R"({"b":"000","c":"#000000","f":"微软雅黑","nickname":"self","nmanagelel":1,"noblelel":2,"s":12})")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u("}a &lt; b 你好")));
+
+    ASSERT_EQ(echo.count(), 1);
+    EXPECT_EQ(echo.at(0).at(0).toLongLong(), kOwnUserId);
+    EXPECT_EQ(echo.at(0).at(1).toString(), text);
+    EXPECT_TRUE(editor()->toPlainText().isEmpty());
+
+    // The chat view's reader shows what was typed.
+    const ChatMessageText::Parsed parsed =
+        ChatMessageText::read(text, ChatMessageText::Kind::Public);
+    EXPECT_EQ(parsed.body, u("a &lt; b 你好"));
+    EXPECT_EQ(parsed.font.family, u("微软雅黑"));
+}
+
+TEST_F(ChatInfoEditWidgetTest, TheSendButtonSendsToo)
+{
+    type(u("hi"));
+    button("m_sendBtn")->click();
+    EXPECT_EQ(groupSends(), 1u);
+}
+
+TEST_F(ChatInfoEditWidgetTest, SendKeyModes)
+{
+    // Enter mode: Ctrl+Enter does nothing and inserts no line break.
+    type(u("x"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(groupSends(), 0u);
+    EXPECT_EQ(editor()->toPlainText(), u("x"));
+
+    // Ctrl+Enter mode, chosen in the send-key menu.
+    QAction* ctrlEnter = box->ReplyMenu()->actions().at(1);
+    EXPECT_EQ(ctrlEnter->text(), u("按Ctrl+Enter键发送消息"));
+    EXPECT_FALSE(ctrlEnter->isChecked());
+    ctrlEnter->trigger();
+    EXPECT_TRUE(ctrlEnter->isChecked());
+    EXPECT_FALSE(box->ReplyMenu()->actions().at(0)->isChecked());
+    EXPECT_FALSE(box->IsEnterSend());
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter);
+    EXPECT_EQ(groupSends(), 0u);
+    EXPECT_EQ(editor()->toPlainText(), u("x"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(groupSends(), 1u);
+
+    box->ReplyMenu()->actions().at(0)->trigger();
+    EXPECT_TRUE(box->IsEnterSend());
+}
+
+TEST_F(ChatInfoEditWidgetTest, TabIsDropped)
+{
+    type(u("a"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(editor()->toPlainText(), u("a"));
+}
+
+TEST_F(ChatInfoEditWidgetTest, EmptyInputOpensAndClosesTheSendKeyMenu)
+{
+    button("m_sendBtn")->click();
+    EXPECT_TRUE(box->ReplyMenu()->isVisible());
+    button("m_sendBtn")->click();
+    EXPECT_FALSE(box->ReplyMenu()->isVisible());
+    EXPECT_EQ(groupSends(), 0u);
+}
+
+TEST_F(ChatInfoEditWidgetTest, WhiteSpaceIsClearedNotSent)
+{
+    type(u("   "));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(editor()->toPlainText().isEmpty());
+    type(u("  "));
+    button("m_sendBtn")->click();
+    EXPECT_TRUE(editor()->toPlainText().isEmpty());
+    EXPECT_EQ(groupSends(), 0u);
+}
+
+TEST_F(ChatInfoEditWidgetTest, TypingLimitModeBarsLowLevels)
+{
+    QSignalSpy limited(box.get(), &ChatInfoEditWidget::sigChannelLimitInput);
+    const struct
+    {
+        int mode;
+        int level;
+        bool refused;
+    } cases[] = {{1, 3, true}, {1, 4, false}, {2, 0, true}, {2, 1, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        manager().SetChannelLimitType(c.mode);
+        setOwnLevel(c.level);
+        const std::size_t before = groupSends();
+        const int signalsBefore = limited.count();
+        editor()->setPlainText(u("x"));
+        button("m_sendBtn")->click();
+        EXPECT_EQ(groupSends() == before, c.refused) << c.mode << "/" << c.level;
+        EXPECT_EQ(limited.count() - signalsBefore, c.refused ? 1 : 0) << c.mode << "/" << c.level;
+    }
+}
+
+TEST_F(ChatInfoEditWidgetTest, UsersOnTheTypingBanListCannotSend)
+{
+    QSignalSpy banned(box.get(), &ChatInfoEditWidget::sigNoInputText);
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_limitTextUserList.append(kOwnUserId);
+    }
+    type(u("x"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(banned.count(), 1);
+    EXPECT_EQ(groupSends(), 0u);
+    EXPECT_EQ(editor()->toPlainText(), u("x"));
+}
+
+TEST_F(ChatInfoEditWidgetTest, GuestsSeeTheLengthLimitAsSoonAsTheyPassIt)
+{
+    setOwnLevel(0);
+    setChannel(20, 0, 0, 0);
+    type(QString(20, QLatin1Char('a')));
+    EXPECT_FALSE(prompt.isVisible());
+    type(u("b"));
+    EXPECT_TRUE(prompt.isVisible());
+    EXPECT_EQ(promptLine("contentLabel1"), u("你是游客，当前频道游客的输"));
+    EXPECT_EQ(promptLine("contentLabel2"), u("入内容不能超过20个字"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 0u);
+
+    // A member is not limited.
+    setOwnLevel(1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 1u);
+    EXPECT_FALSE(prompt.isVisible());
+}
+
+TEST_F(ChatInfoEditWidgetTest, TalkingTooFastShowsTheSecondsLeft)
+{
+    setChannel(100, 1, 0, 10);
+    setOwnLevel(2);
+    ChatInfoEditWidgetTestAccess::setLastSendTime(*box, QDateTime::currentDateTime().addSecs(-4));
+    type(u("x"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 0u);
+    EXPECT_TRUE(prompt.isVisible());
+    EXPECT_EQ(promptLine("contentLabel1"), u("你的说话速度太快了，请等待"));
+    EXPECT_EQ(promptLine("contentLabel2"), u("6秒后再输入。"));
+
+    // Level 3 is not limited by this setting; the send starts a new interval.
+    setOwnLevel(3);
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 1u);
+    setOwnLevel(2);
+    type(u("y"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 1u);
+    EXPECT_EQ(promptLine("contentLabel2"), u("10秒后再输入。"));
+}
+
+TEST_F(ChatInfoEditWidgetTest, SpeedLimitSettingsThatLetUsersTalk)
+{
+    const struct
+    {
+        int who, effect, time, level;
+        bool limited;
+    } cases[] = {{1, 0, 10, 2, true}, {1, 2, 10, 2, false}, {1, 0, 0, 2, false},
+                 {2, 0, 10, 1, false}, {2, 0, 10, 0, true},  {1, 0, 3, 2, false}};
+    for (const auto& c : cases) {
+        setChannel(100, c.who, c.effect, c.time);
+        setOwnLevel(c.level);
+        ChatInfoEditWidgetTestAccess::setLastSendTime(*box,
+                                                      QDateTime::currentDateTime().addSecs(-4));
+        const std::size_t before = groupSends();
+        editor()->setPlainText(u("x"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(groupSends() == before, c.limited)
+            << c.who << "/" << c.effect << "/" << c.time << "/" << c.level;
+    }
+}
+
+TEST_F(ChatInfoEditWidgetTest, PrivateModeSendsToThePartnerAndStartsNoInterval)
+{
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        PRICHATUSER_INFO partner;
+        partner.m_nUserID = kPartner;
+        partner.m_strMtsAddress = QStringLiteral("127.0.0.1");
+        partner.m_nMtsPort = 4567;
+        manager().m_nPriChatUserId = kPartner;
+        manager().m_priChatUserMap.insert(kPartner, partner);
+    }
+    setChannel(100, 1, 0, 10);
+    setOwnLevel(2);
+    ChatInfoEditWidgetTestAccess::setLastSendTime(*box, QDateTime::currentDateTime().addSecs(-60));
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_private_ChatMessage);
+
+    ShowGlobalSignal::instance()->setChatMode(false);
+    EXPECT_FALSE(box->IsPublicChat());
+    type(u("secret"));
+    press(Qt::Key_Return);
+
+    ASSERT_EQ(callsOf("SendMessage").size(), 1u);
+    EXPECT_EQ(groupSends(), 0u);
+    const auto record = recordOf<SendMsgRequest_t>(callsOf("SendMessage").front());
+    EXPECT_EQ(valueOf(record.from_user_id), static_cast<quint64>(kOwnUserId));
+    EXPECT_EQ(valueOf(record.to_user_id), static_cast<quint64>(kPartner));
+    EXPECT_STREQ(record.mts_ip, "127.0.0.1");
+    EXPECT_EQ(valueOf(record.mts_port), 4567u);
+    EXPECT_EQ(valueOf(record.message_type), 100u);
+    const QString text = QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
+    EXPECT_TRUE(text.endsWith(u("}secret")));
+    ASSERT_EQ(echo.count(), 1);
+    EXPECT_EQ(echo.at(0).at(0).toLongLong(), kOwnUserId);
+    EXPECT_EQ(echo.at(0).at(1).toLongLong(), kPartner);
+    EXPECT_EQ(echo.at(0).at(2).toString(), text);
+
+    // The private message did not start the speed interval.
+    ShowGlobalSignal::instance()->setChatMode(true);
+    type(u("public"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 1u);
+}
+
+TEST_F(ChatInfoEditWidgetTest, PrivateMessageWithoutAKnownPartnerIsDropped)
+{
+    ShowGlobalSignal::instance()->setChatMode(false);
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_private_ChatMessage);
+    type(u("lost"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(callsOf("SendMessage").empty());
+    EXPECT_EQ(echo.count(), 0);
+    EXPECT_TRUE(editor()->toPlainText().isEmpty());
+}
+
+TEST_F(ChatInfoEditWidgetTest, LongPartnerAddressIsCutToItsField)
+{
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        PRICHATUSER_INFO partner;
+        partner.m_strMtsAddress = QString(40, QLatin1Char('9'));
+        manager().m_nPriChatUserId = kPartner;
+        manager().m_priChatUserMap.insert(kPartner, partner);
+    }
+    box->SetChatMode(false);
+    box->SendOutChatText(u("{}x"));
+    ASSERT_EQ(callsOf("SendMessage").size(), 1u);
+    const auto record = recordOf<SendMsgRequest_t>(callsOf("SendMessage").front());
+    EXPECT_EQ(std::strlen(record.mts_ip), 31u);
+}
+
+TEST_F(ChatInfoEditWidgetTest, OversizedMessageIsCutToTheRecordAndEchoedAsSent)
+{
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    box->SendOutChatText(u("{}x") + QString(5000, QChar(0x4F60)));
+    ASSERT_EQ(groupSends(), 1u);
+    const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
+    EXPECT_EQ(valueOf(record.message_len), 8190u); // "{}x" and 2729 whole characters
+    ASSERT_EQ(echo.count(), 1);
+    EXPECT_EQ(echo.at(0).at(1).toString(), u("{}x") + QString(2729, QChar(0x4F60)));
+}
+
+TEST_F(ChatInfoEditWidgetTest, ChosenEmoticonsAreSentAsCodesAndAnimatedOnce)
+{
+    ChatInfoEditWidget::SetGifPath(QStringLiteral(":/exp/exp/10.gif"), box.get());
+    ChatInfoEditWidget::SetGifPath(QStringLiteral(":/exp/exp/10.gif"), box.get());
+    EXPECT_EQ(editor()->Movies().size(), 1);
+    EXPECT_FALSE(box->FontAndEmotion()->FontAndEmotionIsShow());
+    press(Qt::Key_Return);
+    ASSERT_EQ(groupSends(), 1u);
+    const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
+    const QString text = QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
+    EXPECT_TRUE(text.endsWith(u("}[微笑][微笑]"))) << text.toStdString();
+}
+
+TEST_F(ChatInfoEditWidgetTest, FontChoicesApplyToTheWholeMessage)
+{
+    type(u("styled"));
+    ChatInfoEditWidget::SetRicheditFontSytle(QFont(QStringLiteral("Arial")), box.get());
+    ChatInfoEditWidget::SetRicheditFontColor(QColor(0xab, 0x00, 0x01), box.get());
+    ChatInfoEditWidget::SetRicheditFontBold(true, box.get());
+    ChatInfoEditWidget::SetRicheditFontSize(QStringLiteral("18"), box.get());
+    ChatInfoEditWidget::SetRicheditFontItalic(true, box.get());
+    ChatInfoEditWidget::SetRicheditFontUnderLine(true, box.get());
+    press(Qt::Key_Return);
+    ASSERT_EQ(groupSends(), 1u);
+    const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
+    const QString text = QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
+    const ChatMessageText::Parsed parsed =
+        ChatMessageText::read(text, ChatMessageText::Kind::Public);
+    EXPECT_EQ(parsed.font.family, QStringLiteral("Arial"));
+    EXPECT_EQ(parsed.font.color, QStringLiteral("#ab0001"));
+    EXPECT_EQ(parsed.font.size, 18);
+    EXPECT_TRUE(parsed.font.bold);
+    EXPECT_TRUE(parsed.font.italic);
+    EXPECT_TRUE(parsed.font.underline);
+    EXPECT_EQ(parsed.body, u("styled"));
+}
+
+TEST_F(ChatInfoEditWidgetTest, FreeFlowersArriveEveryThirtySecondsUpToFive)
+{
+    EXPECT_EQ(box->FlowerCountdown(), 30);
+    for (int i = 0; i < 30; ++i) {
+        box->AddFlower();
+    }
+    EXPECT_EQ(manager().OwnFlowerCount(), 0);
+    box->AddFlower(); // second 31
+    EXPECT_EQ(manager().OwnFlowerCount(), 1);
+    EXPECT_EQ(box->FlowerCountdown(), 29);
+    for (int i = 0; i < 29; ++i) {
+        box->AddFlower();
+    }
+    EXPECT_EQ(manager().OwnFlowerCount(), 1);
+    box->AddFlower(); // second 61
+    EXPECT_EQ(manager().OwnFlowerCount(), 2);
+    for (int i = 0; i < 30 * 10; ++i) {
+        box->AddFlower();
+    }
+    EXPECT_EQ(manager().OwnFlowerCount(), 5);
+}
+
+TEST_F(ChatInfoEditWidgetTest, GivingFlowersNeedsOneInHand)
+{
+    QSignalSpy noFlower(ShowGlobalSignal::instance(),
+                        &ShowGlobalSignal::single_public_NoEnoughFlowerMessage);
+    for (int i = 0; i < 7; ++i) {
+        box->AddFlower();
+    }
+    button("m_flowerBtn")->click();
+    ASSERT_EQ(noFlower.count(), 1);
+    EXPECT_EQ(noFlower.at(0).at(0).toInt(), 23);
+    EXPECT_TRUE(callsOf("SetAmusementTaskFlower").empty());
+
+    manager().AddOwnFlower(5);
+    button("m_flowerBtn")->click();
+    EXPECT_EQ(callsOf("SetAmusementTaskFlower").size(), 1u);
+    EXPECT_EQ(noFlower.count(), 1);
+}
+
+TEST_F(ChatInfoEditWidgetTest, PrivateChatPaneOpensAndClosesInTheSplitter)
+{
+    QSplitter splitter(Qt::Vertical);
+    QWidget panes[4];
+    for (QWidget& pane : panes) {
+        splitter.addWidget(&pane);
+    }
+    panes[2].hide();
+    splitter.resize(200, 800);
+    splitter.show();
+    splitter.setSizes({100, 400, 0, 200});
+    QCoreApplication::processEvents();
+    const QList<int> h = splitter.sizes();
+    ASSERT_GE(h[1], 200);
+    box->SetPriChatWidget(&panes[2]);
+
+    // Without the splitter nothing happens.
+    button("m_priChatWidBtn")->click();
+    EXPECT_FALSE(panes[2].isVisible());
+    EXPECT_TRUE(box->IsPublicChat());
+
+    box->SetRightSplitterBar(&splitter);
+    button("m_priChatWidBtn")->click();
+    EXPECT_TRUE(panes[2].isVisible());
+    EXPECT_FALSE(box->IsPublicChat());
+    EXPECT_EQ(splitter.sizes(), (QList<int>{h[0], h[1] - 100, 100, h[3]}));
+
+    button("m_priChatWidBtn")->click();
+    EXPECT_FALSE(panes[2].isVisible());
+    EXPECT_TRUE(box->IsPublicChat());
+    EXPECT_EQ(splitter.sizes(), (QList<int>{h[0], h[1], 0, h[3]}));
+
+    // ShowPriChatWidget opens it without changing the mode.
+    box->ShowPriChatWidget();
+    EXPECT_TRUE(panes[2].isVisible());
+    EXPECT_TRUE(box->IsPublicChat());
+}
+
+} // namespace
