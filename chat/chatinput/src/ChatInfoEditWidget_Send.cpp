@@ -14,8 +14,8 @@
 #include <QMenu>
 #include <QMutexLocker>
 
-using chatinput::detail::Termination;
 using chatinput::detail::copyBounded;
+using chatinput::detail::Termination;
 
 namespace {
 
@@ -163,7 +163,8 @@ bool ChatInfoEditWidget::TalkTooFast()
     const qint64 elapsed = m_lastSendTime.secsTo(QDateTime::currentDateTime());
     const int level = data->currentUserInfo().m_nVestLevel;
     const int who = settings.channellimitchatspeedisclock;
-    const bool limited = elapsed < interval && ((who == 1 && level < 3) || (who == 2 && level == 0));
+    const bool limited =
+        elapsed < interval && ((who == 1 && level < 3) || (who == 2 && level == 0));
     if (!limited) {
         return false;
     }

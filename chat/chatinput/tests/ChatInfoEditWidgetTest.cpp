@@ -4,16 +4,21 @@
 // the send-key menu, free flowers and the private-chat pane.
 
 #include "ChatInfoEditWidget.h"
+
 #include "ChatMessageText.h"
 #include "FontandEmotionUI.h"
+#include "LumoPushButtonEx.h"
 #include "PromptContentNull.h"
 #include "RichTextEditEx.h"
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMovie>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -25,8 +30,8 @@
 
 #include <cstring>
 
-using roomtest::RoomFixture;
 using roomtest::recordOf;
+using roomtest::RoomFixture;
 using roomtest::valueOf;
 
 class ChatInfoEditWidgetTestAccess
@@ -123,7 +128,8 @@ TEST_F(ChatInfoEditWidgetTest, EnterSendsAPublicMessageWithTheRoomRecord)
     EXPECT_EQ(valueOf(record.message_priority), 0u);
     const QByteArray sent(record.message, static_cast<int>(valueOf(record.message_len)));
     const QString text = QString::fromUtf8(sent);
-    EXPECT_TRUE(text.startsWith(u(R"({"b":"000","c":"#000000","f":"微软雅黑","nickname":"self","nmanagelel":1,"noblelel":2,"s":12})")))
+    EXPECT_TRUE(text.startsWith(u(
+        R"({"b":"000","c":"#000000","f":"微软雅黑","nickname":"self","nmanagelel":1,"noblelel":2,"s":12})")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(u("}a &lt; b 你好")));
 
@@ -284,7 +290,7 @@ TEST_F(ChatInfoEditWidgetTest, SpeedLimitSettingsThatLetUsersTalk)
     {
         int who, effect, time, level;
         bool limited;
-    } cases[] = {{1, 0, 10, 2, true}, {1, 2, 10, 2, false}, {1, 0, 0, 2, false},
+    } cases[] = {{1, 0, 10, 2, true},  {1, 2, 10, 2, false}, {1, 0, 0, 2, false},
                  {2, 0, 10, 1, false}, {2, 0, 10, 0, true},  {1, 0, 3, 2, false}};
     for (const auto& c : cases) {
         setChannel(100, c.who, c.effect, c.time);
@@ -328,7 +334,8 @@ TEST_F(ChatInfoEditWidgetTest, PrivateModeSendsToThePartnerAndStartsNoInterval)
     EXPECT_STREQ(record.mts_ip, "127.0.0.1");
     EXPECT_EQ(valueOf(record.mts_port), 4567u);
     EXPECT_EQ(valueOf(record.message_type), 100u);
-    const QString text = QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
+    const QString text =
+        QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
     EXPECT_TRUE(text.endsWith(u("}secret")));
     ASSERT_EQ(echo.count(), 1);
     EXPECT_EQ(echo.at(0).at(0).toLongLong(), kOwnUserId);
@@ -389,7 +396,8 @@ TEST_F(ChatInfoEditWidgetTest, ChosenEmoticonsAreSentAsCodesAndAnimatedOnce)
     press(Qt::Key_Return);
     ASSERT_EQ(groupSends(), 1u);
     const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
-    const QString text = QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
+    const QString text =
+        QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
     EXPECT_TRUE(text.endsWith(u("}[微笑][微笑]"))) << text.toStdString();
 }
 
@@ -405,7 +413,8 @@ TEST_F(ChatInfoEditWidgetTest, FontChoicesApplyToTheWholeMessage)
     press(Qt::Key_Return);
     ASSERT_EQ(groupSends(), 1u);
     const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
-    const QString text = QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
+    const QString text =
+        QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)));
     const ChatMessageText::Parsed parsed =
         ChatMessageText::read(text, ChatMessageText::Kind::Public);
     EXPECT_EQ(parsed.font.family, QStringLiteral("Arial"));
@@ -493,6 +502,67 @@ TEST_F(ChatInfoEditWidgetTest, PrivateChatPaneOpensAndClosesInTheSplitter)
     box->ShowPriChatWidget();
     EXPECT_TRUE(panes[2].isVisible());
     EXPECT_TRUE(box->IsPublicChat());
+}
+
+TEST_F(ChatInfoEditWidgetTest, PastingInsertsPlainText)
+{
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<b>bold</b> <img src=\"/tmp/x.png\"/>"));
+    mime->setText(QStringLiteral("bold"));
+    QApplication::clipboard()->setMimeData(mime);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor()->toPlainText(), u("bold"));
+    EXPECT_FALSE(editor()->toHtml().contains(u("<img")));
+
+    editor()->clear();
+    QApplication::clipboard()->setText(QStringLiteral("  \n "));
+    editor()->slot_Paste();
+    EXPECT_TRUE(editor()->toPlainText().isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("<i>as text</i>"));
+    editor()->PasteMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(editor()->toPlainText(), u("<i>as text</i>"));
+}
+
+TEST_F(ChatInfoEditWidgetTest, ThePromptHidesWhenTheUserGoesOn)
+{
+    setOwnLevel(0);
+    setChannel(3, 0, 0, 0);
+    type(u("abcd"));
+    ASSERT_TRUE(prompt.isVisible());
+    press(Qt::Key_Backspace);
+    EXPECT_FALSE(prompt.isVisible());
+
+    type(u("e"));
+    ASSERT_TRUE(prompt.isVisible());
+    emit editor()->FocusOutEvent();
+    EXPECT_FALSE(prompt.isVisible());
+
+    prompt.show();
+    emit editor()->sigMouseRelease();
+    EXPECT_FALSE(prompt.isVisible());
+}
+
+TEST_F(ChatInfoEditWidgetTest, EmoticonButtonOpensThePanel)
+{
+    EXPECT_FALSE(box->FontAndEmotion()->FontAndEmotionIsShow());
+    button("m_emotionBtn")->click();
+    EXPECT_TRUE(box->FontAndEmotion()->FontAndEmotionIsShow());
+    ChatInfoEditWidget::SetGifPath(QStringLiteral(":/exp/exp/01.gif"), box.get());
+    EXPECT_FALSE(box->FontAndEmotion()->FontAndEmotionIsShow());
+}
+
+TEST_F(ChatInfoEditWidgetTest, FlowerButtonShowsTheVipPictureOnceShownAsVip)
+{
+    auto* flower = box->findChild<LumoPushButtonEx*>(QStringLiteral("m_flowerBtn"));
+    EXPECT_TRUE(flower->CurrentPicture().contains(u("but_flower_nor")));
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curUserInfo.m_nVipLevel = 2;
+    }
+    box->hide();
+    box->show();
+    EXPECT_TRUE(flower->CurrentPicture().contains(u("but_vipflower_nor")));
+    EXPECT_FALSE(button("m_autoBackSetBtn")->isVisible());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Writing the chat message text, and reading it back with the chat view's
 // reader: what one client types is what every other client shows.
 
-#include "ChatMessageText.h"
 #include "ChatMessageWriter.h"
+
+#include "ChatMessageText.h"
 #include "RichTextEditEx.h"
 
 #include <QJsonDocument>
@@ -40,16 +41,18 @@ QString shownText(const QString& html)
 
 TEST(ChatMessageWriterTest, HeaderIsCompactWithSortedKeys)
 {
-    EXPECT_EQ(ChatMessageWriter::fontHeaderText(exampleHeader()),
-              u(R"({"b":"100","c":"#ff0000","f":"微软雅黑","nickname":"abc","nmanagelel":4,"noblelel":0,"s":15})"));
+    EXPECT_EQ(
+        ChatMessageWriter::fontHeaderText(exampleHeader()),
+        u(R"({"b":"100","c":"#ff0000","f":"微软雅黑","nickname":"abc","nmanagelel":4,"noblelel":0,"s":15})"));
 
     ChatMessageWriter::FontHeader bare;
     bare.pointSize = 0;
     bare.color = QColor(1, 2, 171);
     bare.italic = true;
     bare.underline = true;
-    EXPECT_EQ(ChatMessageWriter::fontHeaderText(bare),
-              u(R"({"b":"011","c":"#0102ab","f":"微软雅黑","nickname":"","nmanagelel":0,"noblelel":0,"s":12})"));
+    EXPECT_EQ(
+        ChatMessageWriter::fontHeaderText(bare),
+        u(R"({"b":"011","c":"#0102ab","f":"微软雅黑","nickname":"","nmanagelel":0,"noblelel":0,"s":12})"));
 }
 
 TEST(ChatMessageWriterTest, NicknameIsJsonEscaped)
@@ -78,8 +81,7 @@ const BodyCase kBodyCases[] = {
      "[微笑][大笑]"},
     {"OtherPictureBecomesReplacementCharacter", "<p>x<img src=\"/tmp/cat.png\" /></p>",
      "x\xEF\xBF\xBC"},
-    {"NumberOutsideTheSetStaysAPicture", "<p><img src=\":/exp/exp/61.gif\" /></p>",
-     "\xEF\xBF\xBC"},
+    {"NumberOutsideTheSetStaysAPicture", "<p><img src=\":/exp/exp/61.gif\" /></p>", "\xEF\xBF\xBC"},
     {"LineBreaksKept", "<p>one</p><p>two</p>", "one\ntwo"},
     {"TypedCodeStaysACode", "<p>[微笑]</p>", "[微笑]"},
 };

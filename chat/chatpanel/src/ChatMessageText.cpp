@@ -87,8 +87,8 @@ QString fontSpan(const FontStyle& font, const QString& body, Kind kind)
     const QString family = isSafeFontFamily(font.family) ? escapeHtml(font.family) : QString();
     const QString color = isSafeColor(font.color) ? font.color : QString();
     const int size = font.size > 0 && font.size <= kMaxFontSize ? font.size : 12;
-    const QLatin1String unit = kind == Kind::Private ? QLatin1String("px; color:")
-                                                     : QLatin1String("pt; color:");
+    const QLatin1String unit =
+        kind == Kind::Private ? QLatin1String("px; color:") : QLatin1String("pt; color:");
     QString html = QStringLiteral("<span style=\"font-family:'") + family +
                    QStringLiteral("'; font-size:") + QString::number(size) + unit + color +
                    QStringLiteral(";\">");

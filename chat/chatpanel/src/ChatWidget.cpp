@@ -321,8 +321,7 @@ void ChatWidget::EmbraceUserOnMicOrder(QString admin, QString user, bool done)
     writeIfAny(m_msgManager->EmbraceUserOnMicOrder(admin, user, done));
 }
 
-void ChatWidget::IncreaseUserIdentity(QString admin, QString user, QString oldRole,
-                                      QString newRole)
+void ChatWidget::IncreaseUserIdentity(QString admin, QString user, QString oldRole, QString newRole)
 {
     writeIfAny(m_msgManager->IncreaseUserIdentity(admin, user, oldRole, newRole));
 }

@@ -39,8 +39,7 @@ bool findGiver(ShowDataManager& data, qint64 giver, SHOW_USER_INFO& user)
 
 MessageManager::MessageManager(QObject* parent)
     : QObject(parent), m_strEmotionNames(ChatMessageText::emotionNamesText())
-{
-}
+{}
 
 MessageManager::~MessageManager() = default;
 
@@ -149,9 +148,9 @@ QString MessageManager::GetPrivateChatHtml(qint64 sender, qint64 receiver, QStri
 
     const ChatMessageText::Parsed parsed =
         ChatMessageText::read(text, ChatMessageText::Kind::Private);
-    html += parsed.hasFont
-                ? ChatMessageText::fontSpan(parsed.font, parsed.body, ChatMessageText::Kind::Private)
-                : parsed.body;
+    html += parsed.hasFont ? ChatMessageText::fontSpan(parsed.font, parsed.body,
+                                                       ChatMessageText::Kind::Private)
+                           : parsed.body;
     html += kBlockEnd;
     return ChangeCharterToImg(html);
 }

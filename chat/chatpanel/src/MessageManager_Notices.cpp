@@ -95,10 +95,10 @@ QString MessageManager::NoTalkOrWord(bool voice)
 QString MessageManager::EmbraceUserOnMicOrder(QString admin, QString user, bool done)
 {
     const QString text =
-        done ? QStringLiteral("通知：管理员[") + esc(admin) + QStringLiteral("]已将[") +
-                   esc(user) + QStringLiteral("]抱上麦序")
-             : QStringLiteral("通知：[") + esc(user) +
-                   QStringLiteral("]已经在麦序中,不能重复抱麦.");
+        done
+            ? QStringLiteral("通知：管理员[") + esc(admin) + QStringLiteral("]已将[") + esc(user) +
+                  QStringLiteral("]抱上麦序")
+            : QStringLiteral("通知：[") + esc(user) + QStringLiteral("]已经在麦序中,不能重复抱麦.");
     QString html = noticeHtml(text);
     // This notice quotes its picture's address.
     html.replace(QStringLiteral("<img src=qrc:/ChatWidget/ico_title!/>"),

@@ -110,8 +110,9 @@ TEST(ChatMessageTextTest, FontSpanHasTheFixedPiecesInOrder)
               u("<span style=\"font-family:'微软雅黑'; font-size:15pt; color:#ff0000;\">"
                 "<em><strong><u>B</u></strong></em></span >"));
     font.bold = font.italic = font.underline = false;
-    EXPECT_EQ(ChatMessageText::fontSpan(font, QStringLiteral("B"), Kind::Private),
-              u("<span style=\"font-family:'微软雅黑'; font-size:15px; color:#ff0000;\">B</span >"));
+    EXPECT_EQ(
+        ChatMessageText::fontSpan(font, QStringLiteral("B"), Kind::Private),
+        u("<span style=\"font-family:'微软雅黑'; font-size:15px; color:#ff0000;\">B</span >"));
 }
 
 TEST(ChatMessageTextTest, FontSpanChecksStyleValuesItself)

@@ -3,16 +3,21 @@
 // user action menu on a name and the private-chat partner.
 
 #include "ChatWidget.h"
+
 #include "DataIntActGlobalSignal.h"
 #include "QChatWebView.h"
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
 #include "UserRightClickMenu.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,8 +26,6 @@
 #include <QWebFrame>
 
 #include <gtest/gtest.h>
-
-#include "testsupport/qt/QtWait.h"
 
 using roomtest::RoomFixture;
 
@@ -96,8 +99,7 @@ TEST_F(ChatWidgetTest, PublicViewShowsEchoesReceivedMessagesGiftsAndNotices)
     }
 
     ShowGlobalSignal::instance()->public_ChatMessage(kOwnUserId, u("{}mine"));
-    DataIntActGlobalSignal::instance()->UpDataUI_RecvPublicChatMsg(kOther,
-                                                                   u("{}<b>yours</b>"));
+    DataIntActGlobalSignal::instance()->UpDataUI_RecvPublicChatMsg(kOther, u("{}<b>yours</b>"));
     DataIntActGlobalSignal::instance()->UpDataUI_SetAmusementTaskFlower(kOther, 3003, 2);
     ShowGlobalSignal::instance()->public_NoEnoughFlowerMessage(9);
     DataIntActGlobalSignal::instance()->Signal_SetVedioAndAudioState(23);
@@ -115,8 +117,9 @@ TEST_F(ChatWidgetTest, PublicViewShowsEchoesReceivedMessagesGiftsAndNotices)
     EXPECT_EQ(frame()->documentElement().findAll(QStringLiteral("b")).count(), 0);
     const QChar nbsp(0xA0);
     EXPECT_TRUE(text.contains(u("other") + nbsp + u("送给") + nbsp + u("anchor")));
-    EXPECT_EQ(frame()->findFirstElement(QStringLiteral("img[src=\"qrc:/ChatWidget/rf_2\"]")).isNull(),
-              false);
+    EXPECT_EQ(
+        frame()->findFirstElement(QStringLiteral("img[src=\"qrc:/ChatWidget/rf_2\"]")).isNull(),
+        false);
     EXPECT_TRUE(text.contains(u("你还有9秒就可以获得一朵鲜花")));
     EXPECT_TRUE(text.contains(u("上麦模式结束音频失败")));
     EXPECT_TRUE(text.contains(u("已将[bob]抱上麦序")));
@@ -147,14 +150,15 @@ TEST_F(ChatWidgetTest, PrivateViewShowsPrivateMessagesAndPicksThePartner)
     EXPECT_FALSE(pageText().contains(u("public")));
     EXPECT_TRUE(pageText().contains(u("other(20)对你说")));
     EXPECT_TRUE(pageText().contains(u("你对other(20)说")));
-    EXPECT_FALSE(frame()->findFirstElement(QStringLiteral("img[src=\"qrc:/exp/exp/10.gif\"]"))
-                     .isNull());
+    EXPECT_FALSE(
+        frame()->findFirstElement(QStringLiteral("img[src=\"qrc:/exp/exp/10.gif\"]")).isNull());
 
     // Clicking the partner's name makes him the partner and switches the
     // input to private mode.
     QSignalSpy mode(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_setChatMode);
     bar->hide();
-    QTest::mouseClick(view.WebView(), Qt::LeftButton, Qt::NoModifier, centreOf(QStringLiteral("a")));
+    QTest::mouseClick(view.WebView(), Qt::LeftButton, Qt::NoModifier,
+                      centreOf(QStringLiteral("a")));
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return mode.count() == 1; }));
     EXPECT_EQ(mode.at(0).at(0).toBool(), false);
     EXPECT_EQ(name->text(), u("other"));
@@ -318,6 +322,43 @@ TEST_F(ChatWidgetTest, DeleteExtraChatInfoWorksOnTheTextAboveThreeHundred)
     }
     EXPECT_EQ(view.DeleteExtraChatInfo(html), QStringLiteral("a<div>2</div>"));
     EXPECT_EQ(view.MsgCount(), 300);
+}
+
+TEST_F(ChatWidgetTest, AutoScrollGoesToTheEndEvenWhenLocked)
+{
+    view.InitWebView();
+    view.SetAutoScrollToBottom(true);
+    view.WebView()->LockAction()->trigger();
+    for (int i = 0; i < 60; ++i) {
+        write(QStringLiteral("<div class=\"mt10\"><p>line %1</p></div>").arg(i));
+    }
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return frame()->scrollBarMaximum(Qt::Vertical) > 0 &&
+               frame()->scrollBarValue(Qt::Vertical) == frame()->scrollBarMaximum(Qt::Vertical);
+    }));
+}
+
+TEST_F(ChatWidgetTest, PartnerNameComesFromTheRoom)
+{
+    auto* name = view.findChild<QLabel*>(QStringLiteral("m_chatUserNameLabel"));
+    view.SetPriChatUserName();
+    EXPECT_EQ(name->text(), u("请选择私聊对象"));
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_nPriChatUserId = kOther;
+    }
+    view.SetPriChatUserName();
+    EXPECT_EQ(name->text(), u("other"));
+}
+
+TEST_F(ChatWidgetTest, CopyPutsTheSelectionOnTheClipboardAsText)
+{
+    write(QStringLiteral("<div><b>picked</b></div>"));
+    QApplication::clipboard()->clear();
+    view.WebView()->SelectAllAction()->trigger();
+    view.WebView()->CopyAction()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("picked"));
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasHtml());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // notice texts.
 
 #include "MessageManager.h"
+
 #include "RoomTestSupport.h"
 
 #include <QMutexLocker>
@@ -80,7 +81,8 @@ protected:
     MessageManager messages;
 };
 
-const char kHeader[] = R"({"b":"100","c":"#ff0000","f":"Arial","nickname":"x","nmanagelel":0,"noblelel":0,"s":15})";
+const char kHeader[] =
+    R"({"b":"100","c":"#ff0000","f":"Arial","nickname":"x","nmanagelel":0,"noblelel":0,"s":15})";
 
 TEST_F(MessageManagerTest, OwnPublicMessageHasNoLinkAndOthersLinkToTheirId)
 {
@@ -110,7 +112,8 @@ TEST_F(MessageManagerTest, VipNamesAreRedAndManagersCarryTheirVest)
     EXPECT_TRUE(b.contains(u("pic_ico_vest_06")));
 
     // Private messages show the vest only above level 3.
-    EXPECT_TRUE(messages.GetPrivateChatHtml(4004, kOwnUserId, u("x")).contains(u("pic_ico_vest_07")));
+    EXPECT_TRUE(
+        messages.GetPrivateChatHtml(4004, kOwnUserId, u("x")).contains(u("pic_ico_vest_07")));
     EXPECT_FALSE(messages.GetPrivateChatHtml(5005, kOwnUserId, u("x")).contains(u("pic_ico_vest")));
 }
 
@@ -252,7 +255,8 @@ TEST_F(MessageManagerTest, NoticeTexts)
         {messages.SetVedioAndAudioState(41), ""},
         {messages.SetVedioAndAudioState((Q_UINT64_C(1) << 32) + 23), ""},
         {messages.FlowerNumNotEnough(12), "对不起，鲜花数量不足！你还有12秒就可以获得一朵鲜花！"},
-        {messages.ShowChannelBroadcast(u("<s>"), u(R"({"b":"000","c":"#112233","f":"Arial","s":10}[微笑])")),
+        {messages.ShowChannelBroadcast(u("<s>"),
+                                       u(R"({"b":"000","c":"#112233","f":"Arial","s":10}[微笑])")),
          "频道广播：&lt;s&gt;说：<span style=\"font-family:'Arial'; font-size:10pt; "
          "color:#112233;\">[微笑]</span >"},
     };
