@@ -1,0 +1,16 @@
+#include "MicNotice.h"
+
+#include <QMessageBox>
+
+namespace micline::detail {
+
+void showNotice(QWidget* parent, const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setObjectName(QLatin1String(kNoticeBoxName));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+} // namespace micline::detail

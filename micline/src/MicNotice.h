@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace micline::detail {
+
+// The object name of the notice boxes (tests find them by it).
+constexpr const char* kNoticeBoxName = "MicLineNoticeBox";
+
+// Shows an information box with one OK button. It is shown without a nested
+// event loop (the handlers that show it run inside hub deliveries, which a
+// modal loop would re-enter) and deletes itself when closed.
+void showNotice(QWidget* parent, const QString& title, const QString& text);
+
+} // namespace micline::detail

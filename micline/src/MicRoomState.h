@@ -1,0 +1,53 @@
+#pragma once
+
+// Consistent reads of the room data manager's values that the microphone
+// queue needs. The callback worker writes the own user, channel and anchor
+// records under m_roomRecordMutex and the microphone state and queue under
+// m_micUserMutex; these helpers copy what they return under the right lock
+// and never hold a lock while they return to the caller.
+
+#include "MicRecords.h"
+#include "ShowDataManager.h"
+
+namespace micline::detail {
+
+// Room data manager or null.
+inline ShowDataManager* manager()
+{
+    return ShowDataManager::isInstance() ? ShowDataManager::instance() : nullptr;
+}
+
+quint64 ownUserId(ShowDataManager& data);
+int ownManageLevel(ShowDataManager& data);
+quint64 channelId(ShowDataManager& data);
+quint64 channelOwnerId(ShowDataManager& data);
+// Seconds of one microphone turn, from the channel's settings.
+int channelMicTime(ShowDataManager& data);
+// Who may take the microphone (the channel's "channelforbidpower"): 0 and 1
+// everybody, 2 manage level 1 and up, 3 manage level 4 and up.
+int robMicRight(ShowDataManager& data);
+// The anchor record's user id, and the user on microphone 1 (m_Anchor_id).
+quint64 anchorUserId(ShowDataManager& data);
+quint64 anchorMicId(ShowDataManager& data);
+// Forgets the anchor: user id 0, anchor data reset.
+void clearAnchor(ShowDataManager& data);
+
+MacStateInfo macState(ShowDataManager& data);
+// The queue as the server last sent it.
+QList<MicUserCell> micUsers(ShowDataManager& data);
+int micUserCount(ShowDataManager& data);
+
+// The microphone flags the queue shares with the audio/video side.
+// m_bMicCtrlFlag: the first microphone is under control (set by the panel).
+// m_bMicCtrlFlag2: the own user is in the first row of the queue.
+// m_bPlayerUpFlag: the player of the microphone-1 user runs.
+// m_bHostLightUserFound: the last light operation found its user.
+// m_bConnectMic: the own user is the link partner of microphone 1.
+inline bool& firstMicControlled(ShowDataManager& data) { return data.m_bMicCtrlFlag; }
+inline bool& selfOnFirstMic(ShowDataManager& data) { return data.m_bMicCtrlFlag2; }
+inline bool firstMicPlayerUp(ShowDataManager& data) { return data.m_bPlayerUpFlag; }
+inline bool firstMicLightSet(ShowDataManager& data) { return data.m_bHostLightUserFound; }
+inline void setSelfLinked(ShowDataManager& data, bool linked) { data.m_bConnectMic = linked; }
+inline bool selfLinked(ShowDataManager& data) { return data.m_bConnectMic; }
+
+} // namespace micline::detail
