@@ -361,4 +361,15 @@ TEST_F(ChatWidgetTest, CopyPutsTheSelectionOnTheClipboardAsText)
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasHtml());
 }
 
+TEST_F(ChatWidgetTest, PageCarriesItsTitleAndStyleSheet)
+{
+    EXPECT_EQ(frame()->title(), u("聊天区"));
+    write(QStringLiteral("<div class=\"mt10\"><cite class=\"cold90000\">red</cite></div>"));
+    const QWebElement cite = frame()->findFirstElement(QStringLiteral("cite"));
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] {
+        return cite.styleProperty(QStringLiteral("color"), QWebElement::ComputedStyle) ==
+               QStringLiteral("rgb(217, 0, 0)");
+    })) << cite.styleProperty(QStringLiteral("color"), QWebElement::ComputedStyle).toStdString();
+}
+
 } // namespace
