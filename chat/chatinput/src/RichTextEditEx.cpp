@@ -21,7 +21,9 @@ RichTextEditEx::~RichTextEditEx() = default;
 
 void RichTextEditEx::addAnimation(const QString& path)
 {
-    insertHtml(QStringLiteral("<img src='%1'/>").arg(path.toHtmlEscaped()));
+    QString quoted = path.toHtmlEscaped();
+    quoted.replace(QLatin1Char('\''), QLatin1String("&#39;"));
+    insertHtml(QStringLiteral("<img src='%1'/>").arg(quoted));
     const QUrl url(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || m_urls.contains(url)) {
