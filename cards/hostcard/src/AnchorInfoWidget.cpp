@@ -20,6 +20,7 @@
 
 #include <QBitmap>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -268,6 +269,8 @@ void AnchorInfoWidget::UpdateAnchorInfo()
             // waits for places the picture when it ends.
             if (!m_headDownloads.contains(address)) {
                 m_headDownloads.insert(address);
+                // The download manager makes one missing folder level only.
+                QDir().mkpath(QString::fromLatin1(kHeadPictureFolder));
                 QPointer<AnchorInfoWidget> self(this);
                 HttpDownLoadMgr::instance()->AddHttpDownTask(
                     address, QString::fromLatin1(kHeadPictureFolder), nullptr);
