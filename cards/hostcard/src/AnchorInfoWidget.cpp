@@ -180,6 +180,9 @@ void AnchorInfoWidget::SetAnchorFullName(QString name)
         m_fullNameWidget->SetFullName(m_fullName);
         attachFullNamePopup();
     }
+    // Switched at once, not only at the next paint, so that a pointer already
+    // over the label sees the state of the name it shows.
+    ui->m_ancNameLabel->SetShowTipWidget(shortened != m_fullName);
     update();
 }
 
