@@ -62,8 +62,11 @@ void ActiveUserInfoWidget::SetActUserSign(QString sign)
 void ActiveUserInfoWidget::SetActUserPic()
 {
     const QPixmap head = QUserManger::instance()->signedInProfile().m_headPixmap;
-    ui->m_actUserPicLabel->setPixmap(head.scaled(kHeadPictureSide, kHeadPictureSide,
-                                                 Qt::KeepAspectRatio, Qt::FastTransformation));
+    // A profile without a picture leaves the label empty.
+    ui->m_actUserPicLabel->setPixmap(
+        head.isNull() ? QPixmap()
+                      : head.scaled(kHeadPictureSide, kHeadPictureSide, Qt::KeepAspectRatio,
+                                    Qt::FastTransformation));
     ui->m_actUserPicLabel->update();
 }
 

@@ -52,6 +52,9 @@ const QPoint kFullNameOffset(-4, -2);
 
 QPixmap headPicture(const QPixmap& picture)
 {
+    if (picture.isNull()) {
+        return QPixmap();
+    }
     return picture.scaled(kHeadPictureSide, kHeadPictureSide, Qt::KeepAspectRatio,
                           Qt::FastTransformation);
 }

@@ -97,7 +97,8 @@ void AnchorTeamWidget::InsertItem(int row, QIcon /*icon*/, QString nickName, QSt
     SetContriIndex(count);
 
     QTableWidgetItem* item = table->item(row, 1);
-    if (!item) {
+    const bool placed = item != nullptr;
+    if (!placed) {
         item = new QTableWidgetItem; // owned by the table once placed below
     }
     auto* cell = new AnchorInfoWidget(this); // the table takes it over as cell widget
@@ -106,7 +107,9 @@ void AnchorTeamWidget::InsertItem(int row, QIcon /*icon*/, QString nickName, QSt
     connect(cell, SIGNAL(CellEntered(int, int)), this, SLOT(CellEntered(int, int)));
     table->setCellWidget(row, 1, cell);
     table->setRowHeight(row, kRowHeight);
-    table->setItem(row, 1, item);
+    if (!placed) {
+        table->setItem(row, 1, item);
+    }
 
     // Rows below an insertion moved down: their cells report their new rows.
     for (int i = row + 1; i < count; ++i) {
@@ -160,7 +163,8 @@ void AnchorTeamWidget::SetContriIndex(int count)
     table->setRowCount(count);
     for (int i = 0; i < count; ++i) {
         QTableWidgetItem* item = table->item(i, 0);
-        if (!item) {
+        const bool placed = item != nullptr;
+        if (!placed) {
             item = new QTableWidgetItem; // owned by the table once placed below
         }
         if (i < kMedalRows) {
@@ -174,7 +178,9 @@ void AnchorTeamWidget::SetContriIndex(int count)
             item->setText(QStringLiteral("%1").arg(i + 1));
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         }
-        table->setItem(i, 0, item);
+        if (!placed) {
+            table->setItem(i, 0, item);
+        }
     }
 }
 
