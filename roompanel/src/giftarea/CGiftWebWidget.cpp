@@ -1,0 +1,346 @@
+#include "giftarea/CGiftWebWidget.h"
+
+#include "DataHubRecords.h"
+#include "DataIntActGlobalSignal.h"
+#include "GiftAreaHtml.h"
+#include "LumoWebView.h"
+#include "NobleAndWardWidget.h"
+#include "ShowDataManager.h"
+#include "giftarea/QGiftThread.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QNetworkRequest>
+#include <QVBoxLayout>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QWebPage>
+
+namespace {
+
+// Page sizes (in `div` elements) above which a writer empties the page.
+constexpr int kWorkerLimit = 500;
+constexpr int kSingleLineLimit = 200;
+
+} // namespace
+
+// ---- Context menu ------------------------------------------------------------
+
+GiftWebMenu::GiftWebMenu(QWidget* parent)
+    : QMenu(parent)
+{
+    setObjectName(QStringLiteral("GiftWebMenu"));
+    resize(120, 116);
+    struct Entry
+    {
+        const char* name;
+        const char* text;
+    };
+    const Entry entries[] = {{"clear", "清屏"}, {"copy", "复制"}, {"selectAll", "全选"}};
+    for (const Entry& entry : entries) {
+        QAction* action = addAction(QString::fromUtf8(entry.text));
+        action->setObjectName(QLatin1String(entry.name));
+        action->setData(QLatin1String(entry.name));
+    }
+    connect(this, &QMenu::triggered, this, &GiftWebMenu::ActionTriggered);
+}
+
+GiftWebMenu::~GiftWebMenu() = default;
+
+void GiftWebMenu::ActionTriggered(QAction* a)
+{
+    if (!a || !m_pView) {
+        return;
+    }
+    const QString word = a->data().toString();
+    if (word == QLatin1String("clear")) {
+        m_pView->ResetHtml();
+    } else if (word == QLatin1String("copy")) {
+        m_pView->copy();
+    } else if (word == QLatin1String("selectAll")) {
+        m_pView->selectAll();
+    }
+}
+
+// ---- View ----------------------------------------------------------------------
+
+QGiftWebView::QGiftWebView(QWidget* parent)
+    : QWebView(parent)
+    , m_pMenu(std::make_unique<GiftWebMenu>())
+{
+    m_pMenu->SetView(this);
+    page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    // The page only shows our own fragments; it needs no script.
+    settings()->setAttribute(QWebSettings::JavascriptEnabled, false);
+    setHtml(skeleton(), QUrl());
+    connect(page(), &QWebPage::linkClicked, this, &QGiftWebView::linkClicked);
+}
+
+QGiftWebView::~QGiftWebView() = default;
+
+QString QGiftWebView::skeleton()
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"/>"
+                          "<title>礼物区</title>"
+                          "<link rel=\"stylesheet\" type=\"text/css\" href=\"qrc:/css/style\"/>"
+                          "</head><body></body></html>");
+}
+
+void QGiftWebView::ResetHtml()
+{
+    QWebElement document = page()->mainFrame()->documentElement();
+    QWebElement child = document.firstChild();
+    while (!child.isNull()) {
+        QWebElement next = child.nextSibling();
+        child.removeFromDocument();
+        child = next;
+    }
+    setHtml(QString(), QUrl());
+    setHtml(skeleton(), QUrl());
+}
+
+void QGiftWebView::copy()
+{
+    triggerPageAction(QWebPage::Copy);
+}
+
+void QGiftWebView::selectAll()
+{
+    triggerPageAction(QWebPage::SelectAll);
+    setFocus();
+}
+
+void QGiftWebView::linkClicked(QUrl /*url*/)
+{
+    // Links are acted on by the message area.
+}
+
+void QGiftWebView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QWebHitTestResult hit = page()->mainFrame()->hitTestContent(event->pos());
+    if (!hit.isNull()) {
+        m_pMenu->popup(mapToGlobal(event->pos()));
+    }
+    event->accept();
+}
+
+// ---- Message area --------------------------------------------------------------
+
+CGiftWebWidget::CGiftWebWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_pGiftThread(std::make_unique<QGiftThread>())
+    , m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>())
+    , m_pNobleWidget(std::make_unique<NobleAndWardWidget>())
+{
+    if (objectName().isEmpty()) {
+        setObjectName(QStringLiteral("CGiftWebView"));
+    }
+    resize(504, 255);
+    setWindowTitle(QStringLiteral("CGiftWebView"));
+    m_pLayout = new QVBoxLayout(this);
+    m_pLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_pLayout->setSpacing(0);
+    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pWebView = new QGiftWebView(this);
+    m_pWebView->setObjectName(QStringLiteral("webView"));
+    m_pWebView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pLayout->addWidget(m_pWebView);
+
+    qRegisterMetaType<NobleLel>("NobleLel");
+    QWebFrame* frame = m_pWebView->page()->mainFrame();
+    connect(frame, &QWebFrame::contentsSizeChanged, this, &CGiftWebWidget::contentsSizeChanged);
+    if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
+        connect(hub, &DataIntActGlobalSignal::UpDataUI_NobleIncomeNotice_signle, this,
+                &CGiftWebWidget::slot_ResponseNobleIncomeNotice);
+        connect(hub, &DataIntActGlobalSignal::UpDateUI_ReceiveGift_signle, this,
+                &CGiftWebWidget::slot_ResponseSend);
+    }
+    connect(m_pWebView->page(), &QWebPage::linkClicked, this, &CGiftWebWidget::linkClicked);
+    connect(m_pWebView->page(), &QWebPage::loadFinished, this, &CGiftWebWidget::loadFinished);
+    if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
+        connect(hub, &DataIntActGlobalSignal::UpdateUI_NotifyOpenNobility_signle, this,
+                &CGiftWebWidget::slot_OpenNobility);
+    }
+    connect(m_pGiftThread.get(), &QGiftThread::GiftRecvSignal, this,
+            qOverload<QString>(&CGiftWebWidget::slot_Giftrecv), Qt::BlockingQueuedConnection);
+    if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
+        connect(hub, &DataIntActGlobalSignal::signal_NotifyGetNoble, this,
+                &CGiftWebWidget::slot_NotifyGetNoble);
+        connect(hub, &DataIntActGlobalSignal::signal_NotifyGetKingNoble, this,
+                &CGiftWebWidget::slot_NotifyGetKingNoble);
+    }
+    connect(frame, &QWebFrame::contentsSizeChanged, this, &CGiftWebWidget::slot_WriteHtml);
+}
+
+CGiftWebWidget::~CGiftWebWidget()
+{
+    // The worker may be blocked in a delivery to this object: dropping the
+    // posted call releases it, and it then sees the stop request.
+    m_pGiftThread->RequestStop();
+    do {
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    } while (!m_pGiftThread->wait(10));
+}
+
+int CGiftWebWidget::divCount() const
+{
+    return m_pWebView->page()->mainFrame()->documentElement().findAll(QStringLiteral("div")).count();
+}
+
+void CGiftWebWidget::WriteHtml(QString html)
+{
+    QWebElement document = m_pWebView->page()->mainFrame()->documentElement();
+    if (document.findAll(QStringLiteral("div")).count() > kSingleLineLimit) {
+        m_pWebView->update();
+    }
+    QWebElement body = document.findFirst(QStringLiteral("body"));
+    body.appendInside(html);
+    m_pWebView->updateGeometry();
+    m_pWebView->update();
+    QCoreApplication::processEvents();
+}
+
+void CGiftWebWidget::ScrollToBottom()
+{
+    QWebFrame* frame = m_pWebView->page()->mainFrame();
+    frame->setScrollBarValue(Qt::Vertical, frame->scrollBarMaximum(Qt::Vertical));
+}
+
+void CGiftWebWidget::TalkToAnchor(qint64 userId, QString text)
+{
+    WriteHtml(m_pBuilder->GetTalkHtml(userId, text));
+}
+
+void CGiftWebWidget::GetUserIcon(NobleLel /*level*/) {}
+
+void CGiftWebWidget::linkClicked(const QUrl& url)
+{
+    const QString text = url.toString();
+    const giftarea::NoblePageForm form = text == QLatin1String("123")
+                                             ? giftarea::NoblePageForm::Open
+                                             : giftarea::NoblePageForm::Detail;
+    QString address = giftarea::noblePageAddress(form, giftarea::currentNoblePageData());
+    QByteArray body;
+    if (ShowDataManager* data = ShowDataManager::instance()) {
+        data->SetTokenData(address);
+        body = data->TokenPageBody(address);
+    }
+    m_strLastNobleAddress = address;
+    const QUrl page(address, QUrl::TolerantMode);
+    if (body.isEmpty()) {
+        m_pNobleWidget->m_webView->load(page);
+    } else {
+        // The login token travels in the body, never in the address.
+        m_pNobleWidget->m_webView->load(QNetworkRequest(page), QNetworkAccessManager::PostOperation,
+                                        body);
+    }
+    m_pNobleWidget->show();
+}
+
+void CGiftWebWidget::contentsSizeChanged(const QSize& /*size*/)
+{
+    if (m_bAutoScroll) {
+        ScrollToBottom();
+    }
+}
+
+void CGiftWebWidget::slot_WriteHtml(const QSize& /*size*/)
+{
+    QWebFrame* frame = m_pWebView->page()->mainFrame();
+    frame->setScrollBarValue(Qt::Vertical, frame->scrollBarMaximum(Qt::Vertical));
+}
+
+void CGiftWebWidget::slot_ResponseSend()
+{
+    m_pGiftThread->Start();
+}
+
+bool CGiftWebWidget::receivedGiftsPending() const
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return false;
+    }
+    QMutexLocker locker(&data->m_giftMutex);
+    return !data->m_recvGiftList.isEmpty();
+}
+
+void CGiftWebWidget::resetIfAbove(int limit)
+{
+    if (divCount() > limit) {
+        m_pWebView->ResetHtml();
+    }
+}
+
+void CGiftWebWidget::slot_Giftrecv(QString html)
+{
+    resetIfAbove(kWorkerLimit);
+    WriteHtml(html);
+}
+
+void CGiftWebWidget::slot_Giftrecv(NobleLel rank, QString senderNick, int anchorId,
+                                   QString anchorNick, int giftId, int number)
+{
+    if (!receivedGiftsPending()) {
+        return;
+    }
+    const QString html = m_pBuilder->GetGiftHtml(rank, senderNick, anchorId, anchorNick, giftId,
+                                                 number);
+    resetIfAbove(kSingleLineLimit);
+    WriteHtml(html);
+}
+
+void CGiftWebWidget::slot_Giftrecv(NobleLel rank, QString senderNick, int anchorId,
+                                   QString anchorNick, int giftId, int first, int batchSize,
+                                   int tailSpan)
+{
+    if (!receivedGiftsPending()) {
+        return;
+    }
+    const QString html = m_pBuilder->GetGiftLinesHtml(rank, senderNick, anchorId, anchorNick,
+                                                      giftId, first, batchSize, tailSpan);
+    resetIfAbove(kWorkerLimit);
+    WriteHtml(html);
+    QCoreApplication::processEvents();
+}
+
+void CGiftWebWidget::slot_Giftrecv(qint64 senderId, qint64 receiverId, int giftId, int count,
+                                   bool flag)
+{
+    WriteHtml(m_pBuilder->GetGiftHtmlByIds(senderId, receiverId, giftId, count, flag));
+}
+
+void CGiftWebWidget::slot_NotifyGetNoble(qlonglong userId, NobleLel rank)
+{
+    WriteHtml(m_pBuilder->GetNobleHtml(userId, rank));
+    ScrollToBottom();
+}
+
+void CGiftWebWidget::slot_NotifyGetKingNoble(QString name, NobleLel rank)
+{
+    WriteHtml(m_pBuilder->GetKingNobleHtml(name, rank));
+    ScrollToBottom();
+}
+
+void CGiftWebWidget::slot_OpenNobility()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return;
+    }
+    WriteHtml(m_pBuilder->GetOpenNobilityHtml(data->currentUserId(),
+                                              data->currentAnchorInfo().m_nUserID));
+}
+
+void CGiftWebWidget::slot_ResponseNobleIncomeNotice(qlonglong userId)
+{
+    SHOW_USER_INFO user;
+    if (ShowDataManager* data = ShowDataManager::instance()) {
+        data->GetUserInfo(userId, user);
+    }
+    WriteHtml(m_pBuilder->GetCarEnterHtml(user.m_strNickName, user.m_nNobleLevel,
+                                          static_cast<qint64>(user.m_nCarTypeId)));
+}
