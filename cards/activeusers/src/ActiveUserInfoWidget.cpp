@@ -21,8 +21,7 @@ constexpr int kHeadPictureSide = 48;
 } // namespace
 
 ActiveUserInfoWidget::ActiveUserInfoWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::ActiveUserInfoWidgetClass>())
+    : QWidget(parent, flags), ui(std::make_unique<Ui::ActiveUserInfoWidgetClass>())
 {
     ui->setupUi(this);
     ui->m_actUserPicLabel->setPixmap(QPixmap(QString::fromLatin1(kDefaultHeadPicture)));
@@ -63,10 +62,10 @@ void ActiveUserInfoWidget::SetActUserPic()
 {
     const QPixmap head = QUserManger::instance()->signedInProfile().m_headPixmap;
     // A profile without a picture leaves the label empty.
-    ui->m_actUserPicLabel->setPixmap(
-        head.isNull() ? QPixmap()
-                      : head.scaled(kHeadPictureSide, kHeadPictureSide, Qt::KeepAspectRatio,
-                                    Qt::FastTransformation));
+    ui->m_actUserPicLabel->setPixmap(head.isNull() ? QPixmap()
+                                                   : head.scaled(kHeadPictureSide, kHeadPictureSide,
+                                                                 Qt::KeepAspectRatio,
+                                                                 Qt::FastTransformation));
     ui->m_actUserPicLabel->update();
 }
 
@@ -137,8 +136,8 @@ void ActiveUserInfoWidget::paintEvent(QPaintEvent* event)
 
     m_signCurWidth = width();
     cards::detail::followCardWidth(ui->m_dirBroTipLabel, m_signLastWidth, m_signCurWidth);
-    ui->m_dirBroTipLabel->setText(cards::detail::elidedForLabel(
-        ui->m_dirBroTipLabel, m_userSign, ui->m_dirBroTipLabel->width()));
+    ui->m_dirBroTipLabel->setText(cards::detail::elidedForLabel(ui->m_dirBroTipLabel, m_userSign,
+                                                                ui->m_dirBroTipLabel->width()));
     m_signLastWidth = m_signCurWidth;
 
     QWidget::paintEvent(event);

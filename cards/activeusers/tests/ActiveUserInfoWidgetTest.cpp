@@ -3,6 +3,7 @@
 // hidden level controls, colours, style sheet files and clearing.
 
 #include "ActiveUserInfoWidget.h"
+
 #include "CoreTestEnvironment.h"
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
@@ -148,7 +149,8 @@ TEST_F(ActiveUserInfoWidgetTest, TheNameWaitsForTheCardsPaintTheSignRepaintsTheC
     m_card->SetActUserSign(QStringLiteral("sign"));
     // The sign line asked the card to repaint: processing that paint shortens
     // both lines without any further call.
-    EXPECT_TRUE(testsupport::qtWaitUntil([this] { return nameLabel()->text().endsWith(kEllipsis); }));
+    EXPECT_TRUE(
+        testsupport::qtWaitUntil([this] { return nameLabel()->text().endsWith(kEllipsis); }));
     EXPECT_EQ(signLabel()->text(), QStringLiteral("sign"));
 }
 
@@ -162,19 +164,26 @@ TEST_F(ActiveUserInfoWidgetTest, TheHeadPictureFollowsTheProfileOnBothSignals)
         std::function<void()> announce;
     };
     const std::vector<Source> sources = {
-        {"host side changed the picture", {96, 64}, {48, 32},
+        {"host side changed the picture",
+         {96, 64},
+         {48, 32},
          [] { GlobalSignal::instance()->UpdateHeadPixmapForShow(); }},
         // The data layer announces the own room record from its worker.
-        {"own room record arrived", {30, 60}, {24, 48},
-         [] { std::thread([] { DataIntActGlobalSignal::instance()->UpDataUI_CurUserheaderpic(); }).join(); }},
+        {"own room record arrived",
+         {30, 60},
+         {24, 48},
+         [] {
+             std::thread([] {
+                 DataIntActGlobalSignal::instance()->UpDataUI_CurUserheaderpic();
+             }).join();
+         }},
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.what);
         setProfilePicture(source.picture);
         source.announce();
-        EXPECT_TRUE(testsupport::qtWaitUntil([&] {
-            return pictureLabel()->pixmap(Qt::ReturnByValue).size() == source.shown;
-        }));
+        EXPECT_TRUE(testsupport::qtWaitUntil(
+            [&] { return pictureLabel()->pixmap(Qt::ReturnByValue).size() == source.shown; }));
     }
 
     // A profile without a picture leaves the label empty.

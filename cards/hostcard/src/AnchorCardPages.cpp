@@ -75,8 +75,8 @@ QString noblePageAddress(bool renewal, const NoblePageData& data)
             .arg(data.anchorPublicNumber)
             .arg(jsonString(data.anchorNick))
             .arg(data.channelId);
-    const QString query = renewal ? QStringLiteral("info=2&action=renewal&data=")
-                                  : QStringLiteral("info=1&data=");
+    const QString query =
+        renewal ? QStringLiteral("info=2&action=renewal&data=") : QStringLiteral("info=1&data=");
     return QStringLiteral("https://%1/Noble/index?%2%3")
         .arg(WebApiSettings::current().webApiHost, query,
              QString::fromLatin1(QUrl::toPercentEncoding(json)));

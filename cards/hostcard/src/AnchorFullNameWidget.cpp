@@ -7,8 +7,7 @@
 #include <QStyleOption>
 
 AnchorFullNameWidget::AnchorFullNameWidget(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::AnchorFullNameWidgetClass>())
+    : QWidget(parent), ui(std::make_unique<Ui::AnchorFullNameWidgetClass>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);

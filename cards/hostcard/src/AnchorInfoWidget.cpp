@@ -8,9 +8,9 @@
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
 #include "LumoLabelTip.h"
-#include "LumoWebView.h"
 #include "LumoProgressBar.h"
 #include "LumoPushButtonEx.h"
+#include "LumoWebView.h"
 #include "NobleAndWardWidget.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QUrl>
-#include <QWebView>
 
 #include <algorithm>
 #include <climits>
@@ -75,8 +74,7 @@ int clampToInt(qint64 value)
 } // namespace
 
 AnchorInfoWidget::AnchorInfoWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::AnchorInfoClass>())
+    : QWidget(parent, flags), ui(std::make_unique<Ui::AnchorInfoClass>())
 {
     ui->setupUi(this);
     // No window type: a card with a parent stays a child widget.

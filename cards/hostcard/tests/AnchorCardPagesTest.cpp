@@ -3,8 +3,9 @@
 // the request body, and the contract page opened in the system browser with
 // the sign-in items that the data library allows for its host.
 
-#include "AnchorCardFixture.h"
 #include "AnchorCardPages.h"
+
+#include "AnchorCardFixture.h"
 #include "LumoPushButtonEx.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
@@ -52,8 +53,7 @@ public slots:
 class AnchorCardPagesTest : public AnchorCardFixture
 {
 protected:
-    AnchorCardPagesTest()
-        : m_trust(m_pages.certificate())
+    AnchorCardPagesTest() : m_trust(m_pages.certificate())
     {
         EXPECT_TRUE(m_pages.start());
         m_pageHost = QStringLiteral("127.0.0.1:%1").arg(m_pages.serverPort());
@@ -122,17 +122,19 @@ TEST_P(AnchorCardNobleTest, TheNobleButtonLoadsThePageWithTheIdentitiesAndTheTok
     setAnchor({4000000000LL, anchorNick, 1, 0, 0, 1, "1", 987654});
 
     QTest::mouseClick(button("m_nobleSysBtn"), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return m_pages.requests("/Noble/index").size() == 1; },
-                                         10000));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [this] { return m_pages.requests("/Noble/index").size() == 1; }, 10000));
     const testsupport::HttpRequestRecord request = m_pages.requests("/Noble/index").first();
     EXPECT_EQ(request.method, QByteArray("POST"));
-    EXPECT_EQ(request.body, QByteArray("token=") + QUrl::toPercentEncoding(QString::fromLatin1(kToken)));
+    EXPECT_EQ(request.body,
+              QByteArray("token=") + QUrl::toPercentEncoding(QString::fromLatin1(kToken)));
     EXPECT_FALSE(request.target.contains("token="));
     EXPECT_FALSE(request.target.contains(QUrl::toPercentEncoding(QString::fromLatin1(kToken))));
 
     const QUrlQuery query(QUrl(QString::fromLatin1(request.target)));
     const QByteArray target = request.target;
-    EXPECT_TRUE(target.startsWith(QByteArray("/Noble/index?") + c.info + "&data=")) << target.constData();
+    EXPECT_TRUE(target.startsWith(QByteArray("/Noble/index?") + c.info + "&data="))
+        << target.constData();
     EXPECT_TRUE(target.endsWith("&token_userid=1001&device=6&version=1")) << target.constData();
 
     const QString json = query.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
@@ -172,8 +174,9 @@ TEST_F(AnchorCardPagesTest, TheContractButtonOpensTheContractPageInTheBrowser)
     };
     const Case cases[] = {
         // The service's own host gets the sign-in items, never the token.
-        {m_pageHost, QStringLiteral("https://%1/live/Anchor/channellist?token_userid=1001&device=6&version=1")
-                         .arg(m_pageHost)},
+        {m_pageHost,
+         QStringLiteral("https://%1/live/Anchor/channellist?token_userid=1001&device=6&version=1")
+             .arg(m_pageHost)},
         // Another host learns nothing about the user.
         {QStringLiteral("pages.elsewhere.example"),
          QStringLiteral("https://pages.elsewhere.example/live/Anchor/channellist")},

@@ -11,8 +11,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -65,7 +65,8 @@ TEST_P(AnchorCardRecordTest, TheCardShowsTheRecord)
     EXPECT_TRUE(identity->isVisible()) << "shown on every refresh";
     EXPECT_EQ(identity->toolTip(), QStringLiteral("金牌艺人"));
     EXPECT_EQ(identity->size(), QSize(21, 19)) << "the king picture";
-    for (const char* other : {"m_identyLabel2", "m_identyLabel3", "m_identyLabel4", "m_identyLabel5"}) {
+    for (const char* other :
+         {"m_identyLabel2", "m_identyLabel3", "m_identyLabel4", "m_identyLabel5"}) {
         EXPECT_FALSE(tipLabel(other)->isVisible()) << other;
     }
 }
@@ -73,16 +74,26 @@ TEST_P(AnchorCardRecordTest, TheCardShowsTheRecord)
 INSTANTIATE_TEST_SUITE_P(
     Records, AnchorCardRecordTest,
     ::testing::Values(
-        RefreshCase{"plain", {501, QStringLiteral("Lumo主播"), 7, 250, 750, 687, "3"}, {27, 14}, 250, 1000},
+        RefreshCase{
+            "plain", {501, QStringLiteral("Lumo主播"), 7, 250, 750, 687, "3"}, {27, 14}, 250, 1000},
         RefreshCase{"firstLevel", {502, QStringLiteral("a"), 1, 0, 10, 1, "1"}, {20, 14}, 0, 10},
         RefreshCase{"lastLevel", {503, QStringLiteral("max"), 60, 5, 0, 9, "2"}, {44, 16}, 5, 5},
-        RefreshCase{"levelZeroHasNoPicture", {504, QStringLiteral("new"), 0, 0, 0, 0, "4"}, {0, 0}, 0, 1},
-        RefreshCase{"beyondTheLastLevel", {505, QStringLiteral("x"), 61, 3, 4, 2, "5"}, {0, 0}, 3, 7},
-        RefreshCase{"hugeGrowth", {506, QStringLiteral("big"), 16, qint64(1) << 40, 1, 3, "6"},
-                    {36, 15}, INT_MAX, INT_MAX},
+        RefreshCase{
+            "levelZeroHasNoPicture", {504, QStringLiteral("new"), 0, 0, 0, 0, "4"}, {0, 0}, 0, 1},
+        RefreshCase{
+            "beyondTheLastLevel", {505, QStringLiteral("x"), 61, 3, 4, 2, "5"}, {0, 0}, 3, 7},
+        RefreshCase{"hugeGrowth",
+                    {506, QStringLiteral("big"), 16, qint64(1) << 40, 1, 3, "6"},
+                    {36, 15},
+                    INT_MAX,
+                    INT_MAX},
         RefreshCase{"longName",
-                    {507, QStringLiteral("一位名字特别特别长的主播") + QString(30, QLatin1Char('W')), 7, 1, 1, 1, "7"},
-                    {27, 14}, 1, 2}),
+                    {507,
+                     QStringLiteral("一位名字特别特别长的主播") + QString(30, QLatin1Char('W')), 7,
+                     1, 1, 1, "7"},
+                    {27, 14},
+                    1,
+                    2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AnchorCardRefreshTest, AShortHeadPictureIdAsksTheHostSideForASystemPicture)
@@ -106,8 +117,9 @@ TEST_F(AnchorCardRefreshTest, AShortHeadPictureIdAsksTheHostSideForASystemPictur
     // The host side's answer becomes the head picture, whoever asked.
     QPixmap system(100, 50);
     system.fill(Qt::yellow);
-    std::thread([system] { DataIntActGlobalSignal::instance()->UpdateUi_GetUserSystemHeadPic(system); })
-        .join();
+    std::thread([system] {
+        DataIntActGlobalSignal::instance()->UpdateUi_GetUserSystemHeadPic(system);
+    }).join();
     EXPECT_TRUE(testsupport::qtWaitUntil([this] { return headPictureSize() == QSize(40, 20); }));
 }
 
@@ -128,7 +140,8 @@ TEST_F(AnchorCardRefreshTest, ALongHeadPictureIdIsDownloadedOnEveryRefreshAndSho
 
 TEST_F(AnchorCardRefreshTest, AFailedDownloadKeepsThePictureAndTheRestIsStillShown)
 {
-    m_imageHost.setResponse("/upload/missing_00001.png", testsupport::HttpResponse::withStatus(404));
+    m_imageHost.setResponse("/upload/missing_00001.png",
+                            testsupport::HttpResponse::withStatus(404));
     setAnchor({701, QStringLiteral("nopic"), 7, 1, 1, 42, "upload/missing_00001.png"});
     announceAnchor();
     EXPECT_EQ(getsOf("/upload/missing_00001.png"), 1);

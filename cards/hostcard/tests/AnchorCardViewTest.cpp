@@ -4,10 +4,12 @@
 
 #include "AnchorCardFixture.h"
 #include "GlobalSignal.h"
+#include "HttpRequestType.h"
 #include "LumoLabelTip.h"
 #include "LumoProgressBar.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
+#include "WebApiSettings.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QFile>
@@ -20,7 +22,8 @@
 namespace {
 
 const QString kEllipsis = QString(QChar(0x2026));
-const QString kLongName = QStringLiteral("超级无敌长名字的人气主播") + QString(40, QLatin1Char('M'));
+const QString kLongName =
+    QStringLiteral("超级无敌长名字的人气主播") + QString(40, QLatin1Char('M'));
 
 class AnchorCardViewTest : public AnchorCardFixture
 {
@@ -120,6 +123,38 @@ TEST_F(AnchorCardViewTest, TheGrowthTipBelongsToTheLevelPictureAndBar)
     EXPECT_EQ(tipLabel("m_levPicBtn")->size(), QSize(36, 15)) << "level 16 at first";
 }
 
+TEST_F(AnchorCardViewTest, HoveringTheLevelShowsTheTipWhichAsksTheWebApiForTheAnchorsLevel)
+{
+    // The web API on the loopback host, over plain HTTP for this one kind.
+    testsupport::HttpTestServer webApi;
+    ASSERT_TRUE(webApi.start());
+    WebApiSettings::Values values = WebApiSettings::current();
+    values.webApiHost = QStringLiteral("127.0.0.1:%1").arg(webApi.serverPort());
+    values.schemes[HTTP_GET_ANCHOR_LEVEL] = WebApiSettings::Scheme::Http;
+    WebApiSettings::apply(values);
+    const QByteArray path = WebApiSettings::requestUrl(HTTP_GET_ANCHOR_LEVEL).path().toUtf8();
+    webApi.setResponse(path,
+                       testsupport::HttpResponse::withStatus(
+                           200, "{\"resultcode\":200,\"result\":{\"userid\":4321,\"level\":12,"
+                                "\"accumulatedvalue\":3456,\"remaindervalue\":78}}"));
+    setAnchor({4321, QStringLiteral("lv"), 7, 1, 1, 1, "1"});
+
+    hover(tipLabel("m_levPicBtn"));
+    QWidget* tip = tipLabel("m_levPicBtn")->TipWidget();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->geometry().bottom() + 1, tipLabel("m_levPicBtn")->mapToGlobal(QPoint(0, 0)).y())
+        << "above the level picture";
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return webApi.requests(path).size() == 1; }));
+    EXPECT_TRUE(webApi.requests(path).first().body.contains("userid=4321"));
+    EXPECT_TRUE(testsupport::qtWaitUntil([this] {
+        const QStringList texts = tipBoxTexts();
+        return texts.contains(QStringLiteral("LV12")) && texts.contains(QStringLiteral("3456")) &&
+               texts.contains(QStringLiteral("78"));
+    }));
+    unhover(tipLabel("m_levPicBtn"));
+    EXPECT_FALSE(tip->isVisible());
+}
+
 TEST_F(AnchorCardViewTest, ResetClearsTextsAndIconsAndKeepsPictures)
 {
     serveHeadPicture("/h/anchor_reset.png", QSize(50, 100));
@@ -169,8 +204,8 @@ TEST_F(AnchorCardViewTest, AnIdentityIconWithAPopupInsteadOfATip)
 {
     QWidget tip;
     tip.resize(50, 20);
-    m_card->SetIdentyInfo(tipLabel("m_identyLabel3"), QStringLiteral(":/AnchorInfo/pic_king"), false,
-                          QStringLiteral("unused"), &tip);
+    m_card->SetIdentyInfo(tipLabel("m_identyLabel3"), QStringLiteral(":/AnchorInfo/pic_king"),
+                          false, QStringLiteral("unused"), &tip);
     LumoLabelTip* label = tipLabel("m_identyLabel3");
     EXPECT_TRUE(label->isVisible());
     EXPECT_TRUE(label->toolTip().isEmpty());

@@ -5,8 +5,7 @@
 #include <QPixmap>
 
 AnchorIndexWidget::AnchorIndexWidget(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::AnchorIndexWidget>())
+    : QWidget(parent), ui(std::make_unique<Ui::AnchorIndexWidget>())
 {
     ui->setupUi(this);
 }

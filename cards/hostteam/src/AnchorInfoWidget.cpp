@@ -11,8 +11,7 @@ constexpr int kNickNameInset = 40;
 } // namespace
 
 AnchorInfoWidget::AnchorInfoWidget(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::AnchorInfoWidget>())
+    : QWidget(parent), ui(std::make_unique<Ui::AnchorInfoWidget>())
 {
     ui->setupUi(this);
     ui->m_nicknameLabel->resize(140, 30);

@@ -7,15 +7,14 @@
 #include "ShowDataManager.h"
 #include "ui_AnchorTeamWidget.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QVector>
 
 #include <algorithm>
-
 #include <utility>
 
 namespace {
@@ -39,8 +38,7 @@ constexpr int kVisibleRows = 5;
 } // namespace
 
 AnchorTeamWidget::AnchorTeamWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , ui(std::make_unique<Ui::AnchorTeamWidgetClass>())
+    : QWidget(parent, flags), ui(std::make_unique<Ui::AnchorTeamWidgetClass>())
 {
     ui->setupUi(this);
 
@@ -201,9 +199,9 @@ void AnchorTeamWidget::SetSelItemColor(QColor color)
     if (color.isValid()) {
         m_selItemColor = color;
     }
-    const QString rule = QString::asprintf(
-        "QTableWidget{selection-background-color:#%02X%02X%02X;}", m_selItemColor.red(),
-        m_selItemColor.green(), m_selItemColor.blue());
+    const QString rule =
+        QString::asprintf("QTableWidget{selection-background-color:#%02X%02X%02X;}",
+                          m_selItemColor.red(), m_selItemColor.green(), m_selItemColor.blue());
     ui->m_contriTableWidget->setStyleSheet(rule + ui->m_contriTableWidget->styleSheet());
 }
 
@@ -259,9 +257,7 @@ void AnchorTeamWidget::AnchorMusic()
     DeleteItem(1);
 }
 
-void AnchorTeamWidget::TeamProgram()
-{
-}
+void AnchorTeamWidget::TeamProgram() {}
 
 void AnchorTeamWidget::UpdateAnchorTeamInfo()
 {

@@ -4,6 +4,7 @@
 // colours, deleting and resetting rows, and the panel's style sheets.
 
 #include "AnchorTeamWidget.h"
+
 #include "RoomTestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -218,7 +219,8 @@ TEST_F(AnchorTeamWidgetTest, ARebuildReplacesTheRowsAndAnEmptyListEmptiesTheTabl
 
 TEST_F(AnchorTeamWidgetTest, ALongNickNameEndsInAnEllipsisAndWideningRevealsMore)
 {
-    const QString longNick = QStringLiteral("一位非常非常热情的后援团成员") + QString(120, QLatin1Char('x'));
+    const QString longNick =
+        QStringLiteral("一位非常非常热情的后援团成员") + QString(120, QLatin1Char('x'));
     publish({{longNick, 9}});
     m_panel.repaint();
     memberCell(0)->repaint();
@@ -295,13 +297,14 @@ TEST_F(AnchorTeamWidgetTest, StyleSheetsAndSelectionRule)
     EXPECT_TRUE(m_panel.styleSheet().contains(QStringLiteral("\"宋体\""))) << "GBK decoded";
     EXPECT_TRUE(table()->showGrid());
     const QString tableSheet = table()->styleSheet();
-    EXPECT_TRUE(tableSheet.startsWith(
-        QStringLiteral("QTableWidget{selection-background-color:#CEEDFA;}")));
+    EXPECT_TRUE(
+        tableSheet.startsWith(QStringLiteral("QTableWidget{selection-background-color:#CEEDFA;}")));
     EXPECT_TRUE(tableSheet.contains(QStringLiteral("QScrollBar:vertical")));
 
     m_panel.SetSelItemColor(QColor());
-    EXPECT_TRUE(table()->styleSheet().startsWith(QStringLiteral(
-        "QTableWidget{selection-background-color:#CEEDFA;}QTableWidget{selection-background-color:#CEEDFA;}")))
+    EXPECT_TRUE(table()->styleSheet().startsWith(
+        QStringLiteral("QTableWidget{selection-background-color:#CEEDFA;}QTableWidget{selection-"
+                       "background-color:#CEEDFA;}")))
         << "an invalid colour keeps the colour held";
     m_panel.SetSelItemColor(QColor(1, 171, 255));
     EXPECT_TRUE(table()->styleSheet().startsWith(
