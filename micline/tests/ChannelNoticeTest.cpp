@@ -1,0 +1,152 @@
+// The channel notice: the page shows the server's text as text (never as
+// markup), keeps only the last notice, opens no link and no menu; the editor
+// sends the typed notice and keeps the text on cancel.
+
+#include "MicPanelTestSupport.h"
+#include "NoticeEditWidget.h"
+#include "RoomRequestRecords.h"
+#include "qnoticeedwebview.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextCodec>
+#include <QTextEdit>
+#include <QTest>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QWebPage>
+
+#include <gtest/gtest.h>
+
+using namespace mictest;
+
+namespace {
+
+class ChannelNoticeTest : public PanelFixture
+{
+protected:
+    qnoticeedwebview* view() { return child<qnoticeedwebview>("widget"); }
+    QString pageText() { return view()->page()->mainFrame()->toPlainText(); }
+    NoticeEditWidget* editor()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<NoticeEditWidget*>(widget)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    QString sentNotice(std::size_t index)
+    {
+        const auto calls = callsOf("SetChannelNotice");
+        if (index >= calls.size()) {
+            return QStringLiteral("<none>");
+        }
+        const auto request = roomtest::recordOf<SetChannelNoticeRequest_s>(calls[index]);
+        return QTextCodec::codecForName("GBK")->toUnicode(request.notice);
+    }
+};
+
+TEST(NoticeHtml, EscapesEverySpecialCharacter)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},
+        {"<b>bold</b>", "&lt;b&gt;bold&lt;/b&gt;"},
+        {"a & b", "a &amp; b"},
+        {"\"q\" 'r'", "&quot;q&quot; &#39;r&#39;"},
+        {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(MicOrderWidget::NoticeHtml(QString::fromUtf8(text)),
+                  QStringLiteral("<div><p style='font-size:12px; color:#00425e'>") +
+                      QString::fromUtf8(escaped) + QStringLiteral("</p></div>"));
+    }
+}
+
+TEST_F(ChannelNoticeTest, MarkupInANoticeIsShownAsText)
+{
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(QStringLiteral("<b>first</b>"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return pageText() == "<b>first</b>"; }))
+        << pageText().toStdString();
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(QStringLiteral("second"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return pageText() == "second"; }));
+    EXPECT_FALSE(pageText().contains("first")) << "only the last notice stays";
+}
+
+TEST_F(ChannelNoticeTest, RightClickShowsNoMenuAndLinksOpenNothing)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(view(), &event);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<QMenu*>(widget) && widget->isVisible());
+    }
+    EXPECT_EQ(view()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    QSignalSpy delegated(view()->page(), &QWebPage::linkClicked);
+    panel().resize(300, 200);
+    panel().menuNoticeAction();
+    panel().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
+    QSignalSpy loaded(view()->page(), &QWebPage::loadFinished);
+    panel().WriteHtml(QStringLiteral("<a id='l' href='https://example.invalid/'>link</a>"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return loaded.count() > 0; }));
+    const QRect link = view()->page()->mainFrame()->findFirstElement("#l").geometry();
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, link.center());
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return delegated.count() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageText(), "link") << "the page stays";
+    EXPECT_TRUE(view()->page()->mainFrame()->requestedUrl().isEmpty());
+}
+
+TEST_F(ChannelNoticeTest, EditButtonTogglesTheEditor)
+{
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_FALSE(editor()->isVisible());
+    panel().EditNoticeClick();
+    EXPECT_TRUE(editor()->isVisible());
+    panel().EditNoticeClick();
+    EXPECT_FALSE(editor()->isVisible());
+}
+
+TEST_F(ChannelNoticeTest, SaveSendsAndClearsCancelKeepsTheText)
+{
+    panel().EditNoticeClick();
+    auto* edit = editor()->findChild<QTextEdit*>("m_noticeEdit");
+    auto* save = editor()->findChild<QPushButton*>("m_saveBtn");
+    auto* cancel = editor()->findChild<QPushButton*>("m_cancelBtn");
+    ASSERT_TRUE(edit && save && cancel);
+
+    edit->setPlainText(QStringLiteral("今晚八点"));
+    cancel->click();
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("今晚八点"));
+    EXPECT_TRUE(callsOf("SetChannelNotice").empty());
+
+    panel().EditNoticeClick();
+    save->click();
+    ASSERT_TRUE(waitForCalls("SetChannelNotice", 1));
+    EXPECT_EQ(sentNotice(0), QStringLiteral("今晚八点"));
+    EXPECT_TRUE(edit->toPlainText().isEmpty());
+    EXPECT_FALSE(editor()->isVisible());
+
+    panel().EditNoticeClick();
+    save->click();
+    ASSERT_TRUE(waitForCalls("SetChannelNotice", 2));
+    EXPECT_EQ(sentNotice(1), QString()) << "an empty notice is sent as it is";
+}
+
+TEST_F(ChannelNoticeTest, EditorKeepsAtMost255Bytes)
+{
+    auto* edit = editor()->findChild<QTextEdit*>("m_noticeEdit");
+    edit->setPlainText(QString(300, QLatin1Char('a')));
+    EXPECT_EQ(edit->toPlainText().toUtf8().size(), 255);
+    edit->setPlainText(QString(100, QChar(0x516C))); // 3 bytes each
+    EXPECT_EQ(edit->toPlainText().size(), 85) << "cut on a character boundary";
+    edit->setPlainText(QString(255, QLatin1Char('b')));
+    EXPECT_EQ(edit->toPlainText().size(), 255);
+}
+
+} // namespace
