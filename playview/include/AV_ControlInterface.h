@@ -32,10 +32,7 @@ class PLAYVIEW_EXPORT AV_ControlInterface : public QWidget
     Q_OBJECT
 
 public:
-    AV_ControlInterface()
-        : QWidget(nullptr)
-    {
-    }
+    AV_ControlInterface() : QWidget(nullptr) {}
     ~AV_ControlInterface() override = default;
 
     virtual bool AV_ConnectServer(const char* address, unsigned int port, quint64 userId) = 0;

@@ -16,7 +16,6 @@
 // emitted or a log line is written.
 
 #include "PlayViewExport.h"
-
 #include "PlayerApi.h"
 
 class threadReconnectAV;

@@ -2,10 +2,9 @@
 
 #include "AV_ControlInterface.h"
 #include "DataIntActGlobalSignal.h"
+#include "PlayViewDetail.h"
 #include "RecordWidget.h"
 #include "Report.h"
-
-#include "PlayViewDetail.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -37,8 +36,7 @@ const QString& stopPicture()
 
 } // namespace
 
-AVControl::AVControl(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+AVControl::AVControl(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     ui.setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -77,9 +75,10 @@ void AVControl::SetTellMeVisible(bool visible)
 
 void AVControl::UpdateButtons()
 {
-    const std::pair<playview::LumoPushButton*, bool> buttons[] = {
-        {ui.m_GetAV, m_bGetAV}, {ui.m_LinkMic, m_bLinkMic}, {ui.m_Report, m_bReport},
-        {ui.m_TellMe, m_bTellMe}};
+    const std::pair<playview::LumoPushButton*, bool> buttons[] = {{ui.m_GetAV, m_bGetAV},
+                                                                  {ui.m_LinkMic, m_bLinkMic},
+                                                                  {ui.m_Report, m_bReport},
+                                                                  {ui.m_TellMe, m_bTellMe}};
     for (const auto& [button, visible] : buttons) {
         button->setVisible(visible);
         button->ShowPicture(visible);

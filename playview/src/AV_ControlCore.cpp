@@ -8,9 +8,8 @@
 #include "DataIntActGlobalSignal.h"
 #include "MixerVolume.h"
 #include "PlayView.h"
-#include "PlayerApi.h"
-
 #include "PlayViewDetail.h"
+#include "PlayerApi.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -77,8 +76,7 @@ AV_ControlInterface* AV_CreateInstance()
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
         make();
     } else {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), make,
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), make, Qt::BlockingQueuedConnection);
     }
     return g_instance.load();
 }
@@ -146,8 +144,9 @@ void AV_ControlCore::AV_SetPlayView(PlayView* view)
     m_hasPlayView.store(view != nullptr);
     if (view) {
         // A destroyed play window leaves no stale pointer behind.
-        connect(view, &QObject::destroyed, this, [this] { m_hasPlayView.store(false); },
-                Qt::UniqueConnection);
+        connect(
+            view, &QObject::destroyed, this, [this] { m_hasPlayView.store(false); },
+            Qt::UniqueConnection);
     }
 }
 

@@ -110,10 +110,11 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    enum class PlayerUpOutcome {
-        Running,      // the player runs and sits in the row
-        Failed,       // not created; the end step still runs
-        FailedAtOnce  // a start failed or the engine threw: no end step
+    enum class PlayerUpOutcome
+    {
+        Running,     // the player runs and sits in the row
+        Failed,      // not created; the end step still runs
+        FailedAtOnce // a start failed or the engine threw: no end step
     };
     PlayerUpOutcome createPlayer(quint64 userId, ShowDataManager* data);
     QHBoxLayout* row() const;

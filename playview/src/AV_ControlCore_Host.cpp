@@ -2,7 +2,6 @@
 // microphone volume.
 
 #include "AV_ControlCore.h"
-
 #include "AudioAndVideoControl.h"
 #include "CoreLog.h"
 #include "MixerVolume.h"
@@ -118,13 +117,14 @@ bool AV_ControlCore::AV_SetHostUp(const char* videoDevice, const char* audioDevi
         engine->HostSetConnectMic(1);
         engine->PlayerSetConnectMic(1);
         coreLog(kConnectMicLog,
-                kPrefix + QStringLiteral("AV_SetHostUp:连麦者[%1]收到通知，调用HostSetConnectMic(1),"
-                                         "PlayerSetConnectMic(1)。")
-                              .arg(userId),
+                kPrefix +
+                    QStringLiteral("AV_SetHostUp:连麦者[%1]收到通知，调用HostSetConnectMic(1),"
+                                   "PlayerSetConnectMic(1)。")
+                        .arg(userId),
                 __LINE__);
     } else {
-        coreLog(kConnectMicLog, kPrefix + QStringLiteral("AV_SetHostUp:创建主播[%1]视频").arg(userId),
-                __LINE__);
+        coreLog(kConnectMicLog,
+                kPrefix + QStringLiteral("AV_SetHostUp:创建主播[%1]视频").arg(userId), __LINE__);
     }
     return true;
 }
@@ -158,9 +158,10 @@ bool AV_ControlCore::AV_SetHostDown(int flag)
         engine->PlayerSetConnectMic(0);
         engine->HostSetConnectMic(0);
         coreLog(kConnectMicLog,
-                kPrefix + QStringLiteral("AV_SetHostDown:连麦者[%1]下麦，调用PlayerSetConnectMic(0),"
-                                         "HostSetConnectMic(0)")
-                              .arg(userId),
+                kPrefix +
+                    QStringLiteral("AV_SetHostDown:连麦者[%1]下麦，调用PlayerSetConnectMic(0),"
+                                   "HostSetConnectMic(0)")
+                        .arg(userId),
                 __LINE__);
     } else {
         // The host's connect-mic switch is only ever turned on in link mode,
@@ -193,13 +194,14 @@ void AV_ControlCore::AV_CancelConnectMic(quint64 value)
     if (anchorId == static_cast<quint64>(data->currentUserId())) {
         engine->HostSetConnectMic(0);
         coreLog(kConnectMicLog,
-                kPrefix + QStringLiteral("AV_CancelConnectMic:主播取消连麦调用HostSetConnectMic(0)。"),
+                kPrefix +
+                    QStringLiteral("AV_CancelConnectMic:主播取消连麦调用HostSetConnectMic(0)。"),
                 __LINE__);
     } else {
         engine->PlayerSetConnectMic(0);
         coreLog(kConnectMicLog,
-                kPrefix +
-                    QStringLiteral("AV_CancelConnectMic:连麦者取消连麦调用PlayerSetConnectMic(0)。"),
+                kPrefix + QStringLiteral(
+                              "AV_CancelConnectMic:连麦者取消连麦调用PlayerSetConnectMic(0)。"),
                 __LINE__);
     }
     data->m_bConnectMicFlag1 = false;
@@ -262,8 +264,8 @@ bool AV_ControlCore::AV_HostStopPreview()
 
 bool AV_ControlCore::AV_HostStartAV()
 {
-    return hostSwitch(this,
-                      {&AudioAndVideoControl::HostStartVideo, &AudioAndVideoControl::HostStartAudio});
+    return hostSwitch(
+        this, {&AudioAndVideoControl::HostStartVideo, &AudioAndVideoControl::HostStartAudio});
 }
 
 bool AV_ControlCore::AV_HostStopAV()

@@ -2,7 +2,6 @@
 // user's player, taking one or all down, and the small operations around them.
 
 #include "AV_ControlCore.h"
-
 #include "AudioAndVideoControl.h"
 #include "CoreLog.h"
 #include "PlayView.h"

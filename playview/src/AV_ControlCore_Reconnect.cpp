@@ -2,7 +2,6 @@
 // AV_ReConnectSever.
 
 #include "AV_ControlCore.h"
-
 #include "AudioAndVideoControl.h"
 #include "CoreLog.h"
 #include "DataIntActGlobalSignal.h"
@@ -34,9 +33,11 @@ void AV_ControlCore::postCustomEvent()
 
 void AV_ControlCore::customEvent(QEvent* event)
 {
-    coreLog(kReconnectLog,
-            QStringLiteral("AV_ControlCore::customEvent():启动媒体服务器重连-----------------------------Start!"),
-            __LINE__);
+    coreLog(
+        kReconnectLog,
+        QStringLiteral(
+            "AV_ControlCore::customEvent():启动媒体服务器重连-----------------------------Start!"),
+        __LINE__);
     if (!AudioAndVideoControl::CreateInstance() || !ShowDataManager::isInstance()) {
         return;
     }
@@ -45,9 +46,11 @@ void AV_ControlCore::customEvent(QEvent* event)
         AV_ReConnectSever(data->m_strAVServerIp, static_cast<unsigned int>(data->m_nAVServerPort),
                           static_cast<quint64>(data->currentUserId()), data->currentChannelId());
     }
-    coreLog(kReconnectLog,
-            QStringLiteral("AV_ControlCore::customEvent():媒体服务器重连结束-----------------------------End\n"),
-            __LINE__);
+    coreLog(
+        kReconnectLog,
+        QStringLiteral(
+            "AV_ControlCore::customEvent():媒体服务器重连结束-----------------------------End\n"),
+        __LINE__);
 }
 
 bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint64 userId,
@@ -71,8 +74,9 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
                      ? QStringLiteral("重连-->调用Lumo_groupChatLeaveRoom 成功！.")
                      : QStringLiteral("重连-->调用Lumo_groupChatLeaveRoom 失败！."),
                  __LINE__);
-    reconnectLog((engine->LeaveRoom(room) ? QStringLiteral("重连-->调用Lumo_leaveRoom 成功！roomID：%1")
-                                          : QStringLiteral("重连-->调用Lumo_leaveRoom 失败！roomID：%1"))
+    reconnectLog((engine->LeaveRoom(room)
+                      ? QStringLiteral("重连-->调用Lumo_leaveRoom 成功！roomID：%1")
+                      : QStringLiteral("重连-->调用Lumo_leaveRoom 失败！roomID：%1"))
                      .arg(roomId),
                  __LINE__);
     if (engine->ServerClose()) {
@@ -93,7 +97,8 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
 
     bool connected = false;
     for (int attempt = 1; attempt <= 2 && !connected; ++attempt) {
-        connected = engine->ConnectAVServer(static_cast<quint32>(userId), addressBytes.data(), port);
+        connected =
+            engine->ConnectAVServer(static_cast<quint32>(userId), addressBytes.data(), port);
         data->m_bAVServerConnected = connected;
         reconnectLog(QStringLiteral("重连-->尝试重连%1次.").arg(attempt), __LINE__);
     }
@@ -111,8 +116,9 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
     }
     reconnectLog(QStringLiteral("重连-->调用Lumo_enterRoom成功！roomID：%1").arg(roomId), __LINE__);
     if (data->m_bLeftRoom) {
-        reconnectLog(QStringLiteral("重连-->媒体服务器重连:EnterRoom成功，但已退出秀场，不再创建视频."),
-                     __LINE__);
+        reconnectLog(
+            QStringLiteral("重连-->媒体服务器重连:EnterRoom成功，但已退出秀场，不再创建视频."),
+            __LINE__);
         return false;
     }
 

@@ -1,12 +1,11 @@
 // Recording the players of the play window and the player report.
 
 #include "AV_ControlCore.h"
-
 #include "AudioAndVideoControl.h"
 #include "PlayView.h"
+#include "PlayViewDetail.h"
 #include "PlayWidget.h"
 #include "PlayerApi.h"
-#include "PlayViewDetail.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,7 +37,8 @@ void AV_ControlCore::AV_StartRecord()
         return;
     }
     QByteArray file =
-        (m_recordPath + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +
+        (m_recordPath +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +
          QStringLiteral(".mp4"))
             .toLocal8Bit();
     for (PlayWidget* player : remotePlayers(row())) {

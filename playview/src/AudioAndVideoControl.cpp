@@ -274,8 +274,8 @@ bool AudioAndVideoControl::ConnectAVServer(unsigned int userId, char* address, u
             m_connected = true;
         }
     }
-    return finishCall(result, "ConnectAVServer", "Lumo_serverConnect", 2,
-                      "连接音视频服务器失败", __LINE__);
+    return finishCall(result, "ConnectAVServer", "Lumo_serverConnect", 2, "连接音视频服务器失败",
+                      __LINE__);
 }
 
 bool AudioAndVideoControl::EnterRoom(int room)
@@ -460,7 +460,8 @@ bool AudioAndVideoControl::PlayerDestroy(void* player)
     if (which == 1) {
         PrintLog(player, "PlayerDestroy ---m_player--", forgotten);
         interfaceLine(
-            QStringLiteral("AudioAndVideoControl::PlayerDestroy():观众Lumo_playerDestroy主播player成功."),
+            QStringLiteral(
+                "AudioAndVideoControl::PlayerDestroy():观众Lumo_playerDestroy主播player成功."),
             __LINE__);
     } else if (which == 2) {
         PrintLog(player, "PlayerDestroy ---m_player_Conncter--", forgotten);

@@ -1,7 +1,6 @@
 // The engine wrapper's host (own camera and microphone) and group chat calls.
 
 #include "AudioAndVideoControl.h"
-
 #include "PlayViewDetail.h"
 
 #include <cerrno>
@@ -77,51 +76,50 @@ bool AudioAndVideoControl::HostStart(void* host)
 bool AudioAndVideoControl::HostStop(void* host)
 {
     return switchHost(&AudioAndVideoControl::m_hostStarted, false, true, host, &Lumo_hostStop,
-                      "HostStop", "Lumo_hostStop", "HostStop ", 21, "结束上麦模式失败",
-                      __LINE__);
+                      "HostStop", "Lumo_hostStop", "HostStop ", 21, "结束上麦模式失败", __LINE__);
 }
 
 bool AudioAndVideoControl::HostStartAudio(void* host)
 {
-    return switchHost(&AudioAndVideoControl::m_hostAudioOn, true, true, host,
-                      &Lumo_hostStartAudio, "HostStartAudio", "Lumo_hostStartAudio",
-                      "HostStartAudio ", 22, "上麦模式开始音频失败", __LINE__);
+    return switchHost(&AudioAndVideoControl::m_hostAudioOn, true, true, host, &Lumo_hostStartAudio,
+                      "HostStartAudio", "Lumo_hostStartAudio", "HostStartAudio ", 22,
+                      "上麦模式开始音频失败", __LINE__);
 }
 
 bool AudioAndVideoControl::HostStopAudio(void* host)
 {
-    return switchHost(&AudioAndVideoControl::m_hostAudioOn, false, true, host,
-                      &Lumo_hostStopAudio, "HostStopAudio", "Lumo_hostStopAudio",
-                      "HostStopAudio ", 23, "上麦模式结束音频失败", __LINE__);
+    return switchHost(&AudioAndVideoControl::m_hostAudioOn, false, true, host, &Lumo_hostStopAudio,
+                      "HostStopAudio", "Lumo_hostStopAudio", "HostStopAudio ", 23,
+                      "上麦模式结束音频失败", __LINE__);
 }
 
 bool AudioAndVideoControl::HostStartVideo(void* host)
 {
-    return switchHost(&AudioAndVideoControl::m_hostVideoOn, true, true, host,
-                      &Lumo_hostStartVideo, "HostStartVideo", "Lumo_hostStartVideo",
-                      "HostStartVideo ", 24, "上麦模式开始视频失败", __LINE__);
+    return switchHost(&AudioAndVideoControl::m_hostVideoOn, true, true, host, &Lumo_hostStartVideo,
+                      "HostStartVideo", "Lumo_hostStartVideo", "HostStartVideo ", 24,
+                      "上麦模式开始视频失败", __LINE__);
 }
 
 bool AudioAndVideoControl::HostStopVideo(void* host)
 {
     // Stopping a video that is off answers false, unlike the other switches.
-    return switchHost(&AudioAndVideoControl::m_hostVideoOn, false, false, host,
-                      &Lumo_hostStopVideo, "HostStopVideo", "Lumo_hostStopVideo",
-                      "Lumo_hostStopVideo ", 25, "上麦模式结束视频失败", __LINE__);
+    return switchHost(&AudioAndVideoControl::m_hostVideoOn, false, false, host, &Lumo_hostStopVideo,
+                      "HostStopVideo", "Lumo_hostStopVideo", "Lumo_hostStopVideo ", 25,
+                      "上麦模式结束视频失败", __LINE__);
 }
 
 bool AudioAndVideoControl::HostStartPreview(void* host)
 {
-    return switchHost(&AudioAndVideoControl::m_previewOn, true, true, host,
-                      &Lumo_hostStartPreview, "HostStartPreview", "Lumo_hostStartPreview",
-                      "Lumo_hostStartPreview ", 26, "上麦模式开始预览失败", __LINE__);
+    return switchHost(&AudioAndVideoControl::m_previewOn, true, true, host, &Lumo_hostStartPreview,
+                      "HostStartPreview", "Lumo_hostStartPreview", "Lumo_hostStartPreview ", 26,
+                      "上麦模式开始预览失败", __LINE__);
 }
 
 bool AudioAndVideoControl::HostStopPreview(void* host)
 {
-    return switchHost(&AudioAndVideoControl::m_previewOn, false, true, host,
-                      &Lumo_hostStopPreview, "HostStopPreview", "Lumo_hostStopPreview",
-                      "HostStopPreview ", 27, "上麦模式结束预览失败", __LINE__);
+    return switchHost(&AudioAndVideoControl::m_previewOn, false, true, host, &Lumo_hostStopPreview,
+                      "HostStopPreview", "Lumo_hostStopPreview", "HostStopPreview ", 27,
+                      "上麦模式结束预览失败", __LINE__);
 }
 
 bool AudioAndVideoControl::HostSetConnectMic(int on)
@@ -130,8 +128,8 @@ bool AudioAndVideoControl::HostSetConnectMic(int on)
     if (!host) {
         return true;
     }
-    connectMic(host, on, true, "HostSetConnectMic", "Lumo_hostSetConnectMic",
-               "HostSetConnectMic ", __LINE__);
+    connectMic(host, on, true, "HostSetConnectMic", "Lumo_hostSetConnectMic", "HostSetConnectMic ",
+               __LINE__);
     return true;
 }
 
@@ -153,8 +151,8 @@ int AudioAndVideoControl::HosterSetVolume(void* host, int volume)
         std::lock_guard<std::mutex> lock(engineMutex());
         result = Lumo_hosterSetVolume(host, volume);
     }
-    finishCall(result, "HosterSetVolume", "Lumo_hosterSetVolume", 30,
-               "Lumo_hosterSetVolume失败", __LINE__);
+    finishCall(result, "HosterSetVolume", "Lumo_hosterSetVolume", 30, "Lumo_hosterSetVolume失败",
+               __LINE__);
     return result;
 }
 
@@ -205,8 +203,9 @@ void AudioAndVideoControl::GroupChatCreate(Lumo_StartSpeakCallback startSpeak,
         playview::detail::debugOutput(QStringLiteral("群聊天创建失败,err = %1").arg(errno));
         return;
     }
-    interfaceLine(QStringLiteral("AudioAndVideoControl::GroupChatCreate():Lumo_groupChatCreate成功."),
-                  __LINE__);
+    interfaceLine(
+        QStringLiteral("AudioAndVideoControl::GroupChatCreate():Lumo_groupChatCreate成功."),
+        __LINE__);
 }
 
 bool AudioAndVideoControl::GroupChatEnterRoom()
@@ -239,8 +238,8 @@ bool AudioAndVideoControl::GroupChatLeaveRoom()
         }
         result = Lumo_groupChatLeaveRoom(m_groupChat);
     }
-    return finishCall(result, "GroupChatLeaveRoom", "Lumo_groupChatLeaveRoom", 33,
-                      "群聊天离开失败", __LINE__);
+    return finishCall(result, "GroupChatLeaveRoom", "Lumo_groupChatLeaveRoom", 33, "群聊天离开失败",
+                      __LINE__);
 }
 
 bool AudioAndVideoControl::GroupChatDestroy()

@@ -1,8 +1,7 @@
 // The engine wrapper's reconnect triggers and the reconnect thread it holds.
 
-#include "AudioAndVideoControl.h"
-
 #include "AV_ControlInterface.h"
+#include "AudioAndVideoControl.h"
 #include "PlayViewDetail.h"
 #include "ShowDataManager.h"
 #include "threadReconnectAV.h"
@@ -58,9 +57,10 @@ void AudioAndVideoControl::ReConnAVServer()
         const int port = data->m_nAVServerPort;
         const quint64 userId = static_cast<quint64>(data->currentUserId());
         const quint64 roomId = data->currentChannelId();
-        reconnectLog(QStringLiteral(
-                         "AudioAndVideoControl::ReConnAVServer():启动线程重连媒体服务器,取得参数成功."),
-                     __LINE__);
+        reconnectLog(
+            QStringLiteral(
+                "AudioAndVideoControl::ReConnAVServer():启动线程重连媒体服务器,取得参数成功."),
+            __LINE__);
         core->AV_ReConnectSever(ip, static_cast<unsigned int>(port), userId, roomId);
     };
     // The core's work belongs to its thread; another caller waits for it there.

@@ -64,8 +64,7 @@ using namespace playview::detail;
 
 MixerVolume::MixerVolume(std::unique_ptr<MixerBackend> backend)
     : m_backend(backend ? std::move(backend) : makeMixerBackend())
-{
-}
+{}
 
 MixerVolume::~MixerVolume()
 {
@@ -107,8 +106,8 @@ void MixerVolume::Open(quintptr window)
     if (!openMixers(window)) {
         return;
     }
-    for (int source : {int(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE),
-                       int(MIXERLINE_COMPONENTTYPE_SRC_LINE)}) {
+    for (int source :
+         {int(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE), int(MIXERLINE_COMPONENTTYPE_SRC_LINE)}) {
         for (int index = 0; index < m_mixerCount && !m_recordFound; ++index) {
             if (FindVolumeControl(index, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, source,
                                   MIXERCONTROL_CONTROLTYPE_VOLUME, &m_recordControlId)) {
@@ -201,9 +200,8 @@ bool MixerVolume::FindVolumeControl(int mixerIndex, int destinationType, int sou
                                         controlId);
 }
 
-bool MixerVolume::FindDestinationVolumeControl(int mixerIndex, int destinationType,
-                                               int sourceType, int controlType,
-                                               quint32* controlId)
+bool MixerVolume::FindDestinationVolumeControl(int mixerIndex, int destinationType, int sourceType,
+                                               int controlType, quint32* controlId)
 {
     const quintptr handle = handleAt(mixerIndex);
     if (!handle) {

@@ -15,7 +15,8 @@
 namespace playview::detail {
 
 // Line and control types, numbered as the system mixer numbers them.
-enum MixerType : int {
+enum MixerType : int
+{
     MIXERLINE_COMPONENTTYPE_DST_SPEAKERS = 4,
     MIXERLINE_COMPONENTTYPE_DST_WAVEIN = 7,
     MIXERLINE_COMPONENTTYPE_SRC_LINE = 0x1002,

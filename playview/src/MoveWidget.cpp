@@ -2,10 +2,7 @@
 
 #include <QMouseEvent>
 
-MoveWidget::MoveWidget(QWidget* parent)
-    : QWidget(parent)
-{
-}
+MoveWidget::MoveWidget(QWidget* parent) : QWidget(parent) {}
 
 MoveWidget::~MoveWidget() = default;
 

@@ -4,17 +4,15 @@
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
 #include "PlayView.h"
+#include "PlayViewDetail.h"
 #include "ShowDataManager.h"
 #include "ui_PlayTool.h"
-
-#include "PlayViewDetail.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 
 PlayToolWidget::PlayToolWidget(QWidget* playView)
-    : QWidget(playView, Qt::Window | Qt::FramelessWindowHint)
-    , ui(std::make_unique<Ui::PlayTool>())
+    : QWidget(playView, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::PlayTool>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_pPlayView = playView;

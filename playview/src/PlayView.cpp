@@ -1,7 +1,7 @@
 #include "PlayView.h"
 
 #include "AVControl.h"
-#include "AV_ControlInterface.h"
+#include "AV_ControlCore.h"
 #include "DataIntActGlobalSignal.h"
 #include "PlayToolWidget.h"
 #include "PlayViewDetail.h"
@@ -24,9 +24,7 @@ bool g_firstShow = true;
 
 } // namespace
 
-PlayView::PlayView(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::PlayView>())
+PlayView::PlayView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::PlayView>())
 {
     ui->setupUi(this);
     m_pToolWidget = new PlayToolWidget(this);
@@ -41,7 +39,17 @@ PlayView::PlayView(QWidget* parent)
     m_pTimer->start(100);
 }
 
-PlayView::~PlayView() = default;
+PlayView::~PlayView()
+{
+    // The engine draws into the row's native windows, which go with this
+    // window: its players and host are taken down while the windows exist.
+    auto* core = dynamic_cast<AV_ControlCore*>(m_pAVInterface);
+    if (core && core->playView() == this) {
+        core->AV_SetHostDown(0);
+        core->AV_SetAllPlayerDown();
+        core->AV_SetPlayView(nullptr);
+    }
+}
 
 QHBoxLayout* PlayView::PlayerRow() const
 {

@@ -1,7 +1,6 @@
 #include "PlayWidget.h"
 
-PlayWidget::PlayWidget(QWidget* parent)
-    : QWidget(parent)
+PlayWidget::PlayWidget(QWidget* parent) : QWidget(parent)
 {
     setUpdatesEnabled(false);
 }

@@ -6,8 +6,7 @@
 #include <QFileDialog>
 #include <QPixmap>
 
-RecordWidget::RecordWidget(QWidget* parent)
-    : DropShadowWidget(parent)
+RecordWidget::RecordWidget(QWidget* parent) : DropShadowWidget(parent)
 {
     ui.setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);

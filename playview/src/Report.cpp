@@ -29,8 +29,7 @@ bool isVoiceClip(const QString& name)
 
 } // namespace
 
-Report::Report(QWidget* parent)
-    : MoveWidget(parent)
+Report::Report(QWidget* parent) : MoveWidget(parent)
 {
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
     ui.setupUi(this);

@@ -1,16 +1,14 @@
 #include "ReportCell.h"
 
-#include "Report.h"
-
 #include "PlayViewDetail.h"
+#include "Report.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
-ReportCell::ReportCell(QWidget* parent)
-    : QWidget(parent)
+ReportCell::ReportCell(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(124, 93);
     const QPixmap check(playview::detail::applicationFolder() +

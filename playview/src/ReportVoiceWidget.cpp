@@ -1,8 +1,7 @@
 #include "ReportVoiceWidget.h"
 
-#include "Report.h"
-
 #include "PlayViewDetail.h"
+#include "Report.h"
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -12,8 +11,7 @@ const QString kPlayPicture = QStringLiteral(":/image/pic_play_report");
 const QString kStopPicture = QStringLiteral(":/image/pic_stop_report");
 } // namespace
 
-ReportVoiceWidget::ReportVoiceWidget(QWidget* parent)
-    : QWidget(parent)
+ReportVoiceWidget::ReportVoiceWidget(QWidget* parent) : QWidget(parent)
 {
     ui.setupUi(this);
     setFixedSize(206, 148);

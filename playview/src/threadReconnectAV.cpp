@@ -23,8 +23,7 @@ void threadLog(const QString& text, int line, bool prefixed = true)
 }
 
 // Runs `work` on the application's thread and waits for it.
-template <typename Work>
-void onAppThread(Work work)
+template <typename Work> void onAppThread(Work work)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
@@ -87,7 +86,8 @@ bool threadReconnectAV::stopRequested()
 bool threadReconnectAV::pause()
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    return !m_stopChanged.wait_for(lock, std::chrono::milliseconds(timing().reconnectPauseMs.load()),
+    return !m_stopChanged.wait_for(lock,
+                                   std::chrono::milliseconds(timing().reconnectPauseMs.load()),
                                    [this] { return m_stop; });
 }
 
@@ -170,7 +170,8 @@ void threadReconnectAV::run()
             threadLog(QStringLiteral("调用Lumo_enterRoom成功！roomID：%1").arg(m_roomId), __LINE__);
             bool leftRoom = false;
             onAppThread([&leftRoom] {
-                leftRoom = !ShowDataManager::isInstance() || ShowDataManager::instance()->m_bLeftRoom;
+                leftRoom =
+                    !ShowDataManager::isInstance() || ShowDataManager::instance()->m_bLeftRoom;
             });
             if (leftRoom) {
                 threadLog(QStringLiteral("已退出秀场，EnterRoom成功，但不再创建视频."), __LINE__);
@@ -182,6 +183,6 @@ void threadReconnectAV::run()
             hub->CreatePlayWidget(users.first().m_nUserID);
         }
     }
-    threadLog(QStringLiteral("AudioAndVideoControl::ReConnAVServer():重连媒体服务器完毕."), __LINE__,
-              false);
+    threadLog(QStringLiteral("AudioAndVideoControl::ReConnAVServer():重连媒体服务器完毕."),
+              __LINE__, false);
 }

@@ -2,16 +2,15 @@
 // device lists, the group chat with its callbacks and the audio switch.
 
 #include "PlayView.h"
-#include "PlayWidget.h"
 #include "PlayViewTestSupport.h"
+#include "PlayWidget.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QSignalSpy>
 #include <QThread>
 
 #include <future>
 #include <thread>
-
-#include "testsupport/qt/QtWait.h"
 
 using playerapi::model::callsOf;
 
@@ -44,13 +43,14 @@ TEST_F(CoreConnectionTest, ConnectEnterLeaveCloseReachTheEngineWithLow32Bits)
     EXPECT_EQ(core->roomId(), roomId);
     ASSERT_TRUE(core->AV_LeaveRoom());
     ASSERT_TRUE(core->AV_CloseServer());
-    EXPECT_EQ(playerapi::model::calls(),
-              (std::vector<std::string>{"Lumo_serverConnect(77,10.0.0.8,7000)",
-                                        "Lumo_enterRoom(500,0)", "Lumo_leaveRoom(500)",
-                                        "Lumo_serverClose()"}));
+    EXPECT_EQ(
+        playerapi::model::calls(),
+        (std::vector<std::string>{"Lumo_serverConnect(77,10.0.0.8,7000)", "Lumo_enterRoom(500,0)",
+                                  "Lumo_leaveRoom(500)", "Lumo_serverClose()"}));
     EXPECT_TRUE(pvtest::logHas(
         QStringLiteral("ReConnectLog.txt"),
-        QStringLiteral("ShowPanelWidget::slot_ExitChannel():退出频道，调用LeaveRoom(%1)").arg(roomId)));
+        QStringLiteral("ShowPanelWidget::slot_ExitChannel():退出频道，调用LeaveRoom(%1)")
+            .arg(roomId)));
     EXPECT_EQ(core->roomId(), roomId); // not cleared by leaving
 }
 
@@ -121,13 +121,16 @@ TEST_F(GroupChatTest, StartSpeakAsksForTheFloorAndAnswersTheServersReply)
     QSignalSpy requests(DataIntActGlobalSignal::instance(),
                         &DataIntActGlobalSignal::SendMsg_RequestFreeVoice);
     // The room server grants the floor when the request arrives.
-    QObject::connect(DataIntActGlobalSignal::instance(),
-                     &DataIntActGlobalSignal::SendMsg_RequestFreeVoice, &view, [](int action) {
-                         if (action == 0) {
-                             pvtest::data()->SetMicSpeakRet(true);
-                             pvtest::data()->SetMicSpeakState(true);
-                         }
-                     }, Qt::DirectConnection);
+    QObject::connect(
+        DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::SendMsg_RequestFreeVoice,
+        &view,
+        [](int action) {
+            if (action == 0) {
+                pvtest::data()->SetMicSpeakRet(true);
+                pvtest::data()->SetMicSpeakState(true);
+            }
+        },
+        Qt::DirectConnection);
     EXPECT_EQ(playerapi::model::requestFloor().get(), 0);
     ASSERT_GE(requests.count(), 1);
     EXPECT_EQ(requests.at(0).at(0).toInt(), 0);
@@ -143,11 +146,14 @@ TEST_F(GroupChatTest, StartSpeakWithoutAnAnswerOrWithARefusalIsMinusOne)
     PlayView view;
     core->AV_SetPlayView(&view);
     EXPECT_EQ(playerapi::model::requestFloor().get(), -1);
-    QObject::connect(DataIntActGlobalSignal::instance(),
-                     &DataIntActGlobalSignal::SendMsg_RequestFreeVoice, &view, [](int) {
-                         pvtest::data()->SetMicSpeakRet(false);
-                         pvtest::data()->SetMicSpeakState(true);
-                     }, Qt::DirectConnection);
+    QObject::connect(
+        DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::SendMsg_RequestFreeVoice,
+        &view,
+        [](int) {
+            pvtest::data()->SetMicSpeakRet(false);
+            pvtest::data()->SetMicSpeakState(true);
+        },
+        Qt::DirectConnection);
     EXPECT_EQ(playerapi::model::requestFloor().get(), -1);
 }
 
@@ -195,7 +201,8 @@ TEST_F(GroupChatTest, CallsFromAnotherThreadRunOnTheGuiThread)
     std::thread caller([this] { core->AV_StartAudio(); });
     caller.join();
     EXPECT_FALSE(playerapi::model::groupChat(chat)->speaking); // queued, not run yet
-    EXPECT_TRUE(testsupport::qtWaitUntil([chat] { return playerapi::model::groupChat(chat)->speaking; }));
+    EXPECT_TRUE(
+        testsupport::qtWaitUntil([chat] { return playerapi::model::groupChat(chat)->speaking; }));
 }
 
 } // namespace

@@ -6,12 +6,11 @@
 #include "PlayView.h"
 #include "PlayViewTestSupport.h"
 #include "PlayWidget.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QHBoxLayout>
 
 #include <thread>
-
-#include "testsupport/qt/QtWait.h"
 
 using playerapi::model::callsOf;
 
@@ -203,10 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SwitchCase{"StartPreview", &AV_ControlCore::AV_HostStartPreview, {"Lumo_hostStartPreview"}},
         SwitchCase{"StopPreview", &AV_ControlCore::AV_HostStopPreview, {"Lumo_hostStopPreview"}},
-        SwitchCase{"StartAV", &AV_ControlCore::AV_HostStartAV,
+        SwitchCase{"StartAV",
+                   &AV_ControlCore::AV_HostStartAV,
                    {"Lumo_hostStartVideo", "Lumo_hostStartAudio"}},
-        SwitchCase{"StopAV", &AV_ControlCore::AV_HostStopAV,
-                   {"Lumo_hostStopAudio", "Lumo_hostStopVideo"}},
+        SwitchCase{
+            "StopAV", &AV_ControlCore::AV_HostStopAV, {"Lumo_hostStopAudio", "Lumo_hostStopVideo"}},
         SwitchCase{"StartAudio", &AV_ControlCore::AV_HostStartAudio, {"Lumo_hostStartAudio"}},
         SwitchCase{"StopAudio", &AV_ControlCore::AV_HostStopAudio, {"Lumo_hostStopAudio"}},
         SwitchCase{"StartVideo", &AV_ControlCore::AV_HostStartVideo, {"Lumo_hostStartVideo"}},

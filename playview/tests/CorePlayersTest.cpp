@@ -78,8 +78,9 @@ TEST_F(CorePlayersTest, FirstPlayerIsCreatedStartedShownAndRegisteredAsMain)
     EXPECT_EQ(state->window, state->window2);
     EXPECT_NE(state->window, nullptr);
     EXPECT_EQ(state->connectMic, 0); // one picture: no link mixing
-    EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
-                               QStringLiteral("AV_ControlCore::AV_SetPlayerUp():AV_SetPlayerUp结束!")));
+    EXPECT_TRUE(
+        pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
+                       QStringLiteral("AV_ControlCore::AV_SetPlayerUp():AV_SetPlayerUp结束!")));
 }
 
 TEST_F(CorePlayersTest, SecondPlayerBecomesThePartnerAndSwitchesLinkMixingOn)
@@ -111,8 +112,8 @@ TEST_F(CorePlayersTest, LinkModeSwitchesEveryConnectMicOn)
     ASSERT_TRUE(core->AV_SetPlayerUp(9));
     const auto sets = callsOf("Lumo_playerSetConnectMic");
     ASSERT_FALSE(sets.empty());
-    EXPECT_EQ(sets.front(), "Lumo_playerSetConnectMic(" +
-                                playerapi::model::handleName(handleOf(9)) + ",1)");
+    EXPECT_EQ(sets.front(),
+              "Lumo_playerSetConnectMic(" + playerapi::model::handleName(handleOf(9)) + ",1)");
 }
 
 TEST_F(CorePlayersTest, DuplicateUserIsRefusedAndComparedOnAllSixtyFourBits)
@@ -181,8 +182,8 @@ TEST_P(StartFailureTest, UndoesWhatWasStartedAndAnswersFalseAtOnce)
     }
     EXPECT_EQ(after, GetParam().undo);
     // The end step did not run.
-    EXPECT_FALSE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
-                                QStringLiteral("AV_SetPlayerUp结束!")));
+    EXPECT_FALSE(
+        pvtest::logHas(QStringLiteral("ReConnectLog.txt"), QStringLiteral("AV_SetPlayerUp结束!")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,8 +203,8 @@ TEST_F(CorePlayersTest, FailedCreateEndsWithTheEndStep)
     EXPECT_FALSE(core->AV_SetPlayerUp(9));
     EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
                                QStringLiteral("调用Lumo_playerCreate失败!")));
-    EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
-                               QStringLiteral("AV_SetPlayerUp结束!")));
+    EXPECT_TRUE(
+        pvtest::logHas(QStringLiteral("ReConnectLog.txt"), QStringLiteral("AV_SetPlayerUp结束!")));
 }
 
 TEST_F(CorePlayersTest, VolumeSetBeforehandIsGivenToTheNextPlayer)
@@ -283,6 +284,19 @@ TEST_F(CorePlayersTest, ConnectMicFollowsTheNumberOfPictures)
     EXPECT_EQ(playerapi::model::player(handleOf(9))->connectMic, 1);
     EXPECT_EQ(playerapi::model::host(core->FindHostWidget()->GetHandle())->connectMic, 1);
     core->AV_SetHostDown(0);
+}
+
+TEST_F(CorePlayersTest, DestroyingThePlayWindowTakesItsPlayersAndHostDownFirst)
+{
+    auto window = std::make_unique<PlayView>();
+    core->AV_SetPlayView(window.get());
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    window.reset();
+    EXPECT_TRUE(playerapi::model::players().empty());
+    EXPECT_TRUE(playerapi::model::hosts().empty());
+    EXPECT_EQ(core->playView(), nullptr);
+    EXPECT_FALSE(core->AV_SetPlayerUp(9)); // no window: nothing happens
 }
 
 TEST_F(CorePlayersTest, ViewAndPlayFlagsReachTheOverlay)

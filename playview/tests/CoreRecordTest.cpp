@@ -56,9 +56,10 @@ TEST_F(CoreRecordTest, PlayersRecordingTogetherShareOneFileName)
     EXPECT_EQ(files[0], files[1]);
     const QString file = QString::fromStdString(files[0]);
     EXPECT_TRUE(file.startsWith(core->AV_GetRecordPath()));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("/\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.mp4$"))
-                    .match(file)
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("/\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.mp4$"))
+            .match(file)
+            .hasMatch());
     EXPECT_EQ(callsOf("Lumo_playerStartMp4").size(), 2u); // the host is never recorded
     EXPECT_TRUE(core->AV_IsRecording());
     // A second start does not start the running recordings again.
@@ -125,9 +126,9 @@ TEST_F(CoreRecordTest, ReportEmptiesTheFolderAndLetsEveryPlayerWriteEvidence)
 
     EXPECT_TRUE(core->AV_PlayerReport());
     const QStringList files = QDir(reportFolder()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"Report_0_picture.png", "Report_0_voice.mp3",
-                                  "Report_10_picture.png", "Report_10_voice.mp3",
-                                  "Report_9_picture.png", "Report_9_voice.mp3"}));
+    EXPECT_EQ(files,
+              (QStringList{"Report_0_picture.png", "Report_0_voice.mp3", "Report_10_picture.png",
+                           "Report_10_voice.mp3", "Report_9_picture.png", "Report_9_voice.mp3"}));
     EXPECT_TRUE(QDir(reportFolder() + QStringLiteral("/keep")).exists());
 }
 

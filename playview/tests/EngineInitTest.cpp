@@ -4,14 +4,13 @@
 #include "AudioAndVideoControl.h"
 #include "DataIntActGlobalSignal.h"
 #include "PlayerApiModel.h"
+#include "testsupport/TempDir.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <future>
-
-#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ TEST(EngineInitTest, NullWithCode1UntilTheEngineStartsThenTheSameObjectWithoutRe
     EXPECT_EQ(codes.at(0).at(0).toULongLong(), 1u);
 
     // Two threads asking at once get one object.
-    auto other = std::async(std::launch::async, [] { return AudioAndVideoControl::CreateInstance(); });
+    auto other =
+        std::async(std::launch::async, [] { return AudioAndVideoControl::CreateInstance(); });
     AudioAndVideoControl* engine = AudioAndVideoControl::CreateInstance();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(other.get(), engine);

@@ -3,12 +3,11 @@
 // players and the player callback.
 
 #include "PlayViewTestSupport.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QSignalSpy>
 
 #include <functional>
-
-#include "testsupport/qt/QtWait.h"
 
 using playerapi::model::callsOf;
 
@@ -20,8 +19,7 @@ protected:
     EngineWrapperTest()
         : m_codes(DataIntActGlobalSignal::instance(),
                   &DataIntActGlobalSignal::Signal_SetVedioAndAudioState)
-    {
-    }
+    {}
 
     static AudioAndVideoControl* engine() { return AudioAndVideoControl::CreateInstance(); }
 
@@ -151,9 +149,10 @@ TEST_F(EngineWrapperTest, SuccessLinesFollowOnePatternAndFailuresWriteNone)
     ASSERT_TRUE(engine()->EnterRoom(601));
     playerapi::model::failNext("Lumo_enterRoom");
     ASSERT_FALSE(engine()->EnterRoom(602));
-    EXPECT_EQ(pvtest::logCount(QStringLiteral("LumoInterface.txt"),
-                               QStringLiteral("AudioAndVideoControl::EnterRoom():Lumo_enterRoom成功.")),
-              1);
+    EXPECT_EQ(
+        pvtest::logCount(QStringLiteral("LumoInterface.txt"),
+                         QStringLiteral("AudioAndVideoControl::EnterRoom():Lumo_enterRoom成功.")),
+        1);
     EXPECT_TRUE(pvtest::logHas(QStringLiteral("LumoInterface.txt"),
                                QStringLiteral("File:(AudioAndVideoControl)")));
 }
@@ -282,7 +281,8 @@ TEST_F(EngineWrapperTest, LeaveRoomWhileSpeakingDestroysTheSpeakerButNotWhenItFa
 
     EXPECT_TRUE(engine()->LeaveRoom(500));
     EXPECT_FALSE(AudioAndVideoControlTestAccess::speaking(engine()));
-    const auto chat = playerapi::model::groupChat(AudioAndVideoControlTestAccess::groupChat(engine()));
+    const auto chat =
+        playerapi::model::groupChat(AudioAndVideoControlTestAccess::groupChat(engine()));
     ASSERT_TRUE(chat);
     EXPECT_FALSE(chat->speakerCreated);
     EXPECT_EQ(callsOf("Lumo_groupChatStopSpeaker").size(), 1u);

@@ -31,10 +31,7 @@ struct FakeMixerState
 class FakeMixerBackend : public playview::detail::MixerBackend
 {
 public:
-    explicit FakeMixerBackend(std::shared_ptr<FakeMixerState> state)
-        : m_state(std::move(state))
-    {
-    }
+    explicit FakeMixerBackend(std::shared_ptr<FakeMixerState> state) : m_state(std::move(state)) {}
 
     int deviceCount() override
     {
@@ -132,7 +129,9 @@ inline std::vector<FakeLine> card(std::vector<std::pair<int, quint32>> waveInSou
         }
         waveIn.sources.push_back(source);
     }
-    FakeLine waveOut{MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, {{MIXERCONTROL_CONTROLTYPE_VOLUME, waveOutControl}}, {}};
+    FakeLine waveOut{MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT,
+                     {{MIXERCONTROL_CONTROLTYPE_VOLUME, waveOutControl}},
+                     {}};
     FakeLine speakers{MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, {}, {waveOut}};
     return {waveIn, speakers};
 }

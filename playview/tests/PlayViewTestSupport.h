@@ -12,6 +12,7 @@
 #include "PlayerApi.h"
 #include "PlayerApiModel.h"
 #include "ShowDataManager.h"
+#include "testsupport/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +25,6 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-#include "testsupport/TempDir.h"
 
 // Reaches the engine wrapper's kept state.
 struct AudioAndVideoControlTestAccess
@@ -167,8 +166,7 @@ inline int logCount(const QString& file, const QString& text)
 class PlayViewTest : public ::testing::Test
 {
 protected:
-    PlayViewTest()
-        : m_cwd(m_dir.path())
+    PlayViewTest() : m_cwd(m_dir.path())
     {
         playview::detail::setApplicationFolder(folder());
         playerapi::model::reset();
@@ -208,10 +206,7 @@ protected:
         pvtest::setMicQueue({}, 0, 0);
     }
 
-    ~PlayViewTest() override
-    {
-        playerapi::model::waitForEvents();
-    }
+    ~PlayViewTest() override { playerapi::model::waitForEvents(); }
 
     QString folder() const { return QString::fromStdString(m_dir.str()); }
 

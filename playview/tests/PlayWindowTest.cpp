@@ -7,11 +7,12 @@
 #include "PlayToolWidget.h"
 #include "PlayView.h"
 #include "PlayViewTestSupport.h"
+#include "PlayWidget.h"
 #include "RecordWidget.h"
 #include "Report.h"
 #include "ReportCell.h"
-#include "PlayWidget.h"
 #include "buttons/LumoPushButton.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,8 +21,6 @@
 #include <QTest>
 
 #include <mutex>
-
-#include "testsupport/qt/QtWait.h"
 
 using playerapi::model::callsOf;
 
@@ -49,15 +48,15 @@ class PlayWindowTest : public PlayViewTest
 protected:
     PlayWindowTest()
         : m_light(DataIntActGlobalSignal::instance(),
-                  &DataIntActGlobalSignal::signal_UpdateHostMicStateLight)
-        , m_micPlay(DataIntActGlobalSignal::instance(),
-                    &DataIntActGlobalSignal::Signal_MediaControlMicPlay)
-        , m_micDown(DataIntActGlobalSignal::instance(),
+                  &DataIntActGlobalSignal::signal_UpdateHostMicStateLight),
+          m_micPlay(DataIntActGlobalSignal::instance(),
+                    &DataIntActGlobalSignal::Signal_MediaControlMicPlay),
+          m_micDown(DataIntActGlobalSignal::instance(),
                     &DataIntActGlobalSignal::Signal_ConnMicDownUpdateUI)
     {
-        for (const char* name : {"but_anchorvideo", "but_anchorvideo_hover", "but_anchorvideo_pressed",
-                                 "but_recording", "but_videoreport", "but_livemissage",
-                                 "but_linkmic", "but_videostop"}) {
+        for (const char* name : {"but_anchorvideo", "but_anchorvideo_hover",
+                                 "but_anchorvideo_pressed", "but_recording", "but_videoreport",
+                                 "but_livemissage", "but_linkmic", "but_videostop"}) {
             pvtest::writeSkinPicture(folder(), QString::fromLatin1(name));
         }
         view = std::make_unique<PlayView>();
@@ -312,7 +311,8 @@ TEST_F(PlayWindowTest, RecordButtonOpensTheRecordWindowOrStopsTheRecording)
     panel->slot_GetAV();
     RecordWidget* record = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<RecordWidget*>(widget); candidate && candidate->isVisible()) {
+        if (auto* candidate = qobject_cast<RecordWidget*>(widget);
+            candidate && candidate->isVisible()) {
             record = candidate;
         }
     }
@@ -323,7 +323,8 @@ TEST_F(PlayWindowTest, RecordButtonOpensTheRecordWindowOrStopsTheRecording)
     core->AV_StartRecord();
     panel->slot_GetAV();
     EXPECT_FALSE(core->AV_IsRecording());
-    EXPECT_TRUE(panel->Form().m_GetAV->NormalPicture().endsWith(QStringLiteral("/skin/vedio/but_recording")));
+    EXPECT_TRUE(panel->Form().m_GetAV->NormalPicture().endsWith(
+        QStringLiteral("/skin/vedio/but_recording")));
 }
 
 TEST_F(PlayWindowTest, ShowingThePanelWhileRecordingShowsTheStopPicture)
@@ -331,7 +332,8 @@ TEST_F(PlayWindowTest, ShowingThePanelWhileRecordingShowsTheStopPicture)
     ASSERT_TRUE(core->AV_SetPlayerUp(9));
     core->AV_StartRecord();
     enter();
-    EXPECT_TRUE(panel->Form().m_GetAV->NormalPicture().endsWith(QStringLiteral("/skin/vedio/but_videostop")));
+    EXPECT_TRUE(panel->Form().m_GetAV->NormalPicture().endsWith(
+        QStringLiteral("/skin/vedio/but_videostop")));
 }
 
 TEST_F(PlayWindowTest, ReportButtonTakesEvidenceAndOpensTheDialogOnThePicturePage)

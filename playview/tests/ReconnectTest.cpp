@@ -5,6 +5,7 @@
 #include "PlayView.h"
 #include "PlayViewTestSupport.h"
 #include "PlayWidget.h"
+#include "testsupport/qt/QtWait.h"
 #include "threadReconnectAV.h"
 
 #include <QEvent>
@@ -12,8 +13,6 @@
 #include <QSignalSpy>
 
 #include <thread>
-
-#include "testsupport/qt/QtWait.h"
 
 using playerapi::model::callsOf;
 
@@ -24,8 +23,8 @@ class ReconnectTest : public PlayViewTest
 protected:
     ReconnectTest()
         : m_pictures(DataIntActGlobalSignal::instance(),
-                     &DataIntActGlobalSignal::signal_SetPlayOrStopPic)
-        , m_codes(DataIntActGlobalSignal::instance(),
+                     &DataIntActGlobalSignal::signal_SetPlayOrStopPic),
+          m_codes(DataIntActGlobalSignal::instance(),
                   &DataIntActGlobalSignal::Signal_SetVedioAndAudioState)
     {
         connectAndEnter();
@@ -79,8 +78,8 @@ TEST_F(ReconnectTest, ScriptedDisconnectionRebuildsTheFirstMicrophonesPlayer)
     EXPECT_TRUE(m_pictures.at(0).at(0).toBool());
     EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
                                QStringLiteral("AV_ControlCore::postCustomEvent():发送重连消息!")));
-    EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
-                               QStringLiteral("媒体服务器重连结束")));
+    EXPECT_TRUE(
+        pvtest::logHas(QStringLiteral("ReConnectLog.txt"), QStringLiteral("媒体服务器重连结束")));
 }
 
 TEST_F(ReconnectTest, SequenceLeavesClosesConnectsEntersAndRebuilds)
@@ -91,7 +90,8 @@ TEST_F(ReconnectTest, SequenceLeavesClosesConnectsEntersAndRebuilds)
         const std::string name = call.substr(0, call.find('('));
         if (name != "Lumo_playerSetConnectMic" && name != "Lumo_hostSetConnectMic" &&
             name != "Lumo_getAudioSpeakerDeviceList") {
-            names.push_back(call.find("Lumo_serverConnect") == 0 || call.find("Lumo_enterRoom") == 0 ||
+            names.push_back(call.find("Lumo_serverConnect") == 0 ||
+                                    call.find("Lumo_enterRoom") == 0 ||
                                     call.find("Lumo_leaveRoom") == 0
                                 ? call
                                 : name);
@@ -112,7 +112,8 @@ TEST_F(ReconnectTest, ConnectionBackAtTheSecondTryIsASuccess)
     EXPECT_TRUE(reconnect());
     EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 2u);
     EXPECT_EQ(shownUsers(), QList<quint64>{9});
-    EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"), QStringLiteral("重连-->尝试重连2次.")));
+    EXPECT_TRUE(
+        pvtest::logHas(QStringLiteral("ReConnectLog.txt"), QStringLiteral("重连-->尝试重连2次.")));
 }
 
 TEST_F(ReconnectTest, TwoFailedTriesGiveUpWithCode2)
@@ -206,15 +207,17 @@ TEST_F(ReconnectTest, OtherCustomEventsOnlyWriteTheStartAndEndLines)
     QCoreApplication::postEvent(core, new QEvent(static_cast<QEvent::Type>(QEvent::User + 7)));
     QCoreApplication::sendPostedEvents(core);
     EXPECT_TRUE(playerapi::model::calls().empty());
-    EXPECT_EQ(pvtest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("customEvent")), 2);
+    EXPECT_EQ(pvtest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("customEvent")),
+              2);
 }
 
 TEST_F(ReconnectTest, ReconnectFromAnotherThreadRunsOnTheGuiThread)
 {
     std::thread caller([] { AudioAndVideoControl::ReConnAVServer(); });
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return playerapi::model::engineState().connected &&
-                                                       shownUsers() == QList<quint64>{9} &&
-                                                       !callsOf("Lumo_serverConnect").empty(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return playerapi::model::engineState().connected && shownUsers() == QList<quint64>{9} &&
+               !callsOf("Lumo_serverConnect").empty();
+    }));
     caller.join();
 }
 
@@ -233,18 +236,20 @@ protected:
     ReconnectThreadTest()
     {
         DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
-        QObject::connect(hub, &DataIntActGlobalSignal::Signal_AllPlayDown, &m_panel,
-                         [this] {
-                             EXPECT_EQ(QThread::currentThread(), qApp->thread());
-                             core->AV_SetAllPlayerDown();
-                         },
-                         Qt::BlockingQueuedConnection);
-        QObject::connect(hub, &DataIntActGlobalSignal::Signal_CreatePlayWidget, &m_panel,
-                         [this](qulonglong id, bool) {
-                             EXPECT_EQ(QThread::currentThread(), qApp->thread());
-                             core->AV_SetPlayerUp(id);
-                         },
-                         Qt::BlockingQueuedConnection);
+        QObject::connect(
+            hub, &DataIntActGlobalSignal::Signal_AllPlayDown, &m_panel,
+            [this] {
+                EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                core->AV_SetAllPlayerDown();
+            },
+            Qt::BlockingQueuedConnection);
+        QObject::connect(
+            hub, &DataIntActGlobalSignal::Signal_CreatePlayWidget, &m_panel,
+            [this](qulonglong id, bool) {
+                EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                core->AV_SetPlayerUp(id);
+            },
+            Qt::BlockingQueuedConnection);
     }
 
     static threadReconnectAV* thread() { return AudioAndVideoControl::m_pReconnectAVThread; }
@@ -268,8 +273,9 @@ TEST_F(ReconnectThreadTest, RetriesUntilConnectedAndHasTheFirstPlayerRebuilt)
     EXPECT_TRUE(pvtest::data()->m_bAVServerConnected);
     EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
                                QStringLiteral("媒体服务器重连子线程:尝试重连4次.")));
-    EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
-                               QStringLiteral("AudioAndVideoControl::ReConnAVServer():重连媒体服务器完毕.")));
+    EXPECT_TRUE(pvtest::logHas(
+        QStringLiteral("ReConnectLog.txt"),
+        QStringLiteral("AudioAndVideoControl::ReConnAVServer():重连媒体服务器完毕.")));
 }
 
 TEST_F(ReconnectThreadTest, GivesUpAfterTooManyFailures)
@@ -290,11 +296,12 @@ TEST_F(ReconnectThreadTest, StartingWhileItRunsDoesNothingAndStoppingJoinsIt)
     playerapi::model::failAlways("Lumo_serverConnect");
     AudioAndVideoControl::ReConnAVServerInThread();
     ASSERT_TRUE(testsupport::qtWaitUntil([] { return !callsOf("Lumo_serverConnect").empty(); }));
-    const int starts = pvtest::logCount(QStringLiteral("ReConnectLog.txt"),
-                                        QStringLiteral("启动重连媒体服务器."));
+    const int starts =
+        pvtest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("启动重连媒体服务器."));
     AudioAndVideoControl::ReConnAVServerInThread();
-    EXPECT_EQ(pvtest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("启动重连媒体服务器.")),
-              starts);
+    EXPECT_EQ(
+        pvtest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("启动重连媒体服务器.")),
+        starts);
     AudioAndVideoControl::StopReconnectThread(); // ends the minute-long pause at once
     EXPECT_TRUE(thread()->isFinished());
     EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 1u);

@@ -6,15 +6,15 @@
 #include "ReportCell.h"
 #include "ReportVoiceWidget.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QSignalSpy>
-#include <QApplication>
 #include <QGridLayout>
+#include <QImage>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -207,7 +207,8 @@ struct CategoryCase
     int type;
 };
 
-class ReportCategoryTest : public ReportDialogTest, public ::testing::WithParamInterface<CategoryCase>
+class ReportCategoryTest : public ReportDialogTest,
+                           public ::testing::WithParamInterface<CategoryCase>
 {
 };
 
@@ -295,8 +296,9 @@ TEST_F(ReportDialogTest, DraggingTheFreeSurfaceMovesTheDialog)
     const QPoint start(300, 20);
     QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, start);
     EXPECT_TRUE(dialog.IsMoving());
-    QMouseEvent move(QEvent::MouseMove, start + QPoint(30, 40), dialog.mapToGlobal(start) + QPoint(30, 40),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(30, 40),
+                     dialog.mapToGlobal(start) + QPoint(30, 40), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&dialog, &move);
     EXPECT_EQ(dialog.pos(), QPoint(130, 140));
     QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 40));

@@ -26,15 +26,13 @@ struct AvBridge::State
 
 namespace {
 
-template <typename Fun>
-void store(std::mutex& mutex, Fun& slot, Fun handler)
+template <typename Fun> void store(std::mutex& mutex, Fun& slot, Fun handler)
 {
     std::lock_guard<std::mutex> lock(mutex);
     slot = handler;
 }
 
-template <typename Fun>
-Fun load(std::mutex& mutex, const Fun& slot)
+template <typename Fun> Fun load(std::mutex& mutex, const Fun& slot)
 {
     std::lock_guard<std::mutex> lock(mutex);
     return slot;
@@ -50,10 +48,7 @@ AvBridge* AvBridge::CreateInstance()
     return instance;
 }
 
-AvBridge::AvBridge()
-    : m_state(std::make_unique<State>())
-{
-}
+AvBridge::AvBridge() : m_state(std::make_unique<State>()) {}
 
 AvBridge::~AvBridge() = default;
 

@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandCase{"HostUpMac", [](AvBridge* b) { b->HostUpMac(-5); }, "HostUpMac -5"},
         CommandCase{"HostDownMac", [](AvBridge* b) { b->HostDownMac(); }, "HostDownMac"},
-        CommandCase{"PlayWndControl",
-                    [](AvBridge* b) { b->PlayWndControl(0x100000001ULL, false); },
+        CommandCase{"PlayWndControl", [](AvBridge* b) { b->PlayWndControl(0x100000001ULL, false); },
                     "PlayWndControl 4294967297 hide"},
         CommandCase{"AllPlayWndDown", [](AvBridge* b) { b->AllPlayWndDown(); }, "AllPlayWndDown"},
         CommandCase{"StartSpeak", [](AvBridge* b) { b->StartSpeak(); }, "StartSpeak"},

@@ -21,7 +21,8 @@ typedef int (*Lumo_StartSpeakCallback)(char*, int);
 typedef void (*Lumo_StopSpeakCallback)();
 
 // Engine errors of this model.
-enum Lumo_Error {
+enum Lumo_Error
+{
     Lumo_Ok = 0,
     Lumo_ErrNotInitialised = -100,
     Lumo_ErrBadHandle = -101,

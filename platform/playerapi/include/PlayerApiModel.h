@@ -15,7 +15,12 @@
 
 namespace playerapi {
 
-enum class DeviceKind { Video, Microphone, Speaker };
+enum class DeviceKind
+{
+    Video,
+    Microphone,
+    Speaker
+};
 
 struct PlayerState
 {

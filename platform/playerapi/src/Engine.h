@@ -17,7 +17,12 @@
 
 namespace playerapi::detail {
 
-enum class HandleKind { Player = 0, Host = 1, Chat = 2 };
+enum class HandleKind
+{
+    Player = 0,
+    Host = 1,
+    Chat = 2
+};
 
 struct Entry
 {

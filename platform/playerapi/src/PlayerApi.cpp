@@ -87,8 +87,7 @@ int onHandle(const char* name, void* handle, HandleKind kind,
     return change(e, *entry);
 }
 
-int deviceList(const char* name, playerapi::DeviceKind kind, char** names, int count,
-               int size)
+int deviceList(const char* name, playerapi::DeviceKind kind, char** names, int count, int size)
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
@@ -235,8 +234,8 @@ void* Lumo_playerCreate(unsigned int userId, int* inOut, void* window, void* win
     std::lock_guard<std::mutex> lock(e.mutex);
     record(e, "Lumo_playerCreate",
            {std::to_string(userId), inOut ? std::to_string(*inOut) : "null",
-            window ? "window" : "null", window2 ? "window" : "null",
-            callback ? "callback" : "null", text(audioDevice)});
+            window ? "window" : "null", window2 ? "window" : "null", callback ? "callback" : "null",
+            text(audioDevice)});
     if (scriptedFailure(e, "Lumo_playerCreate") || !e.state.initialised) {
         return nullptr;
     }
@@ -375,11 +374,10 @@ int Lumo_playerSetVolume(void* player, int volume)
 int Lumo_playerGetVolume(void* player)
 {
     int volume = -1;
-    onHandle("Lumo_playerGetVolume", player, HandleKind::Player, {},
-             [&volume](Engine&, Entry& p) {
-                 volume = p.player.volume;
-                 return static_cast<int>(Lumo_Ok);
-             });
+    onHandle("Lumo_playerGetVolume", player, HandleKind::Player, {}, [&volume](Engine&, Entry& p) {
+        volume = p.player.volume;
+        return static_cast<int>(Lumo_Ok);
+    });
     return volume;
 }
 
@@ -395,8 +393,8 @@ int Lumo_playerSetConnectMic(void* player, int on)
 int Lumo_playerReport(void* player, char* pathPrefix)
 {
     std::string prefix;
-    const int result = onHandle("Lumo_playerReport", player, HandleKind::Player,
-                                {text(pathPrefix)}, [&](Engine&, Entry&) {
+    const int result = onHandle("Lumo_playerReport", player, HandleKind::Player, {text(pathPrefix)},
+                                [&](Engine&, Entry&) {
                                     if (!pathPrefix || !*pathPrefix) {
                                         return static_cast<int>(Lumo_ErrBadArgument);
                                     }
@@ -560,33 +558,30 @@ void* Lumo_groupChatCreate(Lumo_StartSpeakCallback startSpeak, Lumo_StopSpeakCal
 
 int Lumo_groupChatEnterRoom(void* chat)
 {
-    return onHandle("Lumo_groupChatEnterRoom", chat, HandleKind::Chat, {},
-                    [](Engine& e, Entry& c) {
-                        if (!e.state.connected) {
-                            return static_cast<int>(Lumo_ErrNotConnected);
-                        }
-                        c.chat.inRoom = true;
-                        return static_cast<int>(Lumo_Ok);
-                    });
+    return onHandle("Lumo_groupChatEnterRoom", chat, HandleKind::Chat, {}, [](Engine& e, Entry& c) {
+        if (!e.state.connected) {
+            return static_cast<int>(Lumo_ErrNotConnected);
+        }
+        c.chat.inRoom = true;
+        return static_cast<int>(Lumo_Ok);
+    });
 }
 
 int Lumo_groupChatLeaveRoom(void* chat)
 {
-    return onHandle("Lumo_groupChatLeaveRoom", chat, HandleKind::Chat, {},
-                    [](Engine&, Entry& c) {
-                        c.chat.inRoom = false;
-                        c.chat.speaking = false;
-                        return static_cast<int>(Lumo_Ok);
-                    });
+    return onHandle("Lumo_groupChatLeaveRoom", chat, HandleKind::Chat, {}, [](Engine&, Entry& c) {
+        c.chat.inRoom = false;
+        c.chat.speaking = false;
+        return static_cast<int>(Lumo_Ok);
+    });
 }
 
 int Lumo_groupChatDestroy(void* chat)
 {
-    return onHandle("Lumo_groupChatDestroy", chat, HandleKind::Chat, {},
-                    [chat](Engine& e, Entry&) {
-                        e.handles.erase(reinterpret_cast<std::uintptr_t>(chat));
-                        return static_cast<int>(Lumo_Ok);
-                    });
+    return onHandle("Lumo_groupChatDestroy", chat, HandleKind::Chat, {}, [chat](Engine& e, Entry&) {
+        e.handles.erase(reinterpret_cast<std::uintptr_t>(chat));
+        return static_cast<int>(Lumo_Ok);
+    });
 }
 
 int Lumo_groupChatCreateSpeaker(void* chat, char* device)
@@ -616,11 +611,10 @@ int Lumo_groupChatStartSpeaker(void* chat)
 
 int Lumo_groupChatStopSpeaker(void* chat)
 {
-    return onHandle("Lumo_groupChatStopSpeaker", chat, HandleKind::Chat, {},
-                    [](Engine&, Entry& c) {
-                        c.chat.speaking = false;
-                        return static_cast<int>(Lumo_Ok);
-                    });
+    return onHandle("Lumo_groupChatStopSpeaker", chat, HandleKind::Chat, {}, [](Engine&, Entry& c) {
+        c.chat.speaking = false;
+        return static_cast<int>(Lumo_Ok);
+    });
 }
 
 int Lumo_groupChatDestroySpeaker(void* chat)

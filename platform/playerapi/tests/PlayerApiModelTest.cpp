@@ -1,8 +1,11 @@
 // The media engine model: state kept by the calls, scripted failures, the
 // device list protocol, report files and events on engine threads.
 
-#include "PlayerApi.h"
 #include "PlayerApiModel.h"
+
+#include "PlayerApi.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
-
-#include "testsupport/TempDir.h"
-#include "testsupport/Wait.h"
 
 using namespace playerapi;
 
@@ -73,8 +73,8 @@ TEST_F(PlayerApiModelTest, PlayerLifeAndStaleHandles)
     connect();
     int value = 3;
     char device[] = "Speakers";
-    void* player = Lumo_playerCreate(77, &value, reinterpret_cast<void*>(0x40), nullptr, nullptr,
-                                     device);
+    void* player =
+        Lumo_playerCreate(77, &value, reinterpret_cast<void*>(0x40), nullptr, nullptr, device);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(model::handleName(player), "player#1");
     EXPECT_EQ(Lumo_playerStartAudio(player), Lumo_ErrState); // not started yet

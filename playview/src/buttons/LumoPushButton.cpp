@@ -23,10 +23,7 @@ QPixmap readPicture(const QString& file, const char* format)
 
 } // namespace
 
-LumoPushButton::LumoPushButton(QWidget* parent)
-    : QPushButton(parent)
-{
-}
+LumoPushButton::LumoPushButton(QWidget* parent) : QPushButton(parent) {}
 
 LumoPushButton::~LumoPushButton() = default;
 
@@ -126,10 +123,7 @@ void LumoPushButton::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, m_caption);
 }
 
-AVButton::AVButton(QWidget* parent)
-    : LumoPushButton(parent)
-{
-}
+AVButton::AVButton(QWidget* parent) : LumoPushButton(parent) {}
 
 AVButton::~AVButton() = default;
 
@@ -150,10 +144,7 @@ void AVButton::paintEvent(QPaintEvent* event)
     LumoPushButton::paintEvent(event);
 }
 
-PushButtonReport::PushButtonReport(QWidget* parent)
-    : QPushButton(parent)
-{
-}
+PushButtonReport::PushButtonReport(QWidget* parent) : QPushButton(parent) {}
 
 PushButtonReport::~PushButtonReport() = default;
 
