@@ -5,8 +5,11 @@
 #include "PlayView.h"
 #include "PlayViewTestSupport.h"
 #include "PlayWidget.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QHBoxLayout>
+
+#include <thread>
 
 using playerapi::model::callsOf;
 
@@ -212,8 +215,15 @@ TEST_F(CorePlayersTest, VolumeSetBeforehandIsGivenToTheNextPlayer)
     core->AV_SetPlayVolume(50);
     ASSERT_TRUE(core->AV_SetPlayerUp(9));
     EXPECT_EQ(playerapi::model::player(handleOf(9))->volume, 50);
-    core->AV_SetPlayVolume(10);
-    EXPECT_EQ(playerapi::model::player(handleOf(9))->volume, 10);
+    core->AV_SetPlayVolume(0); // mute
+    EXPECT_EQ(playerapi::model::player(handleOf(9))->volume, 0);
+    // From a relayed command on another thread: carried out on the GUI thread.
+    std::thread handler([this] { core->AV_SetPlayVolume(70); });
+    handler.join();
+    EXPECT_EQ(playerapi::model::player(handleOf(9))->volume, 0);
+    EXPECT_TRUE(testsupport::qtWaitUntil(
+        [this] { return playerapi::model::player(handleOf(9))->volume == 70; }));
+    EXPECT_EQ(core->playVolume(), 70);
 }
 
 TEST_F(CorePlayersTest, OneUserDownTakesOnlyThatWidgetAndSwitchesLinkMixingOff)

@@ -43,8 +43,14 @@ struct Failure
     bool always = false;
 };
 
+void joinEventThreads(struct Engine& e);
+
 struct Engine
 {
+    // Event threads still running when the process ends are joined rather
+    // than abandoned.
+    ~Engine() { joinEventThreads(*this); }
+
     std::mutex mutex;
     EngineState state;
     Lumo_NetBrokenCallback netBroken = nullptr;
