@@ -175,8 +175,8 @@ void BroadcastEidtWidget::SendMessage()
     const QFont font = ui->textEdit->currentCharFormat().font().resolve(ui->textEdit->font());
     const QColor color = ui->textEdit->textColor();
     QJsonObject header;
-    header.insert(QStringLiteral("c"), QStringLiteral("#%1%2%3")
-                                           .arg(hexByte(color.red()), hexByte(color.green()),
+    header.insert(QStringLiteral("c"),
+                  QStringLiteral("#%1%2%3").arg(hexByte(color.red()), hexByte(color.green()),
                                                 hexByte(color.blue())));
     header.insert(QStringLiteral("f"), font.family());
     header.insert(QStringLiteral("l"), flags);

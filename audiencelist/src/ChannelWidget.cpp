@@ -109,9 +109,8 @@ void ChannelWidget::paintEvent(QPaintEvent* event)
         ui->m_chnNameLabel->setMinimumWidth(qMax(0, minimum));
     }
     const QFontMetrics metrics(ui->m_chnNameLabel->font());
-    ui->m_chnNameLabel->setText(metrics.elidedText(m_strChannelName, Qt::ElideRight,
-                                                   ui->m_chnNameLabel->width(),
-                                                   Qt::TextShowMnemonic));
+    ui->m_chnNameLabel->setText(metrics.elidedText(
+        m_strChannelName, Qt::ElideRight, ui->m_chnNameLabel->width(), Qt::TextShowMnemonic));
     ui->m_chnProNumLabel->setText(QStringLiteral("(%1)").arg(m_nOnlineUserCount));
     m_nLastWidth = m_nCurWidth;
     QWidget::paintEvent(event);

@@ -261,8 +261,7 @@ QString userLogLine(const char* format, const SHOW_USER_INFO& user, int size)
     // as it is.
     return QString::fromUtf8(format).arg(QString::number(user.m_nUserID), user.m_strNickName,
                                          QString::number(user.m_nVipLevel),
-                                         QString::number(user.m_nVestLevel),
-                                         QString::number(size));
+                                         QString::number(user.m_nVestLevel), QString::number(size));
 }
 
 } // namespace

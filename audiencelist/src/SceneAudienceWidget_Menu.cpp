@@ -3,12 +3,11 @@
 // and the freeze dialog. Entries follow the rights that the server grants
 // to the own manage level; they are re-read at every paint of the panel.
 
-#include "SceneAudienceWidget.h"
-
 #include "BroadcastEidtWidget.h"
 #include "DataIntActGlobalSignal.h"
 #include "FreezeChannelWidget.h"
 #include "GlobalSignal.h"
+#include "SceneAudienceWidget.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 
@@ -59,10 +58,12 @@ void SceneAudienceWidget::InitChannelMenu()
     m_channelMenu->setFixedSize(kMenuWidth, 170);
     m_channelMenu->setStyleSheet(kMenuSheet);
 
-    m_chnInfoAction = makeAction(QStringLiteral("频道信息"), QStringLiteral("m_chnInfoAction"), this);
+    m_chnInfoAction =
+        makeAction(QStringLiteral("频道信息"), QStringLiteral("m_chnInfoAction"), this);
     m_sendBroadcastAction =
         makeAction(QStringLiteral("发送频道广播"), QStringLiteral("m_sendBroadcastAction"), this);
-    m_setWordAction = makeAction(QStringLiteral("设置打字"), QStringLiteral("m_setWordAction"), this);
+    m_setWordAction =
+        makeAction(QStringLiteral("设置打字"), QStringLiteral("m_setWordAction"), this);
     m_chnManagerAction =
         makeAction(QStringLiteral("频道管理"), QStringLiteral("m_chnManagerAction"), this);
     m_freezeChnAction =
@@ -83,10 +84,10 @@ void SceneAudienceWidget::InitChannelMenu()
     m_wordMenu->setObjectName(QStringLiteral("m_wordMenu"));
     m_wordMenu->setFixedSize(147, 91);
     m_wordMenu->setStyleSheet(kMenuSheet);
-    m_proAllWordAction = makeAction(QStringLiteral("容许所有人打字"),
-                                    QStringLiteral("m_proAllWordAction"), this);
-    m_disAllWordAction = makeAction(QStringLiteral("禁止所有人打字"),
-                                    QStringLiteral("m_disAllWordAction"), this);
+    m_proAllWordAction =
+        makeAction(QStringLiteral("容许所有人打字"), QStringLiteral("m_proAllWordAction"), this);
+    m_disAllWordAction =
+        makeAction(QStringLiteral("禁止所有人打字"), QStringLiteral("m_disAllWordAction"), this);
     m_disVisitorWordAction =
         makeAction(QStringLiteral("禁止游客打字"), QStringLiteral("m_disVisitorWordAction"), this);
     for (QAction* action : {m_proAllWordAction, m_disAllWordAction, m_disVisitorWordAction}) {
@@ -122,7 +123,8 @@ void SceneAudienceWidget::updateChannelMenuVisibility()
     const int ownLevel = data->currentUserInfo().m_nVestLevel;
     m_sendBroadcastAction->setVisible(
         data->HasAuthority(authority_grade_vest, ownLevel, kRightSendBroadcast));
-    m_setWordAction->setVisible(data->HasAuthority(authority_grade_vest, ownLevel, kRightSetTyping));
+    m_setWordAction->setVisible(
+        data->HasAuthority(authority_grade_vest, ownLevel, kRightSetTyping));
     m_chnManagerAction->setVisible(ownLevel > kManagementPageLevel);
     m_freezeChnAction->setVisible(
         data->HasAuthority(authority_grade_vest, ownLevel, kRightFreezeChannel));

@@ -3,11 +3,10 @@
 // room users in a popup; Enter or a click on a match scrolls the audience
 // list to that user.
 
-#include "SceneAudienceWidget.h"
-
 #include "LumoLabel.h"
 #include "LumoListWidget.h"
 #include "NameInitials.h"
+#include "SceneAudienceWidget.h"
 #include "SerFilterUserListWidget.h"
 #include "ShowDataManager.h"
 #include "UserInfoItemWidget.h"
@@ -216,8 +215,7 @@ char SceneAudienceWidget::convert(wchar_t n)
 
 bool SceneAudienceWidget::In(wchar_t start, wchar_t end, wchar_t code)
 {
-    return audiencelist::detail::codeInRange(static_cast<quint16>(start),
-                                             static_cast<quint16>(end),
+    return audiencelist::detail::codeInRange(static_cast<quint16>(start), static_cast<quint16>(end),
                                              static_cast<quint16>(code));
 }
 

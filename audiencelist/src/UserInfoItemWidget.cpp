@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-
 namespace {
 
 const QString kPrefix = QStringLiteral(":/SceneAudienceWidget/");
@@ -247,8 +246,8 @@ QString UserInfoItemWidget::GetVestIcon(int manageLevel, int gender)
 
 QString UserInfoItemWidget::GetClassIcon(int classValue)
 {
-    static const char* const kThresholds[] = {"0",   "1",    "2",    "3",     "14",
-                                              "33",  "60",   "248",  "564",   "1008",
+    static const char* const kThresholds[] = {"0",    "1",    "2",     "3",     "14",
+                                              "33",   "60",   "248",   "564",   "1008",
                                               "4064", "9168", "16320", "65408", "147264"};
     static const int kPictures[] = {1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 19, 20};
     int result = classValue;

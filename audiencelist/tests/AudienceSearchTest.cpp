@@ -6,6 +6,7 @@
 #include "LumoLabel.h"
 #include "QLineEditEx.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -51,12 +52,12 @@ TEST_F(AudienceSearchTest, PatternsMatchInitialsOrPublicNumbers)
     };
     const SearchCase cases[] = {
         {"zs", {11}},
-        {"ZS", {}},            // case-sensitive
-        {"z", {11, 15}},       // 张三, 赵六 ("Zoe" starts with a capital)
+        {"ZS", {}},               // case-sensitive
+        {"z", {11, 15}},          // 张三, 赵六 ("Zoe" starts with a capital)
         {"12", {11, 13, 16, 15}}, // numbers 5551234, 123, 9912 and the name "12号"
-        {"w", {14}},           // initials stop at the character without one
+        {"w", {14}},              // initials stop at the character without one
         {"ww", {}},
-        {"9912", {15}},        // a VIP user by number
+        {"9912", {15}}, // a VIP user by number
         {"", {11, 12, 13, 14, 16, 15}},
     };
     for (const SearchCase& c : cases) {
@@ -74,7 +75,7 @@ TEST_F(AudienceSearchTest, PopupRowsShowVestAndNameAndFitTheirCount)
     ASSERT_EQ(popupList()->count(), 2);
     UserInfoItemWidget* row = rowAt(popupList(), 0);
     EXPECT_EQ(rowContents(row), (std::vector<QString>{UserInfoItemWidget::GetVestIcon(0, 1),
-                                                       QStringLiteral("text:张三")}));
+                                                      QStringLiteral("text:张三")}));
     EXPECT_EQ(row->GetListType(), 2);
     EXPECT_EQ(popup()->height(), 2 * 22) << "two rows of the form's height";
     EXPECT_EQ(popup()->parentWidget(), &window());
@@ -180,11 +181,27 @@ TEST_F(AudienceSearchTest, TheConversionSlotsFollowTheTable)
     EXPECT_EQ(panel().convert(0xA1A1), 0);
     EXPECT_TRUE(panel().In(0xB0A1, 0xB0C4, 0xB0B0));
     EXPECT_FALSE(panel().In(0xB0A1, 0xB0C4, 0xB0C5));
-    const char zhangsan[] = {static_cast<char>(0xD5), static_cast<char>(0xC5),
-                             static_cast<char>(0xC8), static_cast<char>(0xFD), '7', 0};
+    const char zhangsan[] = {static_cast<char>(0xD5),
+                             static_cast<char>(0xC5),
+                             static_cast<char>(0xC8),
+                             static_cast<char>(0xFD),
+                             '7',
+                             0};
     char out[sizeof(zhangsan)] = {};
     panel().CNtoPY(zhangsan, out);
     EXPECT_STREQ(out, "zs7");
+}
+
+TEST_F(AudienceSearchTest, AClickOnThePanelTakesTheFocusAndClosesTheBox)
+{
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    child<QPushButton>("m_searchBtn")->click();
+    ASSERT_TRUE(qtWaitUntil([&] { return edit()->hasFocus(); }));
+    edit()->setText(QStringLiteral("ls"));
+    QTest::mouseClick(&panel(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_TRUE(qtWaitUntil([&] { return edit()->isHidden(); }));
+    EXPECT_TRUE(popup()->isHidden());
 }
 
 } // namespace

@@ -27,8 +27,7 @@ struct UserSpec
     UserSpec(qint64 id_, int vip_ = 0, QString nick_ = QString(), qint64 number_ = 0,
              int level_ = 0, int talk_ = 0)
         : id(id_), vip(vip_), nick(std::move(nick_)), number(number_), level(level_), talk(talk_)
-    {
-    }
+    {}
 
     qint64 id = 0;
     int vip = 0;
@@ -71,7 +70,10 @@ protected:
     }
     LumoListWidget* audienceList() { return child<LumoListWidget>("m_sceneAudineListWidget"); }
     LumoListWidget* managerList() { return child<LumoListWidget>("m_adminListWidget"); }
-    LumoListWidget* popupList() { return panel().GetSerFilterUserListWidget()->GetSerUserListWidget(); }
+    LumoListWidget* popupList()
+    {
+        return panel().GetSerFilterUserListWidget()->GetSerUserListWidget();
+    }
 
     static SHOW_USER_INFO record(const UserSpec& spec)
     {

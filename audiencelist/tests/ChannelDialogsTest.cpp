@@ -99,7 +99,8 @@ TEST_F(BroadcastEditorTest, ReceiverGroupsBecomeLevelsFlagsAndMarks)
         edit()->setPlainText(QStringLiteral("hello"));
         editor.SendMessage();
         ASSERT_FALSE(callsOf("SetBroadcast").empty());
-        const auto request = roomtest::recordOf<SetBroadcastRequest_s>(callsOf("SetBroadcast").back());
+        const auto request =
+            roomtest::recordOf<SetBroadcastRequest_s>(callsOf("SetBroadcast").back());
         EXPECT_EQ(roomtest::valueOf(request.level_count), static_cast<int>(c.levels.size()));
         EXPECT_EQ(std::vector<int>(manager().m_broadcastLevels,
                                    manager().m_broadcastLevels + c.levels.size()),
@@ -123,9 +124,10 @@ TEST_F(BroadcastEditorTest, TheHeaderCarriesColourFontAndSizeBeforeThePlainText)
     EXPECT_EQ(header.value(QStringLiteral("s")).toInt(), 12) << "the form's 12 points";
     EXPECT_EQ(header.value(QStringLiteral("f")).toString(), edit()->font().family());
     EXPECT_EQ(text, QStringLiteral("big <news>")) << "no markup travels";
-    EXPECT_EQ(storedText(), QStringLiteral(
-                                "{\"c\":\"#000000\",\"f\":\"%1\",\"l\":\"#100000000\",\"s\":12}big <news>")
-                                .arg(edit()->font().family()))
+    EXPECT_EQ(
+        storedText(),
+        QStringLiteral("{\"c\":\"#000000\",\"f\":\"%1\",\"l\":\"#100000000\",\"s\":12}big <news>")
+            .arg(edit()->font().family()))
         << "compact, keys in order, no separator";
 
     // A size of 20 and the colour entry of red.
@@ -211,8 +213,9 @@ TEST(BoundedText, CopiesFitTheirArrayAndKeepCharactersWhole)
 {
     char target[8];
     std::memset(target, 'x', sizeof(target));
-    EXPECT_EQ(audiencelist::detail::copyUtf8Bounded(QStringLiteral("ab中文"), target, sizeof(target)),
-              5u); // "ab" + one 3-byte character; the next would need byte 8
+    EXPECT_EQ(
+        audiencelist::detail::copyUtf8Bounded(QStringLiteral("ab中文"), target, sizeof(target)),
+        5u); // "ab" + one 3-byte character; the next would need byte 8
     EXPECT_STREQ(target, "ab\xE4\xB8\xAD");
     EXPECT_EQ(target[7], 0);
     EXPECT_EQ(audiencelist::detail::copyUtf8Bounded(QStringLiteral("abc"), target, 4), 3u);

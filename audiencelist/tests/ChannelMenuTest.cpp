@@ -54,7 +54,8 @@ protected:
     void paintPanel() { panel().grab(); }
     std::vector<bool> limitMarks()
     {
-        return {action("m_proAllWordAction")->isChecked(), action("m_disAllWordAction")->isChecked(),
+        return {action("m_proAllWordAction")->isChecked(),
+                action("m_disAllWordAction")->isChecked(),
                 action("m_disVisitorWordAction")->isChecked()};
     }
     std::vector<bool> limitPictures()
@@ -75,12 +76,15 @@ TEST_F(ChannelMenuTest, EntriesFollowTheRightsAndTheOwnLevel)
     };
     const RightsCase cases[] = {
         {0, {}, {"m_chnInfoAction"}},
-        {3, {30016, 30017, 30019}, {"m_chnInfoAction", "m_sendBroadcastAction", "m_setWordAction",
-                                    "m_freezeChnAction"}},
+        {3,
+         {30016, 30017, 30019},
+         {"m_chnInfoAction", "m_sendBroadcastAction", "m_setWordAction", "m_freezeChnAction"}},
         {4, {}, {"m_chnInfoAction", "m_chnManagerAction"}},
         {5, {30017}, {"m_chnInfoAction", "m_setWordAction", "m_chnManagerAction"}},
-        {6, {30016, 30017, 30019}, {"m_chnInfoAction", "m_sendBroadcastAction", "m_setWordAction",
-                                    "m_chnManagerAction", "m_freezeChnAction"}},
+        {6,
+         {30016, 30017, 30019},
+         {"m_chnInfoAction", "m_sendBroadcastAction", "m_setWordAction", "m_chnManagerAction",
+          "m_freezeChnAction"}},
         {2, {30019, 99999}, {"m_chnInfoAction", "m_freezeChnAction"}},
     };
     for (const RightsCase& c : cases) {
@@ -160,8 +164,8 @@ TEST_F(ChannelMenuTest, ChoosingATypingLimitMarksItAndSendsIt)
         EXPECT_EQ(limitMarks(), c.marks) << c.entry;
         EXPECT_EQ(limitPictures(), c.marks) << "only the marked entry has the picture";
         ASSERT_EQ(callsOf("SetChannelWriteLimit").size(), ++sent) << c.entry;
-        const auto request =
-            roomtest::recordOf<SetChannelWriteLimitRequest_s>(callsOf("SetChannelWriteLimit").back());
+        const auto request = roomtest::recordOf<SetChannelWriteLimitRequest_s>(
+            callsOf("SetChannelWriteLimit").back());
         EXPECT_EQ(roomtest::valueOf(request.operator_opt), static_cast<quint64>(c.limit));
         EXPECT_EQ(roomtest::valueOf(request.channelid), kChannelId);
         EXPECT_EQ(manager().GetChannelLimitType(), c.limit) << "the room's mode is stored";

@@ -21,10 +21,10 @@ TEST(NameInitials, RangeEdgesGiveTheirLetters)
         char letter;
     };
     const CodeCase cases[] = {
-        {0xB0A1, 'a'}, {0xB0C4, 'a'}, {0xB0C5, 'b'}, {0xB9FE, 'h'}, {0xBBF6, 'h'},
-        {0xBBF7, 'j'}, {0xC5B6, 'o'}, {0xCDDA, 'w'}, {0xD7F9, 'z'}, {0xD7FA, 0},
-        {0xB0A0, 0},   {0xD8A1, 0}, // second-level character
-        {0xA1A1, 0},                // symbol
+        {0xB0A1, 'a'}, {0xB0C4, 'a'}, {0xB0C5, 'b'}, {0xB9FE, 'h'},
+        {0xBBF6, 'h'}, {0xBBF7, 'j'}, {0xC5B6, 'o'}, {0xCDDA, 'w'},
+        {0xD7F9, 'z'}, {0xD7FA, 0},   {0xB0A0, 0},   {0xD8A1, 0}, // second-level character
+        {0xA1A1, 0},                                              // symbol
     };
     for (const CodeCase& c : cases) {
         EXPECT_EQ(initialOfCode(c.code), c.letter) << std::hex << c.code;
@@ -42,8 +42,8 @@ TEST(NameInitials, TextsBecomeTheirInitials)
         const char* initials;
     };
     const TextCase cases[] = {
-        {"张三", "zs"},      {"张", "z"},        {"Lumo张三88", "Lumozs88"},
-        {"李四", "ls"},      {"", ""},           {"王丨五", "w"}, // 丨 is second-level
+        {"张三", "zs"}, {"张", "z"}, {"Lumo张三88", "Lumozs88"},
+        {"李四", "ls"}, {"", ""},    {"王丨五", "w"}, // 丨 is second-level
         {"a b", "a b"},
     };
     for (const TextCase& c : cases) {
@@ -78,7 +78,8 @@ TEST(NameInitials, TextsAreLimitedTo99BytesWithoutHalfCharacters)
 
 TEST(NameInitials, UnencodableCharactersPassAsTheCodecsReplacement)
 {
-    const QString text = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
+    const QString text =
+        QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
     const QByteArray initials = initialsOf(text);
     ASSERT_FALSE(initials.isEmpty());
     EXPECT_EQ(initials.front(), 'a');

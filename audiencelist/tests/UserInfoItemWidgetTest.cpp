@@ -30,10 +30,14 @@ struct IconCase
 
 TEST(UserInfoItemWidgetIcons, TalkStates)
 {
-    const IconCase cases[] = {{0, "pic_mic_novoice"},     {1, "pic_mic_voice"},
-                              {2, "pic_mic_voice"},       {3, "pic_mic_stopvoice"},
-                              {7, "pic_mic_stopvoice"},   {8, "pic_linkmic_voice"},
-                              {9, "pic_linkmic_novoice"}, {10, ""},
+    const IconCase cases[] = {{0, "pic_mic_novoice"},
+                              {1, "pic_mic_voice"},
+                              {2, "pic_mic_voice"},
+                              {3, "pic_mic_stopvoice"},
+                              {7, "pic_mic_stopvoice"},
+                              {8, "pic_linkmic_voice"},
+                              {9, "pic_linkmic_novoice"},
+                              {10, ""},
                               {-1, ""}};
     for (const IconCase& c : cases) {
         EXPECT_EQ(UserInfoItemWidget::GetTalkStateIcon(c.value), pic(c.picture)) << c.value;
@@ -48,8 +52,11 @@ TEST(UserInfoItemWidgetIcons, PlatformsAndVipLevels)
     for (const IconCase& c : platforms) {
         EXPECT_EQ(UserInfoItemWidget::GetPlatformIcon(c.value), pic(c.picture)) << c.value;
     }
-    const IconCase vips[] = {{1, "pic_ico_vip1"}, {6, "pic_ico_vip6"}, {0, "pic_ico_06"},
-                             {7, "pic_ico_06"},   {-1, "pic_ico_06"}};
+    const IconCase vips[] = {{1, "pic_ico_vip1"},
+                             {6, "pic_ico_vip6"},
+                             {0, "pic_ico_06"},
+                             {7, "pic_ico_06"},
+                             {-1, "pic_ico_06"}};
     for (const IconCase& c : vips) {
         EXPECT_EQ(UserInfoItemWidget::GetVipIcon(c.value), pic(c.picture)) << c.value;
     }
@@ -64,10 +71,18 @@ TEST(UserInfoItemWidgetIcons, VestsByLevelAndGender)
         const char* picture;
     };
     const VestCase cases[] = {
-        {0, 1, "pic_ico_vest_13"}, {0, 0, "pic_ico_vest_14"}, {1, 1, "pic_ico_vest_17"},
-        {2, 0, "pic_ico_vest_12"}, {3, 1, "pic_ico_vest_05"}, {4, 1, "pic_ico_vest_07"},
-        {5, 0, "pic_ico_vest_10"}, {6, 1, "pic_ico_vest_03"}, {7, 1, "pic_ico_vest_01"},
-        {8, 0, "pic_ico_vest_02"}, {9, 1, ""},                {-1, 0, ""},
+        {0, 1, "pic_ico_vest_13"},
+        {0, 0, "pic_ico_vest_14"},
+        {1, 1, "pic_ico_vest_17"},
+        {2, 0, "pic_ico_vest_12"},
+        {3, 1, "pic_ico_vest_05"},
+        {4, 1, "pic_ico_vest_07"},
+        {5, 0, "pic_ico_vest_10"},
+        {6, 1, "pic_ico_vest_03"},
+        {7, 1, "pic_ico_vest_01"},
+        {8, 0, "pic_ico_vest_02"},
+        {9, 1, ""},
+        {-1, 0, ""},
         {3, 2, ""},
     };
     for (const VestCase& c : cases) {
@@ -78,11 +93,16 @@ TEST(UserInfoItemWidgetIcons, VestsByLevelAndGender)
 
 TEST(UserInfoItemWidgetIcons, ClassNobleAndAnchorBands)
 {
-    const IconCase classes[] = {{0, "pic_class_1"},      {1, "pic_class_1"},
-                                {2, "pic_class_3"},      {3, "pic_class_4"},
-                                {14, "pic_class_5"},     {15, "pic_class_7"},
-                                {248, "pic_class_9"},    {249, "pic_class_11"},
-                                {147264, "pic_class_19"}, {147265, "pic_class_20"},
+    const IconCase classes[] = {{0, "pic_class_1"},
+                                {1, "pic_class_1"},
+                                {2, "pic_class_3"},
+                                {3, "pic_class_4"},
+                                {14, "pic_class_5"},
+                                {15, "pic_class_7"},
+                                {248, "pic_class_9"},
+                                {249, "pic_class_11"},
+                                {147264, "pic_class_19"},
+                                {147265, "pic_class_20"},
                                 {-5, ""}};
     for (const IconCase& c : classes) {
         EXPECT_EQ(UserInfoItemWidget::GetClassIcon(c.value), pic(c.picture)) << c.value;
