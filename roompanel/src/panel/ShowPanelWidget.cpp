@@ -1,0 +1,404 @@
+#include "ShowPanelWidget.h"
+
+#include "DataIntActGlobalSignal.h"
+#include "PromptWidget.h"
+#include "ShowDataManager.h"
+#include "noble/NoblePrompts.h"
+#include "panel/PanelLog.h"
+
+#include "ui_ShowPanelWidget.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QMovie>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
+
+using roompanel::detail::kReconnectLog;
+using roompanel::detail::panelLog;
+
+std::atomic<ShowPanelWidget*> ShowPanelWidget::m_PThis{nullptr};
+
+namespace {
+
+constexpr int kFlashHolderY = 410;
+constexpr int kFlashHolderMaxY = 470;
+const char kSkin[] = ":/GiftWeb/skin/ShowPanelWidget.qss";
+
+QString notifyText(qlonglong count)
+{
+    return QStringLiteral("直播时通知我(%1)").arg(count);
+}
+
+} // namespace
+
+ShowPanelWidget::ShowPanelWidget(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::ShowPanelWidgetUI>())
+{
+    m_PThis = this;
+    ui->setupUi(this);
+    resize(833, 813);
+
+    m_pFlashWidget = new QWidget(this); // the gift area's banner holder goes here
+    m_pFlashWidget->setObjectName(QStringLiteral("m_pFlashWidget"));
+    m_pFlashWidget->move(-50, kFlashHolderY);
+    m_pFlashWidget->hide();
+
+    m_nOrigWidth = width();
+    m_nOrigHeight = height();
+    m_nFlashTimerId = startTimer(100, Qt::CoarseTimer);
+
+    InitConnect();
+    InitControlUI();
+    InitContributeTopUser();
+    InitVipTopUser();
+
+    m_bHideFlash = false;
+
+    m_pCancelNotifyPrompt = std::make_unique<PromptWidget>(nullptr);
+    m_pCancelNotifyPrompt->SetcancelBtn();
+    m_pCancelNotifyPrompt->SetTitle(QStringLiteral("操作提示"));
+    m_pCancelNotifyPrompt->SetText(
+        QStringLiteral("亲，您确定要取消订阅吗？取消后再也收不到我的直播通知了哦"));
+    connect(m_pCancelNotifyPrompt.get(), &PromptWidget::signal_clicked, this,
+            &ShowPanelWidget::slot_cancel_clicked);
+
+    m_pSelfNotifyPrompt = std::make_unique<PromptWidget>(nullptr);
+    m_pSelfNotifyPrompt->SetTitle(QStringLiteral("操作提示"));
+    m_pSelfNotifyPrompt->SetText(QStringLiteral("不能订阅自己"));
+}
+
+ShowPanelWidget::~ShowPanelWidget()
+{
+    killTimer(m_nFlashTimerId);
+    for (UserListWidget* list : {ui->vipUserListWidget, ui->spendMoneyWidget}) {
+        while (list->count() > 0) {
+            list->RemoveCell(0);
+        }
+        list->clear();
+    }
+    // The relay may still call the handlers; they find no panel from now on.
+    ShowPanelWidget* self = this;
+    m_PThis.compare_exchange_strong(self, nullptr);
+}
+
+void ShowPanelWidget::InitConnect()
+{
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    using Hub = DataIntActGlobalSignal;
+    using P = ShowPanelWidget;
+
+    connect(hub, &Hub::UpDataUI_GetExpendTopUser_signle, this, &P::UpdateContributeTopUser);
+    connect(hub, &Hub::UpDataUI_GetVipTopUser_signle, this, &P::UpdateVipTopUser);
+    connect(hub, &Hub::UpDataUI_SetLiveNotifyMe_signle, this, &P::UpdateDirBroNoticeRes);
+    connect(hub, &Hub::UpDataUI_BeSetLiveNotifyMe_signle, this, &P::SetDirBroState);
+    connect(hub, &Hub::UpDataUI_SetLiveNotifyMeCount_sigle, this, &P::SetLiveNotifyMeCount);
+    connect(this, &P::signal_HostControl, this, &P::slot_HostControl);
+    connect(this, &P::signal_HostUpMac, this, &P::slot_HostUpMac);
+    connect(this, &P::signal_HostDownMac, this, &P::slot_HostDownMac);
+    connect(this, &P::signal_AllPlayDown, this, &P::slot_AllPlayDown);
+    connect(this, &P::signal_Play, this, &P::slot_Play);
+    connect(hub, &Hub::UpDataUI_GetMicUserList_signle, this, &P::slot_GetHostList);
+    connect(hub, &Hub::MicAVPlayControl, this, &P::slot_MicPlayControlAV);
+    connect(hub, &Hub::MicControlMenuOP2, this, &P::slot_MicControlMenuOP2);
+    connect(hub, &Hub::MicModeControl, this, &P::slot_MicModeAVControl);
+    connect(hub, qOverload<>(&Hub::UpDateUI_ReceiveGiftFlash_signle), this,
+            &P::slot_ResponseSendFlash);
+    qRegisterMetaType<RECV_GIFT_INFO_CONTINUE>("RECV_GIFT_INFO_CONTINUE");
+    connect(ui->m_VipLeftButton, &QPushButton::clicked, this, &P::on_VipLeftButton_clicked);
+    connect(ui->m_VipRightButton, &QPushButton::clicked, this, &P::on_VipRightButton_clicked);
+    connect(ui->m_ContributeLeftButton, &QPushButton::clicked, this,
+            &P::on_ContributeLeftButton_clicked);
+    connect(ui->m_ContributeRightButton, &QPushButton::clicked, this,
+            &P::on_ContributeRightButton_clicked);
+    connect(ui->playCallMeBtn, &QCheckBox::clicked, this, [this] { DirBroNoticeMe(); });
+    connect(hub, &Hub::UpDataUI_AnchorFlowerTotalNum_signle, this,
+            &P::slot_UpdataAnchorFlowerNum);
+    connect(ui->UpToNobleIcon, &QPushButton::clicked, this, &P::onUpToNobleIconClicked);
+    connect(hub, &Hub::signal_GetAVServerIPAndPort, this, &P::Slot_ConnectAVServer);
+    // The emitters of these two wait until the players are down or up; they
+    // are never emitted on the GUI thread.
+    connect(hub, &Hub::Signal_AllPlayDown, this, &P::slot_AllPlayDown,
+            Qt::BlockingQueuedConnection);
+    connect(hub, &Hub::Signal_CreatePlayWidget, this, &P::slot_Play,
+            Qt::BlockingQueuedConnection);
+    connect(hub, &Hub::signal_SetWaitLivePicture, this, &P::slot_SetWaitLivePicture);
+    connect(hub, &Hub::signal_SetPlayOrStopPic, this, &P::slot_SetPlayOrStopPic);
+}
+
+void ShowPanelWidget::InitControlUI()
+{
+    SetSkin(QString::fromLatin1(kSkin));
+
+    ui->m_VipLeftButton->setNorPic(QStringLiteral(":/GiftWeb/skin/but_pagel_nostate.png"));
+    ui->m_VipLeftButton->setEntPic(QStringLiteral(":/GiftWeb/skin/but_pagel_hover.png"));
+    ui->m_VipLeftButton->setPrePic(QStringLiteral(":/GiftWeb/skin/but_pagel_pressed.png"));
+    ui->m_VipLeftButton->setEnabled(false);
+    ui->m_VipRightButton->setNorPic(QStringLiteral(":/GiftWeb/skin/but_pager.png"));
+    ui->m_VipRightButton->setEntPic(QStringLiteral(":/GiftWeb/skin/but_pager_hover.png"));
+    ui->m_VipRightButton->setPrePic(QStringLiteral(":/GiftWeb/skin/but_pager_pressed.png"));
+    ui->m_ContributeLeftButton->setNorPic(QStringLiteral(":/GiftWeb/skin/but_pagel_nostate.png"));
+    ui->m_ContributeLeftButton->setEntPic(QStringLiteral(":/GiftWeb/skin/but_pagel_hover.png"));
+    ui->m_ContributeLeftButton->setPrePic(QStringLiteral(":/GiftWeb/skin/but_pagel_pressed.png"));
+    ui->m_ContributeLeftButton->setEnabled(false);
+    ui->m_ContributeRightButton->setNorPic(QStringLiteral(":/GiftWeb/skin/but_pager.png"));
+    ui->m_ContributeRightButton->setEntPic(QStringLiteral(":/GiftWeb/skin/but_pager_hover.png"));
+    ui->m_ContributeRightButton->setPrePic(
+        QStringLiteral(":/GiftWeb/skin/but_pager_pressed.png"));
+
+    ui->videoWidget->setPixmap(
+        QPixmap(roompanel::detail::applicationFolder() + QStringLiteral("/skin/vedio/bg_mvideo.png")));
+    ui->m_PlayWndstackedWidget->setCurrentIndex(0);
+
+    resetForRoom();
+}
+
+void ShowPanelWidget::resetForRoom()
+{
+    m_nVipStartIndex = 0;
+    m_nContributeStartIndex = 0;
+    ResetVipTopUser();
+    ResetContributeTopUser();
+
+    ui->playCallMeBtn->setText(notifyText(0));
+    ui->flowerCountLab->setText(QStringLiteral("0"));
+
+    ShowDataManager* data = ShowDataManager::instance();
+    {
+        QMutexLocker lock(&data->m_giftMutex);
+        data->m_giftContinueList.clear();
+        data->m_recvGiftList.clear();
+    }
+}
+
+void ShowPanelWidget::init()
+{
+    resetForRoom();
+    m_bHideFlash = true;
+}
+
+void ShowPanelWidget::SetSkin(const QString path)
+{
+    QFile file(path);
+    QString sheet;
+    if (file.open(QIODevice::ReadOnly)) {
+        sheet = QString::fromUtf8(file.readAll());
+        file.close();
+    }
+    setStyleSheet(sheet);
+}
+
+QString ShowPanelWidget::GetNobelIcon(NobleLel level)
+{
+    switch (level) {
+    case null_lvl:
+        return QStringLiteral(":/GiftWeb/null");
+    case Lord_lvl:
+        return QStringLiteral(":/GiftWeb/xu_16");
+    case baron_lvl:
+        return QStringLiteral(":/GiftWeb/na_16");
+    case viscount_lvl:
+        return QStringLiteral(":/GiftWeb/zi_16");
+    case count_lvl:
+        return QStringLiteral(":/GiftWeb/bo_16");
+    case marquis_lvl:
+        return QStringLiteral(":/GiftWeb/ho_16");
+    case duke_lvl:
+        return QStringLiteral(":/GiftWeb/go_16");
+    case kingliness_lvl:
+        return QStringLiteral(":/GiftWeb/wa_16");
+    }
+    return roompanel::detail::applicationFolder();
+}
+
+// ---- Live notify ----
+
+void ShowPanelWidget::DirBroNoticeMe()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    const ANCHOR_INFO anchor = data->currentAnchorInfo();
+    if (anchor.m_Anchor_id == data->currentUserId()) {
+        m_pSelfNotifyPrompt->show();
+        return;
+    }
+    if (!ui->playCallMeBtn->isChecked()) {
+        // Cancelling waits for the confirmation.
+        ui->playCallMeBtn->setChecked(true);
+        m_pCancelNotifyPrompt->show();
+        return;
+    }
+    if (anchor.m_Anchor_id == 0) {
+        return;
+    }
+    data->m_nLiveNotifyState = 1;
+    DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(
+        1, static_cast<uint64>(anchor.m_nUserID));
+}
+
+void ShowPanelWidget::slot_cancel_clicked(void*)
+{
+    ui->playCallMeBtn->setChecked(false);
+    ShowDataManager* data = ShowDataManager::instance();
+    const ANCHOR_INFO anchor = data->currentAnchorInfo();
+    if (anchor.m_Anchor_id == data->currentUserId() || anchor.m_Anchor_id == 0) {
+        return;
+    }
+    data->m_nLiveNotifyState = 0;
+    DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(
+        0, static_cast<uint64>(anchor.m_nUserID));
+}
+
+void ShowPanelWidget::UpdateDirBroNoticeRes(qlonglong nflag, qlonglong AncherId)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (AncherId != data->currentAnchorInfo().m_nUserID || nflag != 0) {
+        return;
+    }
+    // The data library keeps the kind of the last request in the state: 1
+    // after a subscription, 0 after a cancellation.
+    const bool subscribed = data->m_nLiveNotifyState == 1;
+    ui->playCallMeBtn->setChecked(subscribed);
+    data->m_nLiveNotifyState = subscribed ? 1 : 0;
+}
+
+void ShowPanelWidget::SetDirBroState(qlonglong, qlonglong AncherId)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (AncherId != data->currentAnchorInfo().m_nUserID) {
+        return;
+    }
+    ui->playCallMeBtn->setCheckable(true);
+    ui->playCallMeBtn->setChecked(data->m_nLiveNotifyState == 1);
+}
+
+void ShowPanelWidget::SetLiveNotifyMeCount(qlonglong AncherId, int nCount)
+{
+    if (AncherId != ShowDataManager::instance()->currentAnchorInfo().m_Anchor_id) {
+        return;
+    }
+    ui->playCallMeBtn->setText(notifyText(nCount));
+}
+
+void ShowPanelWidget::slot_UpdataAnchorFlowerNum(qlonglong nFlowerNum)
+{
+    ui->flowerCountLab->setText(QString::number(nFlowerNum));
+}
+
+// ---- Picture or play window ----
+
+void ShowPanelWidget::slot_SetPlayOrStopPic(bool bPlay)
+{
+    ui->m_PlayWndstackedWidget->setCurrentIndex(bPlay ? 1 : 0);
+}
+
+void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
+{
+    const QString folder = roompanel::detail::applicationFolder();
+    if (bIsHasLive) {
+        ui->videoWidget->setMovie(nullptr);
+        m_pWaitMovie = std::make_unique<QMovie>(folder + QStringLiteral("/skin/vedio/bg_waitvideo.gif"));
+        ui->videoWidget->setMovie(m_pWaitMovie.get());
+        m_pWaitMovie->start();
+        ui->m_PlayWndstackedWidget->setCurrentIndex(0);
+        panelLog(kReconnectLog,
+                 QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示等待图片"),
+                 __LINE__);
+        return;
+    }
+    ui->videoWidget->setPixmap(QPixmap(folder + QStringLiteral("/skin/vedio/bg_mvideo.png")));
+    ui->m_PlayWndstackedWidget->setCurrentIndex(0);
+    panelLog(kReconnectLog,
+             QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示直播未开始图片。"),
+             __LINE__);
+}
+
+// ---- Combo banners ----
+
+bool ShowPanelWidget::giftContinueListEmpty() const
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    QMutexLocker lock(&data->m_giftMutex);
+    return data->m_giftContinueList.isEmpty();
+}
+
+void ShowPanelWidget::slot_ResponseSendFlash()
+{
+    // The banner cells and the worker that feeds them belong to the gift
+    // area; until it is placed here there is no worker to start.
+}
+
+void ShowPanelWidget::slot_GiftFlashRecv(int, RECV_GIFT_INFO_CONTINUE info)
+{
+    if (info.m_nStarBg == 0) {
+        return;
+    }
+    if (giftContinueListEmpty()) {
+        // A per-room reset emptied the list meanwhile.
+        m_pFlashWidget->hide();
+        return;
+    }
+    if (m_pFlashWidget->isHidden()) {
+        m_pFlashWidget->show();
+    }
+    // Painted before the worker that handed the banner over goes on.
+    QCoreApplication::processEvents();
+}
+
+void ShowPanelWidget::GiftWebLoadFinished(bool) {}
+
+void ShowPanelWidget::slot_EnterChannel() {}
+
+// ---- Events ----
+
+void ShowPanelWidget::paintEvent(QPaintEvent* event)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    const ANCHOR_INFO anchor = data->currentAnchorInfo();
+    ui->playCallMeBtn->setCheckable(anchor.m_Anchor_id != 0 &&
+                                    anchor.m_Anchor_id != data->currentUserId());
+    ui->playCallMeBtn->setVisible(anchor.m_nAnchorType >= 2);
+
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(rect());
+    painter.end();
+    QWidget::paintEvent(event);
+}
+
+void ShowPanelWidget::resizeEvent(QResizeEvent* event)
+{
+    const int x = (width() - m_nOrigWidth) / 2 + 20;
+    int y = kFlashHolderY;
+    if (height() > m_nOrigHeight + 60) {
+        y = qMin(height() - m_nOrigHeight + kFlashHolderY, kFlashHolderMaxY);
+    }
+    m_pFlashWidget->move(x, y);
+    QWidget::resizeEvent(event);
+}
+
+void ShowPanelWidget::showEvent(QShowEvent* event)
+{
+    m_bHideFlash = false;
+    QWidget::showEvent(event);
+}
+
+void ShowPanelWidget::timerEvent(QTimerEvent* event)
+{
+    if (m_bHideFlash) {
+        m_pFlashWidget->hide();
+        return;
+    }
+    if (event->timerId() != m_nFlashTimerId) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    // No banner cell is busy once nothing waits for one.
+    if (giftContinueListEmpty()) {
+        m_pFlashWidget->hide();
+    }
+}

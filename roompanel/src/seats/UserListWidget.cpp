@@ -1,0 +1,366 @@
+#include "seats/UserListWidget.h"
+
+#include "ui_UserListCell.h"
+#include "ui_UserListCell2.h"
+#include "ui_UserTip.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListWidgetItem>
+#include <QPainter>
+#include <QPixmap>
+#include <QSpacerItem>
+#include <QStyleOption>
+
+namespace roompanel {
+namespace detail {
+
+QString nobleBadge(int level)
+{
+    static const char* const kBadges[] = {":/GiftWeb/null",  ":/GiftWeb/xu_16", ":/GiftWeb/na_16",
+                                          ":/GiftWeb/zi_16",  ":/GiftWeb/bo_16", ":/GiftWeb/ho_16",
+                                          ":/GiftWeb/go_16",  ":/GiftWeb/wa_16"};
+    if (level < 1 || level > 7) {
+        return QString::fromLatin1(kBadges[0]);
+    }
+    return QString::fromLatin1(kBadges[level]);
+}
+
+} // namespace detail
+} // namespace roompanel
+
+namespace {
+constexpr int kRowHeight = 25;
+}
+
+// ---- UserListWidget ----
+
+UserListWidget::UserListWidget(QWidget* parent)
+    : QListWidget(parent)
+{
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Base, QBrush(QColor(255, 0, 0, 0), Qt::SolidPattern));
+    setPalette(pal);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+UserListWidget::~UserListWidget() = default;
+
+void UserListWidget::AddCell(QWidget* cell)
+{
+    auto* item = new QListWidgetItem(); // owned by the list once added
+    item->setForeground(QColor(255, 255, 255, 255));
+    addItem(item);
+    setItemWidget(item, cell);
+    cell->setFixedHeight(kRowHeight);
+    item->setSizeHint(QSize(0, cell->height()));
+}
+
+void UserListWidget::RemoveCell(int row)
+{
+    QListWidgetItem* item = this->item(row);
+    if (!item) {
+        return;
+    }
+    QWidget* cell = itemWidget(item);
+    removeItemWidget(item);
+    delete cell;
+    delete takeItem(row);
+}
+
+UserTip* UserListWidget::NewTip()
+{
+    m_tip = std::make_unique<UserTip>();
+    return m_tip.get();
+}
+
+void UserListWidget::enterEvent(QEvent*) {}
+
+void UserListWidget::leaveEvent(QEvent*) {}
+
+// ---- UserInforCell ----
+
+UserInforCell::UserInforCell(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void UserInforCell::enterEvent(QEvent*) {}
+
+void UserInforCell::leaveEvent(QEvent*) {}
+
+UserListWidget* UserInforCell::ownerList() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* list = qobject_cast<UserListWidget*>(w)) {
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A label showing a picture, fixed to the picture's size plus the margins
+// the card's layout expects.
+QLabel* pictureLabel(const QString& path, int extraWidth)
+{
+    auto* label = new QLabel(); // handed to the card, which owns it
+    const QPixmap picture(path);
+    label->setPixmap(picture);
+    label->setFixedSize(picture.width() + extraWidth, picture.height() + 6);
+    return label;
+}
+
+void showCard(UserInforCell* cell, UserListWidget* list, QWidget* first, QWidget* second,
+              QWidget* third, QWidget* fourth, int mode)
+{
+    if (!list) {
+        // A row outside a list has nowhere to keep its card.
+        delete first;
+        delete second;
+        delete third;
+        delete fourth;
+        return;
+    }
+    UserTip* tip = list->NewTip();
+    tip->SetContent(first, second, third, fourth, mode, cell);
+    tip->setVisible(cell->HasUser());
+}
+
+} // namespace
+
+// ---- UserInforCellVip ----
+
+UserInforCellVip::UserInforCellVip(QString name, QString levelPic, QWidget* parent)
+    : UserInforCell(parent)
+    , ui(std::make_unique<Ui::UserListCell>())
+{
+    ui->setupUi(this);
+    m_strName = name;
+    m_strLevelPic = levelPic;
+    ui->nameLabel->setText(name);
+    ui->levelLabel->setPixmap(QPixmap(levelPic));
+}
+
+UserInforCellVip::~UserInforCellVip() = default;
+
+void UserInforCellVip::SetUserName(QString name)
+{
+    m_strName = name;
+    ui->nameLabel->setText(name);
+}
+
+void UserInforCellVip::SetNobleLevel(int level)
+{
+    m_strLevelPic = roompanel::detail::nobleBadge(level);
+    ui->levelLabel->setPixmap(QPixmap(m_strLevelPic));
+    update();
+}
+
+void UserInforCellVip::ResetCell()
+{
+    m_bHasUser = false;
+    m_strName.clear();
+    m_strLevelPic.clear();
+    ui->nameLabel->clear();
+    ui->levelLabel->clear();
+}
+
+QString UserInforCellVip::shownName() const
+{
+    return ui->nameLabel->text();
+}
+
+void UserInforCellVip::enterEvent(QEvent*)
+{
+    auto* name = new QLabel(m_strName);
+    QLabel* badge = pictureLabel(m_strLevelPic, 0);
+    showCard(this, ownerList(), name, badge, nullptr, nullptr, 0);
+}
+
+void UserInforCellVip::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    const QPixmap picture(QStringLiteral(":/GiftWeb/skin/liftpic.png"));
+    if (!picture.isNull()) {
+        QPainter(this).drawPixmap(width() - picture.width(), 1, picture);
+    }
+}
+
+// ---- UserInforCellContribute ----
+
+UserInforCellContribute::UserInforCellContribute(QString name, QString levelPic, QWidget* parent)
+    : UserInforCell(parent)
+    , ui(std::make_unique<Ui::UserListCell2>())
+{
+    ui->setupUi(this);
+    m_strName = name;
+    m_strLevelPic = levelPic;
+    ui->nameLabel->setText(name);
+    ui->levelLabel->setPixmap(QPixmap(levelPic));
+}
+
+UserInforCellContribute::~UserInforCellContribute() = default;
+
+void UserInforCellContribute::SetUserName(QString name)
+{
+    m_strName = name;
+    ui->nameLabel->setText(name);
+}
+
+void UserInforCellContribute::SetNobleLevelAndValue(int level, quint64 value)
+{
+    m_strLevelPic = roompanel::detail::nobleBadge(level);
+    m_nContributeValue = value;
+    ui->levelLabel->setPixmap(QPixmap(m_strLevelPic));
+    update();
+}
+
+void UserInforCellContribute::ResetCell()
+{
+    m_bHasUser = false;
+    m_strName.clear();
+    m_strLevelPic.clear();
+    ui->nameLabel->clear();
+    ui->levelLabel->clear();
+}
+
+QString UserInforCellContribute::shownName() const
+{
+    return ui->nameLabel->text();
+}
+
+void UserInforCellContribute::enterEvent(QEvent*)
+{
+    QLabel* badge = pictureLabel(m_strLevelPic, 2);
+    auto* name = new QLabel(m_strName);
+    QLabel* money = pictureLabel(QStringLiteral(":/GiftWeb/ico_money"), 0);
+    auto* value = new QLabel(QString::number(m_nContributeValue));
+    showCard(this, ownerList(), badge, name, money, value, 1);
+}
+
+void UserInforCellContribute::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient gradient(60, 50, 200, 200);
+    gradient.setColorAt(0.1, QColor(255, 255, 255, 100));
+    gradient.setColorAt(0.2, QColor(255, 255, 255, 70));
+    gradient.setColorAt(0.3, QColor(255, 255, 255, 30));
+    gradient.setColorAt(0.4, QColor(255, 255, 255, 0));
+    painter.setBrush(gradient);
+    painter.drawRect(0, 1, width(), height() - 1);
+}
+
+// ---- UserTip ----
+
+UserTip::UserTip()
+    : QWidget(nullptr, Qt::FramelessWindowHint)
+    , ui(std::make_unique<Ui::UserTip>())
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    ui->setupUi(this);
+    m_nTimerId = startTimer(300);
+}
+
+UserTip::~UserTip()
+{
+    for (QWidget*& widget : m_content) {
+        delete widget;
+        widget = nullptr;
+    }
+}
+
+void UserTip::SetContent(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth,
+                         int mode, QWidget* cell)
+{
+    if (m_pCell) {
+        disconnect(m_pCell, nullptr, this, nullptr);
+    }
+    m_pCell = cell;
+    m_nMode = mode;
+    if (cell) {
+        // A card whose row goes away hides and forgets the row.
+        connect(cell, &QObject::destroyed, this, &QWidget::hide);
+    }
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+
+    QLayout* layout = ui->horizontalLayout;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item; // a spacer is its own item; widgets are deleted below
+    }
+    for (QWidget*& widget : m_content) {
+        delete widget;
+        widget = nullptr;
+    }
+    m_content[0] = first;
+    m_content[1] = second;
+    m_content[2] = third;
+    m_content[3] = mode == 1 ? fourth : nullptr;
+    if (mode != 1) {
+        delete fourth;
+    }
+
+    if (mode == 0) {
+        ui->horizontalLayout->addItem(
+            new QSpacerItem(40, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    }
+    for (QWidget* widget : m_content) {
+        if (widget) {
+            ui->horizontalLayout->addWidget(widget);
+        }
+    }
+    ui->horizontalLayout->setSpacing(4);
+    ui->horizontalLayout->setAlignment(Qt::AlignVCenter);
+    ui->horizontalLayout->setContentsMargins(6, 0, 6, 0);
+}
+
+QPoint UserTip::placement() const
+{
+    if (!m_pCell || !m_pCell->parentWidget()) {
+        return pos();
+    }
+    const QRect row = m_pCell->geometry();
+    QWidget* parent = m_pCell->parentWidget();
+    if (m_nMode == 0) {
+        const QPoint topRight = parent->mapToGlobal(row.topRight());
+        return QPoint(topRight.x() - width() + 1, topRight.y() + 1);
+    }
+    const QPoint topLeft = parent->mapToGlobal(row.topLeft());
+    return QPoint(topLeft.x(), topLeft.y() + 2);
+}
+
+void UserTip::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_nTimerId) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    if (m_pCell && !underMouse() && !m_pCell->underMouse()) {
+        hide();
+    }
+}
+
+void UserTip::leaveEvent(QEvent* event)
+{
+    hide();
+    QWidget::leaveEvent(event);
+}
+
+void UserTip::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void UserTip::showEvent(QShowEvent* event)
+{
+    move(placement());
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+// The two paged seat lists beside the play window: VIP seats (rows of
+// UserInforCellVip) and the weekly contribution ranking (rows of
+// UserInforCellContribute). Each list keeps at most one hover card.
+
+#include <QListWidget>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class UserTip;
+
+namespace Ui {
+class UserListCell;
+class UserListCell2;
+class UserTip;
+} // namespace Ui
+
+namespace roompanel {
+namespace detail {
+// The badge picture of a noble level: 1..7 their icons, anything else
+// ":/GiftWeb/null".
+QString nobleBadge(int level);
+} // namespace detail
+} // namespace roompanel
+
+class UserListWidget : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UserListWidget(QWidget* parent = nullptr);
+    ~UserListWidget() override;
+
+    // Appends a row holding the cell (25 pixels high).
+    void AddCell(QWidget* cell);
+    // Deletes the row's widget and item, when the row exists.
+    void RemoveCell(int row);
+
+    // The list's one hover card: the previous card is deleted and a new
+    // one made in its place.
+    UserTip* NewTip();
+    UserTip* CurrentTip() const { return m_tip.get(); }
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    std::unique_ptr<UserTip> m_tip;
+};
+
+class UserInforCell : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UserInforCell(QWidget* parent = nullptr);
+
+    virtual void SetUserName(QString name) = 0;
+    virtual void ResetCell() = 0;
+    void SetHasUser(bool hasUser) { m_bHasUser = hasUser; }
+    bool HasUser() const { return m_bHasUser; }
+    QString UserName() const { return m_strName; }
+    QString LevelPic() const { return m_strLevelPic; }
+    quint64 ContributeValue() const { return m_nContributeValue; }
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    // The list this row sits in, if any.
+    UserListWidget* ownerList() const;
+
+    QString m_strName;
+    QString m_strLevelPic;
+    quint64 m_nContributeValue = 0;
+    bool m_bHasUser = false;
+};
+
+class UserInforCellVip : public UserInforCell
+{
+    Q_OBJECT
+
+public:
+    UserInforCellVip(QString name, QString levelPic, QWidget* parent = nullptr);
+    ~UserInforCellVip() override;
+
+    void SetUserName(QString name) override;
+    void SetNobleLevel(int level);
+    void ResetCell() override;
+
+    QString shownName() const;
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::UserListCell> ui;
+};
+
+class UserInforCellContribute : public UserInforCell
+{
+    Q_OBJECT
+
+public:
+    UserInforCellContribute(QString name, QString levelPic, QWidget* parent = nullptr);
+    ~UserInforCellContribute() override;
+
+    void SetUserName(QString name) override;
+    void SetNobleLevelAndValue(int level, quint64 value);
+    void ResetCell() override;
+
+    QString shownName() const;
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::UserListCell2> ui;
+};
+
+// A row's hover card: nickname and badge, and for the ranking also the
+// money icon and the contribution value. A frameless tool window; it hides
+// when the mouse has left both the card and its row (checked every 300 ms).
+class UserTip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    UserTip();
+    ~UserTip() override;
+
+    // Takes ownership of the content widgets (first and second always,
+    // third and fourth in mode 1); mode 0 is a VIP card, 1 a ranking card.
+    void SetContent(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth, int mode,
+                    QWidget* cell);
+
+    int timerId() const { return m_nTimerId; }
+    int mode() const { return m_nMode; }
+    QWidget* cell() const { return m_pCell; }
+    // Where showing puts the card (global coordinates).
+    QPoint placement() const;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::UserTip> ui;
+    QWidget* m_content[4] = {nullptr, nullptr, nullptr, nullptr};
+    QPointer<QWidget> m_pCell;
+    int m_nMode = 0;
+    int m_nTimerId = 0;
+};
