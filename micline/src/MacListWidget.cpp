@@ -176,12 +176,13 @@ void MacListWidget::MicListControl()
             }
         }
         makeRow(info, i);
-        MIC_LOG(kSource, kAddLog,
-                QStringLiteral("MacListWidget::MicListControl():获取麦序列表响应，加载麦序列表UI:%1[%"
-                               "2],马甲：[%3]")
-                    .arg(i + 1)
-                    .arg(info.nickName)
-                    .arg(info.manageLevel));
+        MIC_LOG(
+            kSource, kAddLog,
+            QStringLiteral("MacListWidget::MicListControl():获取麦序列表响应，加载麦序列表UI:%1[%"
+                           "2],马甲：[%3]")
+                .arg(i + 1)
+                .arg(info.nickName)
+                .arg(info.manageLevel));
     }
     if (n > 0 && users.at(0).m_nUserID == state.m_nFirstMicUserId) {
         m_nMicTimeLen = static_cast<qint32>(static_cast<quint32>(state.m_nAnchorRemainTime));
@@ -190,8 +191,9 @@ void MacListWidget::MicListControl()
         data->ChangeHostOpenAVLight(state.m_nFirstMicUserId, state_up_mic);
     }
     m_pMicTimer->start(kTickMs);
-    MIC_LOG(kSource, QStringLiteral("MicOrderWidget.txt"),
-            QStringLiteral("MacListWidget::MicListControl:麦序列表响应中列表加载完毕,启动定时器!."));
+    MIC_LOG(
+        kSource, QStringLiteral("MicOrderWidget.txt"),
+        QStringLiteral("MacListWidget::MicListControl:麦序列表响应中列表加载完毕,启动定时器!."));
 }
 
 void MacListWidget::AddSelfToMicList()
@@ -245,8 +247,9 @@ void MacListWidget::AddRoomUserToMicList(quint64 userID)
     MacOrderCellInfo info = recordOf(user);
     info.position = count() + 1;
     makeRow(info, count());
-    MIC_LOG(kSource, kAddLog,
-            QStringLiteral("MacListWidget::AddRoomUserToMicList:观众列表右键菜单抱麦加载到麦序列表。"));
+    MIC_LOG(
+        kSource, kAddLog,
+        QStringLiteral("MacListWidget::AddRoomUserToMicList:观众列表右键菜单抱麦加载到麦序列表。"));
     hub->Fun_EmbraceUserOnMicOrder(own.m_strNickName, data->GetUserNickname(userID), true);
 
     quint64 first = 0;
@@ -324,8 +327,7 @@ void MacListWidget::ControlUserToMicList(quint64 userID, bool add)
         return;
     }
     MacOrderCellInfo info = recordOf(users.at(at));
-    if (static_cast<quint32>(info.manageLevel) >= kOwnerLevel &&
-        userID != channelOwnerId(*data)) {
+    if (static_cast<quint32>(info.manageLevel) >= kOwnerLevel && userID != channelOwnerId(*data)) {
         info.manageLevel = 0;
         MIC_LOG(kSource, kOrderLog,
                 QStringLiteral("MacListWidget::ControlUserToMicList():"

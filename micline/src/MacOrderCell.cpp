@@ -146,8 +146,8 @@ void MacOrderCell::InitUserInfo(MacOrderCellInfo info)
 
     LabelTipInfo sign;
     sign.type = 1;
-    sign.picture = info.linked || info.firstLinked ? micPic("pic_linkmic_voice")
-                                                   : micPic("pic_mic_novoice_m");
+    sign.picture =
+        info.linked || info.firstLinked ? micPic("pic_linkmic_voice") : micPic("pic_mic_novoice_m");
     AddLabelTip(sign);
 
     LabelTipInfo position;
@@ -352,9 +352,9 @@ MacListWidget* MacOrderCell::list() const
 
 void MacOrderCell::DeleteMenuActions()
 {
-    for (QAction** action : {&m_addTimeAction, &m_dispatFirMicAction, &m_remFromMicAction,
-                             &m_clearMicAction, &m_connFirMicAction, &m_disConnMicAction,
-                             &m_upOneMicAction, &m_downOneMicAction}) {
+    for (QAction** action :
+         {&m_addTimeAction, &m_dispatFirMicAction, &m_remFromMicAction, &m_clearMicAction,
+          &m_connFirMicAction, &m_disConnMicAction, &m_upOneMicAction, &m_downOneMicAction}) {
         delete *action;
         *action = nullptr;
     }
@@ -362,8 +362,7 @@ void MacOrderCell::DeleteMenuActions()
     m_menu = nullptr;
 }
 
-QAction* MacOrderCell::addEntry(QAction*& member, const QString& text,
-                                void (MacOrderCell::*slot)())
+QAction* MacOrderCell::addEntry(QAction*& member, const QString& text, void (MacOrderCell::*slot)())
 {
     member = new QAction(text, this);
     m_menu->addAction(member);
@@ -491,7 +490,8 @@ void MacOrderCell::ConnFirMic()
     if (MacListWidget* owner = list()) {
         owner->m_nConnFirMicUserID = m_cellInfo.userId;
     }
-    sendCommand(0, false, QStringLiteral("MacOrderCell::ConnFirMic():UserID：%1 发送[和1号连麦]命令."));
+    sendCommand(0, false,
+                QStringLiteral("MacOrderCell::ConnFirMic():UserID：%1 发送[和1号连麦]命令."));
     MIC_LOG(kSource, QStringLiteral("ConnectFisrtMic.txt"),
             QStringLiteral("MacOrderCell::ConnFirMic():UserID：主播%1 发送[和1号连麦]命令.")
                 .arg(ownUserId(*data)));
@@ -505,7 +505,8 @@ void MacOrderCell::DisConnMic()
     if (MacListWidget* owner = list()) {
         owner->m_nDisConnMicUserID = m_cellInfo.userId;
     }
-    sendCommand(1, false, QStringLiteral("MacOrderCell::DisConnMic():UserID：%1 发送[取消连麦]命令."));
+    sendCommand(1, false,
+                QStringLiteral("MacOrderCell::DisConnMic():UserID：%1 发送[取消连麦]命令."));
 }
 
 void MacOrderCell::DispatFirMic()
@@ -528,7 +529,8 @@ void MacOrderCell::DownOneMic()
     if (MacListWidget* owner = list()) {
         owner->m_nDownOneMicUserID = m_cellInfo.userId;
     }
-    sendCommand(3, false, QStringLiteral("MacOrderCell::DownOneMic():UserID：%1 发送[麦序下移]命令."));
+    sendCommand(3, false,
+                QStringLiteral("MacOrderCell::DownOneMic():UserID：%1 发送[麦序下移]命令."));
 }
 
 void MacOrderCell::UpOneMic()
@@ -539,7 +541,8 @@ void MacOrderCell::UpOneMic()
     if (MacListWidget* owner = list()) {
         owner->m_nUpOneMicUserID = m_cellInfo.userId;
     }
-    sendCommand(4, false, QStringLiteral("MacOrderCell::UpOneMic():UserID：%1 发送[麦序上移]命令."));
+    sendCommand(4, false,
+                QStringLiteral("MacOrderCell::UpOneMic():UserID：%1 发送[麦序上移]命令."));
 }
 
 void MacOrderCell::ClearMic()
@@ -562,5 +565,6 @@ void MacOrderCell::RemFromMic()
 
 void MacOrderCell::AddTime()
 {
-    sendCommand(7, true, QStringLiteral("MacOrderCell::AddTime():UserID：%1 发送[增加一倍麦时]命令."));
+    sendCommand(7, true,
+                QStringLiteral("MacOrderCell::AddTime():UserID：%1 发送[增加一倍麦时]命令."));
 }

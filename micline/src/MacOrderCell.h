@@ -24,7 +24,7 @@ struct MacOrderCellInfo
     int manageLevel = 0; // 0 to 8
     QString rearLightIcon;
     QString nickName;
-    int position = 0;    // 1-based position at creation
+    int position = 0;         // 1-based position at creation
     bool linked = false;      // this row (not the first) is linked with microphone 1
     bool firstLinked = false; // the first row, whose link partner is queued
 };

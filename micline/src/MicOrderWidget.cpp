@@ -179,8 +179,8 @@ void MicOrderWidget::SetMenuFont(QMenu* menu, QFont font)
 void MicOrderWidget::SetMenuFontColor(QMenu* menu, QColor color)
 {
     if (menu) {
-        menu->setStyleSheet(QString::asprintf("color:#%02X%02X%02X;", color.red(), color.green(),
-                                              color.blue()));
+        menu->setStyleSheet(
+            QString::asprintf("color:#%02X%02X%02X;", color.red(), color.green(), color.blue()));
     }
 }
 

@@ -227,10 +227,11 @@ void MicOrderWidget::slot_MicControlOp(qulonglong type, qulonglong action)
             if (newFirst == ownUserId(*data) && newFirst != first) {
                 // The own user moved up to microphone 1.
                 hub->ControlMicQueueRequest(3, 2);
-                MIC_LOG(kSource, kQueueLog,
-                        QStringLiteral("MicOrderWidget::slot_MicControlOp:调用ControlMicQueueRequest("
-                                       "queue_mic_mode, 2)通知房间有个人操作麦序-下麦，"
-                                       "2麦上升至1麦后，发送用户相关麦序命令请求。"));
+                MIC_LOG(
+                    kSource, kQueueLog,
+                    QStringLiteral("MicOrderWidget::slot_MicControlOp:调用ControlMicQueueRequest("
+                                   "queue_mic_mode, 2)通知房间有个人操作麦序-下麦，"
+                                   "2麦上升至1麦后，发送用户相关麦序命令请求。"));
                 list->SetCtrlMicState(false);
                 setText(ui->m_ctrlMicBtn, kControl);
                 ui->m_ctrlMicBtn->update();

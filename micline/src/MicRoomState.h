@@ -43,11 +43,29 @@ int micUserCount(ShowDataManager& data);
 // m_bPlayerUpFlag: the player of the microphone-1 user runs.
 // m_bHostLightUserFound: the last light operation found its user.
 // m_bConnectMic: the own user is the link partner of microphone 1.
-inline bool& firstMicControlled(ShowDataManager& data) { return data.m_bMicCtrlFlag; }
-inline bool& selfOnFirstMic(ShowDataManager& data) { return data.m_bMicCtrlFlag2; }
-inline bool firstMicPlayerUp(ShowDataManager& data) { return data.m_bPlayerUpFlag; }
-inline bool firstMicLightSet(ShowDataManager& data) { return data.m_bHostLightUserFound; }
-inline void setSelfLinked(ShowDataManager& data, bool linked) { data.m_bConnectMic = linked; }
-inline bool selfLinked(ShowDataManager& data) { return data.m_bConnectMic; }
+inline bool& firstMicControlled(ShowDataManager& data)
+{
+    return data.m_bMicCtrlFlag;
+}
+inline bool& selfOnFirstMic(ShowDataManager& data)
+{
+    return data.m_bMicCtrlFlag2;
+}
+inline bool firstMicPlayerUp(ShowDataManager& data)
+{
+    return data.m_bPlayerUpFlag;
+}
+inline bool firstMicLightSet(ShowDataManager& data)
+{
+    return data.m_bHostLightUserFound;
+}
+inline void setSelfLinked(ShowDataManager& data, bool linked)
+{
+    data.m_bConnectMic = linked;
+}
+inline bool selfLinked(ShowDataManager& data)
+{
+    return data.m_bConnectMic;
+}
 
 } // namespace micline::detail

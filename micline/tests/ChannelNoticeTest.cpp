@@ -12,9 +12,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextCodec>
 #include <QTextEdit>
-#include <QTest>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>

@@ -135,7 +135,8 @@ TEST_F(MicNotifyTest, LastUserLeavingForgetsTheAnchor)
     emit hubObject()->MicControlOp(9, 1);
     EXPECT_EQ(anchorUser(), 0u) << "a leave on an empty list clears it too";
     const QStringList lines = logMessages("MicOrderListLog.txt");
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("主播[0]状态灯[2]"))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("主播[0]状态灯[2]")))
+        << lines.last().toStdString();
 }
 
 TEST_F(MicNotifyTest, UserTakingTheMicrophoneJoins)
@@ -209,8 +210,9 @@ TEST_F(MicNotifyTest, ManagersQueueCommandsReachTheList)
     }
     EXPECT_EQ(hub().count("Signal_EmbraceUserOnMicOrder"), 0) << "the last case is unknown";
     const QStringList lines = logMessages("RecvMsg_NotifyMicControlMenu.txt");
-    EXPECT_TRUE(lines.contains(QStringLiteral("MicOrderWidget::slot_MicControlMenuOp2:UserID:[1001] "
-                                              "收到管理员[77]管理麦序广播，抱麦")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("MicOrderWidget::slot_MicControlMenuOp2:UserID:[1001] "
+                                      "收到管理员[77]管理麦序广播，抱麦")));
     EXPECT_TRUE(lines.contains(QString())) << "an unknown code writes an empty line";
     emit hubObject()->MicControlMenuOP2(nullptr);
 }

@@ -230,14 +230,10 @@ TEST_F(MicPanelTest, RobPermissionByChannelRightAndLevel)
         bool robEnable;
     };
     const Case cases[] = {
-        {1, 0, "抢麦", "禁麦", false, true, true},
-        {2, 1, "抢麦", "禁麦", false, true, true},
-        {2, 1, "抢麦", "开麦", false, false, true},
-        {2, 0, "抢麦", "禁麦", true, false, false},
-        {3, 4, "抢麦", "禁麦", false, true, true},
-        {3, 3, "下麦", "禁麦", true, true, false},
-        {3, 3, "下麦", "禁麦", false, false, false},
-        {3, 3, "抢麦", "禁麦", true, false, false},
+        {1, 0, "抢麦", "禁麦", false, true, true},   {2, 1, "抢麦", "禁麦", false, true, true},
+        {2, 1, "抢麦", "开麦", false, false, true},  {2, 0, "抢麦", "禁麦", true, false, false},
+        {3, 4, "抢麦", "禁麦", false, true, true},   {3, 3, "下麦", "禁麦", true, true, false},
+        {3, 3, "下麦", "禁麦", false, false, false}, {3, 3, "抢麦", "禁麦", true, false, false},
         {7, 0, "抢麦", "禁麦", false, false, true},
     };
     for (const Case& c : cases) {

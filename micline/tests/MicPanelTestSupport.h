@@ -29,6 +29,7 @@ protected:
         }
         return *m_panel;
     }
+
 public:
     template <typename T> T* child(const char* name)
     {

@@ -80,8 +80,8 @@ TEST_F(MacListWidgetTest, TakingTheMicrophoneAppliesTheVestRule)
         bool owner;
         int shown;
     };
-    const Case cases[] = {{5, false, 5}, {6, false, 0}, {8, false, 0}, {8, true, 8},
-                          {-1, false, 0}};
+    const Case cases[] = {
+        {5, false, 5}, {6, false, 0}, {8, false, 0}, {8, true, 8}, {-1, false, 0}};
     quint64 id = 20;
     for (const Case& c : cases) {
         ++id;
@@ -108,9 +108,9 @@ TEST_F(MacListWidgetTest, MovesNeverPassMicrophoneOne)
         Ids expected;
     };
     const Case cases[] = {
-        {"down from 2", 0, 2, {1, 3, 2, 4}}, {"down the last", 0, 4, {1, 2, 3, 4}},
-        {"down the first", 0, 1, {1, 2, 3, 4}}, {"up from 3", 1, 3, {1, 3, 2, 4}},
-        {"up from 2", 1, 2, {1, 2, 3, 4}},     {"to mic 2", 2, 4, {1, 4, 2, 3}},
+        {"down from 2", 0, 2, {1, 3, 2, 4}},      {"down the last", 0, 4, {1, 2, 3, 4}},
+        {"down the first", 0, 1, {1, 2, 3, 4}},   {"up from 3", 1, 3, {1, 3, 2, 4}},
+        {"up from 2", 1, 2, {1, 2, 3, 4}},        {"to mic 2", 2, 4, {1, 4, 2, 3}},
         {"to mic 2 unknown", 2, 9, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {

@@ -41,13 +41,20 @@ TEST(MacOrderCellPictures, VestsByLevelAndGender)
         int gender;
         const char* picture;
     };
-    const Case cases[] = {{0, 1, "pic_ico_vest_13"}, {0, 0, "pic_ico_vest_14"},
-                          {1, 1, "pic_ico_vest_17"}, {1, 2, "pic_ico_vest_18"},
-                          {2, 1, "pic_ico_vest_11"}, {3, 0, "pic_ico_vest_06"},
-                          {4, 1, "pic_ico_vest_07"}, {5, 0, "pic_ico_vest_10"},
-                          {6, 1, "pic_ico_vest_03"}, {7, 1, "pic_ico_vest_01"},
-                          {8, 1, "pic_ico_vest_01"}, {8, 0, "pic_ico_vest_02"},
-                          {9, 1, ""},                {-1, 1, ""}};
+    const Case cases[] = {{0, 1, "pic_ico_vest_13"},
+                          {0, 0, "pic_ico_vest_14"},
+                          {1, 1, "pic_ico_vest_17"},
+                          {1, 2, "pic_ico_vest_18"},
+                          {2, 1, "pic_ico_vest_11"},
+                          {3, 0, "pic_ico_vest_06"},
+                          {4, 1, "pic_ico_vest_07"},
+                          {5, 0, "pic_ico_vest_10"},
+                          {6, 1, "pic_ico_vest_03"},
+                          {7, 1, "pic_ico_vest_01"},
+                          {8, 1, "pic_ico_vest_01"},
+                          {8, 0, "pic_ico_vest_02"},
+                          {9, 1, ""},
+                          {-1, 1, ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(MacOrderCell::GetVestPic(c.level, c.gender),
                   c.picture[0] ? micPic(c.picture) : QString())
@@ -57,10 +64,15 @@ TEST(MacOrderCellPictures, VestsByLevelAndGender)
 
 TEST(MacOrderCellPictures, StateLights)
 {
-    const std::pair<int, const char*> cases[] = {
-        {0, "pic_mic_novoice_m"},   {1, "pic_mic_voice_m"},      {2, "pic_mic_voice_m"},
-        {3, "pic_mic_stopvoice_m"}, {7, "pic_mic_stopvoice_m"},  {8, "pic_linkmic_voice"},
-        {9, "pic_linkmic_novoice"}, {10, ""},                    {-1, ""}};
+    const std::pair<int, const char*> cases[] = {{0, "pic_mic_novoice_m"},
+                                                 {1, "pic_mic_voice_m"},
+                                                 {2, "pic_mic_voice_m"},
+                                                 {3, "pic_mic_stopvoice_m"},
+                                                 {7, "pic_mic_stopvoice_m"},
+                                                 {8, "pic_linkmic_voice"},
+                                                 {9, "pic_linkmic_novoice"},
+                                                 {10, ""},
+                                                 {-1, ""}};
     for (const auto& [light, picture] : cases) {
         EXPECT_EQ(MacOrderCell::MicStateLightPic(light), picture[0] ? micPic(picture) : QString())
             << light;
@@ -349,7 +361,8 @@ TEST_F(MacOrderCellTest, CommandsSendTheirCodeAndTargetAndSetThePendingTarget)
     }
     EXPECT_TRUE(list.m_bRemFromMicLinked) << "the removed row was linked";
     EXPECT_EQ(logMessages("ConnectFisrtMic.txt"),
-              QStringList{QStringLiteral("MacOrderCell::ConnFirMic():UserID：主播1001 发送[和1号连麦]命令.")});
+              QStringList{QStringLiteral(
+                  "MacOrderCell::ConnFirMic():UserID：主播1001 发送[和1号连麦]命令.")});
     EXPECT_EQ(logMessages("RecvMsg_ControlMenuMic.txt").size(), 8);
 }
 

@@ -77,8 +77,9 @@ public:
     {
         relayCalls().clear();
         AvBridge* relay = AvBridge::CreateInstance();
-        relay->RegisterHostUpMacCallCack(
-            [](int user) { relayCalls().push_back({"HostUpMac", static_cast<quint32>(user), false}); });
+        relay->RegisterHostUpMacCallCack([](int user) {
+            relayCalls().push_back({"HostUpMac", static_cast<quint32>(user), false});
+        });
         relay->RegisterHostDownMacCallCack([] { relayCalls().push_back(hostDown()); });
         relay->RegisterAllPlayWndDown([] { relayCalls().push_back(allDown()); });
         relay->RegisterPlayWndControl(
@@ -243,10 +244,7 @@ protected:
     }
 
     // Makes the list's rows from a queue of those users (queue mode).
-    static void loadList(MacListWidget& list)
-    {
-        list.MicListControl();
-    }
+    static void loadList(MacListWidget& list) { list.MicListControl(); }
 
     static void recordButtonState(int type, int state) { buttonStates().emplace_back(type, state); }
 

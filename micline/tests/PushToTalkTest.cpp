@@ -70,8 +70,7 @@ TEST_F(PushToTalkTest, OtherKeysAndAltReportNothing)
     QTest::keyPress(window(), Qt::Key_F2, Qt::AltModifier);
     QTest::keyRelease(window(), Qt::Key_F2, Qt::AltModifier);
     EXPECT_TRUE(reports().empty());
-    EXPECT_EQ(m_sink.pressed,
-              (std::vector<int>{Qt::Key_F3, Qt::Key_A, Qt::Key_Alt, Qt::Key_F2}));
+    EXPECT_EQ(m_sink.pressed, (std::vector<int>{Qt::Key_F3, Qt::Key_A, Qt::Key_Alt, Qt::Key_F2}));
 }
 
 TEST_F(PushToTalkTest, HeldKeyReportsEachRepeat)

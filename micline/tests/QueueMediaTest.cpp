@@ -72,7 +72,13 @@ struct RemoveCase
 TEST_F(QueueMediaTest, RemovalAnswerStopsMediaByWhoLeaves)
 {
     const RemoveCase cases[] = {
-        {"own first", {O, 5, 6}, 0, O, {hostDown(), allDown(), hostDown(), allDown()}, false, {5, 6}},
+        {"own first",
+         {O, 5, 6},
+         0,
+         O,
+         {hostDown(), allDown(), hostDown(), allDown()},
+         false,
+         {5, 6}},
         {"first while own is next",
          {5, O, 6},
          0,
