@@ -422,4 +422,29 @@ TEST_F(AudiencePanelTest, InitUiEmptiesThePanel)
     EXPECT_EQ(panel().GetAdminListWidget(), managerList());
 }
 
+TEST_F(AudiencePanelTest, RowLinesNameTheUserAndTheCollectionSize)
+{
+    addUsers({{7, 2, QStringLiteral("a%3b"), 0, 4}, {8, 0, QStringLiteral("plain"), 0, 1}});
+    setLastPageSize(2);
+    announcePage(0);
+    const QStringList lines = roomtest::messagesOf(logLines(QStringLiteral("UserInfo.txt")));
+    ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines.at(2),
+              QStringLiteral("VIP用户更新ui:listCount = 1,SceneAudienceWidget::"
+                             "UpdateUserInfo1：UserID = 7,UserName = a%3b,Vip=2,west=4\n"))
+        << "each row line ends with its own line feed";
+    EXPECT_EQ(lines.at(3),
+              QStringLiteral("非vip用户更新ui：mapCount = 1,SceneAudienceWidget::"
+                             "UpdateUserInfo6：UserID = 8,UserName = plain,Vip=0,west=1\n"));
+}
+
+TEST(AudiencePanelAlone, APanelWithoutAncestorsKeepsItsPopup)
+{
+    SceneAudienceWidget panel;
+    ASSERT_NE(panel.GetSerFilterUserListWidget(), nullptr);
+    EXPECT_EQ(panel.GetSerFilterUserListWidget()->parentWidget(), &panel);
+    panel.SearchUser("x"); // no room data: nothing found, nothing shown
+    EXPECT_TRUE(panel.GetSerFilterUserListWidget()->isHidden());
+}
+
 } // namespace
