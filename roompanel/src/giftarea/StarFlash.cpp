@@ -1,0 +1,316 @@
+#include "giftarea/QBroardFlashWidget.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimerEvent>
+
+namespace {
+
+QFont countFont()
+{
+    QFont font(QStringLiteral("宋体"), 10);
+    font.setBold(true);
+    font.setWeight(75);
+    return font;
+}
+
+void setPicture(QLabel* label, const QString& path)
+{
+    label->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
+}
+
+} // namespace
+
+StarFlash::StarFlash(QWidget* parent)
+    : QWidget(parent)
+{
+    if (objectName().isEmpty()) {
+        setObjectName(QStringLiteral("StarFlashClass"));
+    }
+    resize(575, 55);
+    setMinimumSize(500, 55);
+    setWindowTitle(QStringLiteral("StarFlash"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    // Created bottom to top, so that later labels paint over earlier ones.
+    m_halfNorBgLabel = makeLabel("m_halfNorBgLabel", {233, 3, 341, 51});
+    m_leaveLabel = makeLabel("m_leaveLabel", {0, 16, 101, 16});
+    m_normalBgLabel = makeLabel("m_normalBgLabel", {80, 2, 361, 51});
+    m_firstEnterLabel = makeLabel("m_firstEnterLabel", {470, 16, 101, 16});
+    m_nobelLabel = makeLabel("m_nobelLabel", {150, 4, 16, 30});
+    m_userNameLabel = makeLabel("m_userNameLabel", {180, 14, 91, 16});
+    m_giftPicLabel = makeLabel("m_giftPicLabel", {296, 5, 34, 34});
+    m_giftPicLabel->setMinimumSize(34, 34);
+    m_giftNumLabel = makeLabel("m_giftNumLabel", {333, 14, 31, 16});
+    m_starLabel = makeLabel("m_starLabel", {69, 13, 70, 16});
+    m_conSendLabel = makeLabel("m_conSendLabel", {447, 9, 51, 31});
+    m_nNum1Label = makeLabel("m_nNum1Label", {483, 10, 31, 41});
+    m_nNum2Label = makeLabel("m_nNum2Label", {508, 10, 31, 41});
+    m_maxXLabel = makeLabel("m_maxXLabel", {466, 29, 16, 16});
+    m_nNum3Label = makeLabel("m_nNum3Label", {533, 10, 31, 41});
+    m_sendLabel = makeLabel("m_sendLabel", {280, 14, 16, 16});
+    m_geLabel = makeLabel("m_geLabel", {369, 14, 16, 16});
+    for (QLabel* digit : {m_nNum1Label, m_nNum2Label, m_nNum3Label}) {
+        digit->setMinimumSize(20, 35);
+    }
+    m_nNum3Label->setScaledContents(true);
+    m_maxXLabel->setScaledContents(true);
+
+    setPicture(m_leaveLabel, QStringLiteral(":/StarFlash/pic_coloer"));
+    setPicture(m_normalBgLabel, QStringLiteral(":/StarFlash/bg_1s"));
+    setPicture(m_halfNorBgLabel, QStringLiteral(":/StarFlash/bg_1s"));
+    setPicture(m_firstEnterLabel, QStringLiteral(":/StarFlash/pic_coloer"));
+    setPicture(m_starLabel, QStringLiteral(":/StarFlash/pic_light"));
+    setPicture(m_nobelLabel, QStringLiteral(":/StarFlash/bo_16"));
+    setPicture(m_giftPicLabel, QStringLiteral(":/StarFlash/test"));
+    setPicture(m_conSendLabel, QStringLiteral(":/StarFlash/pic_ls"));
+    setPicture(m_maxXLabel, QStringLiteral(":/StarFlash/pic_x"));
+    for (QLabel* digit : {m_nNum1Label, m_nNum2Label, m_nNum3Label}) {
+        setPicture(digit, QStringLiteral(":/StarFlash/combo_1"));
+    }
+
+    QPalette red = m_giftNumLabel->palette();
+    red.setColor(QPalette::Active, QPalette::WindowText, QColor(255, 0, 0));
+    red.setColor(QPalette::Inactive, QPalette::WindowText, QColor(255, 0, 0));
+    red.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    for (QLabel* text : {m_giftNumLabel, m_sendLabel, m_geLabel}) {
+        text->setFont(countFont());
+    }
+    m_giftNumLabel->setPalette(red);
+    m_giftNumLabel->setScaledContents(true);
+    m_giftNumLabel->setAlignment(Qt::AlignCenter);
+    m_sendLabel->setText(QStringLiteral("送"));
+    m_geLabel->setText(QStringLiteral("个"));
+
+    m_conSendLabel->resize(50, 23);
+    m_maxXLabel->resize(28, 28);
+    for (QLabel* digit : {m_nNum1Label, m_nNum2Label, m_nNum3Label}) {
+        digit->resize(35, 46);
+    }
+    m_starStart = m_starLabel->pos();
+    connect(this, &StarFlash::StarFlash_signal, this, &StarFlash::MoveStar, Qt::DirectConnection);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->hide();
+    }
+    m_nMainTimerId = startTimer(150, Qt::CoarseTimer);
+    m_nStarTimerId = startTimer(3, Qt::CoarseTimer);
+    m_nComboTimerId = startTimer(100, Qt::CoarseTimer);
+}
+
+StarFlash::~StarFlash()
+{
+    stopClocks();
+}
+
+void StarFlash::stopClocks()
+{
+    for (int* id : {&m_nMainTimerId, &m_nStarTimerId, &m_nComboTimerId}) {
+        if (*id != 0) {
+            killTimer(*id);
+            *id = 0;
+        }
+    }
+}
+
+QLabel* StarFlash::makeLabel(const char* name, const QRect& geometry)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+bool StarFlash::hasDigit(int index) const
+{
+    return index >= 0 && index < 3 && m_digits[static_cast<std::size_t>(index)];
+}
+
+void StarFlash::setDigit(int index, int digit)
+{
+    QLabel* labels[] = {m_nNum1Label, m_nNum2Label, m_nNum3Label};
+    const QString path = QStringLiteral(":/StarFlash/pic_%1").arg(digit);
+    setPicture(labels[index], path);
+    m_digitPictures[static_cast<std::size_t>(index)] = path;
+    m_digits[static_cast<std::size_t>(index)] = true;
+}
+
+void StarFlash::SetData(int level, QString nobleIcon, QString name, QString giftPicture,
+                        QString countText, int comboNumber)
+{
+    m_strBackground =
+        level >= 1 && level <= 7 ? QStringLiteral(":/StarFlash/bg_%1s").arg(level) : QString();
+    setPicture(m_normalBgLabel, m_strBackground);
+    setPicture(m_halfNorBgLabel, m_strBackground);
+    setPicture(m_nobelLabel, nobleIcon);
+    const QFontMetrics metrics(m_userNameLabel->font());
+    m_userNameLabel->setText(metrics.elidedText(name, Qt::ElideRight, 90, Qt::TextShowMnemonic));
+    m_userNameLabel->adjustSize();
+    setPicture(m_giftPicLabel, giftPicture);
+    m_giftNumLabel->setText(countText);
+
+    m_nComboNumber = comboNumber;
+    m_digits = {{false, false, false}};
+    if (comboNumber >= 2 && comboNumber <= 9) {
+        setDigit(0, comboNumber);
+    } else if (comboNumber >= 10 && comboNumber <= 99) {
+        setDigit(0, comboNumber / 10);
+        setDigit(1, comboNumber % 10);
+    } else if (comboNumber >= 100 && comboNumber <= 999) {
+        setDigit(0, comboNumber / 100);
+        setDigit(1, comboNumber / 10 % 10);
+        setDigit(2, comboNumber % 10);
+    }
+    m_bFree = false;
+    m_nMainStep = 1;
+}
+
+void StarFlash::hideAll(const std::initializer_list<QLabel*>& labels)
+{
+    for (QLabel* label : labels) {
+        label->hide();
+    }
+}
+
+void StarFlash::tickMain()
+{
+    switch (m_nMainStep) {
+    case 1:
+        m_firstEnterLabel->show();
+        m_nMainStep = 2;
+        break;
+    case 2:
+        m_firstEnterLabel->hide();
+        m_halfNorBgLabel->show();
+        m_nMainStep = 3;
+        break;
+    case 3:
+        m_halfNorBgLabel->hide();
+        for (QLabel* label : {m_normalBgLabel, m_nobelLabel, m_userNameLabel, m_sendLabel,
+                              m_giftPicLabel, m_giftNumLabel, m_geLabel}) {
+            label->show();
+        }
+        m_nMainStep = 4;
+        break;
+    case 4:
+        m_starLabel->show();
+        m_bStarMoving = true;
+        if (m_nComboNumber != 0 && m_nComboNumber != 1) {
+            m_conSendLabel->show();
+            m_bComboAnimating = true;
+            m_nComboStep = 1;
+        }
+        m_nMainStep = 5;
+        break;
+    case 5:
+        if (m_bStarMoving) {
+            break;
+        }
+        m_normalBgLabel->hide();
+        m_leaveLabel->show();
+        hideAll({m_starLabel, m_nobelLabel, m_userNameLabel, m_sendLabel, m_giftPicLabel,
+                 m_giftNumLabel, m_geLabel, m_conSendLabel, m_nNum1Label, m_nNum2Label,
+                 m_nNum3Label});
+        m_conSendLabel->resize(50, 23);
+        for (QLabel* digit : {m_nNum1Label, m_nNum2Label, m_nNum3Label}) {
+            digit->resize(35, 46);
+        }
+        m_nMainStep = 6;
+        break;
+    case 6:
+        hideAll({m_leaveLabel, m_starLabel, m_nobelLabel, m_userNameLabel, m_giftPicLabel,
+                 m_giftNumLabel, m_conSendLabel, m_maxXLabel, m_nNum1Label, m_nNum2Label,
+                 m_nNum3Label});
+        m_nComboNumber = 0;
+        m_digits = {{false, false, false}};
+        m_bFree = true;
+        m_nMainStep = 7;
+        break;
+    default:
+        break;
+    }
+}
+
+void StarFlash::tickStar()
+{
+    if (m_bStarMoving) {
+        emit StarFlash_signal();
+    }
+}
+
+void StarFlash::MoveStar()
+{
+    const int x = m_starLabel->x() + 1;
+    if (x >= m_normalBgLabel->x() + m_normalBgLabel->width()) {
+        m_bStarMoving = false;
+        m_starLabel->hide();
+        m_starLabel->move(m_starStart);
+        m_bComboAnimating = false;
+        m_nComboStep = 0;
+        return;
+    }
+    m_starLabel->move(x, m_starLabel->y());
+}
+
+void StarFlash::tickCombo()
+{
+    if (!m_bComboAnimating) {
+        return;
+    }
+    switch (m_nComboStep) {
+    case 1:
+        m_conSendLabel->resize(25, 15);
+        break;
+    case 2:
+        m_maxXLabel->show();
+        break;
+    case 3:
+        m_maxXLabel->hide();
+        setPicture(m_conSendLabel, QStringLiteral(":/StarFlash/combo_text"));
+        m_conSendLabel->resize(35, 32);
+        break;
+    case 4:
+        m_nNum1Label->show();
+        break;
+    case 5:
+        m_nNum1Label->resize(26, 34);
+        break;
+    case 6:
+        if (m_digits[1]) {
+            m_nNum2Label->show();
+        }
+        break;
+    case 7:
+        if (m_digits[1]) {
+            m_nNum2Label->resize(26, 34);
+        }
+        break;
+    case 8:
+        if (m_digits[2]) {
+            m_nNum3Label->show();
+        }
+        break;
+    case 9:
+        if (m_digits[2]) {
+            m_nNum3Label->resize(26, 34);
+        }
+        break;
+    default:
+        break;
+    }
+    ++m_nComboStep;
+}
+
+void StarFlash::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_nMainTimerId) {
+        tickMain();
+    } else if (event->timerId() == m_nStarTimerId) {
+        tickStar();
+    } else if (event->timerId() == m_nComboTimerId) {
+        tickCombo();
+    } else {
+        QWidget::timerEvent(event);
+    }
+}
