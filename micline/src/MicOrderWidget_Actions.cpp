@@ -10,7 +10,6 @@
 #include "UserDBControl.h"
 #include "ui_MicOrderWidget.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 
@@ -68,8 +67,10 @@ void MicOrderWidget::RobMicLabClick()
         const bool videoSet = !videoName.isEmpty() && videoName != QStringLiteral("禁止使用");
         const bool audioSet = !audioName.isEmpty();
         if (videoSet && audioSet) {
+            // Drawn at once, without running other pending events inside
+            // the click (queued hub deliveries must not re-enter here).
             ui->m_robMicBtn->SetButtonEnable(false);
-            QCoreApplication::processEvents();
+            ui->m_robMicBtn->repaint();
             m_bRobEnable = false;
             m_pRobTimer->start(kRobCoolDownMs);
             setText(ui->m_robMicBtn, kRob);

@@ -55,6 +55,25 @@ TEST_F(MacListWidgetTest, LoadsTheQueueInOrderWithLinkMarksAndRemainingTime)
     EXPECT_EQ(idsOf(m_list), (Ids{5, 8, 6, 7}));
 }
 
+TEST_F(MacListWidgetTest, LinkLookUps)
+{
+    load({5, 6, 7}, 5, 7);
+    quint64 partner = 0;
+    m_list.GetLinkCellUserID(partner);
+    EXPECT_EQ(partner, 7u);
+    EXPECT_TRUE(m_list.IsLinkedCell(7));
+    EXPECT_FALSE(m_list.IsLinkedCell(5)) << "row 0 is never the linked cell";
+    EXPECT_TRUE(m_list.IsLinkUserQueued());
+    setQueueIds({5, 6});
+    EXPECT_FALSE(m_list.IsLinkUserQueued());
+    m_list.ClearLinkState();
+    EXPECT_FALSE(m_list.HasLinkedCell());
+    EXPECT_EQ(pictureOf(m_list.CellAt(2)->LabelAt(0)), micPic("pic_mic_novoice_m"));
+    quint64 position = 9;
+    EXPECT_FALSE(m_list.GetCellIndex(42, position));
+    EXPECT_EQ(position, 0u);
+}
+
 TEST_F(MacListWidgetTest, FirstRowOfAnotherUserStartsAFullTurn)
 {
     load({5, 6}, 9, 0, 42);

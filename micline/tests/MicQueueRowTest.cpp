@@ -310,6 +310,25 @@ TEST_F(MacOrderCellTest, ManagerOnFirstRowMaySeeCancelWhenSelf)
               (QStringList{QStringLiteral("从麦序中移除"), QStringLiteral("取消连麦")}));
 }
 
+TEST_F(MacOrderCellTest, RightPressPopsTheMenuUpLeftPressDoesNot)
+{
+    setOwnLevel(4);
+    MacListWidget list;
+    load(list, {kOwn, 2, 3});
+    MacOrderCell* cell = list.CellAt(2);
+    QMouseEvent left(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(cell, &left);
+    EXPECT_EQ(cell->Menu(), nullptr);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cell, &right);
+    ASSERT_NE(cell->Menu(), nullptr);
+    EXPECT_TRUE(cell->Menu()->isVisible());
+    EXPECT_EQ(cell->Menu()->actions().size(), 3) << "dispatch, remove, move up";
+    cell->Menu()->hide();
+}
+
 TEST_F(MacOrderCellTest, RightClickingTwiceLeavesOneMenu)
 {
     setOwnLevel(6);

@@ -243,9 +243,6 @@ protected:
         return result;
     }
 
-    // Makes the list's rows from a queue of those users (queue mode).
-    static void loadList(MacListWidget& list) { list.MicListControl(); }
-
     static void recordButtonState(int type, int state) { buttonStates().emplace_back(type, state); }
 
     static QString pictureOf(QWidget* label)
