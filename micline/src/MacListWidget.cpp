@@ -101,7 +101,22 @@ MacOrderCell* MacListWidget::makeRow(const MacOrderCellInfo& info, int index)
 
 void MacListWidget::removeRow(int index)
 {
+    // The row widget outlives its item for a moment (it is deleted later):
+    // it must not reach the deleted item meanwhile.
+    if (MacOrderCell* cell = CellAt(index)) {
+        cell->SetListItem(nullptr);
+    }
     delete takeItem(index);
+}
+
+void MacListWidget::ClearCells()
+{
+    for (int row = 0; row < count(); ++row) {
+        if (MacOrderCell* cell = CellAt(row)) {
+            cell->SetListItem(nullptr);
+        }
+    }
+    clear();
 }
 
 void MacListWidget::moveRow(int from, int to)

@@ -45,6 +45,8 @@ public:
     bool SetCellToFirst(quint64 userID);
     void RemoveMicCell(quint64 userID);
     void RemoveAllMicCell();
+    // Removes every row at once (no per-row time or light steps).
+    void ClearCells();
 
     // ---- Links and lights ----
     void ConnectUserToFirstMic(quint64 userID);

@@ -236,7 +236,7 @@ void MicOrderWidget::SetMicUiToFreeMode()
     ui->m_micStateLab->hide();
     ui->m_editNoticeBtn->hide();
     ui->m_micOrdlistWidget->SetCtrlMicState(false);
-    ui->m_micOrdlistWidget->clear();
+    ui->m_micOrdlistWidget->ClearCells();
     setWeskitPermissionUI();
 }
 

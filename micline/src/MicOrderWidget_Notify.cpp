@@ -248,11 +248,11 @@ void MicOrderWidget::slot_MicModeControl(qulonglong mode)
     m_nMicMode = static_cast<int>(static_cast<quint32>(mode));
     switch (mode) {
     case 0:
-        ui->m_micOrdlistWidget->clear();
+        ui->m_micOrdlistWidget->ClearCells();
         SetMicUiToFreeMode();
         break;
     case 1:
-        ui->m_micOrdlistWidget->clear();
+        ui->m_micOrdlistWidget->ClearCells();
         SetMicUIToChairmanMode();
         break;
     case 2:
@@ -384,13 +384,13 @@ void MicOrderWidget::slot_GetMacState()
     switch (state.m_nMicMode) {
     case 0:
         SetMicUiToFreeMode();
-        list->clear();
+        list->ClearCells();
         relay->HostDownMac();
         relay->AllPlayWndDown();
         break;
     case 1:
         SetMicUIToChairmanMode();
-        list->clear();
+        list->ClearCells();
         relay->HostDownMac();
         relay->AllPlayWndDown();
         break;
@@ -517,7 +517,7 @@ void MicOrderWidget::slot_setConrolPicVisible()
 
 void MicOrderWidget::slot_ExitChannel()
 {
-    ui->m_micOrdlistWidget->clear();
+    ui->m_micOrdlistWidget->ClearCells();
 }
 
 // ---- The row menu ----------------------------------------------------------

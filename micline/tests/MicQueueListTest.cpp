@@ -4,6 +4,9 @@
 
 #include "MicTestSupport.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace mictest;
@@ -146,6 +149,23 @@ TEST_F(MacListWidgetTest, MovesNeverPassMicrophoneOne)
         EXPECT_EQ(idsOf(m_list), c.expected);
         EXPECT_EQ(positions(), (std::vector<QString>{"1.", "2.", "3.", "4."}));
     }
+}
+
+TEST_F(MacListWidgetTest, RemovedRowNoLongerReachesItsItem)
+{
+    load({1, 2, 3});
+    QPointer<MacOrderCell> removed = m_list.CellAt(2);
+    QPointer<MacOrderCell> cleared = m_list.CellAt(0);
+    m_list.RemoveMicCell(3);
+    ASSERT_FALSE(removed.isNull()) << "the widget goes later than its item";
+    EXPECT_EQ(removed->ListItem(), nullptr);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(removed, &leave);
+    m_list.ClearCells();
+    ASSERT_FALSE(cleared.isNull());
+    EXPECT_EQ(cleared->ListItem(), nullptr);
+    EXPECT_EQ(m_list.count(), 0);
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return removed.isNull() && cleared.isNull(); }));
 }
 
 TEST_F(MacListWidgetTest, TwoRowsAreNeverMoved)
