@@ -1,0 +1,44 @@
+#pragma once
+
+// A picker grid of the catalogue's gifts (eight rows of four 35-pixel cells)
+// that offers the chosen cell's animated picture to its host. It rebuilds
+// itself whenever the catalogue has been loaded.
+
+#include "RoomPanelExport.h"
+
+#include <QList>
+#include <QWidget>
+
+class GiftPickerCell;
+class GridControl;
+class QVBoxLayout;
+
+class ROOMPANEL_EXPORT GiftSelectWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GiftSelectWidget(QWidget* parent = nullptr);
+    ~GiftSelectWidget() override;
+
+    // The animated picture file of the chosen cell; empty when none.
+    void GetGiftInfor(QString& picture);
+    static void GiftCallBack(QString picture, void* context);
+    void InitGiftListSytle();
+
+    GridControl* grid() const { return m_pGrid; }
+    int cellCount() const { return m_nCellCount; }
+    const QList<GiftPickerCell*>& cellList() const { return m_cells; }
+
+public slots:
+    void Slot_UpdateUI_GetGift();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVBoxLayout* m_pLayout = nullptr;
+    GridControl* m_pGrid = nullptr;
+    QList<GiftPickerCell*> m_cells;
+    int m_nCellCount = 0;
+};

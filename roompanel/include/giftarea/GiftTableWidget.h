@@ -1,0 +1,63 @@
+#pragma once
+
+// The gift table of the gift bar: 35-pixel cells, one per catalogue gift in
+// catalogue order (four to a row, eight rows shown), rebuilt whenever the
+// catalogue has been loaded. Choosing a cell announces its gift id on
+// GlobalSignal, which the gift bar follows.
+
+#include "DataHubRecords.h"
+#include "GiftInfor.h"
+#include "RoomPanelExport.h"
+
+#include <QList>
+#include <QWidget>
+
+class GiftTableCell;
+class QTableWidget;
+
+class ROOMPANEL_EXPORT GiftTableWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GiftTableWidget(QWidget* parent = nullptr);
+    ~GiftTableWidget() override;
+
+    // Rows and columns of 35 pixels, the last row 0, the height fixed.
+    void InitTableSize();
+    void ResetRowHeights() { InitTableSize(); }
+
+    QTableWidget* table() const { return m_pTable; }
+    const QList<GiftTableCell*>& cells() const { return m_cells; }
+    GiftTableCell* selectedCell() const { return m_pSelected; }
+    GiftTableCell* hoveredCell() const { return m_pHovered; }
+
+    // The tip data of a gift: pictures, id, name, prices, description, the
+    // first preset's count and the first effect's name.
+    static GiftInfor tipInfo(const GIFT_INFO& gift);
+    // The tip's count and effect for the current count `count` while
+    // hovering.
+    static void applyHoverRule(const GIFT_INFO& gift, int count, GiftInfor& info);
+    // The same for a count typed into the count box (an interior preset
+    // leaves the tip unchanged).
+    static void applyCountRule(const GIFT_INFO& gift, int count, const QString& countText,
+                               GiftInfor& info);
+    // Downloads each missing picture of a gift into its local place.
+    static void fetchPictures(const GIFT_INFO& gift);
+
+public slots:
+    void slot_UpdateUI_GetGift();
+    void slot_LabelSelected(void* label);
+    void slot_EnterLabelTip(void* label, QString giftId);
+    void slot_UpdatetipUI(QString giftId, QString countText);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<GiftTableCell*> m_cells;
+    QTableWidget* m_pTable = nullptr;
+    GiftTableCell* m_pSelected = nullptr;
+    GiftTableCell* m_pHovered = nullptr;
+    int m_nCatalogueSize = 0;
+};

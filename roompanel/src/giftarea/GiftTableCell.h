@@ -1,0 +1,47 @@
+#pragma once
+
+// One gift of the gift table: shows the still picture, or the selected
+// picture while selected, and carries the gift's data for its tip.
+
+#include "GiftInfor.h"
+#include "RoomPanelExport.h"
+
+#include <QLabel>
+
+class ROOMPANEL_EXPORT GiftTableCell : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit GiftTableCell(QWidget* parent = nullptr);
+    ~GiftTableCell() override;
+
+    void SetGiftInfo(const GiftInfor& info) { m_info = info; }
+    const GiftInfor& giftInfo() const { return m_info; }
+    void SetPictures(const QString& still, const QString& animated, const QString& selected);
+    void SetSelected(bool selected);
+    bool isSelected() const { return m_bSelected; }
+    QString shownPicture() const { return m_strShown; }
+
+    int m_nOrder = 0;
+    int m_nExtra = 0;
+
+signals:
+    void signal_clickedLabel(void* label);
+    void LabelSelectedPath(QString giftId);
+    void signal_enterlabel(void* label, QString giftId);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEvent* event) override;
+
+private:
+    void show(const QString& picture);
+
+    GiftInfor m_info;
+    QString m_strStill;
+    QString m_strAnimated;
+    QString m_strSelected;
+    QString m_strShown;
+    bool m_bSelected = false;
+};
