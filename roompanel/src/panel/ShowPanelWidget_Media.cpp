@@ -241,6 +241,7 @@ void ShowPanelWidget::slot_HostUpMac(qulonglong UserID)
             m_pNoDevicePrompt = std::make_unique<QMessageBox>(
                 QMessageBox::Information, QStringLiteral("提示"),
                 QStringLiteral("视频或音频失败不存在"), QMessageBox::Ok);
+            m_pNoDevicePrompt->setWindowModality(Qt::NonModal);
         }
         m_pNoDevicePrompt->show();
         return;
