@@ -1,0 +1,448 @@
+// The gift message area: lines built from the room state (escaped), the
+// noble page addresses, the page's size limits, its menu and links, and the
+// received-gift worker's batches, order, room changes and stop.
+
+#include "ChatHtml.h"
+#include "NobleAndWardWidget.h"
+#include "WebApiSettings.h"
+#include "giftarea/CGiftWebWidget.h"
+#include "giftarea/GiftAreaHtml.h"
+#include "giftarea/GiftAreaTestSupport.h"
+#include "giftarea/QGiftThread.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <QWebElement>
+#include <QWebFrame>
+
+#include <mutex>
+#include <vector>
+
+using gatest::GiftAreaTest;
+
+namespace {
+
+const char* const kHostileNames[] = {"<script>alert(1)</script>", "a&b", "\"quoted\"",
+                                     "it's", "<img src=x onerror=y>"};
+
+// The ordinals of the gift lines of a fragment, in order.
+std::vector<int> ordinalsOf(const QString& html)
+{
+    std::vector<int> ordinals;
+    static const QRegularExpression pattern(QStringLiteral("<span class=\"cola8a8a8 pl6\">(\\d+)</span>"));
+    auto it = pattern.globalMatch(html);
+    while (it.hasNext()) {
+        ordinals.push_back(it.next().captured(1).toInt());
+    }
+    return ordinals;
+}
+
+RECV_GIFT_INFO received(const QString& sender, int giftId, int count)
+{
+    RECV_GIFT_INFO gift;
+    gift.m_nSendUserID = 7;
+    gift.m_strSendNickName = sender;
+    gift.m_nSendNobleLevel = 2;
+    gift.m_nAnchorID = 9;
+    gift.m_strAnchorNickName = QStringLiteral("anchor");
+    gift.m_nGiftId = giftId;
+    gift.m_nCount = count;
+    return gift;
+}
+
+class WebApiHost
+{
+public:
+    WebApiHost()
+    {
+        WebApiSettings::Values values = WebApiSettings::current();
+        values.webApiHost = QStringLiteral("127.0.0.1:1");
+        WebApiSettings::apply(values);
+    }
+    ~WebApiHost() { WebApiSettings::resetToDefaults(); }
+};
+
+// Collects the worker's emissions on its own thread.
+class Collector
+{
+public:
+    void add(const QString& html)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_batches.push_back(html);
+    }
+    std::vector<QString> batches() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_batches;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<QString> m_batches;
+};
+
+} // namespace
+
+// ---- Line builder -----------------------------------------------------------------
+
+TEST_F(GiftAreaTest, GiftLinesEscapeEveryNameTheyCarry)
+{
+    giftarea::GiftLineBuilder builder;
+    for (const char* raw : kHostileNames) {
+        const QString name = QString::fromUtf8(raw);
+        const QString line = builder.GetGiftHtml(baron_lvl, name, 9, name, 1, 1);
+        EXPECT_TRUE(line.contains(ChatHtml::escape(name))) << raw;
+        EXPECT_FALSE(line.contains(name)) << raw;
+        EXPECT_FALSE(builder.GetKingNobleHtml(name, duke_lvl).contains(name)) << raw;
+        EXPECT_FALSE(builder.GetCarEnterHtml(name, 1, 0).contains(name)) << raw;
+    }
+}
+
+TEST_F(GiftAreaTest, GiftLinesCoverTheOrdinalsOfTheBatchOrTheTail)
+{
+    giftarea::GiftLineBuilder builder;
+    struct Case
+    {
+        qint64 first, batch, tail;
+        std::vector<int> ordinals;
+    };
+    const Case cases[] = {{1, 1, 0, {1}}, {4, 3, 0, {4, 5, 6}}, {199, 3, 2, {199, 200, 201}},
+                          {991, 10, 9, {991, 992, 993, 994, 995, 996, 997, 998, 999, 1000}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ordinalsOf(builder.GetGiftLinesHtml(Lord_lvl, QStringLiteral("s"), 9,
+                                                      QStringLiteral("a"), 1, c.first, c.batch,
+                                                      c.tail)),
+                  c.ordinals)
+            << c.first;
+    }
+}
+
+TEST_F(GiftAreaTest, ShoutLinesNeedARankAndShowMarkupAsText)
+{
+    gatest::addUser(20, QStringLiteral("<b>noble</b>"), 7);
+    gatest::addUser(21, QStringLiteral("plain"), 0);
+    giftarea::GiftLineBuilder builder;
+    const QString line = builder.GetTalkHtml(20, QStringLiteral("&lt;i&gt;hi<b>"));
+    EXPECT_TRUE(line.contains(QStringLiteral("cold87000")));
+    EXPECT_TRUE(line.contains(QStringLiteral("&lt;i&gt;hi&lt;b&gt;")));
+    EXPECT_FALSE(line.contains(QStringLiteral("<b>")));
+    EXPECT_TRUE(builder.GetTalkHtml(21, QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(builder.GetTalkHtml(22, QStringLiteral("x")).isEmpty());
+}
+
+TEST_F(GiftAreaTest, OpenNobilityInvitesOnlyUsersWithoutRank)
+{
+    gatest::addUser(9, QStringLiteral("anchor"), 0);
+    giftarea::GiftLineBuilder builder;
+    const QString invitation = builder.GetOpenNobilityHtml(1001, 9);
+    EXPECT_TRUE(invitation.contains(QStringLiteral("href=\"123\"")));
+    EXPECT_TRUE(invitation.contains(QStringLiteral("去开通")));
+    gatest::setSelf(1001, QStringLiteral("me"), 3);
+    EXPECT_TRUE(builder.GetOpenNobilityHtml(1001, 9).isEmpty());
+}
+
+// ---- Noble page addresses -----------------------------------------------------------
+
+TEST_F(GiftAreaTest, NoblePageDataSurvivesQuotesAmpersandsAndHashes)
+{
+    WebApiHost host;
+    giftarea::NoblePageData page;
+    page.userId = -5;
+    page.userNumber = 18446744073709551615ULL;
+    page.userNick = QStringLiteral("a\"b&c#d");
+    page.anchorId = 9;
+    page.anchorNumber = 10;
+    page.anchorNick = QStringLiteral("x\\y\"}&data=evil");
+    page.channelId = 500;
+    const QString json = giftarea::noblePageJson(page);
+    EXPECT_TRUE(json.startsWith(QStringLiteral("{\"UserID\":-5,\"UserLumonum\":18446744073709551615,")));
+    EXPECT_TRUE(json.endsWith(QStringLiteral("\"ChannelID\":\"500\"}")));
+
+    struct Case
+    {
+        giftarea::NoblePageForm form;
+        const char* head;
+    };
+    const Case cases[] = {{giftarea::NoblePageForm::Open, "/Noble/index?info=1&data="},
+                          {giftarea::NoblePageForm::Renew, "/Noble/index?info=2&action=renewal&data="},
+                          {giftarea::NoblePageForm::Detail, "/Noble/detail/?info=1&data="}};
+    for (const Case& c : cases) {
+        const QString address = giftarea::noblePageAddress(c.form, page);
+        EXPECT_TRUE(address.startsWith(QStringLiteral("https://127.0.0.1:1") + QLatin1String(c.head)))
+            << address.toStdString();
+        const QUrlQuery query{QUrl(address)};
+        const QStringList values = query.allQueryItemValues(QStringLiteral("data"), QUrl::FullyDecoded);
+        ASSERT_EQ(values.size(), 1) << c.head;
+        const QJsonObject object = QJsonDocument::fromJson(values.first().toUtf8()).object();
+        EXPECT_EQ(object.value(QStringLiteral("UserNick")).toString(), page.userNick);
+        EXPECT_EQ(object.value(QStringLiteral("AnchorNick")).toString(), page.anchorNick);
+        EXPECT_EQ(object.value(QStringLiteral("ChannelID")).toString(), QStringLiteral("500"));
+    }
+}
+
+// ---- Message area --------------------------------------------------------------------
+
+class GiftMessageAreaTest : public GiftAreaTest
+{
+protected:
+    QString bodyText() const
+    {
+        return area.GetGiftWebView()->page()->mainFrame()->documentElement()
+            .findFirst(QStringLiteral("body")).toPlainText();
+    }
+    // `count` one-line fragments at once.
+    void fill(int count)
+    {
+        QString html;
+        for (int i = 0; i < count; ++i) {
+            html += QStringLiteral("<div class=\"mt20\">filler</div>");
+        }
+        area.WriteHtml(html);
+    }
+
+    CGiftWebWidget area;
+};
+
+TEST_F(GiftMessageAreaTest, ReceivedGiftsBecomeLinesInOrderWithNamesAsText)
+{
+    gatest::setCatalogue({gatest::makeGift(31, 1, QStringLiteral("1"), QStringLiteral("1"))});
+    gatest::appendReceived(received(QStringLiteral("<script>x</script>"), 31, 2));
+    gatest::appendReceived(received(QStringLiteral("second"), 31, 1));
+    emit gatest::hub()->UpDateUI_ReceiveGift_signle();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return gatest::receivedCount() == 0 && !area.giftThread()->isRunning();
+    }));
+    EXPECT_EQ(area.divCount(), 3);
+    const QString text = bodyText();
+    const int first = text.indexOf(QStringLiteral("<script>x</script>"));
+    const int second = text.indexOf(QStringLiteral("second"));
+    EXPECT_GE(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(area.GetGiftWebView()->page()->mainFrame()->documentElement()
+                    .findAll(QStringLiteral("script")).count() == 0);
+}
+
+TEST_F(GiftMessageAreaTest, PageIsEmptiedOnlyAboveTheWritersLimit)
+{
+    struct Case
+    {
+        int before;
+        bool sixValues;
+        int after;
+    };
+    const Case cases[] = {{500, false, 501}, {501, false, 1}, {200, true, 201}, {201, true, 1}};
+    gatest::appendReceived(received(QStringLiteral("s"), 1, 1));
+    for (const Case& c : cases) {
+        area.GetGiftWebView()->ResetHtml();
+        fill(c.before);
+        ASSERT_EQ(area.divCount(), c.before);
+        if (c.sixValues) {
+            area.slot_Giftrecv(Lord_lvl, QStringLiteral("s"), 9, QStringLiteral("a"), 1, 1);
+        } else {
+            area.slot_Giftrecv(QStringLiteral("<div class=\"mt20\">new</div>"));
+        }
+        EXPECT_EQ(area.divCount(), c.after) << c.before;
+    }
+}
+
+TEST_F(GiftMessageAreaTest, GiftSlotsWriteNothingWhileNoGiftIsPending)
+{
+    area.slot_Giftrecv(Lord_lvl, QStringLiteral("s"), 9, QStringLiteral("a"), 1, 1);
+    area.slot_Giftrecv(Lord_lvl, QStringLiteral("s"), 9, QStringLiteral("a"), 1, 1, 3, 0);
+    EXPECT_EQ(area.divCount(), 0);
+    area.slot_Giftrecv(qint64(7), qint64(9), 1, 1, false);
+    EXPECT_EQ(area.divCount(), 1);
+}
+
+TEST_F(GiftMessageAreaTest, ClearLeavesTheEmptySkeleton)
+{
+    fill(3);
+    GiftWebMenu* menu = area.GetGiftWebView()->menu();
+    QAction* clear = menu->findChild<QAction*>(QStringLiteral("clear"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), QStringLiteral("清屏"));
+    clear->trigger();
+    EXPECT_EQ(area.divCount(), 0);
+    EXPECT_EQ(area.GetGiftWebView()->title(), QStringLiteral("礼物区"));
+    area.GetUserIcon(kingliness_lvl);
+    EXPECT_EQ(area.divCount(), 0);
+}
+
+TEST_F(GiftMessageAreaTest, NobleLinksOpenTheOpenOrTheDetailForm)
+{
+    WebApiHost host;
+    gatest::setAnchor(9, QStringLiteral("a\"&#"), 99);
+    area.linkClicked(QUrl(QStringLiteral("123")));
+    EXPECT_TRUE(area.lastNobleAddress().contains(QStringLiteral("/Noble/index?info=1&data=")));
+    EXPECT_TRUE(area.nobleWidget()->isVisible());
+    const QString openData = QUrlQuery(QUrl(area.lastNobleAddress())).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+    area.linkClicked(QUrl(QStringLiteral("https://127.0.0.1:1/")));
+    EXPECT_TRUE(area.lastNobleAddress().contains(QStringLiteral("/Noble/detail/?info=1&data=")));
+    const QString detailData = QUrlQuery(QUrl(area.lastNobleAddress())).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+    EXPECT_EQ(openData, detailData);
+    EXPECT_EQ(QJsonDocument::fromJson(detailData.toUtf8()).object().value(QStringLiteral("AnchorNick")).toString(),
+              QStringLiteral("a\"&#"));
+    area.nobleWidget()->hide();
+}
+
+TEST_F(GiftMessageAreaTest, PromotionAndCarLinesAreWrittenFromTheHubSignals)
+{
+    gatest::addUser(40, QStringLiteral("duke"), 6, 0);
+    emit gatest::hub()->signal_NotifyGetNoble(40, duke_lvl);
+    emit gatest::hub()->signal_NotifyGetKingNoble(QStringLiteral("king"), kingliness_lvl);
+    emit gatest::hub()->UpDataUI_NobleIncomeNotice_signle(12345); // unknown user: defaults
+    EXPECT_EQ(area.divCount(), 3);
+    const QString text = bodyText();
+    EXPECT_TRUE(text.contains(QStringLiteral("duke")));
+    EXPECT_TRUE(text.contains(QStringLiteral("荣升公爵")));
+    EXPECT_TRUE(text.contains(QStringLiteral("荣升国王")));
+    EXPECT_TRUE(text.contains(QStringLiteral("开着豪华座驾来了")));
+}
+
+TEST_F(GiftAreaTest, DestroyingTheAreaWhileTheWorkerWaitsForItEndsTheWorker)
+{
+    gatest::appendReceived(received(QStringLiteral("s"), 1, 50));
+    {
+        CGiftWebWidget area;
+        area.slot_ResponseSend();
+        // The worker blocks in its first delivery: nothing serves it here.
+        ASSERT_TRUE(area.giftThread()->isRunning());
+    }
+    // The record was not finished, so it is still there.
+    EXPECT_EQ(gatest::receivedCount(), 1);
+}
+
+// ---- Worker ---------------------------------------------------------------------------
+
+class GiftWorkerTest : public GiftAreaTest
+{
+protected:
+    GiftWorkerTest()
+    {
+        QObject::connect(&worker, &QGiftThread::GiftRecvSignal, [this](const QString& html) {
+            if (hook) {
+                hook();
+            }
+            collector.add(html);
+        });
+    }
+    ~GiftWorkerTest() override
+    {
+        worker.RequestStop();
+        worker.wait();
+    }
+    bool drained()
+    {
+        return testsupport::qtWaitUntil([&] { return gatest::receivedCount() == 0 && worker.isFinished(); });
+    }
+
+    QGiftThread worker;
+    Collector collector;
+    std::function<void()> hook;
+};
+
+TEST_F(GiftWorkerTest, BatchesGrowWithTheCountAndCoverEveryOrdinalOnce)
+{
+    struct Case
+    {
+        int count;
+        std::size_t emissions;
+        std::vector<int> last;
+    };
+    const Case cases[] = {{1, 1, {1}},
+                          {200, 200, {200}},
+                          {201, 67, {199, 200, 201}},
+                          {202, 68, {202}},
+                          {500, 167, {499, 500}},
+                          {1000, 100, {991, 992, 993, 994, 995, 996, 997, 998, 999, 1000}},
+                          {1001, 101, {1001}},
+                          {0, 0, {}},
+                          {-3, 0, {}}};
+    for (const Case& c : cases) {
+        Collector fresh;
+        QGiftThread pass;
+        QObject::connect(&pass, &QGiftThread::GiftRecvSignal,
+                         [&fresh](const QString& html) { fresh.add(html); });
+        gatest::appendReceived(received(QStringLiteral("s"), 1, c.count));
+        pass.Start();
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return gatest::receivedCount() == 0 && pass.isFinished(); }, 20000))
+            << c.count;
+        const std::vector<QString> batches = fresh.batches();
+        EXPECT_EQ(batches.size(), c.emissions) << c.count;
+        std::vector<int> all;
+        for (const QString& batch : batches) {
+            const std::vector<int> ordinals = ordinalsOf(batch);
+            all.insert(all.end(), ordinals.begin(), ordinals.end());
+        }
+        ASSERT_EQ(all.size(), static_cast<std::size_t>(std::max(c.count, 0))) << c.count;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ASSERT_EQ(all[i], static_cast<int>(i) + 1) << c.count;
+        }
+        if (!batches.empty()) {
+            EXPECT_EQ(ordinalsOf(batches.back()), c.last) << c.count;
+        }
+    }
+}
+
+TEST_F(GiftWorkerTest, TwoRecordsAreDrainedInOrder)
+{
+    gatest::appendReceived(received(QStringLiteral("first"), 1, 2));
+    gatest::appendReceived(received(QStringLiteral("second"), 1, 1));
+    worker.Start();
+    ASSERT_TRUE(drained());
+    const std::vector<QString> batches = collector.batches();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_TRUE(batches[0].contains(QStringLiteral("first")));
+    EXPECT_TRUE(batches[1].contains(QStringLiteral("first")));
+    EXPECT_TRUE(batches[2].contains(QStringLiteral("second")));
+}
+
+TEST_F(GiftWorkerTest, ARoomChangeDuringARecordEndsThePassAndALaterGiftStartsAnother)
+{
+    hook = [] { gatest::clearGiftLists(); };
+    gatest::appendReceived(received(QStringLiteral("old room"), 1, 3));
+    worker.Start();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return worker.isFinished(); }));
+    EXPECT_EQ(collector.batches().size(), 3u);
+    hook = nullptr;
+    gatest::appendReceived(received(QStringLiteral("new room"), 1, 1));
+    worker.Start();
+    ASSERT_TRUE(drained());
+    ASSERT_EQ(collector.batches().size(), 4u);
+    EXPECT_TRUE(collector.batches().back().contains(QStringLiteral("new room")));
+}
+
+TEST_F(GiftWorkerTest, AStartWhileAPassRunsDoesNotStartASecondOne)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    hook = [&] {
+        const int now = ++inside;
+        most = std::max(most.load(), now);
+        --inside;
+    };
+    gatest::appendReceived(received(QStringLiteral("s"), 1, 100));
+    worker.Start();
+    for (int i = 0; i < 20; ++i) {
+        gatest::appendReceived(received(QStringLiteral("s"), 1, 1));
+        worker.Start();
+    }
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(collector.batches().size(), 120u);
+    EXPECT_EQ(most.load(), 1);
+}
+
+TEST_F(GiftWorkerTest, AStoppedWorkerStartsNoNewPass)
+{
+    worker.RequestStop();
+    gatest::appendReceived(received(QStringLiteral("s"), 1, 1));
+    worker.Start();
+    EXPECT_FALSE(worker.isRunning());
+    EXPECT_EQ(gatest::receivedCount(), 1);
+}
