@@ -12,6 +12,8 @@ AnchorFullNameWidget::AnchorFullNameWidget(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // A hover pop-up must not take the focus from the room window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     cards::detail::applyGbkStyleSheet(this, QStringLiteral(":/qss/anchroinfoqss"));
 }
 

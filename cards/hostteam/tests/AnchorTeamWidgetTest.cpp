@@ -272,6 +272,21 @@ TEST_F(AnchorTeamWidgetTest, DeletingTheFirstOfThreeRenumbersMedalsAndCells)
     EXPECT_EQ(colourOf(1), QColor(table()->item(1, 0)->background().color()));
 }
 
+TEST_F(AnchorTeamWidgetTest, AnInsertionAboveMovesTheCellsBelowAndTheirRows)
+{
+    publish(numbered(2));
+    m_panel.InsertItem(0, QIcon(), QStringLiteral("new"), QStringLiteral("7"));
+    ASSERT_EQ(m_panel.GetTableWidgetRowCount(), 3);
+    EXPECT_EQ(nickOf(0), QStringLiteral("new"));
+    EXPECT_EQ(intimacyOf(0), QStringLiteral("7"));
+    EXPECT_EQ(nickOf(2), QStringLiteral("fan2"));
+    EXPECT_EQ(medalOf(2), 12) << "the rank column is rebuilt on every insertion";
+    // The cell that moved down reports its new row.
+    enter(memberCell(2));
+    EXPECT_EQ(colourOf(2), kHover);
+    EXPECT_NE(colourOf(1), kHover);
+}
+
 TEST_F(AnchorTeamWidgetTest, ResetEmptiesTheTableAndForgetsRows)
 {
     m_panel.ResetAnchorTeam();
