@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LobbyViewExport.h"
+
+#include <QString>
+#include <QUrl>
+
+// The web addresses the lobby opens. The hosts are settings: group "lobby" of
+// the web API's settings file "webapi.ini" (keys "roomListHost" and
+// "userCentreHost"); a missing key falls back to the web API host of
+// WebApiSettings, so pointing the web API elsewhere points the lobby too.
+// Every address that carries the user's identity gets the sign-in items of
+// ShowDataManager::SetTokenData, never the token on its own.
+namespace LobbyPages {
+
+LOBBYVIEW_EXPORT QString roomListHost();
+LOBBYVIEW_EXPORT QString userCentreHost();
+
+// "http://<room-list host>/index/roomlist".
+LOBBYVIEW_EXPORT QUrl roomListStartPage();
+// A category page: the address unchanged, or (for the member pages)
+// "<address>?userid=<own id>" followed by the sign-in items.
+LOBBYVIEW_EXPORT QUrl categoryPage(const QString& address, bool withUser, qint64 ownUserId);
+// "http://<web API host>/Indexroom/seekchannel?keyes=<text>" + sign-in items.
+LOBBYVIEW_EXPORT QUrl searchPage(const QString& text);
+// "https://<web API host>/Showpc/showshare?ChannelId=..&AnchorName=..&Mode=.."
+// + sign-in items.
+LOBBYVIEW_EXPORT QUrl sharePage(qint64 channelId, const QString& anchorName, const QString& mode);
+// "http://<user-centre host>/live/Channel/channelinfo?UserId=<id>" + sign-in items.
+LOBBYVIEW_EXPORT QUrl channelManagePage(qint64 ownUserId);
+
+// The room a clicked link names: its first path element read as an unsigned
+// 32-bit decimal number; 0 when it is none.
+LOBBYVIEW_EXPORT quint32 roomOfLink(const QUrl& url);
+// The room entry number: the own id's digits followed by the seconds since
+// 1970, read back as a signed 64-bit number; 0 when that does not fit.
+LOBBYVIEW_EXPORT qint64 roomEntryNumber(quint64 ownUserId, qint64 secondsSinceEpoch);
+
+} // namespace LobbyPages

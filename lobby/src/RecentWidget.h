@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ChannelRecords.h"
+#include "LumoItemListWidget.h"
+
+#include <QColor>
+#include <QWidget>
+
+class Hall;
+class LumoListWidget;
+class QLabel;
+
+// One row of the recent-rooms pop-up: the channel's picture, name, live mark
+// and ID.
+class RecentItemWidget : public LumoItemListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RecentItemWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    void SetRecChnInfo(const CHANNEL_INFO& info);
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void ShowPlayIcon(const QString& path);
+
+    QLabel* m_recPicLabel = nullptr;
+    QLabel* m_achNameLabel = nullptr;
+    QLabel* m_broIconLab = nullptr;
+    QLabel* m_broStateLabel = nullptr;
+    QLabel* m_chnIDLabel = nullptr;
+    QColor m_rememberedColor;
+};
+
+// The recent-rooms pop-up: one row per visited channel, in the order of the
+// server's answer; a click enters the channel (leaving an open room first).
+class RecentWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RecentWidget(Hall* hall);
+
+    LumoListWidget* GetListWidget();
+    void AddItem(int row, const CHANNEL_INFO& info);
+    void UpdateItem(int row, const CHANNEL_INFO& info);
+    void RemoveRow(int row);
+    void SetListSelColor(const QColor& colour);
+
+public slots:
+    void GetItemData(int nRow);
+
+signals:
+    void Single_EnterChn(int nChannelID);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    LumoListWidget* m_recentListWidget = nullptr;
+    Hall* m_hall = nullptr; // the parent
+};

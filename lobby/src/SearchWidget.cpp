@@ -1,0 +1,124 @@
+#include "SearchWidget.h"
+
+#include "LobbyStyle.h"
+#include "LumoPushButtonEx.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+SeachLineEdit::SeachLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    SetDefaultText(QStringLiteral("请输入频道名称或频道ID"));
+    ShowDefaultText();
+}
+
+void SeachLineEdit::ShowDefaultText()
+{
+    setText(m_defaultText);
+    setStyleSheet(QStringLiteral("color: #ACB0B9; border: none"));
+    m_bDefaultShown = true;
+}
+
+void SeachLineEdit::ClearDefaultText()
+{
+    setText(QString());
+    setStyleSheet(QStringLiteral("color: #000000; border:none"));
+    m_bDefaultShown = false;
+}
+
+void SeachLineEdit::focusInEvent(QFocusEvent* event)
+{
+    if (m_bDefaultShown)
+        ClearDefaultText();
+    QLineEdit::focusInEvent(event);
+}
+
+void SeachLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (text().isEmpty())
+        ShowDefaultText();
+    QLineEdit::focusOutEvent(event);
+}
+
+SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    setObjectName(QStringLiteral("SearchWidgetClass"));
+    resize(271, 36);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QHBoxLayout();
+    inner->setSpacing(6);
+    inner->setContentsMargins(1, 4, 4, 4);
+    outer->addLayout(inner);
+    m_searchLineEdit = new SeachLineEdit(this);
+    m_searchLineEdit->setObjectName(QStringLiteral("m_searchLineEdit"));
+    m_searchLineEdit->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    inner->addWidget(m_searchLineEdit);
+    m_searchBtn = new LumoPushButtonEx(this);
+    m_searchBtn->setObjectName(QStringLiteral("m_searchBtn"));
+    m_searchBtn->setText(QStringLiteral("PushButton"));
+    inner->addWidget(m_searchBtn);
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_searchBtn->setNorPic(QStringLiteral(":/Hall/but_search_nor"));
+    m_searchBtn->setEntPic(QStringLiteral(":/Hall/but_search_hot"));
+    m_searchBtn->setPrePic(QStringLiteral(":/Hall/but_search_push"));
+    connect(m_searchBtn, SIGNAL(clicked()), this, SLOT(SearchChnInfo()));
+    LobbyStyle::applySheet(this, QStringLiteral(":/qss/hallqss"));
+    m_searchLineEdit->ShowDefaultText();
+    // The edit passes on the keys it does not use; Return among them is the
+    // box's search key.
+    m_searchLineEdit->installEventFilter(this);
+}
+
+void SearchWidget::SearchChnInfo()
+{
+    emit SearchSignal(m_searchLineEdit->text());
+}
+
+bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchLineEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchWidget::keyPressEvent(QKeyEvent* event)
+{
+    // The main keyboard's Return only; the keypad's Enter does not search.
+    if (event->key() == Qt::Key_Return && m_searchLineEdit->hasFocus())
+        SearchChnInfo();
+    event->accept();
+}
+
+void SearchWidget::enterEvent(QEvent* event)
+{
+    setStyleSheet(QStringLiteral("QWidget{border-image:url(:/Hall/box_search_hot) 15 15 15 15 round round; border:1em;}"));
+    QWidget::enterEvent(event);
+}
+
+void SearchWidget::leaveEvent(QEvent* event)
+{
+    setStyleSheet(QStringLiteral("QWidget{border-image:url(:/Hall/box_search_nor) 15 15 15 15 round round; border:1em;}"));
+    QWidget::leaveEvent(event);
+}
+
+void SearchWidget::paintEvent(QPaintEvent* event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.end();
+    QWidget::paintEvent(event);
+}
