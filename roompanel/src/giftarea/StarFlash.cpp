@@ -52,8 +52,10 @@ StarFlash::StarFlash(QWidget* parent)
     m_nNum3Label = makeLabel("m_nNum3Label", {533, 10, 31, 41});
     m_sendLabel = makeLabel("m_sendLabel", {280, 14, 16, 16});
     m_geLabel = makeLabel("m_geLabel", {369, 14, 16, 16});
+    // 34, not 35, high at least: the combo animation shrinks a digit to
+    // 26 x 34, which a 35-pixel minimum would silently undo.
     for (QLabel* digit : {m_nNum1Label, m_nNum2Label, m_nNum3Label}) {
-        digit->setMinimumSize(20, 35);
+        digit->setMinimumSize(20, 34);
     }
     m_nNum3Label->setScaledContents(true);
     m_maxXLabel->setScaledContents(true);
