@@ -1,5 +1,8 @@
 #include "ChatMessageText.h"
 
+#include "ChatEmotion.h"
+#include "ChatHtml.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -7,14 +10,6 @@
 
 namespace ChatMessageText {
 namespace {
-
-// The emoticon names every client of the service shares; the number of a
-// name is its 1-based position.
-const char kEmotionNames[] =
-    "大笑,撇嘴,发怒,调皮,惊讶,呕吐,难过,耍酷,口罩,微笑,色,偷笑,流汗,害怕,傲慢,困,白眼,"
-    "可爱,大兵,开心,流泪,奋斗,疑问,嘘,晕,衰,拜拜,敲打,骷髅,得意,害羞,闭嘴,拥抱,发呆,"
-    "睡觉,猪头,鼓掌,亲亲,抠鼻,委屈,阴脸,可怜,鄙视,抓狂,抱拳,OK,赞,弱,握手,胜利,玫瑰,"
-    "枯萎,吻,心动,心碎,礼物,闪电,炸弹,刀子,粑粑";
 
 FontStyle parseHeader(const QString& candidate)
 {
@@ -30,8 +25,8 @@ FontStyle parseHeader(const QString& candidate)
     const int size = header.value(QLatin1String("s")).toInt(0);
     const QString flags = header.value(QLatin1String("b")).toString();
 
-    font.family = isSafeFontFamily(family) ? family : QString();
-    font.color = isSafeColor(color) ? color : QString();
+    font.family = ChatHtml::isSafeFontFamily(family) ? family : QString();
+    font.color = ChatHtml::isSafeColor(color) ? color : QString();
     font.size = size > 0 && size <= kMaxFontSize ? size : 12;
     // A flag is on when its character reads as the number 1.
     font.bold = flags.mid(0, 1).toInt() == 1;
@@ -75,7 +70,7 @@ Parsed read(const QString& text, Kind kind)
 
     parsed.body = escapeAngles(close >= 0 ? text.mid(close + 1) : text);
     if (kind == Kind::Public) {
-        parsed.body = codesToPictures(parsed.body);
+        parsed.body = ChatEmotion::codesToPictures(parsed.body);
     }
     return parsed;
 }
@@ -84,8 +79,8 @@ QString fontSpan(const FontStyle& font, const QString& body, Kind kind)
 {
     // The style values are checked again here: a caller may have built the
     // style itself.
-    const QString family = isSafeFontFamily(font.family) ? escapeHtml(font.family) : QString();
-    const QString color = isSafeColor(font.color) ? font.color : QString();
+    const QString family = ChatHtml::isSafeFontFamily(font.family) ? ChatHtml::escape(font.family) : QString();
+    const QString color = ChatHtml::isSafeColor(font.color) ? font.color : QString();
     const int size = font.size > 0 && font.size <= kMaxFontSize ? font.size : 12;
     const QLatin1String unit =
         kind == Kind::Private ? QLatin1String("px; color:") : QLatin1String("pt; color:");
@@ -115,86 +110,12 @@ QString fontSpan(const FontStyle& font, const QString& body, Kind kind)
     return html;
 }
 
-QString escapeHtml(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&#39;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 QString escapeAngles(const QString& text)
 {
     QString out = text;
     out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return out;
-}
-
-bool isSafeFontFamily(const QString& family)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[\\p{L}\\p{N} _.\\-]{1,64}$"));
-    return pattern.match(family).hasMatch();
-}
-
-bool isSafeColor(const QString& color)
-{
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return pattern.match(color).hasMatch();
-}
-
-const QStringList& emotionNames()
-{
-    static const QStringList names = QString::fromUtf8(kEmotionNames).split(QLatin1Char(','));
-    return names;
-}
-
-QString emotionNamesText()
-{
-    return QString::fromUtf8(kEmotionNames);
-}
-
-QString codesToPictures(const QString& text)
-{
-    QString result = text;
-    int open = result.indexOf(QLatin1Char('['));
-    int close = result.indexOf(QLatin1Char(']'));
-    while (open >= 0 && close >= 0) {
-        const int index =
-            close > open ? emotionNames().indexOf(result.mid(open + 1, close - open - 1)) : -1;
-        if (index >= 0) {
-            const QString picture = QStringLiteral("<img src=\"qrc:/exp/exp/") +
-                                    QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0')) +
-                                    QStringLiteral(".gif\"/>");
-            result.replace(open, close - open + 1, picture);
-            open = result.indexOf(QLatin1Char('['));
-            close = result.indexOf(QLatin1Char(']'));
-        } else {
-            open = result.indexOf(QLatin1Char('['), close + 1);
-            close = result.indexOf(QLatin1Char(']'), close + 1);
-        }
-    }
-    return result;
 }
 
 QString removePictures(const QString& html)

@@ -59,26 +59,13 @@ CHATPANEL_EXPORT Parsed read(const QString& text, Kind kind);
 // the em/strong/u tags that apply. The body is inserted as it is.
 CHATPANEL_EXPORT QString fontSpan(const FontStyle& font, const QString& body, Kind kind);
 
-// "&", "<", ">", '"' and "'" as character references: for names, reasons and
-// every other text of users or the server that enters a fragment.
-CHATPANEL_EXPORT QString escapeHtml(const QString& text);
-
 // Only "<" and ">" as references: the body rule of the message text.
 CHATPANEL_EXPORT QString escapeAngles(const QString& text);
 
-// The style-value patterns.
-CHATPANEL_EXPORT bool isSafeFontFamily(const QString& family);
-CHATPANEL_EXPORT bool isSafeColor(const QString& color);
-
-// The 60 emoticon names in number order, and as one comma-separated text.
-CHATPANEL_EXPORT const QStringList& emotionNames();
-CHATPANEL_EXPORT QString emotionNamesText();
-
-// Emoticon codes to <img src="qrc:/exp/exp/NN.gif"/> tags. The first "[" and
-// the first "]" are taken; a name that matches (case-sensitively) is
-// replaced and the search starts again from the beginning, anything else is
-// skipped past its "]".
-CHATPANEL_EXPORT QString codesToPictures(const QString& text);
+// Names, reasons and other texts of users or the server are escaped with
+// ChatHtml::escape, style values checked with ChatHtml's patterns, and
+// emoticon codes turned into pictures with ChatEmotion::codesToPictures (the
+// chat library's shared helpers).
 
 // Removes every "<img" ... ">" span (pictures rejected by the user).
 CHATPANEL_EXPORT QString removePictures(const QString& html);

@@ -1,5 +1,7 @@
 #include "MessageManager.h"
 
+#include "ChatEmotion.h"
+#include "ChatHtml.h"
 #include "ChatMessageText.h"
 #include "ShowDataManager.h"
 
@@ -38,7 +40,7 @@ bool findGiver(ShowDataManager& data, qint64 giver, SHOW_USER_INFO& user)
 } // namespace
 
 MessageManager::MessageManager(QObject* parent)
-    : QObject(parent), m_strEmotionNames(ChatMessageText::emotionNamesText())
+    : QObject(parent), m_strEmotionNames(ChatEmotion::names().join(QLatin1Char(',')))
 {}
 
 MessageManager::~MessageManager() = default;
@@ -52,7 +54,7 @@ QString MessageManager::citeHtml(const SHOW_USER_INFO& user)
 {
     return (user.m_nVipLevel != 0 ? QLatin1String("<cite class=\"cold90000\">")
                                   : QLatin1String("<cite class=\"col808080\">")) +
-           ChatMessageText::escapeHtml(user.m_strNickName) +
+           ChatHtml::escape(user.m_strNickName) +
            QStringLiteral("(%1)").arg(user.m_nLumonum);
 }
 
@@ -173,11 +175,11 @@ QString MessageManager::GetSendFlowerHtml(qint64 giver, qint64 /*anchor*/, int c
         html += GetVestIconHtml(user.m_nSex, user.m_nVestLevel);
     }
     html += QLatin1String("<cite class=\"col808080\">") +
-            ChatMessageText::escapeHtml(user.m_strNickName) + QStringLiteral("&nbsp;送给&nbsp;");
+            ChatHtml::escape(user.m_strNickName) + QStringLiteral("&nbsp;送给&nbsp;");
     if (anchor.m_nVestLevel != 0) {
         html += GetVestIconHtml(anchor.m_nSex, anchor.m_nVestLevel);
     }
-    html += ChatMessageText::escapeHtml(anchor.m_strAnchorText) +
+    html += ChatHtml::escape(anchor.m_strAnchorText) +
             QLatin1String("</cite><br><i style=\"word-break:break-all;\">");
 
     QString picture;
@@ -204,5 +206,5 @@ QString MessageManager::GetFontSpanHtml(QString text)
 
 QString MessageManager::ChangeCharterToImg(QString text)
 {
-    return ChatMessageText::codesToPictures(text);
+    return ChatEmotion::codesToPictures(text);
 }

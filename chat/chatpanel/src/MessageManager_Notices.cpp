@@ -1,6 +1,8 @@
 // The room notices of the chat view: one fixed frame around a text made of
 // fixed pieces and escaped names.
 
+#include "ChatEmotion.h"
+#include "ChatHtml.h"
 #include "ChatMessageText.h"
 #include "MessageManager.h"
 #include "ShowDataManager.h"
@@ -11,7 +13,7 @@ namespace {
 
 QString esc(const QString& text)
 {
-    return ChatMessageText::escapeHtml(text);
+    return ChatHtml::escape(text);
 }
 
 // What the typing-limit modes 1 and 2 mean, as the notices word it.

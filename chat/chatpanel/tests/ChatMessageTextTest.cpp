@@ -1,6 +1,8 @@
 // Reading the chat message text: header, body, fallbacks per kind, the font
 // span, emoticon codes, and hostile or broken input that must show as text.
 
+#include "ChatEmotion.h"
+#include "ChatHtml.h"
 #include "ChatMessageText.h"
 
 #include <QString>
@@ -147,19 +149,19 @@ const CodeCase kCodeCases[] = {
 TEST(ChatMessageTextTest, EmoticonCodesBecomePictures)
 {
     for (const CodeCase& c : kCodeCases) {
-        EXPECT_EQ(ChatMessageText::codesToPictures(u(c.text)), u(c.html)) << c.name;
+        EXPECT_EQ(ChatEmotion::codesToPictures(u(c.text)), u(c.html)) << c.name;
     }
 }
 
 TEST(ChatMessageTextTest, EmotionNamesAreTheSharedList)
 {
-    const QStringList& names = ChatMessageText::emotionNames();
+    const QStringList& names = ChatEmotion::names();
     ASSERT_EQ(names.size(), 60);
     EXPECT_EQ(names.at(0), u("大笑"));
     EXPECT_EQ(names.at(9), u("微笑"));
     EXPECT_EQ(names.at(45), QStringLiteral("OK"));
     EXPECT_EQ(names.at(59), u("粑粑"));
-    EXPECT_EQ(ChatMessageText::emotionNamesText().split(QLatin1Char(',')), names);
+    EXPECT_EQ(ChatEmotion::names().join(QLatin1Char(',')).split(QLatin1Char(',')), names);
 }
 
 TEST(ChatMessageTextTest, RemovePicturesDropsEveryImageTag)
@@ -171,7 +173,7 @@ TEST(ChatMessageTextTest, RemovePicturesDropsEveryImageTag)
 
 TEST(ChatMessageTextTest, EscapeHtmlCoversTheFiveCharacters)
 {
-    EXPECT_EQ(ChatMessageText::escapeHtml(QStringLiteral("<a href='x'>\"&\"</a>")),
+    EXPECT_EQ(ChatHtml::escape(QStringLiteral("<a href='x'>\"&\"</a>")),
               QStringLiteral("&lt;a href=&#39;x&#39;&gt;&quot;&amp;&quot;&lt;/a&gt;"));
 }
 
