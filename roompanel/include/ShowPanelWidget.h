@@ -71,6 +71,7 @@ public:
     quint64 enteredRoomId() const { return m_EnteredRoomId; }
     int vipStartIndex() const { return m_nVipStartIndex; }
     int contributeStartIndex() const { return m_nContributeStartIndex; }
+    bool liveNotifySubscribed() const { return m_nLiveNotifySubscribed != 0; }
     PromptWidget* cancelNotifyPrompt() const { return m_pCancelNotifyPrompt.get(); }
     PromptWidget* selfNotifyPrompt() const { return m_pSelfNotifyPrompt.get(); }
     QMovie* waitMovie() const { return m_pWaitMovie.get(); }
@@ -175,6 +176,10 @@ private:
     std::unique_ptr<QMessageBox> m_pNoDevicePrompt; // no camera to go on the microphone
     UpToNoble* m_pUpToNoble = nullptr; // child of topWidget
     quint64 m_EnteredRoomId = 0;
+    // 1 while the user is subscribed to the current anchor's live notice.
+    // (The data library's m_nLiveNotifyState tells the kind of the last
+    // request instead: 0 a subscription, 1 a cancellation.)
+    int m_nLiveNotifySubscribed = 0;
     // The result of the panel's own last media connect; entering a media
     // room is gated by it, not by the data library's flag.
     bool m_bAVConnected = false;

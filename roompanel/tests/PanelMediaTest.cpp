@@ -114,11 +114,13 @@ TEST_F(PanelMediaTest, FailedConnectRegistersNothingAndTheNextAnswerRetries)
 
 TEST_F(PanelMediaTest, AnswerSetsTheLiveNotifyBoxFromTheStoredState)
 {
-    ui()->playCallMeBtn->setCheckable(true);
-    rptest::data()->m_nLiveNotifyState = 1;
+    rptest::setAnchor(7, 7, 2);
+    hub()->UpDataUI_BeSetLiveNotifyMe(1, 7);
+    ui()->playCallMeBtn->setChecked(false);
     hub()->GetAVServerIPAndPort();
     EXPECT_TRUE(ui()->playCallMeBtn->isChecked());
-    rptest::data()->m_nLiveNotifyState = 0;
+    hub()->UpDataUI_BeSetLiveNotifyMe(0, 7);
+    ui()->playCallMeBtn->setChecked(true);
     hub()->GetAVServerIPAndPort();
     EXPECT_FALSE(ui()->playCallMeBtn->isChecked());
 }

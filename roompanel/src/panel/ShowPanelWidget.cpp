@@ -166,6 +166,7 @@ void ShowPanelWidget::resetForRoom()
 
     ui->playCallMeBtn->setText(notifyText(0));
     ui->flowerCountLab->setText(QStringLiteral("0"));
+    m_nLiveNotifySubscribed = 0;
 
     ShowDataManager* data = ShowDataManager::instance();
     {
@@ -234,7 +235,7 @@ void ShowPanelWidget::DirBroNoticeMe()
     if (anchor.m_Anchor_id == 0) {
         return;
     }
-    data->m_nLiveNotifyState = 1;
+    m_nLiveNotifySubscribed = 1;
     DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(
         1, static_cast<uint64>(anchor.m_nUserID));
 }
@@ -247,7 +248,7 @@ void ShowPanelWidget::slot_cancel_clicked(void*)
     if (anchor.m_Anchor_id == data->currentUserId() || anchor.m_Anchor_id == 0) {
         return;
     }
-    data->m_nLiveNotifyState = 0;
+    m_nLiveNotifySubscribed = 0;
     DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(
         0, static_cast<uint64>(anchor.m_nUserID));
 }
@@ -258,21 +259,23 @@ void ShowPanelWidget::UpdateDirBroNoticeRes(qlonglong nflag, qlonglong AncherId)
     if (AncherId != data->currentAnchorInfo().m_nUserID || nflag != 0) {
         return;
     }
-    // The data library keeps the kind of the last request in the state: 1
-    // after a subscription, 0 after a cancellation.
-    const bool subscribed = data->m_nLiveNotifyState == 1;
+    // The data library keeps the kind of the last request: 0 after a
+    // subscription, 1 after a cancellation.
+    const bool subscribed = data->m_nLiveNotifyState == 0;
     ui->playCallMeBtn->setChecked(subscribed);
-    data->m_nLiveNotifyState = subscribed ? 1 : 0;
+    m_nLiveNotifySubscribed = subscribed ? 1 : 0;
 }
 
-void ShowPanelWidget::SetDirBroState(qlonglong, qlonglong AncherId)
+void ShowPanelWidget::SetDirBroState(qlonglong nflag, qlonglong AncherId)
 {
-    ShowDataManager* data = ShowDataManager::instance();
-    if (AncherId != data->currentAnchorInfo().m_nUserID) {
+    // The anchor-information handlers send the stored choice for the user
+    // on the first microphone.
+    if (AncherId != ShowDataManager::instance()->currentAnchorInfo().m_Anchor_id) {
         return;
     }
+    m_nLiveNotifySubscribed = nflag == 1 ? 1 : 0;
     ui->playCallMeBtn->setCheckable(true);
-    ui->playCallMeBtn->setChecked(data->m_nLiveNotifyState == 1);
+    ui->playCallMeBtn->setChecked(m_nLiveNotifySubscribed == 1);
 }
 
 void ShowPanelWidget::SetLiveNotifyMeCount(qlonglong AncherId, int nCount)

@@ -103,7 +103,7 @@ void ShowPanelWidget::Slot_ConnectAVServer()
                  __LINE__);
     }
 
-    ui->playCallMeBtn->setChecked(data->m_nLiveNotifyState != 0);
+    ui->playCallMeBtn->setChecked(m_nLiveNotifySubscribed != 0);
     panelLog(kReconnectLog,
              kConnectPrefix + QStringLiteral("获取麦状态响应-->连接媒体服务器----------------End\n"),
              __LINE__);

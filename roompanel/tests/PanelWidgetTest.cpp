@@ -1,0 +1,389 @@
+// The panel as a whole: the live-notify box, the flower count, the picture
+// and play pages, the banner holder's place and hiding, the per-room reset,
+// the noble icons, the style sheet and the activity backgrounds.
+
+#include "RoomPanelTestSupport.h"
+
+#include "PromptWidget.h"
+#include "RoomPanel.h"
+#include "panel/BackgroundPanels.h"
+
+#include <QImage>
+#include <QMovie>
+#include <QSignalSpy>
+#include <QTimerEvent>
+
+using rptest::hub;
+
+namespace {
+
+class PanelWidgetTest : public RoomPanelTest
+{
+protected:
+    // The request signal carries the network library's 64-bit type.
+    PanelWidgetTest() { qRegisterMetaType<uint64>("uint64"); }
+
+    QCheckBox* box() const { return ui()->playCallMeBtn; }
+};
+
+// ---- Live notify ----
+
+struct BoxStateCase
+{
+    const char* name;
+    qint64 firstMic;
+    int anchorType;
+    bool visible;
+    bool checkable;
+};
+
+class LiveNotifyBoxTest : public PanelWidgetTest, public ::testing::WithParamInterface<BoxStateCase>
+{
+};
+
+TEST_P(LiveNotifyBoxTest, RepaintShowsTheBoxForStarAnchorsAndLetsOthersTickIt)
+{
+    const BoxStateCase& c = GetParam();
+    rptest::setAnchor(c.firstMic, c.firstMic, c.anchorType);
+    panel->show();
+    panel->grab(); // paints the panel
+    EXPECT_EQ(box()->isVisible(), c.visible);
+    EXPECT_EQ(box()->isCheckable(), c.checkable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveNotifyBoxTest,
+    ::testing::Values(BoxStateCase{"NoAnchorYet", 0, 0, false, false},
+                      BoxStateCase{"DefaultAnchor", 7, 1, false, true},
+                      BoxStateCase{"StarAnchor", 7, 2, true, true},
+                      BoxStateCase{"GoldStarAnchorIsTheUser", 100, 3, true, false}),
+    [](const ::testing::TestParamInfo<BoxStateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PanelWidgetTest, UserCannotSubscribeToHimself)
+{
+    rptest::setAnchor(100, 100, 2);
+    box()->setCheckable(true);
+    QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_SetLiveNotifyMeRequest);
+    box()->click();
+    EXPECT_TRUE(panel->selfNotifyPrompt()->isVisible());
+    EXPECT_EQ(requests.count(), 0);
+    panel->selfNotifyPrompt()->hide();
+}
+
+TEST_F(PanelWidgetTest, TickingSubscribesToTheAnchor)
+{
+    rptest::setAnchor(7, 77, 2);
+    box()->setCheckable(true);
+    QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_SetLiveNotifyMeRequest);
+    box()->click();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(requests.at(0).at(1).toULongLong(), 77u);
+    EXPECT_TRUE(panel->liveNotifySubscribed());
+}
+
+TEST_F(PanelWidgetTest, TickingWithNobodyOnTheFirstMicrophoneSendsNothing)
+{
+    rptest::setAnchor(0, 77, 2);
+    rptest::setSelf(100);
+    box()->setCheckable(true);
+    QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_SetLiveNotifyMeRequest);
+    box()->click();
+    EXPECT_EQ(requests.count(), 0);
+}
+
+TEST_F(PanelWidgetTest, UntickingAsksFirstAndOnlyOkCancels)
+{
+    rptest::setAnchor(7, 77, 2);
+    box()->setCheckable(true);
+    box()->setChecked(true);
+    QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_SetLiveNotifyMeRequest);
+    box()->click();
+    EXPECT_TRUE(box()->isChecked());
+    EXPECT_TRUE(panel->cancelNotifyPrompt()->isVisible());
+    EXPECT_EQ(requests.count(), 0);
+
+    emit panel->cancelNotifyPrompt()->signal_cancel(panel->cancelNotifyPrompt());
+    EXPECT_TRUE(box()->isChecked());
+    EXPECT_EQ(requests.count(), 0);
+
+    emit panel->cancelNotifyPrompt()->signal_clicked(panel->cancelNotifyPrompt());
+    EXPECT_FALSE(box()->isChecked());
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(requests.at(0).at(1).toULongLong(), 77u);
+    EXPECT_FALSE(panel->liveNotifySubscribed());
+    panel->cancelNotifyPrompt()->hide();
+}
+
+struct AnswerCase
+{
+    const char* name;
+    int lastRequestKind; // the data library's: 0 subscription, 1 cancellation
+    bool checkedBefore;
+    qlonglong result;
+    qlonglong anchor;
+    bool checkedAfter;
+};
+
+class LiveNotifyAnswerTest : public PanelWidgetTest, public ::testing::WithParamInterface<AnswerCase>
+{
+};
+
+TEST_P(LiveNotifyAnswerTest, AnswerForTheAnchorFollowsTheLastRequest)
+{
+    const AnswerCase& c = GetParam();
+    rptest::setAnchor(7, 77, 2);
+    box()->setCheckable(true);
+    box()->setChecked(c.checkedBefore);
+    rptest::data()->m_nLiveNotifyState = c.lastRequestKind;
+    hub()->UpDataUI_SetLiveNotifyMe(c.result, c.anchor);
+    EXPECT_EQ(box()->isChecked(), c.checkedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveNotifyAnswerTest,
+    ::testing::Values(AnswerCase{"SubscriptionTicks", 0, false, 0, 77, true},
+                      AnswerCase{"CancellationUnticks", 1, true, 0, 77, false},
+                      AnswerCase{"FailureChangesNothing", 0, false, 5, 77, false},
+                      AnswerCase{"OtherAnchorChangesNothing", 1, true, 0, 78, true}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PanelWidgetTest, StoredStateForTheAnchorTicksTheBox)
+{
+    rptest::setAnchor(7, 77, 2);
+    hub()->UpDataUI_BeSetLiveNotifyMe(1, 8);
+    EXPECT_FALSE(box()->isChecked());
+    hub()->UpDataUI_BeSetLiveNotifyMe(1, 7);
+    EXPECT_TRUE(box()->isCheckable());
+    EXPECT_TRUE(box()->isChecked());
+    EXPECT_TRUE(panel->liveNotifySubscribed());
+    hub()->UpDataUI_BeSetLiveNotifyMe(0, 7);
+    EXPECT_FALSE(box()->isChecked());
+}
+
+TEST_F(PanelWidgetTest, SubscriberCountOfTheFirstMicrophoneUserOnly)
+{
+    rptest::setAnchor(7, 77, 2);
+    hub()->UpDataUI_SetLiveNotifyMeCount(7, 12);
+    EXPECT_EQ(box()->text(), QStringLiteral("直播时通知我(12)"));
+    hub()->UpDataUI_SetLiveNotifyMeCount(8, 30);
+    EXPECT_EQ(box()->text(), QStringLiteral("直播时通知我(12)"));
+}
+
+// ---- Flowers and pictures ----
+
+TEST_F(PanelWidgetTest, FlowerTotalIsShown)
+{
+    EXPECT_EQ(ui()->flowerCountLab->text(), QStringLiteral("0"));
+    hub()->UpDataUI_AnchorFlowerTotalNum(123456789012LL);
+    EXPECT_EQ(ui()->flowerCountLab->text(), QStringLiteral("123456789012"));
+}
+
+TEST_F(PanelWidgetTest, PlayOrPictureSwitchesThePages)
+{
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
+    hub()->SetPlayOrNoPicture(true);
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(), ui()->page_4);
+    hub()->SetPlayOrNoPicture(false);
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(), ui()->page_3);
+}
+
+TEST_F(PanelWidgetTest, WaitingAndNotStartedPicturesShowThePicturePage)
+{
+    hub()->SetPlayOrNoPicture(true);
+    hub()->SetWaitLivePicture(true);
+    ASSERT_NE(panel->waitMovie(), nullptr);
+    EXPECT_TRUE(panel->waitMovie()->fileName().endsWith(QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
+    EXPECT_EQ(ui()->videoWidget->movie(), panel->waitMovie());
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
+    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("显示等待图片")), 1);
+
+    hub()->SetPlayOrNoPicture(true);
+    hub()->SetWaitLivePicture(false);
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
+    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("显示直播未开始图片。")),
+              1);
+}
+
+// ---- Banner holder ----
+
+struct PlaceCase
+{
+    int width;
+    int height;
+    QPoint expected;
+};
+
+TEST_F(PanelWidgetTest, BannerHolderFollowsThePanelsSize)
+{
+    const PlaceCase cases[] = {{833, 813, {20, 410}},  {1033, 813, {120, 410}},
+                               {831, 813, {19, 410}},  {833, 873, {20, 410}},
+                               {833, 874, {20, 470}},  {833, 1400, {20, 470}}};
+    panel->show();
+    for (const PlaceCase& c : cases) {
+        panel->resize(c.width, c.height);
+        ASSERT_EQ(panel->size(), QSize(c.width, c.height));
+        EXPECT_EQ(panel->flashHolder()->pos(), c.expected) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(PanelWidgetTest, AfterEnteringARoomEveryTickHidesTheHolderUntilShown)
+{
+    panel->init();
+    panel->flashHolder()->show();
+    QTimerEvent other(12345);
+    QCoreApplication::sendEvent(panel.get(), &other);
+    EXPECT_TRUE(panel->flashHolder()->isHidden());
+
+    panel->show(); // the show event ends the hiding
+    {
+        QMutexLocker lock(&rptest::data()->m_giftMutex);
+        rptest::data()->m_giftContinueList.append(RECV_GIFT_INFO_CONTINUE());
+    }
+    panel->flashHolder()->show();
+    QTimerEvent tick(panel->flashTimerId());
+    QCoreApplication::sendEvent(panel.get(), &tick);
+    EXPECT_FALSE(panel->flashHolder()->isHidden()); // banners still wait
+    {
+        QMutexLocker lock(&rptest::data()->m_giftMutex);
+        rptest::data()->m_giftContinueList.clear();
+    }
+    QCoreApplication::sendEvent(panel.get(), &tick);
+    EXPECT_TRUE(panel->flashHolder()->isHidden());
+}
+
+TEST_F(PanelWidgetTest, BannerWithoutBackgroundOrAfterAResetIsDropped)
+{
+    panel->show();
+    RECV_GIFT_INFO_CONTINUE info;
+    info.m_nStarBg = 0;
+    {
+        QMutexLocker lock(&rptest::data()->m_giftMutex);
+        rptest::data()->m_giftContinueList.append(info);
+    }
+    panel->slot_GiftFlashRecv(0, info);
+    EXPECT_TRUE(panel->flashHolder()->isHidden());
+    info.m_nStarBg = 3;
+    panel->slot_GiftFlashRecv(0, info);
+    EXPECT_FALSE(panel->flashHolder()->isHidden());
+
+    panel->init(); // empties the waiting list
+    panel->slot_GiftFlashRecv(1, info);
+    EXPECT_TRUE(panel->flashHolder()->isHidden());
+}
+
+TEST_F(PanelWidgetTest, RoomResetClearsCountsAndTheWaitingGifts)
+{
+    hub()->UpDataUI_AnchorFlowerTotalNum(5);
+    rptest::setAnchor(7, 77, 2);
+    hub()->UpDataUI_SetLiveNotifyMeCount(7, 3);
+    {
+        QMutexLocker lock(&rptest::data()->m_giftMutex);
+        rptest::data()->m_giftContinueList.append(RECV_GIFT_INFO_CONTINUE());
+        rptest::data()->m_recvGiftList.append(RECV_GIFT_INFO());
+    }
+    panel->init();
+    EXPECT_EQ(ui()->flowerCountLab->text(), QStringLiteral("0"));
+    EXPECT_EQ(box()->text(), QStringLiteral("直播时通知我(0)"));
+    QMutexLocker lock(&rptest::data()->m_giftMutex);
+    EXPECT_TRUE(rptest::data()->m_giftContinueList.isEmpty());
+    EXPECT_TRUE(rptest::data()->m_recvGiftList.isEmpty());
+}
+
+// ---- Icons, style, marker class ----
+
+TEST_F(PanelWidgetTest, NobleIconsByLevel)
+{
+    const struct
+    {
+        int level;
+        const char* path;
+    } cases[] = {{0, ":/GiftWeb/null"},  {1, ":/GiftWeb/xu_16"}, {2, ":/GiftWeb/na_16"},
+                 {3, ":/GiftWeb/zi_16"}, {4, ":/GiftWeb/bo_16"}, {5, ":/GiftWeb/ho_16"},
+                 {6, ":/GiftWeb/go_16"}, {7, ":/GiftWeb/wa_16"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(panel->GetNobelIcon(static_cast<NobleLel>(c.level)), QString::fromLatin1(c.path));
+    }
+    EXPECT_EQ(panel->GetNobelIcon(static_cast<NobleLel>(8)), roompanel::detail::applicationFolder());
+}
+
+TEST_F(PanelWidgetTest, SkinComesFromTheStyleSheetFileAndAMissingFileClearsIt)
+{
+    EXPECT_TRUE(panel->styleSheet().contains(QStringLiteral("#playCallMeBtn")));
+    EXPECT_TRUE(panel->styleSheet().contains(QStringLiteral("#68b1e8")));
+    panel->SetSkin(QStringLiteral("no/such/file.qss"));
+    EXPECT_TRUE(panel->styleSheet().isEmpty());
+}
+
+TEST_F(PanelWidgetTest, FormStartsWithItsTextsAndSizes)
+{
+    EXPECT_EQ(panel->size(), QSize(833, 813));
+    EXPECT_EQ(box()->text(), QStringLiteral("直播时通知我(0)"));
+    EXPECT_EQ(ui()->m_upToNobleLabel->text(), QStringLiteral("开通贵族"));
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->minimumSize(), QSize(480, 360));
+    EXPECT_EQ(ui()->topWidget->maximumHeight(), 406);
+    EXPECT_TRUE(panel->flashHolder()->isHidden());
+    EXPECT_EQ(ShowPanelWidget::m_PThis.load(), panel.get());
+}
+
+TEST(RoomPanelClassTest, AssignmentReturnsTheObject)
+{
+    RoomPanel a;
+    RoomPanel b;
+    EXPECT_EQ(&(a = b), &a);
+    a.ShowTest();
+}
+
+// ---- Activity backgrounds ----
+
+TEST_F(PanelWidgetTest, SideColumnsKnowWhetherTheyAreWide)
+{
+    UserInforNobleWidget left;
+    UserContributeWidget right;
+    left.show();
+    right.show();
+    left.resize(200, 50);
+    right.resize(200, 50);
+    EXPECT_FALSE(left.isWide());
+    EXPECT_FALSE(right.isWide());
+    left.resize(201, 50);
+    right.resize(201, 50);
+    EXPECT_TRUE(left.isWide());
+    EXPECT_TRUE(right.isWide());
+}
+
+TEST_F(PanelWidgetTest, ActivityPicturesReachEachColumn)
+{
+    UserInforNobleWidget left;
+    VideoWidget middle;
+    UserContributeWidget right;
+    VIDEOBACKGROUND background;
+    background.m_strPic1 = QStringLiteral("one");
+    background.m_strPic2 = QStringLiteral("two");
+    background.m_strPic3 = QStringLiteral("three");
+    hub()->UpdateVideoBackPics(background);
+    EXPECT_EQ(left.pictureName(), QStringLiteral("one"));
+    EXPECT_EQ(middle.pictureName(), QStringLiteral("three"));
+    EXPECT_EQ(right.pictureName(), QStringLiteral("two"));
+}
+
+TEST_F(PanelWidgetTest, ColumnPictureFallsBackToTheDefaultWithoutTheThirdPicture)
+{
+    auto write = [](const QString& name, int width) {
+        QImage image(width, 10, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        image.save(name, "PNG");
+        return name;
+    };
+    const QString own = write(QStringLiteral("own.png"), 30);
+    const QString third = write(QStringLiteral("third.png"), 40);
+    const QString fallback = write(QStringLiteral("default.png"), 50);
+    using roompanel::detail::columnPicture;
+    EXPECT_EQ(columnPicture(QString(), own, third, fallback).width(), 50);
+    EXPECT_EQ(columnPicture(QStringLiteral("a"), own, QStringLiteral("missing.png"), fallback).width(), 50);
+    EXPECT_EQ(columnPicture(QStringLiteral("a"), own, third, fallback).width(), 30);
+    EXPECT_TRUE(columnPicture(QStringLiteral("a"), QStringLiteral("missing.png"), third, fallback).isNull());
+}
+
+} // namespace
