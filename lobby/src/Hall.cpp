@@ -20,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QNetworkRequest>
 #include <QSpacerItem>
 #include <QStackedWidget>
 
@@ -188,7 +189,16 @@ void Hall::ReplaceTitleSpacer(int position)
 
 void Hall::LoadPage(const QUrl& url)
 {
-    ui->m_hallWebView->load(url);
+    // The service's own HTTPS pages learn the login from the request body;
+    // every other page is fetched plainly and learns nothing.
+    const QByteArray body = ShowDataManager::instance()->TokenPageBody(url.toString());
+    if (body.isEmpty()) {
+        ui->m_hallWebView->load(url);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    ui->m_hallWebView->load(request, QNetworkAccessManager::PostOperation, body);
 }
 
 void Hall::SetTitleButtonPics(LumoPushButtonEx* button, const QString& base)

@@ -1,0 +1,343 @@
+// Entering and leaving rooms from the lobby window: room links, the recent
+// list and the host side, the pending room entered after the open one has
+// been left, refusals, the pages shown and what reaches the network.
+
+#include "LobbyTestSupport.h"
+
+#include "ActiveUserInfoWidget.h"
+#include "ChannelInfoWidget.h"
+#include "GlobalSignal.h"
+#include "ImRequestRecords.h"
+#include "LobbyPages.h"
+#include "PromptWidget.h"
+#include "Show.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace {
+
+// Receives the addresses the lobby hands to the system browser, so that no
+// browser is started.
+class BrowserCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserCatcher()
+    {
+        for (const char* scheme : {"http", "https", "ftp"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~BrowserCatcher() override
+    {
+        for (const char* scheme : {"http", "https", "ftp"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class HallEnterTest : public LobbyFixture
+{
+protected:
+    std::vector<std::string> roomOperations()
+    {
+        std::vector<std::string> result;
+        for (const std::string& op : journal().operations())
+            if (op != "GetControlGlobal")
+                result.push_back(op);
+        return result;
+    }
+    QStringList cardTexts()
+    {
+        QStringList texts;
+        for (QLabel* label : child<Show>("m_showPage")->GetCurUserInfoWidget()->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }
+
+    BrowserCatcher m_catcher;
+};
+
+TEST_F(HallEnterTest, StartsOnTheLobbyPageWithTheToolBarHidden)
+{
+    EXPECT_EQ(hall().CurrentPage(), 0);
+    EXPECT_EQ(stackIndex(), 0);
+    EXPECT_FALSE(toolBarShown());
+    EXPECT_FALSE(hall().ChannelPill()->isVisibleTo(&hall()));
+    EXPECT_TRUE(child("m_classWidget")->isVisibleTo(&hall()));
+    EXPECT_FALSE(hall().isVisible()); // the host side shows it
+    // The start page was asked for from the room-list host.
+    ASSERT_TRUE(waitForRequest("/index/roomlist"));
+}
+
+TEST_F(HallEnterTest, RoomLinkShowsTheWaitingPageAndStartsTheEnteringChain)
+{
+    hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/4242")));
+
+    EXPECT_EQ(hall().CurrentPage(), 3);
+    EXPECT_EQ(stackIndex(), 3);
+    EXPECT_TRUE(toolBarShown());
+    EXPECT_FALSE(child("m_classWidget")->isVisibleTo(&hall()));
+    EXPECT_EQ(manager().currentChannelId(), 4242u);
+    EXPECT_EQ(blackListChannels(), std::vector<quint64>{4242});
+    EXPECT_TRUE(m_catcher.opened.isEmpty());
+}
+
+TEST_F(HallEnterTest, LinksThatNameNoRoomGoToTheBrowserOnlyOverHttp)
+{
+    const struct
+    {
+        const char* link;
+        bool opened;
+    } cases[] = {
+        {"http://rooms.example/0", true},
+        {"https://rooms.example/abc", true},
+        {"http://rooms.example/12?from=list", true},
+        {"http://rooms.example", true},
+        {"ftp://rooms.example/x", false},
+        {"http://rooms.example/99999999999", true}, // wider than 32 bits
+    };
+    for (const auto& c : cases) {
+        m_catcher.opened.clear();
+        hall().linkClicked(QUrl(QLatin1String(c.link)));
+        EXPECT_EQ(m_catcher.opened.size(), c.opened ? 1 : 0) << c.link;
+        EXPECT_EQ(hall().CurrentPage(), 0) << c.link;
+        EXPECT_EQ(manager().currentChannelId(), 0u) << c.link;
+    }
+    EXPECT_TRUE(blackListChannels().empty());
+}
+
+TEST_F(HallEnterTest, RecentOrHostEntryKeepsThePageShown)
+{
+    hall().EnterRecentChannel(808);
+    EXPECT_EQ(hall().CurrentPage(), 0);
+    EXPECT_EQ(stackIndex(), 0);
+    EXPECT_FALSE(toolBarShown());
+    EXPECT_EQ(manager().currentChannelId(), 808u);
+    EXPECT_EQ(blackListChannels(), std::vector<quint64>{808});
+}
+
+TEST_F(HallEnterTest, EnteredRoomShowsTheRoomPageAndSendsTheFirstRequests)
+{
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curAnchorInfo.m_nAnchorValue1 = 31;
+    }
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    enterRoom(4242);
+
+    EXPECT_EQ(hall().CurrentPage(), 1);
+    EXPECT_EQ(stackIndex(), 1);
+    EXPECT_TRUE(toolBarShown());
+    EXPECT_TRUE(hall().ChannelPill()->isVisibleTo(&hall()));
+    EXPECT_TRUE(hall().ChannelPill()->IsRoomStyle());
+    EXPECT_FALSE(child("m_classWidget")->isVisibleTo(&hall()));
+    EXPECT_TRUE(child("m_retBackBtn")->isVisibleTo(&hall()));
+    EXPECT_TRUE(cardTexts().contains(QStringLiteral("self")));
+    EXPECT_TRUE(cardTexts().contains(QStringLiteral("my sign")));
+
+    // Two interest groups, then the room requests in their order.
+    const std::vector<std::string> expected = {
+        "RegisterInterestGroupId", "RegisterInterestGroupId", "GetChannelInfo", "GetChannelWriteLimit",
+        "QueryAccountBalance",     "GetChannelManager",       "GetGift",        "GetAmusementTask",
+        "GetVipUsers",             "GetExpendTopUser",        "GetCarConfig",   "GetChannelNotice",
+        "GetMicStateInfo"};
+    EXPECT_EQ(roomOperations(), expected);
+    const auto groups = callsOf("RegisterInterestGroupId");
+    ASSERT_EQ(groups.size(), 2u);
+    const auto room = roomtest::recordOf<RegisterInterestGroupIdRequest_t>(groups[0]);
+    const auto all = roomtest::recordOf<RegisterInterestGroupIdRequest_t>(groups[1]);
+    EXPECT_EQ(room.user_id, quint64(kOwnUserId));
+    EXPECT_EQ(room.count, 1u);
+    EXPECT_EQ(room.entries[0].number, 4242u);
+    EXPECT_EQ(room.entries[0].type, 1u);
+    EXPECT_EQ(all.entries[0].number, ~quint64(0));
+
+    ASSERT_EQ(hub().count("sigChangeChannel"), 1);
+    EXPECT_EQ(hub().args("sigChangeChannel").value(0).toLongLong(), 4242);
+    ASSERT_EQ(hub().count("GetVideoBackPics_signle"), 1);
+    EXPECT_EQ(hub().args("GetVideoBackPics_signle").value(0).toLongLong(), 31);
+    EXPECT_EQ(hub().count("GetChnInfo_signle"), 1);
+
+    // The room entry number: own id followed by the seconds since 1970.
+    const QString entry = QString::number(manager().m_GUID);
+    ASSERT_TRUE(entry.startsWith(QStringLiteral("1001"))) << entry.toStdString();
+    EXPECT_GE(entry.mid(4).toLongLong(), before);
+}
+
+TEST(LobbyPagesTest, RoomEntryNumberIsZeroWhenTheDigitsDoNotFit)
+{
+    EXPECT_EQ(LobbyPages::roomEntryNumber(1001, 1700000000), 10011700000000LL);
+    EXPECT_EQ(LobbyPages::roomEntryNumber(1234567890, 1700000000), 0);
+    EXPECT_EQ(LobbyPages::roomOfLink(QUrl(QStringLiteral("http://h/77/x"))), 77u);
+    EXPECT_EQ(LobbyPages::roomOfLink(QUrl(QStringLiteral("http://h/-5"))), 0u);
+}
+
+TEST_F(HallEnterTest, LinkToTheOpenRoomReturnsToItWithoutRequests)
+{
+    enterRoom(500);
+    hall().ReturnBackHall();
+    ASSERT_EQ(hall().CurrentPage(), 0);
+    EXPECT_FALSE(hall().ChannelPill()->IsRoomStyle());
+    EXPECT_FALSE(toolBarShown());
+    journal().clearCalls();
+    const quint64 firstEntry = manager().m_GUID;
+
+    hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/500")));
+
+    EXPECT_EQ(hall().CurrentPage(), 1);
+    EXPECT_EQ(stackIndex(), 1);
+    EXPECT_TRUE(roomOperations().empty());
+    EXPECT_NE(manager().m_GUID, 0u);
+    Q_UNUSED(firstEntry);
+}
+
+TEST_F(HallEnterTest, LinkToAnotherRoomLeavesTheOpenOneThenEntersTheNew)
+{
+    enterRoom(500);
+    journal().clearCalls();
+    Show* show = child<Show>("m_showPage");
+
+    hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/600")));
+
+    const std::vector<std::string> ops = roomOperations();
+    const auto exitAt = std::find(ops.begin(), ops.end(), "ExitChannel");
+    const auto enterAt = std::find(ops.begin(), ops.end(), "GetChannelBlackList");
+    ASSERT_NE(exitAt, ops.end());
+    ASSERT_NE(enterAt, ops.end());
+    EXPECT_LT(exitAt, enterAt);
+    EXPECT_EQ(roomtest::recordOf<ExitChannelRequest_s>(callsOf("ExitChannel")[0]).channel_id, 500u);
+    EXPECT_EQ(blackListChannels(), std::vector<quint64>{600});
+    EXPECT_EQ(manager().currentChannelId(), 600u);
+    EXPECT_EQ(manager().m_nPendingChannelId, 0);
+    EXPECT_EQ(hall().CurrentPage(), 3);
+    EXPECT_EQ(stackIndex(), 3);
+    EXPECT_EQ(show->ExitCount(), 1);
+    EXPECT_EQ(hub().count("signal_ExitChannelUpdateMicOrder"), 1);
+}
+
+TEST_F(HallEnterTest, LeavingWithoutPendingRoomReturnsToTheLobby)
+{
+    enterRoom(500);
+    journal().clearCalls();
+
+    hall().CloseRecWidget();
+
+    EXPECT_EQ(callsOf("ExitChannel").size(), 1u);
+    EXPECT_TRUE(blackListChannels().empty());
+    EXPECT_EQ(manager().currentChannelId(), 0u);
+    EXPECT_EQ(hall().CurrentPage(), 0);
+    EXPECT_EQ(stackIndex(), 0);
+    EXPECT_FALSE(toolBarShown());
+    EXPECT_FALSE(hall().ChannelPill()->isVisibleTo(&hall()));
+    EXPECT_EQ(hall().SavedPillWidth(), 0);
+    EXPECT_EQ(child<Show>("m_showPage")->ExitCount(), 1);
+}
+
+TEST_F(HallEnterTest, RoomWindowAskingToLeaveGoesBackAndClears)
+{
+    enterRoom(500);
+    journal().clearCalls();
+    emit child<Show>("m_showPage")->ReturnHallAddExitChannel();
+    EXPECT_EQ(hall().CurrentPage(), 0);
+    EXPECT_EQ(manager().currentChannelId(), 0u);
+    EXPECT_TRUE(callsOf("ExitChannel").empty()); // it sends nothing itself
+    EXPECT_EQ(child<Show>("m_showPage")->ExitCount(), 1);
+}
+
+TEST_F(HallEnterTest, RefusalsShowThePromptOnceAndKeepThePage)
+{
+    hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/700")));
+    manager().setCurrentChannelId(0); // the data layer clears it before refusing
+
+    emit DataIntActGlobalSignal::instance()->ForbidEnterChannel_signal();
+    ASSERT_TRUE(hall().Prompt()->isVisible());
+    const auto promptText = [this] {
+        QStringList texts;
+        for (QLabel* label : hall().Prompt()->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join(QLatin1Char('|'));
+    };
+    EXPECT_TRUE(promptText().contains(QStringLiteral("您被封了ID，暂时不能进入此频道，请联系频道管理员！")));
+    emit DataIntActGlobalSignal::instance()->BeTickoutChannel_signal();
+    EXPECT_FALSE(promptText().contains(QStringLiteral("您被踢出此频道")));
+    EXPECT_EQ(hall().CurrentPage(), 3);
+
+    // The close button then goes back to the lobby and sends no exit.
+    journal().clearCalls();
+    QTest::mouseClick(child("m_closeBtn"), Qt::LeftButton);
+    EXPECT_EQ(hall().CurrentPage(), 0);
+    EXPECT_TRUE(callsOf("ExitChannel").empty());
+}
+
+TEST_F(HallEnterTest, BlackListRequestThatCannotBeSentFailsBackToTheLobby)
+{
+    journal().scriptResults({0});
+    hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/701")));
+
+    EXPECT_EQ(hall().CurrentPage(), 0);
+    EXPECT_EQ(stackIndex(), 0);
+    EXPECT_EQ(manager().currentChannelId(), 0u);
+    ASSERT_TRUE(hall().Prompt()->isVisible());
+    QStringList texts;
+    for (QLabel* label : hall().Prompt()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("进入房间失败")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("操作提示")));
+}
+
+TEST_F(HallEnterTest, HostSideHidesAndShowsTheLobbyAndCloseReportsIt)
+{
+    EXPECT_TRUE(GlobalSignal::instance()->isHallOpen());
+    hall().show();
+    emit GlobalSignal::instance()->signal_HallHide();
+    EXPECT_FALSE(hall().isVisible());
+    emit GlobalSignal::instance()->signal_HallShow();
+    EXPECT_TRUE(hall().isVisible());
+
+    QTest::mouseClick(child("m_closeBtn"), Qt::LeftButton);
+    EXPECT_FALSE(hall().isVisible());
+    EXPECT_FALSE(GlobalSignal::instance()->isHallOpen());
+}
+
+TEST_F(HallEnterTest, ChannelManagementPageOverPlainHttpCarriesNoSignInItems)
+{
+    hall().ChnMangerClick();
+    ASSERT_EQ(m_catcher.opened.size(), 1);
+    const QUrl url = m_catcher.opened.first();
+    EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(url.path(), QStringLiteral("/live/Channel/channelinfo"));
+    EXPECT_EQ(url.query(), QStringLiteral("UserId=1001"));
+}
+
+TEST_F(HallEnterTest, ShareLinkCarriesTheAnchorNameAsOneValue)
+{
+    enterRoom(500);
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curAnchorInfo.m_strAnchorText = QStringLiteral("a&b #c");
+    }
+    hall().SinaShareClick();
+    ASSERT_EQ(m_catcher.opened.size(), 1);
+    const QUrlQuery query(m_catcher.opened.first());
+    EXPECT_EQ(m_catcher.opened.first().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("ChannelId")), QStringLiteral("500"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("AnchorName"), QUrl::FullyDecoded), QStringLiteral("a&b #c"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("Mode")), QStringLiteral("weibo"));
+    // The service's own HTTPS page gets the sign-in items, never the token.
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("token_userid")), QStringLiteral("1001"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("device")), QStringLiteral("6"));
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("token")));
+}
+
+} // namespace
+
+#include "HallEnterTest.moc"
