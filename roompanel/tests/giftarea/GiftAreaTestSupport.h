@@ -7,6 +7,7 @@
 #include "DataHubRecords.h"
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
+#include "WebApiSettings.h"
 
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -145,6 +146,13 @@ protected:
         : m_cwd(m_dir.path())
     {
         QStandardPaths::setTestModeEnabled(true);
+        // Pictures and pages go to a closed loopback port: nothing leaves the
+        // machine, and missing pictures fail at once.
+        WebApiSettings::Values values = WebApiSettings::current();
+        values.webApiHost = QStringLiteral("127.0.0.1:1");
+        values.imageHost = QStringLiteral("127.0.0.1:1");
+        values.imageScheme = WebApiSettings::Scheme::Http;
+        WebApiSettings::apply(values);
         clearGiftLists();
         setCatalogue({});
         setBalances({});
@@ -159,7 +167,11 @@ protected:
         data()->m_bBalanceUpdated = false;
         data()->m_nGiftCount = 1;
     }
-    ~GiftAreaTest() override { clearGiftLists(); }
+    ~GiftAreaTest() override
+    {
+        clearGiftLists();
+        WebApiSettings::resetToDefaults();
+    }
 
 private:
     testsupport::TempDir m_dir;

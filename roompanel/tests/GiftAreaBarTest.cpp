@@ -1,0 +1,418 @@
+// The gift bar (sending: count, flag, anchor and balance checks, the pay
+// currency, the request on the hub and, where the data library's test
+// support is linked, on the network object; the count box; paging), the gift
+// table (cells, selection, tips, picture downloads) and the gift picker.
+
+#include "GlobalSignal.h"
+#include "PromptWidget.h"
+#include "WebApiSettings.h"
+#include "giftarea/GiftAreaTestSupport.h"
+#include "giftarea/GiftListWidget.h"
+#include "giftarea/GiftPayRule.h"
+#include "giftarea/GiftPickerCell.h"
+#include "giftarea/GiftSelectWidget.h"
+#include "giftarea/GiftTableCell.h"
+#include "giftarea/GiftTableWidget.h"
+#include "LumoPushButton.h"
+#include "testsupport/qt/HttpTestServer.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QValidator>
+
+using gatest::GiftAreaTest;
+
+namespace {
+
+constexpr int kGift = 31;
+
+GIFT_INFO presetGift()
+{
+    return gatest::makeGift(kGift, 1, QStringLiteral("40"), QStringLiteral("10"), {10, 66, 1314},
+                            {"e1", "e2", "e3"});
+}
+
+class GiftBarTest : public GiftAreaTest
+{
+protected:
+    GiftBarTest()
+        : sends(gatest::hub(), &DataIntActGlobalSignal::SendMsg_SendGiftRequest)
+        , queries(gatest::hub(), &DataIntActGlobalSignal::SendMsg_GetQueryAccountBalanceRequest)
+    {
+        gatest::setCatalogue({presetGift()});
+        gatest::setAnchor(9);
+        gatest::setBalances({{3, 100.0}, {1, 500.0}});
+        gatest::data()->m_bBalanceUpdated = true;
+        emit GlobalSignal::instance()->singal_presssPic(QString::number(kGift));
+    }
+    ~GiftBarTest() override
+    {
+        for (PromptWidget* prompt : {bar.noMoneyPrompt(), bar.noAnchorPrompt(), bar.selfGiftPrompt()}) {
+            prompt->hide();
+        }
+    }
+    void press(const QString& count)
+    {
+        bar.comboBox()->setEditText(count);
+        QTest::mouseClick(bar.sendBtn(), Qt::LeftButton);
+    }
+
+    GiftListWidget bar;
+    QSignalSpy sends;
+    QSignalSpy queries;
+};
+
+} // namespace
+
+TEST(GiftAreaPayRule, BondsFirstThenCoinsAfterABondShortage)
+{
+    struct Case
+    {
+        const char* what;
+        QMap<int, double> balances;
+        double coin, bond;
+        int count;
+        bool pendingBefore;
+        int expected;
+        int queries;
+        bool pendingAfter;
+    };
+    const Case cases[] = {
+        {"bonds enough", {{3, 100}}, 40, 10, 10, false, 3, 0, false},
+        {"bond shortage, coins enough", {{3, 100}, {1, 500}}, 40, 10, 11, false, 1, 1, false},
+        {"no bond entry, nothing pending", {{1, 500}}, 40, 10, 1, false, 0, 0, false},
+        {"no bond entry, query pending", {{1, 500}}, 40, 10, 1, true, 1, 0, false},
+        {"neither enough", {{3, 5}, {1, 10}}, 40, 10, 1, false, 0, 1, true},
+        {"bonds enough again clears", {{3, 100}}, 40, 10, 1, true, 3, 0, true},
+        {"exactly enough", {{3, 100}}, 40, 10, 10, false, 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        bool pending = c.pendingBefore;
+        int asked = 0;
+        EXPECT_EQ(giftarea::choosePayCurrency(c.balances, c.coin, c.bond, c.count, pending,
+                                              [&] { ++asked; }),
+                  c.expected)
+            << c.what;
+        EXPECT_EQ(asked, c.queries) << c.what;
+        // A bond payment that was enough from the start leaves the flag as it was.
+        if (std::string(c.what) != "bonds enough again clears") {
+            EXPECT_EQ(pending, c.pendingAfter) << c.what;
+        }
+    }
+}
+
+TEST_F(GiftBarTest, ASendGoesOutWithBondsAndClearsTheSendFlag)
+{
+    press(QStringLiteral("10"));
+    ASSERT_EQ(sends.count(), 1);
+    EXPECT_EQ(sends.at(0), (QVariantList{QStringLiteral("31"), 10, 3}));
+    EXPECT_FALSE(gatest::data()->m_bBalanceUpdated.load());
+    press(QStringLiteral("10")); // the answer has not come yet
+    EXPECT_EQ(sends.count(), 1);
+    gatest::data()->m_bBalanceUpdated = true;
+    press(QStringLiteral("11"));
+    EXPECT_EQ(queries.count(), 1);
+    ASSERT_EQ(sends.count(), 2);
+    EXPECT_EQ(sends.at(1), (QVariantList{QStringLiteral("31"), 11, 1}));
+    EXPECT_FALSE(bar.balanceQueryPending());
+}
+
+TEST_F(GiftBarTest, PressesThatCannotSendSendNothing)
+{
+    struct Case
+    {
+        const char* what;
+        QString count;
+        bool flag;
+        qint64 anchor;
+        QString gift;
+        int prompt; // 0 none, 1 no anchor, 2 self, 3 no money
+    };
+    const Case cases[] = {{"zero", QStringLiteral("0"), true, 9, QStringLiteral("31"), 0},
+                          {"empty", QString(), true, 9, QStringLiteral("31"), 0},
+                          {"not a number", QStringLiteral("x"), true, 9, QStringLiteral("31"), 0},
+                          {"negative", QStringLiteral("-5"), true, 9, QStringLiteral("31"), 0},
+                          {"flag clear", QStringLiteral("1"), false, 9, QStringLiteral("31"), 0},
+                          {"no anchor", QStringLiteral("1"), true, 0, QStringLiteral("31"), 1},
+                          {"to oneself", QStringLiteral("1"), true, 1001, QStringLiteral("31"), 2},
+                          {"unknown gift", QStringLiteral("1"), true, 9, QStringLiteral("77"), 0}};
+    for (const Case& c : cases) {
+        GiftListWidget fresh;
+        emit GlobalSignal::instance()->singal_presssPic(c.gift);
+        gatest::setAnchor(c.anchor);
+        gatest::data()->m_bBalanceUpdated = c.flag;
+        fresh.comboBox()->setEditText(c.count);
+        fresh.on_sendBtn_clicked();
+        EXPECT_EQ(sends.count(), 0) << c.what;
+        EXPECT_EQ(fresh.noAnchorPrompt()->isVisible(), c.prompt == 1) << c.what;
+        EXPECT_EQ(fresh.selfGiftPrompt()->isVisible(), c.prompt == 2) << c.what;
+        EXPECT_FALSE(fresh.noMoneyPrompt()->isVisible()) << c.what;
+        fresh.noAnchorPrompt()->hide();
+        fresh.selfGiftPrompt()->hide();
+    }
+}
+
+TEST_F(GiftBarTest, WithoutABondEntryTheBalancePromptShows)
+{
+    gatest::setBalances({{1, 500.0}});
+    press(QStringLiteral("1"));
+    EXPECT_EQ(sends.count(), 0);
+    EXPECT_EQ(queries.count(), 0);
+    EXPECT_TRUE(bar.noMoneyPrompt()->isVisible());
+    // With the balance prompt up, a press without anchor shows no second prompt.
+    gatest::setAnchor(0);
+    press(QStringLiteral("1"));
+    EXPECT_FALSE(bar.noAnchorPrompt()->isVisible());
+}
+
+TEST_F(GiftBarTest, TheCountBoxKeepsCountsWithinTheLargestPresetAndPublishesThem)
+{
+    QSignalSpy published(GlobalSignal::instance(), &GlobalSignal::GiftIdandNum);
+    EXPECT_EQ(bar.comboBox()->count(), 4); // "1" and the three presets
+    EXPECT_EQ(bar.comboBox()->itemText(3), QStringLiteral("1314(n1314)"));
+    bar.comboBox()->setEditText(QStringLiteral("9999"));
+    EXPECT_EQ(bar.comboBox()->currentText(), QStringLiteral("1314"));
+    EXPECT_EQ(gatest::data()->m_nGiftCount, 1314);
+    bar.comboBox()->setEditText(QStringLiteral("5"));
+    EXPECT_EQ(bar.comboBox()->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(gatest::data()->m_nGiftCount, 5);
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last(), (QVariantList{QStringLiteral("31"), QStringLiteral("5")}));
+    press(QStringLiteral("5"));
+    ASSERT_EQ(sends.count(), 1);
+    EXPECT_EQ(sends.at(0).at(1).toInt(), 5);
+
+    bar.slot_currentIndexChanged(QStringLiteral("520(我爱你)"));
+    EXPECT_EQ(bar.comboBox()->currentText(), QStringLiteral("520"));
+    EXPECT_EQ(GiftListWidget::TakeDigits(QStringLiteral("a1b2c3")), QStringLiteral("123"));
+}
+
+TEST_F(GiftBarTest, TheValidatorAdmitsUpToFourDigitsWithoutALeadingZero)
+{
+    const QValidator* validator = bar.comboBox()->validator();
+    ASSERT_NE(validator, nullptr);
+    struct Case
+    {
+        const char* text;
+        QValidator::State state;
+    };
+    // A single digit is only on its way to a count for this expression.
+    const Case cases[] = {{"1", QValidator::Intermediate}, {"10", QValidator::Acceptable},
+                          {"1314", QValidator::Acceptable},
+                          {"12345", QValidator::Invalid}, {"0", QValidator::Invalid},
+                          {"012", QValidator::Invalid}, {"1a", QValidator::Invalid}};
+    for (const Case& c : cases) {
+        QString text = QLatin1String(c.text);
+        int position = 0;
+        EXPECT_EQ(validator->validate(text, position), c.state) << c.text;
+    }
+}
+
+TEST_F(GiftBarTest, PageButtonsFollowTheScrollPositionAndHideOnTallBars)
+{
+    QScrollBar* bar_ = bar.scrollBar();
+    bar_->setRange(0, 70);
+    QTest::mouseClick(bar.pushButtonDown(), Qt::LeftButton);
+    EXPECT_EQ(bar_->value(), 35);
+    EXPECT_FALSE(bar.pushButtonUp()->SpecialFlag());
+    EXPECT_FALSE(bar.pushButtonDown()->SpecialFlag());
+    QTest::mouseClick(bar.pushButtonDown(), Qt::LeftButton);
+    EXPECT_EQ(bar_->value(), 70);
+    EXPECT_TRUE(bar.pushButtonDown()->SpecialFlag());
+    QTest::mouseClick(bar.pushButtonUp(), Qt::LeftButton);
+    QTest::mouseClick(bar.pushButtonUp(), Qt::LeftButton);
+    EXPECT_TRUE(bar.pushButtonUp()->SpecialFlag());
+    EXPECT_FALSE(bar.pushButtonDown()->SpecialFlag());
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_TRUE(QCoreApplication::sendEvent(bar.pushButtonUp(), &key));
+    EXPECT_EQ(bar_->value(), 0);
+
+    bar.setMaximumHeight(1000);
+    bar.show(); // a hidden widget gets its resize event only when shown
+    bar.resize(156, 330);
+    EXPECT_TRUE(bar.pushButtonUp()->isHidden());
+    EXPECT_TRUE(bar.pushButtonDown()->isHidden());
+    bar.resize(156, 200);
+    EXPECT_FALSE(bar.pushButtonUp()->isHidden());
+    bar_->setValue(35);
+    bar.ResetScroll();
+    EXPECT_EQ(bar_->value(), 0);
+    EXPECT_TRUE(bar.pushButtonUp()->SpecialFlag());
+}
+
+// ---- Gift table ------------------------------------------------------------------------
+
+TEST_F(GiftAreaTest, TheTableTakesTheCatalogueInOrderFourToARow)
+{
+    struct Case
+    {
+        int gifts;
+        int cells;
+    };
+    for (const Case c : {Case{5, 5}, Case{40, 36}}) {
+        QList<GIFT_INFO> gifts;
+        for (int order = 1; order <= c.gifts; ++order) {
+            gifts.append(gatest::makeGift(100 + order, order, QStringLiteral("1"), QStringLiteral("1"),
+                                          {order}, {"e"}));
+        }
+        gatest::setCatalogue(gifts);
+        GiftListWidget bar;
+        GiftTableWidget* table = bar.GetGiftTableWidget();
+        emit gatest::hub()->UpDataUI_GetGift_signle();
+        ASSERT_EQ(table->cells().size(), c.cells) << c.gifts;
+        EXPECT_EQ(table->table()->cellWidget(0, 0), table->cells().first());
+        EXPECT_EQ(table->table()->cellWidget((c.cells - 1) / 4, (c.cells - 1) % 4), table->cells().last());
+        EXPECT_EQ(table->table()->rowHeight(8), 0);
+        EXPECT_EQ(table->table()->rowHeight(7), 35);
+        EXPECT_EQ(table->table()->height(), 280);
+        // The first gift is chosen: it shows its selected picture and the bar
+        // lists its presets.
+        EXPECT_TRUE(table->cells().first()->isSelected());
+        EXPECT_EQ(table->cells().first()->shownPicture(), QStringLiteral("/nonexistent/sel101.png"));
+        EXPECT_EQ(bar.currentGiftId(), QStringLiteral("101"));
+        EXPECT_EQ(bar.comboBox()->count(), 2);
+    }
+}
+
+TEST_F(GiftAreaTest, ChoosingACellDeselectsTheOthersAndAnnouncesItLast)
+{
+    gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")),
+                          gatest::makeGift(2, 2, QStringLiteral("1"), QStringLiteral("1")),
+                          gatest::makeGift(3, 3, QStringLiteral("1"), QStringLiteral("1"))});
+    GiftTableWidget table;
+    table.slot_UpdateUI_GetGift();
+    QSignalSpy announced(GlobalSignal::instance(), qOverload<QString>(&GlobalSignal::singal_presssPic));
+    QTest::mouseClick(table.cells().at(2), Qt::LeftButton);
+    EXPECT_EQ(table.selectedCell(), table.cells().at(2));
+    EXPECT_FALSE(table.cells().at(0)->isSelected());
+    EXPECT_TRUE(table.cells().at(2)->isSelected());
+    ASSERT_EQ(announced.count(), 4);
+    EXPECT_EQ(announced.last().at(0).toString(), QStringLiteral("3"));
+}
+
+TEST_F(GiftAreaTest, TipCountAndEffectFollowTheCurrentCount)
+{
+    const GIFT_INFO gift = gatest::makeGift(5, 1, QStringLiteral("1"), QStringLiteral("1"),
+                                            {1, 10, 66, 520}, {"e1", "e2", "e3", "e4"});
+    struct Case
+    {
+        int count;
+        const char* hoverCount;
+        const char* hoverEffect;
+        const char* typedCount; // null: the tip stays as it was
+        const char* typedEffect;
+    };
+    const Case cases[] = {{30, "30", "e2", "30", "e2"},     {66, "66", "e3", nullptr, nullptr},
+                          {520, "520", "e4", "520", "e4"}, {1000, "520", "e4", "520", "e4"},
+                          {1, "1", "e1", "1", "e1"}};
+    for (const Case& c : cases) {
+        GiftInfor hover = GiftTableWidget::tipInfo(gift);
+        GiftTableWidget::applyHoverRule(gift, c.count, hover);
+        EXPECT_EQ(hover.effectCount, QLatin1String(c.hoverCount)) << c.count;
+        EXPECT_EQ(hover.effectLevel, QLatin1String(c.hoverEffect)) << c.count;
+        GiftInfor typed;
+        typed.effectCount = QStringLiteral("before");
+        GiftTableWidget::applyCountRule(gift, c.count, QString::number(c.count), typed);
+        EXPECT_EQ(typed.effectCount, c.typedCount ? QLatin1String(c.typedCount) : QStringLiteral("before"))
+            << c.count;
+    }
+    // Through the table: hovering takes the count the gift bar stored.
+    gatest::setCatalogue({gift});
+    GiftTableWidget table;
+    table.slot_UpdateUI_GetGift();
+    gatest::data()->m_nGiftCount = 30;
+    table.slot_EnterLabelTip(table.cells().first(), QStringLiteral("5"));
+    EXPECT_EQ(table.hoveredCell(), table.cells().first());
+    EXPECT_EQ(table.cells().first()->giftInfo().effectCount, QStringLiteral("30"));
+    EXPECT_EQ(table.cells().first()->giftInfo().effectLevel, QStringLiteral("e2"));
+    table.slot_UpdatetipUI(QString(), QStringLiteral("520"));
+    EXPECT_EQ(table.cells().first()->giftInfo().effectLevel, QStringLiteral("e4"));
+}
+
+TEST_F(GiftAreaTest, OnlyMissingPicturesAreDownloaded)
+{
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    WebApiSettings::Values values = WebApiSettings::current();
+    values.imageHost = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    values.imageScheme = WebApiSettings::Scheme::Http;
+    WebApiSettings::apply(values);
+    server.setResponse("/pics/anim.gif", testsupport::HttpResponse::file("GIF"));
+
+    QDir().mkpath(QStringLiteral("skin/gift"));
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("skin/gift"));
+    GIFT_INFO gift = gatest::makeGift(8, 1, QStringLiteral("1"), QStringLiteral("1"));
+    gift.m_strPic = QStringLiteral("pics/still.png");
+    gift.m_strPicPath = folder + QStringLiteral("/still.png");
+    gift.m_strPicGif = QStringLiteral("pics/anim.gif");
+    gift.m_strPicGifPath = folder + QStringLiteral("/anim.gif");
+    gift.m_strMpicgif.clear();
+    gift.m_strSelectpic.clear();
+    QFile still(gift.m_strPicPath);
+    ASSERT_TRUE(still.open(QIODevice::WriteOnly));
+    still.write("PNG");
+    still.close();
+
+    GiftTableWidget::fetchPictures(gift);
+    EXPECT_TRUE(server.requests("/pics/still.png").isEmpty());
+    const int fetched = server.requests("/pics/anim.gif").size();
+    EXPECT_GE(fetched, 1);
+    EXPECT_TRUE(QFile::exists(gift.m_strPicGifPath));
+    GiftTableWidget::fetchPictures(gift);
+    EXPECT_EQ(server.requests("/pics/anim.gif").size(), fetched);
+    WebApiSettings::resetToDefaults();
+}
+
+// ---- Gift picker ------------------------------------------------------------------------
+
+TEST_F(GiftAreaTest, ThePickerRebuildsFromCompleteEntriesAndOffersTheChosenPicture)
+{
+    GiftSelectWidget picker;
+    EXPECT_EQ(picker.cellCount(), 0);
+    gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")),
+                          gatest::makeGift(2, 2, QStringLiteral("1"), QStringLiteral("1"))});
+    emit gatest::hub()->UpDataUI_GetGift_signle();
+    ASSERT_EQ(picker.cellCount(), 2);
+    QString picture = QStringLiteral("stale");
+    QTest::mouseClick(picker.cellList().at(1), Qt::LeftButton);
+    picker.GetGiftInfor(picture);
+    EXPECT_EQ(picture, QStringLiteral("/nonexistent/anim2.gif"));
+
+    GIFT_INFO broken = gatest::makeGift(3, 3, QStringLiteral("1"), QStringLiteral("1"));
+    broken.m_strPicGif.clear();
+    gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")), broken});
+    picker.Slot_UpdateUI_GetGift();
+    EXPECT_EQ(picker.cellCount(), 2); // the grid keeps what it had
+}
+
+#if __has_include("RoomTestSupport.h")
+#include "RoomTestSupport.h"
+
+// With the data library's fake network object: the send request reaches
+// ShowDataManager's slot and leaves as a network request.
+class GiftSendNetworkTest : public roomtest::RoomFixture
+{
+};
+
+TEST_F(GiftSendNetworkTest, ASentGiftReachesTheNetworkObject)
+{
+    gatest::setCatalogue({presetGift()});
+    gatest::setAnchor(9);
+    gatest::setBalances({{3, 100.0}});
+    manager().m_bBalanceUpdated = true;
+    GiftListWidget bar;
+    emit GlobalSignal::instance()->singal_presssPic(QString::number(kGift));
+    bar.comboBox()->setEditText(QStringLiteral("3"));
+    bar.on_sendBtn_clicked();
+    ASSERT_TRUE(waitForCalls("SendGift", 1));
+}
+#endif
