@@ -1,0 +1,392 @@
+// The lobby window's parts: recent rooms, channel search, the report dialog,
+// the category bar and the channel pill.
+
+#include "LobbyTestSupport.h"
+
+#include "ChannelInfoWidget.h"
+#include "HttpReqAndRes.h"
+#include "LumoListWidget.h"
+#include "LumoPushButtonEx.h"
+#include "PromptWidget.h"
+#include "RecentWidget.h"
+#include "ReportWidget.h"
+#include "SearchWidget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrlQuery>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+
+namespace {
+
+CHANNEL_INFO record(quint64 id, const char* name, bool live, const QString& picture = QString())
+{
+    CHANNEL_INFO info;
+    info.m_nChannelID = id;
+    info.m_strChannelName = QString::fromUtf8(name);
+    info.m_bChannelFlag1 = live;
+    info.m_strPicPath = picture;
+    return info;
+}
+
+class HallPartsTest : public LobbyFixture
+{
+protected:
+    void setVisits(const QList<CHANNEL_INFO>& records)
+    {
+        {
+            QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+            manager().m_recordChannelList = records;
+        }
+        emit DataIntActGlobalSignal::instance()->UpDataUI_GetVisitRecord_signle();
+    }
+    QStringList rowTexts(int row)
+    {
+        QStringList texts;
+        QWidget* item = hall().RecentPopup()->GetListWidget()->GetItemWidget(row);
+        for (QLabel* label : item->findChildren<QLabel*>())
+            if (!label->isHidden() && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    }
+    void setClasses(const QList<PROGRAM_CLASS_INFO>& list)
+    {
+        {
+            QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+            manager().m_programClassList = list;
+        }
+        emit DataIntActGlobalSignal::instance()->UpdateHallSubCla_signle();
+    }
+    PROGRAM_CLASS_INFO category(const QString& name, int subs)
+    {
+        PROGRAM_CLASS_INFO info;
+        info.m_strName = name;
+        info.m_strUrl = QStringLiteral("http://%1/cat/%2").arg(m_host, name);
+        info.m_bSelected = subs > 0;
+        for (int i = 1; i <= subs; ++i) {
+            PROGRAM_CLASS_INFO sub;
+            sub.m_strName = QStringLiteral("%1-s%2").arg(name).arg(i);
+            sub.m_strUrl = QStringLiteral("http://%1/cat/%2/s%3").arg(m_host, name).arg(i);
+            info.m_listSubClass << sub;
+        }
+        return info;
+    }
+    QString requestedPath()
+    {
+        return child<QWebView>("m_hallWebView")->page()->mainFrame()->requestedUrl().path();
+    }
+    int remembered(int entry)
+    {
+        QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+        return manager().m_programClassList.at(entry).m_nClassValue;
+    }
+    QLabel* subLabel(int k) { return child<QLabel>(QStringLiteral("m_first_LabelTip_%1").arg(k).toLatin1().constData()); }
+    void grantRight(int level, int code)
+    {
+        QMutexLocker locker(&manager().m_authorityMutex);
+        manager().m_authorityMap[0][level] = QList<int>{code};
+    }
+};
+
+TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
+{
+    setVisits({record(11, "alpha", true), record(12, "beta", false, QStringLiteral("/no/such.png")),
+               record(13, "gamma", false)});
+    LumoListWidget* list = hall().RecentPopup()->GetListWidget();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("alpha")));
+    EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("正在播放")));
+    EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("ID:11")));
+    EXPECT_FALSE(rowTexts(1).contains(QStringLiteral("正在播放")));
+    EXPECT_EQ(list->GetItemData(2, -1), 13);
+
+    // Fewer records: the first rows show them in order, the rest go.
+    setVisits({record(13, "gamma", true)});
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("gamma")));
+    EXPECT_EQ(list->GetItemData(0, -1), 13);
+    setVisits({});
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(HallPartsTest, RecentRowClickWithoutRoomEntersAndHides)
+{
+    setVisits({record(21, "one", true), record(22, "two", true)});
+    RecentWidget* popup = hall().RecentPopup();
+    popup->show();
+    journal().clearCalls();
+
+    emit popup->GetListWidget()->ItemData(1);
+
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(blackListChannels(), std::vector<quint64>{22});
+    EXPECT_EQ(hall().CurrentPage(), 0);
+}
+
+TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndStaysOpen)
+{
+    setVisits({record(31, "next", true)});
+    enterRoom(500);
+    RecentWidget* popup = hall().RecentPopup();
+    popup->show();
+    journal().clearCalls();
+
+    emit popup->GetListWidget()->ItemData(0);
+
+    EXPECT_EQ(callsOf("ExitChannel").size(), 1u);
+    EXPECT_EQ(blackListChannels(), std::vector<quint64>{31});
+    EXPECT_EQ(manager().currentChannelId(), 31u);
+    EXPECT_EQ(manager().m_nPendingChannelId, 0);
+    EXPECT_EQ(hall().CurrentPage(), 3);
+    EXPECT_TRUE(popup->isVisible());
+}
+
+TEST_F(HallPartsTest, RecentButtonAsksForTheHistoryAndToggles)
+{
+    hall().show();
+    QWidget* button = child("m_recentBtn");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(hall().RecentPopup()->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(hall().RecentPopup()->isVisible());
+    ASSERT_TRUE(waitForRequest("/Channelpc/history", 2));
+    const QByteArray body = m_server.requests("/Channelpc/history").at(0).body;
+    EXPECT_TRUE(body.contains("userid=1001&")) << body.constData();
+    EXPECT_TRUE(body.contains("rows=10&")) << body.constData();
+    EXPECT_TRUE(body.contains("action=1")) << body.constData();
+}
+
+TEST_F(HallPartsTest, SearchLoadsOnePageWithTheWholeTextAsOneValue)
+{
+    hall().show();
+    SearchWidget* box = hall().SearchBox();
+    SeachLineEdit* edit = box->LineEdit();
+    EXPECT_TRUE(edit->IsDefaultTextShown());
+    EXPECT_EQ(edit->text(), QStringLiteral("请输入频道名称或频道ID"));
+    QApplication::setActiveWindow(&hall());
+    edit->setFocus();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return edit->hasFocus(); }, 5000));
+    EXPECT_FALSE(edit->IsDefaultTextShown());
+    EXPECT_TRUE(edit->text().isEmpty());
+    QTest::keyClicks(edit, QStringLiteral("a&b #c%"));
+
+    QSignalSpy searches(box, SIGNAL(SearchSignal(QString)));
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(searches.count(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(searches.count(), 1);
+
+    ASSERT_TRUE(waitForRequest("/Indexroom/seekchannel"));
+    const QUrlQuery query(pageUrl("/Indexroom/seekchannel"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("keyes"), QUrl::FullyDecoded), QStringLiteral("a&b #c%"));
+}
+
+TEST_F(HallPartsTest, SearchHintComesBackOnlyWhenTheEditIsLeftEmpty)
+{
+    SeachLineEdit* edit = hall().SearchBox()->LineEdit();
+    QFocusEvent in(QEvent::FocusIn);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &in);
+    EXPECT_TRUE(edit->text().isEmpty());
+    QApplication::sendEvent(edit, &out);
+    EXPECT_TRUE(edit->IsDefaultTextShown());
+    QApplication::sendEvent(edit, &in);
+    edit->setText(QStringLiteral("kept"));
+    QApplication::sendEvent(edit, &out);
+    EXPECT_FALSE(edit->IsDefaultTextShown());
+    EXPECT_EQ(edit->text(), QStringLiteral("kept"));
+}
+
+TEST_F(HallPartsTest, SearchResultAddressFromTheDataLayerIsLoaded)
+{
+    {
+        QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+        manager().m_strSearchUrl = QStringLiteral("http://%1/found?x=1").arg(m_host);
+    }
+    emit DataIntActGlobalSignal::instance()->UpdateSearchChnInfo_signle();
+    ASSERT_TRUE(waitForRequest("/found"));
+}
+
+TEST_F(HallPartsTest, ReportNeedsTheRightAndSendsWhatTheDialogHolds)
+{
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curChannelInfo.m_strChannelName = QStringLiteral("room name");
+        manager().m_curUserInfo.m_nLumonum = 77001;
+        manager().m_curUserInfo.m_nVestLevel = 2;
+    }
+    enterRoom(500);
+    const auto dialogs = [] {
+        int count = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<ReportWidget*>(top) && top->isVisible())
+                ++count;
+        return count;
+    };
+    hall().ReportClick();
+    EXPECT_EQ(dialogs(), 0);
+
+    grantRight(2, 10008);
+    hall().ReportClick();
+    hall().ReportClick();
+    ASSERT_EQ(dialogs(), 2);
+    ReportWidget* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* report = qobject_cast<ReportWidget*>(top); report && report->isVisible())
+            dialog = report;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("channelNameLineEdit"))->text(), QStringLiteral("room name"));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    ASSERT_EQ(types->count(), 7);
+    types->setCurrentIndex(6);
+    EXPECT_EQ(types->currentText(), QStringLiteral("其他违规"));
+    dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral(" bad & loud "));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_okBtn")), Qt::LeftButton);
+
+    ASSERT_EQ(hub().count("ReportInfo_signle"), 1);
+    const QVariantList args = hub().args("ReportInfo_signle");
+    EXPECT_EQ(args.value(0).toLongLong(), 500);
+    EXPECT_EQ(args.value(1).toLongLong(), 77001);
+    EXPECT_EQ(args.value(2).toInt(), 17);
+    EXPECT_EQ(args.value(3).toString(), QStringLiteral(" bad & loud "));
+    EXPECT_EQ(args.value(4).toInt(), 1);
+    EXPECT_EQ(dialogs(), 1);
+    ASSERT_TRUE(waitForRequest("/ChannelReport/report"));
+    EXPECT_TRUE(m_server.requests("/ChannelReport/report").at(0).body.contains("type=17&"));
+}
+
+TEST_F(HallPartsTest, ReportResultShowsInThePromptOnlyWhenItIsFree)
+{
+    emit DataIntActGlobalSignal::instance()->UpdateReportInfo_signle(QStringLiteral("first"));
+    ASSERT_TRUE(hall().Prompt()->isVisible());
+    emit DataIntActGlobalSignal::instance()->UpdateReportInfo_signle(QStringLiteral("second"));
+    QStringList texts;
+    for (QLabel* label : hall().Prompt()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("first")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("举报结果")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("second")));
+}
+
+TEST_F(HallPartsTest, CategoryListFillsAtMostFiveButtons)
+{
+    QList<PROGRAM_CLASS_INFO> list;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
+        list << category(QLatin1String(name), 0);
+    setClasses(list);
+    const char* const buttons[] = {"m_firstClassBtn", "m_secondClassBtn", "m_thirdClassBtn", "m_fourClassBtn",
+                                   "m_fiveClassBtn"};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = child<LumoPushButtonEx>(buttons[i]);
+        EXPECT_FALSE(button->isHidden());
+        EXPECT_EQ(button->GetText(), list[i].m_strName);
+    }
+}
+
+TEST_F(HallPartsTest, SubCategoriesAreRememberedPerCategory)
+{
+    setClasses({category(QStringLiteral("A"), 9), category(QStringLiteral("B"), 0),
+                category(QStringLiteral("C"), 2)});
+    QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
+    EXPECT_FALSE(child("m_subClassWidget")->isHidden());
+    EXPECT_EQ(subLabel(1)->text(), QStringLiteral("全部"));
+    EXPECT_EQ(subLabel(8)->text(), QStringLiteral("A-s7")); // the last two are unreachable
+    ASSERT_TRUE(waitForRequest("/cat/A"));
+
+    hall().FourSubClassClick(); // the third sub-category
+    EXPECT_EQ(remembered(0), 3);
+    ASSERT_TRUE(waitForRequest("/cat/A/s3"));
+
+    QTest::mouseClick(child("m_secondClassBtn"), Qt::LeftButton);
+    EXPECT_TRUE(child("m_subClassWidget")->isHidden());
+    ASSERT_TRUE(waitForRequest("/cat/B"));
+
+    // Back to A: its remembered page, highlighted label 4.
+    QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
+    EXPECT_EQ(requestedPath(), QStringLiteral("/cat/A/s3"));
+    EXPECT_EQ(subLabel(4)->palette().color(QPalette::WindowText), QColor(246, 86, 60));
+
+    // "All" in C resets the categories before it as well.
+    QTest::mouseClick(child("m_thirdClassBtn"), Qt::LeftButton);
+    hall().SecondSubClassClick();
+    EXPECT_EQ(remembered(2), 1);
+    hall().FirstSubClassClick();
+    EXPECT_EQ(remembered(0), 0);
+    EXPECT_EQ(remembered(2), 0);
+
+    // Refresh reloads the shown category's page; on the hot button the start page.
+    QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
+    hall().FourSubClassClick();
+    hall().SearchChannel(QStringLiteral("x"));
+    hall().RefreshPage();
+    EXPECT_EQ(requestedPath(), QStringLiteral("/cat/A/s3"));
+    hall().HotRecomm();
+    hall().SearchChannel(QStringLiteral("x"));
+    hall().RefreshPage();
+    EXPECT_EQ(requestedPath(), QStringLiteral("/index/roomlist"));
+}
+
+TEST_F(HallPartsTest, MemberCategoryWithoutSubCategoriesNamesTheUser)
+{
+    setClasses({category(QStringLiteral("A"), 0), category(QStringLiteral("B"), 0), category(QStringLiteral("C"), 0),
+                category(QStringLiteral("D"), 0), category(QStringLiteral("E"), 1)});
+    QTest::mouseClick(child("m_fourClassBtn"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRequest("/cat/D"));
+    EXPECT_EQ(m_server.requests("/cat/D").at(0).target, QByteArray("/cat/D?userid=1001"));
+    QTest::mouseClick(child("m_fiveClassBtn"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRequest("/cat/E"));
+    EXPECT_EQ(m_server.requests("/cat/E").at(0).target, QByteArray("/cat/E"));
+}
+
+TEST_F(HallPartsTest, PillFollowsTheRoomAndItsNotices)
+{
+    enterRoom(500);
+    ChannelInfoWidget* pill = hall().ChannelPill();
+    const auto label = [pill](const char* name) {
+        return pill->findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    EXPECT_EQ(label("m_chnIDLabel"), QStringLiteral("ID：500"));
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curChannelInfo.m_strChannelName = QStringLiteral("Room");
+    }
+    manager().m_nOnlineUserCount = 0;
+    emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo_signle(501); // another room
+    EXPECT_TRUE(pill->FullName().isEmpty());
+    emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo_signle(500);
+    EXPECT_EQ(pill->FullName(), QStringLiteral("Room"));
+    EXPECT_EQ(label("m_chnInfoLabel"), QStringLiteral(" Room "));
+    emit DataIntActGlobalSignal::instance()->UpDataUI_OnlineUserCount_signale();
+    EXPECT_EQ(label("m_perNumLabel"), QStringLiteral("0"));
+
+    // A long name in the room look: elided, pill 470 wide; marquee scrolls.
+    pill->SetChannelName(QString(80, QLatin1Char('W')));
+    EXPECT_EQ(pill->width(), 470);
+    EXPECT_TRUE(pill->IsNameElided());
+    EXPECT_TRUE(pill->GetTicker()->isScrolling());
+
+    hall().UpdateCloseChannelUI();
+    EXPECT_TRUE(pill->FullName().isEmpty());
+    EXPECT_EQ(label("m_chnIDLabel"), QStringLiteral("ID：0"));
+    EXPECT_TRUE(pill->isHidden());
+}
+
+TEST_F(HallPartsTest, MaximisingTwiceRestoresTheGeometry)
+{
+    hall().setGeometry(50, 60, 1200, 730);
+    const QRect before = hall().geometry();
+    hall().MaxWindow();
+    EXPECT_TRUE(hall().IsMaxed());
+    hall().MaxWindow();
+    EXPECT_FALSE(hall().IsMaxed());
+    EXPECT_EQ(hall().geometry(), before);
+}
+
+} // namespace
