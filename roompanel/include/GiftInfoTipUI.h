@@ -1,0 +1,49 @@
+#pragma once
+
+// The small card a gift cell shows beside the pointer: the gift's
+// animation, its name and prices, a remark and the line that tells how many
+// pieces sent at once trigger its effect. Each gift cell owns one, made
+// without parent, fills it with its gift, shows it 10 pixels right of and
+// below the pointer on entry and hides it on exit.
+
+#include "RoomPanelExport.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QMovie;
+
+namespace Ui {
+class GiftInfoTipUI;
+}
+
+class ROOMPANEL_EXPORT GiftInfoTipUI : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GiftInfoTipUI(QWidget* parent = nullptr);
+    ~GiftInfoTipUI() override;
+
+    // Shows the animation in the file (its first picture at once).
+    void SetGiftMovie(QString path);
+    // The name, and "(<price1>L币/<price2>L劵)".
+    void SetGiftNameAndPrice(QString name, QString price1, QString price2);
+    void SetGiftMark(QString mark);
+    void SetGiftNum(QString number);
+    void SetEffectLevel(QString level);
+    QString GetGiftNum() const;
+    QString GetEffectLevel() const;
+
+    Ui::GiftInfoTipUI* form() const { return ui.get(); }
+    QMovie* movie() const { return m_pMovie.get(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::GiftInfoTipUI> ui;
+    std::unique_ptr<QMovie> m_pMovie;
+};

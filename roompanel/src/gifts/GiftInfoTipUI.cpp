@@ -1,0 +1,83 @@
+#include "GiftInfoTipUI.h"
+
+#include "ui_GiftInfoTipUI.h"
+
+#include <QFile>
+#include <QMovie>
+#include <QPainter>
+#include <QPixmap>
+
+GiftInfoTipUI::GiftInfoTipUI(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::GiftInfoTipUI>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // The panel's style sheet gives the labels their fonts and colours.
+    QFile sheet(QStringLiteral(":/GiftWeb/skin/ShowPanelWidget.qss"));
+    if (sheet.open(QIODevice::ReadOnly)) {
+        setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        sheet.close();
+    }
+    // Texts from the gift catalogue are shown as they are, never as markup.
+    for (QLabel* label : {ui->m_GiftName, ui->m_GiftPrice, ui->m_GiftMark, ui->GiftNum, ui->label_3}) {
+        label->setTextFormat(Qt::PlainText);
+    }
+}
+
+GiftInfoTipUI::~GiftInfoTipUI()
+{
+    ui->giftImg->setMovie(nullptr);
+}
+
+void GiftInfoTipUI::SetGiftMovie(QString path)
+{
+    auto movie = std::make_unique<QMovie>(path);
+    ui->giftImg->setPixmap(QPixmap(path));
+    movie->setScaledSize(QSize(ui->giftImg->width(), ui->giftImg->height()));
+    ui->giftImg->setMovie(movie.get());
+    movie->start();
+    // The label no longer refers to the previous animation.
+    m_pMovie = std::move(movie);
+}
+
+void GiftInfoTipUI::SetGiftNameAndPrice(QString name, QString price1, QString price2)
+{
+    ui->m_GiftName->setText(name);
+    ui->m_GiftPrice->setText(QStringLiteral("(%1L币/%2L劵)").arg(price1, price2));
+}
+
+void GiftInfoTipUI::SetGiftMark(QString mark)
+{
+    ui->m_GiftMark->setText(mark);
+}
+
+void GiftInfoTipUI::SetGiftNum(QString number)
+{
+    ui->GiftNum->setText(number);
+}
+
+void GiftInfoTipUI::SetEffectLevel(QString level)
+{
+    ui->label_3->setText(level);
+}
+
+QString GiftInfoTipUI::GetGiftNum() const
+{
+    return ui->GiftNum->text();
+}
+
+QString GiftInfoTipUI::GetEffectLevel() const
+{
+    return ui->label_3->text();
+}
+
+void GiftInfoTipUI::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QBrush(Qt::white, Qt::SolidPattern));
+    painter.setPen(QPen(QBrush(QColor(202, 202, 202)), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawRect(rect());
+    painter.setPen(QPen(QBrush(QColor(220, 220, 220)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawLine(88, 10, 88, 77);
+}

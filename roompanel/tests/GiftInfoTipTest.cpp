@@ -1,0 +1,109 @@
+// The gift hover card: its texts, its one animation at a time and its look.
+
+#include "GiftInfoTipUI.h"
+
+#include "ui_GiftInfoTipUI.h"
+
+#include <QImage>
+#include <QMovie>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/TempDir.h"
+
+namespace {
+
+class GiftInfoTipTest : public ::testing::Test
+{
+protected:
+    GiftInfoTipTest()
+        : m_cwd(m_dir.path())
+    {
+    }
+
+    static QString writePicture(const QString& name)
+    {
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        image.save(name, "PNG");
+        return name;
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::ScopedCurrentDir m_cwd;
+    GiftInfoTipUI tip;
+};
+
+TEST_F(GiftInfoTipTest, StartsHiddenAsAFramelessToolWindowWithThePanelsStyle)
+{
+    EXPECT_TRUE(tip.isHidden());
+    EXPECT_TRUE(tip.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(tip.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(tip.styleSheet().contains(QStringLiteral("#m_GiftName")));
+    EXPECT_EQ(tip.maximumSize(), QSize(281, 87));
+    EXPECT_EQ(tip.minimumHeight(), 87);
+}
+
+TEST_F(GiftInfoTipTest, TextsAreShownAsGiven)
+{
+    tip.SetGiftNameAndPrice(QStringLiteral("玫瑰"), QStringLiteral("10"), QStringLiteral("20"));
+    tip.SetGiftMark(QStringLiteral("<b>送给你</b>"));
+    tip.SetGiftNum(QStringLiteral("66"));
+    tip.SetEffectLevel(QStringLiteral("3级"));
+    EXPECT_EQ(tip.form()->m_GiftName->text(), QStringLiteral("玫瑰"));
+    EXPECT_EQ(tip.form()->m_GiftPrice->text(), QStringLiteral("(10L币/20L劵)"));
+    EXPECT_EQ(tip.form()->m_GiftMark->text(), QStringLiteral("<b>送给你</b>"));
+    EXPECT_EQ(tip.form()->m_GiftMark->textFormat(), Qt::PlainText);
+    EXPECT_EQ(tip.GetGiftNum(), QStringLiteral("66"));
+    EXPECT_EQ(tip.GetEffectLevel(), QStringLiteral("3级"));
+}
+
+TEST_F(GiftInfoTipTest, EmptyCountAndLevelLeaveOnlyTheFixedTexts)
+{
+    tip.SetGiftNum(QString());
+    tip.SetEffectLevel(QString());
+    QStringList line;
+    for (QLabel* label : {tip.form()->label_4, tip.form()->GiftNum, tip.form()->label_2,
+                          tip.form()->label_3, tip.form()->label}) {
+        line << label->text();
+    }
+    EXPECT_EQ(line.join(QString()), QStringLiteral("一次赠送个即可触发流光"));
+}
+
+TEST_F(GiftInfoTipTest, MissingAnimationLeavesThePictureEmpty)
+{
+    tip.SetGiftMovie(QStringLiteral("skin/gift/not-there.gif"));
+    ASSERT_NE(tip.movie(), nullptr);
+    EXPECT_FALSE(tip.movie()->isValid());
+    EXPECT_EQ(tip.form()->giftImg->movie(), tip.movie());
+}
+
+TEST_F(GiftInfoTipTest, EachNewAnimationReplacesAndFreesThePreviousOne)
+{
+    const QString first = writePicture(QStringLiteral("first.png"));
+    const QString second = writePicture(QStringLiteral("second.png"));
+    tip.SetGiftMovie(first);
+    QPointer<QMovie> previous = tip.movie();
+    ASSERT_TRUE(previous);
+    EXPECT_TRUE(previous->isValid());
+    EXPECT_EQ(previous->scaledSize(), QSize(62, 62));
+    for (int i = 0; i < 5; ++i) {
+        tip.SetGiftMovie(i % 2 ? first : second);
+        EXPECT_TRUE(previous.isNull());
+        previous = tip.movie();
+    }
+    EXPECT_EQ(tip.form()->giftImg->movie(), tip.movie());
+    EXPECT_EQ(tip.findChildren<QMovie*>().size(), 0); // owned, not parented
+}
+
+TEST_F(GiftInfoTipTest, PaintsAWhiteCardWithAGreyFrameAndDivider)
+{
+    tip.resize(281, 87);
+    const QImage image = tip.grab().toImage();
+    EXPECT_EQ(image.pixelColor(40, 5), QColor(Qt::white)) << "inside";
+    EXPECT_EQ(image.pixelColor(0, 40), QColor(202, 202, 202)) << "frame";
+    EXPECT_EQ(image.pixelColor(88, 40), QColor(220, 220, 220)) << "divider";
+}
+
+} // namespace
