@@ -36,31 +36,36 @@ void PushToTalkFilter::setMouseButton(Qt::MouseButton button)
 
 bool PushToTalkFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    // Every key and mouse event of the window system reaches a window first,
-    // once; the copies passed on to widgets and their parents are not
-    // counted again.
-    if (!watched->isWindowType()) {
-        return false;
-    }
+    // The filter sees every event of the application, also those sent to
+    // objects being built or destroyed: the receiver is looked at only for
+    // the key and mouse events it handles. Every such event of the window
+    // system reaches a window first, once; the copies passed on to widgets
+    // and their parents are not counted again.
+    bool pressed = false;
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (m_key != 0 && key->key() == m_key && !(key->modifiers() & Qt::AltModifier)) {
-            report(event->type() == QEvent::KeyPress);
+        if (m_key == 0 || key->key() != m_key || (key->modifiers() & Qt::AltModifier)) {
+            return false;
         }
+        pressed = event->type() == QEvent::KeyPress;
         break;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (m_button != Qt::NoButton && mouse->button() == m_button) {
-            report(event->type() == QEvent::MouseButtonPress);
+        if (m_button == Qt::NoButton || mouse->button() != m_button) {
+            return false;
         }
+        pressed = event->type() == QEvent::MouseButtonPress;
         break;
     }
     default:
-        break;
+        return false;
+    }
+    if (watched->isWindowType()) {
+        report(pressed);
     }
     return false;
 }
