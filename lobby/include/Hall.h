@@ -162,7 +162,7 @@ private:
     void MainClassClick(int index);
     void SubClassClick(int label);
     LumoPushButtonEx* MainClassButton(int index) const; // 1 to 5
-    LumoLabelTip* SubClassLabel(int label) const;        // 1 to 8
+    LumoLabelTip* SubClassLabel(int label) const;       // 1 to 8
     void ShareTo(const QString& mode);
     void HideRecentIfOutside(const QPoint& globalPos);
     int OwnManageLevel() const;

@@ -19,8 +19,7 @@ constexpr int kLobbyNameWidth = 170;
 constexpr int kTickMs = 80;
 } // namespace
 
-Ticker::Ticker(QWidget* parent)
-    : QWidget(parent)
+Ticker::Ticker(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Ticker"));
 }
@@ -91,9 +90,9 @@ ChannelInfoWidget::ChannelInfoWidget(QWidget* parent, Qt::WindowFlags flags)
 {
     setObjectName(QStringLiteral("ChannelInfoWidgetClass"));
     resize(681, 49);
-    setStyleSheet(QStringLiteral(
-        "QLabel#m_chnIDLabel{font:75 12px \"微软雅黑\";color:rgb(104,108,116);}"
-        "QLabel#m_perNumLabel{font:75 12px \"微软雅黑\";color:rgb(104,108,74);}"));
+    setStyleSheet(
+        QStringLiteral("QLabel#m_chnIDLabel{font:75 12px \"微软雅黑\";color:rgb(104,108,116);}"
+                       "QLabel#m_perNumLabel{font:75 12px \"微软雅黑\";color:rgb(104,108,74);}"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* inner = new QHBoxLayout();
@@ -168,7 +167,8 @@ void ChannelInfoWidget::SetChannelName(QString name)
 {
     m_strChannelName = name;
     const QFontMetrics tickerMetrics = m_ticker->fontMetrics();
-    const QString elided = tickerMetrics.elidedText(name, Qt::ElideRight, kTickerWidth, Qt::TextShowMnemonic);
+    const QString elided =
+        tickerMetrics.elidedText(name, Qt::ElideRight, kTickerWidth, Qt::TextShowMnemonic);
     if (elided != name) {
         m_ticker->setFixedWidth(kTickerWidth);
         m_bNameElided = true;
@@ -182,7 +182,8 @@ void ChannelInfoWidget::SetChannelName(QString name)
 
 void ChannelInfoWidget::ApplyRoomWidths()
 {
-    const QString elided = m_chnInfoLabel->fontMetrics().elidedText(m_strChannelName, Qt::ElideRight, kRoomNameWidth);
+    const QString elided =
+        m_chnInfoLabel->fontMetrics().elidedText(m_strChannelName, Qt::ElideRight, kRoomNameWidth);
     const QString text = QStringLiteral(" %1 ").arg(elided);
     if (elided != m_strChannelName) {
         setFixedWidth(470);
@@ -195,7 +196,8 @@ void ChannelInfoWidget::ApplyRoomWidths()
 
 void ChannelInfoWidget::ApplyLobbyWidths()
 {
-    const QString elided = m_chnInfoLabel->fontMetrics().elidedText(m_strChannelName, Qt::ElideRight, kLobbyNameWidth);
+    const QString elided =
+        m_chnInfoLabel->fontMetrics().elidedText(m_strChannelName, Qt::ElideRight, kLobbyNameWidth);
     m_chnInfoLabel->setText(QStringLiteral(" %1").arg(elided));
     if (elided != m_strChannelName)
         setFixedWidth(220);
@@ -269,7 +271,8 @@ void ChannelInfoWidget::ResetChnInfo()
 
 void ChannelInfoWidget::UpdateChannelID()
 {
-    m_chnIDLabel->setText(QStringLiteral("ID：%1").arg(ShowDataManager::instance()->currentChannelId()));
+    m_chnIDLabel->setText(
+        QStringLiteral("ID：%1").arg(ShowDataManager::instance()->currentChannelId()));
     emit UpdateChannelInfoPos();
 }
 
@@ -286,7 +289,8 @@ void ChannelInfoWidget::UpdateChannelInfo(int nChannelID)
 
 void ChannelInfoWidget::UpdateOnlineUserCount()
 {
-    m_perNumLabel->setText(QString::number(quint64(ShowDataManager::instance()->m_nOnlineUserCount)));
+    m_perNumLabel->setText(
+        QString::number(quint64(ShowDataManager::instance()->m_nOnlineUserCount)));
     emit UpdateChannelInfoPos();
 }
 

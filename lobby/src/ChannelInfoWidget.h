@@ -53,7 +53,8 @@ class ChannelInfoWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit ChannelInfoWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    explicit ChannelInfoWidget(QWidget* parent = nullptr,
+                               Qt::WindowFlags flags = Qt::WindowFlags());
     ~ChannelInfoWidget() override;
 
     void SetChannelName(QString name);

@@ -25,8 +25,7 @@
 #include <QStackedWidget>
 
 Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
-    : DropShadowWidget(parent)
-    , ui(std::make_unique<HallForm>())
+    : DropShadowWidget(parent), ui(std::make_unique<HallForm>())
 {
     // The window is always frameless; the flags the host passes are not used.
     Q_UNUSED(flags);
@@ -67,7 +66,8 @@ Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
     InitConnectSlots();
     SetBroMovState(true);
     SetBackgrouncClr(QColor(241, 245, 246, 255));
-    connect(ui->m_hallWebView->page(), SIGNAL(linkClicked(const QUrl&)), this, SLOT(linkClicked(const QUrl&)));
+    connect(ui->m_hallWebView->page(), SIGNAL(linkClicked(const QUrl&)), this,
+            SLOT(linkClicked(const QUrl&)));
     SetStyleSheet(QStringLiteral(":/qss/hallqss"));
 
     g_pDataGloSignal->GetClassifyInfo();
@@ -108,9 +108,11 @@ void Hall::InitDataNoticeSignles()
     connect(hub, SIGNAL(ForbidEnterChannel_signal()), this, SLOT(ForbidEnterChannel()));
     connect(hub, SIGNAL(BeTickoutChannel_signal()), this, SLOT(BeTickoutChannel()));
     connect(hub, SIGNAL(UpDataUI_ExitChannel_signle()), this, SLOT(UpdateCloseChannelUI()));
-    connect(hub, SIGNAL(UpdateReportInfo_signle(QString)), this, SLOT(ReportChannelResult(QString)));
+    connect(hub, SIGNAL(UpdateReportInfo_signle(QString)), this,
+            SLOT(ReportChannelResult(QString)));
     connect(this, SIGNAL(PlayWndMove()), hub, SIGNAL(MicPlayViewMove()));
-    connect(ui->m_showPage, SIGNAL(ReturnHallAddExitChannel()), this, SLOT(ReturnHallAddExitChannel()));
+    connect(ui->m_showPage, SIGNAL(ReturnHallAddExitChannel()), this,
+            SLOT(ReturnHallAddExitChannel()));
 }
 
 void Hall::InitConnectSlots()
@@ -197,7 +199,8 @@ void Hall::LoadPage(const QUrl& url)
         return;
     }
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     ui->m_hallWebView->load(request, QNetworkAccessManager::PostOperation, body);
 }
 

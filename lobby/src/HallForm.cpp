@@ -16,16 +16,22 @@
 namespace {
 
 const char* const kSliderSheet =
-    "QSlider::groove:vertical{border:0px solid #bbb;background:transparent;width:20px;border-radius:0px;}\n"
-    "QSlider::sub-page:vertical{background:#e1ecf0;border:0px solid #777;width:12px;margin-left:7px;margin-right:7px;border-radius:0px;}\n"
-    "QSlider::add-page:vertical{background:#73cefd;border:0px solid #777;height:12px;margin-left:7px;margin-right:7px;border-radius:0px;}\n"
-    "QSlider::handle:vertical{background:#ffffff;border:1px solid #777;height:12px;margin-left:3px;margin-right:3px;border-radius:4px;}\n"
-    "QSlider::handle:vertical:hover{background:#ffffff;border:1px solid #40c625;border-radius:4px;}\n"
+    "QSlider::groove:vertical{border:0px solid "
+    "#bbb;background:transparent;width:20px;border-radius:0px;}\n"
+    "QSlider::sub-page:vertical{background:#e1ecf0;border:0px solid "
+    "#777;width:12px;margin-left:7px;margin-right:7px;border-radius:0px;}\n"
+    "QSlider::add-page:vertical{background:#73cefd;border:0px solid "
+    "#777;height:12px;margin-left:7px;margin-right:7px;border-radius:0px;}\n"
+    "QSlider::handle:vertical{background:#ffffff;border:1px solid "
+    "#777;height:12px;margin-left:3px;margin-right:3px;border-radius:4px;}\n"
+    "QSlider::handle:vertical:hover{background:#ffffff;border:1px solid "
+    "#40c625;border-radius:4px;}\n"
     "QSlider::sub-page:vertical:disabled{background:#bbb;border-color:#999;}\n"
     "QSlider::add-page:vertical:disabled{background:#eee;border-color:#999;}\n"
     "QSlider::handle:vertical:disabled{background:#eee;border:1px solid #aaa;border-radius:4px;}";
 
-template <typename Layout> Layout* layout(const char* name, int spacing, QMargins margins = {-1, -1, -1, -1})
+template <typename Layout>
+Layout* layout(const char* name, int spacing, QMargins margins = {-1, -1, -1, -1})
 {
     auto* result = new Layout();
     result->setObjectName(QLatin1String(name));
@@ -143,9 +149,12 @@ void HallForm::setupUi(QWidget* window)
         const char* name;
         const char* text;
     } classButtons[] = {
-        {&m_hotBtn, "m_hotBtn", "热门推荐"},         {&m_firstClassBtn, "m_firstClassBtn", "娱乐表演"},
-        {&m_secondClassBtn, "m_secondClassBtn", "动听电台"}, {&m_thirdClassBtn, "m_thirdClassBtn", "官方活动"},
-        {&m_fourClassBtn, "m_fourClassBtn", "Lumo会员"},   {&m_fiveClassBtn, "m_fiveClassBtn", "我的Lumo"},
+        {&m_hotBtn, "m_hotBtn", "热门推荐"},
+        {&m_firstClassBtn, "m_firstClassBtn", "娱乐表演"},
+        {&m_secondClassBtn, "m_secondClassBtn", "动听电台"},
+        {&m_thirdClassBtn, "m_thirdClassBtn", "官方活动"},
+        {&m_fourClassBtn, "m_fourClassBtn", "Lumo会员"},
+        {&m_fiveClassBtn, "m_fiveClassBtn", "我的Lumo"},
     };
     for (const auto& entry : classButtons) {
         *entry.button = named(new LumoPushButtonEx(m_classWidget), entry.name);
@@ -184,7 +193,8 @@ void HallForm::setupUi(QWidget* window)
     auto* horizontalLayout_21 = layout<QHBoxLayout>("horizontalLayout_21", 10);
     horizontalLayout_23->addLayout(horizontalLayout_21);
     horizontalLayout_21->addItem(expanding());
-    const char* const labelTexts[8] = {"全部", "美女", "好声音", "劲爆", "搞笑", "...", "...", "..."};
+    const char* const labelTexts[8] = {"全部", "美女", "好声音", "劲爆",
+                                       "搞笑", "...",  "...",    "..."};
     for (int i = 0; i < 8; ++i) {
         m_first_LabelTip[i] = new SubClassLabel(m_entertainWidget);
         m_first_LabelTip[i]->setObjectName(QStringLiteral("m_first_LabelTip_%1").arg(i + 1));

@@ -8,8 +8,7 @@
 #include <QWebFrame>
 #include <QWebPage>
 
-QHallWebView::QHallWebView(QWidget* parent)
-    : QWebView(parent)
+QHallWebView::QHallWebView(QWidget* parent) : QWebView(parent)
 {
     page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
     page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
@@ -22,8 +21,7 @@ void QHallWebView::contextMenuEvent(QContextMenuEvent* event)
     Q_UNUSED(event);
 }
 
-QWaitWidget::QWaitWidget(QWidget* parent)
-    : QWidget(parent)
+QWaitWidget::QWaitWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("QWaitWidget"));
     resize(747, 459);

@@ -5,7 +5,6 @@
 // the lock that guards what web replies write.
 
 #include "Hall.h"
-
 #include "HallForm.h"
 #include "HttpReqAndRes.h"
 #include "LobbyPages.h"
@@ -54,12 +53,18 @@ void remember(int index, const QString& name, int value)
 LumoPushButtonEx* Hall::MainClassButton(int index) const
 {
     switch (index) {
-    case 1: return ui->m_firstClassBtn;
-    case 2: return ui->m_secondClassBtn;
-    case 3: return ui->m_thirdClassBtn;
-    case 4: return ui->m_fourClassBtn;
-    case 5: return ui->m_fiveClassBtn;
-    default: return nullptr;
+    case 1:
+        return ui->m_firstClassBtn;
+    case 2:
+        return ui->m_secondClassBtn;
+    case 3:
+        return ui->m_thirdClassBtn;
+    case 4:
+        return ui->m_fourClassBtn;
+    case 5:
+        return ui->m_fiveClassBtn;
+    default:
+        return nullptr;
     }
 }
 
@@ -193,16 +198,32 @@ void Hall::MainClassClick(int index)
         } else {
             ui->m_subClassWidget->hide();
             const bool withUser = button == ui->m_fourClassBtn || button == ui->m_fiveClassBtn;
-            LoadPage(LobbyPages::categoryPage(entry.m_strUrl, withUser, ShowDataManager::instance()->currentUserId()));
+            LoadPage(LobbyPages::categoryPage(entry.m_strUrl, withUser,
+                                              ShowDataManager::instance()->currentUserId()));
         }
     }
 }
 
-void Hall::FirstClassClick() { MainClassClick(1); }
-void Hall::SecondClassClick() { MainClassClick(2); }
-void Hall::ThirdClassClick() { MainClassClick(3); }
-void Hall::FourClassClick() { MainClassClick(4); }
-void Hall::FiveClassClick() { MainClassClick(5); }
+void Hall::FirstClassClick()
+{
+    MainClassClick(1);
+}
+void Hall::SecondClassClick()
+{
+    MainClassClick(2);
+}
+void Hall::ThirdClassClick()
+{
+    MainClassClick(3);
+}
+void Hall::FourClassClick()
+{
+    MainClassClick(4);
+}
+void Hall::FiveClassClick()
+{
+    MainClassClick(5);
+}
 
 void Hall::SetSubClassInfo(QList<PROGRAM_CLASS_INFO> list)
 {
@@ -257,21 +278,46 @@ void Hall::SubClassClick(int label)
         } else {
             const int sub = label - 1;
             if (sub <= entry.m_listSubClass.size())
-                LoadPage(LobbyPages::categoryPage(entry.m_listSubClass[sub - 1].m_strUrl, false, 0));
+                LoadPage(
+                    LobbyPages::categoryPage(entry.m_listSubClass[sub - 1].m_strUrl, false, 0));
             remember(i, entry.m_strName, sub);
         }
         break;
     }
 }
 
-void Hall::FirstSubClassClick() { SubClassClick(1); }
-void Hall::SecondSubClassClick() { SubClassClick(2); }
-void Hall::ThirdSubClassClick() { SubClassClick(3); }
-void Hall::FourSubClassClick() { SubClassClick(4); }
-void Hall::FiveSubClassClick() { SubClassClick(5); }
-void Hall::SixSubClassClick() { SubClassClick(6); }
-void Hall::SevenSubClassClick() { SubClassClick(7); }
-void Hall::EightSubClassClick() { SubClassClick(8); }
+void Hall::FirstSubClassClick()
+{
+    SubClassClick(1);
+}
+void Hall::SecondSubClassClick()
+{
+    SubClassClick(2);
+}
+void Hall::ThirdSubClassClick()
+{
+    SubClassClick(3);
+}
+void Hall::FourSubClassClick()
+{
+    SubClassClick(4);
+}
+void Hall::FiveSubClassClick()
+{
+    SubClassClick(5);
+}
+void Hall::SixSubClassClick()
+{
+    SubClassClick(6);
+}
+void Hall::SevenSubClassClick()
+{
+    SubClassClick(7);
+}
+void Hall::EightSubClassClick()
+{
+    SubClassClick(8);
+}
 
 void Hall::RefreshPage()
 {

@@ -1,15 +1,15 @@
 // The lobby window: entering and leaving rooms, and the channel actions of
 // the more menu.
 
-#include "Hall.h"
-
 #include "ActiveUserInfoWidget.h"
 #include "CCustomMenu.h"
 #include "ChannelInfoWidget.h"
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
+#include "Hall.h"
 #include "HallForm.h"
 #include "HttpReqAndRes.h"
+#include "ImRequestRecords.h"
 #include "LobbyPages.h"
 #include "LumoPushButtonEx.h"
 #include "PromptWidget.h"
@@ -21,8 +21,6 @@
 #include "Show.h"
 #include "ShowDataManager.h"
 #include "ShowToolBarWidget.h"
-
-#include "ImRequestRecords.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -152,8 +150,8 @@ void Hall::EnterChannel(int nChannelID)
     }
     ui->m_showToolbarwidget1->show();
     DataIntActGlobalSignal::instance()->ChangeChannel(qlonglong(nChannelID));
-    roomData()->m_GUID = quint64(LobbyPages::roomEntryNumber(quint64(ownUserId()),
-                                                         QDateTime::currentDateTimeUtc().toSecsSinceEpoch()));
+    roomData()->m_GUID = quint64(LobbyPages::roomEntryNumber(
+        quint64(ownUserId()), QDateTime::currentDateTimeUtc().toSecsSinceEpoch()));
 }
 
 void Hall::SendMsgOfChalToServer()
@@ -221,9 +219,9 @@ void Hall::CloseRecWidget()
 void Hall::CloseWidget()
 {
     if (ownUserId() == roomData()->currentAnchorInfo().m_Anchor_id && ownUserId() != 0) {
-        const auto answer = QMessageBox::information(nullptr, QStringLiteral("提示:"),
-                                                     QStringLiteral("您正在麦序上，确定要退出频道吗？"),
-                                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        const auto answer = QMessageBox::information(
+            nullptr, QStringLiteral("提示:"), QStringLiteral("您正在麦序上，确定要退出频道吗？"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No)
             return;
     }

@@ -1,11 +1,10 @@
 // The lobby window: title bar, more menu, sharing, window behaviour, and the
 // placing of the pill, the search box and the recent-rooms pop-up.
 
-#include "Hall.h"
-
 #include "CCustomMenu.h"
 #include "ChannelInfoWidget.h"
 #include "DataIntActGlobalSignal.h"
+#include "Hall.h"
 #include "HallForm.h"
 #include "HallPages.h"
 #include "HttpReqAndRes.h"
@@ -40,31 +39,42 @@ const QString kRuleSep = QStringLiteral("\t\t\t\t  ");
 QString moreMenuSheet()
 {
     return QStringList{
-        QStringLiteral("QMenu{background:white;border:1px solid lightgray;border-radius:5px;padding:7px 2px;width:145 }"),
+        QStringLiteral("QMenu{background:white;border:1px solid "
+                       "lightgray;border-radius:5px;padding:7px 2px;width:145 }"),
         QStringLiteral("QMenu::item{padding:4px 47px 4px 39px;margin:1px 2px 1px 2px;}"),
-        QStringLiteral("QMenu::item:selected:enabled{background:#b7e0f9;font-size: 12px;font-family: 宋体;color: white;}"),
+        QStringLiteral("QMenu::item:selected:enabled{background:#b7e0f9;font-size: "
+                       "12px;font-family: 宋体;color: white;}"),
         QStringLiteral("QMenu::item:selected:!enabled{background:transparent;}"),
         QStringLiteral("QMenu::item:!selected{font-size: 12px;font-family: 宋体;color: #141414}"),
-        QStringLiteral("QMenu::separator{height:1px;background-color:rgb(230,238,243);margin:2px 0px 2px 0px;}"),
+        QStringLiteral("QMenu::separator{height:1px;background-color:rgb(230,238,243);margin:2px "
+                       "0px 2px 0px;}"),
         QStringLiteral("QMenu::icon{padding:4px 12px 4px 10px;}"),
-        QStringLiteral("QMenu::right-arrow{padding:7px 20px 7px;image: url(:/MenuIcon/icon_arrows_nor);}"),
-        QStringLiteral("QMenu::right-arrow:selected:enabled{image: url(:/MenuIcon/icon_arrows_hov);}"),
-    }.join(kRuleSep);
+        QStringLiteral(
+            "QMenu::right-arrow{padding:7px 20px 7px;image: url(:/MenuIcon/icon_arrows_nor);}"),
+        QStringLiteral(
+            "QMenu::right-arrow:selected:enabled{image: url(:/MenuIcon/icon_arrows_hov);}"),
+    }
+        .join(kRuleSep);
 }
 
 QString shareMenuSheet()
 {
     return QStringList{
-        QStringLiteral("QMenu{background:white;border:1px solid lightgray;border-radius:5px;width:145;padding:3px 2px;}"),
+        QStringLiteral("QMenu{background:white;border:1px solid "
+                       "lightgray;border-radius:5px;width:145;padding:3px 2px;}"),
         QStringLiteral("QMenu::item{padding:4px 20px 4px 39px;margin:5px 2px 5px 2px;}"),
-        QStringLiteral("QMenu::item:selected:enabled{background:#b7e0f9;font-size: 12px;font-family: 宋体;color: white;}"),
+        QStringLiteral("QMenu::item:selected:enabled{background:#b7e0f9;font-size: "
+                       "12px;font-family: 宋体;color: white;}"),
         QStringLiteral("QMenu::item:selected:!enabled{background:transparent;}"),
         QStringLiteral("QMenu::item:!selected{font-size: 12px;font-family: 宋体;color: #141414}"),
-        QStringLiteral("QMenu::separator{height:1px;background-color:rgb(230,238,243);margin:2px 0px 2px 0px;}"),
+        QStringLiteral("QMenu::separator{height:1px;background-color:rgb(230,238,243);margin:2px "
+                       "0px 2px 0px;}"),
         QStringLiteral("QMenu::icon{padding:4px 12px 4px 10px;width:17;height:16;}"),
         QStringLiteral("QMenu::right-arrow{image: url(:/MenuIcon/icon_arrows_nor);}"),
-        QStringLiteral("QMenu::right-arrow:selected:enabled{image: url(:/MenuIcon/icon_arrows_hov);}"),
-    }.join(kRuleSep);
+        QStringLiteral(
+            "QMenu::right-arrow:selected:enabled{image: url(:/MenuIcon/icon_arrows_hov);}"),
+    }
+        .join(kRuleSep);
 }
 
 QAction* menuAction(CCustomMenu* menu, QObject* owner, const QString& text, const QString& icon)
@@ -104,25 +114,34 @@ void Hall::CreateMoreMenu()
 {
     m_moreMenu = new CCustomMenu(this);
     m_moreMenu->setStyleSheet(moreMenuSheet());
-    m_shareAction = menuAction(m_moreMenu, this, QStringLiteral("分享"), QStringLiteral(":/Hall/ico_share"));
-    m_airTicketAction = menuAction(m_moreMenu, this, QStringLiteral("复制飞机票"), QStringLiteral(":/Hall/ico_plane"));
+    m_shareAction =
+        menuAction(m_moreMenu, this, QStringLiteral("分享"), QStringLiteral(":/Hall/ico_share"));
+    m_airTicketAction = menuAction(m_moreMenu, this, QStringLiteral("复制飞机票"),
+                                   QStringLiteral(":/Hall/ico_plane"));
     m_airTicketAction->setVisible(false);
-    m_collectAction = menuAction(m_moreMenu, this, QString(), QStringLiteral(":/Hall/ico_collection"));
+    m_collectAction =
+        menuAction(m_moreMenu, this, QString(), QStringLiteral(":/Hall/ico_collection"));
     m_inviteAction = menuAction(m_moreMenu, this, QStringLiteral("邀请好友"), QString());
     m_inviteAction->setVisible(false);
-    m_chnInfoAction = menuAction(m_moreMenu, this, QStringLiteral("频道信息"), QStringLiteral(":/Hall/ico_information"));
-    m_chnManageAction = menuAction(m_moreMenu, this, QStringLiteral("频道管理"), QStringLiteral(":/Hall/ico_administration"));
+    m_chnInfoAction = menuAction(m_moreMenu, this, QStringLiteral("频道信息"),
+                                 QStringLiteral(":/Hall/ico_information"));
+    m_chnManageAction = menuAction(m_moreMenu, this, QStringLiteral("频道管理"),
+                                   QStringLiteral(":/Hall/ico_administration"));
     m_chnManageAction->setVisible(false);
     m_chnManageAction->setVisible(OwnManageLevel() > 3);
-    m_reportAction = menuAction(m_moreMenu, this, QStringLiteral("举报"), QStringLiteral(":/Hall/ico_report"));
+    m_reportAction =
+        menuAction(m_moreMenu, this, QStringLiteral("举报"), QStringLiteral(":/Hall/ico_report"));
     m_reportAction->setVisible(false);
     m_reportAction->setVisible(HoldsRight(10008));
 
     m_shareMenu = new CCustomMenu(this);
     m_shareMenu->setStyleSheet(shareMenuSheet());
-    m_qqZoneAction = menuAction(m_shareMenu, this, QStringLiteral("分享到QQ空间"), QStringLiteral(":/Hall/ico_qqz"));
-    m_qqWeiboAction = menuAction(m_shareMenu, this, QStringLiteral("分享到腾讯微博"), QStringLiteral(":/Hall/ico_qqwb"));
-    m_sinaAction = menuAction(m_shareMenu, this, QStringLiteral("分享到新浪微博"), QStringLiteral(":/Hall/ico_sina"));
+    m_qqZoneAction = menuAction(m_shareMenu, this, QStringLiteral("分享到QQ空间"),
+                                QStringLiteral(":/Hall/ico_qqz"));
+    m_qqWeiboAction = menuAction(m_shareMenu, this, QStringLiteral("分享到腾讯微博"),
+                                 QStringLiteral(":/Hall/ico_qqwb"));
+    m_sinaAction = menuAction(m_shareMenu, this, QStringLiteral("分享到新浪微博"),
+                              QStringLiteral(":/Hall/ico_sina"));
     m_shareAction->setMenu(m_shareMenu);
 
     connect(ui->m_moreBtn, SIGNAL(clicked()), this, SLOT(MoreBtnClick()));
@@ -158,20 +177,30 @@ void Hall::MoreBtnClick()
 
 void Hall::MoreMenuClick()
 {
-    const QPoint at(width() - m_moreMenu->width(), ui->m_moreBtn->pos().y() + ui->m_moreBtn->height());
+    const QPoint at(width() - m_moreMenu->width(),
+                    ui->m_moreBtn->pos().y() + ui->m_moreBtn->height());
     m_moreMenu->popup(mapToGlobal(at));
 }
 
 void Hall::ShareTo(const QString& mode)
 {
     ShowDataManager* data = ShowDataManager::instance();
-    QDesktopServices::openUrl(LobbyPages::sharePage(qint64(data->currentChannelId()),
-                                                    data->currentAnchorInfo().m_strAnchorText, mode));
+    QDesktopServices::openUrl(LobbyPages::sharePage(
+        qint64(data->currentChannelId()), data->currentAnchorInfo().m_strAnchorText, mode));
 }
 
-void Hall::QqZoneShareClick() { ShareTo(QStringLiteral("qzone")); }
-void Hall::QqShareClick() { ShareTo(QStringLiteral("qqt")); }
-void Hall::SinaShareClick() { ShareTo(QStringLiteral("weibo")); }
+void Hall::QqZoneShareClick()
+{
+    ShareTo(QStringLiteral("qzone"));
+}
+void Hall::QqShareClick()
+{
+    ShareTo(QStringLiteral("qqt"));
+}
+void Hall::SinaShareClick()
+{
+    ShareTo(QStringLiteral("weibo"));
+}
 void Hall::ShareClick() {}
 void Hall::CpAirTicClick() {}
 void Hall::InviteFirendClick() {}
@@ -299,8 +328,10 @@ void Hall::InitChnInfoWidge()
     m_chnInfoWidget->setObjectName(QStringLiteral("m_chnInfoWidget"));
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     connect(hub, SIGNAL(UpDataUI_EnterChannel_signle()), m_chnInfoWidget, SLOT(UpdateChannelID()));
-    connect(hub, SIGNAL(UpDataUI_GetChannelInfo_signle(int)), m_chnInfoWidget, SLOT(UpdateChannelInfo(int)));
-    connect(hub, SIGNAL(UpDataUI_OnlineUserCount_signale()), m_chnInfoWidget, SLOT(UpdateOnlineUserCount()));
+    connect(hub, SIGNAL(UpDataUI_GetChannelInfo_signle(int)), m_chnInfoWidget,
+            SLOT(UpdateChannelInfo(int)));
+    connect(hub, SIGNAL(UpDataUI_OnlineUserCount_signale()), m_chnInfoWidget,
+            SLOT(UpdateOnlineUserCount()));
     connect(m_chnInfoWidget, SIGNAL(UpdateChannelInfoPos()), this, SLOT(UpdateChannelInfoPos()));
     LobbyStyle::applySheet(m_chnInfoWidget, QStringLiteral(":/qss/hallqss"));
 }
@@ -355,8 +386,8 @@ void Hall::InitSearchWidget()
     m_searchWidget = new SearchWidget(ui->m_titleWidget);
     m_searchWidget->setObjectName(QStringLiteral("m_searchWidget"));
     connect(m_searchWidget, SIGNAL(SearchSignal(QString)), this, SLOT(SearchChannel(QString)));
-    m_searchWidget->setStyleSheet(
-        QStringLiteral("QWidget{border-image:url(:/Hall/box_search_nor) 11 11 11 11 round round; border:1em;}"));
+    m_searchWidget->setStyleSheet(QStringLiteral(
+        "QWidget{border-image:url(:/Hall/box_search_nor) 11 11 11 11 round round; border:1em;}"));
     m_searchWidget->resize(455, 38);
     m_searchWidget->repaint();
 }
@@ -395,7 +426,8 @@ void Hall::InitSubOrSigWidget()
     m_recentWidget->hide();
     m_recentWidget->SetListSelColor(QColor(119, 130, 152, 255));
     connect(m_recentWidget, SIGNAL(Single_EnterChn(int)), this, SLOT(EnterRecentChannel(int)));
-    connect(DataIntActGlobalSignal::instance(), SIGNAL(UpDataUI_EnterChannel_signle()), this, SLOT(OnEnterChannel()));
+    connect(DataIntActGlobalSignal::instance(), SIGNAL(UpDataUI_EnterChannel_signle()), this,
+            SLOT(OnEnterChannel()));
 }
 
 void Hall::RecentChns()

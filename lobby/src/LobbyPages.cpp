@@ -13,7 +13,8 @@ namespace {
 
 QString hostSetting(const char* key)
 {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("webapi.ini"));
+    const QString file =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("webapi.ini"));
     const QString value = QSettings(file, QSettings::IniFormat)
                               .value(QStringLiteral("lobby/%1").arg(QLatin1String(key)))
                               .toString()
@@ -66,10 +67,11 @@ QUrl searchPage(const QString& text)
 
 QUrl sharePage(qint64 channelId, const QString& anchorName, const QString& mode)
 {
-    return withToken(QStringLiteral("https://%1/Showpc/showshare?ChannelId=%2&AnchorName=%3&Mode=%4")
-                         .arg(WebApiSettings::current().webApiHost)
-                         .arg(channelId)
-                         .arg(encodedValue(anchorName), encodedValue(mode)));
+    return withToken(
+        QStringLiteral("https://%1/Showpc/showshare?ChannelId=%2&AnchorName=%3&Mode=%4")
+            .arg(WebApiSettings::current().webApiHost)
+            .arg(channelId)
+            .arg(encodedValue(anchorName), encodedValue(mode)));
 }
 
 QUrl channelManagePage(qint64 ownUserId)

@@ -25,7 +25,8 @@ const char* const kWhite = "font: 12px \"微软雅黑\"; color:#ffffff";
 const char* const kPopupSheet =
     "QScrollBar:vertical{margin:0px;border:0;width:12px;background-color:#ffffff;}"
     "QScrollBar:vertical:hover{background-color:#f2f2f2;}"
-    "QScrollBar::handle{background-color:#c8c8c8;border:1px solid #ffffff;border-radius:5px;min-height:20px;width:10px;}"
+    "QScrollBar::handle{background-color:#c8c8c8;border:1px solid "
+    "#ffffff;border-radius:5px;min-height:20px;width:10px;}"
     "QScrollBar::handle:hover{background-color:#afafaf;}"
     "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{width:0px;height:0px;}"
     "QWidget#RecentWidgetClass{border-image:url(:/Hall/bg_record) 51 50 35 50 stretch stretch;"
@@ -96,7 +97,8 @@ void RecentItemWidget::SetRecChnInfo(const CHANNEL_INFO& info)
     if (image.isNull())
         image = QImage(fallback);
     if (!image.isNull()) {
-        const QPixmap picture = QPixmap::fromImage(image.scaled(58, 45, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const QPixmap picture =
+            QPixmap::fromImage(image.scaled(58, 45, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         m_recPicLabel->setFixedSize(picture.size());
         m_recPicLabel->setPixmap(picture);
     } else {
@@ -137,9 +139,7 @@ void RecentItemWidget::leaveEvent(QEvent* event)
     LumoItemListWidget::leaveEvent(event);
 }
 
-RecentWidget::RecentWidget(Hall* hall)
-    : QWidget(hall)
-    , m_hall(hall)
+RecentWidget::RecentWidget(Hall* hall) : QWidget(hall), m_hall(hall)
 {
     setObjectName(QStringLiteral("RecentWidgetClass"));
     setMinimumSize(250, 360);

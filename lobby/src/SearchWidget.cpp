@@ -8,8 +8,7 @@
 #include <QPainter>
 #include <QStyleOption>
 
-SeachLineEdit::SeachLineEdit(QWidget* parent)
-    : QLineEdit(parent)
+SeachLineEdit::SeachLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     SetDefaultText(QStringLiteral("请输入频道名称或频道ID"));
     ShowDefaultText();
@@ -43,8 +42,7 @@ void SeachLineEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
 }
 
-SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setObjectName(QStringLiteral("SearchWidgetClass"));
     resize(271, 36);
@@ -103,13 +101,15 @@ void SearchWidget::keyPressEvent(QKeyEvent* event)
 
 void SearchWidget::enterEvent(QEvent* event)
 {
-    setStyleSheet(QStringLiteral("QWidget{border-image:url(:/Hall/box_search_hot) 15 15 15 15 round round; border:1em;}"));
+    setStyleSheet(QStringLiteral(
+        "QWidget{border-image:url(:/Hall/box_search_hot) 15 15 15 15 round round; border:1em;}"));
     QWidget::enterEvent(event);
 }
 
 void SearchWidget::leaveEvent(QEvent* event)
 {
-    setStyleSheet(QStringLiteral("QWidget{border-image:url(:/Hall/box_search_nor) 15 15 15 15 round round; border:1em;}"));
+    setStyleSheet(QStringLiteral(
+        "QWidget{border-image:url(:/Hall/box_search_nor) 15 15 15 15 round round; border:1em;}"));
     QWidget::leaveEvent(event);
 }
 

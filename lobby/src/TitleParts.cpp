@@ -4,10 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-TitleWidget::TitleWidget(QWidget* parent)
-    : QWidget(parent)
-{
-}
+TitleWidget::TitleWidget(QWidget* parent) : QWidget(parent) {}
 
 void TitleWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
@@ -21,10 +18,7 @@ void TitleWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-LumoMoreToolButton::LumoMoreToolButton(QWidget* parent)
-    : QToolButton(parent)
-{
-}
+LumoMoreToolButton::LumoMoreToolButton(QWidget* parent) : QToolButton(parent) {}
 
 void LumoMoreToolButton::enterEvent(QEvent* event)
 {
@@ -70,10 +64,7 @@ void LumoMoreToolButton::paintEvent(QPaintEvent* event)
     painter.drawPixmap(rect(), picture);
 }
 
-SubClassLabel::SubClassLabel(QWidget* parent)
-    : LumoLabelTip(parent)
-{
-}
+SubClassLabel::SubClassLabel(QWidget* parent) : LumoLabelTip(parent) {}
 
 void SubClassLabel::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -2,13 +2,12 @@
 // list and the host side, the pending room entered after the open one has
 // been left, refusals, the pages shown and what reaches the network.
 
-#include "LobbyTestSupport.h"
-
 #include "ActiveUserInfoWidget.h"
 #include "ChannelInfoWidget.h"
 #include "GlobalSignal.h"
 #include "ImRequestRecords.h"
 #include "LobbyPages.h"
+#include "LobbyTestSupport.h"
 #include "PromptWidget.h"
 #include "Show.h"
 
@@ -58,7 +57,8 @@ protected:
     QStringList cardTexts()
     {
         QStringList texts;
-        for (QLabel* label : child<Show>("m_showPage")->GetCurUserInfoWidget()->findChildren<QLabel*>())
+        for (QLabel* label :
+             child<Show>("m_showPage")->GetCurUserInfoWidget()->findChildren<QLabel*>())
             texts << label->text();
         return texts;
     }
@@ -145,11 +145,19 @@ TEST_F(HallEnterTest, EnteredRoomShowsTheRoomPageAndSendsTheFirstRequests)
     EXPECT_TRUE(cardTexts().contains(QStringLiteral("my sign")));
 
     // Two interest groups, then the room requests in their order.
-    const std::vector<std::string> expected = {
-        "RegisterInterestGroupId", "RegisterInterestGroupId", "GetChannelInfo", "GetChannelWriteLimit",
-        "QueryAccountBalance",     "GetChannelManager",       "GetGift",        "GetAmusementTask",
-        "GetVipUsers",             "GetExpendTopUser",        "GetCarConfig",   "GetChannelNotice",
-        "GetMicStateInfo"};
+    const std::vector<std::string> expected = {"RegisterInterestGroupId",
+                                               "RegisterInterestGroupId",
+                                               "GetChannelInfo",
+                                               "GetChannelWriteLimit",
+                                               "QueryAccountBalance",
+                                               "GetChannelManager",
+                                               "GetGift",
+                                               "GetAmusementTask",
+                                               "GetVipUsers",
+                                               "GetExpendTopUser",
+                                               "GetCarConfig",
+                                               "GetChannelNotice",
+                                               "GetMicStateInfo"};
     EXPECT_EQ(roomOperations(), expected);
     const auto groups = callsOf("RegisterInterestGroupId");
     ASSERT_EQ(groups.size(), 2u);
@@ -266,7 +274,8 @@ TEST_F(HallEnterTest, RefusalsShowThePromptOnceAndKeepThePage)
             texts << label->text();
         return texts.join(QLatin1Char('|'));
     };
-    EXPECT_TRUE(promptText().contains(QStringLiteral("您被封了ID，暂时不能进入此频道，请联系频道管理员！")));
+    EXPECT_TRUE(promptText().contains(
+        QStringLiteral("您被封了ID，暂时不能进入此频道，请联系频道管理员！")));
     emit DataIntActGlobalSignal::instance()->BeTickoutChannel_signal();
     EXPECT_FALSE(promptText().contains(QStringLiteral("您被踢出此频道")));
     EXPECT_EQ(hall().CurrentPage(), 3);
@@ -330,7 +339,8 @@ TEST_F(HallEnterTest, ShareLinkCarriesTheAnchorNameAsOneValue)
     const QUrlQuery query(m_catcher.opened.first());
     EXPECT_EQ(m_catcher.opened.first().scheme(), QStringLiteral("https"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("ChannelId")), QStringLiteral("500"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("AnchorName"), QUrl::FullyDecoded), QStringLiteral("a&b #c"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("AnchorName"), QUrl::FullyDecoded),
+              QStringLiteral("a&b #c"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("Mode")), QStringLiteral("weibo"));
     // The service's own HTTPS page gets the sign-in items, never the token.
     EXPECT_EQ(query.queryItemValue(QStringLiteral("token_userid")), QStringLiteral("1001"));

@@ -1,10 +1,9 @@
 // The lobby window's parts: recent rooms, channel search, the report dialog,
 // the category bar and the channel pill.
 
-#include "LobbyTestSupport.h"
-
 #include "ChannelInfoWidget.h"
 #include "HttpReqAndRes.h"
+#include "LobbyTestSupport.h"
 #include "LumoListWidget.h"
 #include "LumoPushButtonEx.h"
 #include "PromptWidget.h"
@@ -87,7 +86,10 @@ protected:
         QMutexLocker locker(HttpReqAndRes::replyDataMutex());
         return manager().m_programClassList.at(entry).m_nClassValue;
     }
-    QLabel* subLabel(int k) { return child<QLabel>(QStringLiteral("m_first_LabelTip_%1").arg(k).toLatin1().constData()); }
+    QLabel* subLabel(int k)
+    {
+        return child<QLabel>(QStringLiteral("m_first_LabelTip_%1").arg(k).toLatin1().constData());
+    }
     void grantRight(int level, int code)
     {
         QMutexLocker locker(&manager().m_authorityMutex);
@@ -185,7 +187,8 @@ TEST_F(HallPartsTest, SearchLoadsOnePageWithTheWholeTextAsOneValue)
 
     ASSERT_TRUE(waitForRequest("/Indexroom/seekchannel"));
     const QUrlQuery query(pageUrl("/Indexroom/seekchannel"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("keyes"), QUrl::FullyDecoded), QStringLiteral("a&b #c%"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("keyes"), QUrl::FullyDecoded),
+              QStringLiteral("a&b #c%"));
 }
 
 TEST_F(HallPartsTest, SearchHintComesBackOnlyWhenTheEditIsLeftEmpty)
@@ -242,12 +245,14 @@ TEST_F(HallPartsTest, ReportNeedsTheRightAndSendsWhatTheDialogHolds)
         if (auto* report = qobject_cast<ReportWidget*>(top); report && report->isVisible())
             dialog = report;
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("channelNameLineEdit"))->text(), QStringLiteral("room name"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("channelNameLineEdit"))->text(),
+              QStringLiteral("room name"));
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("comboBox"));
     ASSERT_EQ(types->count(), 7);
     types->setCurrentIndex(6);
     EXPECT_EQ(types->currentText(), QStringLiteral("其他违规"));
-    dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral(" bad & loud "));
+    dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))
+        ->setPlainText(QStringLiteral(" bad & loud "));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_okBtn")), Qt::LeftButton);
 
     ASSERT_EQ(hub().count("ReportInfo_signle"), 1);
@@ -281,8 +286,8 @@ TEST_F(HallPartsTest, CategoryListFillsAtMostFiveButtons)
     for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
         list << category(QLatin1String(name), 0);
     setClasses(list);
-    const char* const buttons[] = {"m_firstClassBtn", "m_secondClassBtn", "m_thirdClassBtn", "m_fourClassBtn",
-                                   "m_fiveClassBtn"};
+    const char* const buttons[] = {"m_firstClassBtn", "m_secondClassBtn", "m_thirdClassBtn",
+                                   "m_fourClassBtn", "m_fiveClassBtn"};
     for (int i = 0; i < 5; ++i) {
         auto* button = child<LumoPushButtonEx>(buttons[i]);
         EXPECT_FALSE(button->isHidden());
@@ -335,8 +340,9 @@ TEST_F(HallPartsTest, SubCategoriesAreRememberedPerCategory)
 
 TEST_F(HallPartsTest, MemberCategoryWithoutSubCategoriesNamesTheUser)
 {
-    setClasses({category(QStringLiteral("A"), 0), category(QStringLiteral("B"), 0), category(QStringLiteral("C"), 0),
-                category(QStringLiteral("D"), 0), category(QStringLiteral("E"), 1)});
+    setClasses({category(QStringLiteral("A"), 0), category(QStringLiteral("B"), 0),
+                category(QStringLiteral("C"), 0), category(QStringLiteral("D"), 0),
+                category(QStringLiteral("E"), 1)});
     QTest::mouseClick(child("m_fourClassBtn"), Qt::LeftButton);
     ASSERT_TRUE(waitForRequest("/cat/D"));
     EXPECT_EQ(m_server.requests("/cat/D").at(0).target, QByteArray("/cat/D?userid=1001"));
@@ -376,6 +382,52 @@ TEST_F(HallPartsTest, PillFollowsTheRoomAndItsNotices)
     EXPECT_TRUE(pill->FullName().isEmpty());
     EXPECT_EQ(label("m_chnIDLabel"), QStringLiteral("ID：0"));
     EXPECT_TRUE(pill->isHidden());
+}
+
+TEST_F(HallPartsTest, PillInTheLobbyLookOffersCloseAndMarqueeWhileHovered)
+{
+    hall().resize(1194, 720);
+    hall().show();
+    enterRoom(500);
+    ChannelInfoWidget* pill = hall().ChannelPill();
+    QWidget* close = pill->GetCloseBtn();
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pill, &enter);
+    EXPECT_TRUE(close->isHidden()); // never in the room look
+    QApplication::sendEvent(pill, &leave);
+
+    hall().ReturnBackHall();
+    EXPECT_FALSE(pill->IsRoomStyle());
+    EXPECT_TRUE(pill->IsMovieRunning());
+    pill->SetChannelName(QString(60, QLatin1Char('W')));
+    QApplication::sendEvent(pill, &enter);
+    EXPECT_FALSE(close->isHidden());
+    EXPECT_TRUE(pill->GetTicker()->isVisible());
+    EXPECT_EQ(pill->width(), 220);
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return pill->GetTicker()->offset() > 0; }, 5000));
+    QApplication::sendEvent(pill, &leave);
+    EXPECT_TRUE(close->isHidden());
+    EXPECT_FALSE(pill->GetTicker()->isVisible());
+    EXPECT_EQ(pill->GetTicker()->offset(), 0);
+
+    // Its close button leaves the room.
+    journal().clearCalls();
+    QApplication::sendEvent(pill, &enter);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(callsOf("ExitChannel").size(), 1u);
+    EXPECT_EQ(manager().currentChannelId(), 0u);
+}
+
+TEST_F(HallPartsTest, PressOutsideTheRecentPopupClosesIt)
+{
+    hall().resize(1194, 720);
+    hall().show();
+    QTest::mouseClick(child("m_recentBtn"), Qt::LeftButton);
+    ASSERT_TRUE(hall().RecentPopup()->isVisible());
+    QTest::mousePress(&hall(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 700));
+    QTest::mouseRelease(&hall(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 700));
+    EXPECT_FALSE(hall().RecentPopup()->isVisible());
 }
 
 TEST_F(HallPartsTest, MaximisingTwiceRestoresTheGeometry)

@@ -64,11 +64,13 @@ protected:
     // The targets (path and query) the loopback server was asked for on a path.
     bool waitForRequest(const QByteArray& path, int count = 1)
     {
-        return testsupport::qtWaitUntil([&] { return m_server.requests(path).size() >= count; }, 10000);
+        return testsupport::qtWaitUntil([&] { return m_server.requests(path).size() >= count; },
+                                        10000);
     }
     QUrl pageUrl(const QByteArray& path, int index = 0) const
     {
-        return QUrl(QStringLiteral("http://%1").arg(m_host) + QString::fromUtf8(m_server.requests(path).at(index).target));
+        return QUrl(QStringLiteral("http://%1").arg(m_host) +
+                    QString::fromUtf8(m_server.requests(path).at(index).target));
     }
 
     testsupport::HttpTestServer m_server;

@@ -6,8 +6,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-Show::Show(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+Show::Show(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setObjectName(QStringLiteral("Show"));
     auto* layout = new QHBoxLayout(this);

@@ -1,8 +1,9 @@
 // The room window as the lobby drives it: its card, the splitter and the
 // clearing after a room has been left.
 
-#include "ActiveUserInfoWidget.h"
 #include "Show.h"
+
+#include "ActiveUserInfoWidget.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -51,7 +52,8 @@ TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheNaturalOne)
     EXPECT_EQ(show.LeftWidth(), 300);
     // Unfixed, the column takes the width its card asks for, whatever the
     // window's width.
-    const int natural = show.findChild<QWidget*>(QStringLiteral("m_leftColumn"))->sizeHint().width();
+    const int natural =
+        show.findChild<QWidget*>(QStringLiteral("m_leftColumn"))->sizeHint().width();
     ASSERT_NE(natural, 300);
     show.SetLeftSplittrerHeight(false, 0, 0, false);
     EXPECT_EQ(show.LeftWidth(), natural);
