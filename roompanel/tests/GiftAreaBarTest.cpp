@@ -4,6 +4,7 @@
 // table (cells, selection, tips, picture downloads) and the gift picker.
 
 #include "GlobalSignal.h"
+#include "LumoPushButton.h"
 #include "PromptWidget.h"
 #include "WebApiSettings.h"
 #include "giftarea/GiftAreaTestSupport.h"
@@ -13,7 +14,6 @@
 #include "giftarea/GiftSelectWidget.h"
 #include "giftarea/GiftTableCell.h"
 #include "giftarea/GiftTableWidget.h"
-#include "LumoPushButton.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -44,8 +44,8 @@ class GiftBarTest : public GiftAreaTest
 {
 protected:
     GiftBarTest()
-        : sends(gatest::hub(), &DataIntActGlobalSignal::SendMsg_SendGiftRequest)
-        , queries(gatest::hub(), &DataIntActGlobalSignal::SendMsg_GetQueryAccountBalanceRequest)
+        : sends(gatest::hub(), &DataIntActGlobalSignal::SendMsg_SendGiftRequest),
+          queries(gatest::hub(), &DataIntActGlobalSignal::SendMsg_GetQueryAccountBalanceRequest)
     {
         gatest::setCatalogue({presetGift()});
         gatest::setAnchor(9);
@@ -55,7 +55,8 @@ protected:
     }
     ~GiftBarTest() override
     {
-        for (PromptWidget* prompt : {bar.noMoneyPrompt(), bar.noAnchorPrompt(), bar.selfGiftPrompt()}) {
+        for (PromptWidget* prompt :
+             {bar.noMoneyPrompt(), bar.noAnchorPrompt(), bar.selfGiftPrompt()}) {
             prompt->hide();
         }
     }
@@ -205,10 +206,10 @@ TEST_F(GiftBarTest, TheValidatorAdmitsUpToFourDigitsWithoutALeadingZero)
         QValidator::State state;
     };
     // A single digit is only on its way to a count for this expression.
-    const Case cases[] = {{"1", QValidator::Intermediate}, {"10", QValidator::Acceptable},
-                          {"1314", QValidator::Acceptable},
-                          {"12345", QValidator::Invalid}, {"0", QValidator::Invalid},
-                          {"012", QValidator::Invalid}, {"1a", QValidator::Invalid}};
+    const Case cases[] = {{"1", QValidator::Intermediate},  {"10", QValidator::Acceptable},
+                          {"1314", QValidator::Acceptable}, {"12345", QValidator::Invalid},
+                          {"0", QValidator::Invalid},       {"012", QValidator::Invalid},
+                          {"1a", QValidator::Invalid}};
     for (const Case& c : cases) {
         QString text = QLatin1String(c.text);
         int position = 0;
@@ -261,8 +262,8 @@ TEST_F(GiftAreaTest, TheTableTakesTheCatalogueInOrderFourToARow)
     for (const Case c : {Case{5, 5}, Case{40, 36}}) {
         QList<GIFT_INFO> gifts;
         for (int order = 1; order <= c.gifts; ++order) {
-            gifts.append(gatest::makeGift(100 + order, order, QStringLiteral("1"), QStringLiteral("1"),
-                                          {order}, {"e"}));
+            gifts.append(gatest::makeGift(100 + order, order, QStringLiteral("1"),
+                                          QStringLiteral("1"), {order}, {"e"}));
         }
         gatest::setCatalogue(gifts);
         GiftListWidget bar;
@@ -270,14 +271,16 @@ TEST_F(GiftAreaTest, TheTableTakesTheCatalogueInOrderFourToARow)
         emit gatest::hub()->UpDataUI_GetGift_signle();
         ASSERT_EQ(table->cells().size(), c.cells) << c.gifts;
         EXPECT_EQ(table->table()->cellWidget(0, 0), table->cells().first());
-        EXPECT_EQ(table->table()->cellWidget((c.cells - 1) / 4, (c.cells - 1) % 4), table->cells().last());
+        EXPECT_EQ(table->table()->cellWidget((c.cells - 1) / 4, (c.cells - 1) % 4),
+                  table->cells().last());
         EXPECT_EQ(table->table()->rowHeight(8), 0);
         EXPECT_EQ(table->table()->rowHeight(7), 35);
         EXPECT_EQ(table->table()->height(), 280);
         // The first gift is chosen: it shows its selected picture and the bar
         // lists its presets.
         EXPECT_TRUE(table->cells().first()->isSelected());
-        EXPECT_EQ(table->cells().first()->shownPicture(), QStringLiteral("/nonexistent/sel101.png"));
+        EXPECT_EQ(table->cells().first()->shownPicture(),
+                  QStringLiteral("/nonexistent/sel101.png"));
         EXPECT_EQ(bar.currentGiftId(), QStringLiteral("101"));
         EXPECT_EQ(bar.comboBox()->count(), 2);
     }
@@ -290,7 +293,8 @@ TEST_F(GiftAreaTest, ChoosingACellDeselectsTheOthersAndAnnouncesItLast)
                           gatest::makeGift(3, 3, QStringLiteral("1"), QStringLiteral("1"))});
     GiftTableWidget table;
     table.slot_UpdateUI_GetGift();
-    QSignalSpy announced(GlobalSignal::instance(), qOverload<QString>(&GlobalSignal::singal_presssPic));
+    QSignalSpy announced(GlobalSignal::instance(),
+                         qOverload<QString>(&GlobalSignal::singal_presssPic));
     QTest::mouseClick(table.cells().at(2), Qt::LeftButton);
     EXPECT_EQ(table.selectedCell(), table.cells().at(2));
     EXPECT_FALSE(table.cells().at(0)->isSelected());
@@ -311,8 +315,10 @@ TEST_F(GiftAreaTest, TipCountAndEffectFollowTheCurrentCount)
         const char* typedCount; // null: the tip stays as it was
         const char* typedEffect;
     };
-    const Case cases[] = {{30, "30", "e2", "30", "e2"},     {66, "66", "e3", nullptr, nullptr},
-                          {520, "520", "e4", "520", "e4"}, {1000, "520", "e4", "520", "e4"},
+    const Case cases[] = {{30, "30", "e2", "30", "e2"},
+                          {66, "66", "e3", nullptr, nullptr},
+                          {520, "520", "e4", "520", "e4"},
+                          {1000, "520", "e4", "520", "e4"},
                           {1, "1", "e1", "1", "e1"}};
     for (const Case& c : cases) {
         GiftInfor hover = GiftTableWidget::tipInfo(gift);
@@ -322,7 +328,8 @@ TEST_F(GiftAreaTest, TipCountAndEffectFollowTheCurrentCount)
         GiftInfor typed;
         typed.effectCount = QStringLiteral("before");
         GiftTableWidget::applyCountRule(gift, c.count, QString::number(c.count), typed);
-        EXPECT_EQ(typed.effectCount, c.typedCount ? QLatin1String(c.typedCount) : QStringLiteral("before"))
+        EXPECT_EQ(typed.effectCount,
+                  c.typedCount ? QLatin1String(c.typedCount) : QStringLiteral("before"))
             << c.count;
     }
     // Through the table: hovering takes the count the gift bar stored.
@@ -389,7 +396,8 @@ TEST_F(GiftAreaTest, ThePickerRebuildsFromCompleteEntriesAndOffersTheChosenPictu
 
     GIFT_INFO broken = gatest::makeGift(3, 3, QStringLiteral("1"), QStringLiteral("1"));
     broken.m_strPicGif.clear();
-    gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")), broken});
+    gatest::setCatalogue(
+        {gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")), broken});
     picker.Slot_UpdateUI_GetGift();
     EXPECT_EQ(picker.cellCount(), 2); // the grid keeps what it had
 }

@@ -29,10 +29,10 @@ class ControlBarTest : public GiftAreaTest
 {
 protected:
     ControlBarTest()
-        : shouts(gatest::hub(), &DataIntActGlobalSignal::SendMsg_ShoutTrumpet)
-        , tooMuch(&bar, &GiftWebControl::sigTalkContentTooMuch)
-        , empty(&bar, &GiftWebControl::sigTalkContentNULL)
-        , tooSoon(&bar, &GiftWebControl::sigTalkIntervalTooShort)
+        : shouts(gatest::hub(), &DataIntActGlobalSignal::SendMsg_ShoutTrumpet),
+          tooMuch(&bar, &GiftWebControl::sigTalkContentTooMuch),
+          empty(&bar, &GiftWebControl::sigTalkContentNULL),
+          tooSoon(&bar, &GiftWebControl::sigTalkIntervalTooShort)
     {
         bar.setTimeSource([this] { return now; });
     }
@@ -132,7 +132,8 @@ TEST_F(ControlBarTest, AnsweredShoutsAndRoomShoutsArePassedOnEscaped)
     EXPECT_EQ(passed.at(0).at(1).toString(), QStringLiteral("typed &lt;i&gt;"));
     EXPECT_TRUE(bar.talkEdit()->text().isEmpty());
     EXPECT_TRUE(bar.talkFrame()->isHidden());
-    emit gatest::hub()->sigUpDataUI_NotifyShoutTrumpet(55, QStringLiteral("nick"), QStringLiteral("<script>"));
+    emit gatest::hub()->sigUpDataUI_NotifyShoutTrumpet(55, QStringLiteral("nick"),
+                                                       QStringLiteral("<script>"));
     ASSERT_EQ(passed.count(), 2);
     EXPECT_EQ(passed.at(1), (QVariantList{qlonglong(55), QStringLiteral("&lt;script&gt;")}));
 }
@@ -195,7 +196,8 @@ TEST_F(ControlBarTest, TheHeartButtonCyclesItsThreePictures)
         seen << heart->currentPicture().right(6);
     }
     seen.sort();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("_1.png"), QStringLiteral("_2.png"), QStringLiteral("_3.png")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("_1.png"), QStringLiteral("_2.png"),
+                                 QStringLiteral("_3.png")}));
     QSignalSpy clicked(heart, &WebGiftButton2::WebGiftButtonClicked);
     QTest::mouseClick(heart->badge(), Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);
@@ -253,13 +255,12 @@ TEST_F(ScrollerTest, NamesEnterOneAfterAnotherAndCellsAreReused)
     while ((!strip.waitingNames().isEmpty() || !strip.movingCells().isEmpty()) && ticks < 20000) {
         const int before = strip.movingCells().size();
         ScrollCell* newest = strip.movingCells().isEmpty() ? nullptr : strip.movingCells().last();
-        const bool roomAfterMove =
-            !newest || newest->x() - 2 + newest->width() <= frameWidth();
+        const bool roomAfterMove = !newest || newest->x() - 2 + newest->width() <= frameWidth();
         const bool waiting = !strip.waitingNames().isEmpty();
         strip.cycleHeart();
         ++ticks;
-        const bool enteredNow = strip.movingCells().size() > before ||
-                                (newest && strip.movingCells().last() != newest);
+        const bool enteredNow =
+            strip.movingCells().size() > before || (newest && strip.movingCells().last() != newest);
         if (enteredNow) {
             entered << strip.movingCells().last()->name();
         }
@@ -332,17 +333,24 @@ TEST_F(StackTest, TheParkButtonTogglesThePagesAndAShoutBringsBackTheMessages)
     EXPECT_EQ(stack.stackedWidget()->currentIndex(), 0);
     emit stack.controlBar()->ChangeParkState();
     gatest::addUser(55, QStringLiteral("noble"), 3);
-    emit gatest::hub()->sigUpDataUI_NotifyShoutTrumpet(55, QStringLiteral("noble"), QStringLiteral("<u>hey</u>"));
+    emit gatest::hub()->sigUpDataUI_NotifyShoutTrumpet(55, QStringLiteral("noble"),
+                                                       QStringLiteral("<u>hey</u>"));
     EXPECT_EQ(stack.stackedWidget()->currentIndex(), 0);
-    const QString text = stack.GetGiftWebWidget()->GetGiftWebView()->page()->mainFrame()
-                             ->documentElement().findFirst(QStringLiteral("body")).toPlainText();
+    const QString text = stack.GetGiftWebWidget()
+                             ->GetGiftWebView()
+                             ->page()
+                             ->mainFrame()
+                             ->documentElement()
+                             .findFirst(QStringLiteral("body"))
+                             .toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("<u>hey</u>")));
 }
 
 TEST_F(StackTest, TheControlBarHangsOverTheBottomRightCorner)
 {
     GiftWebControl* bar = stack.controlBar();
-    EXPECT_EQ(bar->pos(), QPoint(stack.width() - bar->width() - 5, stack.height() - bar->height() + 15));
+    EXPECT_EQ(bar->pos(),
+              QPoint(stack.width() - bar->width() - 5, stack.height() - bar->height() + 15));
     stack.resize(500, 400);
     EXPECT_EQ(bar->pos(), QPoint(500 - bar->width() - 5, 400 - bar->height() + 15));
 }
@@ -376,7 +384,8 @@ TEST_F(StackTest, ThePurchasePopUpOpensTheNoblePageForTheUsersRank)
         int level;
         const char* head;
     };
-    const Case cases[] = {{0, "/Noble/index?info=1&data="}, {2, "/Noble/index?info=2&action=renewal&data="}};
+    const Case cases[] = {{0, "/Noble/index?info=1&data="},
+                          {2, "/Noble/index?info=2&action=renewal&data="}};
     for (const Case& c : cases) {
         gatest::setSelf(1001, QStringLiteral("me"), c.level);
         stack.PurchaseNobleView();

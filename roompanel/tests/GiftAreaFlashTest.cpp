@@ -52,17 +52,14 @@ RECV_GIFT_INFO_CONTINUE combo(const QString& name, qint64 level)
 class FlashReceiver : public QObject
 {
 public:
-    explicit FlashReceiver(QBroardFlashWidget& holder)
-        : m_holder(holder)
-    {
-    }
+    explicit FlashReceiver(QBroardFlashWidget& holder) : m_holder(holder) {}
     void receive(int slot, RECV_GIFT_INFO_CONTINUE info)
     {
         filled.push_back(slot);
         names.push_back(info.m_strSendNickName);
-        m_holder.ShowFlash(slot, static_cast<int>(info.m_nStarBg), QString(), info.m_strSendNickName,
-                           info.m_strGiftPath, QString::number(info.m_nCount),
-                           static_cast<int>(info.m_nContinueState));
+        m_holder.ShowFlash(slot, static_cast<int>(info.m_nStarBg), QString(),
+                           info.m_strSendNickName, info.m_strGiftPath,
+                           QString::number(info.m_nCount), static_cast<int>(info.m_nContinueState));
     }
     std::vector<int> filled;
     std::vector<QString> names;
@@ -143,11 +140,12 @@ TEST_F(FlashTest, ComboNumbersGetOneDigitPicturePerDigit)
         std::vector<const char*> digits;
         bool sign;
     };
-    const Case cases[] = {{0, {}, false},
-                          {1, {}, false},
-                          {7, {":/StarFlash/pic_7"}, true},
-                          {23, {":/StarFlash/pic_2", ":/StarFlash/pic_3"}, true},
-                          {150, {":/StarFlash/pic_1", ":/StarFlash/pic_5", ":/StarFlash/pic_0"}, true}};
+    const Case cases[] = {
+        {0, {}, false},
+        {1, {}, false},
+        {7, {":/StarFlash/pic_7"}, true},
+        {23, {":/StarFlash/pic_2", ":/StarFlash/pic_3"}, true},
+        {150, {":/StarFlash/pic_1", ":/StarFlash/pic_5", ":/StarFlash/pic_0"}, true}};
     for (const Case& c : cases) {
         StarFlash cell;
         cell.stopClocks();
@@ -156,7 +154,8 @@ TEST_F(FlashTest, ComboNumbersGetOneDigitPicturePerDigit)
             const bool expected = static_cast<std::size_t>(i) < c.digits.size();
             EXPECT_EQ(cell.hasDigit(i), expected) << c.combo << " digit " << i;
             if (expected) {
-                EXPECT_EQ(cell.digitPicture(i), QLatin1String(c.digits[static_cast<std::size_t>(i)]));
+                EXPECT_EQ(cell.digitPicture(i),
+                          QLatin1String(c.digits[static_cast<std::size_t>(i)]));
             }
         }
         for (int i = 0; i < 4; ++i) {
@@ -232,9 +231,10 @@ TEST_F(FlashTest, FourCombosFillThreeCellsAndTheFourthWaitsForAFreeOne)
     QGiftFlashThread worker;
     worker.SetFlashWidget(&holder);
     worker.SetFlashWidget(nullptr); // keeps the holder
-    QObject::connect(&worker, &QGiftFlashThread::GiftRecvFlashSignal, &receiver,
-                     [&receiver](int slot, RECV_GIFT_INFO_CONTINUE info) { receiver.receive(slot, info); },
-                     Qt::BlockingQueuedConnection);
+    QObject::connect(
+        &worker, &QGiftFlashThread::GiftRecvFlashSignal, &receiver,
+        [&receiver](int slot, RECV_GIFT_INFO_CONTINUE info) { receiver.receive(slot, info); },
+        Qt::BlockingQueuedConnection);
     for (const char* name : {"a", "b", "c", "d"}) {
         appendCombo(combo(QLatin1String(name), 2));
     }
@@ -258,9 +258,10 @@ TEST_F(FlashTest, StoppingDropsADeliveryThatTheGuiThreadWillNotServe)
     FlashReceiver receiver(holder);
     QGiftFlashThread worker;
     worker.SetFlashWidget(&holder);
-    QObject::connect(&worker, &QGiftFlashThread::GiftRecvFlashSignal, &receiver,
-                     [&receiver](int slot, RECV_GIFT_INFO_CONTINUE info) { receiver.receive(slot, info); },
-                     Qt::BlockingQueuedConnection);
+    QObject::connect(
+        &worker, &QGiftFlashThread::GiftRecvFlashSignal, &receiver,
+        [&receiver](int slot, RECV_GIFT_INFO_CONTINUE info) { receiver.receive(slot, info); },
+        Qt::BlockingQueuedConnection);
     appendCombo(combo(QStringLiteral("a"), 1));
     worker.Start();
     ASSERT_TRUE(worker.isRunning());

@@ -26,14 +26,15 @@ using gatest::GiftAreaTest;
 
 namespace {
 
-const char* const kHostileNames[] = {"<script>alert(1)</script>", "a&b", "\"quoted\"",
-                                     "it's", "<img src=x onerror=y>"};
+const char* const kHostileNames[] = {"<script>alert(1)</script>", "a&b", "\"quoted\"", "it's",
+                                     "<img src=x onerror=y>"};
 
 // The ordinals of the gift lines of a fragment, in order.
 std::vector<int> ordinalsOf(const QString& html)
 {
     std::vector<int> ordinals;
-    static const QRegularExpression pattern(QStringLiteral("<span class=\"cola8a8a8 pl6\">(\\d+)</span>"));
+    static const QRegularExpression pattern(
+        QStringLiteral("<span class=\"cola8a8a8 pl6\">(\\d+)</span>"));
     auto it = pattern.globalMatch(html);
     while (it.hasNext()) {
         ordinals.push_back(it.next().captured(1).toInt());
@@ -111,13 +112,15 @@ TEST_F(GiftAreaTest, GiftLinesCoverTheOrdinalsOfTheBatchOrTheTail)
         qint64 first, batch, tail;
         std::vector<int> ordinals;
     };
-    const Case cases[] = {{1, 1, 0, {1}}, {4, 3, 0, {4, 5, 6}}, {199, 3, 2, {199, 200, 201}},
+    const Case cases[] = {{1, 1, 0, {1}},
+                          {4, 3, 0, {4, 5, 6}},
+                          {199, 3, 2, {199, 200, 201}},
                           {991, 10, 9, {991, 992, 993, 994, 995, 996, 997, 998, 999, 1000}}};
     for (const Case& c : cases) {
-        EXPECT_EQ(ordinalsOf(builder.GetGiftLinesHtml(Lord_lvl, QStringLiteral("s"), 9,
-                                                      QStringLiteral("a"), 1, c.first, c.batch,
-                                                      c.tail)),
-                  c.ordinals)
+        EXPECT_EQ(
+            ordinalsOf(builder.GetGiftLinesHtml(Lord_lvl, QStringLiteral("s"), 9,
+                                                QStringLiteral("a"), 1, c.first, c.batch, c.tail)),
+            c.ordinals)
             << c.first;
     }
 }
@@ -160,7 +163,8 @@ TEST_F(GiftAreaTest, NoblePageDataSurvivesQuotesAmpersandsAndHashes)
     page.anchorNick = QStringLiteral("x\\y\"}&data=evil");
     page.channelId = 500;
     const QString json = giftarea::noblePageJson(page);
-    EXPECT_TRUE(json.startsWith(QStringLiteral("{\"UserID\":-5,\"UserLumonum\":18446744073709551615,")));
+    EXPECT_TRUE(
+        json.startsWith(QStringLiteral("{\"UserID\":-5,\"UserLumonum\":18446744073709551615,")));
     EXPECT_TRUE(json.endsWith(QStringLiteral("\"ChannelID\":\"500\"}")));
 
     struct Case
@@ -168,15 +172,18 @@ TEST_F(GiftAreaTest, NoblePageDataSurvivesQuotesAmpersandsAndHashes)
         giftarea::NoblePageForm form;
         const char* head;
     };
-    const Case cases[] = {{giftarea::NoblePageForm::Open, "/Noble/index?info=1&data="},
-                          {giftarea::NoblePageForm::Renew, "/Noble/index?info=2&action=renewal&data="},
-                          {giftarea::NoblePageForm::Detail, "/Noble/detail/?info=1&data="}};
+    const Case cases[] = {
+        {giftarea::NoblePageForm::Open, "/Noble/index?info=1&data="},
+        {giftarea::NoblePageForm::Renew, "/Noble/index?info=2&action=renewal&data="},
+        {giftarea::NoblePageForm::Detail, "/Noble/detail/?info=1&data="}};
     for (const Case& c : cases) {
         const QString address = giftarea::noblePageAddress(c.form, page);
-        EXPECT_TRUE(address.startsWith(QStringLiteral("https://127.0.0.1:1") + QLatin1String(c.head)))
+        EXPECT_TRUE(
+            address.startsWith(QStringLiteral("https://127.0.0.1:1") + QLatin1String(c.head)))
             << address.toStdString();
         const QUrlQuery query{QUrl(address)};
-        const QStringList values = query.allQueryItemValues(QStringLiteral("data"), QUrl::FullyDecoded);
+        const QStringList values =
+            query.allQueryItemValues(QStringLiteral("data"), QUrl::FullyDecoded);
         ASSERT_EQ(values.size(), 1) << c.head;
         const QJsonObject object = QJsonDocument::fromJson(values.first().toUtf8()).object();
         EXPECT_EQ(object.value(QStringLiteral("UserNick")).toString(), page.userNick);
@@ -192,8 +199,12 @@ class GiftMessageAreaTest : public GiftAreaTest
 protected:
     QString bodyText() const
     {
-        return area.GetGiftWebView()->page()->mainFrame()->documentElement()
-            .findFirst(QStringLiteral("body")).toPlainText();
+        return area.GetGiftWebView()
+            ->page()
+            ->mainFrame()
+            ->documentElement()
+            .findFirst(QStringLiteral("body"))
+            .toPlainText();
     }
     // `count` one-line fragments at once.
     void fill(int count)
@@ -214,17 +225,20 @@ TEST_F(GiftMessageAreaTest, ReceivedGiftsBecomeLinesInOrderWithNamesAsText)
     gatest::appendReceived(received(QStringLiteral("<script>x</script>"), 31, 2));
     gatest::appendReceived(received(QStringLiteral("second"), 31, 1));
     emit gatest::hub()->UpDateUI_ReceiveGift_signle();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-        return gatest::receivedCount() == 0 && !area.giftThread()->isRunning();
-    }));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return gatest::receivedCount() == 0 && !area.giftThread()->isRunning(); }));
     EXPECT_EQ(area.divCount(), 3);
     const QString text = bodyText();
     const int first = text.indexOf(QStringLiteral("<script>x</script>"));
     const int second = text.indexOf(QStringLiteral("second"));
     EXPECT_GE(first, 0);
     EXPECT_GT(second, first);
-    EXPECT_TRUE(area.GetGiftWebView()->page()->mainFrame()->documentElement()
-                    .findAll(QStringLiteral("script")).count() == 0);
+    EXPECT_TRUE(area.GetGiftWebView()
+                    ->page()
+                    ->mainFrame()
+                    ->documentElement()
+                    .findAll(QStringLiteral("script"))
+                    .count() == 0);
 }
 
 TEST_F(GiftMessageAreaTest, PageIsEmptiedOnlyAboveTheWritersLimit)
@@ -280,12 +294,17 @@ TEST_F(GiftMessageAreaTest, NobleLinksOpenTheOpenOrTheDetailForm)
     area.linkClicked(QUrl(QStringLiteral("123")));
     EXPECT_TRUE(area.lastNobleAddress().contains(QStringLiteral("/Noble/index?info=1&data=")));
     EXPECT_TRUE(area.nobleWidget()->isVisible());
-    const QString openData = QUrlQuery(QUrl(area.lastNobleAddress())).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+    const QString openData = QUrlQuery(QUrl(area.lastNobleAddress()))
+                                 .queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
     area.linkClicked(QUrl(QStringLiteral("https://127.0.0.1:1/")));
     EXPECT_TRUE(area.lastNobleAddress().contains(QStringLiteral("/Noble/detail/?info=1&data=")));
-    const QString detailData = QUrlQuery(QUrl(area.lastNobleAddress())).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+    const QString detailData = QUrlQuery(QUrl(area.lastNobleAddress()))
+                                   .queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
     EXPECT_EQ(openData, detailData);
-    EXPECT_EQ(QJsonDocument::fromJson(detailData.toUtf8()).object().value(QStringLiteral("AnchorNick")).toString(),
+    EXPECT_EQ(QJsonDocument::fromJson(detailData.toUtf8())
+                  .object()
+                  .value(QStringLiteral("AnchorNick"))
+                  .toString(),
               QStringLiteral("a\"&#"));
     area.nobleWidget()->hide();
 }
@@ -338,7 +357,8 @@ protected:
     }
     bool drained()
     {
-        return testsupport::qtWaitUntil([&] { return gatest::receivedCount() == 0 && worker.isFinished(); });
+        return testsupport::qtWaitUntil(
+            [&] { return gatest::receivedCount() == 0 && worker.isFinished(); });
     }
 
     QGiftThread worker;

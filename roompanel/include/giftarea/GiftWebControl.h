@@ -6,8 +6,8 @@
 // number of hearts left. The bar reports refused shouts by signals; the gift
 // area stack turns them into prompts.
 
-#include "RoomPanelExport.h"
 #include "LumoPushButton.h"
+#include "RoomPanelExport.h"
 
 #include <QLineEdit>
 #include <QPoint>

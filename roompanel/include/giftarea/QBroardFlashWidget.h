@@ -31,8 +31,8 @@ public:
     explicit StarFlash(QWidget* parent = nullptr);
     ~StarFlash() override;
 
-    void SetData(int level, QString nobleIcon, QString name, QString giftPicture,
-                 QString countText, int comboNumber);
+    void SetData(int level, QString nobleIcon, QString name, QString giftPicture, QString countText,
+                 int comboNumber);
     bool IsFree() const { return m_bFree.load(); }
 
     // One tick of each clock (the timers call them; tests drive them).

@@ -47,8 +47,8 @@ protected:
     void run() override;
 
 private:
-    void emitRecord(int rank, const QString& senderNick, qint64 anchorId,
-                    const QString& anchorNick, qint64 giftId, int count);
+    void emitRecord(int rank, const QString& senderNick, qint64 anchorId, const QString& anchorNick,
+                    qint64 giftId, int count);
 
     std::unique_ptr<giftarea::GiftLineBuilder> m_pBuilder;
     std::atomic<bool> m_bStop{false};

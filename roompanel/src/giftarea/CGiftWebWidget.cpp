@@ -28,8 +28,7 @@ constexpr int kSingleLineLimit = 200;
 
 // ---- Context menu ------------------------------------------------------------
 
-GiftWebMenu::GiftWebMenu(QWidget* parent)
-    : QMenu(parent)
+GiftWebMenu::GiftWebMenu(QWidget* parent) : QMenu(parent)
 {
     setObjectName(QStringLiteral("GiftWebMenu"));
     resize(120, 116);
@@ -67,8 +66,7 @@ void GiftWebMenu::ActionTriggered(QAction* a)
 // ---- View ----------------------------------------------------------------------
 
 QGiftWebView::QGiftWebView(QWidget* parent)
-    : QWebView(parent)
-    , m_pMenu(std::make_unique<GiftWebMenu>())
+    : QWebView(parent), m_pMenu(std::make_unique<GiftWebMenu>())
 {
     m_pMenu->SetView(this);
     page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
@@ -130,10 +128,9 @@ void QGiftWebView::contextMenuEvent(QContextMenuEvent* event)
 // ---- Message area --------------------------------------------------------------
 
 CGiftWebWidget::CGiftWebWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_pGiftThread(std::make_unique<QGiftThread>())
-    , m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>())
-    , m_pNobleWidget(std::make_unique<NobleAndWardWidget>())
+    : QWidget(parent), m_pGiftThread(std::make_unique<QGiftThread>()),
+      m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>()),
+      m_pNobleWidget(std::make_unique<NobleAndWardWidget>())
 {
     if (objectName().isEmpty()) {
         setObjectName(QStringLiteral("CGiftWebView"));
@@ -187,7 +184,11 @@ CGiftWebWidget::~CGiftWebWidget()
 
 int CGiftWebWidget::divCount() const
 {
-    return m_pWebView->page()->mainFrame()->documentElement().findAll(QStringLiteral("div")).count();
+    return m_pWebView->page()
+        ->mainFrame()
+        ->documentElement()
+        .findAll(QStringLiteral("div"))
+        .count();
 }
 
 void CGiftWebWidget::WriteHtml(QString html)
@@ -287,8 +288,8 @@ void CGiftWebWidget::slot_Giftrecv(NobleLel rank, QString senderNick, int anchor
     if (!receivedGiftsPending()) {
         return;
     }
-    const QString html = m_pBuilder->GetGiftHtml(rank, senderNick, anchorId, anchorNick, giftId,
-                                                 number);
+    const QString html =
+        m_pBuilder->GetGiftHtml(rank, senderNick, anchorId, anchorNick, giftId, number);
     resetIfAbove(kSingleLineLimit);
     WriteHtml(html);
 }

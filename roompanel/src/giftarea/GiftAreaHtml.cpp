@@ -4,6 +4,7 @@
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -93,6 +94,12 @@ QString promotionText(int rank)
     return validRank(rank) ? QString::fromUtf8(kPromotions[rank - 1]) : QString();
 }
 
+QString backgroundImage(const QString& picture)
+{
+    return QFile::exists(picture) ? QStringLiteral("background-image: url(%1);").arg(picture)
+                                  : QString();
+}
+
 QString giftPicture(qint64 giftId)
 {
     ShowDataManager* data = ShowDataManager::instance();
@@ -128,7 +135,8 @@ QString GiftLineBuilder::giftLine(int senderRank, const QString& senderNick, qin
     const SHOW_USER_INFO anchor = lookUp(anchorId, &found);
     line += smallBadge(found ? anchor.m_nNobleLevel : 0);
     const QString shownAnchor = anchorNick.isEmpty() ? anchor.m_strNickName : anchorNick;
-    line += QStringLiteral("<span class=\"col34373B pr6\">%1</span>").arg(ChatHtml::escape(shownAnchor));
+    line += QStringLiteral("<span class=\"col34373B pr6\">%1</span>")
+                .arg(ChatHtml::escape(shownAnchor));
     line += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\"/>")
                 .arg(fileUrl(picture))
                 .arg(pictureSize);
@@ -137,9 +145,8 @@ QString GiftLineBuilder::giftLine(int senderRank, const QString& senderNick, qin
 }
 
 QString GiftLineBuilder::GetGiftLinesHtml(NobleLel senderRank, const QString& senderNick,
-                                          qint64 anchorId, const QString& anchorNick,
-                                          qint64 giftId, qint64 first, qint64 batchSize,
-                                          qint64 tailSpan) const
+                                          qint64 anchorId, const QString& anchorNick, qint64 giftId,
+                                          qint64 first, qint64 batchSize, qint64 tailSpan) const
 {
     const qint64 last = tailSpan != 0 ? first + tailSpan : first + batchSize - 1;
     const QString picture = giftPicture(giftId);
@@ -192,7 +199,8 @@ QString GiftLineBuilder::GetOpenNobilityHtml(qint64 ownUserId, qint64 anchorUser
     const SHOW_USER_INFO anchor = lookUp(anchorUserId);
     QString html = QStringLiteral("<div class=\"mt20\">");
     html += smallBadge(anchor.m_nNobleLevel);
-    html += QStringLiteral("<span class=\"col34373B\">%1</span>").arg(ChatHtml::escape(anchor.m_strNickName));
+    html += QStringLiteral("<span class=\"col34373B\">%1</span>")
+                .arg(ChatHtml::escape(anchor.m_strNickName));
     html += QStringLiteral("<span class=\"plr4\">对</span><span class=\"col34373B\">你</span>"
                            "<span class=\"plr4\">悄悄的说</span>");
     html += QStringLiteral("<span class=\"cola8a8a8\">%1</span>")

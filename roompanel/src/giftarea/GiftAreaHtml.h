@@ -20,6 +20,11 @@ ROOMPANEL_EXPORT QString bigBadge(int rank);
 // "荣升勋爵" ... "荣升国王" for ranks 1..7, empty otherwise.
 ROOMPANEL_EXPORT QString promotionText(int rank);
 
+// "background-image: url(<picture>);" when the resource picture exists, else
+// nothing: the pictures are not shipped everywhere, and a style sheet that
+// names a missing picture complains at every repaint.
+ROOMPANEL_EXPORT QString backgroundImage(const QString& picture);
+
 // The local animated picture of a catalogue gift, empty when the catalogue
 // holds no gift with that id.
 ROOMPANEL_EXPORT QString giftPicture(qint64 giftId);
@@ -61,7 +66,12 @@ private:
 };
 
 // The three noble web page forms.
-enum class NoblePageForm { Open, Renew, Detail };
+enum class NoblePageForm
+{
+    Open,
+    Renew,
+    Detail
+};
 
 struct NoblePageData
 {

@@ -63,8 +63,7 @@ std::unique_ptr<PromptWidget> makePrompt(const QString& text)
 
 } // namespace
 
-GiftListWidget::GiftListWidget(QWidget* parent)
-    : QWidget(parent)
+GiftListWidget::GiftListWidget(QWidget* parent) : QWidget(parent)
 {
     buildForm();
     m_pComboBox->setValidator(new QRegExpValidator(
@@ -75,7 +74,8 @@ GiftListWidget::GiftListWidget(QWidget* parent)
     m_pScrollBar = m_pScrollArea->verticalScrollBar();
     m_nHeight = height();
 
-    m_pNoMoneyPrompt = makePrompt(QStringLiteral("对不起，您的账户余额不足，充值后再重新点击赠送吧"));
+    m_pNoMoneyPrompt =
+        makePrompt(QStringLiteral("对不起，您的账户余额不足，充值后再重新点击赠送吧"));
     m_pNoMoneyPrompt->SetokBtn(QStringLiteral("充值"));
     connect(m_pNoMoneyPrompt.get(), &PromptWidget::signal_clicked, this,
             &GiftListWidget::slot_Pay_clicked);
@@ -159,8 +159,8 @@ void GiftListWidget::buildForm()
     contentsLayout->setContentsMargins(0, 0, 0, 0);
     auto* widgetNew = new QWidget(contents);
     widgetNew->setObjectName(QStringLiteral("widget_new"));
-    widgetNew->setStyleSheet(QStringLiteral(
-        " QWidget#widget_new\n{\n\n   background-color: rgb(255, 255, 255);\n\n}"));
+    widgetNew->setStyleSheet(
+        QStringLiteral(" QWidget#widget_new\n{\n\n   background-color: rgb(255, 255, 255);\n\n}"));
     auto* tableLayout = new QGridLayout(widgetNew);
     tableLayout->setObjectName(QStringLiteral("gridLayout_4"));
     tableLayout->setSpacing(0);
@@ -168,7 +168,8 @@ void GiftListWidget::buildForm()
     m_pTable = new GiftTableWidget(widgetNew);
     m_pTable->setObjectName(QStringLiteral("widget_2"));
     tableLayout->addWidget(m_pTable, 0, 0);
-    tableLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
+    tableLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 1,
+                         0);
     contentsLayout->addWidget(widgetNew, 0, 0);
     m_pScrollArea->setWidget(contents);
     rows->addWidget(m_pScrollArea, 1, 0);
@@ -190,7 +191,8 @@ void GiftListWidget::buildForm()
     bottom->setObjectName(QStringLiteral("gridLayout_7"));
     bottom->setSpacing(0);
     bottom->setContentsMargins(bottom->contentsMargins().left(), 1,
-                               bottom->contentsMargins().right(), bottom->contentsMargins().bottom());
+                               bottom->contentsMargins().right(),
+                               bottom->contentsMargins().bottom());
     auto* widget = new QWidget(this);
     widget->setObjectName(QStringLiteral("widget"));
     auto* widgetLayout = new QGridLayout(widget);
@@ -203,10 +205,10 @@ void GiftListWidget::buildForm()
     m_pComboBox->setMinimumHeight(25);
     m_pComboBox->setFocusPolicy(Qt::WheelFocus);
     m_pComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    m_pComboBox->setStyleSheet(QStringLiteral(
-        "QComboBox{border: 1px solid rgb(231, 227, 235);outline: none;}"
-        "QComboBox::down-arrow{image: url(:/GiftWeb/but_down_nor.png);}"
-        "QComboBox::down-arrow:on{image: url(:/GiftWeb/but_down_hot.png);}"));
+    m_pComboBox->setStyleSheet(
+        QStringLiteral("QComboBox{border: 1px solid rgb(231, 227, 235);outline: none;}"
+                       "QComboBox::down-arrow{image: url(:/GiftWeb/but_down_nor.png);}"
+                       "QComboBox::down-arrow:on{image: url(:/GiftWeb/but_down_hot.png);}"));
     for (const char* preset : {"1", "10(十全十美)", "30(想你...)", "66(一切顺利)", "188(要抱抱)",
                                "520(我爱你)", "1314(一生一世)"}) {
         m_pComboBox->addItem(QString::fromUtf8(preset));
@@ -290,8 +292,8 @@ void GiftListWidget::on_sendBtn_clicked()
         }
     }
     const int currency = giftarea::choosePayCurrency(
-        balances, gift.m_strLmoney.toDouble(), gift.m_strLticket.toDouble(), count,
-        m_bQueryBalance, [hub] { hub->GetQueryAccountBalanceRequest(); });
+        balances, gift.m_strLmoney.toDouble(), gift.m_strLticket.toDouble(), count, m_bQueryBalance,
+        [hub] { hub->GetQueryAccountBalanceRequest(); });
     if (currency != giftarea::kPayNone) {
         hub->SendGiftRequest(m_strGiftId, count, currency);
         data->m_bBalanceUpdated = false;
@@ -370,7 +372,8 @@ void GiftListWidget::refillCountBox(const QString& giftId)
     }
     const QIcon icon(gift.m_strPicPath);
     for (const GIFT_GROUP& preset : gift.m_listGroup) {
-        m_pComboBox->addItem(icon, QStringLiteral("%1(%2)").arg(preset.m_nCounts).arg(preset.m_strName));
+        m_pComboBox->addItem(icon,
+                             QStringLiteral("%1(%2)").arg(preset.m_nCounts).arg(preset.m_strName));
     }
 }
 
@@ -393,8 +396,7 @@ void GiftListWidget::UpdateLabelPix(QString giftId, QString /*picture*/)
 
 bool GiftListWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_pButtonUp || watched == m_pButtonDown) &&
-        event->type() == QEvent::KeyPress) {
+    if ((watched == m_pButtonUp || watched == m_pButtonDown) && event->type() == QEvent::KeyPress) {
         event->accept();
         return true;
     }

@@ -12,7 +12,12 @@
 
 namespace giftarea {
 
-enum PayCurrency { kPayNone = 0, kPayCoin = 1, kPayBond = 3 };
+enum PayCurrency
+{
+    kPayNone = 0,
+    kPayCoin = 1,
+    kPayBond = 3
+};
 
 // `balances` maps a currency code to its amount. `queryPending` is the
 // bar's balance-query-pending flag (read and written); `askBalances` sends a

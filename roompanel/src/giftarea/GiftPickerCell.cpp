@@ -2,10 +2,7 @@
 
 QPointer<GiftPickerCell> GiftPickerCell::s_selected;
 
-GiftPickerCell::GiftPickerCell(GiftInfor gift)
-    : ExpressionLable(gift)
-{
-}
+GiftPickerCell::GiftPickerCell(GiftInfor gift) : ExpressionLable(gift) {}
 
 GiftPickerCell::~GiftPickerCell() = default;
 

@@ -12,8 +12,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-GiftSelectWidget::GiftSelectWidget(QWidget* parent)
-    : QWidget(parent)
+GiftSelectWidget::GiftSelectWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("GiftSelectWidget"));
     setWindowTitle(QStringLiteral("Form"));

@@ -2,8 +2,7 @@
 
 #include <QPixmap>
 
-GiftTableCell::GiftTableCell(QWidget* parent)
-    : QLabel(parent)
+GiftTableCell::GiftTableCell(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
 }

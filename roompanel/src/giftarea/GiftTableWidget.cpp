@@ -32,8 +32,7 @@ QMap<int, GIFT_INFO> catalogue()
 
 } // namespace
 
-GiftTableWidget::GiftTableWidget(QWidget* parent)
-    : QWidget(parent)
+GiftTableWidget::GiftTableWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("GiftTableWidget"));
     setWindowTitle(QStringLiteral("Form"));
@@ -56,10 +55,10 @@ GiftTableWidget::GiftTableWidget(QWidget* parent)
     m_pTable->horizontalHeader()->setVisible(false);
     m_pTable->verticalHeader()->setVisible(false);
     m_pTable->verticalHeader()->setMinimumSectionSize(0);
-    m_pTable->setStyleSheet(QStringLiteral(
-        "QTableWidget::item{background-color: white;}"
-        "QTableWidget::item:hover{background-color: white;}"
-        "QTableWidget::item:selected{background-color: white;}"));
+    m_pTable->setStyleSheet(
+        QStringLiteral("QTableWidget::item{background-color: white;}"
+                       "QTableWidget::item:hover{background-color: white;}"
+                       "QTableWidget::item:selected{background-color: white;}"));
     layout->addWidget(m_pTable);
     m_pTable->setRowCount(kRows);
     m_pTable->setColumnCount(kColumns);

@@ -1,6 +1,7 @@
 #include "giftarea/GiftWebControl.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "GiftAreaHtml.h"
 #include "ShowDataManager.h"
 
 #include <QFocusEvent>
@@ -35,10 +36,7 @@ int g_heartFrame = 0;
 
 // ---- TalkEdit --------------------------------------------------------------------
 
-TalkEdit::TalkEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
+TalkEdit::TalkEdit(QWidget* parent) : QLineEdit(parent) {}
 
 TalkEdit::~TalkEdit() = default;
 
@@ -49,10 +47,7 @@ void TalkEdit::focusOutEvent(QFocusEvent* /*event*/)
 
 // ---- WebGiftButton1 --------------------------------------------------------------
 
-WebGiftButton1::WebGiftButton1(QWidget* parent)
-    : LumoPushButton(parent)
-{
-}
+WebGiftButton1::WebGiftButton1(QWidget* parent) : LumoPushButton(parent) {}
 
 WebGiftButton1::~WebGiftButton1() = default;
 
@@ -74,8 +69,7 @@ void WebGiftButton1::paintEvent(QPaintEvent* event)
 // ---- WebGiftButton2 --------------------------------------------------------------
 
 WebGiftButton2::WebGiftButton2(QWidget* parent)
-    : QWidget(parent)
-    , m_pBadge(new WebGiftButton1(this))
+    : QWidget(parent), m_pBadge(new WebGiftButton1(this))
 {
     m_pBadge->setPicName(QStringLiteral(":/GiftWeb/skin/bg_nomber"), QStringLiteral("_hover"),
                          QStringLiteral("_pressed"), QStringLiteral("PNG"));
@@ -140,8 +134,7 @@ void WebGiftButton2::mouseReleaseEvent(QMouseEvent* event)
 // ---- GiftWebControl --------------------------------------------------------------
 
 GiftWebControl::GiftWebControl(QWidget* parent)
-    : QWidget(parent)
-    , m_clock([] { return QTime::currentTime(); })
+    : QWidget(parent), m_clock([] { return QTime::currentTime(); })
 {
     setObjectName(QStringLiteral("WebControl"));
     setWindowTitle(QStringLiteral("Form"));
@@ -180,25 +173,31 @@ GiftWebControl::GiftWebControl(QWidget* parent)
     GeneralView();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_pChatButton->setPicName(QStringLiteral(":/GiftWeb/skin/but_speaker"), QStringLiteral("_hover"),
-                              QStringLiteral("_pressed"), QStringLiteral("PNG"));
+    m_pChatButton->setPicName(QStringLiteral(":/GiftWeb/skin/but_speaker"),
+                              QStringLiteral("_hover"), QStringLiteral("_pressed"),
+                              QStringLiteral("PNG"));
     m_pParkButton->setPicName(QStringLiteral(":/GiftWeb/skin/but_stop"), QStringLiteral("_hover"),
                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
     m_pParkButton->SetNumber(QPoint(12, 29), QStringLiteral("0"));
     m_pHeartButton->SetPicture(QStringLiteral(":/GiftWeb/skin/but_heart"));
-    m_pTalkFrame->setStyleSheet(QStringLiteral(
-        "QFrame#talkFrame{background-color: #ffffff;border-radius: 4px;background-image: "
-        "url(:/GiftWeb/skin/bg_propaganda.png);}"));
+    m_pTalkFrame->setStyleSheet(
+        QStringLiteral("QFrame#talkFrame{background-color: #ffffff;border-radius: 4px;%1}")
+            .arg(giftarea::backgroundImage(QStringLiteral(":/GiftWeb/skin/bg_propaganda.png"))));
     m_pTalkEdit->setStyleSheet(QStringLiteral("background-color: #ffffff;border: 0px"));
-    m_pTalkButton->setStyleSheet(QStringLiteral(
-        ":!pressed{border: 0px;background-image: url(:/GiftWeb/skin/but_propaganda_nor.png)}"
-        ":pressed{border: 0px;background-image: url(:/GiftWeb/skin/but_propaganda_push.png)}"
-        ":hover{border: 0px;background-image: url(:/GiftWeb/skin/but_propaganda_hot.png)}"));
+    m_pTalkButton->setStyleSheet(
+        QStringLiteral(":!pressed{border: 0px;%1}:pressed{border: 0px;%2}:hover{border: 0px;%3}")
+            .arg(
+                giftarea::backgroundImage(QStringLiteral(":/GiftWeb/skin/but_propaganda_nor.png")),
+                giftarea::backgroundImage(QStringLiteral(":/GiftWeb/skin/but_propaganda_push.png")),
+                giftarea::backgroundImage(
+                    QStringLiteral(":/GiftWeb/skin/but_propaganda_hot.png"))));
 
-    connect(m_pHeartButton, &WebGiftButton2::WebGiftButtonClicked, this, &GiftWebControl::SendHeart);
+    connect(m_pHeartButton, &WebGiftButton2::WebGiftButtonClicked, this,
+            &GiftWebControl::SendHeart);
     connect(m_pChatButton, &QPushButton::clicked, this, &GiftWebControl::OnChatButtonClicked);
     connect(m_pTalkButton, &QPushButton::clicked, this, &GiftWebControl::OnTalkButtonClick);
-    connect(m_pTalkEdit, &TalkEdit::sigTalkEditFocusOut, this, &GiftWebControl::OnTalkFrameLostFocus);
+    connect(m_pTalkEdit, &TalkEdit::sigTalkEditFocusOut, this,
+            &GiftWebControl::OnTalkFrameLostFocus);
     connect(m_pTalkEdit, &QLineEdit::textChanged, this, &GiftWebControl::OnTalkEditTextChanged);
     connect(m_pParkButton, &QPushButton::clicked, this, &GiftWebControl::on_parkButton_clicked);
     if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {

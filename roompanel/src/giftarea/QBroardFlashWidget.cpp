@@ -6,8 +6,7 @@
 #include <QMutexLocker>
 #include <QVBoxLayout>
 
-QBroardFlashWidget::QBroardFlashWidget(QWidget* parent)
-    : QWidget(parent)
+QBroardFlashWidget::QBroardFlashWidget(QWidget* parent) : QWidget(parent)
 {
     if (objectName().isEmpty()) {
         setObjectName(QStringLiteral("QBroardFlashWidget"));
@@ -27,8 +26,7 @@ QBroardFlashWidget::QBroardFlashWidget(QWidget* parent)
     margins.setBottom(0);
     inner->setContentsMargins(margins);
     outer->addLayout(inner);
-    const char* const names[] = {"m_firstFlashWidget", "m_secondFlashWidget",
-                                 "m_thirdFlashWidget"};
+    const char* const names[] = {"m_firstFlashWidget", "m_secondFlashWidget", "m_thirdFlashWidget"};
     for (std::size_t slot = 0; slot < m_cells.size(); ++slot) {
         auto* cell = new StarFlash(this);
         cell->setObjectName(QLatin1String(names[slot]));

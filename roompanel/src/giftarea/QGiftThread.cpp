@@ -5,10 +5,7 @@
 
 #include <QMutexLocker>
 
-QGiftThread::QGiftThread()
-    : m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>())
-{
-}
+QGiftThread::QGiftThread() : m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>()) {}
 
 QGiftThread::~QGiftThread()
 {

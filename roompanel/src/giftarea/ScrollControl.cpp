@@ -1,6 +1,7 @@
 #include "giftarea/ScrollControl.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "GiftAreaHtml.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,8 +17,7 @@ constexpr int kStepPixels = 2;
 
 // ---- ScrollCell ------------------------------------------------------------------
 
-ScrollCell::ScrollCell(QWidget* parent)
-    : QWidget(parent)
+ScrollCell::ScrollCell(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ScrollCell"));
     setWindowTitle(QStringLiteral("Form"));
@@ -61,8 +61,7 @@ void ScrollCell::SetInfo(const QString& name, const QString& content)
 
 // ---- ScrollControl ---------------------------------------------------------------
 
-ScrollControl::ScrollControl(QWidget* parent)
-    : QWidget(parent)
+ScrollControl::ScrollControl(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ScrollControl"));
     setWindowTitle(QStringLiteral("Form"));
@@ -84,8 +83,9 @@ ScrollControl::ScrollControl(QWidget* parent)
 
     setStyleSheet(QStringLiteral("border: none"));
     m_pInfoLabel->setStyleSheet(QStringLiteral("border: none"));
-    m_pCycleFrame->setStyleSheet(QStringLiteral(
-        "QFrame#cycleFrame{background-image: url(:/GiftWeb/skin/bg_heart_down.png);border: none}"));
+    m_pCycleFrame->setStyleSheet(
+        QStringLiteral("QFrame#cycleFrame{%1border: none}")
+            .arg(giftarea::backgroundImage(QStringLiteral(":/GiftWeb/skin/bg_heart_down.png"))));
     m_pInfoLabel->adjustSize();
 
     m_timer.setInterval(kTickMs);
@@ -122,8 +122,8 @@ void ScrollControl::cycleHeart()
     if (!m_waitingNames.isEmpty() &&
         (m_movingCells.isEmpty() ||
          m_movingCells.last()->x() + m_movingCells.last()->width() <= frameWidth)) {
-        ScrollCell* cell = m_spareCells.isEmpty() ? new ScrollCell(m_pCycleFrame)
-                                                  : m_spareCells.takeFirst();
+        ScrollCell* cell =
+            m_spareCells.isEmpty() ? new ScrollCell(m_pCycleFrame) : m_spareCells.takeFirst();
         cell->SetInfo(m_waitingNames.takeFirst(), QStringLiteral("已送心"));
         cell->move(frameWidth, 3);
         cell->show();

@@ -22,8 +22,7 @@ void setPicture(QLabel* label, const QString& path)
 
 } // namespace
 
-StarFlash::StarFlash(QWidget* parent)
-    : QWidget(parent)
+StarFlash::StarFlash(QWidget* parent) : QWidget(parent)
 {
     if (objectName().isEmpty()) {
         setObjectName(QStringLiteral("StarFlashClass"));

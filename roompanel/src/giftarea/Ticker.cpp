@@ -5,10 +5,8 @@
 #include <QTimerEvent>
 
 Ticker::Ticker(QWidget* parent)
-    : QWidget(parent)
-    , m_strText(QStringLiteral("是孤舟就该忍下满帆的寂寞！！！     "))
-{
-}
+    : QWidget(parent), m_strText(QStringLiteral("是孤舟就该忍下满帆的寂寞！！！     "))
+{}
 
 Ticker::~Ticker() = default;
 

@@ -13,8 +13,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-WebStackCell::WebStackCell(QWidget* parent)
-    : QWidget(parent)
+WebStackCell::WebStackCell(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WebStack"));
     setWindowTitle(QStringLiteral("Form"));
@@ -138,7 +137,8 @@ void WebStackCell::PurchaseNobleView()
         m_pPurchaseNoble = new PurchaseNoble(this);
         connect(m_pPurchaseNoble, &PurchaseNoble::ClosePuchaseForm, this,
                 &WebStackCell::ClosePurchaseNobleView);
-        connect(m_pPurchaseNoble, &PurchaseNoble::OpenNobleForm, this, &WebStackCell::OpenNobleView);
+        connect(m_pPurchaseNoble, &PurchaseNoble::OpenNobleForm, this,
+                &WebStackCell::OpenNobleView);
     }
     m_pPurchaseNoble->move(m_pControl->x() + 35, m_pControl->y() - m_pPurchaseNoble->height());
     m_pPurchaseNoble->show();
@@ -160,9 +160,9 @@ void WebStackCell::OpenNobleView()
     ClosePurchaseNobleView();
     ShowDataManager* data = ShowDataManager::instance();
     const int level = data ? data->currentUserInfo().m_nNobleLevel : 0;
-    QString address = giftarea::noblePageAddress(
-        level != 0 ? giftarea::NoblePageForm::Renew : giftarea::NoblePageForm::Open,
-        giftarea::currentNoblePageData());
+    QString address = giftarea::noblePageAddress(level != 0 ? giftarea::NoblePageForm::Renew
+                                                            : giftarea::NoblePageForm::Open,
+                                                 giftarea::currentNoblePageData());
     QByteArray body;
     if (data) {
         data->SetTokenData(address);

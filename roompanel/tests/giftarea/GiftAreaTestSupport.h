@@ -8,6 +8,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
+#include "testsupport/TempDir.h"
 
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -16,8 +17,6 @@
 
 #include <initializer_list>
 #include <utility>
-
-#include "testsupport/TempDir.h"
 
 namespace gatest {
 
@@ -142,8 +141,7 @@ inline void setBalances(std::initializer_list<std::pair<int, double>> balances)
 class GiftAreaTest : public ::testing::Test
 {
 protected:
-    GiftAreaTest()
-        : m_cwd(m_dir.path())
+    GiftAreaTest() : m_cwd(m_dir.path())
     {
         QStandardPaths::setTestModeEnabled(true);
         // Pictures and pages go to a closed loopback port: nothing leaves the
