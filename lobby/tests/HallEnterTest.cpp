@@ -11,9 +11,13 @@
 #include "PromptWidget.h"
 #include "Show.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -197,7 +201,6 @@ TEST_F(HallEnterTest, LinkToTheOpenRoomReturnsToItWithoutRequests)
     EXPECT_FALSE(hall().ChannelPill()->IsRoomStyle());
     EXPECT_FALSE(toolBarShown());
     journal().clearCalls();
-    const quint64 firstEntry = manager().m_GUID;
 
     hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/500")));
 
@@ -205,7 +208,8 @@ TEST_F(HallEnterTest, LinkToTheOpenRoomReturnsToItWithoutRequests)
     EXPECT_EQ(stackIndex(), 1);
     EXPECT_TRUE(roomOperations().empty());
     EXPECT_NE(manager().m_GUID, 0u);
-    Q_UNUSED(firstEntry);
+    // Returning re-announces the room to the room panels.
+    EXPECT_EQ(hub().count("sigChangeChannel"), 2);
 }
 
 TEST_F(HallEnterTest, LinkToAnotherRoomLeavesTheOpenOneThenEntersTheNew)
@@ -301,6 +305,41 @@ TEST_F(HallEnterTest, BlackListRequestThatCannotBeSentFailsBackToTheLobby)
         texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("进入房间失败")));
     EXPECT_TRUE(texts.contains(QStringLiteral("操作提示")));
+}
+
+// Answers the next message box with `button` as soon as it is up.
+void answerNextBox(QMessageBox::StandardButton button)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            box->button(button)->click();
+        }
+    });
+    timer->start(10);
+}
+
+TEST_F(HallEnterTest, CloseWhileHoldingTheMicrophoneAsksFirst)
+{
+    enterRoom(500);
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curAnchorInfo.m_Anchor_id = kOwnUserId;
+    }
+    journal().clearCalls();
+
+    answerNextBox(QMessageBox::No);
+    hall().CloseWidget();
+    EXPECT_EQ(hall().CurrentPage(), 1);
+    EXPECT_TRUE(callsOf("ExitChannel").empty());
+
+    answerNextBox(QMessageBox::Yes);
+    hall().CloseWidget();
+    EXPECT_EQ(hall().CurrentPage(), 0);
+    EXPECT_EQ(callsOf("ExitChannel").size(), 1u);
+    EXPECT_EQ(manager().currentChannelId(), 0u);
 }
 
 TEST_F(HallEnterTest, HostSideHidesAndShowsTheLobbyAndCloseReportsIt)
