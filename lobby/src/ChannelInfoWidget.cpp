@@ -134,6 +134,9 @@ ChannelInfoWidget::ChannelInfoWidget(QWidget* parent, Qt::WindowFlags flags)
     m_chnCloseBtn->setText(QStringLiteral("PushButton"));
     inner->addWidget(m_chnCloseBtn);
     m_gifLabel->move(10, 16);
+    // Channel names come from the server: shown as text, never as markup.
+    for (QLabel* label : {m_chnInfoLabel, m_chnIDLabel, m_perNumLabel})
+        label->setTextFormat(Qt::PlainText);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);

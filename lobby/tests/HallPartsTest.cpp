@@ -369,6 +369,7 @@ TEST_F(HallPartsTest, PillFollowsTheRoomAndItsNotices)
     emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo_signle(500);
     EXPECT_EQ(pill->FullName(), QStringLiteral("Room"));
     EXPECT_EQ(label("m_chnInfoLabel"), QStringLiteral(" Room "));
+    EXPECT_EQ(pill->findChild<QLabel*>(QStringLiteral("m_chnInfoLabel"))->textFormat(), Qt::PlainText);
     emit DataIntActGlobalSignal::instance()->UpDataUI_OnlineUserCount_signale();
     EXPECT_EQ(label("m_perNumLabel"), QStringLiteral("0"));
 
