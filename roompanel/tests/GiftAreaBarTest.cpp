@@ -3,6 +3,7 @@
 // support is linked, on the network object; the count box; paging), the gift
 // table (cells, selection, tips, picture downloads) and the gift picker.
 
+#include "GiftInfoTipUI.h"
 #include "GlobalSignal.h"
 #include "LumoPushButton.h"
 #include "PromptWidget.h"
@@ -341,8 +342,10 @@ TEST_F(GiftAreaTest, TipCountAndEffectFollowTheCurrentCount)
     EXPECT_EQ(table.hoveredCell(), table.cells().first());
     EXPECT_EQ(table.cells().first()->giftInfo().effectCount, QStringLiteral("30"));
     EXPECT_EQ(table.cells().first()->giftInfo().effectLevel, QStringLiteral("e2"));
+    EXPECT_EQ(table.cells().first()->tip()->GetGiftNum(), QStringLiteral("30"));
     table.slot_UpdatetipUI(QString(), QStringLiteral("520"));
     EXPECT_EQ(table.cells().first()->giftInfo().effectLevel, QStringLiteral("e4"));
+    EXPECT_EQ(table.cells().first()->tip()->GetEffectLevel(), QStringLiteral("e4"));
 }
 
 TEST_F(GiftAreaTest, OnlyMissingPicturesAreDownloaded)

@@ -2,6 +2,7 @@
 // counts, views), the heart sender scroller and the gift area stack (pages,
 // prompts, the noble purchase pop-up and the noble page).
 
+#include "CarPark.h"
 #include "NobleAndWardWidget.h"
 #include "PromptContentNull.h"
 #include "giftarea/CGiftWebWidget.h"
@@ -329,6 +330,7 @@ TEST_F(StackTest, TheParkButtonTogglesThePagesAndAShoutBringsBackTheMessages)
     EXPECT_EQ(stack.stackedWidget()->currentWidget(), stack.GetGiftWebWidget());
     emit stack.controlBar()->ChangeParkState();
     EXPECT_EQ(stack.stackedWidget()->currentWidget(), stack.carParkPage());
+    EXPECT_NE(qobject_cast<CarParkContainer*>(stack.carParkPage()), nullptr);
     emit stack.controlBar()->ChangeParkState();
     EXPECT_EQ(stack.stackedWidget()->currentIndex(), 0);
     emit stack.controlBar()->ChangeParkState();

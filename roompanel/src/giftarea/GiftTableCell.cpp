@@ -1,9 +1,14 @@
 #include "GiftTableCell.h"
 
+#include "GiftInfoTipUI.h"
+
+#include <QCursor>
 #include <QPixmap>
 
-GiftTableCell::GiftTableCell(QWidget* parent) : QLabel(parent)
+GiftTableCell::GiftTableCell(QWidget* parent)
+    : QLabel(parent), m_pTip(std::make_unique<GiftInfoTipUI>())
 {
+    m_pTip->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAlignment(Qt::AlignCenter);
 }
 
@@ -13,6 +18,16 @@ void GiftTableCell::show(const QString& picture)
 {
     m_strShown = picture;
     setPixmap(picture.isEmpty() ? QPixmap() : QPixmap(picture));
+}
+
+void GiftTableCell::SetGiftInfo(const GiftInfor& info)
+{
+    m_info = info;
+    m_pTip->SetGiftMovie(info.animationPath);
+    m_pTip->SetGiftNameAndPrice(info.name, info.firstPrice, info.secondPrice);
+    m_pTip->SetGiftMark(info.remark);
+    m_pTip->SetGiftNum(info.effectCount);
+    m_pTip->SetEffectLevel(info.effectLevel);
 }
 
 void GiftTableCell::SetPictures(const QString& still, const QString& animated,
@@ -40,5 +55,13 @@ void GiftTableCell::mousePressEvent(QMouseEvent* event)
 void GiftTableCell::enterEvent(QEvent* event)
 {
     emit signal_enterlabel(this, m_info.giftId);
+    m_pTip->move(QCursor::pos() + QPoint(10, 10));
+    m_pTip->show();
     QLabel::enterEvent(event);
+}
+
+void GiftTableCell::leaveEvent(QEvent* event)
+{
+    m_pTip->hide();
+    QLabel::leaveEvent(event);
 }

@@ -8,6 +8,10 @@
 
 #include <QLabel>
 
+#include <memory>
+
+class GiftInfoTipUI;
+
 class ROOMPANEL_EXPORT GiftTableCell : public QLabel
 {
     Q_OBJECT
@@ -16,12 +20,14 @@ public:
     explicit GiftTableCell(QWidget* parent = nullptr);
     ~GiftTableCell() override;
 
-    void SetGiftInfo(const GiftInfor& info) { m_info = info; }
+    // Keeps the data and fills the tip with it.
+    void SetGiftInfo(const GiftInfor& info);
     const GiftInfor& giftInfo() const { return m_info; }
     void SetPictures(const QString& still, const QString& animated, const QString& selected);
     void SetSelected(bool selected);
     bool isSelected() const { return m_bSelected; }
     QString shownPicture() const { return m_strShown; }
+    GiftInfoTipUI* tip() const { return m_pTip.get(); }
 
     int m_nOrder = 0;
     int m_nExtra = 0;
@@ -34,6 +40,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void show(const QString& picture);
@@ -44,4 +51,5 @@ private:
     QString m_strSelected;
     QString m_strShown;
     bool m_bSelected = false;
+    std::unique_ptr<GiftInfoTipUI> m_pTip; // a top-level tip window
 };

@@ -1,5 +1,6 @@
 #include "giftarea/WebStackCell.h"
 
+#include "CarPark.h"
 #include "GiftAreaHtml.h"
 #include "LumoWebView.h"
 #include "NobleAndWardWidget.h"
@@ -27,7 +28,7 @@ WebStackCell::WebStackCell(QWidget* parent) : QWidget(parent)
     m_pGiftWebWidget = new CGiftWebWidget();
     m_pGiftWebWidget->setObjectName(QStringLiteral("page"));
     m_pStackedWidget->addWidget(m_pGiftWebWidget);
-    m_pCarParkPage = new QWidget();
+    m_pCarParkPage = new CarParkContainer();
     m_pCarParkPage->setObjectName(QStringLiteral("page_2"));
     m_pStackedWidget->addWidget(m_pCarParkPage);
     m_pStackedWidget->setCurrentIndex(0);
