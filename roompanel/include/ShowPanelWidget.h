@@ -174,7 +174,7 @@ private:
     std::unique_ptr<PromptWidget> m_pSelfNotifyPrompt;
     std::unique_ptr<QMovie> m_pWaitMovie;
     std::unique_ptr<QMessageBox> m_pNoDevicePrompt; // no camera to go on the microphone
-    UpToNoble* m_pUpToNoble = nullptr; // child of topWidget
+    UpToNoble* m_pUpToNoble = nullptr;              // child of topWidget
     quint64 m_EnteredRoomId = 0;
     // 1 while the user is subscribed to the current anchor's live notice.
     // (The data library's m_nLiveNotifyState tells the kind of the last

@@ -2,11 +2,10 @@
 // as many columns as the width holds, spacers pushing the cells to the top
 // left, and the owner card on hover.
 
-#include "RoomPanelTestSupport.h"
-
 #include "CarPark.h"
-#include "carpark/CarCells.h"
 
+#include "RoomPanelTestSupport.h"
+#include "carpark/CarCells.h"
 #include "ui_CarInfo.h"
 
 #include <QGridLayout>
@@ -178,8 +177,8 @@ TEST_F(CarParkTest, ContainerLaysTheParkOutByItsOwnWidth)
     EXPECT_EQ(std::make_pair(row, column), std::make_pair(0, 1));
     container.resize(296, 300);
     container.carPark()->grid()->getItemPosition(
-        container.carPark()->grid()->indexOf(container.carPark()->cells().at(1)), &row, &column, &rs,
-        &cs);
+        container.carPark()->grid()->indexOf(container.carPark()->cells().at(1)), &row, &column,
+        &rs, &cs);
     EXPECT_EQ(std::make_pair(row, column), std::make_pair(1, 0));
 }
 
@@ -206,7 +205,8 @@ TEST_F(CarParkTest, HoverShowsTheOwnerCardOverTheCell)
 
     CarWidget* plain = park.cells().at(1);
     QCoreApplication::sendEvent(plain, &enter);
-    EXPECT_TRUE(plain->card()->form()->m_labelNoblePic->property("noblePicture").toString().isEmpty());
+    EXPECT_TRUE(
+        plain->card()->form()->m_labelNoblePic->property("noblePicture").toString().isEmpty());
 }
 
 } // namespace

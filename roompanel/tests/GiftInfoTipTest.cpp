@@ -1,7 +1,7 @@
 // The gift hover card: its texts, its one animation at a time and its look.
 
 #include "GiftInfoTipUI.h"
-
+#include "testsupport/TempDir.h"
 #include "ui_GiftInfoTipUI.h"
 
 #include <QImage>
@@ -10,17 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/TempDir.h"
-
 namespace {
 
 class GiftInfoTipTest : public ::testing::Test
 {
 protected:
-    GiftInfoTipTest()
-        : m_cwd(m_dir.path())
-    {
-    }
+    GiftInfoTipTest() : m_cwd(m_dir.path()) {}
 
     static QString writePicture(const QString& name)
     {

@@ -1,13 +1,12 @@
 // The noble pop-up with its pages of star anchors, the rows' noble page
 // addresses, the pop-up's place above the icon and the purchase prompt.
 
-#include "RoomPanelTestSupport.h"
-
-#include "WebApiSettings.h"
 #include "noble/NoblePrompts.h"
-#include "NobleAndWardWidget.h"
-#include "testsupport/qt/QtWait.h"
 
+#include "NobleAndWardWidget.h"
+#include "RoomPanelTestSupport.h"
+#include "WebApiSettings.h"
+#include "testsupport/qt/QtWait.h"
 #include "ui_PurchaseNoble.h"
 #include "ui_StarAnchorCell.h"
 #include "ui_UpToNoble.h"
@@ -52,7 +51,8 @@ protected:
     static QJsonObject dataOf(const QString& address)
     {
         const QUrl url(address);
-        const QString data = QUrlQuery(url).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+        const QString data =
+            QUrlQuery(url).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(data.toUtf8(), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << data.toStdString();
@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PagesCase{"SixOfEight",
                   {{1, 2}, {2, 2}, {3, 0}, {4, 2}, {5, 2}, {6, 3}, {7, 2}, {8, 2}},
-                  6, 2, false, true},
+                  6,
+                  2,
+                  false,
+                  true},
         PagesCase{"ExactlyFive", {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}, 5, 1, false, false},
         PagesCase{"OnlyGoldStarAndDefaultAnchors", {{1, 3}, {2, 1}}, 0, 0, false, false}),
     [](const ::testing::TestParamInfo<PagesCase>& info) { return std::string(info.param.name); });
@@ -162,7 +165,8 @@ TEST_F(NoblePromptsTest, DataObjectKeepsItsKeyOrderAndSurvivesAwkwardNicknames)
                              "\"AnchorID\":3,\"AnchorLumonum\":4,\"AnchorNick\":\"x&info=9\","
                              "\"ChannelID\":\"5\"}"));
     const QString address = roompanel::detail::noblePageAddress(NoblePage::Detail, self, anchor, 5);
-    EXPECT_TRUE(address.startsWith(QStringLiteral("https://127.0.0.1:9/Noble/detail/?info=1&data=")));
+    EXPECT_TRUE(
+        address.startsWith(QStringLiteral("https://127.0.0.1:9/Noble/detail/?info=1&data=")));
     const QUrlQuery query{QUrl(address)};
     EXPECT_EQ(query.queryItems().size(), 2); // info and data, nothing smuggled in
     const QJsonObject data = dataOf(address);

@@ -3,7 +3,6 @@
 // going on and off the microphone as host.
 
 #include "RoomPanelTestSupport.h"
-
 #include "UserDBControl.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -42,7 +41,8 @@ TEST_F(PanelMediaTest, FirstAnswerConnectsEntersAndGivesTheGroupChatTheMicrophon
     EXPECT_EQ(rptest::data()->m_strAVServerIp, QStringLiteral("10.0.0.8"));
     EXPECT_EQ(rptest::data()->m_nAVServerPort, 7000);
     EXPECT_STREQ(AvBridge::CreateInstance()->GetAudioDevice(), "Microphone");
-    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("进入房间成功.")), 1);
+    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("进入房间成功.")),
+              1);
 }
 
 TEST_F(PanelMediaTest, SecondAnswerForTheSameChannelNeitherConnectsNorEnters)
@@ -61,7 +61,8 @@ TEST_F(PanelMediaTest, AnswerFromTheNetworkThreadIsHandledOnTheGuiThread)
     std::thread worker([] { hub()->GetAVServerIPAndPort(); });
     worker.join();
     EXPECT_TRUE(callsOf("Lumo_serverConnect").empty()); // queued, not run on the worker
-    ASSERT_TRUE(testsupport::qtWaitUntil([] { return !playerapi::model::engineState().rooms.empty(); }));
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([] { return !playerapi::model::engineState().rooms.empty(); }));
     EXPECT_EQ(panel->enteredRoomId(), 500u);
 }
 
@@ -169,8 +170,8 @@ TEST_F(PanelMediaTest, HostUpIdAboveTheSigned32BitRangeIsWidenedWithItsSign)
     const quint64 id = 3000000000u;
     AvBridge::CreateInstance()->HostUpMac(static_cast<int>(static_cast<quint32>(id)));
     ASSERT_EQ(hostUp.count(), 1);
-    EXPECT_EQ(hostUp.at(0).at(0).toULongLong(),
-              static_cast<quint64>(static_cast<qint64>(static_cast<int>(static_cast<quint32>(id)))));
+    EXPECT_EQ(hostUp.at(0).at(0).toULongLong(), static_cast<quint64>(static_cast<qint64>(
+                                                    static_cast<int>(static_cast<quint32>(id)))));
     EXPECT_GT(hostUp.at(0).at(0).toULongLong(), 0xFFFFFFFFull);
 }
 
@@ -223,7 +224,8 @@ struct StoredCameraCase
     const char* expected;
 };
 
-class StoredCameraTest : public RoomPanelTest, public ::testing::WithParamInterface<StoredCameraCase>
+class StoredCameraTest : public RoomPanelTest,
+                         public ::testing::WithParamInterface<StoredCameraCase>
 {
 };
 

@@ -3,7 +3,6 @@
 // media reconnect's blocking request for a player.
 
 #include "RoomPanelTestSupport.h"
-
 #include "testsupport/qt/QtWait.h"
 
 #include <QSignalSpy>
@@ -66,15 +65,14 @@ TEST_P(QueueAnswerTest, OpensTheFirstAndLinkedUsersPlayers)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QueueAnswerTest,
-    ::testing::Values(
-        QueueCase{"QueueModeOpensFirst", {7, 8, 9}, 2, 7, 0, false, {7}, 1},
-        QueueCase{"ChairmanModeOpensFirst", {7}, 1, 7, 0, false, {7}, 1},
-        QueueCase{"FreeModeOpensNothing", {7, 8, 9}, 0, 7, 0, false, {}, 0},
-        QueueCase{"EmptyQueueOpensNothing", {}, 2, 7, 0, false, {}, 0},
-        QueueCase{"FirstMicrophoneJustChanged", {8, 7}, 2, 7, 0, false, {}, 0},
-        QueueCase{"LinkModeOpensThePartnerToo", {7, 8, 9}, 2, 7, 9, true, {7, 9}, 1},
-        QueueCase{"LinkedUserAbsentFromTheQueue", {7, 8}, 2, 7, 9, true, {7}, 1},
-        QueueCase{"LinkIdIgnoredOutsideLinkMode", {7, 9}, 2, 7, 9, false, {7}, 1}),
+    ::testing::Values(QueueCase{"QueueModeOpensFirst", {7, 8, 9}, 2, 7, 0, false, {7}, 1},
+                      QueueCase{"ChairmanModeOpensFirst", {7}, 1, 7, 0, false, {7}, 1},
+                      QueueCase{"FreeModeOpensNothing", {7, 8, 9}, 0, 7, 0, false, {}, 0},
+                      QueueCase{"EmptyQueueOpensNothing", {}, 2, 7, 0, false, {}, 0},
+                      QueueCase{"FirstMicrophoneJustChanged", {8, 7}, 2, 7, 0, false, {}, 0},
+                      QueueCase{"LinkModeOpensThePartnerToo", {7, 8, 9}, 2, 7, 9, true, {7, 9}, 1},
+                      QueueCase{"LinkedUserAbsentFromTheQueue", {7, 8}, 2, 7, 9, true, {7}, 1},
+                      QueueCase{"LinkIdIgnoredOutsideLinkMode", {7, 9}, 2, 7, 9, false, {7}, 1}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PanelPlayersTest, FreeModeAnswerLogsTheModeAndAnEmptyQueueItsCount)
@@ -191,8 +189,9 @@ TEST_F(MenuTest, LinkOfTheOwnUserWhoIsNoStarAnchorIsRefused)
     menu(100, 0);
     EXPECT_FALSE(rptest::data()->m_bConnectMic);
     EXPECT_TRUE(playerapi::model::hosts().empty());
-    EXPECT_EQ(rptest::logCount(QStringLiteral("ConnectFisrtMic.txt"), QStringLiteral("但其不是星级主播")),
-              1);
+    EXPECT_EQ(
+        rptest::logCount(QStringLiteral("ConnectFisrtMic.txt"), QStringLiteral("但其不是星级主播")),
+        1);
 }
 
 TEST_F(MenuTest, LinkOfAnotherUserOnlySetsTheLinkFlag)
@@ -305,8 +304,9 @@ TEST_F(PanelPlayersTest, ReconnectThreadWaitsUntilThePlayerIsUp)
         // Blocking: the player exists when the call returns.
         seen.set_value(playerUsers());
     });
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&result] {
+        return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
     reconnect.join();
     EXPECT_EQ(result.get(), std::vector<unsigned int>{31});
 }
@@ -320,8 +320,9 @@ TEST_F(PanelPlayersTest, AllPlayDownFromTheNetworkThreadWaitsUntilAllAreDown)
         hub()->DestroyPlayWidget();
         seen.set_value(playerUsers().size());
     });
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&result] {
+        return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
     network.join();
     EXPECT_EQ(result.get(), 0u);
 }

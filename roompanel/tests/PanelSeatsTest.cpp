@@ -1,9 +1,8 @@
 // VIP seats and the contribution ranking: pages of 12 filled from the data
 // library's lists, the page buttons, shrinking lists and the hover cards.
 
-#include "RoomPanelTestSupport.h"
-
 #include "LumoPushButtonEx.h"
+#include "RoomPanelTestSupport.h"
 #include "seats/UserListWidget.h"
 
 #include <QLabel>
@@ -57,8 +56,7 @@ protected:
         }
     }
 
-    template <typename Row>
-    static QStringList shownNames(UserListWidget* list)
+    template <typename Row> static QStringList shownNames(UserListWidget* list)
     {
         QStringList names;
         for (int row = 0; row < list->count(); ++row) {
@@ -154,13 +152,13 @@ TEST_P(VipPagingTest, RightButtonTurnsPagesUntilTheLast)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VipPagingTest,
-    ::testing::Values(
-        PagingCase{"TwelveUsersOnePage", 12, 1, PanelSeatsTest::range("v", 1, 12), false, true, 0},
-        PagingCase{"TwentyFourUsersSecondPage", 24, 1, PanelSeatsTest::range("v", 13, 24), true,
-                   false, 12},
-        PagingCase{"TwentyFiveUsersLastPageAlone", 25, 1, PanelSeatsTest::range("v", 25, 25), true,
-                   false, 24},
-        PagingCase{"EmptyList", 0, 1, QStringList(), false, true, 0}),
+    ::testing::Values(PagingCase{"TwelveUsersOnePage", 12, 1, PanelSeatsTest::range("v", 1, 12),
+                                 false, true, 0},
+                      PagingCase{"TwentyFourUsersSecondPage", 24, 1,
+                                 PanelSeatsTest::range("v", 13, 24), true, false, 12},
+                      PagingCase{"TwentyFiveUsersLastPageAlone", 25, 1,
+                                 PanelSeatsTest::range("v", 25, 25), true, false, 24},
+                      PagingCase{"EmptyList", 0, 1, QStringList(), false, true, 0}),
     [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PanelSeatsTest, TwelveUsersShowTheNoStateNextPicture)
@@ -254,7 +252,8 @@ TEST_F(PanelSeatsTest, RankingCardShowsTheLargestValueUnsigned)
     for (QLabel* label : tip->findChildren<QLabel*>()) {
         texts << label->text();
     }
-    EXPECT_TRUE(texts.contains(QStringLiteral("18446744073709551615"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("18446744073709551615")))
+        << texts.join(',').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("rich")));
 }
 

@@ -2,10 +2,9 @@
 // and play pages, the banner holder's place and hiding, the per-room reset,
 // the noble icons, the style sheet and the activity backgrounds.
 
-#include "RoomPanelTestSupport.h"
-
 #include "PromptWidget.h"
 #include "RoomPanel.h"
+#include "RoomPanelTestSupport.h"
 #include "panel/BackgroundPanels.h"
 
 #include <QImage>
@@ -51,13 +50,15 @@ TEST_P(LiveNotifyBoxTest, RepaintShowsTheBoxForStarAnchorsAndLetsOthersTickIt)
     EXPECT_EQ(box()->isCheckable(), c.checkable);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LiveNotifyBoxTest,
-    ::testing::Values(BoxStateCase{"NoAnchorYet", 0, 0, false, false},
-                      BoxStateCase{"DefaultAnchor", 7, 1, false, true},
-                      BoxStateCase{"StarAnchor", 7, 2, true, true},
-                      BoxStateCase{"GoldStarAnchorIsTheUser", 100, 3, true, false}),
-    [](const ::testing::TestParamInfo<BoxStateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LiveNotifyBoxTest,
+                         ::testing::Values(BoxStateCase{"NoAnchorYet", 0, 0, false, false},
+                                           BoxStateCase{"DefaultAnchor", 7, 1, false, true},
+                                           BoxStateCase{"StarAnchor", 7, 2, true, true},
+                                           BoxStateCase{"GoldStarAnchorIsTheUser", 100, 3, true,
+                                                        false}),
+                         [](const ::testing::TestParamInfo<BoxStateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PanelWidgetTest, UserCannotSubscribeToHimself)
 {
@@ -126,7 +127,8 @@ struct AnswerCase
     bool checkedAfter;
 };
 
-class LiveNotifyAnswerTest : public PanelWidgetTest, public ::testing::WithParamInterface<AnswerCase>
+class LiveNotifyAnswerTest : public PanelWidgetTest,
+                             public ::testing::WithParamInterface<AnswerCase>
 {
 };
 
@@ -194,15 +196,18 @@ TEST_F(PanelWidgetTest, WaitingAndNotStartedPicturesShowThePicturePage)
     hub()->SetPlayOrNoPicture(true);
     hub()->SetWaitLivePicture(true);
     ASSERT_NE(panel->waitMovie(), nullptr);
-    EXPECT_TRUE(panel->waitMovie()->fileName().endsWith(QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
+    EXPECT_TRUE(
+        panel->waitMovie()->fileName().endsWith(QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
     EXPECT_EQ(ui()->videoWidget->movie(), panel->waitMovie());
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
-    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("显示等待图片")), 1);
+    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("显示等待图片")),
+              1);
 
     hub()->SetPlayOrNoPicture(true);
     hub()->SetWaitLivePicture(false);
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
-    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("显示直播未开始图片。")),
+    EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"),
+                               QStringLiteral("显示直播未开始图片。")),
               1);
 }
 
@@ -217,9 +222,9 @@ struct PlaceCase
 
 TEST_F(PanelWidgetTest, BannerHolderFollowsThePanelsSize)
 {
-    const PlaceCase cases[] = {{833, 813, {20, 410}},  {1033, 813, {120, 410}},
-                               {831, 813, {19, 410}},  {833, 873, {20, 410}},
-                               {833, 874, {20, 470}},  {833, 1400, {20, 470}}};
+    const PlaceCase cases[] = {{833, 813, {20, 410}}, {1033, 813, {120, 410}},
+                               {831, 813, {19, 410}}, {833, 873, {20, 410}},
+                               {833, 874, {20, 470}}, {833, 1400, {20, 470}}};
     panel->show();
     for (const PlaceCase& c : cases) {
         panel->resize(c.width, c.height);
@@ -305,7 +310,8 @@ TEST_F(PanelWidgetTest, NobleIconsByLevel)
     for (const auto& c : cases) {
         EXPECT_EQ(panel->GetNobelIcon(static_cast<NobleLel>(c.level)), QString::fromLatin1(c.path));
     }
-    EXPECT_EQ(panel->GetNobelIcon(static_cast<NobleLel>(8)), roompanel::detail::applicationFolder());
+    EXPECT_EQ(panel->GetNobelIcon(static_cast<NobleLel>(8)),
+              roompanel::detail::applicationFolder());
 }
 
 TEST_F(PanelWidgetTest, SkinComesFromTheStyleSheetFileAndAMissingFileClearsIt)
@@ -381,9 +387,12 @@ TEST_F(PanelWidgetTest, ColumnPictureFallsBackToTheDefaultWithoutTheThirdPicture
     const QString fallback = write(QStringLiteral("default.png"), 50);
     using roompanel::detail::columnPicture;
     EXPECT_EQ(columnPicture(QString(), own, third, fallback).width(), 50);
-    EXPECT_EQ(columnPicture(QStringLiteral("a"), own, QStringLiteral("missing.png"), fallback).width(), 50);
+    EXPECT_EQ(
+        columnPicture(QStringLiteral("a"), own, QStringLiteral("missing.png"), fallback).width(),
+        50);
     EXPECT_EQ(columnPicture(QStringLiteral("a"), own, third, fallback).width(), 30);
-    EXPECT_TRUE(columnPicture(QStringLiteral("a"), QStringLiteral("missing.png"), third, fallback).isNull());
+    EXPECT_TRUE(columnPicture(QStringLiteral("a"), QStringLiteral("missing.png"), third, fallback)
+                    .isNull());
 }
 
 } // namespace

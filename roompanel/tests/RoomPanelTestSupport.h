@@ -15,7 +15,7 @@
 #include "ShowDataManager.h"
 #include "ShowPanelWidget.h"
 #include "panel/PanelLog.h"
-
+#include "testsupport/TempDir.h"
 #include "ui_ShowPanelWidget.h"
 
 #include <QFile>
@@ -30,8 +30,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "testsupport/TempDir.h"
 
 namespace rptest {
 
@@ -90,8 +88,8 @@ inline QStringList logLines(const QString& file)
     if (!log.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromUtf8(log.readAll()).split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                                  Qt::SkipEmptyParts);
+    return QString::fromUtf8(log.readAll())
+        .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
 }
 
 inline int logCount(const QString& file, const QString& text)
@@ -120,9 +118,12 @@ inline std::vector<unsigned int> playerUsers()
 class RoomPanelTest : public ::testing::Test
 {
 protected:
-    RoomPanelTest()
-        : m_cwd(m_dir.path())
+    RoomPanelTest() : m_cwd(m_dir.path())
     {
+        // The stored device choices live under the home folder: each test
+        // gets its own, so that test programs running side by side never
+        // read one another's choices.
+        qputenv("HOME", QByteArray::fromStdString(m_dir.str()));
         QStandardPaths::setTestModeEnabled(true);
         roompanel::detail::setApplicationFolder(QString::fromStdString(m_dir.str()));
         // The engine wrapper exists for the process; the model forgets its

@@ -4,7 +4,6 @@
 #include "ShowDataManager.h"
 #include "ShowPanelWidget.h"
 #include "carpark/CarCells.h"
-
 #include "ui_CarInfo.h"
 #include "ui_CarPark.h"
 #include "ui_CarParkContainer.h"
@@ -22,8 +21,7 @@
 // ---- CarInfo ----
 
 CarInfo::CarInfo(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint)
-    , ui(std::make_unique<Ui::CarInfo>())
+    : QWidget(parent, Qt::FramelessWindowHint), ui(std::make_unique<Ui::CarInfo>())
 {
     ui->setupUi(this);
     ui->m_labelCarLogo->setStyleSheet(QStringLiteral("background:transparent;"));
@@ -47,8 +45,8 @@ void CarInfo::SetCarInfo(QString brandPic, QString carName, int nobleLevel, QStr
     ui->m_labelCarName->setText(carName);
     if (nobleLevel >= 1 && nobleLevel <= 7) {
         ShowPanelWidget* panel = ShowPanelWidget::m_PThis.load();
-        const QString icon = panel ? panel->GetNobelIcon(static_cast<NobleLel>(nobleLevel))
-                                   : QString();
+        const QString icon =
+            panel ? panel->GetNobelIcon(static_cast<NobleLel>(nobleLevel)) : QString();
         ui->m_labelNoblePic->setPixmap(QPixmap(icon));
         ui->m_labelNoblePic->setProperty("noblePicture", icon);
     } else {
@@ -69,9 +67,7 @@ void CarInfo::paintEvent(QPaintEvent* event)
 
 // ---- CarWidget ----
 
-CarWidget::CarWidget()
-    : QWidget(nullptr)
-    , ui(std::make_unique<Ui::CarWidget>())
+CarWidget::CarWidget() : QWidget(nullptr), ui(std::make_unique<Ui::CarWidget>())
 {
     ui->setupUi(this);
     m_pCarInfo = new CarInfo(this); // child of the cell
@@ -112,14 +108,14 @@ void CarWidget::leaveEvent(QEvent* event)
 // ---- CarPark ----
 
 CarPark::CarPark(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::CarPark>())
-    , m_pHSpacer(std::make_unique<QSpacerItem>(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
-    , m_pVSpacer(std::make_unique<QSpacerItem>(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding))
+    : QWidget(parent), ui(std::make_unique<Ui::CarPark>()),
+      m_pHSpacer(std::make_unique<QSpacerItem>(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)),
+      m_pVSpacer(std::make_unique<QSpacerItem>(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding))
 {
     ui->setupUi(this);
-    connect(DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::UpDataUI_GetCarConfig_signle,
-            this, &CarPark::slot_UpDataUI_GetCarConfig);
+    connect(DataIntActGlobalSignal::instance(),
+            &DataIntActGlobalSignal::UpDataUI_GetCarConfig_signle, this,
+            &CarPark::slot_UpDataUI_GetCarConfig);
 }
 
 CarPark::~CarPark()
@@ -229,8 +225,7 @@ void CarPark::ReSetPosition(int rows, int cols)
 // ---- CarParkContainer ----
 
 CarParkContainer::CarParkContainer(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::carParkContainer>())
+    : QWidget(parent), ui(std::make_unique<Ui::carParkContainer>())
 {
     ui->setupUi(this);
     setCarParkParent();

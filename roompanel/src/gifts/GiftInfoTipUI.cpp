@@ -8,8 +8,7 @@
 #include <QPixmap>
 
 GiftInfoTipUI::GiftInfoTipUI(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::GiftInfoTipUI>())
+    : QWidget(parent), ui(std::make_unique<Ui::GiftInfoTipUI>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -20,7 +19,8 @@ GiftInfoTipUI::GiftInfoTipUI(QWidget* parent)
         sheet.close();
     }
     // Texts from the gift catalogue are shown as they are, never as markup.
-    for (QLabel* label : {ui->m_GiftName, ui->m_GiftPrice, ui->m_GiftMark, ui->GiftNum, ui->label_3}) {
+    for (QLabel* label :
+         {ui->m_GiftName, ui->m_GiftPrice, ui->m_GiftMark, ui->GiftNum, ui->label_3}) {
         label->setTextFormat(Qt::PlainText);
     }
 }
@@ -76,8 +76,10 @@ void GiftInfoTipUI::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QBrush(Qt::white, Qt::SolidPattern));
-    painter.setPen(QPen(QBrush(QColor(202, 202, 202)), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(
+        QPen(QBrush(QColor(202, 202, 202)), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawRect(rect());
-    painter.setPen(QPen(QBrush(QColor(220, 220, 220)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(
+        QPen(QBrush(QColor(220, 220, 220)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawLine(88, 10, 88, 77);
 }

@@ -4,7 +4,6 @@
 #include "NobleAndWardWidget.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
-
 #include "ui_PurchaseNoble.h"
 #include "ui_StarAnchorCell.h"
 #include "ui_UpToNoble.h"
@@ -67,9 +66,7 @@ QString noblePageAddress(NoblePage page, const NoblePageParty& self, const Noble
 
 // ---- UpToNoble ----
 
-UpToNoble::UpToNoble(QWidget* parent)
-    : QFrame(parent)
-    , ui(std::make_unique<Ui::UpToNoble>())
+UpToNoble::UpToNoble(QWidget* parent) : QFrame(parent), ui(std::make_unique<Ui::UpToNoble>())
 {
     ui->setupUi(this);
     ui->stackedWidget->setStyleSheet(QStringLiteral("background-color: #ffffff"));
@@ -143,9 +140,8 @@ void UpToNoble::leaveEvent(QEvent* event)
 // ---- StarAnchorCell ----
 
 StarAnchorCell::StarAnchorCell(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::StarAnchorCell>())
-    , m_pNobleAndWardWidget(std::make_unique<NobleAndWardWidget>(nullptr))
+    : QWidget(parent), ui(std::make_unique<Ui::StarAnchorCell>()),
+      m_pNobleAndWardWidget(std::make_unique<NobleAndWardWidget>(nullptr))
 {
     ui->setupUi(this);
     ui->upToNobleIconLabel->setStyleSheet(
@@ -180,10 +176,10 @@ void StarAnchorCell::upToNobleButtonClicked()
     ShowDataManager* data = ShowDataManager::instance();
     const SHOW_USER_INFO selfInfo = data->currentUserInfo();
     roompanel::detail::NoblePageParty self{selfInfo.m_nUserID, selfInfo.m_nLumonum,
-                                          selfInfo.m_strNickName};
+                                           selfInfo.m_strNickName};
     roompanel::detail::NoblePageParty anchor{static_cast<qint64>(m_MicUserCell.m_nUserID),
-                                            static_cast<qint64>(m_MicUserCell.m_nLumonum),
-                                            m_MicUserCell.m_strNickName};
+                                             static_cast<qint64>(m_MicUserCell.m_nLumonum),
+                                             m_MicUserCell.m_strNickName};
     const auto page = selfInfo.m_nNobleLevel == 0 ? roompanel::detail::NoblePage::Open
                                                   : roompanel::detail::NoblePage::Renew;
     QString address =
@@ -199,8 +195,7 @@ void StarAnchorCell::upToNobleButtonClicked()
         QNetworkRequest request{QUrl(address)};
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QStringLiteral("application/x-www-form-urlencoded"));
-        m_pNobleAndWardWidget->m_webView->load(request, QNetworkAccessManager::PostOperation,
-                                               body);
+        m_pNobleAndWardWidget->m_webView->load(request, QNetworkAccessManager::PostOperation, body);
     }
     m_pNobleAndWardWidget->show();
 }
@@ -208,8 +203,7 @@ void StarAnchorCell::upToNobleButtonClicked()
 // ---- PurchaseNoble ----
 
 PurchaseNoble::PurchaseNoble(QWidget* parent)
-    : QFrame(parent)
-    , ui(std::make_unique<Ui::purchaseNoble>())
+    : QFrame(parent), ui(std::make_unique<Ui::purchaseNoble>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("PurchaseNobleFrame"));

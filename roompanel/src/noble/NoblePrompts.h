@@ -26,9 +26,9 @@ namespace detail {
 
 enum class NoblePage
 {
-    Open,   // "/Noble/index?info=1&data="
-    Renew,  // "/Noble/index?info=2&action=renewal&data="
-    Detail  // "/Noble/detail/?info=1&data="
+    Open,  // "/Noble/index?info=1&data="
+    Renew, // "/Noble/index?info=2&action=renewal&data="
+    Detail // "/Noble/detail/?info=1&data="
 };
 
 struct NoblePageParty
@@ -41,13 +41,12 @@ struct NoblePageParty
 // The compact JSON object of the page's data value, keys in the page's
 // order: UserID, UserLumonum, UserNick, AnchorID, AnchorLumonum,
 // AnchorNick, ChannelID (the channel id as a string).
-QString nobleDataJson(const NoblePageParty& self, const NoblePageParty& anchor,
-                      quint64 channelId);
+QString nobleDataJson(const NoblePageParty& self, const NoblePageParty& anchor, quint64 channelId);
 // The page address on the service's web host (HTTPS), with the data value
 // percent-encoded so that no nickname can end it or start another query
 // item. The token data is not part of it.
-QString noblePageAddress(NoblePage page, const NoblePageParty& self,
-                         const NoblePageParty& anchor, quint64 channelId);
+QString noblePageAddress(NoblePage page, const NoblePageParty& self, const NoblePageParty& anchor,
+                         quint64 channelId);
 
 } // namespace detail
 } // namespace roompanel

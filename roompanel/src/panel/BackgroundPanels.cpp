@@ -30,8 +30,7 @@ namespace {
 
 constexpr int kWideColumn = 200;
 
-template <typename Panel>
-void connectBackground(Panel* panel)
+template <typename Panel> void connectBackground(Panel* panel)
 {
     qRegisterMetaType<VIDEOBACKGROUND>("VIDEOBACKGROUND");
     QObject::connect(DataIntActGlobalSignal::instance(),
@@ -43,8 +42,7 @@ void connectBackground(Panel* panel)
 
 using roompanel::detail::columnPicture;
 
-VideoWidget::VideoWidget(QWidget* parent)
-    : QWidget(parent)
+VideoWidget::VideoWidget(QWidget* parent) : QWidget(parent)
 {
     connectBackground(this);
 }
@@ -69,8 +67,7 @@ void VideoWidget::paintEvent(QPaintEvent* event)
     painter.drawPixmap(-(picture.width() - width()) / 2, 0, picture);
 }
 
-UserInforNobleWidget::UserInforNobleWidget(QWidget* parent)
-    : QWidget(parent)
+UserInforNobleWidget::UserInforNobleWidget(QWidget* parent) : QWidget(parent)
 {
     connectBackground(this);
 }
@@ -102,8 +99,7 @@ void UserInforNobleWidget::paintEvent(QPaintEvent* event)
     }
 }
 
-UserContributeWidget::UserContributeWidget(QWidget* parent)
-    : QWidget(parent)
+UserContributeWidget::UserContributeWidget(QWidget* parent) : QWidget(parent)
 {
     connectBackground(this);
 }

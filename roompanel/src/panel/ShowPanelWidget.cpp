@@ -5,7 +5,6 @@
 #include "ShowDataManager.h"
 #include "noble/NoblePrompts.h"
 #include "panel/PanelLog.h"
-
 #include "ui_ShowPanelWidget.h"
 
 #include <QCoreApplication>
@@ -36,8 +35,7 @@ QString notifyText(qlonglong count)
 } // namespace
 
 ShowPanelWidget::ShowPanelWidget(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::ShowPanelWidgetUI>())
+    : QWidget(parent), ui(std::make_unique<Ui::ShowPanelWidgetUI>())
 {
     m_PThis = this;
     ui->setupUi(this);
@@ -116,16 +114,14 @@ void ShowPanelWidget::InitConnect()
     connect(ui->m_ContributeRightButton, &QPushButton::clicked, this,
             &P::on_ContributeRightButton_clicked);
     connect(ui->playCallMeBtn, &QCheckBox::clicked, this, [this] { DirBroNoticeMe(); });
-    connect(hub, &Hub::UpDataUI_AnchorFlowerTotalNum_signle, this,
-            &P::slot_UpdataAnchorFlowerNum);
+    connect(hub, &Hub::UpDataUI_AnchorFlowerTotalNum_signle, this, &P::slot_UpdataAnchorFlowerNum);
     connect(ui->UpToNobleIcon, &QPushButton::clicked, this, &P::onUpToNobleIconClicked);
     connect(hub, &Hub::signal_GetAVServerIPAndPort, this, &P::Slot_ConnectAVServer);
     // The emitters of these two wait until the players are down or up; they
     // are never emitted on the GUI thread.
     connect(hub, &Hub::Signal_AllPlayDown, this, &P::slot_AllPlayDown,
             Qt::BlockingQueuedConnection);
-    connect(hub, &Hub::Signal_CreatePlayWidget, this, &P::slot_Play,
-            Qt::BlockingQueuedConnection);
+    connect(hub, &Hub::Signal_CreatePlayWidget, this, &P::slot_Play, Qt::BlockingQueuedConnection);
     connect(hub, &Hub::signal_SetWaitLivePicture, this, &P::slot_SetWaitLivePicture);
     connect(hub, &Hub::signal_SetPlayOrStopPic, this, &P::slot_SetPlayOrStopPic);
 }
@@ -147,11 +143,10 @@ void ShowPanelWidget::InitControlUI()
     ui->m_ContributeLeftButton->setEnabled(false);
     ui->m_ContributeRightButton->setNorPic(QStringLiteral(":/GiftWeb/skin/but_pager.png"));
     ui->m_ContributeRightButton->setEntPic(QStringLiteral(":/GiftWeb/skin/but_pager_hover.png"));
-    ui->m_ContributeRightButton->setPrePic(
-        QStringLiteral(":/GiftWeb/skin/but_pager_pressed.png"));
+    ui->m_ContributeRightButton->setPrePic(QStringLiteral(":/GiftWeb/skin/but_pager_pressed.png"));
 
-    ui->videoWidget->setPixmap(
-        QPixmap(roompanel::detail::applicationFolder() + QStringLiteral("/skin/vedio/bg_mvideo.png")));
+    ui->videoWidget->setPixmap(QPixmap(roompanel::detail::applicationFolder() +
+                                       QStringLiteral("/skin/vedio/bg_mvideo.png")));
     ui->m_PlayWndstackedWidget->setCurrentIndex(0);
 
     resetForRoom();
@@ -303,19 +298,22 @@ void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
     const QString folder = roompanel::detail::applicationFolder();
     if (bIsHasLive) {
         ui->videoWidget->setMovie(nullptr);
-        m_pWaitMovie = std::make_unique<QMovie>(folder + QStringLiteral("/skin/vedio/bg_waitvideo.gif"));
+        m_pWaitMovie =
+            std::make_unique<QMovie>(folder + QStringLiteral("/skin/vedio/bg_waitvideo.gif"));
         ui->videoWidget->setMovie(m_pWaitMovie.get());
         m_pWaitMovie->start();
         ui->m_PlayWndstackedWidget->setCurrentIndex(0);
-        panelLog(kReconnectLog,
-                 QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示等待图片"),
-                 __LINE__);
+        panelLog(
+            kReconnectLog,
+            QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示等待图片"),
+            __LINE__);
         return;
     }
     ui->videoWidget->setPixmap(QPixmap(folder + QStringLiteral("/skin/vedio/bg_mvideo.png")));
     ui->m_PlayWndstackedWidget->setCurrentIndex(0);
     panelLog(kReconnectLog,
-             QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示直播未开始图片。"),
+             QStringLiteral(
+                 "ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示直播未开始图片。"),
              __LINE__);
 }
 

@@ -3,17 +3,15 @@
 // commands of AvBridge, going on and off the microphone as host, and taking
 // everything down when the room is left.
 
-#include "ShowPanelWidget.h"
-
 #include "AV_ControlInterface.h"
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
 #include "HttpReqAndRes.h"
 #include "QChanelDateManger.h"
 #include "ShowDataManager.h"
+#include "ShowPanelWidget.h"
 #include "UserDBControl.h"
 #include "panel/PanelLog.h"
-
 #include "ui_ShowPanelWidget.h"
 
 #include <QMessageBox>
@@ -32,7 +30,8 @@ const QString kConnectPrefix = QStringLiteral("ShowPanelWidget::Slot_ConnectAVSe
 void ShowPanelWidget::Slot_ConnectAVServer()
 {
     panelLog(kReconnectLog,
-             kConnectPrefix + QStringLiteral("获取麦状态响应-->连接媒体服务器----------------start"),
+             kConnectPrefix +
+                 QStringLiteral("获取麦状态响应-->连接媒体服务器----------------start"),
              __LINE__);
     ShowDataManager* data = ShowDataManager::instance();
     AV_ControlInterface* core = AV_CreateInstance();
@@ -54,13 +53,14 @@ void ShowPanelWidget::Slot_ConnectAVServer()
     const QByteArray addressBytes = address.toLatin1();
 
     if (data->m_bAVServerConnected) {
-        panelLog(kReconnectLog,
-                 kConnectPrefix +
-                     QStringLiteral("获取麦状态响应-->连接媒体服务器[媒体服务器已连接，不再重复连接]。"),
-                 __LINE__);
+        panelLog(
+            kReconnectLog,
+            kConnectPrefix +
+                QStringLiteral("获取麦状态响应-->连接媒体服务器[媒体服务器已连接，不再重复连接]。"),
+            __LINE__);
     } else {
-        panelLog(kReconnectLog, kConnectPrefix + QStringLiteral("获取麦状态响应-->判断媒体服务未连接."),
-                 __LINE__);
+        panelLog(kReconnectLog,
+                 kConnectPrefix + QStringLiteral("获取麦状态响应-->判断媒体服务未连接."), __LINE__);
         if (!ui->AVPlayWnd) {
             panelLog(kReconnectLog,
                      kConnectPrefix + QStringLiteral("获取麦状态响应-->ui.AVPlayWnd == NULL!!"),
@@ -105,7 +105,8 @@ void ShowPanelWidget::Slot_ConnectAVServer()
 
     ui->playCallMeBtn->setChecked(m_nLiveNotifySubscribed != 0);
     panelLog(kReconnectLog,
-             kConnectPrefix + QStringLiteral("获取麦状态响应-->连接媒体服务器----------------End\n"),
+             kConnectPrefix +
+                 QStringLiteral("获取麦状态响应-->连接媒体服务器----------------End\n"),
              __LINE__);
 }
 
@@ -246,9 +247,8 @@ void ShowPanelWidget::slot_HostUpMac(qulonglong UserID)
         m_pNoDevicePrompt->show();
         return;
     }
-    const QByteArray videoDevice = video.szDeviceName[0] != '\0'
-                                       ? QByteArray(video.szDeviceName)
-                                       : cameras.first().toLocal8Bit();
+    const QByteArray videoDevice = video.szDeviceName[0] != '\0' ? QByteArray(video.szDeviceName)
+                                                                 : cameras.first().toLocal8Bit();
     const QByteArray audioDevice = audio.szMicDeviceName[0] != '\0'
                                        ? QByteArray(audio.szMicDeviceName)
                                        : QByteArray(bridge->GetAudioDevice());
@@ -279,7 +279,8 @@ void ShowPanelWidget::slot_HostControl(qulonglong userID, bool hostFlag)
         return;
     }
     if (hostFlag) {
-        panelLog(kReconnectLog, QStringLiteral("ShowPanelWidget::slot_HostControl():调用AV_SetPlayerUp"),
+        panelLog(kReconnectLog,
+                 QStringLiteral("ShowPanelWidget::slot_HostControl():调用AV_SetPlayerUp"),
                  __LINE__);
         core->AV_SetPlayerUp(userID);
     } else {
@@ -302,7 +303,8 @@ void ShowPanelWidget::slot_ExitChannel()
     }
     slot_HostDownMac();
     slot_AllPlayDown();
-    panelLog(kReconnectLog, QStringLiteral("ShowPanelWidget::slot_ExitChannel():销毁视频."), __LINE__);
+    panelLog(kReconnectLog, QStringLiteral("ShowPanelWidget::slot_ExitChannel():销毁视频."),
+             __LINE__);
     const bool left = core->AV_LeaveRoom();
     m_EnteredRoomId = 0;
     if (left) {

@@ -1,9 +1,7 @@
 // The noble pop-up above the noble icon of the panel's bar.
 
 #include "ShowPanelWidget.h"
-
 #include "noble/NoblePrompts.h"
-
 #include "ui_ShowPanelWidget.h"
 
 void ShowPanelWidget::onUpToNobleIconClicked()

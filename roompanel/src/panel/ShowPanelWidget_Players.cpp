@@ -3,14 +3,12 @@
 // or close single players or take everything down, a manager's menu links,
 // unlinks, clears or removes, and the media reconnect rebuilds a player.
 
-#include "ShowPanelWidget.h"
-
 #include "AV_ControlInterface.h"
 #include "DataIntActGlobalSignal.h"
 #include "MicRecords.h"
 #include "ShowDataManager.h"
+#include "ShowPanelWidget.h"
 #include "panel/PanelLog.h"
-
 #include "ui_ShowPanelWidget.h"
 
 #include <QMutexLocker>
@@ -50,13 +48,15 @@ void ShowPanelWidget::slot_GetHostList()
         if (first != state.m_nFirstMicUserId) {
             // The first microphone just changed; its notifications follow.
             panelLog(kReconnectLog,
-                     kHostListPrefix + QStringLiteral("-->直播状态[%1]").arg(state.m_nFirstMediaState),
+                     kHostListPrefix +
+                         QStringLiteral("-->直播状态[%1]").arg(state.m_nFirstMediaState),
                      __LINE__);
         } else {
             panelLog(kReconnectLog,
-                     kHostListPrefix + QStringLiteral("-->直播状态[%1]调用AV_SetPlayerUp创建UserID为%2的视频")
-                                           .arg(state.m_nFirstMediaState)
-                                           .arg(first),
+                     kHostListPrefix +
+                         QStringLiteral("-->直播状态[%1]调用AV_SetPlayerUp创建UserID为%2的视频")
+                             .arg(state.m_nFirstMediaState)
+                             .arg(first),
                      __LINE__);
             const bool up = core->AV_SetPlayerUp(first);
             panelLog(kReconnectLog,
@@ -73,20 +73,22 @@ void ShowPanelWidget::slot_GetHostList()
                         continue;
                     }
                     const quint64 partner = cell.m_nUserID;
-                    panelLog(kReconnectLog,
-                             kHostListPrefix +
-                                 QStringLiteral("-->调用AV_SetPlayerUp创建连麦者 %1 视频").arg(partner),
-                             __LINE__);
+                    panelLog(
+                        kReconnectLog,
+                        kHostListPrefix +
+                            QStringLiteral("-->调用AV_SetPlayerUp创建连麦者 %1 视频").arg(partner),
+                        __LINE__);
                     // The core registers the next player as the link partner.
                     data->m_bConnectMicFlag1 = true;
                     const bool partnerUp = core->AV_SetPlayerUp(partner);
-                    panelLog(kReconnectLog,
-                             kHostListPrefix +
-                                 (partnerUp
-                                      ? QStringLiteral("-->调用AV_SetPlayerUp创建连麦者 %1 的视频成功!")
-                                      : QStringLiteral("-->调用AV_SetPlayerUp创建连麦者 %1 的视频失败!"))
-                                     .arg(partner),
-                             __LINE__);
+                    panelLog(
+                        kReconnectLog,
+                        kHostListPrefix +
+                            (partnerUp
+                                 ? QStringLiteral("-->调用AV_SetPlayerUp创建连麦者 %1 的视频成功!")
+                                 : QStringLiteral("-->调用AV_SetPlayerUp创建连麦者 %1 的视频失败!"))
+                                .arg(partner),
+                        __LINE__);
                     break;
                 }
             }
@@ -100,10 +102,11 @@ void ShowPanelWidget::slot_GetHostList()
                      __LINE__);
         }
         if (state.m_nMicMode == 0) {
-            panelLog(kReconnectLog,
-                     kHostListPrefix +
-                         QStringLiteral("-->macStateInfo.current_mic_mode=%1").arg(state.m_nMicMode),
-                     __LINE__);
+            panelLog(
+                kReconnectLog,
+                kHostListPrefix +
+                    QStringLiteral("-->macStateInfo.current_mic_mode=%1").arg(state.m_nMicMode),
+                __LINE__);
         }
     }
     panelLog(kReconnectLog, kHostListPrefix + QStringLiteral("-----------------------------End\n"),
@@ -121,8 +124,9 @@ void ShowPanelWidget::slot_MicPlayControlAV(qulonglong user, qulonglong action)
     const quint64 first = static_cast<quint64>(data->currentAnchorInfo().m_Anchor_id);
     if (action == 0) {
         panelLog(kReconnectLog,
-                 QStringLiteral("ShowPanelWidget::slot_MicPlayControlAV():收到通知，房间有用户打开音视频,"
-                                "调用AV_SetPlayerUp"),
+                 QStringLiteral(
+                     "ShowPanelWidget::slot_MicPlayControlAV():收到通知，房间有用户打开音视频,"
+                     "调用AV_SetPlayerUp"),
                  __LINE__);
         core->AV_SetPlayerUp(user);
         hub->SetPlayOrNoPicture(true);
@@ -169,19 +173,21 @@ void ShowPanelWidget::slot_MicControlMenuOP2(void* micControlMenu)
     switch (menu->action) {
     case 0: // link the target to the first microphone
         if (target == own && self.m_nAnchorType < 2) {
-            panelLog(kConnectMicLog,
-                     QStringLiteral("ShowPanelWidget::slot_MicControlMenuOP2:连麦者[%1]收到连麦通知，"
-                                    "但其不是星级主播!!.")
-                         .arg(target),
-                     __LINE__);
+            panelLog(
+                kConnectMicLog,
+                QStringLiteral("ShowPanelWidget::slot_MicControlMenuOP2:连麦者[%1]收到连麦通知，"
+                               "但其不是星级主播!!.")
+                    .arg(target),
+                __LINE__);
             return;
         }
         data->m_bConnectMic = true;
         if (target == own) {
-            panelLog(kConnectMicLog,
-                     QStringLiteral("ShowPanelWidget::slot_MicControlMenuOP2:连麦者[%1]收到连麦通知.")
-                         .arg(target),
-                     __LINE__);
+            panelLog(
+                kConnectMicLog,
+                QStringLiteral("ShowPanelWidget::slot_MicControlMenuOP2:连麦者[%1]收到连麦通知.")
+                    .arg(target),
+                __LINE__);
             slot_HostUpMac(target);
         }
         break;
@@ -250,10 +256,12 @@ void ShowPanelWidget::slot_Play(qulonglong userID, bool flag)
         return;
     }
     if (flag) {
-        panelLog(kReconnectLog, QStringLiteral("ShowPanelWidget::slot_Play():重连机制调用AV_SetPlayerUp开始"),
+        panelLog(kReconnectLog,
+                 QStringLiteral("ShowPanelWidget::slot_Play():重连机制调用AV_SetPlayerUp开始"),
                  __LINE__);
         core->AV_SetPlayerUp(userID);
-        panelLog(kReconnectLog, QStringLiteral("ShowPanelWidget::slot_Play():重连机制调用AV_SetPlayerUp结束"),
+        panelLog(kReconnectLog,
+                 QStringLiteral("ShowPanelWidget::slot_Play():重连机制调用AV_SetPlayerUp结束"),
                  __LINE__);
     } else {
         core->AV_SetAllPlayerDown(userID);

@@ -2,13 +2,11 @@
 // refilled in place from the data library's lists (read under their
 // mutexes) and paged by 12 with two buttons each.
 
-#include "ShowPanelWidget.h"
-
 #include "LumoPushButtonEx.h"
 #include "ShowDataManager.h"
+#include "ShowPanelWidget.h"
 #include "panel/PanelLog.h"
 #include "seats/UserListWidget.h"
-
 #include "ui_ShowPanelWidget.h"
 
 #include <QMutexLocker>
@@ -24,8 +22,7 @@ const QString kLeftOff = QStringLiteral(":/GiftWeb/skin/but_pagel_nostate.png");
 const QString kRightOn = QStringLiteral(":/GiftWeb/skin/but_pager.png");
 const QString kRightOff = QStringLiteral(":/GiftWeb/skin/but_pager_nostate.png");
 
-template <typename Row>
-Row* rowAt(UserListWidget* list, int row)
+template <typename Row> Row* rowAt(UserListWidget* list, int row)
 {
     QListWidgetItem* item = list->item(row);
     auto* cell = item ? qobject_cast<Row*>(list->itemWidget(item)) : nullptr;

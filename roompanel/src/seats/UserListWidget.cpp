@@ -18,8 +18,8 @@ namespace detail {
 QString nobleBadge(int level)
 {
     static const char* const kBadges[] = {":/GiftWeb/null",  ":/GiftWeb/xu_16", ":/GiftWeb/na_16",
-                                          ":/GiftWeb/zi_16",  ":/GiftWeb/bo_16", ":/GiftWeb/ho_16",
-                                          ":/GiftWeb/go_16",  ":/GiftWeb/wa_16"};
+                                          ":/GiftWeb/zi_16", ":/GiftWeb/bo_16", ":/GiftWeb/ho_16",
+                                          ":/GiftWeb/go_16", ":/GiftWeb/wa_16"};
     if (level < 1 || level > 7) {
         return QString::fromLatin1(kBadges[0]);
     }
@@ -35,8 +35,7 @@ constexpr int kRowHeight = 25;
 
 // ---- UserListWidget ----
 
-UserListWidget::UserListWidget(QWidget* parent)
-    : QListWidget(parent)
+UserListWidget::UserListWidget(QWidget* parent) : QListWidget(parent)
 {
     QPalette pal = palette();
     pal.setBrush(QPalette::Base, QBrush(QColor(255, 0, 0, 0), Qt::SolidPattern));
@@ -81,10 +80,7 @@ void UserListWidget::leaveEvent(QEvent*) {}
 
 // ---- UserInforCell ----
 
-UserInforCell::UserInforCell(QWidget* parent)
-    : QWidget(parent)
-{
-}
+UserInforCell::UserInforCell(QWidget* parent) : QWidget(parent) {}
 
 void UserInforCell::enterEvent(QEvent*) {}
 
@@ -134,8 +130,7 @@ void showCard(UserInforCell* cell, UserListWidget* list, QWidget* first, QWidget
 // ---- UserInforCellVip ----
 
 UserInforCellVip::UserInforCellVip(QString name, QString levelPic, QWidget* parent)
-    : UserInforCell(parent)
-    , ui(std::make_unique<Ui::UserListCell>())
+    : UserInforCell(parent), ui(std::make_unique<Ui::UserListCell>())
 {
     ui->setupUi(this);
     m_strName = name;
@@ -192,8 +187,7 @@ void UserInforCellVip::paintEvent(QPaintEvent* event)
 // ---- UserInforCellContribute ----
 
 UserInforCellContribute::UserInforCellContribute(QString name, QString levelPic, QWidget* parent)
-    : UserInforCell(parent)
-    , ui(std::make_unique<Ui::UserListCell2>())
+    : UserInforCell(parent), ui(std::make_unique<Ui::UserListCell2>())
 {
     ui->setupUi(this);
     m_strName = name;
@@ -258,9 +252,7 @@ void UserInforCellContribute::paintEvent(QPaintEvent* event)
 
 // ---- UserTip ----
 
-UserTip::UserTip()
-    : QWidget(nullptr, Qt::FramelessWindowHint)
-    , ui(std::make_unique<Ui::UserTip>())
+UserTip::UserTip() : QWidget(nullptr, Qt::FramelessWindowHint), ui(std::make_unique<Ui::UserTip>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);
@@ -275,8 +267,8 @@ UserTip::~UserTip()
     }
 }
 
-void UserTip::SetContent(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth,
-                         int mode, QWidget* cell)
+void UserTip::SetContent(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth, int mode,
+                         QWidget* cell)
 {
     if (m_pCell) {
         disconnect(m_pCell, nullptr, this, nullptr);
