@@ -2,12 +2,11 @@
 
 #include "DropShadowWidget.h"
 
-class LumoPushButtonEx;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTextEdit;
+#include <memory>
+
+namespace Ui {
+class ReportWidgetClass;
+}
 
 // The channel report dialog: the channel's name, seven report types and a
 // description; OK hands the report to the data layer and closes the dialog.
@@ -17,6 +16,7 @@ class ReportWidget : public DropShadowWidget
 
 public:
     explicit ReportWidget(QWidget* parent = nullptr);
+    ~ReportWidget() override;
 
     void InitReportWidget();
 
@@ -25,13 +25,5 @@ public slots:
     void CloseWidget();
 
 private:
-    QLabel* m_titlePicLabel = nullptr;
-    QLabel* m_titleLabel = nullptr;
-    LumoPushButtonEx* m_closeBtn = nullptr;
-    QLineEdit* channelNameLineEdit = nullptr;
-    QComboBox* comboBox = nullptr;
-    QTextEdit* textEdit = nullptr;
-    QWidget* m_bottomWidget = nullptr;
-    QPushButton* m_okBtn = nullptr;
-    QPushButton* m_cancelBtn = nullptr;
+    std::unique_ptr<Ui::ReportWidgetClass> ui;
 };
