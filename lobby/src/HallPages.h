@@ -3,8 +3,12 @@
 #include <QWebView>
 #include <QWidget>
 
-class QLabel;
+#include <memory>
+
 class QMovie;
+namespace Ui {
+class QWaitWidget;
+}
 
 // The lobby page's web view: every clicked link is handed to the lobby window
 // (linkClicked) instead of being followed, pages scroll only vertically and
@@ -34,6 +38,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* m_waitPicLabel = nullptr;
-    QMovie* m_movie = nullptr;
+    std::unique_ptr<Ui::QWaitWidget> ui;
+    QMovie* m_movie = nullptr; // child of the widget
 };

@@ -2,8 +2,8 @@
 
 #include "LobbyStyle.h"
 #include "LumoPushButtonEx.h"
+#include "ui_SearchWidget.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -42,24 +42,12 @@ void SeachLineEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
 }
 
-SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), ui(std::make_unique<Ui::SearchWidgetClass>())
 {
-    setObjectName(QStringLiteral("SearchWidgetClass"));
-    resize(271, 36);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QHBoxLayout();
-    inner->setSpacing(6);
-    inner->setContentsMargins(1, 4, 4, 4);
-    outer->addLayout(inner);
-    m_searchLineEdit = new SeachLineEdit(this);
-    m_searchLineEdit->setObjectName(QStringLiteral("m_searchLineEdit"));
-    m_searchLineEdit->setFont(QFont(QStringLiteral("微软雅黑"), 11));
-    inner->addWidget(m_searchLineEdit);
-    m_searchBtn = new LumoPushButtonEx(this);
-    m_searchBtn->setObjectName(QStringLiteral("m_searchBtn"));
-    m_searchBtn->setText(QStringLiteral("PushButton"));
-    inner->addWidget(m_searchBtn);
+    ui->setupUi(this);
+    m_searchLineEdit = ui->m_searchLineEdit;
+    m_searchBtn = ui->m_searchBtn;
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -73,6 +61,8 @@ SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(par
     // box's search key.
     m_searchLineEdit->installEventFilter(this);
 }
+
+SearchWidget::~SearchWidget() = default;
 
 void SearchWidget::SearchChnInfo()
 {

@@ -3,7 +3,12 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <memory>
+
 class LumoPushButtonEx;
+namespace Ui {
+class SearchWidgetClass;
+}
 
 // The search edit: shows a grey hint while it is empty and unfocused.
 class SeachLineEdit : public QLineEdit
@@ -34,6 +39,7 @@ class SearchWidget : public QWidget
 
 public:
     explicit SearchWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~SearchWidget() override;
 
     SeachLineEdit* LineEdit() const { return m_searchLineEdit; }
     LumoPushButtonEx* SearchButton() const { return m_searchBtn; }
@@ -52,6 +58,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::SearchWidgetClass> ui;
     SeachLineEdit* m_searchLineEdit = nullptr;
     LumoPushButtonEx* m_searchBtn = nullptr;
 };
