@@ -244,7 +244,8 @@ public:
     int m_nGiftCount = 1;
     VIDEOBACKGROUND m_videoBackground;
     int m_nHeartCount = 0;
-    int m_nOperateCallbackCount = 0;
+    // Tested and set by the media engine's callbacks on their own threads.
+    std::atomic<int> m_nOperateCallbackCount{0};
     bool m_bConnectMicFlag1 = false;
     bool m_bConnectMicFlag2 = false;
     quint64 m_GUID = 0;

@@ -57,14 +57,12 @@ void debugOutput(const QString& text)
     qDebug().noquote() << text;
 }
 
-int testAndSetOnce(int& count)
+int testAndSetOnce(std::atomic<int>& count)
 {
-    // The data library keeps the count as a plain int and resets it when a
-    // room is left; the callbacks of several engine threads must not both
-    // find 0, so the test and the set are one atomic exchange.
+    // The callbacks of several engine threads must not both find 0, so the
+    // test and the set are one exchange; leaving a room resets the count.
     int expected = 0;
-    if (__atomic_compare_exchange_n(&count, &expected, 1, false, __ATOMIC_SEQ_CST,
-                                    __ATOMIC_SEQ_CST)) {
+    if (count.compare_exchange_strong(expected, 1)) {
         return 0;
     }
     return expected;

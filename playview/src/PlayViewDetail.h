@@ -43,7 +43,7 @@ void debugOutput(const QString& text);
 
 // Reads the shared count and, when it is 0, sets it to 1, in one step
 // against other threads; returns the value read.
-int testAndSetOnce(int& count);
+int testAndSetOnce(std::atomic<int>& count);
 
 // The application folder the library reads skins from and writes reports
 // and recordings under; tests point it at a folder of their own.
