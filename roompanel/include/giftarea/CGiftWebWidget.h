@@ -18,7 +18,10 @@
 class NobleAndWardWidget;
 class QGiftThread;
 class QGiftWebView;
-class QVBoxLayout;
+
+namespace Ui {
+class CGiftWebView;
+}
 
 namespace giftarea {
 class GiftLineBuilder;
@@ -118,8 +121,8 @@ private:
 
     std::unique_ptr<QGiftThread> m_pGiftThread;
     bool m_bAutoScroll = false;
-    QVBoxLayout* m_pLayout = nullptr;
-    QGiftWebView* m_pWebView = nullptr;
+    std::unique_ptr<Ui::CGiftWebView> ui;
+    QGiftWebView* m_pWebView = nullptr; // the form's view
     std::unique_ptr<giftarea::GiftLineBuilder> m_pBuilder;
     std::unique_ptr<NobleAndWardWidget> m_pNobleWidget;
     QString m_strLastNobleAddress;

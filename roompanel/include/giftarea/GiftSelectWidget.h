@@ -9,9 +9,15 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class GiftPickerCell;
 class GridControl;
 class QVBoxLayout;
+
+namespace Ui {
+class GiftSelectWidget;
+}
 
 class ROOMPANEL_EXPORT GiftSelectWidget : public QWidget
 {
@@ -37,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::GiftSelectWidget> ui;
     QVBoxLayout* m_pLayout = nullptr;
     GridControl* m_pGrid = nullptr;
     QList<GiftPickerCell*> m_cells;

@@ -13,8 +13,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class QFrame;
 class QLabel;
+
+namespace Ui {
+class ScrollCell;
+class ScrollControl;
+} // namespace Ui
 
 class ROOMPANEL_EXPORT ScrollCell : public QWidget
 {
@@ -28,6 +35,7 @@ public:
     QString name() const;
 
 private:
+    std::unique_ptr<Ui::ScrollCell> ui;
     QLabel* m_pNameLabel = nullptr;
     QLabel* m_pContentLabel = nullptr;
     QLabel* m_pPictureLabel = nullptr;
@@ -60,6 +68,7 @@ protected:
 private:
     void placeInfoLabel();
 
+    std::unique_ptr<Ui::ScrollControl> ui;
     QFrame* m_pCycleFrame = nullptr;
     QLabel* m_pInfoLabel = nullptr;
     QTimer m_timer;

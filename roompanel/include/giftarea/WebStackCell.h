@@ -19,6 +19,10 @@ class PromptContentNull;
 class PurchaseNoble;
 class QStackedWidget;
 
+namespace Ui {
+class WebStack;
+}
+
 class ROOMPANEL_EXPORT WebStackCell : public QWidget
 {
     Q_OBJECT
@@ -57,6 +61,7 @@ private:
     void placePopups();
     void showPrompt(const QString& first, const QString& second);
 
+    std::unique_ptr<Ui::WebStack> ui;
     QStackedWidget* m_pStackedWidget = nullptr;
     CGiftWebWidget* m_pGiftWebWidget = nullptr;
     QWidget* m_pCarParkPage = nullptr;

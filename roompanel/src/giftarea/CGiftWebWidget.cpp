@@ -7,6 +7,7 @@
 #include "NobleAndWardWidget.h"
 #include "ShowDataManager.h"
 #include "giftarea/QGiftThread.h"
+#include "ui_GiftWebView.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -129,22 +130,12 @@ void QGiftWebView::contextMenuEvent(QContextMenuEvent* event)
 
 CGiftWebWidget::CGiftWebWidget(QWidget* parent)
     : QWidget(parent), m_pGiftThread(std::make_unique<QGiftThread>()),
+      ui(std::make_unique<Ui::CGiftWebView>()),
       m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>()),
       m_pNobleWidget(std::make_unique<NobleAndWardWidget>())
 {
-    if (objectName().isEmpty()) {
-        setObjectName(QStringLiteral("CGiftWebView"));
-    }
-    resize(504, 255);
-    setWindowTitle(QStringLiteral("CGiftWebView"));
-    m_pLayout = new QVBoxLayout(this);
-    m_pLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_pLayout->setSpacing(0);
-    m_pLayout->setContentsMargins(0, 0, 0, 0);
-    m_pWebView = new QGiftWebView(this);
-    m_pWebView->setObjectName(QStringLiteral("webView"));
-    m_pWebView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_pLayout->addWidget(m_pWebView);
+    ui->setupUi(this);
+    m_pWebView = ui->webView;
 
     qRegisterMetaType<NobleLel>("NobleLel");
     QWebFrame* frame = m_pWebView->page()->mainFrame();

@@ -7,20 +7,17 @@
 #include "GridWidgetPara.h"
 #include "ShowDataManager.h"
 #include "giftarea/GiftTableWidget.h"
+#include "ui_GiftSelectWidget.h"
 
 #include <QMutexLocker>
 #include <QPainter>
 #include <QVBoxLayout>
 
-GiftSelectWidget::GiftSelectWidget(QWidget* parent) : QWidget(parent)
+GiftSelectWidget::GiftSelectWidget(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::GiftSelectWidget>())
 {
-    setObjectName(QStringLiteral("GiftSelectWidget"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(332, 214);
-    m_pLayout = new QVBoxLayout(this);
-    m_pLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_pLayout->setSpacing(0);
-    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    ui->setupUi(this);
+    m_pLayout = ui->verticalLayout;
     InitGiftListSytle();
 }
 

@@ -2,6 +2,8 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "GiftAreaHtml.h"
+#include "ui_ScrollCell.h"
+#include "ui_ScrollControl.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,20 +19,12 @@ constexpr int kStepPixels = 2;
 
 // ---- ScrollCell ------------------------------------------------------------------
 
-ScrollCell::ScrollCell(QWidget* parent) : QWidget(parent)
+ScrollCell::ScrollCell(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ScrollCell>())
 {
-    setObjectName(QStringLiteral("ScrollCell"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(415, 39);
-    const char* const names[] = {"nameLabel", "contentLabel", "pictureLabel"};
-    const int xs[] = {9, 143, 278};
-    QLabel** labels[] = {&m_pNameLabel, &m_pContentLabel, &m_pPictureLabel};
-    for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(QStringLiteral("TextLabel"), this);
-        label->setObjectName(QLatin1String(names[i]));
-        label->setGeometry(xs[i], 9, 54, 16);
-        *labels[i] = label;
-    }
+    ui->setupUi(this);
+    m_pNameLabel = ui->nameLabel;
+    m_pContentLabel = ui->contentLabel;
+    m_pPictureLabel = ui->pictureLabel;
 }
 
 ScrollCell::~ScrollCell() = default;
@@ -61,25 +55,12 @@ void ScrollCell::SetInfo(const QString& name, const QString& content)
 
 // ---- ScrollControl ---------------------------------------------------------------
 
-ScrollControl::ScrollControl(QWidget* parent) : QWidget(parent)
+ScrollControl::ScrollControl(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ScrollControl>())
 {
-    setObjectName(QStringLiteral("ScrollControl"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(689, 51);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    auto* layout = new QHBoxLayout(this);
-    layout->setObjectName(QStringLiteral("horizontalLayout"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pCycleFrame = new QFrame(this);
-    m_pCycleFrame->setObjectName(QStringLiteral("cycleFrame"));
-    m_pCycleFrame->setFixedHeight(26);
-    m_pCycleFrame->setFrameShape(QFrame::StyledPanel);
-    m_pCycleFrame->setFrameShadow(QFrame::Raised);
-    layout->addWidget(m_pCycleFrame);
-    m_pInfoLabel = new QLabel(QStringLiteral("喜欢我 就给我点心吧"), m_pCycleFrame);
-    m_pInfoLabel->setObjectName(QStringLiteral("infoLabel"));
-    m_pInfoLabel->setGeometry(250, -2, 121, 31);
-    m_pInfoLabel->setMinimumHeight(28);
+    ui->setupUi(this);
+    m_pCycleFrame = ui->cycleFrame;
+    m_pInfoLabel = ui->infoLabel;
 
     setStyleSheet(QStringLiteral("border: none"));
     m_pInfoLabel->setStyleSheet(QStringLiteral("border: none"));

@@ -9,30 +9,19 @@
 #include "giftarea/CGiftWebWidget.h"
 #include "giftarea/GiftWebControl.h"
 #include "noble/NoblePrompts.h"
+#include "ui_WebStack.h"
 
 #include <QNetworkRequest>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-WebStackCell::WebStackCell(QWidget* parent) : QWidget(parent)
+WebStackCell::WebStackCell(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::WebStack>())
 {
-    setObjectName(QStringLiteral("WebStack"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(395, 323);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pStackedWidget = new QStackedWidget(this);
-    m_pStackedWidget->setObjectName(QStringLiteral("stackedWidget"));
-    m_pGiftWebWidget = new CGiftWebWidget();
-    m_pGiftWebWidget->setObjectName(QStringLiteral("page"));
-    m_pStackedWidget->addWidget(m_pGiftWebWidget);
-    m_pCarParkPage = new CarParkContainer();
-    m_pCarParkPage->setObjectName(QStringLiteral("page_2"));
-    m_pStackedWidget->addWidget(m_pCarParkPage);
+    ui->setupUi(this);
+    m_pStackedWidget = ui->stackedWidget;
+    m_pGiftWebWidget = ui->page;
+    m_pCarParkPage = ui->page_2;
     m_pStackedWidget->setCurrentIndex(0);
-    layout->addWidget(m_pStackedWidget);
 
     m_pControl = new GiftWebControl(this);
     m_pNobleWidget = std::make_unique<NobleAndWardWidget>();
