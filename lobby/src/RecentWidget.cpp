@@ -4,6 +4,7 @@
 #include "LobbyStyle.h"
 #include "LumoListWidget.h"
 #include "ShowDataManager.h"
+#include "ui_RecentItemWidget.h"
 
 #include <QBitmap>
 #include <QHBoxLayout>
@@ -35,48 +36,22 @@ const char* const kPopupSheet =
 } // namespace
 
 RecentItemWidget::RecentItemWidget(QWidget* parent, Qt::WindowFlags flags)
-    : LumoItemListWidget(parent, flags)
+    : LumoItemListWidget(parent, flags), ui(std::make_unique<Ui::RecentItemWidgetClass>())
 {
-    setObjectName(QStringLiteral("RecentItemWidgetClass"));
-    setFixedSize(235, 68);
-    auto* row = new QHBoxLayout(this);
-    row->setSpacing(10);
-    row->setContentsMargins(10, 10, 0, 10);
-    m_recPicLabel = new QLabel(QStringLiteral("TextLabel"), this);
-    m_recPicLabel->setObjectName(QStringLiteral("m_recPicLabel"));
-    m_recPicLabel->setFixedSize(58, 45);
-    row->addWidget(m_recPicLabel);
-    auto* column = new QVBoxLayout();
-    column->setSpacing(10);
-    m_achNameLabel = new QLabel(this);
-    m_achNameLabel->setObjectName(QStringLiteral("m_achNameLabel"));
-    m_achNameLabel->setMinimumWidth(182);
-    m_achNameLabel->setMargin(0);
-    column->addWidget(m_achNameLabel);
-    auto* line = new QHBoxLayout();
-    line->setSpacing(4);
-    m_broIconLab = new QLabel(this);
-    m_broIconLab->setObjectName(QStringLiteral("m_broIconLab"));
-    m_broIconLab->setFixedSize(16, 16);
-    m_broStateLabel = new QLabel(QStringLiteral("正在播放"), this);
-    m_broStateLabel->setObjectName(QStringLiteral("m_broStateLabel"));
-    m_broStateLabel->setMaximumWidth(50);
-    m_chnIDLabel = new QLabel(QStringLiteral("ID:12345"), this);
-    m_chnIDLabel->setObjectName(QStringLiteral("m_chnIDLabel"));
-    m_chnIDLabel->setMinimumSize(16, 16);
-    m_chnIDLabel->setTextFormat(Qt::PlainText);
-    m_achNameLabel->setTextFormat(Qt::PlainText);
-    line->addWidget(m_broIconLab);
-    line->addWidget(m_broStateLabel);
-    line->addWidget(m_chnIDLabel);
-    column->addLayout(line);
-    row->addLayout(column);
+    ui->setupUi(this);
+    m_recPicLabel = ui->m_recPicLabel;
+    m_achNameLabel = ui->m_achNameLabel;
+    m_broIconLab = ui->m_broIconLab;
+    m_broStateLabel = ui->m_broStateLabel;
+    m_chnIDLabel = ui->m_chnIDLabel;
 
     ShowPlayIcon(QStringLiteral(":/Hall/but_zplay_nor"));
     m_achNameLabel->setStyleSheet(QLatin1String(kNameDark));
     m_broStateLabel->setStyleSheet(QLatin1String(kGrey));
     m_chnIDLabel->setStyleSheet(QLatin1String(kGrey));
 }
+
+RecentItemWidget::~RecentItemWidget() = default;
 
 void RecentItemWidget::ShowPlayIcon(const QString& path)
 {

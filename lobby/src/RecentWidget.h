@@ -6,7 +6,12 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
+
 class Hall;
+namespace Ui {
+class RecentItemWidgetClass;
+}
 class LumoListWidget;
 class QLabel;
 
@@ -18,6 +23,7 @@ class RecentItemWidget : public LumoItemListWidget
 
 public:
     explicit RecentItemWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~RecentItemWidget() override;
 
     void SetRecChnInfo(const CHANNEL_INFO& info);
 
@@ -28,6 +34,7 @@ protected:
 private:
     void ShowPlayIcon(const QString& path);
 
+    std::unique_ptr<Ui::RecentItemWidgetClass> ui;
     QLabel* m_recPicLabel = nullptr;
     QLabel* m_achNameLabel = nullptr;
     QLabel* m_broIconLab = nullptr;
