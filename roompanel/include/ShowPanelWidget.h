@@ -33,6 +33,8 @@
 #include <memory>
 
 class PromptWidget;
+class QBroardFlashWidget;
+class QGiftFlashThread;
 class QMessageBox;
 class QMovie;
 class UpToNoble;
@@ -63,8 +65,8 @@ public:
 
     // The panel's form (tests and the room window read its widgets).
     Ui::ShowPanelWidgetUI* form() const { return ui.get(); }
-    // The placeholder of the gift area's banner holder.
-    QWidget* flashHolder() const { return m_pFlashWidget; }
+    // The holder of the three combo-gift banners.
+    QBroardFlashWidget* flashHolder() const { return m_pFlashWidget; }
     // The noble pop-up while it exists.
     UpToNoble* upToNoble() const { return m_pUpToNoble; }
     int flashTimerId() const { return m_nFlashTimerId; }
@@ -165,7 +167,10 @@ private:
     static void registerBridgeHandlers();
 
     std::unique_ptr<Ui::ShowPanelWidgetUI> ui;
-    QWidget* m_pFlashWidget = nullptr; // child of the panel
+    QBroardFlashWidget* m_pFlashWidget = nullptr; // child of the panel
+    // Hands waiting combo gifts to free banner cells; stopped before the
+    // holder goes.
+    std::unique_ptr<QGiftFlashThread> m_pGiftFlashThread;
     int m_nFlashTimerId = 0;
     int m_nOrigWidth = 0;
     int m_nOrigHeight = 0;

@@ -6,6 +6,7 @@
 #include "RoomPanel.h"
 #include "RoomPanelTestSupport.h"
 #include "panel/BackgroundPanels.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QImage>
 #include <QMovie>
@@ -263,19 +264,49 @@ TEST_F(PanelWidgetTest, BannerWithoutBackgroundOrAfterAResetIsDropped)
     panel->show();
     RECV_GIFT_INFO_CONTINUE info;
     info.m_nStarBg = 0;
+    info.m_strSendNickName = QStringLiteral("giver");
+    info.m_nCount = 9;
     {
         QMutexLocker lock(&rptest::data()->m_giftMutex);
         rptest::data()->m_giftContinueList.append(info);
     }
     panel->slot_GiftFlashRecv(0, info);
     EXPECT_TRUE(panel->flashHolder()->isHidden());
+    EXPECT_TRUE(panel->flashHolder()->IsSlotFree(0));
     info.m_nStarBg = 3;
-    panel->slot_GiftFlashRecv(0, info);
+    panel->slot_GiftFlashRecv(1, info);
     EXPECT_FALSE(panel->flashHolder()->isHidden());
+    EXPECT_FALSE(panel->flashHolder()->IsSlotFree(1));
 
     panel->init(); // empties the waiting list
-    panel->slot_GiftFlashRecv(1, info);
+    panel->slot_GiftFlashRecv(2, info);
     EXPECT_TRUE(panel->flashHolder()->isHidden());
+    EXPECT_TRUE(panel->flashHolder()->IsSlotFree(2));
+}
+
+TEST_F(PanelWidgetTest, QueuedComboGiftReachesAFreeBannerThroughTheWorker)
+{
+    panel->show();
+    RECV_GIFT_INFO_CONTINUE info;
+    info.m_nStarBg = 2;
+    info.m_nSendNobleLevel = 4;
+    info.m_strSendNickName = QStringLiteral("giver");
+    info.m_nCount = 12;
+    {
+        QMutexLocker lock(&rptest::data()->m_giftMutex);
+        rptest::data()->m_giftContinueList.append(info);
+    }
+    hub()->UpDateUI_ReceiveGiftFlash();
+    ASSERT_TRUE(testsupport::qtWaitUntil([] {
+        QMutexLocker lock(&rptest::data()->m_giftMutex);
+        return rptest::data()->m_giftContinueList.isEmpty();
+    }));
+    EXPECT_FALSE(panel->flashHolder()->isHidden());
+    EXPECT_FALSE(panel->flashHolder()->IsSlotFree(0));
+    // A busy banner keeps the holder up at the idle check.
+    QTimerEvent tick(panel->flashTimerId());
+    QCoreApplication::sendEvent(panel.get(), &tick);
+    EXPECT_FALSE(panel->flashHolder()->isHidden());
 }
 
 TEST_F(PanelWidgetTest, RoomResetClearsCountsAndTheWaitingGifts)

@@ -14,6 +14,7 @@
 #include "QChanelDateManger.h"
 #include "ShowDataManager.h"
 #include "ShowPanelWidget.h"
+#include "giftarea/QBroardFlashWidget.h"
 #include "panel/PanelLog.h"
 #include "testsupport/TempDir.h"
 #include "ui_ShowPanelWidget.h"

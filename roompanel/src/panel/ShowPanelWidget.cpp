@@ -3,6 +3,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "PromptWidget.h"
 #include "ShowDataManager.h"
+#include "giftarea/QBroardFlashWidget.h"
 #include "noble/NoblePrompts.h"
 #include "panel/PanelLog.h"
 #include "ui_ShowPanelWidget.h"
@@ -41,8 +42,7 @@ ShowPanelWidget::ShowPanelWidget(QWidget* parent)
     ui->setupUi(this);
     resize(833, 813);
 
-    m_pFlashWidget = new QWidget(this); // the gift area's banner holder goes here
-    m_pFlashWidget->setObjectName(QStringLiteral("m_pFlashWidget"));
+    m_pFlashWidget = new QBroardFlashWidget(this);
     m_pFlashWidget->move(-50, kFlashHolderY);
     m_pFlashWidget->hide();
 
@@ -73,6 +73,11 @@ ShowPanelWidget::ShowPanelWidget(QWidget* parent)
 ShowPanelWidget::~ShowPanelWidget()
 {
     killTimer(m_nFlashTimerId);
+    // The worker polls the holder and may wait for this thread: it is ended
+    // (its waiting hand-over dropped) before the holder goes with the panel.
+    if (m_pGiftFlashThread) {
+        m_pGiftFlashThread->StopAndWait(this);
+    }
     for (UserListWidget* list : {ui->vipUserListWidget, ui->spendMoneyWidget}) {
         while (list->count() > 0) {
             list->RemoveCell(0);
@@ -107,6 +112,13 @@ void ShowPanelWidget::InitConnect()
     connect(hub, qOverload<>(&Hub::UpDateUI_ReceiveGiftFlash_signle), this,
             &P::slot_ResponseSendFlash);
     qRegisterMetaType<RECV_GIFT_INFO_CONTINUE>("RECV_GIFT_INFO_CONTINUE");
+    if (!m_pGiftFlashThread) {
+        m_pGiftFlashThread = std::make_unique<QGiftFlashThread>();
+        m_pGiftFlashThread->SetFlashWidget(m_pFlashWidget);
+    }
+    // The worker waits until the banner has been handed over.
+    connect(m_pGiftFlashThread.get(), &QGiftFlashThread::GiftRecvFlashSignal, this,
+            &P::slot_GiftFlashRecv, Qt::BlockingQueuedConnection);
     connect(ui->m_VipLeftButton, &QPushButton::clicked, this, &P::on_VipLeftButton_clicked);
     connect(ui->m_VipRightButton, &QPushButton::clicked, this, &P::on_VipRightButton_clicked);
     connect(ui->m_ContributeLeftButton, &QPushButton::clicked, this,
@@ -328,11 +340,10 @@ bool ShowPanelWidget::giftContinueListEmpty() const
 
 void ShowPanelWidget::slot_ResponseSendFlash()
 {
-    // The banner cells and the worker that feeds them belong to the gift
-    // area; until it is placed here there is no worker to start.
+    m_pGiftFlashThread->Start();
 }
 
-void ShowPanelWidget::slot_GiftFlashRecv(int, RECV_GIFT_INFO_CONTINUE info)
+void ShowPanelWidget::slot_GiftFlashRecv(int slot, RECV_GIFT_INFO_CONTINUE info)
 {
     if (info.m_nStarBg == 0) {
         return;
@@ -342,9 +353,14 @@ void ShowPanelWidget::slot_GiftFlashRecv(int, RECV_GIFT_INFO_CONTINUE info)
         m_pFlashWidget->hide();
         return;
     }
+    const QString nobleIcon = GetNobelIcon(static_cast<NobleLel>(info.m_nSendNobleLevel));
     if (m_pFlashWidget->isHidden()) {
         m_pFlashWidget->show();
     }
+    m_pFlashWidget->ShowFlash(slot, static_cast<int>(info.m_nStarBg), nobleIcon,
+                              info.m_strSendNickName, info.m_strGiftPath,
+                              QString::number(info.m_nCount),
+                              static_cast<int>(info.m_nContinueState));
     // Painted before the worker that handed the banner over goes on.
     QCoreApplication::processEvents();
 }
@@ -398,8 +414,8 @@ void ShowPanelWidget::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    // No banner cell is busy once nothing waits for one.
-    if (giftContinueListEmpty()) {
+    if (m_pFlashWidget->IsSlotFree(0) && m_pFlashWidget->IsSlotFree(1) &&
+        m_pFlashWidget->IsSlotFree(2) && giftContinueListEmpty()) {
         m_pFlashWidget->hide();
     }
 }
