@@ -16,10 +16,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QPushButton;
 class QHBoxLayout;
+
+namespace Ui {
+class WebControl;
+}
 
 class ROOMPANEL_EXPORT TalkEdit : public QLineEdit
 {
@@ -145,7 +150,7 @@ protected:
 private:
     void sendShout(const QString& trimmed);
 
-    QHBoxLayout* m_pLayout = nullptr;
+    std::unique_ptr<Ui::WebControl> ui;
     QFrame* m_pTalkFrame = nullptr;
     TalkEdit* m_pTalkEdit = nullptr;
     QPushButton* m_pTalkButton = nullptr;

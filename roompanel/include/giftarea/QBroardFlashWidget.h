@@ -20,8 +20,13 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class QLabel;
+
+namespace Ui {
+class QBroardFlashWidget;
+}
 
 class ROOMPANEL_EXPORT StarFlash : public QWidget
 {
@@ -113,6 +118,7 @@ public:
     StarFlash* cell(int slot) const;
 
 private:
+    std::unique_ptr<Ui::QBroardFlashWidget> ui;
     std::array<StarFlash*, 3> m_cells{{nullptr, nullptr, nullptr}};
 };
 

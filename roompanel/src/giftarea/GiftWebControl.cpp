@@ -3,6 +3,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "GiftAreaHtml.h"
 #include "ShowDataManager.h"
+#include "ui_WebControl.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -134,39 +135,16 @@ void WebGiftButton2::mouseReleaseEvent(QMouseEvent* event)
 // ---- GiftWebControl --------------------------------------------------------------
 
 GiftWebControl::GiftWebControl(QWidget* parent)
-    : QWidget(parent), m_clock([] { return QTime::currentTime(); })
+    : QWidget(parent), ui(std::make_unique<Ui::WebControl>()),
+      m_clock([] { return QTime::currentTime(); })
 {
-    setObjectName(QStringLiteral("WebControl"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(526, 58);
-    m_pLayout = new QHBoxLayout(this);
-    m_pLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pLayout->setContentsMargins(0, 0, 0, 20);
-    m_pLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-
-    m_pTalkFrame = new QFrame(this);
-    m_pTalkFrame->setObjectName(QStringLiteral("talkFrame"));
-    m_pTalkFrame->setFixedSize(354, 38);
-    m_pTalkFrame->setFrameShape(QFrame::StyledPanel);
-    m_pTalkFrame->setFrameShadow(QFrame::Raised);
-    m_pTalkEdit = new TalkEdit(m_pTalkFrame);
-    m_pTalkEdit->setObjectName(QStringLiteral("talkEdit"));
-    m_pTalkEdit->setGeometry(10, 8, 262, 21);
-    m_pTalkButton = new QPushButton(m_pTalkFrame);
-    m_pTalkButton->setObjectName(QStringLiteral("talkButton"));
-    m_pTalkButton->setGeometry(280, 5, 60, 26);
-    m_pTalkButton->setFixedSize(60, 26);
-    m_pLayout->addWidget(m_pTalkFrame);
-
-    m_pChatButton = new LumoPushButton(this);
-    m_pChatButton->setObjectName(QStringLiteral("chatButton"));
-    m_pLayout->addWidget(m_pChatButton);
-    m_pParkButton = new WebGiftButton1(this);
-    m_pParkButton->setObjectName(QStringLiteral("parkButton"));
-    m_pLayout->addWidget(m_pParkButton);
-    m_pHeartButton = new WebGiftButton2(this);
-    m_pHeartButton->setObjectName(QStringLiteral("heartButton"));
-    m_pLayout->addWidget(m_pHeartButton);
+    ui->setupUi(this);
+    m_pTalkFrame = ui->talkFrame;
+    m_pTalkEdit = ui->talkEdit;
+    m_pTalkButton = ui->talkButton;
+    m_pChatButton = ui->chatButton;
+    m_pParkButton = ui->parkButton;
+    m_pHeartButton = ui->heartButton;
 
     m_bFirstShout = true;
     m_pHeartButton->badge()->hide();
@@ -199,7 +177,7 @@ GiftWebControl::GiftWebControl(QWidget* parent)
     connect(m_pTalkEdit, &TalkEdit::sigTalkEditFocusOut, this,
             &GiftWebControl::OnTalkFrameLostFocus);
     connect(m_pTalkEdit, &QLineEdit::textChanged, this, &GiftWebControl::OnTalkEditTextChanged);
-    connect(m_pParkButton, &QPushButton::clicked, this, &GiftWebControl::on_parkButton_clicked);
+    // on_parkButton_clicked is connected by name by the form.
     if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
         connect(hub, &DataIntActGlobalSignal::UpDataUI_GetAmusementTask_signle, this,
                 &GiftWebControl::UpdateGetHeartInfo);

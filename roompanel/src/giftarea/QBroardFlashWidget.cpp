@@ -1,39 +1,18 @@
 #include "giftarea/QBroardFlashWidget.h"
 
 #include "ShowDataManager.h"
+#include "ui_QBroardFlashWidget.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QVBoxLayout>
 
-QBroardFlashWidget::QBroardFlashWidget(QWidget* parent) : QWidget(parent)
+QBroardFlashWidget::QBroardFlashWidget(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::QBroardFlashWidget>())
 {
-    if (objectName().isEmpty()) {
-        setObjectName(QStringLiteral("QBroardFlashWidget"));
-    }
-    resize(575, 167);
-    setWindowTitle(QStringLiteral("QBroardFlashWidget"));
+    ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QVBoxLayout();
-    inner->setObjectName(QStringLiteral("verticalLayout_2"));
-    inner->setSpacing(0);
-    QMargins margins = inner->contentsMargins();
-    margins.setBottom(0);
-    inner->setContentsMargins(margins);
-    outer->addLayout(inner);
-    const char* const names[] = {"m_firstFlashWidget", "m_secondFlashWidget", "m_thirdFlashWidget"};
-    for (std::size_t slot = 0; slot < m_cells.size(); ++slot) {
-        auto* cell = new StarFlash(this);
-        cell->setObjectName(QLatin1String(names[slot]));
-        cell->setMinimumSize(0, 55);
-        inner->addWidget(cell);
-        m_cells[slot] = cell;
-    }
+    m_cells = {{ui->m_firstFlashWidget, ui->m_secondFlashWidget, ui->m_thirdFlashWidget}};
 }
 
 QBroardFlashWidget::~QBroardFlashWidget() = default;
