@@ -328,3 +328,15 @@ TEST_F(PanelPlayersTest, AllPlayDownFromTheNetworkThreadWaitsUntilAllAreDown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PanelPlayersTest, PlayerRequestsEmittedOnTheGuiThreadRunAtOnceWithoutWaitingForThemselves)
+{
+    hub()->CreatePlayWidget(44);
+    EXPECT_EQ(playerUsers(), std::vector<unsigned int>{44});
+    hub()->DestroyPlayWidget();
+    EXPECT_TRUE(playerUsers().empty());
+}
+
+} // namespace

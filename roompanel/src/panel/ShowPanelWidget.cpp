@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QThread>
 
 using roompanel::detail::kReconnectLog;
 using roompanel::detail::panelLog;
@@ -129,11 +130,31 @@ void ShowPanelWidget::InitConnect()
     connect(hub, &Hub::UpDataUI_AnchorFlowerTotalNum_signle, this, &P::slot_UpdataAnchorFlowerNum);
     connect(ui->UpToNobleIcon, &QPushButton::clicked, this, &P::onUpToNobleIconClicked);
     connect(hub, &Hub::signal_GetAVServerIPAndPort, this, &P::Slot_ConnectAVServer);
-    // The emitters of these two wait until the players are down or up; they
-    // are never emitted on the GUI thread.
-    connect(hub, &Hub::Signal_AllPlayDown, this, &P::slot_AllPlayDown,
-            Qt::BlockingQueuedConnection);
-    connect(hub, &Hub::Signal_CreatePlayWidget, this, &P::slot_Play, Qt::BlockingQueuedConnection);
+    // The emitters of these two wait until the players are down or up. They
+    // come from worker threads; one emitted on the panel's own thread by
+    // mistake runs at once instead of waiting for itself for ever.
+    connect(
+        hub, &Hub::Signal_AllPlayDown, this,
+        [this] {
+            if (QThread::currentThread() == thread()) {
+                slot_AllPlayDown();
+            } else {
+                QMetaObject::invokeMethod(this, &P::slot_AllPlayDown, Qt::BlockingQueuedConnection);
+            }
+        },
+        Qt::DirectConnection);
+    connect(
+        hub, &Hub::Signal_CreatePlayWidget, this,
+        [this](qulonglong userID, bool flag) {
+            if (QThread::currentThread() == thread()) {
+                slot_Play(userID, flag);
+            } else {
+                QMetaObject::invokeMethod(
+                    this, [this, userID, flag] { slot_Play(userID, flag); },
+                    Qt::BlockingQueuedConnection);
+            }
+        },
+        Qt::DirectConnection);
     connect(hub, &Hub::signal_SetWaitLivePicture, this, &P::slot_SetWaitLivePicture);
     connect(hub, &Hub::signal_SetPlayOrStopPic, this, &P::slot_SetPlayOrStopPic);
 }
