@@ -22,6 +22,10 @@ class QPushButton;
 class QScrollArea;
 class QScrollBar;
 
+namespace Ui {
+class GiftListWidget;
+}
+
 class ROOMPANEL_EXPORT GiftListWidget : public QWidget
 {
     Q_OBJECT
@@ -66,10 +70,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildForm();
     void refillCountBox(const QString& giftId);
     void openRecharge();
 
+    std::unique_ptr<Ui::GiftListWidget> ui;
     QString m_strGiftId;
     QScrollBar* m_pScrollBar = nullptr;
     int m_nHeight = 0;

@@ -12,8 +12,14 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class GiftTableCell;
 class QTableWidget;
+
+namespace Ui {
+class GiftTableWidget;
+}
 
 class ROOMPANEL_EXPORT GiftTableWidget : public QWidget
 {
@@ -55,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::GiftTableWidget> ui;
     QList<GiftTableCell*> m_cells;
     QTableWidget* m_pTable = nullptr;
     GiftTableCell* m_pSelected = nullptr;

@@ -8,6 +8,7 @@
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "giftarea/GiftTableWidget.h"
+#include "ui_GiftListWidget.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -63,9 +64,19 @@ std::unique_ptr<PromptWidget> makePrompt(const QString& text)
 
 } // namespace
 
-GiftListWidget::GiftListWidget(QWidget* parent) : QWidget(parent)
+GiftListWidget::GiftListWidget(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::GiftListWidget>())
 {
-    buildForm();
+    ui->setupUi(this);
+    m_pLabel = ui->label;
+    m_pTabBtnPay = ui->tabBtnPay;
+    m_pScrollArea = ui->scrollArea;
+    m_pTable = ui->widget_2;
+    m_pButtonUp = ui->pushButtonUp;
+    m_pButtonDown = ui->pushButtonDown;
+    m_pComboBox = ui->comboBox;
+    m_pSendBtn = ui->sendBtn;
+    m_pComboBox->setCurrentIndex(0);
     m_pComboBox->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[1-9][0-9][0-9]{0,2}"), Qt::CaseSensitive), m_pComboBox));
     m_pComboBox->setCompleter(nullptr);
@@ -99,129 +110,11 @@ GiftListWidget::GiftListWidget(QWidget* parent) : QWidget(parent)
             &GiftListWidget::slot_currentIndexChanged);
     connect(m_pComboBox, &QComboBox::editTextChanged, this, &GiftListWidget::slot_editTextChanged);
     connect(m_pScrollBar, &QScrollBar::valueChanged, this, &GiftListWidget::slot_sliderMoved);
-    connect(m_pSendBtn, &QPushButton::clicked, this, &GiftListWidget::on_sendBtn_clicked);
-    connect(m_pTabBtnPay, &QPushButton::clicked, this, &GiftListWidget::on_tabBtnPay_clicked);
-    connect(m_pButtonUp, &QPushButton::clicked, this, &GiftListWidget::on_pushButtonUp_clicked);
-    connect(m_pButtonDown, &QPushButton::clicked, this, &GiftListWidget::on_pushButtonDown_clicked);
+    // The form connects the on_<object>_clicked slots by name.
     m_bQueryBalance = false;
 }
 
 GiftListWidget::~GiftListWidget() = default;
-
-void GiftListWidget::buildForm()
-{
-    setObjectName(QStringLiteral("GiftListWidget"));
-    setWindowTitle(QStringLiteral("giftListWidget"));
-    resize(156, 158);
-    setMaximumWidth(156);
-    auto* outer = new QGridLayout(this);
-    outer->setObjectName(QStringLiteral("gridLayout_2"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* rows = new QGridLayout();
-    rows->setObjectName(QStringLiteral("gridLayout_3"));
-    rows->setSpacing(0);
-    rows->setContentsMargins(rows->contentsMargins().left(), rows->contentsMargins().top(), 0,
-                             rows->contentsMargins().bottom());
-    outer->addLayout(rows, 0, 0);
-
-    auto* header = new QGridLayout();
-    header->setObjectName(QStringLiteral("gridLayout_5"));
-    header->setSpacing(0);
-    header->setContentsMargins(header->contentsMargins().left(), 5,
-                               header->contentsMargins().right(), 5);
-    m_pLabel = new QLabel(QStringLiteral("礼物"), this);
-    m_pLabel->setObjectName(QStringLiteral("label"));
-    m_pLabel->setMinimumHeight(22);
-    m_pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->addWidget(m_pLabel, 0, 0);
-    header->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
-    m_pTabBtnPay = new QPushButton(QStringLiteral("充值"), this);
-    m_pTabBtnPay->setObjectName(QStringLiteral("tabBtnPay"));
-    m_pTabBtnPay->setMaximumSize(27, 22);
-    m_pTabBtnPay->setLayoutDirection(Qt::RightToLeft);
-    header->addWidget(m_pTabBtnPay, 0, 2);
-    rows->addLayout(header, 0, 0);
-
-    m_pScrollArea = new QScrollArea(this);
-    m_pScrollArea->setObjectName(QStringLiteral("scrollArea"));
-    m_pScrollArea->setFrameShape(QFrame::NoFrame);
-    m_pScrollArea->setLineWidth(0);
-    m_pScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pScrollArea->setWidgetResizable(true);
-    m_pScrollArea->setAlignment(Qt::AlignCenter);
-    auto* contents = new QWidget();
-    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    auto* contentsLayout = new QGridLayout(contents);
-    contentsLayout->setObjectName(QStringLiteral("gridLayout_8"));
-    contentsLayout->setVerticalSpacing(0);
-    contentsLayout->setContentsMargins(0, 0, 0, 0);
-    auto* widgetNew = new QWidget(contents);
-    widgetNew->setObjectName(QStringLiteral("widget_new"));
-    widgetNew->setStyleSheet(
-        QStringLiteral(" QWidget#widget_new\n{\n\n   background-color: rgb(255, 255, 255);\n\n}"));
-    auto* tableLayout = new QGridLayout(widgetNew);
-    tableLayout->setObjectName(QStringLiteral("gridLayout_4"));
-    tableLayout->setSpacing(0);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    m_pTable = new GiftTableWidget(widgetNew);
-    m_pTable->setObjectName(QStringLiteral("widget_2"));
-    tableLayout->addWidget(m_pTable, 0, 0);
-    tableLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 1,
-                         0);
-    contentsLayout->addWidget(widgetNew, 0, 0);
-    m_pScrollArea->setWidget(contents);
-    rows->addWidget(m_pScrollArea, 1, 0);
-
-    auto* paging = new QGridLayout();
-    paging->setObjectName(QStringLiteral("gridLayout_6"));
-    paging->setSpacing(0);
-    paging->setContentsMargins(paging->contentsMargins().left(), paging->contentsMargins().top(),
-                               paging->contentsMargins().right(), 4);
-    m_pButtonUp = new LumoPushButton5(this);
-    m_pButtonUp->setObjectName(QStringLiteral("pushButtonUp"));
-    m_pButtonDown = new LumoPushButton5(this);
-    m_pButtonDown->setObjectName(QStringLiteral("pushButtonDown"));
-    paging->addWidget(m_pButtonUp, 0, 0);
-    paging->addWidget(m_pButtonDown, 0, 1);
-    rows->addLayout(paging, 2, 0);
-
-    auto* bottom = new QGridLayout();
-    bottom->setObjectName(QStringLiteral("gridLayout_7"));
-    bottom->setSpacing(0);
-    bottom->setContentsMargins(bottom->contentsMargins().left(), 1,
-                               bottom->contentsMargins().right(),
-                               bottom->contentsMargins().bottom());
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    auto* widgetLayout = new QGridLayout(widget);
-    widgetLayout->setObjectName(QStringLiteral("gridLayout"));
-    widgetLayout->setSpacing(0);
-    widgetLayout->setContentsMargins(0, 0, 0, 0);
-    m_pComboBox = new QComboBox(widget);
-    m_pComboBox->setObjectName(QStringLiteral("comboBox"));
-    m_pComboBox->setEditable(true);
-    m_pComboBox->setMinimumHeight(25);
-    m_pComboBox->setFocusPolicy(Qt::WheelFocus);
-    m_pComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    m_pComboBox->setStyleSheet(
-        QStringLiteral("QComboBox{border: 1px solid rgb(231, 227, 235);outline: none;}"
-                       "QComboBox::down-arrow{image: url(:/GiftWeb/but_down_nor.png);}"
-                       "QComboBox::down-arrow:on{image: url(:/GiftWeb/but_down_hot.png);}"));
-    for (const char* preset : {"1", "10(十全十美)", "30(想你...)", "66(一切顺利)", "188(要抱抱)",
-                               "520(我爱你)", "1314(一生一世)"}) {
-        m_pComboBox->addItem(QString::fromUtf8(preset));
-    }
-    m_pComboBox->setCurrentIndex(0);
-    widgetLayout->addWidget(m_pComboBox, 0, 0);
-    m_pSendBtn = new QPushButton(widget);
-    m_pSendBtn->setObjectName(QStringLiteral("sendBtn"));
-    m_pSendBtn->setFixedSize(50, 25);
-    widgetLayout->addWidget(m_pSendBtn, 0, 1);
-    bottom->addWidget(widget, 0, 0);
-    rows->addLayout(bottom, 3, 0);
-}
 
 QString GiftListWidget::TakeDigits(const QString& text)
 {

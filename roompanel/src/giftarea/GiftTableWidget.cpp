@@ -6,6 +6,7 @@
 #include "HttpDownLoadMgr.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
+#include "ui_GiftTableWidget.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -32,34 +33,13 @@ QMap<int, GIFT_INFO> catalogue()
 
 } // namespace
 
-GiftTableWidget::GiftTableWidget(QWidget* parent) : QWidget(parent)
+GiftTableWidget::GiftTableWidget(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::GiftTableWidget>())
 {
-    setObjectName(QStringLiteral("GiftTableWidget"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(648, 454);
-    setLayoutDirection(Qt::LeftToRight);
-    setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QWidget{border: 0px;}"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setObjectName(QStringLiteral("horizontalLayout"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pTable = new QTableWidget(this);
-    m_pTable->setObjectName(QStringLiteral("tableWidget"));
-    m_pTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_pTable->setFocusPolicy(Qt::NoFocus);
-    m_pTable->setFrameShape(QFrame::NoFrame);
-    m_pTable->setIconSize(QSize(34, 34));
-    m_pTable->setGridStyle(Qt::SolidLine);
-    m_pTable->setWordWrap(false);
-    m_pTable->horizontalHeader()->setVisible(false);
-    m_pTable->verticalHeader()->setVisible(false);
+    ui->setupUi(this);
+    m_pTable = ui->tableWidget;
+    // Rows shrink to 0 (the last one), below the style's minimum.
     m_pTable->verticalHeader()->setMinimumSectionSize(0);
-    m_pTable->setStyleSheet(
-        QStringLiteral("QTableWidget::item{background-color: white;}"
-                       "QTableWidget::item:hover{background-color: white;}"
-                       "QTableWidget::item:selected{background-color: white;}"));
-    layout->addWidget(m_pTable);
     m_pTable->setRowCount(kRows);
     m_pTable->setColumnCount(kColumns);
     InitTableSize();
