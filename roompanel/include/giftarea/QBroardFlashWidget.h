@@ -26,7 +26,8 @@ class QLabel;
 
 namespace Ui {
 class QBroardFlashWidget;
-}
+class StarFlashClass;
+} // namespace Ui
 
 class ROOMPANEL_EXPORT StarFlash : public QWidget
 {
@@ -67,7 +68,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    QLabel* makeLabel(const char* name, const QRect& geometry);
     void setDigit(int index, int digit);
     void hideAll(const std::initializer_list<QLabel*>& labels);
 
@@ -77,6 +77,7 @@ private:
     std::array<QString, 3> m_digitPictures;
     QString m_strBackground;
 
+    std::unique_ptr<Ui::StarFlashClass> ui;
     QLabel* m_leaveLabel = nullptr;
     QLabel* m_normalBgLabel = nullptr;
     QLabel* m_halfNorBgLabel = nullptr;

@@ -1,4 +1,5 @@
 #include "giftarea/QBroardFlashWidget.h"
+#include "ui_StarFlash.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -7,14 +8,6 @@
 
 namespace {
 
-QFont countFont()
-{
-    QFont font(QStringLiteral("宋体"), 10);
-    font.setBold(true);
-    font.setWeight(75);
-    return font;
-}
-
 void setPicture(QLabel* label, const QString& path)
 {
     label->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
@@ -22,68 +15,30 @@ void setPicture(QLabel* label, const QString& path)
 
 } // namespace
 
-StarFlash::StarFlash(QWidget* parent) : QWidget(parent)
+StarFlash::StarFlash(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::StarFlashClass>())
 {
-    if (objectName().isEmpty()) {
-        setObjectName(QStringLiteral("StarFlashClass"));
-    }
-    resize(575, 55);
-    setMinimumSize(500, 55);
-    setWindowTitle(QStringLiteral("StarFlash"));
+    // The form gives the digit labels a minimum height of 34, not 35: the
+    // combo animation shrinks a digit to 26 x 34, which a 35-pixel minimum
+    // would silently undo.
+    ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-
-    // Created bottom to top, so that later labels paint over earlier ones.
-    m_halfNorBgLabel = makeLabel("m_halfNorBgLabel", {233, 3, 341, 51});
-    m_leaveLabel = makeLabel("m_leaveLabel", {0, 16, 101, 16});
-    m_normalBgLabel = makeLabel("m_normalBgLabel", {80, 2, 361, 51});
-    m_firstEnterLabel = makeLabel("m_firstEnterLabel", {470, 16, 101, 16});
-    m_nobelLabel = makeLabel("m_nobelLabel", {150, 4, 16, 30});
-    m_userNameLabel = makeLabel("m_userNameLabel", {180, 14, 91, 16});
-    m_giftPicLabel = makeLabel("m_giftPicLabel", {296, 5, 34, 34});
-    m_giftPicLabel->setMinimumSize(34, 34);
-    m_giftNumLabel = makeLabel("m_giftNumLabel", {333, 14, 31, 16});
-    m_starLabel = makeLabel("m_starLabel", {69, 13, 70, 16});
-    m_conSendLabel = makeLabel("m_conSendLabel", {447, 9, 51, 31});
-    m_nNum1Label = makeLabel("m_nNum1Label", {483, 10, 31, 41});
-    m_nNum2Label = makeLabel("m_nNum2Label", {508, 10, 31, 41});
-    m_maxXLabel = makeLabel("m_maxXLabel", {466, 29, 16, 16});
-    m_nNum3Label = makeLabel("m_nNum3Label", {533, 10, 31, 41});
-    m_sendLabel = makeLabel("m_sendLabel", {280, 14, 16, 16});
-    m_geLabel = makeLabel("m_geLabel", {369, 14, 16, 16});
-    // 34, not 35, high at least: the combo animation shrinks a digit to
-    // 26 x 34, which a 35-pixel minimum would silently undo.
-    for (QLabel* digit : {m_nNum1Label, m_nNum2Label, m_nNum3Label}) {
-        digit->setMinimumSize(20, 34);
-    }
-    m_nNum3Label->setScaledContents(true);
-    m_maxXLabel->setScaledContents(true);
-
-    setPicture(m_leaveLabel, QStringLiteral(":/StarFlash/pic_coloer"));
-    setPicture(m_normalBgLabel, QStringLiteral(":/StarFlash/bg_1s"));
-    setPicture(m_halfNorBgLabel, QStringLiteral(":/StarFlash/bg_1s"));
-    setPicture(m_firstEnterLabel, QStringLiteral(":/StarFlash/pic_coloer"));
-    setPicture(m_starLabel, QStringLiteral(":/StarFlash/pic_light"));
-    setPicture(m_nobelLabel, QStringLiteral(":/StarFlash/bo_16"));
-    setPicture(m_giftPicLabel, QStringLiteral(":/StarFlash/test"));
-    setPicture(m_conSendLabel, QStringLiteral(":/StarFlash/pic_ls"));
-    setPicture(m_maxXLabel, QStringLiteral(":/StarFlash/pic_x"));
-    for (QLabel* digit : {m_nNum1Label, m_nNum2Label, m_nNum3Label}) {
-        setPicture(digit, QStringLiteral(":/StarFlash/combo_1"));
-    }
-
-    QPalette red = m_giftNumLabel->palette();
-    red.setColor(QPalette::Active, QPalette::WindowText, QColor(255, 0, 0));
-    red.setColor(QPalette::Inactive, QPalette::WindowText, QColor(255, 0, 0));
-    red.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    for (QLabel* text : {m_giftNumLabel, m_sendLabel, m_geLabel}) {
-        text->setFont(countFont());
-    }
-    m_giftNumLabel->setPalette(red);
-    m_giftNumLabel->setScaledContents(true);
-    m_giftNumLabel->setAlignment(Qt::AlignCenter);
-    m_sendLabel->setText(QStringLiteral("送"));
-    m_geLabel->setText(QStringLiteral("个"));
+    m_leaveLabel = ui->m_leaveLabel;
+    m_normalBgLabel = ui->m_normalBgLabel;
+    m_halfNorBgLabel = ui->m_halfNorBgLabel;
+    m_firstEnterLabel = ui->m_firstEnterLabel;
+    m_starLabel = ui->m_starLabel;
+    m_nobelLabel = ui->m_nobelLabel;
+    m_userNameLabel = ui->m_userNameLabel;
+    m_giftPicLabel = ui->m_giftPicLabel;
+    m_giftNumLabel = ui->m_giftNumLabel;
+    m_conSendLabel = ui->m_conSendLabel;
+    m_nNum1Label = ui->m_nNum1Label;
+    m_nNum2Label = ui->m_nNum2Label;
+    m_maxXLabel = ui->m_maxXLabel;
+    m_nNum3Label = ui->m_nNum3Label;
+    m_sendLabel = ui->m_sendLabel;
+    m_geLabel = ui->m_geLabel;
 
     m_conSendLabel->resize(50, 23);
     m_maxXLabel->resize(28, 28);
@@ -113,14 +68,6 @@ void StarFlash::stopClocks()
             *id = 0;
         }
     }
-}
-
-QLabel* StarFlash::makeLabel(const char* name, const QRect& geometry)
-{
-    auto* label = new QLabel(this);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
 }
 
 bool StarFlash::hasDigit(int index) const
