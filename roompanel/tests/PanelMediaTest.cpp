@@ -271,3 +271,32 @@ TEST_F(PanelMediaTest, HostUpWhileAlreadyHostDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PanelMediaTest, MalformedMediaServerAddressNeverReachesTheEngine)
+{
+    const struct
+    {
+        const char* address;
+        int port;
+    } cases[] = {{"", 7000},          {"media.example", 7000}, {"10.0.0.8", 0},
+                 {"10.0.0.8", 70000}, {"999.1.1.1", 7000},     {"10.1", 7000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address << ":" << c.port);
+        {
+            QMutexLocker lock(HttpReqAndRes::replyDataMutex());
+            QChanelDateManger::instance()->m_strAVServerIp = QString::fromLatin1(c.address);
+            QChanelDateManger::instance()->m_nAVServerPort = c.port;
+        }
+        hub()->GetAVServerIPAndPort();
+        EXPECT_TRUE(callsOf("Lumo_serverConnect").empty());
+        EXPECT_FALSE(rptest::data()->m_bAVServerConnected);
+        EXPECT_TRUE(playerapi::model::engineState().rooms.empty());
+    }
+    EXPECT_EQ(
+        rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("媒体服务器地址无效")),
+        6);
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "panel/PanelLog.h"
 #include "ui_ShowPanelWidget.h"
 
+#include <QHostAddress>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QStringList>
@@ -24,6 +25,13 @@ using roompanel::detail::panelLog;
 namespace {
 
 const QString kConnectPrefix = QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():");
+
+bool isMediaServerAddress(const QString& address, int port)
+{
+    QHostAddress host;
+    return port >= 1 && port <= 65535 && host.setAddress(address) &&
+           host.protocol() == QAbstractSocket::IPv4Protocol && address.count(QLatin1Char('.')) == 3;
+}
 
 } // namespace
 
@@ -72,7 +80,17 @@ void ShowPanelWidget::Slot_ConnectAVServer()
             return;
         }
         core->AV_SetPlayView(ui->AVPlayWnd);
+        // The address comes from a web look-up: only a numeric IPv4 address
+        // and a port 1-65535 reach the media engine.
+        const bool addressValid = isMediaServerAddress(address, port);
+        if (!addressValid) {
+            panelLog(kReconnectLog,
+                     kConnectPrefix +
+                         QStringLiteral("媒体服务器地址无效[%1:%2]").arg(address).arg(port),
+                     __LINE__);
+        }
         const bool connected =
+            addressValid &&
             core->AV_ConnectServer(addressBytes.constData(), static_cast<unsigned int>(port),
                                    static_cast<quint64>(data->currentUserId()));
         m_bAVConnected = connected;
