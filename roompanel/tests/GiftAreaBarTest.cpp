@@ -14,6 +14,7 @@
 #include "giftarea/GiftPickerCell.h"
 #include "giftarea/GiftSelectWidget.h"
 #include "giftarea/GiftTableCell.h"
+#include "giftarea/GiftTableItems.h"
 #include "giftarea/GiftTableWidget.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
@@ -380,6 +381,33 @@ TEST_F(GiftAreaTest, OnlyMissingPicturesAreDownloaded)
     GiftTableWidget::fetchPictures(gift);
     EXPECT_EQ(server.requests("/pics/anim.gif").size(), fetched);
     WebApiSettings::resetToDefaults();
+}
+
+TEST_F(GiftAreaTest, ItemCellsReportTheirSelectionAndTheTableKeepsOnlyOne)
+{
+    GiftTableWidget table;
+    auto* first = new GiftTableItemWidget();
+    auto* second = new GiftTableItemWidget();
+    table.table()->setCellWidget(0, 0, first);
+    table.table()->setCellWidget(0, 1, second);
+    GiftInfor info;
+    info.giftId = QStringLiteral("9");
+    info.picturePath = QStringLiteral("/still.png");
+    info.effectCount = QStringLiteral("66");
+    second->SetGiftInfo(info);
+    EXPECT_EQ(second->tip()->GetGiftNum(), QStringLiteral("66"));
+    QSignalSpy paths(second, &GiftTableItemWidget::TableItemSelectedPath);
+    QObject::connect(first, &GiftTableItemWidget::TableItemSelected, &table,
+                     &GiftTableWidget::slot_TableItemSelected);
+    QObject::connect(second, &GiftTableItemWidget::TableItemSelected, &table,
+                     &GiftTableWidget::slot_TableItemSelected);
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_FALSE(first->m_bSelected);
+    EXPECT_TRUE(second->m_bSelected);
+    EXPECT_EQ(table.selectedItem(), second);
+    ASSERT_EQ(paths.count(), 1);
+    EXPECT_EQ(paths.at(0), (QVariantList{QStringLiteral("9"), QStringLiteral("/still.png")}));
 }
 
 // ---- Gift picker ------------------------------------------------------------------------

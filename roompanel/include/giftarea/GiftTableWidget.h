@@ -15,6 +15,7 @@
 #include <memory>
 
 class GiftTableCell;
+class GiftTableItemWidget;
 class QTableWidget;
 
 namespace Ui {
@@ -37,6 +38,7 @@ public:
     const QList<GiftTableCell*>& cells() const { return m_cells; }
     GiftTableCell* selectedCell() const { return m_pSelected; }
     GiftTableCell* hoveredCell() const { return m_pHovered; }
+    GiftTableItemWidget* selectedItem() const { return m_pSelectedItem; }
 
     // The tip data of a gift: pictures, id, name, prices, description, the
     // first preset's count and the first effect's name.
@@ -56,6 +58,8 @@ public slots:
     void slot_LabelSelected(void* label);
     void slot_EnterLabelTip(void* label, QString giftId);
     void slot_UpdatetipUI(QString giftId, QString countText);
+    // Selection among GiftTableItemWidget cells placed in the table.
+    void slot_TableItemSelected(GiftTableItemWidget* item);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,5 +70,6 @@ private:
     QTableWidget* m_pTable = nullptr;
     GiftTableCell* m_pSelected = nullptr;
     GiftTableCell* m_pHovered = nullptr;
+    GiftTableItemWidget* m_pSelectedItem = nullptr;
     int m_nCatalogueSize = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "GiftTableCell.h"
+#include "GiftTableItems.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
 #include "ShowDataManager.h"
@@ -158,6 +159,7 @@ void GiftTableWidget::slot_UpdateUI_GetGift()
     m_cells.clear();
     m_pSelected = nullptr;
     m_pHovered = nullptr;
+    m_pSelectedItem = nullptr;
     const QMap<int, GIFT_INFO> gifts = catalogue();
     m_nCatalogueSize = gifts.size();
     int key = 1;
@@ -248,5 +250,21 @@ void GiftTableWidget::slot_UpdatetipUI(QString /*giftId*/, QString countText)
         GiftInfor info = cell->giftInfo();
         applyCountRule(it.value(), count, countText, info);
         cell->SetGiftInfo(info);
+    }
+}
+
+void GiftTableWidget::slot_TableItemSelected(GiftTableItemWidget* item)
+{
+    for (int row = 0; row < kShownRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            if (auto* cell =
+                    qobject_cast<GiftTableItemWidget*>(m_pTable->cellWidget(row, column))) {
+                cell->m_bSelected = false;
+            }
+        }
+    }
+    m_pSelectedItem = item;
+    if (item) {
+        item->m_bSelected = true;
     }
 }
