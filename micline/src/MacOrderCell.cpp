@@ -481,6 +481,18 @@ void MacOrderCell::sendCommand(int action, bool ownTarget, const QString& logTex
     MIC_LOG(kSource, QStringLiteral("RecvMsg_ControlMenuMic.txt"), logText.arg(ownId));
 }
 
+void MacOrderCell::sendRowCommand(int action, quint64 MacListWidget::*rememberedUser,
+                                  const QString& logText)
+{
+    if (!manager()) {
+        return;
+    }
+    if (MacListWidget* owner = list()) {
+        owner->*rememberedUser = m_cellInfo.userId;
+    }
+    sendCommand(action, false, logText);
+}
+
 void MacOrderCell::ConnFirMic()
 {
     ShowDataManager* data = manager();
@@ -499,50 +511,27 @@ void MacOrderCell::ConnFirMic()
 
 void MacOrderCell::DisConnMic()
 {
-    if (!manager()) {
-        return;
-    }
-    if (MacListWidget* owner = list()) {
-        owner->m_nDisConnMicUserID = m_cellInfo.userId;
-    }
-    sendCommand(1, false,
-                QStringLiteral("MacOrderCell::DisConnMic():UserID：%1 发送[取消连麦]命令."));
+    sendRowCommand(1, &MacListWidget::m_nDisConnMicUserID,
+                   QStringLiteral("MacOrderCell::DisConnMic():UserID：%1 发送[取消连麦]命令."));
 }
 
 void MacOrderCell::DispatFirMic()
 {
-    if (!manager()) {
-        return;
-    }
-    if (MacListWidget* owner = list()) {
-        owner->m_nDispatFirMicUserID = m_cellInfo.userId;
-    }
-    sendCommand(2, false,
-                QStringLiteral("MacOrderCell::DispatFirMic():UserID：%1 发送[调度到2号麦]命令."));
+    sendRowCommand(
+        2, &MacListWidget::m_nDispatFirMicUserID,
+        QStringLiteral("MacOrderCell::DispatFirMic():UserID：%1 发送[调度到2号麦]命令."));
 }
 
 void MacOrderCell::DownOneMic()
 {
-    if (!manager()) {
-        return;
-    }
-    if (MacListWidget* owner = list()) {
-        owner->m_nDownOneMicUserID = m_cellInfo.userId;
-    }
-    sendCommand(3, false,
-                QStringLiteral("MacOrderCell::DownOneMic():UserID：%1 发送[麦序下移]命令."));
+    sendRowCommand(3, &MacListWidget::m_nDownOneMicUserID,
+                   QStringLiteral("MacOrderCell::DownOneMic():UserID：%1 发送[麦序下移]命令."));
 }
 
 void MacOrderCell::UpOneMic()
 {
-    if (!manager()) {
-        return;
-    }
-    if (MacListWidget* owner = list()) {
-        owner->m_nUpOneMicUserID = m_cellInfo.userId;
-    }
-    sendCommand(4, false,
-                QStringLiteral("MacOrderCell::UpOneMic():UserID：%1 发送[麦序上移]命令."));
+    sendRowCommand(4, &MacListWidget::m_nUpOneMicUserID,
+                   QStringLiteral("MacOrderCell::UpOneMic():UserID：%1 发送[麦序上移]命令."));
 }
 
 void MacOrderCell::ClearMic()

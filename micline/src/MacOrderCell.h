@@ -109,6 +109,9 @@ private:
     // Sends one queue-menu command with this row's user (or the own user) as
     // target and writes its log line.
     void sendCommand(int action, bool ownTarget, const QString& logText);
+    // Remembers this row's user in the list member the command's reply is
+    // matched against, then sends the command with that user as target.
+    void sendRowCommand(int action, quint64 MacListWidget::*rememberedUser, const QString& logText);
     QAction* addEntry(QAction*& member, const QString& text, void (MacOrderCell::*slot)());
 
     QMenu* m_menu = nullptr;
