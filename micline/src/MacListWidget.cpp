@@ -23,6 +23,17 @@ constexpr int kTickMs = 1000;
 // Manage levels from the owner's up may only be shown for the owner.
 constexpr quint32 kOwnerLevel = 6;
 
+// Index of the user in the queue as the server sent it, or -1.
+int indexOfUser(const QList<MicUserCell>& users, quint64 userID)
+{
+    for (int i = 0; i < users.size(); ++i) {
+        if (users.at(i).m_nUserID == userID) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 MacListWidget::MacListWidget(QWidget* parent) : QListWidget(parent)
@@ -291,13 +302,7 @@ void MacListWidget::AddUserToMicList(QString operatorName, quint64 userID)
         return;
     }
     const QList<MicUserCell> users = micUsers(*data);
-    int at = -1;
-    for (int i = 0; i < users.size(); ++i) {
-        if (users.at(i).m_nUserID == userID) {
-            at = i;
-            break;
-        }
-    }
+    const int at = indexOfUser(users, userID);
     if (at < 0) {
         return;
     }
@@ -331,13 +336,7 @@ void MacListWidget::ControlUserToMicList(quint64 userID, bool add)
         return;
     }
     const QList<MicUserCell> users = micUsers(*data);
-    int at = -1;
-    for (int i = 0; i < users.size(); ++i) {
-        if (users.at(i).m_nUserID == userID) {
-            at = i;
-            break;
-        }
-    }
+    const int at = indexOfUser(users, userID);
     if (at < 0 || IsUserInList(userID)) {
         return;
     }
