@@ -4,6 +4,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "MacListWidget.h"
 #include "MicLog.h"
+#include "MicPanelButtons.h"
 #include "MicRoomState.h"
 #include "NoticeEditWidget.h"
 #include "ui_MicOrderWidget.h"
@@ -21,8 +22,6 @@ namespace {
 const char* const kSource = "micorderwidget";
 const QString kPanelLog = QStringLiteral("MicOrderWidget.txt");
 const QString kMicPic = QStringLiteral(":/MicOrderWidget/pic_mic");
-const QString kNoMicPic = QStringLiteral(":/MicOrderWidget/pic_nomic");
-const QPoint kTextPos(4, 14);
 
 constexpr int kFreeMode = 0;
 constexpr int kChairmanMode = 1;

@@ -6,6 +6,7 @@
 #include "MacListWidget.h"
 #include "MicLog.h"
 #include "MicOrderWidget.h"
+#include "MicPanelButtons.h"
 #include "MicRoomState.h"
 #include "UserDBControl.h"
 #include "ui_MicOrderWidget.h"
@@ -19,22 +20,8 @@ namespace {
 
 const char* const kSource = "micorderwidget";
 const QString kQueueLog = QStringLiteral("RecvMsg_ControlMicQueue.txt");
-const QPoint kTextPos(4, 14);
-const QString kNoMicPic = QStringLiteral(":/MicOrderWidget/pic_nomic");
-
-const QString kRob = QStringLiteral("抢麦");
-const QString kLeave = QStringLiteral("下麦");
-const QString kControl = QStringLiteral("控麦");
-const QString kRelease = QStringLiteral("放麦");
-const QString kForbid = QStringLiteral("禁麦");
-const QString kOpen = QStringLiteral("开麦");
 
 constexpr int kRobCoolDownMs = 10000;
-
-void setText(LumoPushButtonEx* button, const QString& text)
-{
-    button->SetText(true, text, kTextPos);
-}
 
 // A name stored as zero-terminated local 8-bit text.
 QString storedName(const char* text, std::size_t size)
@@ -73,7 +60,7 @@ void MicOrderWidget::RobMicLabClick()
             ui->m_robMicBtn->repaint();
             m_bRobEnable = false;
             m_pRobTimer->start(kRobCoolDownMs);
-            setText(ui->m_robMicBtn, kRob);
+            setButtonText(ui->m_robMicBtn, kRob);
             hub->ControlMicQueueRequest(3, 0);
             MIC_LOG(kSource, kQueueLog,
                     QStringLiteral("MicOrderWidget::RobMicLabClick:UserID:%1 "
@@ -87,10 +74,10 @@ void MicOrderWidget::RobMicLabClick()
         if (!audioSet) {
             hub->CheckAudioDeviceSet();
         }
-        setText(ui->m_robMicBtn, kRob);
+        setButtonText(ui->m_robMicBtn, kRob);
         return;
     }
-    setText(ui->m_robMicBtn, kLeave);
+    setButtonText(ui->m_robMicBtn, kLeave);
     hub->ControlMicQueueRequest(3, 1);
     MIC_LOG(kSource, kQueueLog,
             QStringLiteral("MicOrderWidget::RobMicLabClick:UserID:%1 "
@@ -174,7 +161,7 @@ void MicOrderWidget::SetUIButtonState(int type, int state)
         return;
     }
     if (state == 0 || state == 1) {
-        setText(button, texts[state]);
+        setButtonText(button, texts[state]);
         if (type == 1 && state == 1) {
             form.m_micStateLab->setPixmap(QPixmap(kNoMicPic));
             form.m_micStateLab->setProperty("micPicture", kNoMicPic);
@@ -213,7 +200,7 @@ void MicOrderWidget::MicButtonUpdata()
     if (ShowDataManager* data = manager()) {
         queued = form.m_micOrdlistWidget->IsUserInList(ownUserId(*data));
     }
-    setText(form.m_robMicBtn, queued ? kLeave : kRob);
+    setButtonText(form.m_robMicBtn, queued ? kLeave : kRob);
     if (form.m_disableMicBtn->GetText() == kOpen) {
         // Forbidden: a user outside the queue cannot take it, one inside may leave.
         form.m_robMicBtn->SetButtonEnable(form.m_robMicBtn->GetText() != kRob);
@@ -337,6 +324,6 @@ void MicOrderWidget::InitBtns()
         button->setPrePic(QStringLiteral(":/MicOrderWidget/but_micset_push"));
         button->SetNormalFontColor(QColor(65, 150, 225));
         button->SetIsNeedPressEffect(true);
-        setText(button, texts[i]);
+        setButtonText(button, texts[i]);
     }
 }

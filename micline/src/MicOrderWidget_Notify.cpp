@@ -8,6 +8,7 @@
 #include "MacListWidget.h"
 #include "MicLog.h"
 #include "MicOrderWidget.h"
+#include "MicPanelButtons.h"
 #include "MicRoomState.h"
 #include "ui_MicOrderWidget.h"
 
@@ -23,20 +24,6 @@ const QString kQueueLog = QStringLiteral("RecvMsg_ControlMicQueue.txt");
 const QString kOrderLog = QStringLiteral("MicOrderListLog.txt");
 const QString kMenuLog = QStringLiteral("RecvMsg_NotifyMicControlMenu.txt");
 const QString kPanelLog = QStringLiteral("MicOrderWidget.txt");
-const QString kNoMicPic = QStringLiteral(":/MicOrderWidget/pic_nomic");
-const QPoint kTextPos(4, 14);
-
-const QString kRob = QStringLiteral("抢麦");
-const QString kLeave = QStringLiteral("下麦");
-const QString kControl = QStringLiteral("控麦");
-const QString kRelease = QStringLiteral("放麦");
-const QString kForbid = QStringLiteral("禁麦");
-const QString kOpen = QStringLiteral("开麦");
-
-void setText(LumoPushButtonEx* button, const QString& text)
-{
-    button->SetText(true, text, kTextPos);
-}
 
 int low32(quint64 userId)
 {
@@ -64,7 +51,7 @@ void MicOrderWidget::slot_RobMic()
     const quint64 ownId = ownUserId(*data);
     MacListWidget* list = ui->m_micOrdlistWidget;
     list->AddSelfToMicList();
-    setText(ui->m_robMicBtn, kLeave);
+    setButtonText(ui->m_robMicBtn, kLeave);
     MIC_LOG(kSource, kQueueLog,
             QStringLiteral("MacListWidget::AddSelfToMicList():<<<<<<<<<<Userid:%1 "
                            "抢麦成功，按钮显示下麦")
@@ -113,7 +100,7 @@ void MicOrderWidget::slot_DownMic()
         list->ClearLinkState();
         list->ControlUserToMicList(ownId, false);
         list->RenumberCells();
-        setText(ui->m_robMicBtn, kRob);
+        setButtonText(ui->m_robMicBtn, kRob);
         if (list->count() == 0) {
             clearAnchor(*data);
         }
@@ -127,7 +114,7 @@ void MicOrderWidget::slot_CtrlMic()
     MacListWidget* list = ui->m_micOrdlistWidget;
     if (ui->m_ctrlMicBtn->GetText() == kControl) {
         list->SetCtrlMicState(true);
-        setText(ui->m_ctrlMicBtn, kRelease);
+        setButtonText(ui->m_ctrlMicBtn, kRelease);
         if (data) {
             firstMicControlled(*data) = true;
         }
@@ -136,7 +123,7 @@ void MicOrderWidget::slot_CtrlMic()
         }
     } else {
         list->SetCtrlMicState(false);
-        setText(ui->m_ctrlMicBtn, kControl);
+        setButtonText(ui->m_ctrlMicBtn, kControl);
         if (data) {
             firstMicControlled(*data) = false;
         }
@@ -146,13 +133,13 @@ void MicOrderWidget::slot_CtrlMic()
 void MicOrderWidget::slot_ForbidMic()
 {
     if (ui->m_disableMicBtn->GetText() == kForbid) {
-        setText(ui->m_disableMicBtn, kOpen);
+        setButtonText(ui->m_disableMicBtn, kOpen);
         if (ui->m_robMicBtn->GetText() == kRob) {
             ui->m_robMicBtn->SetButtonEnable(false);
             ui->m_robMicBtn->update();
         }
     } else {
-        setText(ui->m_disableMicBtn, kForbid);
+        setButtonText(ui->m_disableMicBtn, kForbid);
         ui->m_robMicBtn->SetButtonEnable(true);
         ui->m_robMicBtn->update();
     }
@@ -185,7 +172,7 @@ void MicOrderWidget::slot_MicControlOp(qulonglong type, qulonglong action)
             list->ClearLinkState();
             light = state_null;
             list->SetCtrlMicState(false);
-            setText(ui->m_ctrlMicBtn, kControl);
+            setButtonText(ui->m_ctrlMicBtn, kControl);
             ui->m_ctrlMicBtn->update();
             MIC_LOG(kSource, kOrderLog,
                     QStringLiteral("MacListWidget::RemoveAllMicCell():收到房间有个人操作麦序通知,"
@@ -233,7 +220,7 @@ void MicOrderWidget::slot_MicControlOp(qulonglong type, qulonglong action)
                                    "queue_mic_mode, 2)通知房间有个人操作麦序-下麦，"
                                    "2麦上升至1麦后，发送用户相关麦序命令请求。"));
                 list->SetCtrlMicState(false);
-                setText(ui->m_ctrlMicBtn, kControl);
+                setButtonText(ui->m_ctrlMicBtn, kControl);
                 ui->m_ctrlMicBtn->update();
             }
         } else {
@@ -285,13 +272,13 @@ void MicOrderWidget::slot_MicTimeControl(qulonglong mode)
 void MicOrderWidget::slot_ForbidControl(qulonglong mode)
 {
     if (mode == 0) {
-        setText(ui->m_disableMicBtn, kOpen);
+        setButtonText(ui->m_disableMicBtn, kOpen);
         if (ui->m_robMicBtn->GetText() == kRob) {
             ui->m_robMicBtn->SetButtonEnable(false);
             ui->m_robMicBtn->update();
         }
     } else if (mode == 1) {
-        setText(ui->m_disableMicBtn, kForbid);
+        setButtonText(ui->m_disableMicBtn, kForbid);
         ui->m_robMicBtn->SetButtonEnable(true);
         ui->m_robMicBtn->update();
     }
@@ -399,7 +386,7 @@ void MicOrderWidget::slot_GetMacState()
         hub->GetMicUserListRequest();
         if (state.m_bMicControl) {
             list->SetCtrlMicState(true);
-            setText(ui->m_ctrlMicBtn, kRelease);
+            setButtonText(ui->m_ctrlMicBtn, kRelease);
             showNoMicPicture(ui->m_micStateLab);
             ui->m_micStateLab->show();
             MIC_LOG(kSource, kPanelLog,
@@ -407,16 +394,16 @@ void MicOrderWidget::slot_GetMacState()
                                    "micStateLab->setVisible(true)."));
         } else {
             list->SetCtrlMicState(false);
-            setText(ui->m_ctrlMicBtn, kControl);
+            setButtonText(ui->m_ctrlMicBtn, kControl);
         }
         if (state.m_bMicForbid) {
-            setText(ui->m_disableMicBtn, kOpen);
+            setButtonText(ui->m_disableMicBtn, kOpen);
             if (ui->m_robMicBtn->GetText() == kRob) {
                 ui->m_robMicBtn->SetButtonEnable(false);
                 ui->m_robMicBtn->update();
             }
         } else {
-            setText(ui->m_disableMicBtn, kForbid);
+            setButtonText(ui->m_disableMicBtn, kForbid);
             if (m_bRobEnable) {
                 ui->m_robMicBtn->SetButtonEnable(true);
                 ui->m_robMicBtn->update();
@@ -429,7 +416,7 @@ void MicOrderWidget::slot_GetMacState()
         break;
     }
     if (!list->IsUserInList(ownUserId(*data))) {
-        setText(ui->m_robMicBtn, kRob);
+        setButtonText(ui->m_robMicBtn, kRob);
     }
     list->SetMicTimeLen(0);
     if (level < 4) {
@@ -493,7 +480,7 @@ void MicOrderWidget::DownMicUpdateUI(bool bHost)
     ui->m_micOrdlistWidget->ClearLinkState();
     if (bHost && ui->m_ctrlMicBtn->GetText() == kRelease) {
         ui->m_micOrdlistWidget->SetCtrlMicState(false);
-        setText(ui->m_ctrlMicBtn, kControl);
+        setButtonText(ui->m_ctrlMicBtn, kControl);
         ui->m_ctrlMicBtn->update();
     }
 }
