@@ -218,6 +218,14 @@ void MicOrderWidget::setRobMicBtn(int right)
     const int level = data ? ownManageLevel(*data) : 0;
     LumoPushButtonEx* rob = ui->m_robMicBtn;
     const bool robText = rob->GetText() == kRob;
+    // Below the level the channel asks for: a user outside the queue cannot
+    // take the microphone, one inside may still leave.
+    const auto refuse = [&] {
+        if (robText) {
+            rob->SetButtonEnable(false);
+        }
+        m_bRobEnable = false;
+    };
     switch (right) {
     case 0:
     case 1:
@@ -231,10 +239,7 @@ void MicOrderWidget::setRobMicBtn(int right)
             }
             m_bRobEnable = true;
         } else {
-            if (robText) {
-                rob->SetButtonEnable(false);
-            }
-            m_bRobEnable = false;
+            refuse();
         }
         break;
     case 3:
@@ -242,10 +247,7 @@ void MicOrderWidget::setRobMicBtn(int right)
             rob->SetButtonEnable(true);
             m_bRobEnable = true;
         } else {
-            if (robText) {
-                rob->SetButtonEnable(false);
-            }
-            m_bRobEnable = false;
+            refuse();
         }
         break;
     default:
