@@ -125,8 +125,9 @@ private:
     // Shows the prompt frame with two lines, placed above the box.
     void showPrompt(const QString& line1, const QString& line2);
     void hidePrompt();
-    // Selects the whole text, so that a font choice applies to all of it.
-    void selectAll();
+    // Selects the whole text, so that a font choice applies to all of it, and
+    // returns the editor the choice is then made on.
+    RichTextEditEx* selectAll();
     // Opens the private-chat pane in the splitter and shows the area.
     void openPriChatArea();
 

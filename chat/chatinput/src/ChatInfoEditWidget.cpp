@@ -287,11 +287,12 @@ void ChatInfoEditWidget::EmtionWidget()
     m_pFontAndEmotion->show();
 }
 
-void ChatInfoEditWidget::selectAll()
+RichTextEditEx* ChatInfoEditWidget::selectAll()
 {
     QTextCursor cursor = ui->m_chatTextEdit->textCursor();
     cursor.select(QTextCursor::Document);
     ui->m_chatTextEdit->setTextCursor(cursor);
+    return ui->m_chatTextEdit;
 }
 
 void ChatInfoEditWidget::SetGifPath(QString path, void* context)
@@ -303,23 +304,17 @@ void ChatInfoEditWidget::SetGifPath(QString path, void* context)
 
 void ChatInfoEditWidget::SetRicheditFontSytle(QFont font, void* context)
 {
-    ChatInfoEditWidget* box = boxOf(context);
-    box->selectAll();
-    box->ui->m_chatTextEdit->setFontFamily(font.family());
+    boxOf(context)->selectAll()->setFontFamily(font.family());
 }
 
 void ChatInfoEditWidget::SetRicheditFontColor(QColor color, void* context)
 {
-    ChatInfoEditWidget* box = boxOf(context);
-    box->selectAll();
-    box->ui->m_chatTextEdit->setTextColor(color);
+    boxOf(context)->selectAll()->setTextColor(color);
 }
 
 void ChatInfoEditWidget::SetRicheditFontBold(bool on, void* context)
 {
-    ChatInfoEditWidget* box = boxOf(context);
-    box->selectAll();
-    RichTextEditEx* editor = box->ui->m_chatTextEdit;
+    RichTextEditEx* editor = boxOf(context)->selectAll();
     QFont font = editor->font();
     font.setBold(on);
     editor->setFont(font);
@@ -334,23 +329,17 @@ void ChatInfoEditWidget::SetRicheditFontSize(QString size, void* context)
     if (!ok || points <= 0) {
         return;
     }
-    ChatInfoEditWidget* box = boxOf(context);
-    box->selectAll();
-    box->ui->m_chatTextEdit->setFontPointSize(points);
+    boxOf(context)->selectAll()->setFontPointSize(points);
 }
 
 void ChatInfoEditWidget::SetRicheditFontItalic(bool on, void* context)
 {
-    ChatInfoEditWidget* box = boxOf(context);
-    box->selectAll();
-    box->ui->m_chatTextEdit->setFontItalic(on);
+    boxOf(context)->selectAll()->setFontItalic(on);
 }
 
 void ChatInfoEditWidget::SetRicheditFontUnderLine(bool on, void* context)
 {
-    ChatInfoEditWidget* box = boxOf(context);
-    box->selectAll();
-    box->ui->m_chatTextEdit->setFontUnderline(on);
+    boxOf(context)->selectAll()->setFontUnderline(on);
 }
 
 // ---- Flowers ---------------------------------------------------------------------
