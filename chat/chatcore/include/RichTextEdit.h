@@ -1,13 +1,12 @@
 #pragma once
 
 #include "ChatCoreExport.h"
+#include "EditorAnimations.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QList>
 #include <QTextEdit>
-#include <QUrl>
 
 class QMovie;
 
@@ -44,7 +43,7 @@ public:
     void addAnimation(const QString& path);
 
     // The players, one per animated file (children of the editor).
-    QList<QMovie*> players() const { return m_movies; }
+    QList<QMovie*> players() const { return m_animations.players(); }
 
 public slots:
     void animate(int frame);
@@ -62,9 +61,7 @@ protected:
 private:
     void applyChosenStyle();
 
-    QList<QUrl> m_animatedUrls;
-    QList<QMovie*> m_movies;
-    QHash<QMovie*, QUrl> m_movieUrls;
+    EditorAnimations m_animations{this, EditorAnimations::Pictures::AnimatedOnly};
     QColor m_color;
     QFont m_font;
     bool m_applyingStyle = false;

@@ -3,10 +3,8 @@
 #include "ChatEmotion.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QMovie>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -96,40 +94,12 @@ void RichTextEdit::addAnimation(const QString& path)
     }
     textCursor().insertImage(image);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    file.close();
-    const QUrl url(path);
-    if (m_animatedUrls.contains(url)) {
-        return;
-    }
-    auto* movie = new QMovie(path, QByteArray(), this);
-    if (!movie->isValid()) {
-        // A still picture or no picture at all: nothing to play.
-        delete movie;
-        return;
-    }
-    m_animatedUrls.append(url);
-    movie->setCacheMode(QMovie::CacheNone);
-    m_movies.append(movie);
-    m_movieUrls.insert(movie, url);
-    connect(movie, &QMovie::frameChanged, this, &RichTextEdit::animate);
-    movie->start();
+    m_animations.play(path);
 }
 
 void RichTextEdit::animate(int /*frame*/)
 {
-    auto* movie = qobject_cast<QMovie*>(sender());
-    if (!movie || !m_movieUrls.contains(movie)) {
-        return;
-    }
-    document()->addResource(QTextDocument::ImageResource, m_movieUrls.value(movie),
-                            movie->currentPixmap());
-    // Setting the wrap width again makes the editor lay out and repaint the
-    // document, so every copy of the picture shows the new frame.
-    setLineWrapColumnOrWidth(lineWrapColumnOrWidth());
+    m_animations.showFrame(sender());
 }
 
 void RichTextEdit::FontCurrentChanged(QTextCharFormat /*format*/)

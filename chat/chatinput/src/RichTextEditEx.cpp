@@ -4,11 +4,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMovie>
-#include <QTextDocument>
 
 RichTextEditEx::RichTextEditEx(QWidget* parent) : QTextEdit(parent)
 {
@@ -24,31 +21,12 @@ void RichTextEditEx::addAnimation(const QString& path)
     QString quoted = path.toHtmlEscaped();
     quoted.replace(QLatin1Char('\''), QLatin1String("&#39;"));
     insertHtml(QStringLiteral("<img src='%1'/>").arg(quoted));
-    const QUrl url(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || m_urls.contains(url)) {
-        return;
-    }
-    file.close();
-    m_urls.append(url);
-    auto* movie = new QMovie(path, QByteArray(), this);
-    movie->setCacheMode(QMovie::CacheNone);
-    m_movies.append(movie);
-    m_movieUrls.insert(movie, url);
-    connect(movie, &QMovie::frameChanged, this, &RichTextEditEx::Animate);
-    movie->start();
+    m_animations.play(path);
 }
 
 void RichTextEditEx::Animate(int /*frame*/)
 {
-    auto* movie = qobject_cast<QMovie*>(sender());
-    if (!movie || !m_movieUrls.contains(movie)) {
-        return;
-    }
-    document()->addResource(QTextDocument::ImageResource, m_movieUrls.value(movie),
-                            movie->currentPixmap());
-    // Setting the wrap width again makes the editor lay out and redraw.
-    setLineWrapColumnOrWidth(lineWrapColumnOrWidth());
+    m_animations.showFrame(sender());
 }
 
 void RichTextEditEx::slot_Paste()

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ChatInputExport.h"
+#include "EditorAnimations.h"
 
-#include <QHash>
 #include <QList>
 #include <QTextEdit>
-#include <QUrl>
 
 class QMenu;
 class QMovie;
@@ -26,7 +25,7 @@ public:
     // first time it is inserted.
     void addAnimation(const QString& path);
 
-    QList<QMovie*> Movies() const { return m_movies; }
+    QList<QMovie*> Movies() const { return m_animations.players(); }
     QMenu* PasteMenu() const { return m_pMenu; }
 
 signals:
@@ -51,8 +50,6 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    QList<QUrl> m_urls;
-    QList<QMovie*> m_movies;
-    QHash<QMovie*, QUrl> m_movieUrls;
+    EditorAnimations m_animations{this, EditorAnimations::Pictures::AnyReadable};
     QMenu* m_pMenu = nullptr; // child
 };
