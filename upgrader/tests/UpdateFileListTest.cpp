@@ -207,6 +207,13 @@ QByteArray metaItem(const QByteArray& attributes)
 
 const QByteArray kDigest = md5Of("x").toLatin1();
 
+// A list with one item that has all three attributes.
+QByteArray fileItem(const QByteArray& path, const QByteArray& fileName,
+                    const QByteArray& digest = kDigest)
+{
+    return metaItem("Path=\"" + path + "\" FileName=\"" + fileName + "\" MD5=\"" + digest + "\"");
+}
+
 class MetaListTest : public ::testing::TestWithParam<MetaCase>
 {
 protected:
@@ -223,13 +230,9 @@ TEST_P(MetaListTest, ReadsOrRefusesTheWholeList)
 }
 
 const MetaCase kMetaCases[] = {
-    {"BinFile", metaItem("Path=\"%VERSION%/bin\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::None, 1},
-    {"DeeperBinFile",
-     metaItem("Path=\"%VERSION%/bin/plugins/x\" FileName=\"a b.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::None, 1},
-    {"RootFile", metaItem("Path=\"%VERSION%\" FileName=\"LumoUpdate.exe\" MD5=\"" + kDigest + "\""),
-     MetaListError::None, 1},
+    {"BinFile", fileItem("%VERSION%/bin", "a.dll"), MetaListError::None, 1},
+    {"DeeperBinFile", fileItem("%VERSION%/bin/plugins/x", "a b.dll"), MetaListError::None, 1},
+    {"RootFile", fileItem("%VERSION%", "LumoUpdate.exe"), MetaListError::None, 1},
     {"TwoListsTwoItemsOtherChildrenIgnored",
      "<Lists><FileList><Item Path=\"%VERSION%\" FileName=\"a.b\" MD5=\"" + kDigest +
          "\"/><Note/></FileList><FileList><Item Path=\"%VERSION%/bin\" FileName=\"c.d\" MD5=\"" +
@@ -242,40 +245,21 @@ const MetaCase kMetaCases[] = {
      MetaListError::MissingAttribute, 0},
     {"MissingMd5", metaItem("Path=\"%VERSION%/bin\" FileName=\"a.dll\""),
      MetaListError::MissingAttribute, 0},
-    {"DotDotSegment",
-     metaItem("Path=\"%VERSION%/bin/../../etc\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"DotDotName", metaItem("Path=\"%VERSION%/bin\" FileName=\"..\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"SlashInName",
-     metaItem("Path=\"%VERSION%/bin\" FileName=\"../a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"BackslashInName",
-     metaItem("Path=\"%VERSION%/bin\" FileName=\"..\\a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"BackslashInPath",
-     metaItem("Path=\"%VERSION%\\bin\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"DriveLetter", metaItem("Path=\"C:/Windows\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"DriveInName", metaItem("Path=\"%VERSION%/bin\" FileName=\"C:a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"AbsolutePath", metaItem("Path=\"/etc\" FileName=\"passwd\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"OutsideTheBinTree",
-     metaItem("Path=\"%VERSION%/plugins\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"EmptySegment",
-     metaItem("Path=\"%VERSION%/bin//x\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"PlaceholderTwice",
-     metaItem("Path=\"%VERSION%/bin/%VERSION%\" FileName=\"a.dll\" MD5=\"" + kDigest + "\""),
-     MetaListError::UnsafeName, 0},
-    {"UpperCaseDigest",
-     metaItem("Path=\"%VERSION%/bin\" FileName=\"a.dll\" MD5=\"" + kDigest.toUpper() + "\""),
+    {"DotDotSegment", fileItem("%VERSION%/bin/../../etc", "a.dll"), MetaListError::UnsafeName, 0},
+    {"DotDotName", fileItem("%VERSION%/bin", ".."), MetaListError::UnsafeName, 0},
+    {"SlashInName", fileItem("%VERSION%/bin", "../a.dll"), MetaListError::UnsafeName, 0},
+    {"BackslashInName", fileItem("%VERSION%/bin", "..\\a.dll"), MetaListError::UnsafeName, 0},
+    {"BackslashInPath", fileItem("%VERSION%\\bin", "a.dll"), MetaListError::UnsafeName, 0},
+    {"DriveLetter", fileItem("C:/Windows", "a.dll"), MetaListError::UnsafeName, 0},
+    {"DriveInName", fileItem("%VERSION%/bin", "C:a.dll"), MetaListError::UnsafeName, 0},
+    {"AbsolutePath", fileItem("/etc", "passwd"), MetaListError::UnsafeName, 0},
+    {"OutsideTheBinTree", fileItem("%VERSION%/plugins", "a.dll"), MetaListError::UnsafeName, 0},
+    {"EmptySegment", fileItem("%VERSION%/bin//x", "a.dll"), MetaListError::UnsafeName, 0},
+    {"PlaceholderTwice", fileItem("%VERSION%/bin/%VERSION%", "a.dll"), MetaListError::UnsafeName,
+     0},
+    {"UpperCaseDigest", fileItem("%VERSION%/bin", "a.dll", kDigest.toUpper()),
      MetaListError::BadDigest, 0},
-    {"ShortDigest", metaItem("Path=\"%VERSION%/bin\" FileName=\"a.dll\" MD5=\"abc\""),
-     MetaListError::BadDigest, 0},
+    {"ShortDigest", fileItem("%VERSION%/bin", "a.dll", "abc"), MetaListError::BadDigest, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, MetaListTest, ::testing::ValuesIn(kMetaCases),
