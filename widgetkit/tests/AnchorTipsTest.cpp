@@ -9,6 +9,7 @@
 #include "RoomTestSupport.h"
 #include "TipBox.h"
 #include "WebApiSettings.h"
+#include "WidgetKitTestSupport.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -76,12 +77,7 @@ protected:
         user.m_strNickName = nick;
         user.m_nAnchorLevel = level;
         user.m_listRoomTexts = pictures;
-        QMutexLocker locker(&manager().m_onlineUserMutex);
-        if (inMap) {
-            manager().m_userInfoMap.insert(id, user);
-        } else {
-            manager().m_ChannelUserList.append(user);
-        }
+        widgetkittest::storeOnlineUser(manager(), user, inMap);
     }
 
     // The live-notice requests that reached the network object: (opt, anchor).

@@ -7,6 +7,7 @@
 #include "LumoItemListWidget.h"
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
+#include "WidgetKitTestSupport.h"
 
 #include <QAction>
 #include <QMutexLocker>
@@ -76,12 +77,7 @@ protected:
         user.m_nVestLevel = level;
         user.m_strNickName = nick;
         user.m_nPlatformType = platform;
-        QMutexLocker locker(&manager().m_onlineUserMutex);
-        if (inMap) {
-            manager().m_userInfoMap.insert(id, user);
-        } else {
-            manager().m_ChannelUserList.append(user);
-        }
+        widgetkittest::storeOnlineUser(manager(), user, inMap);
     }
 
     void setForbidVisitorPrivateChat(int value)
