@@ -8,6 +8,28 @@
 using uikit::detail::loadPicture;
 using uikit::detail::resolvePicture;
 
+namespace {
+
+// Draws the picture of the current state over the whole button, else the
+// normal picture; a missing picture draws nothing. Returns false only when
+// the button has no picture name at all and is to look like a plain button.
+bool drawPicture(QWidget& button, const QString& current, const QString& baseName,
+                 const QString& format)
+{
+    QPixmap picture = loadPicture(current, format);
+    if (picture.isNull()) {
+        picture = loadPicture(baseName, format);
+    }
+    if (picture.isNull()) {
+        return !baseName.isEmpty();
+    }
+    QPainter painter(&button);
+    painter.drawPixmap(button.rect(), picture);
+    return true;
+}
+
+} // namespace
+
 LumoPushButton::LumoPushButton(QWidget* parent) : QPushButton(parent)
 {
     setFlat(true);
@@ -86,18 +108,9 @@ void LumoPushButton::mouseReleaseEvent(QMouseEvent* event)
 
 void LumoPushButton::paintEvent(QPaintEvent* event)
 {
-    QPixmap picture = loadPicture(CurrentPicture(), m_format);
-    if (picture.isNull()) {
-        picture = loadPicture(m_baseName, m_format);
+    if (!drawPicture(*this, CurrentPicture(), m_baseName, m_format)) {
+        QPushButton::paintEvent(event);
     }
-    if (picture.isNull()) {
-        if (m_baseName.isEmpty()) {
-            QPushButton::paintEvent(event);
-        }
-        return;
-    }
-    QPainter painter(this);
-    painter.drawPixmap(rect(), picture);
 }
 
 LumoPushButton5::LumoPushButton5(QWidget* parent) : QPushButton(parent)
@@ -182,16 +195,7 @@ void LumoPushButton5::mouseReleaseEvent(QMouseEvent* event)
 
 void LumoPushButton5::paintEvent(QPaintEvent* event)
 {
-    QPixmap picture = loadPicture(CurrentPicture());
-    if (picture.isNull()) {
-        picture = loadPicture(m_baseName);
+    if (!drawPicture(*this, CurrentPicture(), m_baseName, QString())) {
+        QPushButton::paintEvent(event);
     }
-    if (picture.isNull()) {
-        if (m_baseName.isEmpty()) {
-            QPushButton::paintEvent(event);
-        }
-        return;
-    }
-    QPainter painter(this);
-    painter.drawPixmap(rect(), picture);
 }
