@@ -19,7 +19,33 @@
 namespace {
 
 // Records each announcement as text with the thread it arrived on.
-class Recorder : public QObject
+class CallRecorder : public QObject
+{
+public:
+    QStringList calls;
+    QList<QThread*> threads;
+
+protected:
+    void record(const QString& call)
+    {
+        calls.append(call);
+        threads.append(QThread::currentThread());
+    }
+};
+
+// Waits until the expected announcements have arrived, then checks their
+// order and that each arrived on the GUI thread.
+void expectArrivedOnGuiThread(const CallRecorder& recorder, const QStringList& expected)
+{
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return recorder.calls.size() == expected.size(); }));
+    EXPECT_EQ(recorder.calls, expected);
+    for (QThread* thread : recorder.threads) {
+        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+    }
+}
+
+// The connection calls.
+class Recorder : public CallRecorder
 {
 public:
     Recorder()
@@ -43,16 +69,6 @@ public:
         connect(
             hub, &GlobalSignal::sigUpdateUserInfo, this,
             [this](quint64 id) { record(QStringLiteral("user:%1").arg(id)); }, direct);
-    }
-
-    QStringList calls;
-    QList<QThread*> threads;
-
-private:
-    void record(const QString& call)
-    {
-        calls.append(call);
-        threads.append(QThread::currentThread());
     }
 };
 
@@ -103,12 +119,7 @@ TEST(GlobalSignalTest, CallsFromOtherThreadsReturnAtOnceAndArriveOnTheGuiThread)
     ASSERT_TRUE(worker->wait(5000));
     EXPECT_TRUE(recorder.calls.isEmpty());
 
-    ASSERT_TRUE(
-        testsupport::qtWaitUntil([&] { return recorder.calls.size() == kAllCalls.size(); }));
-    EXPECT_EQ(recorder.calls, kAllCalls);
-    for (QThread* thread : recorder.threads) {
-        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
-    }
+    expectArrivedOnGuiThread(recorder, kAllCalls);
 }
 
 } // namespace
@@ -118,7 +129,7 @@ TEST(GlobalSignalTest, CallsFromOtherThreadsReturnAtOnceAndArriveOnTheGuiThread)
 // arrive on the GUI thread in call order.
 namespace {
 
-class HostRecorder : public QObject
+class HostRecorder : public CallRecorder
 {
 public:
     HostRecorder()
@@ -150,16 +161,6 @@ public:
         connect(
             hub, &GlobalSignal::Signal_UpdateHeadPixmapForShow, this,
             [this] { record(QStringLiteral("head")); }, direct);
-    }
-
-    QStringList calls;
-    QList<QThread*> threads;
-
-private:
-    void record(const QString& call)
-    {
-        calls.append(call);
-        threads.append(QThread::currentThread());
     }
 };
 
@@ -204,11 +205,7 @@ TEST(GlobalSignalTest, HostCallsFromAnotherThreadArriveInOrderOnTheGuiThread)
 
     QStringList expected = kHostCalls;
     expected.append(QStringLiteral("hallopen:1"));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return recorder.calls.size() == expected.size(); }));
-    EXPECT_EQ(recorder.calls, expected);
-    for (QThread* thread : recorder.threads) {
-        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
-    }
+    expectArrivedOnGuiThread(recorder, expected);
     GlobalSignal::instance()->HallOpen(false);
 }
 
