@@ -100,42 +100,36 @@ bool CInstallThread::Run()
         Fail(OpenFailedText());
         return false;
     }
+    // Reports a failed step with the archive's reason; true when it failed.
+    const auto failed = [this](ZRESULT rc, const QString& step) {
+        if (rc == ZipCode::Ok) {
+            return false;
+        }
+        Fail(step + ZipErrorText(rc));
+        return true;
+    };
+    const QString readError = QStringLiteral("GetZipItem error: ");
+    const QString unzipError = QStringLiteral("UnzipItem %1 error: ");
     ZIPENTRY all;
-    ZRESULT rc = zip.GetZipItem(-1, &all);
-    if (rc != ZipCode::Ok) {
-        Fail(QStringLiteral("GetZipItem error: ") + ZipErrorText(rc));
+    if (failed(zip.GetZipItem(-1, &all), readError)) {
         return false;
     }
     const int count = all.index;
     // Nothing is written from an archive that holds one entry we refuse.
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
-        rc = zip.GetZipItem(i, &entry);
-        if (rc != ZipCode::Ok) {
-            Fail(QStringLiteral("GetZipItem error: ") + ZipErrorText(rc));
-            return false;
-        }
-        rc = zip.CheckZipItem(i);
-        if (rc != ZipCode::Ok) {
-            Fail(QStringLiteral("UnzipItem %1 error: ").arg(entry.name) + ZipErrorText(rc));
+        if (failed(zip.GetZipItem(i, &entry), readError) ||
+            failed(zip.CheckZipItem(i), unzipError.arg(entry.name))) {
             return false;
         }
     }
-    rc = zip.SetUnzipBaseDir(m_strInstallDir);
-    if (rc != ZipCode::Ok) {
-        Fail(QStringLiteral("SetUnzipBaseDir error: ") + ZipErrorText(rc));
+    if (failed(zip.SetUnzipBaseDir(m_strInstallDir), QStringLiteral("SetUnzipBaseDir error: "))) {
         return false;
     }
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
-        rc = zip.GetZipItem(i, &entry);
-        if (rc != ZipCode::Ok) {
-            Fail(QStringLiteral("GetZipItem error: ") + ZipErrorText(rc));
-            return false;
-        }
-        rc = zip.UnzipItem(i, entry.name);
-        if (rc != ZipCode::Ok) {
-            Fail(QStringLiteral("UnzipItem %1 error: ").arg(entry.name) + ZipErrorText(rc));
+        if (failed(zip.GetZipItem(i, &entry), readError) ||
+            failed(zip.UnzipItem(i, entry.name), unzipError.arg(entry.name))) {
             return false;
         }
         {
