@@ -79,6 +79,16 @@ quintptr MixerVolume::handleAt(int mixerIndex) const
     return m_mixers[mixerIndex];
 }
 
+quintptr MixerVolume::destinationAt(int mixerIndex, int destinationType,
+                                    MixerLine& destination) const
+{
+    const quintptr handle = handleAt(mixerIndex);
+    if (!handle || !m_backend->destinationLine(handle, destinationType, destination)) {
+        return 0;
+    }
+    return handle;
+}
+
 bool MixerVolume::openMixers(quintptr window)
 {
     if (m_mixers[0]) {
@@ -163,12 +173,9 @@ bool MixerVolume::SetControlValue(int mixerIndex, quint32 controlId, int value)
 bool MixerVolume::FindVolumeControl(int mixerIndex, int destinationType, int sourceType,
                                     int controlType, quint32* controlId)
 {
-    const quintptr handle = handleAt(mixerIndex);
-    if (!handle) {
-        return false;
-    }
     MixerLine destination;
-    if (!m_backend->destinationLine(handle, destinationType, destination)) {
+    const quintptr handle = destinationAt(mixerIndex, destinationType, destination);
+    if (!handle) {
         return false;
     }
     MixerLine line = destination;
@@ -203,12 +210,9 @@ bool MixerVolume::FindVolumeControl(int mixerIndex, int destinationType, int sou
 bool MixerVolume::FindDestinationVolumeControl(int mixerIndex, int destinationType, int sourceType,
                                                int controlType, quint32* controlId)
 {
-    const quintptr handle = handleAt(mixerIndex);
-    if (!handle) {
-        return false;
-    }
     MixerLine destination;
-    if (!m_backend->destinationLine(handle, destinationType, destination)) {
+    const quintptr handle = destinationAt(mixerIndex, destinationType, destination);
+    if (!handle) {
         return false;
     }
     if (sourceType != -1 && destinationType == MIXERLINE_COMPONENTTYPE_DST_WAVEIN &&

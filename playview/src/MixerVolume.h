@@ -93,6 +93,10 @@ public:
 private:
     bool openMixers(quintptr window);
     quintptr handleAt(int mixerIndex) const;
+    // The mixer's handle with its destination line of the given type, or 0
+    // when the mixer is not open or has no such line.
+    quintptr destinationAt(int mixerIndex, int destinationType,
+                           playview::detail::MixerLine& destination) const;
 
     quintptr m_mixers[kMaxMixers] = {};
     bool m_recordFound = false;
