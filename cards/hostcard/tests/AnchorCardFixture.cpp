@@ -69,7 +69,7 @@ void AnchorCardFixture::announceAnchor()
     QCoreApplication::processEvents();
 }
 
-void AnchorCardFixture::serveHeadPicture(const QByteArray& path, const QSize& size)
+QByteArray AnchorCardFixture::pngOf(const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -77,7 +77,12 @@ void AnchorCardFixture::serveHeadPicture(const QByteArray& path, const QSize& si
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    m_imageHost.setResponse(path, testsupport::HttpResponse::file(bytes));
+    return bytes;
+}
+
+void AnchorCardFixture::serveHeadPicture(const QByteArray& path, const QSize& size)
+{
+    m_imageHost.setResponse(path, testsupport::HttpResponse::file(pngOf(size)));
 }
 
 int AnchorCardFixture::getsOf(const QByteArray& path) const

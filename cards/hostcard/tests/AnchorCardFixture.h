@@ -41,6 +41,8 @@ protected:
     // does, and lets the card handle it.
     void announceAnchor();
 
+    // A PNG picture of the given size.
+    static QByteArray pngOf(const QSize& size);
     // A picture file served by the image host under path; its size tells it apart.
     void serveHeadPicture(const QByteArray& path, const QSize& size);
     int getsOf(const QByteArray& path) const;

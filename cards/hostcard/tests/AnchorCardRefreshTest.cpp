@@ -187,17 +187,6 @@ protected:
             return response;
         });
     }
-
-    static QByteArray pngOf(const QSize& size)
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkRed);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
 };
 
 TEST_F(AnchorCardWaitTest, ANewerRefreshDuringTheWaitWinsOverTheStaleOne)
