@@ -125,6 +125,9 @@ private:
     // Shows the prompt frame with two lines, placed above the box.
     void showPrompt(const QString& line1, const QString& line2);
     void hidePrompt();
+    // Either send key: blank text is cleared away; otherwise the text is sent
+    // when the key is the chosen send key.
+    void sendOnKey(bool chosenKey);
     // Selects the whole text, so that a font choice applies to all of it, and
     // returns the editor the choice is then made on.
     RichTextEditEx* selectAll();

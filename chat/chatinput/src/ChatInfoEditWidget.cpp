@@ -219,20 +219,15 @@ QString ChatInfoEditWidget::ChangeCharterToQrc(QString /*text*/)
 
 void ChatInfoEditWidget::EnterSend()
 {
-    const QString text = ui->m_chatTextEdit->toPlainText();
-    if (text.isEmpty()) {
-        return;
-    }
-    if (text.trimmed().isEmpty()) {
-        ui->m_chatTextEdit->clear();
-        return;
-    }
-    if (m_bEnterSend) {
-        SendChatText();
-    }
+    sendOnKey(m_bEnterSend);
 }
 
 void ChatInfoEditWidget::CtrlEnterSend()
+{
+    sendOnKey(!m_bEnterSend);
+}
+
+void ChatInfoEditWidget::sendOnKey(bool chosenKey)
 {
     const QString text = ui->m_chatTextEdit->toPlainText();
     if (text.isEmpty()) {
@@ -242,7 +237,7 @@ void ChatInfoEditWidget::CtrlEnterSend()
         ui->m_chatTextEdit->clear();
         return;
     }
-    if (!m_bEnterSend) {
+    if (chosenKey) {
         SendChatText();
     }
 }
