@@ -30,28 +30,15 @@ QString micPic(const char* name)
     return QStringLiteral(":/MicOrderWidget/") + QLatin1String(name);
 }
 
-// Shows a picture on a label, the label taking the picture's size and shape.
-void showFittedPicture(QWidget* widget, const QString& path)
+enum class LabelShape
 {
-    auto* label = qobject_cast<QLabel*>(widget);
-    if (!label) {
-        return;
-    }
-    QPixmap pixmap;
-    if (!path.isEmpty()) {
-        pixmap.load(path);
-    }
-    label->setFixedSize(pixmap.size());
-    const QBitmap mask = pixmap.mask();
-    if (!mask.isNull()) {
-        label->setMask(mask);
-    }
-    label->setPixmap(pixmap);
-    label->setProperty(MacOrderCell::kPictureProperty, path);
-}
+    Keep,     // the label keeps its size and shape
+    ToPicture // the label takes the picture's size and shape
+};
 
-// Shows a picture on a label without touching its size or shape.
-void showPicture(QWidget* widget, const QString& path)
+// Shows a picture on a label and remembers its path there; an empty path
+// clears the label.
+void showPicture(QWidget* widget, const QString& path, LabelShape shape)
 {
     auto* label = qobject_cast<QLabel*>(widget);
     if (!label) {
@@ -61,9 +48,18 @@ void showPicture(QWidget* widget, const QString& path)
     if (!path.isEmpty()) {
         pixmap.load(path);
     }
+    if (shape == LabelShape::ToPicture) {
+        label->setFixedSize(pixmap.size());
+        const QBitmap mask = pixmap.mask();
+        if (!mask.isNull()) {
+            label->setMask(mask);
+        }
+    }
     label->setPixmap(pixmap);
     label->setProperty(MacOrderCell::kPictureProperty, path);
-    label->update();
+    if (shape == LabelShape::Keep) {
+        label->update();
+    }
 }
 
 } // namespace
@@ -263,7 +259,7 @@ bool MacOrderCell::SetLabelPic(int index, QString path)
     if (index < 0 || ui->horizontalLayout->count() < index + 1) {
         return false;
     }
-    showFittedPicture(LabelAt(index), path);
+    showPicture(LabelAt(index), path, LabelShape::ToPicture);
     return true;
 }
 
@@ -281,18 +277,18 @@ void MacOrderCell::ChangeFirstCellSkin(QString skinPath)
     if (!first) {
         return;
     }
-    showFittedPicture(first, skinPath);
+    showPicture(first, skinPath, LabelShape::ToPicture);
 }
 
 void MacOrderCell::SetMicStateLight(int lightType)
 {
-    showPicture(LabelAt(0), MicStateLightPic(lightType));
+    showPicture(LabelAt(0), MicStateLightPic(lightType), LabelShape::Keep);
 }
 
 void MacOrderCell::SetAnchorLevel(int anchorLevel)
 {
     if (QWidget* widget = LabelAt(4)) {
-        showPicture(widget, GetAnchorLevelPic(anchorLevel));
+        showPicture(widget, GetAnchorLevelPic(anchorLevel), LabelShape::Keep);
     }
 }
 
@@ -307,7 +303,7 @@ void MacOrderCell::SetNickName(QString nickName)
 
 void MacOrderCell::SetVestLevel(int manageLevel)
 {
-    showPicture(LabelAt(2), GetVestPic(manageLevel, m_cellInfo.gender));
+    showPicture(LabelAt(2), GetVestPic(manageLevel, m_cellInfo.gender), LabelShape::Keep);
 }
 
 int MacOrderCell::GetManageLevel() const
