@@ -120,6 +120,9 @@ private:
     // Moves the row at `from` to `to` with a new widget made from its record.
     void moveRow(int from, int to);
     int findRow(quint64 userID) const;
+    // The user's row when rows may move at all, else -1; an unknown user
+    // renumbers the rows.
+    int rowToMove(quint64 userID);
     void UpdateButtonState(int type, int state);
     void UpdateMicTimeLabel(int seconds);
     // The media steps that run before a removal of the user's row.

@@ -18,17 +18,22 @@ constexpr int kMinRowsToMove = 3;
 
 } // namespace
 
-void MacListWidget::CellDownOne(quint64 userID)
+int MacListWidget::rowToMove(quint64 userID)
 {
     if (count() < kMinRowsToMove) {
-        return;
+        return -1;
     }
     const int row = findRow(userID);
     if (row < 0) {
         RenumberCells();
-        return;
     }
-    if (row == 0 || row == count() - 1) {
+    return row;
+}
+
+void MacListWidget::CellDownOne(quint64 userID)
+{
+    const int row = rowToMove(userID);
+    if (row <= 0 || row == count() - 1) {
         return;
     }
     moveRow(row, row + 1);
@@ -38,14 +43,7 @@ void MacListWidget::CellDownOne(quint64 userID)
 
 void MacListWidget::CellUpOne(quint64 userID)
 {
-    if (count() < kMinRowsToMove) {
-        return;
-    }
-    const int row = findRow(userID);
-    if (row < 0) {
-        RenumberCells();
-        return;
-    }
+    const int row = rowToMove(userID);
     // Nobody passes the user on microphone 1.
     if (row <= 1) {
         return;
