@@ -283,7 +283,7 @@ void MacListWidget::AddRoomUserToMicList(quint64 userID)
     if (userID == ownId) {
         UpdateButtonState(0, 1);
         if (first == ownId) {
-            relay->HostUpMac(static_cast<int>(static_cast<quint32>(ownId)));
+            relay->HostUpMac(low32(ownId));
         }
     }
 }

@@ -22,12 +22,6 @@ const QString kNoVoicePic = QStringLiteral(":/MicOrderWidget/pic_mic_novoice_m")
 
 constexpr int kStarAnchorType = 2;
 
-// The relay takes the low 32 bits of a user id.
-int low32(quint64 userId)
-{
-    return static_cast<int>(static_cast<quint32>(userId));
-}
-
 // Whether the room user is a star anchor; the nick name when found.
 bool isStarAnchor(ShowDataManager& data, quint64 userId, QString& nickName)
 {

@@ -25,11 +25,6 @@ const QString kOrderLog = QStringLiteral("MicOrderListLog.txt");
 const QString kMenuLog = QStringLiteral("RecvMsg_NotifyMicControlMenu.txt");
 const QString kPanelLog = QStringLiteral("MicOrderWidget.txt");
 
-int low32(quint64 userId)
-{
-    return static_cast<int>(static_cast<quint32>(userId));
-}
-
 void showNoMicPicture(QLabel* label)
 {
     label->setPixmap(QPixmap(kNoMicPic));

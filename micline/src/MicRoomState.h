@@ -68,4 +68,10 @@ inline bool selfLinked(ShowDataManager& data)
     return data.m_bConnectMic;
 }
 
+// The audio/video side takes the low 32 bits of a user id.
+inline int low32(quint64 userId)
+{
+    return static_cast<int>(static_cast<quint32>(userId));
+}
+
 } // namespace micline::detail
