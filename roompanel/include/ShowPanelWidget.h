@@ -32,9 +32,11 @@
 #include <atomic>
 #include <memory>
 
+class CGiftWebWidget;
 class PromptWidget;
 class QBroardFlashWidget;
 class QGiftFlashThread;
+class QGiftWebView;
 class QMessageBox;
 class QMovie;
 class UpToNoble;
@@ -62,6 +64,10 @@ public:
     // The 16-pixel badge of a noble level 0..7; any other level gives the
     // application folder (no picture).
     QString GetNobelIcon(NobleLel level);
+
+    // The gift message page of the gift area along the bottom, and its view.
+    CGiftWebWidget* GetGiftWebWidget();
+    QGiftWebView* GetGiftWebView();
 
     // The panel's form (tests and the room window read its widgets).
     Ui::ShowPanelWidgetUI* form() const { return ui.get(); }

@@ -3,7 +3,11 @@
 #include "DataIntActGlobalSignal.h"
 #include "PromptWidget.h"
 #include "ShowDataManager.h"
+#include "giftarea/CGiftWebWidget.h"
+#include "giftarea/GiftListWidget.h"
+#include "giftarea/GiftTableWidget.h"
 #include "giftarea/QBroardFlashWidget.h"
+#include "giftarea/WebStackCell.h"
 #include "noble/NoblePrompts.h"
 #include "panel/PanelLog.h"
 #include "ui_ShowPanelWidget.h"
@@ -96,6 +100,7 @@ void ShowPanelWidget::InitConnect()
     using Hub = DataIntActGlobalSignal;
     using P = ShowPanelWidget;
 
+    connect(GetGiftWebWidget(), &CGiftWebWidget::loadFinished, this, &P::GiftWebLoadFinished);
     connect(hub, &Hub::UpDataUI_GetExpendTopUser_signle, this, &P::UpdateContributeTopUser);
     connect(hub, &Hub::UpDataUI_GetVipTopUser_signle, this, &P::UpdateVipTopUser);
     connect(hub, &Hub::UpDataUI_SetLiveNotifyMe_signle, this, &P::UpdateDirBroNoticeRes);
@@ -202,6 +207,11 @@ void ShowPanelWidget::resetForRoom()
         data->m_giftContinueList.clear();
         data->m_recvGiftList.clear();
     }
+
+    // The gift page, the gift table and its scroll position start afresh.
+    GetGiftWebView()->ResetHtml();
+    ui->widget_3->GetGiftTableWidget()->ResetRowHeights();
+    ui->widget_3->ResetScroll();
 }
 
 void ShowPanelWidget::init()
@@ -219,6 +229,16 @@ void ShowPanelWidget::SetSkin(const QString path)
         file.close();
     }
     setStyleSheet(sheet);
+}
+
+CGiftWebWidget* ShowPanelWidget::GetGiftWebWidget()
+{
+    return ui->giftWebWidget->GetGiftWebWidget();
+}
+
+QGiftWebView* ShowPanelWidget::GetGiftWebView()
+{
+    return GetGiftWebWidget()->GetGiftWebView();
 }
 
 QString ShowPanelWidget::GetNobelIcon(NobleLel level)
