@@ -60,3 +60,96 @@ function(kora_add_gtests prefix)
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
     endforeach()
 endfunction()
+
+# kora_qt_library(<Target>
+#     [LINKS_PUBLIC <libs...>] [LINKS_PRIVATE <libs...>]
+#     [DEFINE <macro>] [WEBKIT] [HIDDEN] [PLAIN] [UI_SEARCH_PATHS <dirs...>]
+#     [SOURCES <files...>]
+#     [TEST_PREFIX <prefix>] [TEST_LIBS <libs...>] [TEST_SOURCES <files...>]
+#     [TEST_DATAHUB] [TEST_MOC] [TEST_PRIVATE])
+# The shape every user-interface library of the project shares: a shared
+# library from src/ (sub-folders, forms and resources included) and the public
+# headers in include/, with moc, uic and rcc on, the full warning set and the
+# export macro <DEFINE> (default <TARGET>_BUILDING) defined while it builds.
+# Its tests are the folder's tests/*Test.cpp, one program each, named
+# <TEST_PREFIX>_<File> (default prefix: the target's name in lower case),
+# linked with the library and TEST_LIBS and run inside a Qt application.
+#   WEBKIT        the library uses the Qt web view (finds WebKit, WebKitWidgets)
+#   HIDDEN        only exported symbols leave the library
+#   PLAIN         no Qt code generators; tests run with the plain main
+#   SOURCES       more files for the library (headers outside include/*.h)
+#   TEST_DATAHUB  tests also link DataHubTestSupport when it is built
+#   TEST_MOC      test files declare QObject classes of their own
+#   TEST_PRIVATE  tests reach the library's internal classes and forms through
+#                 src/ (implies TEST_MOC)
+#   TEST_SOURCES  compiled into every test program; a .qrc turns rcc on
+# A folder without sources yet defines nothing.
+function(kora_qt_library target)
+    cmake_parse_arguments(ARG "WEBKIT;HIDDEN;PLAIN;TEST_DATAHUB;TEST_MOC;TEST_PRIVATE"
+        "DEFINE;TEST_PREFIX"
+        "LINKS_PUBLIC;LINKS_PRIVATE;UI_SEARCH_PATHS;SOURCES;TEST_LIBS;TEST_SOURCES" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        src/*.cpp src/*.h src/*.ui src/*.qrc include/*.h)
+    if(NOT sources)
+        return()
+    endif()
+    if(ARG_WEBKIT)
+        find_package(Qt5 COMPONENTS WebKit WebKitWidgets REQUIRED)
+    endif()
+    add_library(${target} SHARED ${sources} ${ARG_SOURCES})
+    if(NOT ARG_PLAIN)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    endif()
+    if(ARG_UI_SEARCH_PATHS)
+        list(TRANSFORM ARG_UI_SEARCH_PATHS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+        set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${ARG_UI_SEARCH_PATHS}")
+    endif()
+    if(ARG_HIDDEN)
+        set_target_properties(${target} PROPERTIES
+            CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+    kora_warnings(${target})
+    if(NOT ARG_DEFINE)
+        string(TOUPPER "${target}_BUILDING" ARG_DEFINE)
+    endif()
+    target_compile_definitions(${target} PRIVATE ${ARG_DEFINE})
+    target_include_directories(${target} PUBLIC include PRIVATE src)
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS_PUBLIC} PRIVATE ${ARG_LINKS_PRIVATE})
+
+    if(NOT KORA_BUILD_TESTS)
+        return()
+    endif()
+    if(NOT ARG_TEST_PREFIX)
+        string(TOLOWER "${target}" ARG_TEST_PREFIX)
+    endif()
+    set(test_libs ${target} ${ARG_TEST_LIBS})
+    if(ARG_TEST_DATAHUB AND TARGET DataHubTestSupport)
+        list(APPEND test_libs DataHubTestSupport)
+    endif()
+    set(qt_main QT)
+    if(ARG_PLAIN)
+        set(qt_main "")
+    endif()
+    kora_add_gtests(${ARG_TEST_PREFIX} LIBS ${test_libs} SOURCES ${ARG_TEST_SOURCES} ${qt_main})
+    set(test_rcc OFF)
+    foreach(file IN LISTS ARG_TEST_SOURCES)
+        if(file MATCHES "\\.qrc$")
+            set(test_rcc ON)
+        endif()
+    endforeach()
+    file(GLOB test_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
+    foreach(file IN LISTS test_files)
+        get_filename_component(name ${file} NAME_WE)
+        set(test ${ARG_TEST_PREFIX}_${name})
+        if(ARG_TEST_PRIVATE)
+            target_include_directories(${test} PRIVATE src
+                "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include")
+        endif()
+        if(ARG_TEST_MOC OR ARG_TEST_PRIVATE)
+            set_target_properties(${test} PROPERTIES AUTOMOC ON)
+        endif()
+        if(test_rcc)
+            set_target_properties(${test} PROPERTIES AUTORCC ON)
+        endif()
+    endforeach()
+endfunction()
