@@ -64,20 +64,19 @@ endfunction()
 # kora_qt_library(<Target>
 #     [LINKS_PUBLIC <libs...>] [LINKS_PRIVATE <libs...>]
 #     [DEFINE <macro>] [WEBKIT] [HIDDEN] [PLAIN] [UI_SEARCH_PATHS <dirs...>]
-#     [SOURCES <files...>]
 #     [TEST_PREFIX <prefix>] [TEST_LIBS <libs...>] [TEST_SOURCES <files...>]
 #     [TEST_DATAHUB] [TEST_MOC] [TEST_PRIVATE])
 # The shape every user-interface library of the project shares: a shared
 # library from src/ (sub-folders, forms and resources included) and the public
-# headers in include/, with moc, uic and rcc on, the full warning set and the
-# export macro <DEFINE> (default <TARGET>_BUILDING) defined while it builds.
+# headers in include/ (sub-folders included), with moc, uic and rcc on, the
+# full warning set and the export macro <DEFINE> (default <TARGET>_BUILDING)
+# defined while it builds.
 # Its tests are the folder's tests/*Test.cpp, one program each, named
 # <TEST_PREFIX>_<File> (default prefix: the target's name in lower case),
 # linked with the library and TEST_LIBS and run inside a Qt application.
 #   WEBKIT        the library uses the Qt web view (finds WebKit, WebKitWidgets)
 #   HIDDEN        only exported symbols leave the library
 #   PLAIN         no Qt code generators; tests run with the plain main
-#   SOURCES       more files for the library (headers outside include/*.h)
 #   TEST_DATAHUB  tests also link DataHubTestSupport when it is built
 #   TEST_MOC      test files declare QObject classes of their own
 #   TEST_PRIVATE  tests reach the library's internal classes and forms through
@@ -87,7 +86,7 @@ endfunction()
 function(kora_qt_library target)
     cmake_parse_arguments(ARG "WEBKIT;HIDDEN;PLAIN;TEST_DATAHUB;TEST_MOC;TEST_PRIVATE"
         "DEFINE;TEST_PREFIX"
-        "LINKS_PUBLIC;LINKS_PRIVATE;UI_SEARCH_PATHS;SOURCES;TEST_LIBS;TEST_SOURCES" ${ARGN})
+        "LINKS_PUBLIC;LINKS_PRIVATE;UI_SEARCH_PATHS;TEST_LIBS;TEST_SOURCES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         src/*.cpp src/*.h src/*.ui src/*.qrc include/*.h)
     if(NOT sources)
@@ -96,7 +95,7 @@ function(kora_qt_library target)
     if(ARG_WEBKIT)
         find_package(Qt5 COMPONENTS WebKit WebKitWidgets REQUIRED)
     endif()
-    add_library(${target} SHARED ${sources} ${ARG_SOURCES})
+    add_library(${target} SHARED ${sources})
     if(NOT ARG_PLAIN)
         set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
     endif()
