@@ -164,9 +164,8 @@ TEST_F(PanelGiftAreaTest, GiftsAnnouncedByTheHubAppearOnThePanelsPage)
 } // namespace
 
 #if __has_include("RoomTestSupport.h")
-#include "RoomTestSupport.h"
+#include "RoomTestSupport.h" // the data library's fake network object and its callbacks
 
-#include "IKoraCallBackNotify.h"
 #include "RoomNotifyRecords.h"
 
 namespace {
