@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QResizeEvent>
 
+#include <utility>
+
 namespace roompanel {
 namespace detail {
 
@@ -30,103 +32,80 @@ namespace {
 
 constexpr int kWideColumn = 200;
 
-template <typename Panel> void connectBackground(Panel* panel)
-{
-    qRegisterMetaType<VIDEOBACKGROUND>("VIDEOBACKGROUND");
-    QObject::connect(DataIntActGlobalSignal::instance(),
-                     &DataIntActGlobalSignal::UpdateVideoBackPics_signle, panel,
-                     &Panel::UpdateBackPic);
-}
-
 } // namespace
 
 using roompanel::detail::columnPicture;
 
-VideoWidget::VideoWidget(QWidget* parent) : QWidget(parent)
+ActivityColumnWidget::ActivityColumnWidget(QString VIDEOBACKGROUND::*name,
+                                           QString VIDEOBACKGROUND::*file,
+                                           QString defaultPicture, Placement placement,
+                                           bool onlyWhenWide, QWidget* parent)
+    : QWidget(parent), m_name(name), m_file(file), m_defaultPicture(std::move(defaultPicture)),
+      m_placement(placement), m_onlyWhenWide(onlyWhenWide)
 {
-    connectBackground(this);
+    qRegisterMetaType<VIDEOBACKGROUND>("VIDEOBACKGROUND");
+    connect(DataIntActGlobalSignal::instance(),
+            &DataIntActGlobalSignal::UpdateVideoBackPics_signle, this,
+            &ActivityColumnWidget::UpdateBackPic);
 }
 
-void VideoWidget::UpdateBackPic(VIDEOBACKGROUND background)
+void ActivityColumnWidget::UpdateBackPic(VIDEOBACKGROUND background)
 {
-    m_strPicName = background.m_strPic3;
-    m_strPicFile = background.m_strPic3Path;
+    m_strPicName = background.*m_name;
+    m_strPicFile = background.*m_file;
     m_strPic3File = background.m_strPic3Path;
     update();
 }
 
-void VideoWidget::paintEvent(QPaintEvent* event)
+void ActivityColumnWidget::resizeEvent(QResizeEvent* event)
+{
+    m_bWide = event->size().width() > kWideColumn;
+    QWidget::resizeEvent(event);
+}
+
+void ActivityColumnWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    if (m_onlyWhenWide && !m_bWide) {
+        return;
+    }
     const QPixmap picture = columnPicture(m_strPicName, m_strPicFile, m_strPic3File,
-                                          QStringLiteral(":/GiftWeb/skin/bg_video.png"));
+                                          m_defaultPicture);
     if (picture.isNull()) {
         return;
     }
-    QPainter painter(this);
-    painter.drawPixmap(-(picture.width() - width()) / 2, 0, picture);
-}
-
-UserInforNobleWidget::UserInforNobleWidget(QWidget* parent) : QWidget(parent)
-{
-    connectBackground(this);
-}
-
-void UserInforNobleWidget::UpdateBackPic(VIDEOBACKGROUND background)
-{
-    m_strPicName = background.m_strPic1;
-    m_strPicFile = background.m_strPic1Path;
-    m_strPic3File = background.m_strPic3Path;
-    update();
-}
-
-void UserInforNobleWidget::resizeEvent(QResizeEvent* event)
-{
-    m_bWide = event->size().width() > kWideColumn;
-    QWidget::resizeEvent(event);
-}
-
-void UserInforNobleWidget::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (!m_bWide) {
-        return;
+    int x = 0;
+    switch (m_placement) {
+    case Placement::Centre:
+        x = -(picture.width() - width()) / 2;
+        break;
+    case Placement::TopLeft:
+        x = 0;
+        break;
+    case Placement::TopRight:
+        x = width() - picture.width();
+        break;
     }
-    const QPixmap picture = columnPicture(m_strPicName, m_strPicFile, m_strPic3File,
-                                          QStringLiteral(":/GiftWeb/skin/liftwig.png"));
-    if (!picture.isNull()) {
-        QPainter(this).drawPixmap(0, 0, picture);
-    }
+    QPainter(this).drawPixmap(x, 0, picture);
 }
 
-UserContributeWidget::UserContributeWidget(QWidget* parent) : QWidget(parent)
+VideoWidget::VideoWidget(QWidget* parent)
+    : ActivityColumnWidget(&VIDEOBACKGROUND::m_strPic3, &VIDEOBACKGROUND::m_strPic3Path,
+                           QStringLiteral(":/GiftWeb/skin/bg_video.png"), Placement::Centre,
+                           false, parent)
 {
-    connectBackground(this);
 }
 
-void UserContributeWidget::UpdateBackPic(VIDEOBACKGROUND background)
+UserInforNobleWidget::UserInforNobleWidget(QWidget* parent)
+    : ActivityColumnWidget(&VIDEOBACKGROUND::m_strPic1, &VIDEOBACKGROUND::m_strPic1Path,
+                           QStringLiteral(":/GiftWeb/skin/liftwig.png"), Placement::TopLeft,
+                           true, parent)
 {
-    m_strPicName = background.m_strPic2;
-    m_strPicFile = background.m_strPic2Path;
-    m_strPic3File = background.m_strPic3Path;
-    update();
 }
 
-void UserContributeWidget::resizeEvent(QResizeEvent* event)
+UserContributeWidget::UserContributeWidget(QWidget* parent)
+    : ActivityColumnWidget(&VIDEOBACKGROUND::m_strPic2, &VIDEOBACKGROUND::m_strPic2Path,
+                           QStringLiteral(":/GiftWeb/skin/rightwig.png"), Placement::TopRight,
+                           true, parent)
 {
-    m_bWide = event->size().width() > kWideColumn;
-    QWidget::resizeEvent(event);
-}
-
-void UserContributeWidget::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (!m_bWide) {
-        return;
-    }
-    const QPixmap picture = columnPicture(m_strPicName, m_strPicFile, m_strPic3File,
-                                          QStringLiteral(":/GiftWeb/skin/rightwig.png"));
-    if (!picture.isNull()) {
-        QPainter(this).drawPixmap(width() - picture.width(), 0, picture);
-    }
 }

@@ -9,75 +9,67 @@
 #include <QString>
 #include <QWidget>
 
-class VideoWidget : public QWidget
+// One column of the band. The three columns differ only in which of the
+// activity's pictures they show, their default picture and where they draw
+// it; the side columns draw only while wider than their narrow form.
+class ActivityColumnWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Placement { Centre, TopLeft, TopRight };
+
+    bool isWide() const { return m_bWide; }
+    QString pictureName() const { return m_strPicName; }
+
+public slots:
+    void UpdateBackPic(VIDEOBACKGROUND background);
+
+protected:
+    ActivityColumnWidget(QString VIDEOBACKGROUND::*name, QString VIDEOBACKGROUND::*file,
+                         QString defaultPicture, Placement placement, bool onlyWhenWide,
+                         QWidget* parent);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString VIDEOBACKGROUND::*m_name;
+    QString VIDEOBACKGROUND::*m_file;
+    QString m_defaultPicture;
+    Placement m_placement;
+    bool m_onlyWhenWide;
+    QString m_strPicName;
+    QString m_strPicFile;
+    QString m_strPic3File;
+    bool m_bWide = false;
+};
+
+// Middle column (play window): picture 3, centred horizontally.
+class VideoWidget : public ActivityColumnWidget
 {
     Q_OBJECT
 
 public:
     explicit VideoWidget(QWidget* parent = nullptr);
-
-    QString pictureName() const { return m_strPicName; }
-
-public slots:
-    void UpdateBackPic(VIDEOBACKGROUND background);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_strPicName;
-    QString m_strPicFile;
-    QString m_strPic3File;
 };
 
 // Left column (VIP seats): picture 1 at the top-left corner.
-class UserInforNobleWidget : public QWidget
+class UserInforNobleWidget : public ActivityColumnWidget
 {
     Q_OBJECT
 
 public:
     explicit UserInforNobleWidget(QWidget* parent = nullptr);
-
-    bool isWide() const { return m_bWide; }
-    QString pictureName() const { return m_strPicName; }
-
-public slots:
-    void UpdateBackPic(VIDEOBACKGROUND background);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString m_strPicName;
-    QString m_strPicFile;
-    QString m_strPic3File;
-    bool m_bWide = false;
 };
 
 // Right column (ranking): picture 2 at the top-right corner.
-class UserContributeWidget : public QWidget
+class UserContributeWidget : public ActivityColumnWidget
 {
     Q_OBJECT
 
 public:
     explicit UserContributeWidget(QWidget* parent = nullptr);
-
-    bool isWide() const { return m_bWide; }
-    QString pictureName() const { return m_strPicName; }
-
-public slots:
-    void UpdateBackPic(VIDEOBACKGROUND background);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString m_strPicName;
-    QString m_strPicFile;
-    QString m_strPic3File;
-    bool m_bWide = false;
 };
 
 namespace roompanel {
