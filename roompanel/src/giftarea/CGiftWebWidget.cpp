@@ -214,21 +214,9 @@ void CGiftWebWidget::linkClicked(const QUrl& url)
     const giftarea::NoblePageForm form = text == QLatin1String("123")
                                              ? giftarea::NoblePageForm::Open
                                              : giftarea::NoblePageForm::Detail;
-    QString address = giftarea::noblePageAddress(form, giftarea::currentNoblePageData());
-    QByteArray body;
-    if (ShowDataManager* data = ShowDataManager::instance()) {
-        data->SetTokenData(address);
-        body = data->TokenPageBody(address);
-    }
-    m_strLastNobleAddress = address;
-    const QUrl page(address, QUrl::TolerantMode);
-    if (body.isEmpty()) {
-        m_pNobleWidget->m_webView->load(page);
-    } else {
-        // The login token travels in the body, never in the address.
-        m_pNobleWidget->m_webView->load(QNetworkRequest(page), QNetworkAccessManager::PostOperation,
-                                        body);
-    }
+    m_strLastNobleAddress = giftarea::loadNoblePage(
+        m_pNobleWidget->m_webView,
+        giftarea::noblePageAddress(form, giftarea::currentNoblePageData()));
     m_pNobleWidget->show();
 }
 

@@ -9,8 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QTime>
 #include <QUrl>
+#include <QWebView>
 
 namespace giftarea {
 
@@ -298,6 +301,22 @@ NoblePageData currentNoblePageData()
     page.anchorNick = anchor.m_strAnchorText;
     page.channelId = static_cast<qint64>(data->currentChannelId());
     return page;
+}
+
+QString loadNoblePage(QWebView* view, QString address)
+{
+    QByteArray body;
+    if (ShowDataManager* data = ShowDataManager::instance()) {
+        data->SetTokenData(address);
+        body = data->TokenPageBody(address);
+    }
+    const QUrl page(address, QUrl::TolerantMode);
+    if (body.isEmpty()) {
+        view->load(page);
+    } else {
+        view->load(QNetworkRequest(page), QNetworkAccessManager::PostOperation, body);
+    }
+    return address;
 }
 
 } // namespace giftarea

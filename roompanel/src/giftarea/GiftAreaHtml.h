@@ -11,6 +11,8 @@
 
 #include <QString>
 
+class QWebView;
+
 namespace giftarea {
 
 // The 16-pixel badge picture of a noble rank 1..7, empty for any other rank.
@@ -93,5 +95,10 @@ ROOMPANEL_EXPORT QString noblePageAddress(NoblePageForm form, const NoblePageDat
 // The data object filled from the room data manager (own user, anchor,
 // channel).
 ROOMPANEL_EXPORT NoblePageData currentNoblePageData();
+// Adds the login token to a noble page address and loads the page into
+// `view`, posting the token page body when the data manager has one (the
+// token then travels in the body, never in the address). Returns the
+// address as loaded.
+ROOMPANEL_EXPORT QString loadNoblePage(QWebView* view, QString address);
 
 } // namespace giftarea

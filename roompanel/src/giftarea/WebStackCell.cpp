@@ -150,21 +150,9 @@ void WebStackCell::OpenNobleView()
     ClosePurchaseNobleView();
     ShowDataManager* data = ShowDataManager::instance();
     const int level = data ? data->currentUserInfo().m_nNobleLevel : 0;
-    QString address = giftarea::noblePageAddress(level != 0 ? giftarea::NoblePageForm::Renew
+    const QString address = giftarea::noblePageAddress(level != 0 ? giftarea::NoblePageForm::Renew
                                                             : giftarea::NoblePageForm::Open,
                                                  giftarea::currentNoblePageData());
-    QByteArray body;
-    if (data) {
-        data->SetTokenData(address);
-        body = data->TokenPageBody(address);
-    }
-    m_strLastNobleAddress = address;
-    const QUrl page(address, QUrl::TolerantMode);
-    if (body.isEmpty()) {
-        m_pNobleWidget->m_webView->load(page);
-    } else {
-        m_pNobleWidget->m_webView->load(QNetworkRequest(page), QNetworkAccessManager::PostOperation,
-                                        body);
-    }
+    m_strLastNobleAddress = giftarea::loadNoblePage(m_pNobleWidget->m_webView, address);
     m_pNobleWidget->show();
 }
