@@ -1,5 +1,6 @@
 #include "giftarea/QBroardFlashWidget.h"
 
+#include "giftarea/GiftPassStart.h"
 #include "ShowDataManager.h"
 #include "ui_QBroardFlashWidget.h"
 
@@ -55,19 +56,7 @@ void QGiftFlashThread::SetFlashWidget(QBroardFlashWidget* holder)
 
 void QGiftFlashThread::Start()
 {
-    ShowDataManager* data = ShowDataManager::instance();
-    if (!data || m_bStop) {
-        return;
-    }
-    {
-        QMutexLocker locker(&data->m_giftMutex);
-        if (m_bActive) {
-            return;
-        }
-        m_bActive = true;
-    }
-    wait();
-    start(QThread::InheritPriority);
+    giftarea::startGiftPass(*this, m_bStop, m_bActive);
 }
 
 void QGiftFlashThread::StopAndWait(QObject* receiver)

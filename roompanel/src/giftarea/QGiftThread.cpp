@@ -1,5 +1,6 @@
 #include "giftarea/QGiftThread.h"
 
+#include "giftarea/GiftPassStart.h"
 #include "GiftAreaHtml.h"
 #include "ShowDataManager.h"
 
@@ -34,20 +35,7 @@ int QGiftThread::BatchSize(int count)
 
 void QGiftThread::Start()
 {
-    ShowDataManager* data = ShowDataManager::instance();
-    if (!data || m_bStop) {
-        return;
-    }
-    {
-        QMutexLocker locker(&data->m_giftMutex);
-        if (m_bActive) {
-            return;
-        }
-        m_bActive = true;
-    }
-    // A pass that has marked itself idle may still be returning from run().
-    wait();
-    start(QThread::InheritPriority);
+    giftarea::startGiftPass(*this, m_bStop, m_bActive);
 }
 
 void QGiftThread::RequestStop()
