@@ -16,6 +16,18 @@ using rptest::playerUsers;
 
 namespace {
 
+// Replaces the data library's microphone queue with these users, in order;
+// the caller holds the queue's mutex.
+void setMicQueue(const std::vector<quint64>& queue)
+{
+    rptest::data()->m_MicUserList.m_listMicUser.clear();
+    for (quint64 id : queue) {
+        MicUserCell cell;
+        cell.m_nUserID = id;
+        rptest::data()->m_MicUserList.m_listMicUser.append(cell);
+    }
+}
+
 class PanelPlayersTest : public RoomPanelTest
 {
 protected:
@@ -47,12 +59,7 @@ TEST_P(QueueAnswerTest, OpensTheFirstAndLinkedUsersPlayers)
     const QueueCase& c = GetParam();
     {
         QMutexLocker lock(&rptest::data()->m_micUserMutex);
-        rptest::data()->m_MicUserList.m_listMicUser.clear();
-        for (quint64 id : c.queue) {
-            MicUserCell cell;
-            cell.m_nUserID = id;
-            rptest::data()->m_MicUserList.m_listMicUser.append(cell);
-        }
+        setMicQueue(c.queue);
         rptest::data()->m_macStateInfo.m_nMicMode = c.micMode;
         rptest::data()->m_macStateInfo.m_nFirstMicUserId = c.firstId;
         rptest::data()->m_macStateInfo.m_nLinkMicUserId = c.linkId;
@@ -255,12 +262,7 @@ TEST_P(PutOnMicrophoneTest, AsksTheRoomServerOnlyForTheOwnUserFirstInTheQueue)
     const PutOnCase& c = GetParam();
     {
         QMutexLocker lock(&rptest::data()->m_micUserMutex);
-        rptest::data()->m_MicUserList.m_listMicUser.clear();
-        for (quint64 id : c.queue) {
-            MicUserCell cell;
-            cell.m_nUserID = id;
-            rptest::data()->m_MicUserList.m_listMicUser.append(cell);
-        }
+        setMicQueue(c.queue);
     }
     if (c.alreadyHost) {
         panel->slot_HostUpMac(100);
