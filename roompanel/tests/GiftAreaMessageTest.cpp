@@ -42,19 +42,6 @@ std::vector<int> ordinalsOf(const QString& html)
     return ordinals;
 }
 
-RECV_GIFT_INFO received(const QString& sender, int giftId, int count)
-{
-    RECV_GIFT_INFO gift;
-    gift.m_nSendUserID = 7;
-    gift.m_strSendNickName = sender;
-    gift.m_nSendNobleLevel = 2;
-    gift.m_nAnchorID = 9;
-    gift.m_strAnchorNickName = QStringLiteral("anchor");
-    gift.m_nGiftId = giftId;
-    gift.m_nCount = count;
-    return gift;
-}
-
 class WebApiHost
 {
 public:
@@ -222,8 +209,8 @@ protected:
 TEST_F(GiftMessageAreaTest, ReceivedGiftsBecomeLinesInOrderWithNamesAsText)
 {
     gatest::setCatalogue({gatest::makeGift(31, 1, QStringLiteral("1"), QStringLiteral("1"))});
-    gatest::appendReceived(received(QStringLiteral("<script>x</script>"), 31, 2));
-    gatest::appendReceived(received(QStringLiteral("second"), 31, 1));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("<script>x</script>"), 31, 2));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("second"), 31, 1));
     emit gatest::hub()->UpDateUI_ReceiveGift_signle();
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] { return gatest::receivedCount() == 0 && !area.giftThread()->isRunning(); }));
@@ -250,7 +237,7 @@ TEST_F(GiftMessageAreaTest, PageIsEmptiedOnlyAboveTheWritersLimit)
         int after;
     };
     const Case cases[] = {{500, false, 501}, {501, false, 1}, {200, true, 201}, {201, true, 1}};
-    gatest::appendReceived(received(QStringLiteral("s"), 1, 1));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, 1));
     for (const Case& c : cases) {
         area.GetGiftWebView()->ResetHtml();
         fill(c.before);
@@ -325,7 +312,7 @@ TEST_F(GiftMessageAreaTest, PromotionAndCarLinesAreWrittenFromTheHubSignals)
 
 TEST_F(GiftAreaTest, DestroyingTheAreaWhileTheWorkerWaitsForItEndsTheWorker)
 {
-    gatest::appendReceived(received(QStringLiteral("s"), 1, 50));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, 50));
     {
         CGiftWebWidget area;
         area.slot_ResponseSend();
@@ -388,7 +375,7 @@ TEST_F(GiftWorkerTest, BatchesGrowWithTheCountAndCoverEveryOrdinalOnce)
         QGiftThread pass;
         QObject::connect(&pass, &QGiftThread::GiftRecvSignal,
                          [&fresh](const QString& html) { fresh.add(html); });
-        gatest::appendReceived(received(QStringLiteral("s"), 1, c.count));
+        gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, c.count));
         pass.Start();
         ASSERT_TRUE(testsupport::qtWaitUntil(
             [&] { return gatest::receivedCount() == 0 && pass.isFinished(); }, 20000))
@@ -412,8 +399,8 @@ TEST_F(GiftWorkerTest, BatchesGrowWithTheCountAndCoverEveryOrdinalOnce)
 
 TEST_F(GiftWorkerTest, TwoRecordsAreDrainedInOrder)
 {
-    gatest::appendReceived(received(QStringLiteral("first"), 1, 2));
-    gatest::appendReceived(received(QStringLiteral("second"), 1, 1));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("first"), 1, 2));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("second"), 1, 1));
     worker.Start();
     ASSERT_TRUE(drained());
     const std::vector<QString> batches = collector.batches();
@@ -426,12 +413,12 @@ TEST_F(GiftWorkerTest, TwoRecordsAreDrainedInOrder)
 TEST_F(GiftWorkerTest, ARoomChangeDuringARecordEndsThePassAndALaterGiftStartsAnother)
 {
     hook = [] { gatest::clearGiftLists(); };
-    gatest::appendReceived(received(QStringLiteral("old room"), 1, 3));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("old room"), 1, 3));
     worker.Start();
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return worker.isFinished(); }));
     EXPECT_EQ(collector.batches().size(), 3u);
     hook = nullptr;
-    gatest::appendReceived(received(QStringLiteral("new room"), 1, 1));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("new room"), 1, 1));
     worker.Start();
     ASSERT_TRUE(drained());
     ASSERT_EQ(collector.batches().size(), 4u);
@@ -447,10 +434,10 @@ TEST_F(GiftWorkerTest, AStartWhileAPassRunsDoesNotStartASecondOne)
         most = std::max(most.load(), now);
         --inside;
     };
-    gatest::appendReceived(received(QStringLiteral("s"), 1, 100));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, 100));
     worker.Start();
     for (int i = 0; i < 20; ++i) {
-        gatest::appendReceived(received(QStringLiteral("s"), 1, 1));
+        gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, 1));
         worker.Start();
     }
     ASSERT_TRUE(drained());
@@ -461,7 +448,7 @@ TEST_F(GiftWorkerTest, AStartWhileAPassRunsDoesNotStartASecondOne)
 TEST_F(GiftWorkerTest, AStoppedWorkerStartsNoNewPass)
 {
     worker.RequestStop();
-    gatest::appendReceived(received(QStringLiteral("s"), 1, 1));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, 1));
     worker.Start();
     EXPECT_FALSE(worker.isRunning());
     EXPECT_EQ(gatest::receivedCount(), 1);

@@ -51,19 +51,6 @@ QString pageText(QGiftWebView* view)
         .toPlainText();
 }
 
-RECV_GIFT_INFO receivedGift(const QString& sender, int giftId, int count)
-{
-    RECV_GIFT_INFO gift;
-    gift.m_nSendUserID = 7;
-    gift.m_strSendNickName = sender;
-    gift.m_nSendNobleLevel = 2;
-    gift.m_nAnchorID = 9;
-    gift.m_strAnchorNickName = QStringLiteral("anchor");
-    gift.m_nGiftId = giftId;
-    gift.m_nCount = count;
-    return gift;
-}
-
 class PanelGiftAreaTest : public RoomPanelTest
 {
 protected:
@@ -147,7 +134,7 @@ TEST_F(PanelGiftAreaTest, RoomResetEmptiesThePageAndRestoresTableAndScroll)
 TEST_F(PanelGiftAreaTest, GiftsAnnouncedByTheHubAppearOnThePanelsPage)
 {
     gatest::setCatalogue({gatest::makeGift(31, 1, QStringLiteral("1"), QStringLiteral("1"))});
-    gatest::appendReceived(receivedGift(QStringLiteral("<b>sender</b>"), 31, 1));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("<b>sender</b>"), 31, 1));
     emit rptest::hub()->UpDateUI_ReceiveGift_signle();
     ASSERT_TRUE(giftsWritten());
     EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 1);
@@ -155,7 +142,7 @@ TEST_F(PanelGiftAreaTest, GiftsAnnouncedByTheHubAppearOnThePanelsPage)
     EXPECT_TRUE(pageText(panel->GetGiftWebView()).contains(QStringLiteral("<b>sender</b>")));
 
     // The next room starts with an empty page and nothing waiting.
-    gatest::appendReceived(receivedGift(QStringLiteral("late"), 31, 1));
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("late"), 31, 1));
     panel->init();
     EXPECT_EQ(gatest::receivedCount(), 0);
     EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 0);

@@ -107,6 +107,20 @@ inline void setCatalogue(const QList<GIFT_INFO>& gifts)
     }
 }
 
+// A received gift from `sender` (user 7, noble level 2) to "anchor" (9).
+inline RECV_GIFT_INFO receivedGift(const QString& sender, int giftId, int count)
+{
+    RECV_GIFT_INFO gift;
+    gift.m_nSendUserID = 7;
+    gift.m_strSendNickName = sender;
+    gift.m_nSendNobleLevel = 2;
+    gift.m_nAnchorID = 9;
+    gift.m_strAnchorNickName = QStringLiteral("anchor");
+    gift.m_nGiftId = giftId;
+    gift.m_nCount = count;
+    return gift;
+}
+
 inline void appendReceived(const RECV_GIFT_INFO& gift)
 {
     QMutexLocker lock(&data()->m_giftMutex);
