@@ -12,6 +12,8 @@
 #include <QSpacerItem>
 #include <QStyleOption>
 
+#include <utility>
+
 namespace roompanel {
 namespace detail {
 
@@ -84,6 +86,44 @@ UserInforCell::UserInforCell(QWidget* parent) : QWidget(parent) {}
 
 void UserInforCell::enterEvent(QEvent*) {}
 
+void UserInforCell::bindLabels(QLabel* nameLabel, QLabel* levelLabel, QString name,
+                               QString levelPic)
+{
+    m_nameLabel = nameLabel;
+    m_levelLabel = levelLabel;
+    m_strName = std::move(name);
+    m_strLevelPic = std::move(levelPic);
+    m_nameLabel->setText(m_strName);
+    m_levelLabel->setPixmap(QPixmap(m_strLevelPic));
+}
+
+void UserInforCell::SetUserName(QString name)
+{
+    m_strName = std::move(name);
+    m_nameLabel->setText(m_strName);
+}
+
+void UserInforCell::showNobleLevel(int level)
+{
+    m_strLevelPic = roompanel::detail::nobleBadge(level);
+    m_levelLabel->setPixmap(QPixmap(m_strLevelPic));
+    update();
+}
+
+void UserInforCell::ResetCell()
+{
+    m_bHasUser = false;
+    m_strName.clear();
+    m_strLevelPic.clear();
+    m_nameLabel->clear();
+    m_levelLabel->clear();
+}
+
+QString UserInforCell::labelName() const
+{
+    return m_nameLabel->text();
+}
+
 void UserInforCell::leaveEvent(QEvent*) {}
 
 UserListWidget* UserInforCell::ownerList() const
@@ -133,39 +173,19 @@ UserInforCellVip::UserInforCellVip(QString name, QString levelPic, QWidget* pare
     : UserInforCell(parent), ui(std::make_unique<Ui::UserListCell>())
 {
     ui->setupUi(this);
-    m_strName = name;
-    m_strLevelPic = levelPic;
-    ui->nameLabel->setText(name);
-    ui->levelLabel->setPixmap(QPixmap(levelPic));
+    bindLabels(ui->nameLabel, ui->levelLabel, std::move(name), std::move(levelPic));
 }
 
 UserInforCellVip::~UserInforCellVip() = default;
 
-void UserInforCellVip::SetUserName(QString name)
-{
-    m_strName = name;
-    ui->nameLabel->setText(name);
-}
-
 void UserInforCellVip::SetNobleLevel(int level)
 {
-    m_strLevelPic = roompanel::detail::nobleBadge(level);
-    ui->levelLabel->setPixmap(QPixmap(m_strLevelPic));
-    update();
-}
-
-void UserInforCellVip::ResetCell()
-{
-    m_bHasUser = false;
-    m_strName.clear();
-    m_strLevelPic.clear();
-    ui->nameLabel->clear();
-    ui->levelLabel->clear();
+    showNobleLevel(level);
 }
 
 QString UserInforCellVip::shownName() const
 {
-    return ui->nameLabel->text();
+    return labelName();
 }
 
 void UserInforCellVip::enterEvent(QEvent*)
@@ -190,40 +210,20 @@ UserInforCellContribute::UserInforCellContribute(QString name, QString levelPic,
     : UserInforCell(parent), ui(std::make_unique<Ui::UserListCell2>())
 {
     ui->setupUi(this);
-    m_strName = name;
-    m_strLevelPic = levelPic;
-    ui->nameLabel->setText(name);
-    ui->levelLabel->setPixmap(QPixmap(levelPic));
+    bindLabels(ui->nameLabel, ui->levelLabel, std::move(name), std::move(levelPic));
 }
 
 UserInforCellContribute::~UserInforCellContribute() = default;
 
-void UserInforCellContribute::SetUserName(QString name)
-{
-    m_strName = name;
-    ui->nameLabel->setText(name);
-}
-
 void UserInforCellContribute::SetNobleLevelAndValue(int level, quint64 value)
 {
-    m_strLevelPic = roompanel::detail::nobleBadge(level);
     m_nContributeValue = value;
-    ui->levelLabel->setPixmap(QPixmap(m_strLevelPic));
-    update();
-}
-
-void UserInforCellContribute::ResetCell()
-{
-    m_bHasUser = false;
-    m_strName.clear();
-    m_strLevelPic.clear();
-    ui->nameLabel->clear();
-    ui->levelLabel->clear();
+    showNobleLevel(level);
 }
 
 QString UserInforCellContribute::shownName() const
 {
-    return ui->nameLabel->text();
+    return labelName();
 }
 
 void UserInforCellContribute::enterEvent(QEvent*)

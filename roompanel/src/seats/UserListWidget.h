@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QLabel;
+
 class UserTip;
 
 namespace Ui {
@@ -60,8 +62,8 @@ class UserInforCell : public QWidget
 public:
     explicit UserInforCell(QWidget* parent = nullptr);
 
-    virtual void SetUserName(QString name) = 0;
-    virtual void ResetCell() = 0;
+    virtual void SetUserName(QString name);
+    virtual void ResetCell();
     void SetHasUser(bool hasUser) { m_bHasUser = hasUser; }
     bool HasUser() const { return m_bHasUser; }
     QString UserName() const { return m_strName; }
@@ -73,6 +75,15 @@ protected:
     void leaveEvent(QEvent* event) override;
     // The list this row sits in, if any.
     UserListWidget* ownerList() const;
+    // Both row kinds show the nickname and badge in labels of their form;
+    // the row remembers them and fills them with its first user.
+    void bindLabels(QLabel* nameLabel, QLabel* levelLabel, QString name, QString levelPic);
+    // Shows the badge of a noble level.
+    void showNobleLevel(int level);
+    QString labelName() const;
+
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_levelLabel = nullptr;
 
     QString m_strName;
     QString m_strLevelPic;
@@ -88,9 +99,7 @@ public:
     UserInforCellVip(QString name, QString levelPic, QWidget* parent = nullptr);
     ~UserInforCellVip() override;
 
-    void SetUserName(QString name) override;
     void SetNobleLevel(int level);
-    void ResetCell() override;
 
     QString shownName() const;
 
@@ -110,9 +119,7 @@ public:
     UserInforCellContribute(QString name, QString levelPic, QWidget* parent = nullptr);
     ~UserInforCellContribute() override;
 
-    void SetUserName(QString name) override;
     void SetNobleLevelAndValue(int level, quint64 value);
-    void ResetCell() override;
 
     QString shownName() const;
 
