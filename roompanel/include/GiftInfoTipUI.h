@@ -6,6 +6,7 @@
 // without parent, fills it with its gift, shows it 10 pixels right of and
 // below the pointer on entry and hides it on exit.
 
+#include "GiftInfor.h"
 #include "RoomPanelExport.h"
 
 #include <QString>
@@ -34,6 +35,8 @@ public:
     void SetGiftMark(QString mark);
     void SetGiftNum(QString number);
     void SetEffectLevel(QString level);
+    // Fills the whole card from one catalogue gift.
+    void SetGift(const GiftInfor& info);
     QString GetGiftNum() const;
     QString GetEffectLevel() const;
 

@@ -20,11 +20,7 @@ GiftTableItemWidget::~GiftTableItemWidget() = default;
 void GiftTableItemWidget::SetGiftInfo(const GiftInfor& info)
 {
     m_info = info;
-    m_pTip->SetGiftMovie(info.animationPath);
-    m_pTip->SetGiftNameAndPrice(info.name, info.firstPrice, info.secondPrice);
-    m_pTip->SetGiftMark(info.remark);
-    m_pTip->SetGiftNum(info.effectCount);
-    m_pTip->SetEffectLevel(info.effectLevel);
+    m_pTip->SetGift(info);
 }
 
 void GiftTableItemWidget::SetPicture(const QString& file)

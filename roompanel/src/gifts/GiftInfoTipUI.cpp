@@ -62,6 +62,15 @@ void GiftInfoTipUI::SetEffectLevel(QString level)
     ui->label_3->setText(level);
 }
 
+void GiftInfoTipUI::SetGift(const GiftInfor& info)
+{
+    SetGiftMovie(info.animationPath);
+    SetGiftNameAndPrice(info.name, info.firstPrice, info.secondPrice);
+    SetGiftMark(info.remark);
+    SetGiftNum(info.effectCount);
+    SetEffectLevel(info.effectLevel);
+}
+
 QString GiftInfoTipUI::GetGiftNum() const
 {
     return ui->GiftNum->text();
