@@ -6,7 +6,9 @@ namespace kora::localservice {
 
 LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     : m_seed(std::move(seed))
-    , m_state(m_seed)
+    , m_store(options.runFolder.empty() ? std::string(":memory:")
+                                        : ServiceStore::pathIn(options.runFolder))
+    , m_state(m_seed, m_store)
     , m_im(m_state)
     , m_rooms(m_state)
     , m_access(m_state, m_im, m_rooms)
@@ -14,14 +16,15 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     , m_loadBalancer(m_state)
     , m_webApi(m_state)
 {
+    const std::chrono::milliseconds idle(std::chrono::seconds(options.idleTimeoutSeconds));
     m_accessListener = std::make_unique<FrameListener>(
         "access", options.accessPort,
         [this](const FrameConnection::Pointer& c, const Frame& f) { m_access.onFrame(c, f); },
-        [this](const FrameConnection::Pointer& c) { m_access.onClosed(c); });
+        [this](const FrameConnection::Pointer& c) { m_access.onClosed(c); }, idle);
     m_mtsListener = std::make_unique<FrameListener>(
         "mts", options.mtsPort,
         [this](const FrameConnection::Pointer& c, const Frame& f) { m_mts.onFrame(c, f); },
-        [this](const FrameConnection::Pointer& c) { m_mts.onClosed(c); });
+        [this](const FrameConnection::Pointer& c) { m_mts.onClosed(c); }, idle);
     m_lbListener = std::make_unique<HttpListener>(
         "lb", options.lbPort,
         [this](auto& request, auto& response) { m_loadBalancer.handle(request, response); });

@@ -19,6 +19,7 @@
 #include "rooms/RoomService.h"
 #include "seed/SeedStore.h"
 #include "state/ServiceState.h"
+#include "store/ServiceStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,9 @@ namespace kora::localservice {
 class LocalService
 {
 public:
-    // Binds the four ports (throws Poco::Exception when one is taken).
+    // Opens the store in the options' run folder (a private in-memory one
+    // when no folder is given) and binds the four ports (throws
+    // Poco::Exception when one is taken, StoreError when the store fails).
     LocalService(SeedStore seed, const ServiceOptions& options);
     ~LocalService();
     LocalService(const LocalService&) = delete;
@@ -54,6 +57,7 @@ public:
 
 private:
     const SeedStore m_seed;
+    ServiceStore m_store;
     ServiceState m_state;
     ImQueries m_im;
     RoomService m_rooms;

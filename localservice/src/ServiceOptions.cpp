@@ -37,6 +37,17 @@ void apply(ServiceOptions& options, const std::string& name, const std::string& 
         options.webPort = parsePort("--" + name, value);
     } else if (name == "seed") {
         options.seedPath = value;
+    } else if (name == "idle-timeout") {
+        const std::uint16_t seconds = parsePort("--" + name, value);
+        if (seconds == 0) {
+            throw std::invalid_argument("--idle-timeout needs 1 to 65535 seconds");
+        }
+        options.idleTimeoutSeconds = seconds;
+    } else if (name == "run-folder") {
+        if (value.empty()) {
+            throw std::invalid_argument("--run-folder needs a folder");
+        }
+        options.runFolder = value;
     } else if (name == "media-address") {
         if (value.find(':') == std::string::npos) {
             throw std::invalid_argument("--media-address needs the form address:port");
@@ -135,8 +146,10 @@ std::string usageText()
            "  --web-port N         web API port (default 8090)\n"
            "  --seed FILE          users, rooms and gifts (default: the seed beside the program)\n"
            "  --media-address A:P  what the load balancer names as media server\n"
+           "  --idle-timeout S     drop a client silent for S seconds (default 90)\n"
+           "  --run-folder DIR     where the database is kept (default: ./localservice-run)\n"
            "  --config FILE        a JSON object with the keys access_port, mts_port, lb_port,\n"
-           "                       web_port, seed and media_address\n"
+           "                       web_port, seed, media_address and run_folder\n"
            "Every listener binds 127.0.0.1. One line per listener gives its port on start;\n"
            "SIGINT or SIGTERM stops the service.\n";
 }

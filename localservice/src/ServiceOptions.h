@@ -10,6 +10,9 @@
 
 namespace kora::localservice {
 
+// The program's run folder when none is given, under the working folder.
+constexpr const char* kDefaultRunFolder = "localservice-run";
+
 struct ServiceOptions
 {
     // Port 0 asks for an ephemeral port; the service prints the real one.
@@ -19,14 +22,22 @@ struct ServiceOptions
     std::uint16_t webPort = 8090;
     std::string seedPath;                    // empty: the seed shipped beside the program
     std::string mediaAddress = "127.0.0.1:0"; // no media server behind this service
+    // Where the service keeps its database; empty: nothing is kept (the
+    // program uses kDefaultRunFolder, tests a private in-memory store).
+    std::string runFolder;
+    // A client connection that sends nothing for this long is closed. The
+    // client's keep-alives come every 10 s (access) and 30 s (message
+    // transfer).
+    std::uint32_t idleTimeoutSeconds = 90;
     bool help = false;
 };
 
 // Parses the arguments after the program name. Accepted: --access-port,
-// --mts-port, --lb-port, --web-port, --seed, --media-address, --config
+// --mts-port, --lb-port, --web-port, --seed, --media-address, --run-folder,
+// --config
 // (each as "--name value" or "--name=value") and --help. A configuration file
 // is a JSON object with the keys "access_port", "mts_port", "lb_port",
-// "web_port", "seed" and "media_address"; options on the command line win
+// "web_port", "seed", "media_address" and "run_folder"; options on the command line win
 // over it whatever their order. Throws std::invalid_argument on a mistake.
 ServiceOptions parseOptions(const std::vector<std::string>& arguments);
 

@@ -9,6 +9,7 @@
 #include <Poco/Exception.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -63,6 +64,10 @@ int main(int argc, char** argv)
 
     try {
         const std::string seedPath = options.seedPath.empty() ? defaultSeedPath() : options.seedPath;
+        if (options.runFolder.empty()) {
+            options.runFolder = kDefaultRunFolder;
+        }
+        std::filesystem::create_directories(options.runFolder);
         LocalService service(SeedStore::fromFile(seedPath), options);
         service.start();
         for (const std::string& line : service.listenerLines()) {

@@ -152,41 +152,58 @@ lumo_mts::RegisterInterestGroupIdRequest interest(const TestUser& user, std::uin
     return request;
 }
 
-TEST_F(ChatTest, AGroupMessageReachesTheUsersInterestedInTheGroup)
+lumo_mts::UplinkGroupMessageRequest groupLine(const TestUser& from, std::uint64_t group,
+                                              const std::string& text)
 {
-    constexpr std::uint64_t kGroup = 77;
-    constexpr std::uint16_t kUnregister = 0x4212;
+    lumo_mts::UplinkGroupMessageRequest request;
+    request.set_from_user_id(from.id);
+    request.mutable_group_id()->set_number(group);
+    request.mutable_group_id()->set_type(lumo_im_group::GENERIC_GROUP_TYPE);
+    request.set_message(text);
+    request.set_message_type(0);
+    return request;
+}
+
+// Group 90002 of the seed: Erin owns it, Alice is a member, Bob is not.
+TEST_F(ChatTest, AGroupMessageReachesTheGroupsMembersOnly)
+{
+    constexpr std::uint64_t kGroup = 90002;
     TestUser alice = loginUser(*service, "alice", "alice-pw");
     TestUser bob = loginUser(*service, "bob", "bob-pw");
     TestUser erin = loginUser(*service, "erin", "erin-pw");
+    // Registering interest does not make Bob a member.
     ASSERT_EQ(call(*bob.mts, Cmd::RegisterInterest, interest(bob, kGroup)).header.status,
               kStatusOk);
 
-    auto sendLine = [&](const std::string& text) {
-        lumo_mts::UplinkGroupMessageRequest request;
-        request.set_from_user_id(alice.id);
-        request.mutable_group_id()->set_number(kGroup);
-        request.mutable_group_id()->set_type(lumo_im_group::GENERIC_GROUP_TYPE);
-        request.set_message(text);
-        request.set_message_type(0);
-        ASSERT_EQ(call(*alice.mts, Cmd::UplinkGroupMessage, request).header.status, kStatusOk);
-    };
-    sendLine("to the group");
-    const auto lines = waitForGroupMessages(*bob.mts, 0);
+    ASSERT_EQ(call(*alice.mts, Cmd::UplinkGroupMessage, groupLine(alice, kGroup, "to the group"))
+                  .header.status,
+              kStatusOk);
+    const auto lines = waitForGroupMessages(*erin.mts, 0);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].group_id().number(), kGroup);
     EXPECT_EQ(lines[0].group_id().type(), lumo_im_group::GENERIC_GROUP_TYPE);
     EXPECT_EQ(lines[0].message(), "to the group");
 
-    // After unregistering, Bob gets nothing more; Erin never did.
-    ASSERT_EQ(call(*bob.mts, kUnregister, interest(bob, kGroup)).header.status, kStatusOk);
-    sendLine("once more");
+    // A non-member may neither write to the group nor read its history.
+    EXPECT_EQ(call(*bob.mts, Cmd::UplinkGroupMessage, groupLine(bob, kGroup, "let me in"))
+                  .header.status,
+              403);
+    lumo_mts::HistoryGroupMessageRequest history;
+    history.mutable_group_id()->set_number(kGroup);
+    history.mutable_group_id()->set_type(lumo_im_group::GENERIC_GROUP_TYPE);
+    history.set_begin_time(0);
+    history.set_time_length(0);
+    history.set_message_count(10);
+    EXPECT_EQ(call(*bob.mts, 0x4227, history).header.status, 403);
+    // Nor may anyone start a history for a group that does not exist.
+    EXPECT_EQ(call(*alice.mts, Cmd::UplinkGroupMessage, groupLine(alice, 77, "nobody"))
+                  .header.status,
+              403);
     for (TestUser* other : {&alice, &bob, &erin}) {
         // A keep-alive answer is queued behind anything the lines sent them.
         ASSERT_TRUE(other->mts->waitForAnswer(other->mts->request(Cmd::MtsKeepAlive)));
     }
-    EXPECT_EQ(groupMessages(*bob.mts).size(), 1u);
-    EXPECT_TRUE(groupMessages(*erin.mts).empty());
+    EXPECT_TRUE(groupMessages(*bob.mts).empty());
     EXPECT_TRUE(groupMessages(*alice.mts).empty());
 }
 

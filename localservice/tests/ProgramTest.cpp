@@ -3,7 +3,10 @@
 
 #include "FrameClient.h"
 
+#include "roomserver-v1.74.pb.h"
 #include "terminal_protocol.pb.h"
+
+#include "testsupport/TempDir.h"
 
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
@@ -24,6 +27,8 @@ extern char** environ;
 
 namespace kora::localservice::test {
 namespace {
+
+using testsupport::TempDir;
 
 // The child process, its standard output read line by line.
 class ServiceProcess
@@ -141,7 +146,10 @@ class ProgramStop : public ::testing::TestWithParam<int>
 
 TEST_P(ProgramStop, PrintsItsListenersServesAndStopsCleanly)
 {
-    ServiceProcess process(kEphemeral);
+    const TempDir runFolder;
+    std::vector<std::string> arguments = kEphemeral;
+    arguments.insert(arguments.end(), {"--run-folder", runFolder.str()});
+    ServiceProcess process(arguments);
     const auto ports = readListeners(process);
     ASSERT_EQ(ports.size(), 4u);
     for (const char* name : {"access", "mts", "lb", "web"}) {
@@ -176,6 +184,58 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramStop, ::testing::Values(SIGTERM, SIGINT
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == SIGTERM ? "Sigterm" : "Sigint";
                          });
+
+// Logs in on a fresh connection; throws unless the login succeeds.
+std::unique_ptr<FrameClient> logIn(std::uint16_t port, const std::string& name,
+                                   const std::string& password)
+{
+    auto client = std::make_unique<FrameClient>(port);
+    TerminalProtocol::LoginRequest login;
+    login.set_login_name(name);
+    login.set_password(password);
+    login.set_online_state(1);
+    login.set_terminal_type(6);
+    const auto answer = client->waitForAnswer(client->request(0x4101, login));
+    if (!answer || answer->header.status != kStatusOk) {
+        throw std::runtime_error("login of " + name + " failed");
+    }
+    return client;
+}
+
+TEST(ProgramTest, AnAcknowledgedChangeSurvivesTheProgramBeingKilled)
+{
+    const TempDir runFolder;
+    std::vector<std::string> arguments = kEphemeral;
+    arguments.insert(arguments.end(), {"--run-folder", runFolder.str()});
+    constexpr std::uint64_t kRoom = 1001;
+    const std::string notice = "notice that must survive";
+    {
+        ServiceProcess process(arguments);
+        const auto ports = readListeners(process);
+        ASSERT_TRUE(ports.count("access"));
+        auto erin = logIn(ports.at("access"), "erin", "erin-pw");
+        roomserver::channel_base_info change;
+        change.set__uid(10005);
+        change.set__channel_id(kRoom);
+        change.set__channel_noitce(notice);
+        const auto answer = erin->waitForAnswer(erin->request(0x3009, change));
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->header.status, kStatusOk);
+        // The process is killed here (SIGKILL), with no chance to tidy up.
+    }
+    ServiceProcess again(arguments);
+    const auto ports = readListeners(again);
+    ASSERT_TRUE(ports.count("access"));
+    auto bob = logIn(ports.at("access"), "bob", "bob-pw");
+    roomserver::cmd_req query;
+    query.set__uid(10002);
+    query.set__channel_id(kRoom);
+    const auto answer = bob->waitForAnswer(bob->request(0x3109, query));
+    ASSERT_TRUE(answer);
+    roomserver::channel_base_info stored;
+    ASSERT_TRUE(stored.ParseFromString(answer->body));
+    EXPECT_EQ(stored._channel_noitce(), notice);
+}
 
 TEST(ProgramTest, RefusesABadCommandLine)
 {

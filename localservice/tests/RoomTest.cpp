@@ -246,21 +246,18 @@ INSTANTIATE_TEST_SUITE_P(Commands, RoomBadBody,
                                            Cmd::AccountBalance, Cmd::OnlineUsers,
                                            Cmd::ShowUserInfo));
 
-// The seed's settings and profiles do not change: the requests that would
-// change them are answered with a refusal.
+// A change request whose body does not parse changes nothing and is
+// answered 400, which the client reads as a failure.
 class RoomChangeRefusal : public RoomTest, public ::testing::WithParamInterface<std::uint16_t>
 {
 };
 
-TEST_P(RoomChangeRefusal, IsAnsweredWithForbidden)
+TEST_P(RoomChangeRefusal, AnUnreadableBodyIsAnsweredWithBadRequest)
 {
     TestUser erin = loginUser(*service, "erin", "erin-pw");
     ASSERT_EQ(enterRoom(erin, kRoom).header.status, kStatusOk);
     const Frame answer = call(*erin.access, GetParam(), std::string());
-    EXPECT_EQ(answer.header.status, 403);
-    const auto reply = parse<roomserver::cmd_resp>(answer);
-    EXPECT_EQ(reply._uid(), erin.id);
-    EXPECT_EQ(reply._channel_id(), kRoom);
+    EXPECT_EQ(answer.header.status, 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RoomChangeRefusal,

@@ -3,6 +3,7 @@
 #include "MessageTransferServer.pb.h"
 
 #include <iostream>
+#include <set>
 
 namespace kora::localservice {
 namespace {
@@ -28,6 +29,7 @@ bool isServiceMessageType(std::uint32_t type)
 
 MtsProtocol::MtsProtocol(ServiceState& state)
     : m_state(state)
+    , m_history(state.store())
 {
 }
 
@@ -140,14 +142,22 @@ void MtsProtocol::interest(Session* session, FrameConnection& connection, const 
         connection.post(encodeAnswer(frame, kForbidden));
         return;
     }
+    std::set<GroupKey> interests = session->interests;
     for (const lumo_im_group::GroupId& id : request.groupid_list()) {
         const GroupKey group{id.number(), static_cast<std::uint32_t>(id.type())};
         if (add) {
-            session->interests.insert(group);
+            interests.insert(group);
         } else {
-            session->interests.erase(group);
+            interests.erase(group);
         }
     }
+    // Each interest costs a look-up on every delivery: a client may not
+    // register without bound.
+    if (interests.size() > kMaxInterests) {
+        connection.post(encodeAnswer(frame, kTooMany));
+        return;
+    }
+    session->interests = std::move(interests);
     connection.post(encodeAnswer(frame, kStatusOk));
 }
 
@@ -183,6 +193,38 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
     connection.post(encodeAnswer(frame, kStatusOk));
 }
 
+bool MtsProtocol::mayWriteTo(const Session& session, const GroupKey& group)
+{
+    if (group.type == kImGroupType) {
+        return m_state.store().member(group.number, session.userId).has_value();
+    }
+    if (group.type != kRoomGroupType || session.roomId != group.number) {
+        return false;
+    }
+    const SeedRoom* room = m_state.seed().room(group.number);
+    if (!room) {
+        return false;
+    }
+    for (const SeedBlackListEntry& entry : room->blackList) {
+        if (entry.userId == session.userId) {
+            return false;
+        }
+    }
+    RoomLive& live = m_state.live(group.number);
+    if (live.typingLimited.count(session.userId)) {
+        return false;
+    }
+    const std::uint32_t level = m_state.manageLevel(group.number, session.userId);
+    switch (live.writeLimit) {
+    case 1:
+        return level >= 4;
+    case 2:
+        return level > 0;
+    default:
+        return true;
+    }
+}
+
 void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, const Frame& frame)
 {
     lumo_mts::UplinkGroupMessageRequest request;
@@ -196,10 +238,12 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
     }
     const GroupKey group{request.group_id().number(),
                          static_cast<std::uint32_t>(request.group_id().type())};
-    // A room's chat is for the users inside it.
+    // A room's chat is for the users inside it who may type there; a
+    // group's for its members. Other group types carry only the service's
+    // own notices: a client could otherwise make a history for any number.
     const bool allowed = request.from_user_id() == session->userId
                          && !isServiceMessageType(request.message_type())
-                         && (group.type != kRoomGroupType || session->roomId == group.number);
+                         && mayWriteTo(*session, group);
     if (!allowed) {
         connection.post(encodeAnswer(frame, kForbidden));
         return;

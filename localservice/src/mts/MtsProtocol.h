@@ -23,6 +23,7 @@ public:
     static constexpr std::uint16_t kRefused = 401;  // no session, or a wrong token
     static constexpr std::uint16_t kForbidden = 403;
     static constexpr std::uint16_t kMessageTooLong = 413;
+    static constexpr std::uint16_t kTooMany = 429;
 
     // Longest message text the service relays (the client's own limit).
     static constexpr std::size_t kMaxMessageBytes = 8192;
@@ -33,6 +34,8 @@ private:
     void interest(Session* session, FrameConnection& connection, const Frame& frame, bool add);
     void privateMessage(Session* session, FrameConnection& connection, const Frame& frame);
     void groupMessage(Session* session, FrameConnection& connection, const Frame& frame);
+    // Whether the session's user may send a chat line to the group.
+    bool mayWriteTo(const Session& session, const GroupKey& group);
     // History queries (MtsProtocol_History.cpp).
     void historyCount(Session& session, FrameConnection& connection, const Frame& frame);
     void historyFromUser(Session& session, FrameConnection& connection, const Frame& frame);

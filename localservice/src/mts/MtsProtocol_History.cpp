@@ -111,8 +111,14 @@ void MtsProtocol::groupHistory(Session& session, FrameConnection& connection, co
     }
     const GroupKey group{request.group_id().number(),
                          static_cast<std::uint32_t>(request.group_id().type())};
-    const bool member = session.interests.count(group) > 0
-                        || (group.type == kRoomGroupType && session.roomId == group.number);
+    // A room's history is for the users inside it (never the black-listed,
+    // who cannot enter); a group's for its members.
+    const bool member =
+        group.type == kRoomGroupType
+            ? session.roomId == group.number
+            : group.type == kImGroupType
+                  ? m_state.store().member(group.number, session.userId).has_value()
+                  : session.interests.count(group) > 0;
     if (!member) {
         connection.post(encodeAnswer(frame, kForbidden));
         return;

@@ -17,13 +17,18 @@ const Poco::Timespan kSendTimeout(10, 0);
 
 } // namespace
 
-FrameConnection::FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id)
+FrameConnection::FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
+                                 std::chrono::milliseconds idleTimeout)
     : m_socket(std::move(socket))
     , m_id(id)
 {
     try {
         m_peer = m_socket.peerAddress().toString();
         m_socket.setSendTimeout(kSendTimeout);
+        // A receive that waits longer fails, and the reader closes the
+        // connection: the client's keep-alives come far more often.
+        m_socket.setReceiveTimeout(Poco::Timespan(
+            static_cast<Poco::Timespan::TimeDiff>(idleTimeout.count()) * 1000));
         m_socket.setNoDelay(true);
     } catch (const Poco::Exception&) {
         // A peer that is gone already: the reader finds out at once.
@@ -127,6 +132,11 @@ bool FrameConnection::readExactly(char* data, std::size_t size)
         int received = 0;
         try {
             received = m_socket.receiveBytes(data + done, static_cast<int>(size - done));
+        } catch (const Poco::TimeoutException&) {
+            if (!m_shutdown.load()) {
+                std::cerr << "localservice: " << m_peer << " was silent too long, closing it\n";
+            }
+            return false;
         } catch (const Poco::Exception&) {
             return false;
         }
@@ -148,6 +158,13 @@ void FrameConnection::readLoop()
         }
         Frame frame;
         frame.header = readHeader(head);
+        // Bytes that do not start with the frame's magic are no frame of
+        // ours: whatever follows cannot be trusted to be in step.
+        if (frame.header.magic[0] != 'K' || frame.header.magic[1] != 'R') {
+            std::cerr << "localservice: bytes without the frame magic from " << m_peer
+                      << ", closing the connection\n";
+            break;
+        }
         if (frame.header.bodyLength > kMaxBodyLength) {
             std::cerr << "localservice: frame of " << frame.header.bodyLength
                       << " bytes from " << m_peer << ", closing the connection\n";

@@ -14,6 +14,7 @@
 #include <Poco/Net/StreamSocket.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,7 +36,10 @@ public:
     // A peer that lets this many bytes pile up unsent is dropped.
     static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
 
-    FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id);
+    // `idleTimeout`: a peer that sends nothing for this long is dropped (its
+    // keep-alives count), so a hung client does not keep its session.
+    FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
+                    std::chrono::milliseconds idleTimeout);
     ~FrameConnection();
     FrameConnection(const FrameConnection&) = delete;
     FrameConnection& operator=(const FrameConnection&) = delete;

@@ -16,8 +16,10 @@ const Poco::Timespan kAcceptPoll(0, 100 * 1000);
 
 FrameListener::FrameListener(std::string name, std::uint16_t port,
                              FrameConnection::FrameHandler onFrame,
-                             FrameConnection::CloseHandler onClosed)
+                             FrameConnection::CloseHandler onClosed,
+                             std::chrono::milliseconds idleTimeout)
     : m_name(std::move(name))
+    , m_idleTimeout(idleTimeout)
     , m_onFrame(std::move(onFrame))
     , m_onClosed(std::move(onClosed))
 {
@@ -56,7 +58,8 @@ void FrameListener::acceptLoop()
                 socket.close();
                 continue;
             }
-            auto connection = std::make_shared<FrameConnection>(std::move(socket), m_nextId++);
+            auto connection = std::make_shared<FrameConnection>(std::move(socket), m_nextId++,
+                                                                m_idleTimeout);
             m_connections.push_back(connection);
             connection->start(m_onFrame, m_onClosed);
         } catch (const Poco::Exception& e) {

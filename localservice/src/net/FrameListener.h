@@ -21,7 +21,7 @@ public:
     // Binds 127.0.0.1:`port` (0: an ephemeral port) at once; throws
     // Poco::Exception when the port cannot be bound.
     FrameListener(std::string name, std::uint16_t port, FrameConnection::FrameHandler onFrame,
-                  FrameConnection::CloseHandler onClosed);
+                  FrameConnection::CloseHandler onClosed, std::chrono::milliseconds idleTimeout);
     ~FrameListener();
     FrameListener(const FrameListener&) = delete;
     FrameListener& operator=(const FrameListener&) = delete;
@@ -45,6 +45,7 @@ private:
     const std::string m_name;
     Poco::Net::ServerSocket m_server;
     std::uint16_t m_port = 0;
+    std::chrono::milliseconds m_idleTimeout;
     FrameConnection::FrameHandler m_onFrame;
     FrameConnection::CloseHandler m_onClosed;
 

@@ -17,8 +17,33 @@ namespace kora::localservice {
 namespace RoomNotice {
 constexpr std::uint32_t UserOnline = 2000;
 constexpr std::uint32_t OnlineUserCount = 2001;
+constexpr std::uint32_t SupportingTeam = 2002;
+constexpr std::uint32_t SendFlower = 2003;
+constexpr std::uint32_t ClickHeart = 2004;
+constexpr std::uint32_t SetChannelInfo = 2005;
+constexpr std::uint32_t ControlMic = 2006;
+constexpr std::uint32_t MicControlMenu = 2007;
 constexpr std::uint32_t SendGift = 2008;
 constexpr std::uint32_t ExitChannel = 2009;
+constexpr std::uint32_t SubscribeLiveCount = 2010;
+constexpr std::uint32_t SetChannelBaseInfo = 2011;
+constexpr std::uint32_t SetChannelManager = 2012;
+constexpr std::uint32_t SetChannelBroadcast = 2013;
+constexpr std::uint32_t SetChannelBlackUser = 2014;
+constexpr std::uint32_t ExpendTopUserChange = 2016;
+constexpr std::uint32_t SetUserInfo = 2017;
+constexpr std::uint32_t SetAnchorInfo = 2018;
+constexpr std::uint32_t KickChannelUser = 2019;
+constexpr std::uint32_t ChangeSupportingTeam = 2020;
+constexpr std::uint32_t SetBroadcast = 2022;
+constexpr std::uint32_t ChannelManageUserInfo = 2026;
+constexpr std::uint32_t VoiceUserChanged = 2027;
+constexpr std::uint32_t ShoutTrumpet = 2028;
+constexpr std::uint32_t AnchorMicStarted = 2030;
+constexpr std::uint32_t LiveStarted = 2033;
+constexpr std::uint32_t SetChannelLimitUser = 2034;
+constexpr std::uint32_t ChannelWriteLimit = 2035;
+constexpr std::uint32_t UserUpdateBaseInfo = 2038;
 } // namespace RoomNotice
 
 // The user's manage level in the room (0 when the room lists none).
@@ -29,7 +54,9 @@ roomserver::user_info roomUserInfo(const SeedUser& user, const SeedRoom* room);
 
 // The room's settings text: a JSON object with "ChannelInfo", the welcome
 // text, the set-up and the manager list.
-std::string channelSettingsJson(const SeedRoom& room);
+// `setupJson`, when not empty, is the stored "channelsetup" object that a
+// manager set.
+std::string channelSettingsJson(const SeedRoom& room, const std::string& setupJson = {});
 
 // Notices to the room: `user` came in (to everyone else) and the new count
 // (to everyone).

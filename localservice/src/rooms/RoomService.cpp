@@ -4,7 +4,10 @@
 
 #include "roomserver-v1.74.pb.h"
 
+#include "store/ServiceStore.h"
+
 #include <algorithm>
+#include <iostream>
 
 namespace kora::localservice {
 namespace {
@@ -52,44 +55,69 @@ RoomService::RoomService(ServiceState& state)
     : m_state(state)
 {
     m_handlers = {
+        {0x3001, &RoomService::setChannelInfo},
+        {0x3002, &RoomService::setUserInfo},
+        {0x3004, &RoomService::setChannelBlackList},
+        {0x3007, &RoomService::giveFlowers},
         {0x3008, &RoomService::enterChannel},
-        {0x3108, &RoomService::exitChannel},
-        {0x3104, &RoomService::channelBlackList},
+        {0x3009, &RoomService::setChannelNotice},
+        {0x300a, &RoomService::userBlackList},
         {0x300d, &RoomService::sendGift},
-        {0x303f, &RoomService::accountBalance},
-        {0x3102, &RoomService::showUserInfo},
+        {0x300e, &RoomService::setLiveNotify},
+        {0x3016, &RoomService::giveHeart},
+        {0x3017, &RoomService::setManageLevel},
+        {0x301e, &RoomService::setCollection},
+        {0x3020, &RoomService::setBroadcast},
+        {0x3022, &RoomService::collections},
         {0x3023, &RoomService::onlineUsers},
-        {0x310d, &RoomService::giftCatalogue},
-        {0x310c, &RoomService::micState},
-        {0x3502, &RoomService::micQueue},
-        {0x3103, &RoomService::channelInfo},
-        {0x3109, &RoomService::channelNotice},
+        {0x303e, &RoomService::vipUsers},
+        {0x303f, &RoomService::accountBalance},
+        {0x3040, &RoomService::kickUser},
+        {0x3041, &RoomService::carConfig},
+        {0x3043, &RoomService::freeVoiceUsers},
+        {0x3044, &RoomService::requestFreeVoice},
+        {0x3050, &RoomService::notifyLiveStart},
+        {0x3051, &RoomService::shoutTrumpet},
+        {0x3052, &RoomService::limitUsers},
+        {0x3053, &RoomService::setLimitUser},
+        {0x3054, &RoomService::writeLimit},
+        {0x3055, &RoomService::setWriteLimit},
+        {0x3056, &RoomService::giftConfig},
+        {0x3057, &RoomService::giftInfo},
+        {0x3058, &RoomService::vestLevel},
+        {0x3059, &RoomService::vipLevel},
+        {0x3062, &RoomService::nobleLevel},
+        {0x3063, &RoomService::anchorLevel},
         {0x3101, &RoomService::channelManagers},
+        {0x3102, &RoomService::showUserInfo},
+        {0x3103, &RoomService::channelInfo},
+        {0x3104, &RoomService::channelBlackList},
+        {0x3107, &RoomService::amusementTask},
+        {0x3108, &RoomService::exitChannel},
+        {0x3109, &RoomService::channelNotice},
+        {0x310c, &RoomService::micState},
+        {0x310d, &RoomService::giftCatalogue},
+        {0x3110, &RoomService::supportTeams},
         {0x3112, &RoomService::anchorInfo},
         {0x3119, &RoomService::controlTable},
-        {0x3054, &RoomService::writeLimit},
-        {0x3052, &RoomService::limitUsers},
-        {0x303e, &RoomService::vipUsers},
         {0x311b, &RoomService::expendTopUsers},
-        {0x3041, &RoomService::carConfig},
-        {0x3107, &RoomService::amusementTask},
-        {0x3110, &RoomService::supportTeams},
-        {0x311f, &RoomService::intimate},
-        {0x300a, &RoomService::userBlackList},
-        {0x3022, &RoomService::collections},
         {0x311c, &RoomService::visitRecords},
+        {0x311f, &RoomService::intimate},
         {0x3120, &RoomService::unionChannels},
-        // Settings, profiles, black lists, subscriptions and collections stay
-        // as the seed has them: these are answered, and refused.
-        {0x3001, &RoomService::refuseChange},
-        {0x3002, &RoomService::refuseChange},
-        {0x3004, &RoomService::refuseChange},
-        {0x3009, &RoomService::refuseChange},
-        {0x300e, &RoomService::refuseChange},
-        {0x3017, &RoomService::refuseChange},
-        {0x301e, &RoomService::refuseChange},
-        {0x3121, &RoomService::refuseChange},
+        {0x3121, &RoomService::setUserBlackList},
+        {0x3501, &RoomService::controlMenuMic},
+        {0x3502, &RoomService::micQueue},
+        {0x3503, &RoomService::controlMicQueue},
     };
+}
+
+std::vector<std::uint16_t> RoomService::commands() const
+{
+    std::vector<std::uint16_t> served;
+    for (const auto& entry : m_handlers) {
+        served.push_back(entry.first);
+    }
+    return served;
 }
 
 bool RoomService::handle(Session* session, FrameConnection& connection, const Frame& frame)
@@ -102,8 +130,41 @@ bool RoomService::handle(Session* session, FrameConnection& connection, const Fr
         refuse(connection, frame, kNotLoggedIn);
         return true;
     }
-    (this->*(it->second))(*session, connection, frame);
+    try {
+        (this->*(it->second))(*session, connection, frame);
+    } catch (const StoreError& e) {
+        // Nothing was acknowledged: the change did not happen.
+        std::cerr << "localservice: " << e.what() << '\n';
+        answerCommand(connection, frame, kStoreFailed, session->userId, session->roomId);
+    }
     return true;
+}
+
+void RoomService::answerCommand(FrameConnection& connection, const Frame& request,
+                                std::uint16_t status, std::uint64_t uid, std::uint64_t channelId,
+                                std::uint64_t anchorId)
+{
+    roomserver::cmd_resp reply;
+    reply.set__uid(uid);
+    reply.set__channel_id(channelId);
+    reply.set__ancher_uid(anchorId);
+    reply.set__process_flag(status == kStatusOk ? 0 : status);
+    answer(connection, request, status, reply);
+}
+
+bool RoomService::mayManage(std::uint64_t roomId, std::uint64_t operatorId,
+                            std::uint64_t targetId) const
+{
+    const std::uint32_t own = m_state.manageLevel(roomId, operatorId);
+    return own >= roomserver::manage_level_ma && operatorId != targetId
+           && own > m_state.manageLevel(roomId, targetId);
+}
+
+void RoomService::saveRoom(std::uint64_t roomId)
+{
+    if (const SeedRoom* room = m_state.seed().room(roomId)) {
+        m_state.store().saveRoom(*room);
+    }
 }
 
 void RoomService::answer(FrameConnection& connection, const Frame& request, std::uint16_t status,
@@ -141,7 +202,14 @@ void RoomService::enterChannel(Session& session, FrameConnection& connection, co
         refuseEntry(kNotFound);
         return;
     }
-    if (isBlackListed(*room, session.userId)) {
+    // A kicked user stays out until the kick's time is over; the client
+    // reads status 451 as "kicked out of this channel".
+    RoomLive& live = m_state.live(room->id);
+    const auto kicked = live.kickedUntil.find(session.userId);
+    if (kicked != live.kickedUntil.end() && kicked->second <= ServiceState::now()) {
+        live.kickedUntil.erase(kicked);
+    }
+    if (isBlackListed(*room, session.userId) || live.kickedUntil.count(session.userId)) {
         refuseEntry(kBlackListed);
         return;
     }
@@ -264,15 +332,23 @@ void RoomService::sendGift(Session& session, FrameConnection& connection, const 
     notice.set__continue_count(request._count());
     // The giver sees its own gift in the room's gift area too.
     m_state.notifyRoom(room->id, giver.id, RoomNotice::SendGift, notice);
-}
 
-void RoomService::refuseChange(Session& session, FrameConnection& connection, const Frame& frame)
-{
-    roomserver::cmd_resp reply;
-    reply.set__uid(session.userId);
-    reply.set__channel_id(session.roomId);
-    reply.set__process_flag(0);
-    answer(connection, frame, kForbidden, reply);
+    // The gift counts towards the giver's place in the room's ranking.
+    RoomLive& live = m_state.live(room->id);
+    std::uint64_t& sum = live.spending[giver.id];
+    sum += static_cast<std::uint64_t>(price * request._count());
+    roomserver::expend_top_user place;
+    place.set__uid(giver.id);
+    place.set__channel_id(room->id);
+    place.set__ancher_uid(anchor->id);
+    place.set__expend_kb_sum(sum);
+    place.set__noble_level(roomUserInfo(giver, room)._noble_level());
+    place.set__guard_level(0);
+    place.set__calias(giver.nickName);
+    place.set__lumoid(giver.lumoid);
+    place.set__ancher_calias(anchor->nickName);
+    place.set__ancher_lumoid(anchor->lumoid);
+    m_state.notifyRoom(room->id, giver.id, RoomNotice::ExpendTopUserChange, place);
 }
 
 void RoomService::accountBalance(Session& session, FrameConnection& connection, const Frame& frame)

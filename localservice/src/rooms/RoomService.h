@@ -8,8 +8,11 @@
 #include "net/FrameConnection.h"
 #include "state/ServiceState.h"
 
+#include "roomserver-v1.74.pb.h"
+
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace google::protobuf {
 class MessageLite;
@@ -34,6 +37,12 @@ public:
     static constexpr std::uint16_t kForbidden = 403;
     static constexpr std::uint16_t kNotFound = 404;
     static constexpr std::uint16_t kBlackListed = 451;
+    static constexpr std::uint16_t kConflict = 409;
+    static constexpr std::uint16_t kTooMany = 429;
+    static constexpr std::uint16_t kStoreFailed = 500;
+
+    // Every room request this service answers, with its handler.
+    std::vector<std::uint16_t> commands() const;
 
 private:
     using Handler = void (RoomService::*)(Session&, FrameConnection&, const Frame&);
@@ -49,8 +58,6 @@ private:
     void showUserInfo(Session&, FrameConnection&, const Frame&);
     void onlineUsers(Session&, FrameConnection&, const Frame&);
     void giftCatalogue(Session&, FrameConnection&, const Frame&);
-    void micState(Session&, FrameConnection&, const Frame&);
-    void micQueue(Session&, FrameConnection&, const Frame&);
     void channelInfo(Session&, FrameConnection&, const Frame&);
     void channelNotice(Session&, FrameConnection&, const Frame&);
     void channelManagers(Session&, FrameConnection&, const Frame&);
@@ -68,12 +75,58 @@ private:
     void collections(Session&, FrameConnection&, const Frame&);
     void visitRecords(Session&, FrameConnection&, const Frame&);
     void unionChannels(Session&, FrameConnection&, const Frame&);
-    // Requests that would change the seed's rooms or profiles.
-    void refuseChange(Session&, FrameConnection&, const Frame&);
+
+    // Changes a manager makes (RoomService_Admin.cpp).
+    void setChannelInfo(Session&, FrameConnection&, const Frame&);
+    void setUserInfo(Session&, FrameConnection&, const Frame&);
+    void setChannelBlackList(Session&, FrameConnection&, const Frame&);
+    void setChannelNotice(Session&, FrameConnection&, const Frame&);
+    void setManageLevel(Session&, FrameConnection&, const Frame&);
+    void kickUser(Session&, FrameConnection&, const Frame&);
+    void setBroadcast(Session&, FrameConnection&, const Frame&);
+    void setLimitUser(Session&, FrameConnection&, const Frame&);
+    void setWriteLimit(Session&, FrameConnection&, const Frame&);
+
+    // The microphones (RoomService_Mic.cpp).
+    void micState(Session&, FrameConnection&, const Frame&);
+    void micQueue(Session&, FrameConnection&, const Frame&);
+    void controlMicQueue(Session&, FrameConnection&, const Frame&);
+    void controlMenuMic(Session&, FrameConnection&, const Frame&);
+    void freeVoiceUsers(Session&, FrameConnection&, const Frame&);
+    void requestFreeVoice(Session&, FrameConnection&, const Frame&);
+
+    // What a viewer does for an anchor or for itself (RoomService_Fans.cpp).
+    void giveFlowers(Session&, FrameConnection&, const Frame&);
+    void giveHeart(Session&, FrameConnection&, const Frame&);
+    void setLiveNotify(Session&, FrameConnection&, const Frame&);
+    void setCollection(Session&, FrameConnection&, const Frame&);
+    void setUserBlackList(Session&, FrameConnection&, const Frame&);
+    void shoutTrumpet(Session&, FrameConnection&, const Frame&);
+    void notifyLiveStart(Session&, FrameConnection&, const Frame&);
+
+    // Configuration tables (RoomService_Config.cpp).
+    void giftConfig(Session&, FrameConnection&, const Frame&);
+    void giftInfo(Session&, FrameConnection&, const Frame&);
+    void vestLevel(Session&, FrameConnection&, const Frame&);
+    void vipLevel(Session&, FrameConnection&, const Frame&);
+    void nobleLevel(Session&, FrameConnection&, const Frame&);
+    void anchorLevel(Session&, FrameConnection&, const Frame&);
 
     static void answer(FrameConnection& connection, const Frame& request, std::uint16_t status,
                        const google::protobuf::MessageLite& body);
     static void refuse(FrameConnection& connection, const Frame& request, std::uint16_t status);
+    // The answers that carry their status alone (kicks, broadcasts).
+    static void answerStatus(FrameConnection& connection, const Frame& request,
+                             std::uint16_t status)
+    {
+        refuse(connection, request, status);
+    }
+    // The plain command answer (cmd_resp). A refusal carries its status both
+    // in the frame and as the processing flag, which clients read as "not
+    // done" whenever it is not 0.
+    static void answerCommand(FrameConnection& connection, const Frame& request,
+                              std::uint16_t status, std::uint64_t uid, std::uint64_t channelId,
+                              std::uint64_t anchorId = 0);
     // Parses the request's body; a body that does not parse is answered 400.
     template <typename Message>
     static bool readRequest(FrameConnection& connection, const Frame& frame, Message& message)
@@ -84,6 +137,20 @@ private:
         refuse(connection, frame, kBadRequest);
         return false;
     }
+
+    // Whether `operatorId` may act on `targetId` in the room: a manager
+    // (level 4 and up) above the target's level.
+    bool mayManage(std::uint64_t roomId, std::uint64_t operatorId, std::uint64_t targetId) const;
+    // Stores the room as it is now in the world.
+    void saveRoom(std::uint64_t roomId);
+    // The whole queue as the microphone notices carry it.
+    void fillQueue(std::uint64_t roomId,
+                   google::protobuf::RepeatedPtrField<roomserver::queue_mic_user>& users);
+    // Tells the room a queue command (2006).
+    void announceMicCommand(std::uint64_t roomId, std::uint64_t userId, std::uint32_t type,
+                            std::uint64_t action);
+    // Hearts given today per user: day number and count.
+    std::map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> m_hearts;
 
     ServiceState& m_state;
     std::map<std::uint16_t, Handler> m_handlers;

@@ -9,12 +9,14 @@
 #include "roomserver-v1.74.pb.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kora::localservice {
 namespace {
 
 constexpr std::uint64_t kDefaultOnlinePart = 50;
 constexpr std::uint64_t kMaxOnlinePart = 500;
+constexpr std::size_t kMaxRankingPlaces = 20;
 
 } // namespace
 
@@ -73,45 +75,6 @@ void RoomService::giftCatalogue(Session&, FrameConnection& connection, const Fra
     answer(connection, frame, kStatusOk, reply);
 }
 
-void RoomService::micState(Session&, FrameConnection& connection, const Frame& frame)
-{
-    roomserver::cmd_req_by_channel request;
-    if (!readRequest(connection, frame, request)) {
-        return;
-    }
-    roomserver::mic_state_info reply;
-    reply.set__channel_id(request._channel_id());
-    const SeedRoom* room = m_state.seed().room(request._channel_id());
-    if (!room) {
-        answer(connection, frame, kNotFound, reply);
-        return;
-    }
-    // The room's anchor is always on the first microphone here.
-    reply.set__current_mic_mode(roomserver::queue_mic_mode);
-    reply.set__current_link_mic_mode(false);
-    reply.set__control_mic_state(false);
-    reply.set__forbid_mic_state(false);
-    reply.set__anchor_up_mic_time(0);
-    reply.set__anchor_remain_mic_time(room->micTime);
-    reply.set__current_first_up_mic_id(room->anchor);
-    reply.set__first_id_media_state(0);
-    reply.set__current_link_mic_id(0);
-    reply.set__link_id_media_state(0);
-    answer(connection, frame, kStatusOk, reply);
-}
-
-void RoomService::micQueue(Session&, FrameConnection& connection, const Frame& frame)
-{
-    roomserver::cmd_req_by_channel request;
-    if (!readRequest(connection, frame, request)) {
-        return;
-    }
-    roomserver::queue_mic_user_list reply;
-    reply.set__channel_id(request._channel_id());
-    answer(connection, frame, m_state.seed().room(request._channel_id()) ? kStatusOk : kNotFound,
-           reply);
-}
-
 void RoomService::channelInfo(Session&, FrameConnection& connection, const Frame& frame)
 {
     roomserver::channel_master_req request;
@@ -125,7 +88,8 @@ void RoomService::channelInfo(Session&, FrameConnection& connection, const Frame
         answer(connection, frame, kNotFound, reply);
         return;
     }
-    reply.set__channel_set_msg(channelSettingsJson(*room));
+    reply.set__channel_set_msg(
+        channelSettingsJson(*room, m_state.store().roomValues(room->id)["setup"]));
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -193,6 +157,8 @@ void RoomService::anchorInfo(Session&, FrameConnection& connection, const Frame&
     reply.set__anchor_header_pic_id(anchor->avatar);
     reply.set__person_explanation(anchor->sign);
     reply.set__lumoid(anchor->lumoid);
+    reply.set__anchor_live_notify_total(m_state.store().subscribers(anchor->id).size());
+    reply.set__live_notify_me(m_state.store().subscribed(request._uid(), anchor->id) ? 1 : 0);
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -211,7 +177,11 @@ void RoomService::writeLimit(Session&, FrameConnection& connection, const Frame&
     }
     roomserver::channel_typewriting_info reply;
     reply.set__channelid(request._channel_id());
-    reply.set__type(0);
+    if (!m_state.seed().room(request._channel_id())) {
+        answer(connection, frame, kNotFound, reply);
+        return;
+    }
+    reply.set__type(m_state.live(request._channel_id()).writeLimit);
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -223,6 +193,17 @@ void RoomService::limitUsers(Session&, FrameConnection& connection, const Frame&
     }
     roomserver::channel_limit_user_list reply;
     reply.set__channelid(request._channel_id());
+    if (!m_state.seed().room(request._channel_id())) {
+        answer(connection, frame, kNotFound, reply);
+        return;
+    }
+    const RoomLive& live = m_state.live(request._channel_id());
+    for (std::uint64_t id : live.typingLimited) {
+        reply.add__limit_msg_u(id);
+    }
+    for (std::uint64_t id : live.voiceLimited) {
+        reply.add__limit_voice_u(id);
+    }
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -260,6 +241,33 @@ void RoomService::expendTopUsers(Session&, FrameConnection& connection, const Fr
     }
     roomserver::expend_top_user_list reply;
     reply.set__channel_id(request._channel_id());
+    const SeedRoom* room = m_state.seed().room(request._channel_id());
+    if (!room) {
+        answer(connection, frame, kNotFound, reply);
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> places(
+        m_state.live(room->id).spending.begin(), m_state.live(room->id).spending.end());
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    const SeedUser* anchor = m_state.seed().user(room->anchor);
+    for (const auto& place : places) {
+        const SeedUser* user = m_state.seed().user(place.first);
+        if (!user || reply._calias_size() >= static_cast<int>(kMaxRankingPlaces)) {
+            continue;
+        }
+        roomserver::expend_top_user* item = reply.add__calias();
+        item->set__uid(user->id);
+        item->set__channel_id(room->id);
+        item->set__ancher_uid(room->anchor);
+        item->set__expend_kb_sum(place.second);
+        item->set__noble_level(roomUserInfo(*user, room)._noble_level());
+        item->set__guard_level(0);
+        item->set__calias(user->nickName);
+        item->set__lumoid(user->lumoid);
+        item->set__ancher_calias(anchor ? anchor->nickName : std::string());
+        item->set__ancher_lumoid(anchor ? anchor->lumoid : 0);
+    }
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -290,6 +298,30 @@ void RoomService::supportTeams(Session&, FrameConnection& connection, const Fram
     }
     roomserver::supporting_team_list reply;
     reply.set__ancher_uid(request._uid2());
+    // The anchor's supporters: who spent most in the anchor's rooms.
+    std::map<std::uint64_t, std::uint64_t> sums;
+    for (const SeedRoom& room : m_state.seed().rooms()) {
+        if (room.anchor == request._uid2()) {
+            for (const auto& place : m_state.live(room.id).spending) {
+                sums[place.first] += place.second;
+            }
+        }
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> places(sums.begin(), sums.end());
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& place : places) {
+        const SeedUser* user = m_state.seed().user(place.first);
+        if (!user || reply._supporting_team_list_size() >= static_cast<int>(kMaxRankingPlaces)) {
+            continue;
+        }
+        roomserver::supporting_team* member = reply.add__supporting_team_list();
+        member->set__user_id(user->id);
+        member->set__calias(user->nickName);
+        member->set__lumoid(user->lumoid);
+        member->set__intimate_level(static_cast<std::uint32_t>(1 + place.second / 100));
+        member->set__intimate_value(static_cast<std::uint32_t>(place.second));
+    }
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -312,6 +344,13 @@ void RoomService::userBlackList(Session& session, FrameConnection& connection, c
 {
     roomserver::user_hacker_user_list reply;
     reply.set__uid(session.userId);
+    for (std::uint64_t id : m_state.store().userBlackList(session.userId, 0)) {
+        reply.add__hacker_msg_u(id);
+    }
+    for (std::uint64_t id : m_state.store().userBlackList(session.userId, 1)) {
+        reply.add__hacker_voice_u(id);
+    }
+    reply.set__operator_opt(0);
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -319,6 +358,9 @@ void RoomService::collections(Session& session, FrameConnection& connection, con
 {
     roomserver::user_collection_channel reply;
     reply.set__uid(session.userId);
+    for (const StoredCollection& collected : m_state.store().collections(session.userId)) {
+        reply.add__channel_id(collected.roomId);
+    }
     answer(connection, frame, kStatusOk, reply);
 }
 

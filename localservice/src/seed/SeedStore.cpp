@@ -272,6 +272,7 @@ SeedStore SeedStore::fromJsonText(const std::string& text)
     const Json::Value& cars = root["car_config"];
     store.m_carConfigJson = compactJson(cars.isNull() ? Json::Value(Json::objectValue) : cars);
     store.index();
+    store.readSocial(root);
     return store;
 }
 
@@ -361,6 +362,18 @@ const SeedUser* SeedStore::userByLogin(const std::string& login) const
 }
 
 const SeedRoom* SeedStore::room(std::uint64_t id) const
+{
+    const auto it = m_roomById.find(id);
+    return it == m_roomById.end() ? nullptr : &m_rooms[it->second];
+}
+
+SeedUser* SeedStore::mutableUser(std::uint64_t id)
+{
+    const auto it = m_userById.find(id);
+    return it == m_userById.end() ? nullptr : &m_users[it->second];
+}
+
+SeedRoom* SeedStore::mutableRoom(std::uint64_t id)
 {
     const auto it = m_roomById.find(id);
     return it == m_roomById.end() ? nullptr : &m_rooms[it->second];

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 namespace kora::localservice {
 
 struct SeedUser
@@ -63,6 +67,25 @@ struct SeedRoom
     std::vector<SeedBlackListEntry> blackList;
 };
 
+// An instant-messaging group and its members (the owner among them).
+struct SeedGroup
+{
+    std::uint64_t id = 0;
+    std::string name;
+    std::string intro;
+    std::string notice;
+    std::uint64_t owner = 0;
+    std::uint32_t verifyType = 0;
+    std::vector<std::uint64_t> members;
+};
+
+// One place of a room's contribution ranking.
+struct SeedRanking
+{
+    std::uint64_t userId = 0;
+    std::uint64_t sum = 0;
+};
+
 struct SeedGift
 {
     std::uint32_t id = 0;
@@ -107,10 +130,22 @@ public:
     const std::vector<SeedRoom>& rooms() const { return m_rooms; }
     const std::vector<SeedGift>& gifts() const { return m_gifts; }
 
+    const std::vector<SeedGroup>& groups() const { return m_groups; }
+    const std::vector<SeedGiftGroup>& giftGroups() const { return m_giftGroups; }
+    const std::vector<SeedGiftEffect>& giftEffects() const { return m_giftEffects; }
+    // The users queued for a room's microphones when the service starts.
+    std::vector<std::uint64_t> micQueue(std::uint64_t roomId) const;
+    // A room's contribution ranking, highest first.
+    std::vector<SeedRanking> ranking(std::uint64_t roomId) const;
+
     const SeedUser* user(std::uint64_t id) const;
     const SeedUser* userByLogin(const std::string& login) const;
     const SeedRoom* room(std::uint64_t id) const;
     const SeedGift* gift(std::uint32_t id) const;
+    // The running service's copy of the seed is changed in place (profiles,
+    // room settings); users and rooms are never added or removed.
+    SeedUser* mutableUser(std::uint64_t id);
+    SeedRoom* mutableRoom(std::uint64_t id);
 
     // The gift catalogue as the room server hands it out: one JSON object
     // with "globalgifteffect", "globalgiftgroup" and "globalgiftconf".
@@ -122,12 +157,17 @@ public:
 
 private:
     void index();
+    // Groups, queues and rankings (SeedStore_Social.cpp).
+    void readSocial(const Json::Value& root);
 
     std::vector<SeedUser> m_users;
     std::vector<SeedRoom> m_rooms;
     std::vector<SeedGift> m_gifts;
     std::vector<SeedGiftGroup> m_giftGroups;
     std::vector<SeedGiftEffect> m_giftEffects;
+    std::vector<SeedGroup> m_groups;
+    std::map<std::uint64_t, std::vector<std::uint64_t>> m_micQueues;
+    std::map<std::uint64_t, std::vector<SeedRanking>> m_rankings;
     std::map<std::uint64_t, std::size_t> m_userById;
     std::map<std::string, std::size_t> m_userByLogin;
     std::map<std::uint64_t, std::size_t> m_roomById;

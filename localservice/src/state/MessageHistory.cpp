@@ -32,21 +32,13 @@ void keepLatest(std::vector<Message>& messages, std::uint32_t maxCount)
 
 void MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message)
 {
-    auto& stored = m_private[message.to_user_id()];
-    stored.push_back(message);
-    if (stored.size() > kPerUser) {
-        stored.pop_front();
-    }
+    m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString());
 }
 
 void MessageHistory::addGroup(const GroupKey& group,
                               const lumo_mts::DownlinkGroupMessageRequest& message)
 {
-    auto& stored = m_groups[group];
-    stored.push_back(message);
-    if (stored.size() > kPerGroup) {
-        stored.pop_front();
-    }
+    m_store.addGroupMessage(group.number, group.type, message.SerializeAsString());
 }
 
 std::vector<lumo_mts::DownlinkMessageRequest>
@@ -54,11 +46,11 @@ MessageHistory::privateMessages(std::uint64_t receiver, std::uint64_t sender,
                                 const HistoryWindow& window) const
 {
     std::vector<lumo_mts::DownlinkMessageRequest> found;
-    const auto it = m_private.find(receiver);
-    if (it == m_private.end()) {
-        return found;
-    }
-    for (const auto& message : it->second) {
+    for (const std::string& bytes : m_store.privateMessages(receiver)) {
+        lumo_mts::DownlinkMessageRequest message;
+        if (!message.ParseFromString(bytes)) {
+            continue;
+        }
         if ((sender == 0 || message.from_user_id() == sender)
             && inWindow(message.message_pts(), message.message_type(), window)) {
             found.push_back(message);
@@ -72,11 +64,11 @@ std::vector<lumo_mts::DownlinkGroupMessageRequest>
 MessageHistory::groupMessages(const GroupKey& group, const HistoryWindow& window) const
 {
     std::vector<lumo_mts::DownlinkGroupMessageRequest> found;
-    const auto it = m_groups.find(group);
-    if (it == m_groups.end()) {
-        return found;
-    }
-    for (const auto& message : it->second) {
+    for (const std::string& bytes : m_store.groupMessages(group.number, group.type)) {
+        lumo_mts::DownlinkGroupMessageRequest message;
+        if (!message.ParseFromString(bytes)) {
+            continue;
+        }
         if (inWindow(message.message_pts(), message.message_type(), window)) {
             found.push_back(message);
         }

@@ -2,7 +2,8 @@
 
 // The messages the message transfer server keeps for its history queries:
 // every private message per receiver and every chat line per group, the
-// oldest dropped once a bound is reached. Guarded by the state lock.
+// oldest dropped once a bound is reached. Kept in the service's store, so a
+// restart keeps them; called with the state lock held.
 
 #include "state/ServiceState.h"
 
@@ -27,8 +28,13 @@ struct HistoryWindow
 class MessageHistory
 {
 public:
-    static constexpr std::size_t kPerUser = 500;
-    static constexpr std::size_t kPerGroup = 200;
+    static constexpr std::size_t kPerUser = ServiceStore::kPrivateMessagesPerUser;
+    static constexpr std::size_t kPerGroup = ServiceStore::kMessagesPerGroup;
+
+    explicit MessageHistory(ServiceStore& store)
+        : m_store(store)
+    {
+    }
 
     void addPrivate(const lumo_mts::DownlinkMessageRequest& message);
     void addGroup(const GroupKey& group, const lumo_mts::DownlinkGroupMessageRequest& message);
@@ -40,8 +46,7 @@ public:
                                                                      const HistoryWindow& window) const;
 
 private:
-    std::map<std::uint64_t, std::deque<lumo_mts::DownlinkMessageRequest>> m_private;
-    std::map<GroupKey, std::deque<lumo_mts::DownlinkGroupMessageRequest>> m_groups;
+    ServiceStore& m_store;
 };
 
 } // namespace kora::localservice

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 namespace kora::localservice {
 namespace {
@@ -16,13 +18,15 @@ constexpr std::uint16_t kDownlinkGroupMessage = 0x4224;
 
 } // namespace
 
-ServiceState::ServiceState(const SeedStore& seed)
-    : m_seed(seed)
+ServiceState::ServiceState(const SeedStore& seed, ServiceStore& store)
+    : m_world(seed)
+    , m_store(store)
     , m_random(std::random_device{}())
 {
-    for (const SeedUser& user : seed.users()) {
-        m_balances[user.id] = user.balances;
+    if (m_store.isEmpty()) {
+        m_store.fillFromSeed(seed);
     }
+    m_store.loadInto(m_world, m_balances);
 }
 
 Session* ServiceState::session(std::uint64_t userId)
@@ -123,18 +127,21 @@ void ServiceState::addToRoom(Session& session, std::uint64_t roomId)
     removeFromRoom(session);
     m_rooms[roomId].push_back(session.userId);
     session.roomId = roomId;
-    auto& visited = m_visits[session.userId];
-    visited.erase(std::remove_if(visited.begin(), visited.end(),
-                                 [roomId](const Visit& visit) { return visit.roomId == roomId; }),
-                  visited.end());
-    visited.insert(visited.begin(), Visit{roomId, now()});
+    try {
+        m_store.saveVisit(session.userId, roomId, now());
+    } catch (const StoreError& e) {
+        // A visit record is a convenience: entering goes on without it.
+        std::cerr << "localservice: " << e.what() << '\n';
+    }
 }
 
-const std::vector<Visit>& ServiceState::visits(std::uint64_t userId) const
+std::vector<Visit> ServiceState::visits(std::uint64_t userId)
 {
-    static const std::vector<Visit> kNone;
-    const auto it = m_visits.find(userId);
-    return it == m_visits.end() ? kNone : it->second;
+    std::vector<Visit> found;
+    for (const StoredVisit& visit : m_store.visits(userId)) {
+        found.push_back(Visit{visit.roomId, visit.time});
+    }
+    return found;
 }
 
 void ServiceState::removeFromRoom(Session& session)
@@ -173,6 +180,7 @@ bool ServiceState::spend(std::uint64_t userId, std::uint32_t currency, double am
     if (amount < 0 || it == accounts.end() || it->second < amount) {
         return false;
     }
+    m_store.saveBalance(userId, currency, it->second - amount);
     it->second -= amount;
     return true;
 }
@@ -192,19 +200,73 @@ lumo_mts::DownlinkGroupMessageRequest downlinkGroupMessage(const GroupKey& group
     return downlink;
 }
 
+RoomLive& ServiceState::live(std::uint64_t roomId)
+{
+    const auto found = m_live.find(roomId);
+    if (found != m_live.end()) {
+        return found->second;
+    }
+    RoomLive& room = m_live[roomId];
+    if (const SeedRoom* seeded = m_world.room(roomId)) {
+        room.queue.push_back(seeded->anchor);
+        room.firstUpTime = now();
+    }
+    for (std::uint64_t userId : m_world.micQueue(roomId)) {
+        if (std::find(room.queue.begin(), room.queue.end(), userId) == room.queue.end()) {
+            room.queue.push_back(userId);
+        }
+    }
+    for (const SeedRanking& place : m_world.ranking(roomId)) {
+        room.spending[place.userId] += place.sum;
+    }
+    const auto values = m_store.roomValues(roomId);
+    const auto limit = values.find("write_limit");
+    if (limit != values.end()) {
+        room.writeLimit = static_cast<std::uint32_t>(std::strtoul(limit->second.c_str(), nullptr, 10));
+    }
+    for (const auto& entry : m_store.roomLimits(roomId)) {
+        (entry.second == LimitKind::Voice ? room.voiceLimited : room.typingLimited)
+            .insert(entry.first);
+    }
+    return room;
+}
+
+std::uint32_t ServiceState::manageLevel(std::uint64_t roomId, std::uint64_t userId) const
+{
+    const SeedRoom* room = m_world.room(roomId);
+    if (!room) {
+        return 0;
+    }
+    for (const SeedManager& manager : room->managers) {
+        if (manager.userId == userId) {
+            return manager.level;
+        }
+    }
+    return 0;
+}
+
 std::size_t ServiceState::deliverToGroup(const GroupKey& group,
                                          const lumo_mts::DownlinkGroupMessageRequest& message,
                                          std::uint64_t except)
 {
     std::set<std::uint64_t> recipients;
-    for (const auto& entry : m_sessions) {
-        if (entry.second.mts && entry.second.interests.count(group)) {
-            recipients.insert(entry.first);
-        }
-    }
-    if (group.type == kRoomGroupType) {
+    if (group.type == kRoomGroupType && group.number != kAllRoomsGroup) {
+        // A room's chat and notices are for the users inside it: registering
+        // interest alone does not let anyone follow a room from outside.
         for (std::uint64_t member : roomMembers(group.number)) {
             recipients.insert(member);
+        }
+    } else if (group.type == kImGroupType) {
+        // An instant-messaging group reaches its members, whatever they
+        // registered.
+        for (const StoredMember& member : m_store.members(group.number)) {
+            recipients.insert(member.userId);
+        }
+    } else {
+        for (const auto& entry : m_sessions) {
+            if (entry.second.mts && entry.second.interests.count(group)) {
+                recipients.insert(entry.first);
+            }
         }
     }
     recipients.erase(except);
@@ -227,6 +289,27 @@ std::size_t ServiceState::notifyRoom(std::uint64_t roomId, std::uint64_t fromUse
     return deliverToGroup(
         group, downlinkGroupMessage(group, fromUserId, payload.SerializeAsString(), messageType),
         except);
+}
+
+std::size_t ServiceState::notifyEveryone(std::uint64_t fromUserId, std::uint32_t messageType,
+                                         const google::protobuf::MessageLite& payload)
+{
+    const GroupKey group{kAllRoomsGroup, kRoomGroupType};
+    return deliverToGroup(
+        group, downlinkGroupMessage(group, fromUserId, payload.SerializeAsString(), messageType));
+}
+
+void ServiceState::notifyUsers(const std::vector<std::uint64_t>& userIds, std::uint64_t number,
+                               std::uint64_t fromUserId, std::uint32_t messageType,
+                               const google::protobuf::MessageLite& payload,
+                               std::uint32_t groupType)
+{
+    const GroupKey group{number, groupType};
+    const lumo_mts::DownlinkGroupMessageRequest message =
+        downlinkGroupMessage(group, fromUserId, payload.SerializeAsString(), messageType);
+    for (std::uint64_t userId : userIds) {
+        pushToMts(userId, encodePush(kDownlinkGroupMessage, message));
+    }
 }
 
 bool ServiceState::pushToMts(std::uint64_t userId, const std::string& frame)

@@ -9,6 +9,8 @@
 
 #include "net/FrameConnection.h"
 #include "seed/SeedStore.h"
+#include "state/RoomLive.h"
+#include "store/ServiceStore.h"
 
 #include <cstdint>
 #include <map>
@@ -45,6 +47,15 @@ struct GroupKey
 
 // The group type of a live room (its number is the channel id).
 constexpr std::uint32_t kRoomGroupType = 1;
+// The group type of an anchor's live-start notices (its number is the anchor).
+constexpr std::uint32_t kLiveNotifyGroupType = 3;
+// The group type of instant-messaging groups (their number is the group id).
+constexpr std::uint32_t kImGroupType = 0;
+// The number of the room-type group that every room's members register:
+// notices for the whole service travel in it.
+constexpr std::uint64_t kAllRoomsGroup = ~std::uint64_t{0};
+// A session registers at most this many interest groups.
+constexpr std::size_t kMaxInterests = 64;
 
 struct Session
 {
@@ -84,12 +95,17 @@ struct Endpoints
 class ServiceState
 {
 public:
-    explicit ServiceState(const SeedStore& seed);
+    // Fills a new store from the seed, then reads the world from the store.
+    ServiceState(const SeedStore& seed, ServiceStore& store);
 
     // Every other member must be called with this lock held.
     std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(m_mutex); }
 
-    const SeedStore& seed() const { return m_seed; }
+    // The world as it is now: the seed with every stored change applied.
+    const SeedStore& seed() const { return m_world; }
+    // Change it only together with the store (write the store first).
+    SeedStore& world() { return m_world; }
+    ServiceStore& store() { return m_store; }
     Endpoints& endpoints() { return m_endpoints; }
 
     // ---- sessions ------------------------------------------------------
@@ -111,8 +127,13 @@ public:
     const std::vector<std::uint64_t>& roomMembers(std::uint64_t roomId) const;
     void addToRoom(Session& session, std::uint64_t roomId);
     void removeFromRoom(Session& session);
-    // Rooms the user entered since the service started, latest first, each once.
-    const std::vector<Visit>& visits(std::uint64_t userId) const;
+    // The room's live state, made on first use.
+    RoomLive& live(std::uint64_t roomId);
+    // The user's manage level in the room (0 when not listed).
+    std::uint32_t manageLevel(std::uint64_t roomId, std::uint64_t userId) const;
+
+    // Rooms the user entered, latest first, each once.
+    std::vector<Visit> visits(std::uint64_t userId);
 
     // ---- balances --------------------------------------------------------
     double balance(std::uint64_t userId, std::uint32_t currency) const;
@@ -131,6 +152,16 @@ public:
     std::size_t notifyRoom(std::uint64_t roomId, std::uint64_t fromUserId,
                            std::uint32_t messageType, const google::protobuf::MessageLite& payload,
                            std::uint64_t except = 0);
+    // A room notice to every session that registered the all-rooms group
+    // (trumpets, live-start notices).
+    std::size_t notifyEveryone(std::uint64_t fromUserId, std::uint32_t messageType,
+                               const google::protobuf::MessageLite& payload);
+    // A notice to some users, each on its own, in the group `number` of
+    // `groupType` (a room's group unless said otherwise).
+    void notifyUsers(const std::vector<std::uint64_t>& userIds, std::uint64_t number,
+                     std::uint64_t fromUserId, std::uint32_t messageType,
+                     const google::protobuf::MessageLite& payload,
+                     std::uint32_t groupType = kRoomGroupType);
     // A push on the user's message-transfer connection; false when it has none.
     bool pushToMts(std::uint64_t userId, const std::string& frame);
 
@@ -141,14 +172,15 @@ private:
     std::string newToken();
 
     std::mutex m_mutex;
-    const SeedStore& m_seed;
+    SeedStore m_world;
+    ServiceStore& m_store;
     Endpoints m_endpoints;
     std::map<std::uint64_t, Session> m_sessions;
     std::map<std::uint64_t, std::uint64_t> m_accessOwner; // connection id -> user id
     std::map<std::uint64_t, std::uint64_t> m_mtsOwner;
     std::map<std::uint64_t, std::vector<std::uint64_t>> m_rooms;
-    std::map<std::uint64_t, std::vector<Visit>> m_visits;
     std::map<std::uint64_t, std::map<std::uint32_t, double>> m_balances;
+    std::map<std::uint64_t, RoomLive> m_live;
     std::mt19937_64 m_random;
 };
 

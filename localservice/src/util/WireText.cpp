@@ -5,16 +5,20 @@
 
 namespace kora::localservice {
 
-std::string toWireGbk(const std::string& utf8)
+namespace {
+
+// Converts `text`; a character the target lacks, or an invalid byte of the
+// source, becomes '?'. `sourceIsUtf8` tells how long a skipped character is.
+std::string convert(const std::string& text, const char* to, const char* from, bool sourceIsUtf8)
 {
-    iconv_t converter = iconv_open("GBK", "UTF-8");
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return utf8;
+        return text;
     }
     std::string out;
-    out.reserve(utf8.size());
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
+    out.reserve(text.size());
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
     char buffer[256];
     while (inLeft > 0) {
         char* outPtr = buffer;
@@ -25,7 +29,12 @@ std::string toWireGbk(const std::string& utf8)
             if (errno == EILSEQ) {
                 // Skip one character that GBK lacks (or one invalid byte).
                 const unsigned char lead = static_cast<unsigned char>(*in);
-                size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                size_t length = 1;
+                if (sourceIsUtf8) {
+                    length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                } else if (lead >= 0x81 && lead <= 0xFE && inLeft >= 2) {
+                    length = 2;
+                }
                 if (length > inLeft) {
                     length = inLeft;
                 }
@@ -41,6 +50,18 @@ std::string toWireGbk(const std::string& utf8)
     }
     iconv_close(converter);
     return out;
+}
+
+} // namespace
+
+std::string toWireGbk(const std::string& utf8)
+{
+    return convert(utf8, "GBK", "UTF-8", true);
+}
+
+std::string fromWireGbk(const std::string& gbk)
+{
+    return convert(gbk, "UTF-8", "GBK", false);
 }
 
 } // namespace kora::localservice

@@ -10,7 +10,7 @@ SeedStore shippedSeed()
     return SeedStore::fromFile(KORA_LOCALSERVICE_SOURCE_SEED);
 }
 
-std::unique_ptr<LocalService> startService()
+std::unique_ptr<LocalService> startService(const std::string& runFolder)
 {
     std::signal(SIGPIPE, SIG_IGN);
     ServiceOptions options;
@@ -19,6 +19,7 @@ std::unique_ptr<LocalService> startService()
     options.lbPort = 0;
     options.webPort = 0;
     options.mediaAddress = "127.0.0.1:9999";
+    options.runFolder = runFolder;
     auto service = std::make_unique<LocalService>(shippedSeed(), options);
     service->start();
     return service;

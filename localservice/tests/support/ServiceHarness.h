@@ -21,8 +21,9 @@ namespace kora::localservice::test {
 // The seed that ships with the service.
 SeedStore shippedSeed();
 
-// Starts the service from the shipped seed with every port 0.
-std::unique_ptr<LocalService> startService();
+// Starts the service from the shipped seed with every port 0; with a run
+// folder it keeps its database there, else in memory.
+std::unique_ptr<LocalService> startService(const std::string& runFolder = std::string());
 
 struct TestUser
 {

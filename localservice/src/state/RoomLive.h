@@ -1,0 +1,47 @@
+#pragma once
+
+// What a room has going on besides its stored settings: the microphone queue
+// and modes, free voice, kicks, the talk and typing limits, the hearts,
+// flowers and contribution ranking. Created from the seed and the store the
+// first time a room is used; guarded by the state lock.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace kora::localservice {
+
+// Microphone modes (the actions of choose_mic_mode).
+namespace MicMode {
+constexpr std::int32_t Free = 0;
+constexpr std::int32_t Chairman = 1;
+constexpr std::int32_t Queue = 2;
+} // namespace MicMode
+
+// Ban types of channel_limit_user.
+namespace LimitKind {
+constexpr std::uint32_t Voice = 1;
+constexpr std::uint32_t Typing = 2;
+} // namespace LimitKind
+
+struct RoomLive
+{
+    std::int32_t micMode = MicMode::Queue;
+    // The queue; its first user is on the first microphone.
+    std::vector<std::uint64_t> queue;
+    std::uint32_t firstUpTime = 0; // when the first microphone's user went up
+    bool controlled = false;       // microphone under a manager's control
+    bool forbidden = false;        // microphone forbidden
+    std::uint64_t linkedId = 0;    // user linked with the first microphone
+    std::set<std::uint64_t> speakers; // free voice holders
+    std::map<std::uint64_t, std::uint32_t> kickedUntil; // user -> end (seconds)
+    std::uint32_t writeLimit = 0;   // 0 everyone, 1 level 3 and lower silent, 2 visitors silent
+    std::set<std::uint64_t> voiceLimited;
+    std::set<std::uint64_t> typingLimited;
+    std::map<std::uint64_t, std::uint64_t> spending; // user -> contribution
+    std::uint32_t heartsToday = 0;
+    std::uint32_t flowersToday = 0;
+};
+
+} // namespace kora::localservice

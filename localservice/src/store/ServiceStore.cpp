@@ -1,0 +1,846 @@
+#include "store/ServiceStore.h"
+
+#include <algorithm>
+
+namespace kora::localservice {
+namespace {
+
+// The tables. Ids are stored as SQLite integers with their 64 bits kept.
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS profiles (
+    user_id INTEGER PRIMARY KEY, nick TEXT NOT NULL, avatar_id TEXT NOT NULL,
+    avatar TEXT NOT NULL, sign TEXT NOT NULL, email TEXT NOT NULL, birthday TEXT NOT NULL,
+    city TEXT NOT NULL, sex INTEGER NOT NULL, level INTEGER NOT NULL,
+    vip_level INTEGER NOT NULL, noble_level INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS balances (
+    user_id INTEGER NOT NULL, currency INTEGER NOT NULL, amount REAL NOT NULL,
+    PRIMARY KEY (user_id, currency));
+CREATE TABLE IF NOT EXISTS rooms (
+    room_id INTEGER PRIMARY KEY, name TEXT NOT NULL, notice TEXT NOT NULL,
+    welcome TEXT NOT NULL, pic TEXT NOT NULL, introduce TEXT NOT NULL,
+    mic_time INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS room_managers (
+    room_id INTEGER NOT NULL, user_id INTEGER NOT NULL, level INTEGER NOT NULL,
+    position INTEGER NOT NULL, PRIMARY KEY (room_id, user_id));
+CREATE TABLE IF NOT EXISTS room_black_list (
+    room_id INTEGER NOT NULL, user_id INTEGER NOT NULL, why TEXT NOT NULL,
+    position INTEGER NOT NULL, PRIMARY KEY (room_id, user_id));
+CREATE TABLE IF NOT EXISTS room_values (
+    room_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
+    PRIMARY KEY (room_id, key));
+CREATE TABLE IF NOT EXISTS room_limits (
+    room_id INTEGER NOT NULL, user_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+    PRIMARY KEY (room_id, user_id, kind));
+CREATE TABLE IF NOT EXISTS user_black_list (
+    owner_id INTEGER NOT NULL, target_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+    PRIMARY KEY (owner_id, target_id, kind));
+CREATE TABLE IF NOT EXISTS collections (
+    user_id INTEGER NOT NULL, room_id INTEGER NOT NULL, remarks TEXT NOT NULL,
+    added INTEGER NOT NULL, PRIMARY KEY (user_id, room_id));
+CREATE TABLE IF NOT EXISTS subscriptions (
+    user_id INTEGER NOT NULL, anchor_id INTEGER NOT NULL, PRIMARY KEY (user_id, anchor_id));
+CREATE TABLE IF NOT EXISTS visits (
+    user_id INTEGER NOT NULL, room_id INTEGER NOT NULL, time INTEGER NOT NULL,
+    PRIMARY KEY (user_id, room_id));
+CREATE TABLE IF NOT EXISTS branches (
+    user_id INTEGER NOT NULL, branch_id INTEGER NOT NULL, name TEXT NOT NULL,
+    sort INTEGER NOT NULL, PRIMARY KEY (user_id, branch_id));
+CREATE TABLE IF NOT EXISTS friends (
+    user_id INTEGER NOT NULL, friend_id INTEGER NOT NULL, branch_id INTEGER NOT NULL,
+    remark TEXT NOT NULL, PRIMARY KEY (user_id, friend_id));
+CREATE TABLE IF NOT EXISTS friend_options (
+    user_id INTEGER PRIMARY KEY, verify_type INTEGER NOT NULL, question_type INTEGER NOT NULL,
+    answer TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS im_groups (
+    group_id INTEGER PRIMARY KEY, name TEXT NOT NULL, remark TEXT NOT NULL,
+    type INTEGER NOT NULL, intro TEXT NOT NULL, notice TEXT NOT NULL, avatar TEXT NOT NULL,
+    avatar_id INTEGER NOT NULL, sub_type INTEGER NOT NULL, owner_id INTEGER NOT NULL,
+    verify_type INTEGER NOT NULL, channel_id INTEGER NOT NULL, talk_mode INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS im_group_members (
+    group_id INTEGER NOT NULL, user_id INTEGER NOT NULL, role INTEGER NOT NULL,
+    remark TEXT NOT NULL, card_nickname TEXT NOT NULL, card_tel TEXT NOT NULL,
+    card_email TEXT NOT NULL, card_remark TEXT NOT NULL, msg_mode INTEGER NOT NULL,
+    PRIMARY KEY (group_id, user_id));
+CREATE TABLE IF NOT EXISTS private_messages (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, receiver_id INTEGER NOT NULL, body BLOB NOT NULL);
+CREATE INDEX IF NOT EXISTS private_messages_receiver ON private_messages (receiver_id, id);
+CREATE TABLE IF NOT EXISTS group_messages (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, number INTEGER NOT NULL, type INTEGER NOT NULL,
+    body BLOB NOT NULL);
+CREATE INDEX IF NOT EXISTS group_messages_group ON group_messages (number, type, id);
+)sql";
+
+// Group ids handed out by the service start here, clear of the seed's.
+constexpr std::uint64_t kFirstGroupId = 500001;
+
+} // namespace
+
+const char* const ServiceStore::kDefaultBranchName = "我的好友";
+
+std::string ServiceStore::pathIn(const std::string& runFolder)
+{
+    return runFolder + "/localservice.db";
+}
+
+ServiceStore::ServiceStore(const std::string& path)
+    : m_database(path)
+{
+    createTables();
+}
+
+void ServiceStore::createTables()
+{
+    Transaction transaction(m_database);
+    m_database.execute(kSchema);
+    transaction.commit();
+}
+
+bool ServiceStore::isEmpty()
+{
+    Statement query = m_database.prepare("SELECT value FROM meta WHERE key = 'seeded'");
+    return !query.step();
+}
+
+void ServiceStore::fillFromSeed(const SeedStore& seed)
+{
+    Transaction transaction(m_database);
+    for (const SeedUser& user : seed.users()) {
+        writeProfile(user);
+        for (const auto& account : user.balances) {
+            m_database.prepare("INSERT OR REPLACE INTO balances VALUES (?, ?, ?)")
+                .bind(1, user.id)
+                .bind(2, account.first)
+                .bind(3, account.second)
+                .run();
+        }
+        ensureDefaultBranch(user.id);
+    }
+    // A friendship is mutual, whichever side the seed lists it on.
+    for (const SeedUser& user : seed.users()) {
+        for (std::uint64_t friendId : user.friends) {
+            if (seed.user(friendId) && friendId != user.id) {
+                writeFriend(user.id, friendId);
+                writeFriend(friendId, user.id);
+            }
+        }
+    }
+    for (const SeedRoom& room : seed.rooms()) {
+        writeRoom(room);
+    }
+    for (const SeedGroup& seeded : seed.groups()) {
+        StoredGroup group;
+        group.id = seeded.id;
+        group.name = seeded.name;
+        group.intro = seeded.intro;
+        group.notice = seeded.notice;
+        group.ownerId = seeded.owner;
+        group.verifyType = seeded.verifyType;
+        writeGroup(group, true);
+        for (std::uint64_t userId : seeded.members) {
+            StoredMember member;
+            member.groupId = group.id;
+            member.userId = userId;
+            member.role = userId == seeded.owner ? 2 : 0;
+            writeMember(member);
+        }
+    }
+    m_database.execute("INSERT OR REPLACE INTO meta VALUES ('seeded', '1')");
+    transaction.commit();
+}
+
+void ServiceStore::loadInto(SeedStore& world,
+                            std::map<std::uint64_t, std::map<std::uint32_t, double>>& balances)
+{
+    Statement profiles = m_database.prepare(
+        "SELECT user_id, nick, avatar_id, avatar, sign, email, birthday, city, sex, level, "
+        "vip_level, noble_level FROM profiles");
+    while (profiles.step()) {
+        SeedUser* user = world.mutableUser(profiles.uint64(0));
+        if (!user) {
+            continue;
+        }
+        user->nickName = profiles.text(1);
+        user->avatarId = profiles.text(2);
+        user->avatar = profiles.text(3);
+        user->sign = profiles.text(4);
+        user->email = profiles.text(5);
+        user->birthday = profiles.text(6);
+        user->city = profiles.text(7);
+        user->sex = profiles.uint32(8);
+        user->level = profiles.uint32(9);
+        user->vipLevel = profiles.uint32(10);
+        user->nobleLevel = profiles.uint32(11);
+    }
+    Statement accounts = m_database.prepare("SELECT user_id, currency, amount FROM balances");
+    while (accounts.step()) {
+        balances[accounts.uint64(0)][accounts.uint32(1)] = accounts.real(2);
+    }
+    Statement rooms = m_database.prepare(
+        "SELECT room_id, name, notice, welcome, pic, introduce, mic_time FROM rooms");
+    while (rooms.step()) {
+        SeedRoom* room = world.mutableRoom(rooms.uint64(0));
+        if (!room) {
+            continue;
+        }
+        room->name = rooms.text(1);
+        room->notice = rooms.text(2);
+        room->welcome = rooms.text(3);
+        room->pic = rooms.text(4);
+        room->introduce = rooms.text(5);
+        room->micTime = rooms.uint32(6);
+        room->managers.clear();
+        Statement managers = m_database.prepare(
+            "SELECT user_id, level FROM room_managers WHERE room_id = ? ORDER BY position");
+        managers.bind(1, room->id);
+        while (managers.step()) {
+            room->managers.push_back(SeedManager{managers.uint64(0), managers.uint32(1)});
+        }
+        room->blackList.clear();
+        Statement listed = m_database.prepare(
+            "SELECT user_id, why FROM room_black_list WHERE room_id = ? ORDER BY position");
+        listed.bind(1, room->id);
+        while (listed.step()) {
+            room->blackList.push_back(SeedBlackListEntry{listed.uint64(0), listed.text(1)});
+        }
+    }
+}
+
+void ServiceStore::writeProfile(const SeedUser& user)
+{
+    m_database
+        .prepare("INSERT OR REPLACE INTO profiles VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, user.id)
+        .bind(2, user.nickName)
+        .bind(3, user.avatarId)
+        .bind(4, user.avatar)
+        .bind(5, user.sign)
+        .bind(6, user.email)
+        .bind(7, user.birthday)
+        .bind(8, user.city)
+        .bind(9, user.sex)
+        .bind(10, user.level)
+        .bind(11, user.vipLevel)
+        .bind(12, user.nobleLevel)
+        .run();
+}
+
+void ServiceStore::saveProfile(const SeedUser& user)
+{
+    Transaction transaction(m_database);
+    writeProfile(user);
+    transaction.commit();
+}
+
+void ServiceStore::saveBalance(std::uint64_t userId, std::uint32_t currency, double amount)
+{
+    m_database.prepare("INSERT OR REPLACE INTO balances VALUES (?, ?, ?)")
+        .bind(1, userId)
+        .bind(2, currency)
+        .bind(3, amount)
+        .run();
+}
+
+void ServiceStore::writeRoom(const SeedRoom& room)
+{
+    m_database.prepare("INSERT OR REPLACE INTO rooms VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, room.id)
+        .bind(2, room.name)
+        .bind(3, room.notice)
+        .bind(4, room.welcome)
+        .bind(5, room.pic)
+        .bind(6, room.introduce)
+        .bind(7, room.micTime)
+        .run();
+    m_database.prepare("DELETE FROM room_managers WHERE room_id = ?").bind(1, room.id).run();
+    int position = 0;
+    for (const SeedManager& manager : room.managers) {
+        m_database.prepare("INSERT OR REPLACE INTO room_managers VALUES (?, ?, ?, ?)")
+            .bind(1, room.id)
+            .bind(2, manager.userId)
+            .bind(3, manager.level)
+            .bind(4, position++)
+            .run();
+    }
+    m_database.prepare("DELETE FROM room_black_list WHERE room_id = ?").bind(1, room.id).run();
+    position = 0;
+    for (const SeedBlackListEntry& entry : room.blackList) {
+        m_database.prepare("INSERT OR REPLACE INTO room_black_list VALUES (?, ?, ?, ?)")
+            .bind(1, room.id)
+            .bind(2, entry.userId)
+            .bind(3, entry.why)
+            .bind(4, position++)
+            .run();
+    }
+}
+
+void ServiceStore::saveRoom(const SeedRoom& room)
+{
+    Transaction transaction(m_database);
+    writeRoom(room);
+    transaction.commit();
+}
+
+void ServiceStore::setRoomValue(std::uint64_t roomId, const std::string& key,
+                                const std::string& value)
+{
+    m_database.prepare("INSERT OR REPLACE INTO room_values VALUES (?, ?, ?)")
+        .bind(1, roomId)
+        .bind(2, key)
+        .bind(3, value)
+        .run();
+}
+
+std::map<std::string, std::string> ServiceStore::roomValues(std::uint64_t roomId)
+{
+    std::map<std::string, std::string> values;
+    Statement query = m_database.prepare("SELECT key, value FROM room_values WHERE room_id = ?");
+    query.bind(1, roomId);
+    while (query.step()) {
+        values[query.text(0)] = query.text(1);
+    }
+    return values;
+}
+
+void ServiceStore::setRoomLimit(std::uint64_t roomId, std::uint64_t userId, std::uint32_t kind,
+                                bool on)
+{
+    m_database
+        .prepare(on ? "INSERT OR REPLACE INTO room_limits VALUES (?, ?, ?)"
+                    : "DELETE FROM room_limits WHERE room_id = ? AND user_id = ? AND kind = ?")
+        .bind(1, roomId)
+        .bind(2, userId)
+        .bind(3, kind)
+        .run();
+}
+
+std::vector<std::pair<std::uint64_t, std::uint32_t>> ServiceStore::roomLimits(std::uint64_t roomId)
+{
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> limits;
+    Statement query =
+        m_database.prepare("SELECT user_id, kind FROM room_limits WHERE room_id = ? ORDER BY rowid");
+    query.bind(1, roomId);
+    while (query.step()) {
+        limits.emplace_back(query.uint64(0), query.uint32(1));
+    }
+    return limits;
+}
+
+void ServiceStore::setUserBlackListed(std::uint64_t ownerId, std::uint64_t targetId,
+                                      std::uint32_t kind, bool on)
+{
+    m_database
+        .prepare(on ? "INSERT OR REPLACE INTO user_black_list VALUES (?, ?, ?)"
+                    : "DELETE FROM user_black_list WHERE owner_id = ? AND target_id = ? AND kind = ?")
+        .bind(1, ownerId)
+        .bind(2, targetId)
+        .bind(3, kind)
+        .run();
+}
+
+std::vector<std::uint64_t> ServiceStore::userBlackList(std::uint64_t ownerId, std::uint32_t kind)
+{
+    std::vector<std::uint64_t> listed;
+    Statement query = m_database.prepare(
+        "SELECT target_id FROM user_black_list WHERE owner_id = ? AND kind = ? ORDER BY rowid");
+    query.bind(1, ownerId).bind(2, kind);
+    while (query.step()) {
+        listed.push_back(query.uint64(0));
+    }
+    return listed;
+}
+
+void ServiceStore::setCollected(std::uint64_t userId, std::uint64_t roomId,
+                                const std::string& remarks, bool on)
+{
+    if (!on) {
+        m_database.prepare("DELETE FROM collections WHERE user_id = ? AND room_id = ?")
+            .bind(1, userId)
+            .bind(2, roomId)
+            .run();
+        return;
+    }
+    m_database
+        .prepare("INSERT OR REPLACE INTO collections VALUES (?, ?, ?, "
+                 "(SELECT COALESCE(MAX(added), 0) + 1 FROM collections WHERE user_id = ?))")
+        .bind(1, userId)
+        .bind(2, roomId)
+        .bind(3, remarks)
+        .bind(4, userId)
+        .run();
+}
+
+std::vector<StoredCollection> ServiceStore::collections(std::uint64_t userId)
+{
+    std::vector<StoredCollection> found;
+    Statement query = m_database.prepare(
+        "SELECT room_id, remarks FROM collections WHERE user_id = ? ORDER BY added");
+    query.bind(1, userId);
+    while (query.step()) {
+        found.push_back(StoredCollection{query.uint64(0), query.text(1)});
+    }
+    return found;
+}
+
+void ServiceStore::setSubscribed(std::uint64_t userId, std::uint64_t anchorId, bool on)
+{
+    m_database
+        .prepare(on ? "INSERT OR REPLACE INTO subscriptions VALUES (?, ?)"
+                    : "DELETE FROM subscriptions WHERE user_id = ? AND anchor_id = ?")
+        .bind(1, userId)
+        .bind(2, anchorId)
+        .run();
+}
+
+bool ServiceStore::subscribed(std::uint64_t userId, std::uint64_t anchorId)
+{
+    Statement query =
+        m_database.prepare("SELECT 1 FROM subscriptions WHERE user_id = ? AND anchor_id = ?");
+    query.bind(1, userId).bind(2, anchorId);
+    return query.step();
+}
+
+std::vector<std::uint64_t> ServiceStore::subscribers(std::uint64_t anchorId)
+{
+    std::vector<std::uint64_t> users;
+    Statement query = m_database.prepare(
+        "SELECT user_id FROM subscriptions WHERE anchor_id = ? ORDER BY user_id");
+    query.bind(1, anchorId);
+    while (query.step()) {
+        users.push_back(query.uint64(0));
+    }
+    return users;
+}
+
+void ServiceStore::saveVisit(std::uint64_t userId, std::uint64_t roomId, std::uint32_t time)
+{
+    Transaction transaction(m_database);
+    m_database.prepare("INSERT OR REPLACE INTO visits VALUES (?, ?, ?)")
+        .bind(1, userId)
+        .bind(2, roomId)
+        .bind(3, time)
+        .run();
+    m_database
+        .prepare("DELETE FROM visits WHERE user_id = ? AND rowid NOT IN (SELECT rowid FROM "
+                 "visits WHERE user_id = ? ORDER BY time DESC, rowid DESC LIMIT ?)")
+        .bind(1, userId)
+        .bind(2, userId)
+        .bind(3, static_cast<std::int64_t>(kVisitsPerUser))
+        .run();
+    transaction.commit();
+}
+
+std::vector<StoredVisit> ServiceStore::visits(std::uint64_t userId)
+{
+    std::vector<StoredVisit> found;
+    Statement query = m_database.prepare(
+        "SELECT room_id, time FROM visits WHERE user_id = ? ORDER BY time DESC, rowid DESC");
+    query.bind(1, userId);
+    while (query.step()) {
+        found.push_back(StoredVisit{query.uint64(0), query.uint32(1)});
+    }
+    return found;
+}
+
+// ---- friends and branches ---------------------------------------------------
+
+void ServiceStore::ensureDefaultBranch(std::uint64_t userId)
+{
+    m_database.prepare("INSERT OR IGNORE INTO branches VALUES (?, ?, ?, 0)")
+        .bind(1, userId)
+        .bind(2, kDefaultBranchId)
+        .bind(3, std::string(kDefaultBranchName))
+        .run();
+}
+
+void ServiceStore::writeFriend(std::uint64_t userId, std::uint64_t friendId)
+{
+    ensureDefaultBranch(userId);
+    m_database.prepare("INSERT OR IGNORE INTO friends VALUES (?, ?, ?, '')")
+        .bind(1, userId)
+        .bind(2, friendId)
+        .bind(3, kDefaultBranchId)
+        .run();
+}
+
+std::vector<StoredFriend> ServiceStore::friends(std::uint64_t userId)
+{
+    std::vector<StoredFriend> found;
+    Statement query = m_database.prepare(
+        "SELECT friend_id, branch_id, remark FROM friends WHERE user_id = ? ORDER BY rowid");
+    query.bind(1, userId);
+    while (query.step()) {
+        found.push_back(StoredFriend{query.uint64(0), query.uint64(1), query.text(2)});
+    }
+    return found;
+}
+
+bool ServiceStore::isFriend(std::uint64_t userId, std::uint64_t friendId)
+{
+    Statement query =
+        m_database.prepare("SELECT 1 FROM friends WHERE user_id = ? AND friend_id = ?");
+    query.bind(1, userId).bind(2, friendId);
+    return query.step();
+}
+
+void ServiceStore::addFriendship(std::uint64_t a, std::uint64_t b)
+{
+    Transaction transaction(m_database);
+    writeFriend(a, b);
+    writeFriend(b, a);
+    transaction.commit();
+}
+
+void ServiceStore::removeFriendship(std::uint64_t a, std::uint64_t b)
+{
+    Transaction transaction(m_database);
+    for (const auto& pair : {std::make_pair(a, b), std::make_pair(b, a)}) {
+        m_database.prepare("DELETE FROM friends WHERE user_id = ? AND friend_id = ?")
+            .bind(1, pair.first)
+            .bind(2, pair.second)
+            .run();
+    }
+    transaction.commit();
+}
+
+void ServiceStore::setFriendBranch(std::uint64_t userId, std::uint64_t friendId,
+                                   std::uint64_t branchId)
+{
+    m_database.prepare("UPDATE friends SET branch_id = ? WHERE user_id = ? AND friend_id = ?")
+        .bind(1, branchId)
+        .bind(2, userId)
+        .bind(3, friendId)
+        .run();
+}
+
+void ServiceStore::setFriendRemark(std::uint64_t userId, std::uint64_t friendId,
+                                   const std::string& remark)
+{
+    m_database.prepare("UPDATE friends SET remark = ? WHERE user_id = ? AND friend_id = ?")
+        .bind(1, remark)
+        .bind(2, userId)
+        .bind(3, friendId)
+        .run();
+}
+
+std::vector<StoredBranch> ServiceStore::branches(std::uint64_t userId)
+{
+    std::vector<StoredBranch> found;
+    Statement query = m_database.prepare(
+        "SELECT branch_id, name, sort FROM branches WHERE user_id = ? ORDER BY sort, branch_id");
+    query.bind(1, userId);
+    while (query.step()) {
+        found.push_back(StoredBranch{query.uint64(0), query.text(1), query.uint32(2)});
+    }
+    if (found.empty()) {
+        found.push_back(StoredBranch{kDefaultBranchId, kDefaultBranchName, 0});
+    }
+    return found;
+}
+
+std::optional<StoredBranch> ServiceStore::branch(std::uint64_t userId, std::uint64_t branchId)
+{
+    for (const StoredBranch& branch : branches(userId)) {
+        if (branch.id == branchId) {
+            return branch;
+        }
+    }
+    return std::nullopt;
+}
+
+StoredBranch ServiceStore::addBranch(std::uint64_t userId, const std::string& name,
+                                     std::uint32_t sort)
+{
+    Transaction transaction(m_database);
+    ensureDefaultBranch(userId);
+    Statement next = m_database.prepare(
+        "SELECT COALESCE(MAX(branch_id), 0) + 1 FROM branches WHERE user_id = ?");
+    next.bind(1, userId);
+    next.step();
+    const StoredBranch branch{next.uint64(0), name, sort};
+    m_database.prepare("INSERT INTO branches VALUES (?, ?, ?, ?)")
+        .bind(1, userId)
+        .bind(2, branch.id)
+        .bind(3, name)
+        .bind(4, sort)
+        .run();
+    transaction.commit();
+    return branch;
+}
+
+void ServiceStore::removeBranch(std::uint64_t userId, std::uint64_t branchId)
+{
+    Transaction transaction(m_database);
+    m_database.prepare("UPDATE friends SET branch_id = ? WHERE user_id = ? AND branch_id = ?")
+        .bind(1, kDefaultBranchId)
+        .bind(2, userId)
+        .bind(3, branchId)
+        .run();
+    m_database.prepare("DELETE FROM branches WHERE user_id = ? AND branch_id = ?")
+        .bind(1, userId)
+        .bind(2, branchId)
+        .run();
+    transaction.commit();
+}
+
+void ServiceStore::saveBranch(std::uint64_t userId, const StoredBranch& branch)
+{
+    m_database.prepare("INSERT OR REPLACE INTO branches VALUES (?, ?, ?, ?)")
+        .bind(1, userId)
+        .bind(2, branch.id)
+        .bind(3, branch.name)
+        .bind(4, branch.sort)
+        .run();
+}
+
+FriendOptions ServiceStore::friendOptions(std::uint64_t userId)
+{
+    Statement query = m_database.prepare(
+        "SELECT verify_type, question_type, answer FROM friend_options WHERE user_id = ?");
+    query.bind(1, userId);
+    if (!query.step()) {
+        return FriendOptions{};
+    }
+    return FriendOptions{query.uint32(0), query.uint32(1), query.text(2)};
+}
+
+void ServiceStore::saveFriendOptions(std::uint64_t userId, const FriendOptions& options)
+{
+    m_database.prepare("INSERT OR REPLACE INTO friend_options VALUES (?, ?, ?, ?)")
+        .bind(1, userId)
+        .bind(2, options.verifyType)
+        .bind(3, options.questionType)
+        .bind(4, options.answer)
+        .run();
+}
+
+// ---- groups -------------------------------------------------------------------
+
+void ServiceStore::writeGroup(const StoredGroup& group, bool insert)
+{
+    m_database
+        .prepare(insert ? "INSERT INTO im_groups VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                        : "INSERT OR REPLACE INTO im_groups VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, group.id)
+        .bind(2, group.name)
+        .bind(3, group.remark)
+        .bind(4, group.type)
+        .bind(5, group.intro)
+        .bind(6, group.notice)
+        .bind(7, group.avatar)
+        .bind(8, group.avatarId)
+        .bind(9, group.subType)
+        .bind(10, group.ownerId)
+        .bind(11, group.verifyType)
+        .bind(12, group.channelId)
+        .bind(13, group.talkMode)
+        .run();
+}
+
+void ServiceStore::writeMember(const StoredMember& member)
+{
+    m_database
+        .prepare("INSERT OR REPLACE INTO im_group_members VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, member.groupId)
+        .bind(2, member.userId)
+        .bind(3, member.role)
+        .bind(4, member.remark)
+        .bind(5, member.cardNickname)
+        .bind(6, member.cardTel)
+        .bind(7, member.cardEmail)
+        .bind(8, member.cardRemark)
+        .bind(9, member.msgMode)
+        .run();
+}
+
+void ServiceStore::createGroup(StoredGroup& group)
+{
+    Transaction transaction(m_database);
+    Statement next = m_database.prepare("SELECT MAX(group_id) FROM im_groups");
+    next.step();
+    group.id = std::max<std::uint64_t>(kFirstGroupId, next.uint64(0) + 1);
+    writeGroup(group, true);
+    StoredMember owner;
+    owner.groupId = group.id;
+    owner.userId = group.ownerId;
+    owner.role = 2;
+    writeMember(owner);
+    transaction.commit();
+}
+
+namespace {
+
+StoredGroup readGroup(const Statement& row)
+{
+    StoredGroup group;
+    group.id = row.uint64(0);
+    group.name = row.text(1);
+    group.remark = row.text(2);
+    group.type = row.uint32(3);
+    group.intro = row.text(4);
+    group.notice = row.text(5);
+    group.avatar = row.text(6);
+    group.avatarId = row.uint32(7);
+    group.subType = row.uint32(8);
+    group.ownerId = row.uint64(9);
+    group.verifyType = row.uint32(10);
+    group.channelId = row.uint64(11);
+    group.talkMode = row.uint32(12);
+    return group;
+}
+
+StoredMember readMember(const Statement& row)
+{
+    StoredMember member;
+    member.groupId = row.uint64(0);
+    member.userId = row.uint64(1);
+    member.role = row.uint32(2);
+    member.remark = row.text(3);
+    member.cardNickname = row.text(4);
+    member.cardTel = row.text(5);
+    member.cardEmail = row.text(6);
+    member.cardRemark = row.text(7);
+    member.msgMode = row.uint32(8);
+    return member;
+}
+
+} // namespace
+
+std::optional<StoredGroup> ServiceStore::group(std::uint64_t groupId)
+{
+    Statement query = m_database.prepare("SELECT * FROM im_groups WHERE group_id = ?");
+    query.bind(1, groupId);
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return readGroup(query);
+}
+
+void ServiceStore::saveGroup(const StoredGroup& group)
+{
+    writeGroup(group, false);
+}
+
+void ServiceStore::dropGroup(std::uint64_t groupId)
+{
+    Transaction transaction(m_database);
+    m_database.prepare("DELETE FROM im_group_members WHERE group_id = ?").bind(1, groupId).run();
+    m_database.prepare("DELETE FROM im_groups WHERE group_id = ?").bind(1, groupId).run();
+    transaction.commit();
+}
+
+std::vector<StoredGroup> ServiceStore::groupsOf(std::uint64_t userId)
+{
+    std::vector<StoredGroup> found;
+    Statement query = m_database.prepare(
+        "SELECT g.* FROM im_groups g JOIN im_group_members m ON m.group_id = g.group_id "
+        "WHERE m.user_id = ? ORDER BY g.group_id");
+    query.bind(1, userId);
+    while (query.step()) {
+        found.push_back(readGroup(query));
+    }
+    return found;
+}
+
+std::vector<StoredMember> ServiceStore::members(std::uint64_t groupId)
+{
+    std::vector<StoredMember> found;
+    Statement query = m_database.prepare(
+        "SELECT * FROM im_group_members WHERE group_id = ? ORDER BY rowid");
+    query.bind(1, groupId);
+    while (query.step()) {
+        found.push_back(readMember(query));
+    }
+    return found;
+}
+
+std::optional<StoredMember> ServiceStore::member(std::uint64_t groupId, std::uint64_t userId)
+{
+    Statement query = m_database.prepare(
+        "SELECT * FROM im_group_members WHERE group_id = ? AND user_id = ?");
+    query.bind(1, groupId).bind(2, userId);
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return readMember(query);
+}
+
+void ServiceStore::saveMember(const StoredMember& member)
+{
+    writeMember(member);
+}
+
+void ServiceStore::removeMember(std::uint64_t groupId, std::uint64_t userId)
+{
+    m_database.prepare("DELETE FROM im_group_members WHERE group_id = ? AND user_id = ?")
+        .bind(1, groupId)
+        .bind(2, userId)
+        .run();
+}
+
+// ---- history --------------------------------------------------------------------
+
+void ServiceStore::addPrivateMessage(std::uint64_t receiverId, const std::string& bytes)
+{
+    Transaction transaction(m_database);
+    m_database.prepare("INSERT INTO private_messages (receiver_id, body) VALUES (?, ?)")
+        .bind(1, receiverId)
+        .bindBlob(2, bytes)
+        .run();
+    m_database
+        .prepare("DELETE FROM private_messages WHERE receiver_id = ? AND id NOT IN (SELECT id "
+                 "FROM private_messages WHERE receiver_id = ? ORDER BY id DESC LIMIT ?)")
+        .bind(1, receiverId)
+        .bind(2, receiverId)
+        .bind(3, static_cast<std::int64_t>(kPrivateMessagesPerUser))
+        .run();
+    transaction.commit();
+}
+
+std::vector<std::string> ServiceStore::privateMessages(std::uint64_t receiverId)
+{
+    std::vector<std::string> found;
+    Statement query = m_database.prepare(
+        "SELECT body FROM private_messages WHERE receiver_id = ? ORDER BY id");
+    query.bind(1, receiverId);
+    while (query.step()) {
+        found.push_back(query.blob(0));
+    }
+    return found;
+}
+
+void ServiceStore::addGroupMessage(std::uint64_t number, std::uint32_t type,
+                                   const std::string& bytes)
+{
+    Transaction transaction(m_database);
+    m_database.prepare("INSERT INTO group_messages (number, type, body) VALUES (?, ?, ?)")
+        .bind(1, number)
+        .bind(2, type)
+        .bindBlob(3, bytes)
+        .run();
+    m_database
+        .prepare("DELETE FROM group_messages WHERE number = ? AND type = ? AND id NOT IN (SELECT "
+                 "id FROM group_messages WHERE number = ? AND type = ? ORDER BY id DESC LIMIT ?)")
+        .bind(1, number)
+        .bind(2, type)
+        .bind(3, number)
+        .bind(4, type)
+        .bind(5, static_cast<std::int64_t>(kMessagesPerGroup))
+        .run();
+    transaction.commit();
+}
+
+std::vector<std::string> ServiceStore::groupMessages(std::uint64_t number, std::uint32_t type)
+{
+    std::vector<std::string> found;
+    Statement query = m_database.prepare(
+        "SELECT body FROM group_messages WHERE number = ? AND type = ? ORDER BY id");
+    query.bind(1, number).bind(2, type);
+    while (query.step()) {
+        found.push_back(query.blob(0));
+    }
+    return found;
+}
+
+} // namespace kora::localservice

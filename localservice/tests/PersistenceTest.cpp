@@ -1,0 +1,143 @@
+// What the service acknowledges is kept in its run folder: a service started
+// again on the same folder finds every change, and a new folder starts from
+// the seed.
+
+#include "ServiceHarness.h"
+#include "util/WireText.h"
+
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kora::localservice::test {
+namespace {
+
+constexpr std::uint64_t kRoom = 1001;
+constexpr std::uint64_t kBob = 10002;
+constexpr std::uint64_t kDave = 10004;
+
+class PersistenceTest : public ::testing::Test
+{
+protected:
+    testsupport::TempDir runFolder;
+};
+
+roomserver::cmd_req roomQuery(std::uint64_t uid, std::uint64_t roomId)
+{
+    roomserver::cmd_req request;
+    request.set__uid(uid);
+    request.set__channel_id(roomId);
+    return request;
+}
+
+// Changes everything a user and a manager can change in a room, each
+// acknowledged.
+void changeRoomThings(LocalService& service)
+{
+    TestUser erin = loginUser(service, "erin", "erin-pw");
+    TestUser alice = loginUser(service, "alice", "alice-pw");
+
+    roomserver::user_info profile;
+    profile.set__uid(alice.id);
+    profile.set__calias("Alice 改名了");
+    profile.set__cidiograph("新的签名");
+    ASSERT_EQ(call(*alice.access, 0x3002, profile).header.status, kStatusOk);
+
+    roomserver::channel_base_info notice;
+    notice.set__uid(erin.id);
+    notice.set__channel_id(kRoom);
+    notice.set__channel_noitce(toWireGbk("新公告：今晚九点"));
+    ASSERT_EQ(call(*erin.access, 0x3009, notice).header.status, kStatusOk);
+
+    roomserver::channel_manage_user_info manager;
+    manager.set__uid(kBob);
+    manager.set__channel_id(kRoom);
+    manager.set__channel_manage_level(3);
+    manager.set__operator_uid(erin.id);
+    ASSERT_EQ(call(*erin.access, 0x3017, manager).header.status, kStatusOk);
+
+    roomserver::hacker_user unlist;
+    unlist.set__uid(erin.id);
+    unlist.set__channel_id(kRoom);
+    unlist.set__hacker_u(kDave);
+    unlist.set__set_opt(0);
+    ASSERT_EQ(call(*erin.access, 0x3004, unlist).header.status, kStatusOk);
+
+    roomserver::user_hacker_user_list own;
+    own.set__uid(alice.id);
+    own.add__hacker_msg_u(kDave);
+    own.set__operator_opt(0);
+    ASSERT_EQ(call(*alice.access, 0x3121, own).header.status, kStatusOk);
+
+    roomserver::user_collection_channel collect;
+    collect.set__uid(alice.id);
+    collect.add__channel_id(1002);
+    collect.set__set_opt(0);
+    collect.set__remarks("好听");
+    ASSERT_EQ(call(*alice.access, 0x301e, collect).header.status, kStatusOk);
+}
+
+TEST_F(PersistenceTest, ARestartedServiceFindsEveryRoomChange)
+{
+    {
+        auto service = startService(runFolder.str());
+        changeRoomThings(*service);
+    }
+    auto service = startService(runFolder.str());
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+
+    const auto profile =
+        parse<roomserver::user_info>(call(*alice.access, 0x3102, roomQuery(alice.id, kRoom)));
+    EXPECT_EQ(profile._calias(), "Alice 改名了");
+    EXPECT_EQ(profile._cidiograph(), "新的签名");
+    // The login answer names the user as it is now too.
+    EXPECT_EQ(alice.login.nick_name(), "Alice 改名了");
+
+    const auto notice = parse<roomserver::channel_base_info>(
+        call(*alice.access, 0x3109, roomQuery(alice.id, kRoom)));
+    EXPECT_EQ(notice._channel_noitce(), toWireGbk("新公告：今晚九点"));
+
+    roomserver::channel_manage_req managersOf;
+    managersOf.set__channel_id(kRoom);
+    const auto managers =
+        parse<roomserver::channel_manage_list>(call(*alice.access, 0x3101, managersOf));
+    std::map<std::uint64_t, std::uint32_t> levels;
+    for (const auto& manager : managers._manage_list()) {
+        levels[manager._uid()] = manager._channel_manage_level();
+    }
+    EXPECT_EQ(levels, (std::map<std::uint64_t, std::uint32_t>{{10003, 6}, {10005, 4}, {kBob, 3}}));
+
+    const auto blackList = parse<roomserver::hacker_user_list>(
+        call(*alice.access, 0x3104, roomQuery(alice.id, kRoom)));
+    EXPECT_EQ(blackList._hacker_u_size(), 0);
+
+    const auto own = parse<roomserver::user_hacker_user_list>(
+        call(*alice.access, 0x300a, roomQuery(alice.id, 0)));
+    ASSERT_EQ(own._hacker_msg_u_size(), 1);
+    EXPECT_EQ(own._hacker_msg_u(0), kDave);
+
+    const auto collected = parse<roomserver::user_collection_channel>(
+        call(*alice.access, 0x3022, roomQuery(alice.id, 0)));
+    ASSERT_EQ(collected._channel_id_size(), 1);
+    EXPECT_EQ(collected._channel_id(0), 1002u);
+}
+
+TEST_F(PersistenceTest, ANewFolderStartsFromTheSeed)
+{
+    {
+        auto service = startService(runFolder.str());
+        changeRoomThings(*service);
+    }
+    testsupport::TempDir otherFolder;
+    auto service = startService(otherFolder.str());
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    EXPECT_EQ(alice.login.nick_name(), "Alice");
+    const auto notice = parse<roomserver::channel_base_info>(
+        call(*alice.access, 0x3109, roomQuery(alice.id, kRoom)));
+    EXPECT_EQ(notice._channel_noitce(), toWireGbk("欢迎来到星光大厅，文明聊天。"));
+}
+
+} // namespace
+} // namespace kora::localservice::test
