@@ -1,5 +1,7 @@
 #include "LocalService.h"
 
+#include "ops/OperationTable.h"
+
 #include <thread>
 
 namespace kora::localservice {
@@ -38,6 +40,11 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     endpoints.accessPort = m_accessListener->port();
     endpoints.mtsPort = m_mtsListener->port();
     endpoints.mediaAddress = options.mediaAddress;
+}
+
+std::vector<std::string> LocalService::unansweredOperations() const
+{
+    return checkOperations(m_im.commands(), m_rooms.commands(), MtsProtocol::commands());
 }
 
 LocalService::~LocalService()

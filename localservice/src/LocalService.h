@@ -55,6 +55,10 @@ public:
 
     ServiceState& state() { return m_state; }
 
+    // Request operations of the client that nothing here answers (empty
+    // when every operation has its handler).
+    std::vector<std::string> unansweredOperations() const;
+
 private:
     const SeedStore m_seed;
     ServiceStore m_store;

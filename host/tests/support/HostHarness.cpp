@@ -21,6 +21,7 @@ ServiceChild::ServiceChild(const ServicePorts& ports)
     ChildProcess::Options options;
     options.program = KORA_LOCALSERVICE_PROGRAM;
     options.arguments = portArguments(ports);
+    options.arguments.insert(options.arguments.end(), {"--run-folder", m_runFolder.str()});
     m_process = std::make_unique<ChildProcess>(options);
     const auto ready = m_process->waitForExactLine("ready", 0, 10s);
     if (!ready) {

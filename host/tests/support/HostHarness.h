@@ -5,6 +5,8 @@
 
 #include "ChildProcess.h"
 
+#include "testsupport/TempDir.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +38,8 @@ public:
     void kill();
 
 private:
+    // The service keeps its database here: every test starts from the seed.
+    testsupport::TempDir m_runFolder;
     std::unique_ptr<ChildProcess> m_process;
     ServicePorts m_ports;
     bool m_ready = false;

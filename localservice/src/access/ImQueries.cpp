@@ -3,35 +3,75 @@
 #include "terminal_protocol.pb.h"
 
 #include <algorithm>
+#include <iostream>
 #include <cstdlib>
 #include <set>
 
 namespace kora::localservice {
 namespace {
 
-constexpr std::uint16_t kBadRequest = 400;
-constexpr std::uint16_t kNotLoggedIn = 401;
-constexpr std::uint16_t kForbidden = 403;
-constexpr std::uint16_t kNotFound = 404;
 constexpr std::uint16_t kFriendStateNotify = 0x4115;
-// The one branch every friend of the seed is filed under.
-constexpr std::uint64_t kDefaultBranchId = 1;
-const char* const kDefaultBranchName = "我的好友";
 
 } // namespace
 
 ImQueries::ImQueries(ServiceState& state)
     : m_state(state)
+    , m_history(state.store())
 {
     m_handlers = {
         {0x4105, &ImQueries::friendIds},
-        {0x410c, &ImQueries::friendBasicInfo},
-        {0x410a, &ImQueries::userInfo},
-        {0x4149, &ImQueries::onlineStates},
         {0x4106, &ImQueries::groupList},
-        {0x411b, &ImQueries::branchList},
+        {0x4107, &ImQueries::addFriend},
+        {0x4108, &ImQueries::deleteFriend},
+        {0x4109, &ImQueries::changeBranch},
+        {0x410a, &ImQueries::userInfo},
+        {0x410b, &ImQueries::updateRemark},
+        {0x410c, &ImQueries::friendBasicInfo},
+        {0x410f, &ImQueries::friendVerification},
+        {0x4111, &ImQueries::addBranch},
+        {0x4112, &ImQueries::deleteBranch},
+        {0x4113, &ImQueries::updateBranch},
         {0x4114, &ImQueries::changeOnlineState},
+        {0x4117, &ImQueries::updateUserInfo},
+        {0x4118, &ImQueries::updateMood},
+        {0x4119, &ImQueries::updateNickname},
+        {0x411a, &ImQueries::updateAvatar},
+        {0x411b, &ImQueries::branchList},
+        {0x4121, &ImQueries::joinGroup},
+        {0x4122, &ImQueries::quitGroup},
+        {0x4123, &ImQueries::groupMembers},
+        {0x4124, &ImQueries::kickGroupMember},
+        {0x4125, &ImQueries::setGroupManager},
+        {0x4126, &ImQueries::createGroup},
+        {0x4127, &ImQueries::dropGroup},
+        {0x4128, &ImQueries::updateGroupRemark},
+        {0x4129, &ImQueries::updateGroupNotice},
+        {0x412b, &ImQueries::groupInfo},
+        {0x412c, &ImQueries::updateGroupInfo},
+        {0x412d, &ImQueries::groupCard},
+        {0x412e, &ImQueries::updateGroupCard},
+        {0x412f, &ImQueries::updateGroupOption},
+        {0x4131, &ImQueries::groupUserInfo},
+        {0x4143, &ImQueries::addFriendConfirm},
+        {0x4144, &ImQueries::setGroupMsgMode},
+        {0x4145, &ImQueries::setGroupTalkMode},
+        {0x4146, &ImQueries::setFriendOption},
+        {0x4147, &ImQueries::getFriendOption},
+        {0x4148, &ImQueries::groupOption},
+        {0x4149, &ImQueries::onlineStates},
+        {0x414a, &ImQueries::groupManagers},
+        {0x414b, &ImQueries::joinGroupVerify},
+        {0x414c, &ImQueries::joinGroupConfirm},
     };
+}
+
+std::vector<std::uint16_t> ImQueries::commands() const
+{
+    std::vector<std::uint16_t> served;
+    for (const auto& entry : m_handlers) {
+        served.push_back(entry.first);
+    }
+    return served;
 }
 
 bool ImQueries::handle(Session* session, FrameConnection& connection, const Frame& frame)
@@ -44,7 +84,13 @@ bool ImQueries::handle(Session* session, FrameConnection& connection, const Fram
         connection.post(encodeAnswer(frame, kNotLoggedIn));
         return true;
     }
-    (this->*(it->second))(*session, connection, frame);
+    try {
+        (this->*(it->second))(*session, connection, frame);
+    } catch (const StoreError& e) {
+        // Nothing was acknowledged: the change did not happen.
+        std::cerr << "localservice: " << e.what() << '\n';
+        connection.post(encodeAnswer(frame, kStoreFailed));
+    }
     return true;
 }
 
@@ -62,8 +108,8 @@ void ImQueries::friendIds(Session& session, FrameConnection& connection, const F
         connection.post(encodeAnswer(frame, kForbidden, reply));
         return;
     }
-    for (std::uint64_t id : m_state.seed().user(session.userId)->friends) {
-        reply.add_friend_id(id);
+    for (const StoredFriend& entry : m_state.store().friends(session.userId)) {
+        reply.add_friend_id(entry.friendId);
     }
     connection.post(encodeAnswer(frame, kStatusOk, reply));
 }
@@ -148,20 +194,6 @@ void ImQueries::onlineStates(Session&, FrameConnection& connection, const Frame&
     connection.post(encodeAnswer(frame, kStatusOk, reply));
 }
 
-void ImQueries::groupList(Session& session, FrameConnection& connection, const Frame& frame)
-{
-    TerminalProtocol::GetGroupListRequest request;
-    if (!parseBody(frame, request)) {
-        connection.post(encodeAnswer(frame, kBadRequest));
-        return;
-    }
-    TerminalProtocol::GetGroupListResponse reply;
-    reply.set_user_id(request.user_id());
-    // The seed has no instant-messaging groups: the list is empty.
-    connection.post(encodeAnswer(frame, request.user_id() == session.userId ? kStatusOk : kForbidden,
-                                 reply));
-}
-
 void ImQueries::branchList(Session& session, FrameConnection& connection, const Frame& frame)
 {
     TerminalProtocol::GetBranchListRequest request;
@@ -176,14 +208,19 @@ void ImQueries::branchList(Session& session, FrameConnection& connection, const 
         connection.post(encodeAnswer(frame, kForbidden, reply));
         return;
     }
-    TerminalProtocol::BranchListItem* branch = reply.add_list_item();
-    branch->set_branch_id(kDefaultBranchId);
-    branch->set_branch_name(kDefaultBranchName);
-    branch->set_branch_sort(0);
-    for (std::uint64_t id : m_state.seed().user(session.userId)->friends) {
-        TerminalProtocol::UserIdRemarkItem* item = branch->add_users();
-        item->set_user_id(id);
-        item->set_user_remark(std::string());
+    const std::vector<StoredFriend> friends = m_state.store().friends(session.userId);
+    for (const StoredBranch& stored : m_state.store().branches(session.userId)) {
+        TerminalProtocol::BranchListItem* branch = reply.add_list_item();
+        branch->set_branch_id(stored.id);
+        branch->set_branch_name(stored.name);
+        branch->set_branch_sort(stored.sort);
+        for (const StoredFriend& entry : friends) {
+            if (entry.branchId == stored.id) {
+                TerminalProtocol::UserIdRemarkItem* item = branch->add_users();
+                item->set_user_id(entry.friendId);
+                item->set_user_remark(entry.remark);
+            }
+        }
     }
     connection.post(encodeAnswer(frame, kStatusOk, reply));
 }
@@ -219,10 +256,8 @@ void ImQueries::announcePresence(std::uint64_t userId, bool online)
     notice.set_mts_ip(online ? m_state.endpoints().host : std::string());
     notice.set_mts_port(online ? m_state.endpoints().mtsPort : 0);
     const std::string frame = encodePush(kFriendStateNotify, notice);
-    for (const SeedUser& other : m_state.seed().users()) {
-        const bool isFriend =
-            std::find(other.friends.begin(), other.friends.end(), userId) != other.friends.end();
-        const Session* target = isFriend ? m_state.session(other.id) : nullptr;
+    for (const StoredFriend& entry : m_state.store().friends(userId)) {
+        const Session* target = m_state.session(entry.friendId);
         if (target && target->access) {
             target->access->post(frame);
         }

@@ -33,6 +33,12 @@ MtsProtocol::MtsProtocol(ServiceState& state)
 {
 }
 
+std::vector<std::uint16_t> MtsProtocol::commands()
+{
+    return {kRegisterInterest, kUnregisterInterest, kUplinkMessage, kUplinkGroupMessage,
+            kGroupHistory,     kHistoryCount,       kHistoryFromUser};
+}
+
 void MtsProtocol::onFrame(const FrameConnection::Pointer& connection, const Frame& frame)
 {
     if (frame.header.kind == FrameKind::Answer) {
@@ -196,7 +202,10 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
 bool MtsProtocol::mayWriteTo(const Session& session, const GroupKey& group)
 {
     if (group.type == kImGroupType) {
-        return m_state.store().member(group.number, session.userId).has_value();
+        // A group whose talk mode is set hears only its owner and managers.
+        const auto member = m_state.store().member(group.number, session.userId);
+        const auto stored = m_state.store().group(group.number);
+        return member && stored && (stored->talkMode == 0 || member->role >= 1);
     }
     if (group.type != kRoomGroupType || session.roomId != group.number) {
         return false;

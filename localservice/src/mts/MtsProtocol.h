@@ -19,6 +19,9 @@ public:
     void onFrame(const FrameConnection::Pointer& connection, const Frame& frame);
     void onClosed(const FrameConnection::Pointer& connection);
 
+    // The requests this server answers besides its login, keep-alive and logout.
+    static std::vector<std::uint16_t> commands();
+
     static constexpr std::uint16_t kBadRequest = 400;
     static constexpr std::uint16_t kRefused = 401;  // no session, or a wrong token
     static constexpr std::uint16_t kForbidden = 403;

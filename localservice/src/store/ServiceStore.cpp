@@ -52,6 +52,9 @@ CREATE TABLE IF NOT EXISTS friends (
 CREATE TABLE IF NOT EXISTS friend_options (
     user_id INTEGER PRIMARY KEY, verify_type INTEGER NOT NULL, question_type INTEGER NOT NULL,
     answer TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS pending_requests (
+    kind INTEGER NOT NULL, from_id INTEGER NOT NULL, to_id INTEGER NOT NULL,
+    PRIMARY KEY (kind, from_id, to_id));
 CREATE TABLE IF NOT EXISTS im_groups (
     group_id INTEGER PRIMARY KEY, name TEXT NOT NULL, remark TEXT NOT NULL,
     type INTEGER NOT NULL, intro TEXT NOT NULL, notice TEXT NOT NULL, avatar TEXT NOT NULL,
@@ -614,6 +617,27 @@ void ServiceStore::saveFriendOptions(std::uint64_t userId, const FriendOptions& 
         .run();
 }
 
+// ---- requests -----------------------------------------------------------------
+
+void ServiceStore::setPending(std::uint32_t kind, std::uint64_t fromId, std::uint64_t toId, bool on)
+{
+    m_database
+        .prepare(on ? "INSERT OR REPLACE INTO pending_requests VALUES (?, ?, ?)"
+                    : "DELETE FROM pending_requests WHERE kind = ? AND from_id = ? AND to_id = ?")
+        .bind(1, kind)
+        .bind(2, fromId)
+        .bind(3, toId)
+        .run();
+}
+
+bool ServiceStore::pending(std::uint32_t kind, std::uint64_t fromId, std::uint64_t toId)
+{
+    Statement query = m_database.prepare(
+        "SELECT 1 FROM pending_requests WHERE kind = ? AND from_id = ? AND to_id = ?");
+    query.bind(1, kind).bind(2, fromId).bind(3, toId);
+    return query.step();
+}
+
 // ---- groups -------------------------------------------------------------------
 
 void ServiceStore::writeGroup(const StoredGroup& group, bool insert)
@@ -727,6 +751,13 @@ void ServiceStore::dropGroup(std::uint64_t groupId)
     Transaction transaction(m_database);
     m_database.prepare("DELETE FROM im_group_members WHERE group_id = ?").bind(1, groupId).run();
     m_database.prepare("DELETE FROM im_groups WHERE group_id = ?").bind(1, groupId).run();
+    m_database.prepare("DELETE FROM group_messages WHERE number = ? AND type = 0")
+        .bind(1, groupId)
+        .run();
+    m_database.prepare("DELETE FROM pending_requests WHERE kind = ? AND to_id = ?")
+        .bind(1, kJoinRequest)
+        .bind(2, groupId)
+        .run();
     transaction.commit();
 }
 

@@ -162,6 +162,14 @@ public:
     FriendOptions friendOptions(std::uint64_t userId);
     void saveFriendOptions(std::uint64_t userId, const FriendOptions& options);
 
+    // ---- requests waiting for an answer -----------------------------------
+    // kind 0: `fromId` asked `toId` to be friends; kind 1: user `fromId`
+    // asked to join group `toId`.
+    static constexpr std::uint32_t kFriendRequest = 0;
+    static constexpr std::uint32_t kJoinRequest = 1;
+    void setPending(std::uint32_t kind, std::uint64_t fromId, std::uint64_t toId, bool on);
+    bool pending(std::uint32_t kind, std::uint64_t fromId, std::uint64_t toId);
+
     // ---- groups ----------------------------------------------------------
     // Gives the group a fresh id (in `group.id`) and makes the owner a member.
     void createGroup(StoredGroup& group);
