@@ -79,6 +79,109 @@ void changeRoomThings(LocalService& service)
     ASSERT_EQ(call(*alice.access, 0x301e, collect).header.status, kStatusOk);
 }
 
+// Friends, a branch, a remark, the own profile and a group with a member,
+// each acknowledged.
+std::uint64_t changeImThings(LocalService& service)
+{
+    TestUser alice = loginUser(service, "alice", "alice-pw");
+    TestUser dave = loginUser(service, "dave", "dave-pw");
+
+    TerminalProtocol::AddFriendRequest add;
+    add.set_user_id(dave.id);
+    add.set_friend_id(alice.id);
+    EXPECT_EQ(call(*dave.access, 0x4107, add).header.status, kStatusOk);
+
+    TerminalProtocol::DeleteFriendRequest drop;
+    drop.set_user_id(alice.id);
+    drop.set_friend_id(kBob);
+    EXPECT_EQ(call(*alice.access, 0x4108, drop).header.status, kStatusOk);
+
+    TerminalProtocol::AddBranchRequest branch;
+    branch.set_user_id(alice.id);
+    branch.set_branch_name("同事");
+    branch.set_branch_sort(2);
+    const auto added =
+        parse<TerminalProtocol::AddBranchResponse>(call(*alice.access, 0x4111, branch));
+    TerminalProtocol::UpdateFriendBranchRequest move;
+    move.set_user_id(alice.id);
+    move.set_friend_id(dave.id);
+    move.set_branch_id(added.branch_id());
+    EXPECT_EQ(call(*alice.access, 0x4109, move).header.status, kStatusOk);
+    TerminalProtocol::UpdateFriendRemarkRequest remark;
+    remark.set_user_id(alice.id);
+    remark.set_friend_id(dave.id);
+    remark.set_remark("老戴");
+    EXPECT_EQ(call(*alice.access, 0x410b, remark).header.status, kStatusOk);
+
+    TerminalProtocol::UpdateUserMoodRequest mood;
+    mood.set_user_id(dave.id);
+    mood.set_mood("心情不错");
+    EXPECT_EQ(call(*dave.access, 0x4118, mood).header.status, kStatusOk);
+
+    TerminalProtocol::CreateGroupRequest create;
+    create.set_user_id(dave.id);
+    create.set_group_name("周末球队");
+    create.set_verify_type(0);
+    const auto created =
+        parse<TerminalProtocol::CreateGroupResponse>(call(*dave.access, 0x4126, create));
+    EXPECT_EQ(created.result().code(), 0u);
+    TerminalProtocol::JoinGroupRequest join;
+    join.set_user_id(alice.id);
+    join.set_group_id(created.group_id());
+    EXPECT_EQ(call(*alice.access, 0x4121, join).header.status, kStatusOk);
+    return created.group_id();
+}
+
+TEST_F(PersistenceTest, ARestartedServiceFindsEveryImChange)
+{
+    std::uint64_t groupId = 0;
+    {
+        auto service = startService(runFolder.str());
+        groupId = changeImThings(*service);
+    }
+    ASSERT_NE(groupId, 0u);
+    auto service = startService(runFolder.str());
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+
+    TerminalProtocol::GetBranchListRequest branches;
+    branches.set_user_id(alice.id);
+    const auto list =
+        parse<TerminalProtocol::GetBranchListResponse>(call(*alice.access, 0x411b, branches));
+    std::map<std::string, std::vector<std::pair<std::uint64_t, std::string>>> friendsByBranch;
+    for (const auto& branch : list.list_item()) {
+        auto& entries = friendsByBranch[branch.branch_name()];
+        for (const auto& user : branch.users()) {
+            entries.emplace_back(user.user_id(), user.user_remark());
+        }
+    }
+    using Entries = std::vector<std::pair<std::uint64_t, std::string>>;
+    EXPECT_EQ(friendsByBranch["我的好友"], (Entries{{10003, ""}}));
+    EXPECT_EQ(friendsByBranch["同事"], (Entries{{kDave, "老戴"}}));
+
+    TerminalProtocol::GetUserInfoRequest info;
+    info.set_user_id(alice.id);
+    info.set_friend_id(kDave);
+    EXPECT_EQ(parse<TerminalProtocol::GetUserInfoResponse>(call(*alice.access, 0x410a, info)).sign(),
+              "心情不错");
+
+    TerminalProtocol::GetGroupListRequest groups;
+    groups.set_user_id(alice.id);
+    const auto mine =
+        parse<TerminalProtocol::GetGroupListResponse>(call(*alice.access, 0x4106, groups));
+    std::vector<std::string> names;
+    for (const auto& group : mine.group_item()) {
+        names.push_back(group.group_name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"星光粉丝团", "夜猫子", "周末球队"}));
+    TerminalProtocol::GetGroupUserListRequest members;
+    members.set_user_id(alice.id);
+    members.set_group_id(groupId);
+    const auto ids =
+        parse<TerminalProtocol::GetGroupUserListResponse>(call(*alice.access, 0x4123, members));
+    EXPECT_EQ(std::vector<std::uint64_t>(ids.user_id().begin(), ids.user_id().end()),
+              (std::vector<std::uint64_t>{kDave, alice.id}));
+}
+
 TEST_F(PersistenceTest, ARestartedServiceFindsEveryRoomChange)
 {
     {

@@ -158,6 +158,12 @@ std::string Statement::blob(int column) const
 Transaction::Transaction(Database& database)
     : m_database(database)
 {
+    // Inside a transaction already: this one is part of it, and the outer
+    // one commits or rolls back the whole.
+    if (!sqlite3_get_autocommit(m_database.handle())) {
+        m_open = false;
+        return;
+    }
     m_database.execute("BEGIN IMMEDIATE");
 }
 
@@ -174,6 +180,9 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (!m_open) {
+        return;
+    }
     m_database.execute("COMMIT");
     m_open = false;
 }

@@ -81,6 +81,7 @@ private:
 };
 
 // One transaction: committed by commit(), rolled back when left without it.
+// Opened inside another, it joins the outer one.
 class Transaction
 {
 public:

@@ -12,14 +12,19 @@ SeedStore shippedSeed()
 
 std::unique_ptr<LocalService> startService(const std::string& runFolder)
 {
-    std::signal(SIGPIPE, SIG_IGN);
     ServiceOptions options;
+    options.mediaAddress = "127.0.0.1:9999";
+    options.runFolder = runFolder;
+    return startService(options);
+}
+
+std::unique_ptr<LocalService> startService(ServiceOptions options)
+{
+    std::signal(SIGPIPE, SIG_IGN);
     options.accessPort = 0;
     options.mtsPort = 0;
     options.lbPort = 0;
     options.webPort = 0;
-    options.mediaAddress = "127.0.0.1:9999";
-    options.runFolder = runFolder;
     auto service = std::make_unique<LocalService>(shippedSeed(), options);
     service->start();
     return service;

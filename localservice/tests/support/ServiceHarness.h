@@ -24,6 +24,8 @@ SeedStore shippedSeed();
 // Starts the service from the shipped seed with every port 0; with a run
 // folder it keeps its database there, else in memory.
 std::unique_ptr<LocalService> startService(const std::string& runFolder = std::string());
+// The same with options of one's own (the ports are made ephemeral).
+std::unique_ptr<LocalService> startService(ServiceOptions options);
 
 struct TestUser
 {

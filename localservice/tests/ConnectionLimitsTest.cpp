@@ -1,0 +1,47 @@
+// Connections that cannot be trusted to be in step or alive are dropped: a
+// client that sends bytes without the frame magic, and a client that stays
+// silent beyond the idle deadline (its session ends and its seat is freed).
+
+#include "ServiceHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace kora::localservice::test {
+namespace {
+
+constexpr std::uint64_t kRoom = 1001;
+
+TEST(ConnectionLimitsTest, BytesWithoutTheFrameMagicCloseTheConnection)
+{
+    auto service = startService();
+    FrameClient client(service->accessPort());
+    std::string frame = encodeFrame(0x4102, FrameKind::Request, 1, kStatusOk);
+    frame[0] = 'X';
+    client.sendRaw(frame);
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_TRUE(client.frames().empty());
+}
+
+TEST(ConnectionLimitsTest, ASilentClientIsDroppedAndLeavesItsRoom)
+{
+    ServiceOptions options;
+    options.idleTimeoutSeconds = 1;
+    auto service = startService(options);
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    {
+        auto lock = service->state().lock();
+        ASSERT_EQ(service->state().roomMembers(kRoom).size(), 1u);
+    }
+    // Nothing more comes from Alice: both connections go, and so does her seat.
+    EXPECT_TRUE(alice.access->waitClosed(10s));
+    EXPECT_TRUE(alice.mts->waitClosed(10s));
+    auto lock = service->state().lock();
+    EXPECT_TRUE(service->state().roomMembers(kRoom).empty());
+    EXPECT_EQ(service->state().session(alice.id), nullptr);
+}
+
+} // namespace
+} // namespace kora::localservice::test
