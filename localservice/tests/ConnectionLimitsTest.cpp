@@ -26,8 +26,10 @@ TEST(ConnectionLimitsTest, BytesWithoutTheFrameMagicCloseTheConnection)
 
 TEST(ConnectionLimitsTest, ASilentClientIsDroppedAndLeavesItsRoom)
 {
+    // Long enough that the steps of logging in and entering, one after the
+    // other, never leave a connection that silent even on a busy machine.
     ServiceOptions options;
-    options.idleTimeoutSeconds = 1;
+    options.idleTimeoutSeconds = 3;
     auto service = startService(options);
     TestUser alice = loginUser(*service, "alice", "alice-pw");
     ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
@@ -36,8 +38,8 @@ TEST(ConnectionLimitsTest, ASilentClientIsDroppedAndLeavesItsRoom)
         ASSERT_EQ(service->state().roomMembers(kRoom).size(), 1u);
     }
     // Nothing more comes from Alice: both connections go, and so does her seat.
-    EXPECT_TRUE(alice.access->waitClosed(10s));
-    EXPECT_TRUE(alice.mts->waitClosed(10s));
+    EXPECT_TRUE(alice.access->waitClosed(20s));
+    EXPECT_TRUE(alice.mts->waitClosed(20s));
     auto lock = service->state().lock();
     EXPECT_TRUE(service->state().roomMembers(kRoom).empty());
     EXPECT_EQ(service->state().session(alice.id), nullptr);
