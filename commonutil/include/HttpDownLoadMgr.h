@@ -12,6 +12,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 class HttpDownLoad;
 class LogFileWriter;
 
@@ -54,6 +55,22 @@ public:
     // time-out, too many redirects, file errors). Blocks the calling thread in
     // a local event loop; works on any thread that can run one.
     int AddHttpDownTask(QString url, QString dir, DownLoadProgressInterface* progress);
+
+    // Which redirections a download follows (never more than kMaxRedirects).
+    enum class Redirects
+    {
+        Any,      // any http or https address
+        SameHost, // only the first address's host; never from https to http
+    };
+    int AddHttpDownTask(QString url, QString dir, DownLoadProgressInterface* progress,
+                        Redirects redirects);
+
+    // Ends the downloads that `thread` runs; each of those calls returns 1.
+    // Safe from any thread. A thread whose interruption was requested
+    // (QThread::requestInterruption) starts no further download, so a caller
+    // that first requests the interruption and then calls this cannot miss a
+    // download that was about to begin.
+    void AbortDownloads(QThread* thread);
 
     // Inactivity limit of every request of a download, in milliseconds: a
     // transfer that receives nothing for this long fails. 0 disables it.

@@ -1,5 +1,7 @@
 #include "DownloadTasks.h"
 
+#include "HttpDownLoad.h"
+
 #include <QEventLoop>
 #include <QHash>
 #include <QMultiHash>
@@ -23,6 +25,19 @@ QMap<QUuid, TaskTable::Entry> TaskTable::snapshot() const
 {
     const std::lock_guard<std::mutex> locker(m_mutex);
     return m_tasks;
+}
+
+void TaskTable::abortOn(QThread* thread)
+{
+    const std::lock_guard<std::mutex> locker(m_mutex);
+    for (const Entry& entry : qAsConst(m_tasks)) {
+        if (entry.thread == thread && entry.task) {
+            HttpDownLoad* task = entry.task;
+            // A queued call to a task destroyed before it runs is dropped.
+            QMetaObject::invokeMethod(
+                task, [task] { task->abort(); }, Qt::QueuedConnection);
+        }
+    }
 }
 
 namespace {

@@ -25,6 +25,10 @@ struct TaskTable
     void insert(const QUuid& id, HttpDownLoad* task, QThread* thread);
     void remove(const QUuid& id);
     QMap<QUuid, Entry> snapshot() const;
+    // Asks every task that `thread` runs to abort, through that thread's
+    // event queue (a task is only touched by its own thread). Under the
+    // table's lock, so that no task is reached after remove().
+    void abortOn(QThread* thread);
 
 private:
     mutable std::mutex m_mutex;

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+#include <QThread>
 
 #include <cstdio>
 
@@ -96,6 +97,7 @@ int HttpDownLoad::start()
     m_strFilePath = m_strDir + m_fileName;
     m_strTmpPath = m_strFilePath + QStringLiteral(".tmp");
     m_strCfgPath = m_strFilePath + QStringLiteral(".cfg");
+    m_firstUrl = m_url;
 
     m_nResult = runDownload();
     m_file.reset();
@@ -115,9 +117,33 @@ void HttpDownLoad::abort()
     }
 }
 
+bool HttpDownLoad::stopped() const
+{
+    return m_aborted || QThread::currentThread()->isInterruptionRequested();
+}
+
+bool HttpDownLoad::mayRedirectTo(const QUrl& target) const
+{
+    if (!commonutil::isDownloadableUrl(target)) {
+        return false;
+    }
+    if (!m_sameHostOnly) {
+        return true;
+    }
+    if (target.host().compare(m_firstUrl.host(), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    const QString https = QStringLiteral("https");
+    if (m_firstUrl.scheme() == https) {
+        return target.scheme() == https && target.port(443) == m_firstUrl.port(443);
+    }
+    // From plain http only the same address or its https form.
+    return target.scheme() == https || target.port(80) == m_firstUrl.port(80);
+}
+
 int HttpDownLoad::runDownload()
 {
-    if (m_aborted || !m_manager) {
+    if (stopped() || !m_manager) {
         return 1;
     }
     const bool hasData = QFile::exists(m_strTmpPath);
@@ -187,7 +213,7 @@ int HttpDownLoad::freshDownload()
         return 1;
     }
     const HeadAnswer answer = head();
-    if (m_aborted) {
+    if (stopped()) {
         return 1;
     }
     writeStateFile(answer);
@@ -225,7 +251,7 @@ HttpDownLoad::HeadAnswer HttpDownLoad::head()
 {
     HeadAnswer answer;
     answer.stamp = kNoStamp;
-    if (m_aborted) {
+    if (stopped()) {
         return answer;
     }
     const QPointer<QNetworkReply> reply = m_manager->head(makeRequest());
@@ -257,7 +283,7 @@ void HttpDownLoad::writeStateFile(const HeadAnswer& answer)
 int HttpDownLoad::get(qint64 offset)
 {
     for (;;) {
-        if (m_aborted) {
+        if (stopped()) {
             return 1;
         }
         m_offset = offset;
@@ -404,8 +430,8 @@ void HttpDownLoad::httpFinished()
         // Otherwise both files stay for a later resume.
     } else if (redirect.isValid()) {
         const QUrl target = m_url.resolved(redirect.toUrl());
-        if (m_redirects >= HttpDownLoadMgr::kMaxRedirects ||
-            !commonutil::isDownloadableUrl(target) || !truncateDataFile()) {
+        if (m_redirects >= HttpDownLoadMgr::kMaxRedirects || !mayRedirectTo(target) ||
+            !truncateDataFile()) {
             m_nResult = 1;
         } else {
             ++m_redirects;

@@ -41,6 +41,9 @@ public:
     // Stores the receiver and tells it to show its view.
     void setProgress(DownLoadProgressInterface* progress);
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+    // Follow only redirections to the first address's host, and none from
+    // https to http.
+    void setSameHostRedirectsOnly(bool only) { m_sameHostOnly = only; }
     // The target's file name, already reduced to a safe base name.
     void setFileName(const QString& fileName) { m_fileName = fileName; }
 
@@ -89,6 +92,8 @@ private:
     bool moveIntoPlace();
     void discardBoth();
     void failTransfer(bool discardData);
+    bool stopped() const;
+    bool mayRedirectTo(const QUrl& target) const;
 
     QNetworkAccessManager* m_manager = nullptr;
     // Guarded: a reply goes away with its network access object, which may
@@ -118,6 +123,8 @@ private:
     bool m_discardOnFailure = false; // the partial data cannot be resumed
     bool m_transferFailed = false;   // a failure that the reply itself does not report
     bool m_aborted = false;
+    bool m_sameHostOnly = false;
+    QUrl m_firstUrl; // the address before any redirection
     bool m_progressHidden = false;
     QPointer<QNetworkReply> m_headReply;
     bool m_replyHandled = false; // httpFinished ran for the current GET

@@ -15,6 +15,7 @@
 #include <QThreadStorage>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -122,7 +123,18 @@ int HttpDownLoadMgr::transferTimeout() const
 
 int HttpDownLoadMgr::AddHttpDownTask(QString url, QString dir, DownLoadProgressInterface* progress)
 {
-    if (url.isEmpty()) {
+    return AddHttpDownTask(std::move(url), std::move(dir), progress, Redirects::Any);
+}
+
+void HttpDownLoadMgr::AbortDownloads(QThread* thread)
+{
+    m_tasks->abortOn(thread);
+}
+
+int HttpDownLoadMgr::AddHttpDownTask(QString url, QString dir, DownLoadProgressInterface* progress,
+                                     Redirects redirects)
+{
+    if (url.isEmpty() || QThread::currentThread()->isInterruptionRequested()) {
         return 1;
     }
     const QUrl address(url, QUrl::TolerantMode);
@@ -153,6 +165,7 @@ int HttpDownLoadMgr::AddHttpDownTask(QString url, QString dir, DownLoadProgressI
     task.setDir(dir);
     task.setFileName(fileName);
     task.setTransferTimeout(timeoutMs);
+    task.setSameHostRedirectsOnly(redirects == Redirects::SameHost);
     task.setProgress(progress);
     if (onOwnThread) {
         connect(&task, &HttpDownLoad::signal_downFinished, this,

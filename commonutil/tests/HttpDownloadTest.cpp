@@ -283,6 +283,45 @@ TEST_F(HttpDownloadTest, RedirectsLeaveHttpAndHttpsNever)
     }
 }
 
+TEST_F(HttpDownloadTest, SameHostRedirectsStayOnTheFirstHostAndNeverLeaveHttps)
+{
+    testsupport::HttpTestServer secure(testsupport::HttpTestServer::Scheme::Https);
+    ASSERT_TRUE(secure.start());
+    const testsupport::ScopedSslTrust trust(secure.certificate());
+    const QByteArray content = randomBytes(kSize, 31);
+    m_server.setResponse("/real/pic.png", HttpResponse::file(content, fixedTime()));
+    secure.setResponse("/real/pic.png", HttpResponse::file(content, fixedTime()));
+    QUrl otherName = m_server.url(QStringLiteral("/real/pic.png"));
+    otherName.setHost(QStringLiteral("localhost"));
+
+    using Redirects = HttpDownLoadMgr::Redirects;
+    const struct
+    {
+        const char* name;
+        testsupport::HttpTestServer* first;
+        QByteArray location;
+        int any;      // result with Redirects::Any
+        int sameHost; // result with Redirects::SameHost
+    } cases[] = {
+        {"same host, relative", &m_server, "/real/pic.png", 0, 0},
+        {"other host name", &m_server, otherName.toEncoded(), 0, 1},
+        {"https to http", &secure, m_server.url(QStringLiteral("/real/pic.png")).toEncoded(), 0, 1},
+        {"http to https on the same host", &m_server,
+         secure.url(QStringLiteral("/real/pic.png")).toEncoded(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (const Redirects rule : {Redirects::Any, Redirects::SameHost}) {
+            SCOPED_TRACE(testing::Message() << c.name << (rule == Redirects::Any ? " any" : " same"));
+            QDir(folder()).removeRecursively();
+            c.first->setResponse("/moved/pic.png", HttpResponse::redirect(c.location));
+            const int result = m_manager.AddHttpDownTask(
+                c.first->url(QStringLiteral("/moved/pic.png")).toString(), folder(), nullptr, rule);
+            EXPECT_EQ(result, rule == Redirects::Any ? c.any : c.sameHost);
+            EXPECT_EQ(QFile::exists(target(QStringLiteral("pic.png"))), result == 0);
+        }
+    }
+}
+
 TEST_F(HttpDownloadTest, ReportsProgressInOrder)
 {
     const QByteArray content = randomBytes(kSize, 14);

@@ -179,4 +179,43 @@ TEST_F(HttpDownloadThreadsTest, ReleasingTheManagerMidDownloadEndsTheDownload)
     EXPECT_FALSE(QFile::exists(target(QStringLiteral("gone.bin"))));
 }
 
+TEST_F(HttpDownloadThreadsTest, AbortDownloadsEndsTheDownloadsOfOneThread)
+{
+    // The answer is held back far longer than the test may take; only the
+    // abort can end the download in time.
+    HttpResponse slow = HttpResponse::file(randomBytes(1024, 41));
+    slow.delayMs = 120000;
+    m_server.setResponse("/slow/held.bin", slow);
+    m_manager.setTransferTimeout(60000);
+
+    std::atomic<int> result{-1};
+    auto thread = downloadOnThread(QStringLiteral("/slow/held.bin"), &result);
+    ASSERT_TRUE(qtWaitUntil([this] { return !m_server.requests("/slow/held.bin").isEmpty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    thread->requestInterruption();
+    m_manager.AbortDownloads(thread.get());
+    ASSERT_TRUE(qtWaitUntil([&] { return thread->isFinished(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_FALSE(QFile::exists(target(QStringLiteral("held.bin"))));
+}
+
+TEST_F(HttpDownloadThreadsTest, AnInterruptedThreadStartsNoDownload)
+{
+    m_server.setResponse("/files/one.bin", HttpResponse::file(randomBytes(1024, 42)));
+    std::atomic<int> result{-1};
+    HttpDownLoadMgr* manager = &m_manager;
+    const QString address = url(QStringLiteral("/files/one.bin"));
+    const QString dir = folder();
+    std::unique_ptr<QThread> thread(QThread::create([manager, address, dir, &result] {
+        QThread::currentThread()->requestInterruption();
+        result.store(manager->AddHttpDownTask(address, dir, nullptr));
+    }));
+    thread->start();
+    ASSERT_TRUE(qtWaitUntil([&] { return thread->isFinished(); }, 5000));
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "RegistryKeyStack.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 namespace InstallPaths {
@@ -52,6 +53,24 @@ QString DefaultInstallDir(const QString& settingsFile)
     keys.Close();
     return read && !programFiles.isEmpty() ? Join(programFiles, QLatin1String(kProductFolder))
                                            : QString();
+}
+
+QString InitialInstallDir(const QString& settingsFile)
+{
+    const QString configured = DefaultInstallDir(settingsFile);
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : Join(data, QLatin1String(kProductFolder));
+}
+
+PayloadSource ChoosePayload(const QString& builtIn, const QString& programFolder)
+{
+    if (QFile::exists(builtIn)) {
+        return {builtIn, false};
+    }
+    return {Join(programFolder, QStringLiteral("payload.zip")), true};
 }
 
 QString MachineSettingsFile()

@@ -28,6 +28,22 @@ QString CompleteInstallDir(const QString& chosen);
 // settings file) followed by "Lumo"; empty when the setting cannot be read.
 QString DefaultInstallDir(const QString& settingsFile);
 
+// The folder the window starts with: DefaultInstallDir() when the setting
+// can be read, else "Lumo" in the user's data folder ($XDG_DATA_HOME,
+// normally ~/.local/share), which needs no special rights.
+QString InitialInstallDir(const QString& settingsFile);
+
+// Where the payload archive comes from: the one built into the program when
+// there is one, else "payload.zip" beside the program. An archive from beside
+// the program is only unpacked when its SHA-256 equals the digest the
+// program was built with (mustVerify).
+struct PayloadSource
+{
+    QString path;
+    bool mustVerify = false;
+};
+PayloadSource ChoosePayload(const QString& builtIn, const QString& programFolder);
+
 // The machine settings file: "Kora/registry.ini" in the user's configuration
 // folder, else in the system's ($XDG_CONFIG_HOME, $XDG_CONFIG_DIRS); empty
 // when there is none.

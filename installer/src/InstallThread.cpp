@@ -1,5 +1,6 @@
 #include "InstallThread.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QtDebug>
 
@@ -30,6 +31,11 @@ QString CInstallThread::GetErrorText() const
 QString CInstallThread::OpenFailedText()
 {
     return QString::fromUtf8("打开Zip文件失败！");
+}
+
+QString CInstallThread::PayloadRejectedText()
+{
+    return QString::fromUtf8("安装包校验失败！");
 }
 
 QString CInstallThread::ZipErrorText(ZRESULT code)
@@ -94,6 +100,12 @@ bool CInstallThread::Run()
         if (file.open(QIODevice::ReadOnly)) {
             payload = file.readAll();
         }
+    }
+    if (m_verifyPayload &&
+        (m_payloadDigest.isEmpty() ||
+         QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() != m_payloadDigest)) {
+        Fail(PayloadRejectedText());
+        return false;
     }
     CZipReader zip;
     if (payload.isEmpty() || zip.OpenZip(payload) != ZipCode::Ok) {

@@ -33,6 +33,13 @@ public:
     void SetInstallDir(const QString& dir) { m_strInstallDir = dir; }
     // The archive: a Qt resource or a file.
     void SetPayloadPath(const QString& path) { m_strPayloadPath = path; }
+    // Makes the pass refuse an archive whose SHA-256 (lower-case hex) is not
+    // this one; an empty digest refuses every archive.
+    void SetPayloadDigest(const QByteArray& sha256Hex)
+    {
+        m_verifyPayload = true;
+        m_payloadDigest = sha256Hex.trimmed().toLower();
+    }
 
     // The name of the entry written last.
     QString GetCurFileName() const;
@@ -43,6 +50,7 @@ public:
 
     // The shown texts of failures.
     static QString OpenFailedText();
+    static QString PayloadRejectedText();
 
 protected:
     bool Run() override;
@@ -54,6 +62,8 @@ private:
     QObject* m_hNotifyWnd = nullptr;
     QString m_strInstallDir;
     QString m_strPayloadPath;
+    bool m_verifyPayload = false;
+    QByteArray m_payloadDigest;
     mutable std::mutex m_lockCurFile; // guards m_strCurFile and m_strError
     QString m_strCurFile;
     QString m_strError;

@@ -43,6 +43,11 @@ QString CInstallUI::NotAbsoluteText()
     return QString::fromUtf8("安装目录必须是完整路径");
 }
 
+QString CInstallUI::NoFolderText()
+{
+    return QString::fromUtf8("请选择安装目录");
+}
+
 QString CInstallUI::GetSkinFile() const
 {
     return QStringLiteral("Install.xml");
@@ -67,7 +72,7 @@ void CInstallUI::InitWindow()
         return;
     }
     ShowPage(1);
-    m_pInstallPathEdit->SetText(InstallPaths::DefaultInstallDir(m_settingsFile));
+    m_pInstallPathEdit->SetText(InstallPaths::InitialInstallDir(m_settingsFile));
     m_pWaitImage->SetBkImage(QStringLiteral("Progress/busyTip.gif"));
     m_pRunClientBtn->SetCheck(true);
 }
@@ -126,9 +131,11 @@ void CInstallUI::OnSelectPath()
 
 void CInstallUI::OnInstall()
 {
-    ClientProcess::EndProcessesNamed(m_clientProcessName);
+    // The folder is judged first: a click that installs nothing must not end
+    // the user's running client.
     const QString folder = m_pInstallPathEdit->GetText().trimmed();
     if (folder.isEmpty()) {
+        ShowMessage(NoFolderText());
         return;
     }
     // A relative folder would land wherever the installer was started from.
@@ -136,6 +143,7 @@ void CInstallUI::OnInstall()
         ShowMessage(NotAbsoluteText());
         return;
     }
+    ClientProcess::EndProcessesNamed(m_clientProcessName);
     m_pInstallPathEdit->SetText(folder);
     ShowPage(2);
     m_installThread.SetInstallDir(folder);

@@ -29,12 +29,17 @@ public:
     // and the client's program name that is ended before unpacking.
     void SetSettingsFile(const QString& file) { m_settingsFile = file; }
     void SetPayloadPath(const QString& path) { m_installThread.SetPayloadPath(path); }
+    void SetPayloadDigest(const QByteArray& sha256Hex)
+    {
+        m_installThread.SetPayloadDigest(sha256Hex);
+    }
     void SetClientProcessName(const QString& name) { m_clientProcessName = name; }
 
     void Notify(DuiLib::TNotifyUI& msg) override;
 
     static QString SelectPathTitle();
     static QString NotAbsoluteText();
+    static QString NoFolderText();
 
 protected:
     QString GetSkinFile() const override;

@@ -1,25 +1,15 @@
 // Install: unpacks the client into a folder the user chooses, makes its
 // shortcuts and can start it.
 
+#include "InstallPaths.h"
 #include "InstallUI.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 
-namespace {
-
-// The payload built into the program, else an archive beside it.
-QString payloadPath()
-{
-    const QString builtIn = QStringLiteral(":/ZIPRES/101");
-    if (QFile::exists(builtIn)) {
-        return builtIn;
-    }
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/payload.zip");
-}
-
-} // namespace
+#ifndef INSTALL_PAYLOAD_SHA256
+#define INSTALL_PAYLOAD_SHA256 ""
+#endif
 
 int main(int argc, char** argv)
 {
@@ -32,7 +22,12 @@ int main(int argc, char** argv)
     }
 
     CInstallUI window;
-    window.SetPayloadPath(payloadPath());
+    const InstallPaths::PayloadSource payload = InstallPaths::ChoosePayload(
+        QStringLiteral(":/ZIPRES/101"), QCoreApplication::applicationDirPath());
+    window.SetPayloadPath(payload.path);
+    if (payload.mustVerify) {
+        window.SetPayloadDigest(QByteArray(INSTALL_PAYLOAD_SHA256));
+    }
     if (!window.Create(nullptr, QStringLiteral("LumoSetup"), DuiLib::WindowStyle::Popup)) {
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "RegistryKeyStack.h"
 #include "testsupport/TempDir.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,31 @@ TEST_F(DefaultFolderTest, KeysOpenBelowEachOtherUpToThirty)
     ASSERT_TRUE(keys.Open("k29\\k30")); // both separators work
     EXPECT_TRUE(keys.ReadString("value", &value, 520));
     EXPECT_EQ("v", value);
+}
+
+TEST_F(DefaultFolderTest, WithoutTheSettingTheUsersDataFolderIsTheStart)
+{
+    qputenv("XDG_DATA_HOME", (m_dir.str() + "/share").c_str());
+    EXPECT_EQ(QString::fromStdString(m_dir.str()) + "/share/Lumo",
+              InstallPaths::InitialInstallDir(file()));
+    write("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", "/opt");
+    EXPECT_EQ("/opt/Lumo", InstallPaths::InitialInstallDir(file()));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(DefaultFolderTest, APayloadFromBesideTheProgramMustBeVerified)
+{
+    const QString folder = QString::fromStdString(m_dir.str());
+    const InstallPaths::PayloadSource beside =
+        InstallPaths::ChoosePayload(":/no/such/payload", folder);
+    EXPECT_EQ(folder + "/payload.zip", beside.path);
+    EXPECT_TRUE(beside.mustVerify);
+    const QString builtIn = folder + "/built-in.zip";
+    write("x", 1); // any existing file stands for the built-in archive
+    ASSERT_TRUE(QFile::copy(file(), builtIn));
+    const InstallPaths::PayloadSource inside = InstallPaths::ChoosePayload(builtIn, folder);
+    EXPECT_EQ(builtIn, inside.path);
+    EXPECT_FALSE(inside.mustVerify);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
 
@@ -236,6 +237,37 @@ TEST(ZipErrorTextTest, NamesTheCodes)
     };
     for (const auto& [code, text] : cases) {
         EXPECT_EQ(QString::fromLatin1(text), CInstallThread::ZipErrorText(code)) << code;
+    }
+}
+
+TEST_F(InstallThreadTest, APayloadThatMustBeVerifiedIsUnpackedOnlyWithItsDigest)
+{
+    const QByteArray archive = testsupport::ZipBuilder().file("bin/a.txt", "a").build();
+    const QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
+    const struct
+    {
+        const char* name;
+        QByteArray digest;
+        bool installs;
+    } cases[] = {
+        {"matching", digest, true},
+        {"matching, upper case", digest.toUpper(), true},
+        {"other archive", QByteArray(64, 'a'), false},
+        {"no digest built in", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(target());
+        m_receiver.messages.clear();
+        m_thread.SetPayloadDigest(c.digest);
+        install(archive);
+        EXPECT_EQ(fs::exists(target() / "bin/a.txt"), c.installs);
+        ASSERT_FALSE(m_receiver.messages.empty());
+        EXPECT_EQ(m_receiver.messages.back().message,
+                  c.installs ? WM_UNZIP_FINISHED : WM_UNZIP_FAILED);
+        if (!c.installs) {
+            EXPECT_EQ(CInstallThread::PayloadRejectedText(), m_thread.GetErrorText());
+        }
     }
 }
 

@@ -176,15 +176,38 @@ TEST_F(InstallUITest, StartsOnTheFolderPageWithTheDefaultFolder)
     EXPECT_EQ("LumoSetup", m_window->GetHWND()->windowTitle());
 }
 
-TEST_F(InstallUITest, WithoutTheSettingTheFolderStartsEmptyAndInstallDoesNothing)
+TEST_F(InstallUITest, WithoutTheSettingTheFolderStartsInTheUsersDataFolder)
 {
     QFile::remove(settingsFile());
     createWindow();
-    EXPECT_EQ("", m_window->control<CRichEditUI>("InstallPathEdit")->GetText());
-    m_window->click("installBtn");
-    EXPECT_TRUE(m_window->onPage(1));
-    EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
-    EXPECT_TRUE(m_window->messages.isEmpty());
+    EXPECT_EQ(q(m_dir.path() / "share" / "Lumo"),
+              m_window->control<CRichEditUI>("InstallPathEdit")->GetText());
+}
+
+TEST_F(InstallUITest, AnEmptyFolderSaysSoAndLeavesTheRunningClientAlone)
+{
+    // A running copy of the client, under a name of this test run only.
+    const QString name = QString("KoraRunningClient%1").arg(::getpid());
+    const QString program = q(m_dir.path() / name.toStdString());
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient", program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess client;
+    client.start(program, {"--wait"});
+    ASSERT_TRUE(client.waitForStarted());
+
+    createWindow();
+    m_window->SetClientProcessName(name);
+    for (const char* folder : {"", "   "}) {
+        m_window->control<CRichEditUI>("InstallPathEdit")->SetText(folder);
+        m_window->click("installBtn");
+        EXPECT_TRUE(m_window->onPage(1));
+        EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
+    }
+    EXPECT_EQ((QStringList{CInstallUI::NoFolderText(), CInstallUI::NoFolderText()}),
+              m_window->messages);
+    EXPECT_EQ(QProcess::Running, client.state());
+    client.kill();
+    client.waitForFinished();
 }
 
 TEST_F(InstallUITest, ARelativeFolderIsRefused)
@@ -370,15 +393,15 @@ TEST_F(InstallUITest, InstallEndsTheRunningClientFirst)
         clients.back()->start(program, {"--wait"});
         ASSERT_TRUE(clients.back()->waitForStarted());
     }
-    QFile::remove(settingsFile());
-    createWindow();
+    createWindow(testsupport::ZipBuilder().file("bin/a.txt", "a").build());
     m_window->SetClientProcessName(name);
-    m_window->click("installBtn"); // an empty folder: only the clients are ended
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+    m_window->click("installBtn");
     for (auto& client : clients) {
         EXPECT_TRUE(client->waitForFinished(5000));
         EXPECT_EQ(QProcess::CrashExit, client->exitStatus());
     }
-    EXPECT_TRUE(m_window->onPage(1));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
 }
 
 } // namespace

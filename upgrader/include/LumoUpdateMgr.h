@@ -5,6 +5,7 @@
 #include "UpgraderExport.h"
 
 #include <QList>
+#include <QSet>
 #include <QMutex>
 #include <QString>
 #include <QThread>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LumoUpdateEnquire;
 class LumoUpdateProgress;
@@ -29,11 +31,13 @@ class QProcess;
 //   staging folder <root>/temp, copy every unchanged file beside them and
 //   start the update program, which replaces <root>/bin with the staging
 //   folder;
-// - full package: download one installation package and open it with the
-//   desktop's file handler.
-// Every downloaded file is checked against the MD5 that the server's list
-// gives for it before it is staged, placed or opened; a list whose names
-// could lead outside the root or the staging folder is refused whole.
+// - full package: download one installation package over HTTPS and open it
+//   with the desktop's file handler.
+// Every file of an incremental update is checked against the MD5 that the
+// server's list gives for it before it is staged or placed; a package is
+// checked against that list when the list names it. A list whose names could
+// lead outside the root or the staging folder is refused whole. Downloads
+// follow no redirection off their host (or from HTTPS to HTTP).
 //
 // The object lives in the GUI thread. The roads never touch a widget
 // themselves: every dialog operation is handed to the GUI thread.
@@ -118,7 +122,16 @@ private:
     QString updateFileUrl(const QString& key) const;
     void ensureDownloadFolder();
     bool downloadVerified(const QString& url, const QString& folder, const QString& md5);
-    bool verifyPackage(const QString& package);
+    // Deletes every file below the staging folder that is not one of the
+    // files this run stages (or a partial download of one).
+    void removeStaleStaging(const QString& temp, const QSet<QString>& staged);
+    QString rootHoldingFolder() const;
+    // Moves the verified root files from the holding folder into the root:
+    // all of them, or none (the replaced ones are put back).
+    bool placeRootFiles();
+    // The MD5 that the version's list (over HTTPS) gives for a package name.
+    std::optional<QString> listedPackageDigest(const QString& name);
+    bool isAcceptedPackage(const QString& package, const QString& url) const;
     void setPrompt(const QString& text) const;
     void log(const QString& message, int line) const;
 

@@ -21,10 +21,11 @@ public:
         QString downloadFolder;
         // The service's official web site, opened from the progress dialog.
         QString officialSite;
-        // The update program; empty: "LumoUpdate.exe" in the client's root.
+        // The update program; empty: "LumoUpdate" in the client's root.
         QString updateProgram;
-        // The client program's file name inside the bin folder, handed to
-        // the update program so that it can restart the client.
+        // The client program's file name inside the bin folder ("Lumo", as
+        // the installer names it), handed to the update program so that it
+        // can restart the client.
         QString clientExecutable;
     };
 

@@ -58,10 +58,15 @@ LumoUpdateMgr::LumoUpdateMgr()
 
 LumoUpdateMgr::~LumoUpdateMgr()
 {
-    // A road that waits for the GUI thread gives up; one that is downloading
-    // ends with its download (every transfer has a time-out).
+    // A road that waits for the GUI thread gives up; a download in progress
+    // is aborted, and the road starts no other one. Interruption first, so
+    // that a download about to begin is refused rather than missed.
     m_stopping = true;
     if (isRunning()) {
+        requestInterruption();
+        if (HttpDownLoadMgr::isInstance()) {
+            HttpDownLoadMgr::instance()->AbortDownloads(this);
+        }
         wait();
     }
 }

@@ -9,33 +9,28 @@
 #include "UpdateFileWriter.h"
 #include "UpdateMetaList.h"
 #include "UpdateSettings.h"
+#include "UpdateUrls.h"
 
-#include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 using upgrader::detail::MetaItem;
 using upgrader::detail::MetaListError;
+using upgrader::detail::isTrustedListUrl;
+using upgrader::detail::kListName;
+using upgrader::detail::loggedUrl;
 
 namespace {
-
-const char* const kListName = "meta.xml";
-
-// A file list is only trusted when it comes over HTTPS and lands under the
-// name the road reads it from.
-bool isTrustedListUrl(const QString& url)
-{
-    const QUrl address(url, QUrl::StrictMode);
-    return address.isValid() && address.scheme() == QLatin1String("https") &&
-           commonutil::downloadFileName(address) == QLatin1String(kListName);
-}
 
 // Puts a verified file in place: a copy beside the target first, then one
 // rename over it, so that the target is either the old or the new file.
@@ -55,12 +50,6 @@ bool placeFile(const QString& source, const QString& target)
     }
     QFile::remove(source);
     return true;
-}
-
-// An address as it may appear in the log: no user information, no query.
-QString loggedUrl(const QString& url)
-{
-    return QUrl(url).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 } // namespace
@@ -112,6 +101,39 @@ QString LumoUpdateMgr::getDownLoadDir(const QString& url) const
     return m_appRoot + QStringLiteral("/temp") + below;
 }
 
+void LumoUpdateMgr::removeStaleStaging(const QString& temp, const QSet<QString>& staged)
+{
+    QDirIterator files(temp, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QString listed = path;
+        // A partial download of a listed file is kept for its resume.
+        for (const char* suffix : {".tmp", ".cfg"}) {
+            if (listed.endsWith(QLatin1String(suffix))) {
+                listed.chop(4);
+                break;
+            }
+        }
+        if (!staged.contains(path) && !staged.contains(listed)) {
+            QFile::remove(path);
+            log(QStringLiteral("清理暂存文件 %1\n").arg(path), __LINE__);
+        }
+    }
+    // Folders left empty go too, deepest first.
+    QStringList folders;
+    QDirIterator dirs(temp, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (dirs.hasNext()) {
+        folders.append(dirs.next());
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : qAsConst(folders)) {
+        QDir().rmdir(folder); // only succeeds when empty
+    }
+}
+
 void LumoUpdateMgr::CreateLumoUpdateDir(const QString& path)
 {
     // Only the containing folders are made here; the download creates the
@@ -150,7 +172,8 @@ bool LumoUpdateMgr::GetMetaFile()
         log(QStringLiteral("文件列表地址不可信 %1\n").arg(loggedUrl(url)), __LINE__);
         return false;
     }
-    const int result = HttpDownLoadMgr::instance()->AddHttpDownTask(url, m_downloadDir, nullptr);
+    const int result = HttpDownLoadMgr::instance()->AddHttpDownTask(
+        url, m_downloadDir, nullptr, HttpDownLoadMgr::Redirects::SameHost);
     setStep(12);
     return result == 0;
 }
@@ -177,6 +200,17 @@ bool LumoUpdateMgr::GetUpdateFileList()
     }
     const UpdateFileTool tool;
     const int placeholder = upgrader::detail::versionPlaceholder().size();
+    const QString binKey = upgrader::detail::versionPlaceholder() + QStringLiteral("/bin");
+    const QString temp = m_appRoot + QStringLiteral("/temp");
+    QSet<QString> staged;
+    for (const MetaItem& item : qAsConst(items)) {
+        if (!item.isRootItem()) {
+            staged.insert(temp + item.key().mid(binKey.size()));
+        }
+    }
+    // Whatever an earlier run left in the staging folder that this version
+    // does not list would otherwise reach the bin folder with it.
+    removeStaleStaging(temp, staged);
     for (const MetaItem& item : items) {
         const QString key = item.key();
         if (m_reader.hasSameFile(key, item.md5)) {
@@ -207,7 +241,8 @@ bool LumoUpdateMgr::downloadVerified(const QString& url, const QString& folder, 
     if (m_stopping) {
         return false;
     }
-    if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr) != 0) {
+    if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr,
+                                                     HttpDownLoadMgr::Redirects::SameHost) != 0) {
         return false;
     }
     const QString stored = folder + QLatin1Char('/') + commonutil::downloadFileName(url);
@@ -221,21 +256,60 @@ bool LumoUpdateMgr::downloadVerified(const QString& url, const QString& folder, 
 
 bool LumoUpdateMgr::DownLoadUpdateExeFile()
 {
-    // Files of the root are fetched into a holding folder and only moved
-    // into the root once their digest matched.
-    const QString holding = m_downloadDir + QStringLiteral("/rootfiles");
+    // Files of the root are fetched into a holding folder; they are put in
+    // place only once the whole bin tree is staged (placeRootFiles), so that
+    // a failed run never leaves new root files beside an old client.
+    const QString holding = rootHoldingFolder();
+    QDir(holding).removeRecursively();
     QDir().mkpath(holding);
     for (const PendingDownload& file : qAsConst(m_rootFileList)) {
         if (!downloadVerified(file.url, holding, file.md5)) {
             return false;
         }
-        const QString name = commonutil::downloadFileName(file.url);
-        if (!placeFile(holding + QLatin1Char('/') + name, m_appRoot + QLatin1Char('/') + name)) {
-            log(QStringLiteral("替换文件失败 %1\n").arg(name), __LINE__);
-            return false;
-        }
     }
     return true;
+}
+
+QString LumoUpdateMgr::rootHoldingFolder() const
+{
+    return m_downloadDir + QStringLiteral("/rootfiles");
+}
+
+bool LumoUpdateMgr::placeRootFiles()
+{
+    // All or nothing: each replaced file is kept aside until every new one
+    // is in place, and put back when one cannot be placed.
+    const QString holding = rootHoldingFolder();
+    QStringList placed;
+    bool ok = true;
+    for (const PendingDownload& file : qAsConst(m_rootFileList)) {
+        const QString name = commonutil::downloadFileName(file.url);
+        const QString target = m_appRoot + QLatin1Char('/') + name;
+        const QString kept = holding + QLatin1Char('/') + name + QStringLiteral(".old");
+        QFile::remove(kept);
+        if (QFileInfo::exists(target) && !QFile::copy(target, kept)) {
+            ok = false;
+        } else if (!placeFile(holding + QLatin1Char('/') + name, target)) {
+            ok = false;
+        }
+        if (!ok) {
+            log(QStringLiteral("替换文件失败 %1\n").arg(name), __LINE__);
+            break;
+        }
+        placed.append(name);
+    }
+    if (!ok) {
+        for (const QString& name : qAsConst(placed)) {
+            const QString kept = holding + QLatin1Char('/') + name + QStringLiteral(".old");
+            const QString target = m_appRoot + QLatin1Char('/') + name;
+            if (QFileInfo::exists(kept)) {
+                placeFile(kept, target);
+            } else {
+                QFile::remove(target); // it was new
+            }
+        }
+    }
+    return ok;
 }
 
 bool LumoUpdateMgr::DownLoadUpdateFile()
@@ -305,7 +379,7 @@ bool LumoUpdateMgr::startProcess()
     const UpdateSettings::Values settings = UpdateSettings::current();
     const QString root = m_appRoot;
     const QString program = settings.updateProgram.isEmpty()
-                                ? root + QStringLiteral("/LumoUpdate.exe")
+                                ? root + QStringLiteral("/LumoUpdate")
                                 : settings.updateProgram;
     const QStringList arguments{
         QDir::toNativeSeparators(root + QStringLiteral("/bin")),
@@ -357,100 +431,37 @@ void LumoUpdateMgr::runUpdateThread()
     if (!shown) {
         return;
     }
-    if (!GetMetaFile() || !GetUpdateFileList() || !DownLoadUpdateExeFile()) {
+    // Every failed step is logged and told; a run cut short by the manager's
+    // destruction is only logged.
+    const auto fail = [this](const char* step) {
         hideProgress();
-        return;
+        log(QStringLiteral("增量升级失败 %1\n").arg(QLatin1String(step)), __LINE__);
+        if (!m_stopping) {
+            setPrompt(QStringLiteral("增量升级失败，现在可以登陆了"));
+        }
+    };
+    if (!GetMetaFile()) {
+        return fail("meta.xml");
+    }
+    if (!GetUpdateFileList()) {
+        return fail("file list");
+    }
+    if (!DownLoadUpdateExeFile()) {
+        return fail("root files");
     }
     setStep(30);
     if (!DownLoadUpdateFile()) {
-        hideProgress();
-        return;
+        return fail("bin files");
     }
     setStep(80);
     if (!CopyLocalFile()) {
-        hideProgress();
-        return;
+        return fail("copy");
+    }
+    if (!placeRootFiles()) {
+        return fail("root files in place");
     }
     updateLocalMetaFile();
     if (!startProcess()) {
-        hideProgress();
-        setPrompt(QStringLiteral("现在可以登陆了"));
+        return fail("update program");
     }
-}
-
-bool LumoUpdateMgr::verifyPackage(const QString& package)
-{
-    // The package's digest must be listed in the version's file list,
-    // fetched over HTTPS into a folder of its own.
-    const QString url = m_runRecord.m_strUpdateMetaFile;
-    if (!isTrustedListUrl(url)) {
-        return false;
-    }
-    const QString folder = m_downloadDir + QStringLiteral("/packagelist");
-    QDir().mkpath(folder);
-    if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr) != 0) {
-        return false;
-    }
-    QList<MetaItem> items;
-    if (upgrader::detail::readMetaItems(folder + QLatin1Char('/') + kListName, &items) !=
-        MetaListError::None) {
-        return false;
-    }
-    const QString name = QFileInfo(package).fileName();
-    for (const MetaItem& item : qAsConst(items)) {
-        if (item.fileName == name) {
-            return UpdateFileTool().fileMd5(package) == item.md5;
-        }
-    }
-    return false;
-}
-
-void LumoUpdateMgr::runInstallThread()
-{
-    m_runRecord = currentRecord();
-    const QString url = m_runRecord.m_strInstallFile;
-    ensureDownloadFolder();
-    const QString name = commonutil::downloadFileName(url);
-    if (name.isEmpty()) {
-        setPrompt(QStringLiteral("下载安装包失败"));
-        return;
-    }
-    const QString package = m_downloadDir + QLatin1Char('/') + name;
-    {
-        QMutexLocker locker(&m_packageMutex);
-        m_packagePath = package;
-    }
-
-    if (QFileInfo::exists(package)) {
-        setPrompt(QStringLiteral("下载安装包成功"));
-    } else {
-        LumoUpdateProgress* progress = nullptr;
-        const bool created = onGui(
-            [this, &progress] {
-                m_pPackageProgress = std::make_unique<LumoUpdateProgress>();
-                m_pPackageProgress->setWindowFlags(Qt::WindowCloseButtonHint);
-                progress = m_pPackageProgress.get();
-            },
-            true);
-        if (!created) {
-            return;
-        }
-        if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, m_downloadDir, progress) != 0) {
-            setPrompt(QStringLiteral("下载安装包失败"));
-            return;
-        }
-        setPrompt(QStringLiteral("下载安装包成功"));
-        log(QStringLiteral("下载地址 %1\n").arg(package), __LINE__);
-    }
-
-    if (!verifyPackage(package)) {
-        QFile::remove(package);
-        log(QStringLiteral("安装包校验失败 %1\n").arg(package), __LINE__);
-        setPrompt(QStringLiteral("下载安装包失败"));
-        return;
-    }
-    // The desktop's file handler opens the package; the path is handed over
-    // as one address, never as a command line.
-    onGui([package] { QDesktopServices::openUrl(QUrl::fromLocalFile(package)); }, true);
-    setPrompt(QStringLiteral("请先升级再登陆"));
 }

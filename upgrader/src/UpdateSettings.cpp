@@ -26,9 +26,11 @@ void readInto(const QString& path, UpdateSettings::Values* values)
 {
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("update"));
+    // A key left empty keeps the value in force.
     const auto text = [&ini](const char* key, QString* target) {
-        if (ini.contains(QLatin1String(key))) {
-            *target = ini.value(QLatin1String(key)).toString().trimmed();
+        const QString value = ini.value(QLatin1String(key)).toString().trimmed();
+        if (!value.isEmpty()) {
+            *target = value;
         }
     };
     text("staticFileServer", &values->staticFileServer);
@@ -54,7 +56,7 @@ UpdateSettings::Values UpdateSettings::defaults()
     }
     values.downloadFolder = QDir::cleanPath(cache + QStringLiteral("/Lumo_Install"));
     values.officialSite = QStringLiteral("http://www.lumo.example/");
-    values.clientExecutable = QStringLiteral("Lumo.exe");
+    values.clientExecutable = QStringLiteral("Lumo");
     return values;
 }
 

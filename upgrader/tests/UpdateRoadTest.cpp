@@ -5,6 +5,7 @@
 // that nothing whose digest or name fails the list is staged, placed, run or
 // opened.
 
+#include "HttpDownLoadMgr.h"
 #include "LumoUpdateMgr.h"
 #include "LumoUpdateProgress.h"
 #include "UpgraderTestSupport.h"
@@ -12,6 +13,8 @@
 #include "testsupport/qt/QtWait.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -173,7 +176,7 @@ TEST_F(UpdateRoadTest, IncrementalRoadStagesChangedFilesCopiesUnchangedOnesAndSt
     ASSERT_TRUE(testsupport::qtWaitUntil([this] { return QFile::exists(helperArgsFile()); }));
     EXPECT_EQ(helperArguments(), (QStringList{QDir::toNativeSeparators(root() + "/bin"),
                                               QDir::toNativeSeparators(root() + "/temp"),
-                                              QDir::toNativeSeparators(root() + "/bin/Lumo.exe")}));
+                                              QDir::toNativeSeparators(root() + "/bin/Lumo")}));
     EXPECT_EQ(m_prompts->texts, QStringList{"增量升级完成，现在可以登陆了"});
     EXPECT_EQ(readAll(downloads() + "/local.xml"), readAll(downloads() + "/meta.xml"));
 }
@@ -214,6 +217,51 @@ TEST_F(UpdateRoadTest, ASecondRunPlansAfreshAndStartsOnlyWhenItsOwnFilesAreStage
     EXPECT_EQ(readAll(temp() + "/a.dll"), QByteArray("a1"));
 }
 
+TEST_F(UpdateRoadTest, StagingKeepsOnlyWhatTheListNames)
+{
+    writeFile(bin() + "/a.dll", "a1");
+    writeFile(bin() + "/keep.dll", "keep");
+    serveList(item("%VERSION%/bin", "a.dll", "a2") + item("%VERSION%/bin", "keep.dll", "keep"));
+    serveFile("/bin/a.dll", "a2");
+    // Left by runs of other versions: none of it may reach the bin folder.
+    writeFile(temp() + "/gone.dll", "stale");
+    writeFile(temp() + "/old/plugin.dll", "stale");
+    writeFile(temp() + "/gone.dll.tmp", "stale part");
+    setRecord(incremental());
+
+    ASSERT_TRUE(runRoad());
+
+    QStringList staged;
+    QDirIterator files(temp(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        staged.append(files.next().mid(temp().size()));
+    }
+    staged.sort();
+    EXPECT_EQ(staged, (QStringList{"/a.dll", "/keep.dll"}));
+    EXPECT_FALSE(QFileInfo::exists(temp() + "/old"));
+    EXPECT_EQ(readAll(temp() + "/a.dll"), QByteArray("a2"));
+}
+
+TEST_F(UpdateRoadTest, ReleasingTheManagerAbortsADownloadInProgress)
+{
+    // The list's server holds its answer back far beyond the test; before the
+    // download could be aborted, quitting waited for the transfer time-out.
+    HttpResponse slow = HttpResponse::file("<FileList Version=\"1.0.0.2\"/>");
+    slow.delayMs = 120000;
+    m_lists.setResponse("/v/meta.xml", slow);
+    HttpDownLoadMgr::instance()->setTransferTimeout(20000);
+    setRecord(incremental(true));
+    LumoUpdateMgr::instance()->beginUpdate();
+    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return !m_lists.requests().isEmpty(); }));
+
+    QElapsedTimer clock;
+    clock.start();
+    LumoUpdateMgr::release();
+    EXPECT_LT(clock.elapsed(), 5000);
+    HttpDownLoadMgr::instance()->setTransferTimeout(30000);
+    EXPECT_FALSE(QFile::exists(helperArgsFile()));
+}
+
 struct FailureCase
 {
     const char* name;
@@ -221,6 +269,12 @@ struct FailureCase
     QByteArray servedName; // a file the server offers below the version, if any
     QByteArray servedContent;
     bool plainHttpList = false;
+    // The list server sends the list's address on to the plain file server.
+    bool listRedirectedToHttp = false;
+    // The file server sends servedName on to another host name of itself.
+    bool fileRedirectedOffHost = false;
+    // The root file uninst.exe is listed and served correctly as well.
+    bool withGoodRootFile = false;
 };
 
 class UpdateRoadFailureTest : public UpdateRoadTest,
@@ -240,6 +294,19 @@ TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
     if (!c.servedName.isEmpty()) {
         serveFile(c.servedName, c.servedContent);
     }
+    if (c.listRedirectedToHttp) {
+        m_lists.setResponse("/v/meta.xml",
+                            HttpResponse::redirect(m_files.url("/v/meta.xml").toEncoded()));
+    }
+    if (c.fileRedirectedOffHost) {
+        QUrl elsewhere = m_files.url("/elsewhere" + c.servedName);
+        elsewhere.setHost("localhost");
+        m_files.setResponse(kVersionPath + c.servedName, HttpResponse::redirect(elsewhere.toEncoded()));
+        m_files.setResponse("/elsewhere" + c.servedName, HttpResponse::file(c.servedContent));
+    }
+    if (c.withGoodRootFile) {
+        serveFile("/uninst.exe", "new-uninst");
+    }
     UpdateInfoDef info = incremental();
     if (c.plainHttpList) {
         info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
@@ -251,7 +318,8 @@ TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
 
     ASSERT_TRUE(watcher.dialog);
     EXPECT_FALSE(watcher.dialog->isVisible()) << "a failed run hides its dialog";
-    EXPECT_TRUE(m_prompts->texts.isEmpty()) << m_prompts->texts.join('|').toStdString();
+    EXPECT_EQ(m_prompts->texts, QStringList{"增量升级失败，现在可以登陆了"})
+        << "a failed run says so";
     EXPECT_FALSE(QFile::exists(helperArgsFile()));
     EXPECT_FALSE(QFileInfo::exists(temp() + "/changed.dll"));
     EXPECT_EQ(readAll(root() + "/uninst.exe"), QByteArray("old-uninst"));
@@ -261,8 +329,11 @@ TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
     EXPECT_EQ(top.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{"app", "dl", "helper.sh"}));
     EXPECT_FALSE(QFileInfo::exists(root() + "/evil.dll"));
-    if (c.plainHttpList) {
+    if (c.plainHttpList || c.listRedirectedToHttp) {
         EXPECT_TRUE(m_files.requests().isEmpty()) << "a list over plain HTTP is not even fetched";
+    }
+    if (c.fileRedirectedOffHost) {
+        EXPECT_TRUE(m_files.requests("/elsewhere" + c.servedName).isEmpty());
     }
 }
 
@@ -284,6 +355,15 @@ const FailureCase kFailures[] = {
     {"RootDigestMismatch", listOf(item("%VERSION%", "uninst.exe", "good")), "/uninst.exe", "bad"},
     {"ListOverPlainHttp", listOf(item("%VERSION%/bin", "changed.dll", "new")), "/bin/changed.dll",
      "new", true},
+    {"ListRedirectedToPlainHttp", listOf(item("%VERSION%/bin", "changed.dll", "new")),
+     "/bin/changed.dll", "new", false, true},
+    {"FileRedirectedToAnotherHost", listOf(item("%VERSION%/bin", "changed.dll", "new")),
+     "/bin/changed.dll", "new", false, false, true},
+    // The root file is fine, but a bin file fails: the root stays as it was.
+    {"BinFileFailsAfterTheRootFile",
+     listOf(item("%VERSION%", "uninst.exe", "new-uninst") +
+            item("%VERSION%/bin", "changed.dll", "expected")),
+     "/bin/changed.dll", "tampered", false, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, UpdateRoadFailureTest, ::testing::ValuesIn(kFailures),
@@ -303,7 +383,8 @@ protected:
         m_info.m_bInstall = true;
         m_info.m_strVersion = "1.0.0.2";
         m_info.m_strUpdateMetaFile = m_lists.url("/v/meta.xml").toString();
-        m_info.m_strInstallFile = m_files.url("/pkg/Lumo_Setup.exe").toString();
+        // The package comes from the service's host over HTTPS.
+        m_info.m_strInstallFile = m_lists.url("/pkg/Lumo_Setup.exe").toString();
         setRecord(m_info);
     }
 
@@ -315,14 +396,15 @@ protected:
     }
 
     QString packagePath() const { return downloads() + "/Lumo_Setup.exe"; }
-    int packageFetches() const
+    int packageFetches(const HttpTestServer& server) const
     {
         int count = 0;
-        for (const auto& request : m_files.requests("/pkg/Lumo_Setup.exe")) {
+        for (const auto& request : server.requests("/pkg/Lumo_Setup.exe")) {
             count += request.method == "GET" ? 1 : 0;
         }
         return count;
     }
+    int packageFetches() const { return packageFetches(m_lists); }
 
     QByteArray m_package;
     UpdateInfoDef m_info;
@@ -331,7 +413,7 @@ protected:
 
 TEST_F(InstallRoadTest, ListedPackageIsDownloadedWithProgressAndOpened)
 {
-    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+    m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
     serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
     upgradertest::ProgressWatcher watcher;
 
@@ -373,22 +455,27 @@ TEST_F(InstallRoadTest, PackageAlreadyPresentIsCheckedButNotFetchedAgain)
     EXPECT_EQ(m_opened.urls.size(), 1);
 }
 
-TEST_F(InstallRoadTest, PackageThatFailsTheListIsDeletedAndNeverOpened)
+TEST_F(InstallRoadTest, PackageOverHttpsIsAcceptedWhetherOrNotTheListNamesIt)
 {
+    // The version's list has no duty to name the package: a mandatory update
+    // must not be refused for good because it does not.
     struct Case
     {
         const char* name;
         QByteArray list; // null: not served
         bool httpsList;
     } const cases[] = {
-        {"digest differs", listOf(item("%VERSION%", "Lumo_Setup.exe", "other bytes")), true},
         {"not listed", listOf(item("%VERSION%", "other.exe", "x")), true},
         {"no list", QByteArray(), true},
-        {"list over plain HTTP", listOf(item("%VERSION%", "Lumo_Setup.exe", m_package)), false},
+        {"list over plain HTTP", listOf(item("%VERSION%", "Lumo_Setup.exe", "other")), false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         m_prompts->texts.clear();
-        m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+        m_opened.urls.clear();
+        QFile::remove(packagePath());
+        QFile::remove(packagePath() + ".accepted");
+        m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
         m_lists.setResponse("/v/meta.xml", c.list.isNull() ? HttpResponse::withStatus(404)
                                                            : HttpResponse::file(c.list));
         m_files.setResponse("/v/meta.xml", HttpResponse::file(c.list));
@@ -397,19 +484,79 @@ TEST_F(InstallRoadTest, PackageThatFailsTheListIsDeletedAndNeverOpened)
             info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
         }
         setRecord(info);
+        m_lists.clearRequests();
 
-        ASSERT_TRUE(runInstall()) << c.name;
+        ASSERT_TRUE(runInstall());
 
-        EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "下载安装包失败"})) << c.name;
-        EXPECT_FALSE(QFile::exists(packagePath())) << c.name;
-        EXPECT_TRUE(m_opened.urls.isEmpty()) << c.name;
+        EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "请先升级再登陆"}));
+        EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(packagePath())});
+        EXPECT_EQ(readAll(packagePath()), m_package);
+
+        // Opened again later without a second download.
+        EXPECT_TRUE(LumoUpdateMgr::instance()->isMustUpdateVersion());
+        ASSERT_TRUE(finishRun(LumoUpdateMgr::instance()));
+        EXPECT_EQ(m_opened.urls.size(), 2);
+        EXPECT_EQ(packageFetches(), 1);
+        LumoUpdateMgr::release();
+    }
+}
+
+TEST_F(InstallRoadTest, APresentPackageNobodyVouchesForIsFetchedAgain)
+{
+    writeFile(packagePath(), "left here by someone");
+    m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+
+    ASSERT_TRUE(runInstall());
+
+    EXPECT_EQ(packageFetches(), 1);
+    EXPECT_EQ(readAll(packagePath()), m_package);
+    EXPECT_EQ(m_opened.urls.size(), 1);
+}
+
+TEST_F(InstallRoadTest, PackageThatFailsIsDeletedAndNeverOpened)
+{
+    struct Case
+    {
+        const char* name;
+        QString packageUrl; // empty: the default, over HTTPS
+        bool redirectedToHttp;
+        QStringList prompts;
+    } const cases[] = {
+        {"digest differs from the list", {}, false, {"下载安装包成功", "下载安装包失败"}},
+        {"package over plain HTTP", m_files.url("/pkg/Lumo_Setup.exe").toString(), false,
+         {"下载安装包失败"}},
+        {"redirected to plain HTTP", {}, true, {"下载安装包失败"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts->texts.clear();
+        m_files.clearRequests();
+        m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+        m_lists.setResponse("/pkg/Lumo_Setup.exe",
+                            c.redirectedToHttp
+                                ? HttpResponse::redirect(m_files.url("/pkg/Lumo_Setup.exe").toEncoded())
+                                : HttpResponse::file(m_package));
+        serveList(item("%VERSION%", "Lumo_Setup.exe",
+                       c.redirectedToHttp || !c.packageUrl.isEmpty() ? m_package : "other"));
+        UpdateInfoDef info = m_info;
+        if (!c.packageUrl.isEmpty()) {
+            info.m_strInstallFile = c.packageUrl;
+        }
+        setRecord(info);
+
+        ASSERT_TRUE(runInstall());
+
+        EXPECT_EQ(m_prompts->texts, c.prompts);
+        EXPECT_FALSE(QFile::exists(packagePath()));
+        EXPECT_TRUE(m_opened.urls.isEmpty());
+        EXPECT_EQ(packageFetches(m_files), 0) << "nothing is fetched over plain HTTP";
         LumoUpdateMgr::release();
     }
 }
 
 TEST_F(InstallRoadTest, FailedDownloadOpensNothing)
 {
-    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::withStatus(404));
+    m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::withStatus(404));
     serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
 
     ASSERT_TRUE(runInstall());

@@ -16,7 +16,7 @@ TEST(UpdateSettingsTest, DefaultsNameAServerAFolderAndTheClientProgram)
     EXPECT_TRUE(values.downloadFolder.endsWith("/Lumo_Install"));
     EXPECT_TRUE(QDir::isAbsolutePath(values.downloadFolder));
     EXPECT_TRUE(values.updateProgram.isEmpty());
-    EXPECT_EQ(values.clientExecutable, "Lumo.exe");
+    EXPECT_EQ(values.clientExecutable, "Lumo");
 }
 
 TEST(UpdateSettingsTest, AnIniFileReplacesOnlyTheKeysItHolds)
@@ -37,6 +37,20 @@ TEST(UpdateSettingsTest, AnIniFileReplacesOnlyTheKeysItHolds)
     EXPECT_EQ(UpdateSettings::current().updateProgram, "/opt/lumo/LumoUpdate.exe");
     UpdateSettings::resetToDefaults();
     EXPECT_TRUE(UpdateSettings::current().updateProgram.isEmpty());
+}
+
+TEST(UpdateSettingsTest, TheShippedFileHoldsTheDefaults)
+{
+    UpdateSettings::resetToDefaults();
+    ASSERT_TRUE(UpdateSettings::loadFile(UPGRADER_SHIPPED_INI));
+    const UpdateSettings::Values shipped = UpdateSettings::current();
+    const UpdateSettings::Values defaults = UpdateSettings::defaults();
+    EXPECT_EQ(shipped.staticFileServer, defaults.staticFileServer);
+    EXPECT_EQ(shipped.downloadFolder, defaults.downloadFolder);
+    EXPECT_EQ(shipped.officialSite, defaults.officialSite);
+    EXPECT_EQ(shipped.updateProgram, defaults.updateProgram);
+    EXPECT_EQ(shipped.clientExecutable, "Lumo") << "the name the installer gives the client";
+    UpdateSettings::resetToDefaults();
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+#include "StagedMove.h"
+
+#include "UpdateLog.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+bool renamePath(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
+           0;
+}
+
+bool makeFolderFor(const QString& path)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+StagedMove::StagedMove(QString bin, QString staging, QString backup, const UpdateLog& log)
+    : m_bin(std::move(bin)), m_staging(std::move(staging)), m_backup(std::move(backup)), m_log(log)
+{
+}
+
+QString StagedMove::journalPath() const
+{
+    return m_backup + QStringLiteral("/journal.txt");
+}
+
+bool StagedMove::stagedFiles(QStringList* files) const
+{
+    files->clear();
+    QDirIterator it(m_staging, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink()) {
+            m_log.write(QStringLiteral("暂存目录含链接，放弃更新 %1").arg(path), __LINE__);
+            return false;
+        }
+        if (info.isFile()) {
+            files->append(path.mid(m_staging.size() + 1));
+        }
+    }
+    std::sort(files->begin(), files->end());
+    return true;
+}
+
+bool StagedMove::moveOne(const QString& relative)
+{
+    const QString staged = m_staging + QLatin1Char('/') + relative;
+    const QString installed = m_bin + QLatin1Char('/') + relative;
+    const QString kept = m_backup + QLatin1Char('/') + relative;
+    const QFileInfo old(installed);
+    if (old.exists() || old.isSymLink()) {
+        if (old.isDir()) {
+            m_log.write(QStringLiteral("同名目录挡住文件 %1").arg(relative), __LINE__);
+            return false;
+        }
+        if (!makeFolderFor(kept) || !renamePath(installed, kept)) {
+            m_log.write(QStringLiteral("无法保留旧文件 %1").arg(relative), __LINE__);
+            return false;
+        }
+    }
+    if (!makeFolderFor(installed) || !renamePath(staged, installed)) {
+        m_log.write(QStringLiteral("无法放入新文件 %1").arg(relative), __LINE__);
+        return false;
+    }
+    m_log.write(QStringLiteral("已替换 %1").arg(relative), __LINE__);
+    return true;
+}
+
+bool StagedMove::rollBack()
+{
+    QFile journal(journalPath());
+    if (!journal.open(QIODevice::ReadOnly)) {
+        return !journal.exists();
+    }
+    QStringList entries = QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'),
+                                                                     Qt::SkipEmptyParts);
+    journal.close();
+    bool complete = true;
+    std::reverse(entries.begin(), entries.end());
+    for (const QString& relative : qAsConst(entries)) {
+        const QString staged = m_staging + QLatin1Char('/') + relative;
+        const QString installed = m_bin + QLatin1Char('/') + relative;
+        const QString kept = m_backup + QLatin1Char('/') + relative;
+        // The new file goes back to the staging folder, unless it never left.
+        if (!QFileInfo::exists(staged) && QFileInfo(installed).isFile()) {
+            if (!makeFolderFor(staged) || !renamePath(installed, staged)) {
+                complete = false;
+            }
+        }
+        if (QFileInfo(kept).isFile() || QFileInfo(kept).isSymLink()) {
+            if (!makeFolderFor(installed) || !renamePath(kept, installed)) {
+                complete = false;
+            }
+        }
+    }
+    if (!complete) {
+        // The backup folder and its journal stay for the next attempt.
+        m_log.write(QStringLiteral("恢复旧文件未完成，保留 %1").arg(m_backup), __LINE__);
+        return false;
+    }
+    m_log.write(QStringLiteral("已恢复旧文件 %1 个").arg(entries.size()), __LINE__);
+    QDir(m_backup).removeRecursively();
+    return true;
+}
+
+bool StagedMove::recover()
+{
+    if (!QFileInfo::exists(journalPath())) {
+        if (QFileInfo::exists(m_backup)) {
+            QDir(m_backup).removeRecursively(); // holds nothing that a journal names
+        }
+        return true;
+    }
+    m_log.write(QStringLiteral("上次更新中断，恢复旧文件"), __LINE__);
+    return rollBack();
+}
+
+bool StagedMove::run()
+{
+    if (!recover()) {
+        return false;
+    }
+    QStringList files;
+    if (!stagedFiles(&files)) {
+        return false;
+    }
+    m_log.write(QStringLiteral("待替换文件 %1 个").arg(files.size()), __LINE__);
+    if (!QDir().mkpath(m_backup)) {
+        m_log.write(QStringLiteral("无法创建备份目录 %1").arg(m_backup), __LINE__);
+        return false;
+    }
+    QFile journal(journalPath());
+    if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_log.write(QStringLiteral("无法写日志 %1").arg(journalPath()), __LINE__);
+        return false;
+    }
+    for (const QString& relative : qAsConst(files)) {
+        // The journal names the file before it moves, and reaches the disk
+        // first, so that a cut-off run can always be played back.
+        const QByteArray entry = relative.toUtf8() + '\n';
+        const bool noted = journal.write(entry) == entry.size() && journal.flush() &&
+                           ::fsync(journal.handle()) == 0;
+        if (!noted || !moveOne(relative)) {
+            journal.close();
+            rollBack();
+            return false;
+        }
+    }
+    journal.close();
+    // Every new file is in place: dropping the journal commits the update.
+    QFile::remove(journalPath());
+    QDir(m_backup).removeRecursively();
+    QDir(m_staging).removeRecursively();
+    m_log.write(QStringLiteral("全部文件已替换"), __LINE__);
+    return true;
+}

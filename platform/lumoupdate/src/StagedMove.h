@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class UpdateLog;
+
+// Moves a staged tree into the bin folder, all or nothing.
+//
+// Every staged file replaces the file of the same relative path in the bin
+// folder by rename; the file it replaces is first renamed into the backup
+// folder, so the old files are kept until every new one is in place. Before
+// each file its relative path is appended to a journal in the backup folder.
+// When a move fails, the journal is played backwards: new files go back to
+// the staging folder and the kept files back into the bin folder, leaving
+// both folders as they were. A journal found at the start (a run that was
+// cut off) is played back the same way first. Files of the bin folder that
+// are not staged (logs, settings) are never touched.
+//
+// The three folders must lie on one file system (they are siblings in the
+// client's root), so that every move is one rename.
+class StagedMove
+{
+public:
+    StagedMove(QString bin, QString staging, QString backup, const UpdateLog& log);
+
+    // True when every staged file is in place; the staging and backup folders
+    // are then removed. False when nothing was changed (or all was put back).
+    bool run();
+
+    // Plays back the journal of a run that was cut off; true when there was
+    // none or all was put back.
+    bool recover();
+
+    QString journalPath() const;
+
+    // The staged files, relative paths in sorted order; false when the
+    // staging folder holds a link or cannot be read.
+    bool stagedFiles(QStringList* files) const;
+
+private:
+    bool moveOne(const QString& relative);
+    bool rollBack();
+
+    QString m_bin;
+    QString m_staging;
+    QString m_backup;
+    const UpdateLog& m_log;
+};

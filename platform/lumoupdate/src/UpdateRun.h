@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One run of the update program, from its three arguments to the restarted
+// client. Each step leaves a line in the update log.
+namespace UpdateRun {
+
+enum ExitCode
+{
+    Updated = 0,       // the new files are in place and the client was started
+    Restored = 1,      // the move failed; the old files are back
+    BadArguments = 2,  // nothing was done
+};
+
+struct Arguments
+{
+    QString bin;     // the installed client's folder
+    QString staging; // the complete new bin tree
+    QString client;  // the client program, inside bin
+};
+
+// The three arguments, in this order: bin folder, staging folder, client
+// program. Backslashes count as separators (the manager may hand over
+// native paths of another system). False unless there are exactly three
+// absolute paths, the client lies directly in the bin folder and the staging
+// folder is a sibling of it.
+bool parse(const QStringList& arguments, Arguments* parsed, QString* error);
+
+// Where the log goes: "log/update.txt" in the bin folder, or in the current
+// folder when the arguments name none.
+QString logFile(const QStringList& arguments);
+
+// Waits for every running copy of the client to end, moves the staged files
+// into place (backup folder: "backup" beside the bin folder) and starts the
+// client again in its folder without arguments, whatever the move's outcome.
+int run(const Arguments& arguments, const QString& logFile);
+
+} // namespace UpdateRun

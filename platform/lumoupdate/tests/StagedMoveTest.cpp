@@ -1,0 +1,150 @@
+// Moving a staged tree into the bin folder: all files in place, or every
+// file back where it was, also after a run that was cut off.
+
+#include "StagedMove.h"
+#include "UpdateLog.h"
+
+#include "testsupport/TempDir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Tree = QMap<QString, QByteArray>; // relative path -> content
+
+class StagedMoveTest : public ::testing::Test
+{
+protected:
+    QString root() const { return QString::fromStdString(m_dir.str()); }
+    QString bin() const { return root() + "/bin"; }
+    QString temp() const { return root() + "/temp"; }
+    QString backup() const { return root() + "/backup"; }
+
+    static void write(const QString& folder, const Tree& tree)
+    {
+        for (auto it = tree.begin(); it != tree.end(); ++it) {
+            const QString path = folder + "/" + it.key();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+            file.write(it.value());
+        }
+    }
+
+    // Every file below a folder with its content; empty when it is missing.
+    static Tree read(const QString& folder)
+    {
+        Tree tree;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            tree.insert(path.mid(folder.size() + 1), file.readAll());
+        }
+        return tree;
+    }
+
+    testsupport::TempDir m_dir;
+    UpdateLog m_log{QString::fromStdString(m_dir.str()) + "/update.txt"};
+};
+
+const Tree kInstalled{{"Lumo", "old client"},
+                      {"a.so", "old a"},
+                      {"plugins/p.so", "old p"},
+                      {"webapi.ini", "user settings"},
+                      {"log/update.txt", "earlier lines"}};
+const Tree kStaged{{"Lumo", "new client"},
+                   {"a.so", "new a"},
+                   {"plugins/p.so", "new p"},
+                   {"plugins/added.so", "added"},
+                   {"z.so", "new z"}};
+
+TEST_F(StagedMoveTest, EveryStagedFileReplacesItsOldOneAndOtherFilesStay)
+{
+    write(bin(), kInstalled);
+    write(temp(), kStaged);
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    ASSERT_TRUE(move.run());
+
+    Tree expected = kStaged;
+    expected.insert("webapi.ini", "user settings");
+    expected.insert("log/update.txt", "earlier lines");
+    EXPECT_EQ(read(bin()), expected);
+    EXPECT_FALSE(QFileInfo::exists(temp()));
+    EXPECT_FALSE(QFileInfo::exists(backup()));
+    // One line per replaced file.
+    const QByteArray log = testsupport::readFile(m_dir.path() / "update.txt").c_str();
+    for (auto it = kStaged.begin(); it != kStaged.end(); ++it) {
+        EXPECT_TRUE(log.contains(("已替换 " + it.key()).toUtf8())) << it.key().toStdString();
+    }
+}
+
+TEST_F(StagedMoveTest, AFailureMidwayPutsEveryFileBack)
+{
+    // "plugins" is a file in the bin folder: the staged plugins/... cannot be
+    // placed, after "Lumo" and "a.so" were replaced already.
+    Tree installed = kInstalled;
+    installed.remove("plugins/p.so");
+    installed.insert("plugins", "a file where a folder must go");
+    write(bin(), installed);
+    write(temp(), kStaged);
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    EXPECT_FALSE(move.run());
+
+    EXPECT_EQ(read(bin()), installed);
+    EXPECT_EQ(read(temp()), kStaged) << "the staged files are kept for the next attempt";
+    EXPECT_FALSE(QFileInfo::exists(backup()));
+}
+
+TEST_F(StagedMoveTest, AFolderInTheWayOfAFileIsAFailureNotAVictim)
+{
+    write(bin(), {{"a.so", "old a"}, {"data/keep.txt", "user data"}});
+    write(temp(), {{"a.so", "new a"}, {"data", "a file named like the folder"}});
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    EXPECT_FALSE(move.run());
+    EXPECT_EQ(read(bin()), (Tree{{"a.so", "old a"}, {"data/keep.txt", "user data"}}));
+}
+
+TEST_F(StagedMoveTest, ARunThatWasCutOffIsPlayedBackFirst)
+{
+    // The state a run leaves when it stops after "a.so" was replaced and the
+    // old "b.so" was set aside, before its new file was placed.
+    write(bin(), {{"a.so", "new a"}, {"keep.txt", "keep"}});
+    write(temp(), {{"b.so", "new b"}, {"c.so", "new c"}});
+    write(backup(), {{"a.so", "old a"}, {"b.so", "old b"}, {"journal.txt", "a.so\nb.so\n"}});
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    ASSERT_TRUE(move.recover());
+
+    EXPECT_EQ(read(bin()), (Tree{{"a.so", "old a"}, {"b.so", "old b"}, {"keep.txt", "keep"}}));
+    EXPECT_EQ(read(temp()), (Tree{{"a.so", "new a"}, {"b.so", "new b"}, {"c.so", "new c"}}));
+    EXPECT_FALSE(QFileInfo::exists(backup()));
+
+    // The whole update then goes through.
+    ASSERT_TRUE(move.run());
+    EXPECT_EQ(read(bin()),
+              (Tree{{"a.so", "new a"}, {"b.so", "new b"}, {"c.so", "new c"}, {"keep.txt", "keep"}}));
+}
+
+TEST_F(StagedMoveTest, AStagedLinkRefusesTheWholeUpdate)
+{
+    write(bin(), {{"a.so", "old a"}});
+    write(temp(), {{"a.so", "new a"}});
+    ASSERT_TRUE(QFile::link("/etc/hostname", temp() + "/evil.so"));
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    EXPECT_FALSE(move.run());
+    EXPECT_EQ(read(bin()), (Tree{{"a.so", "old a"}}));
+}
+
+} // namespace
