@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+// Every top-level window, dialog and pop-up of the client's libraries, built
+// with sample data, for the screenshot gallery and the resource tests.
+class Gallery
+{
+public:
+    struct Window
+    {
+        QString name; // file name of its screenshot, without ".png"
+        QPointer<QWidget> widget;
+    };
+
+    // Builds the windows. Needs a QApplication; points the web API at a
+    // closed loopback port first, so that no window reaches the network.
+    Gallery();
+    ~Gallery();
+
+    // The windows built, followed by every other top-level widget that they
+    // created (their dialogs and pop-ups), each under a unique name.
+    std::vector<Window> windows() const;
+
+private:
+    void add(const QString& name, QWidget* widget);
+
+    std::vector<std::pair<QString, std::unique_ptr<QWidget>>> m_owned;
+};

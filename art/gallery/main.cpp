@@ -1,0 +1,108 @@
+// kora-gallery: renders every window, dialog and pop-up of the client's
+// libraries with sample data into <out>/NAME.png. Run it under a real X
+// server (scripts/screenshots starts one).
+//
+//   kora-gallery --out <folder> [--only <name>]
+
+#include "Gallery.h"
+
+#include "UiFonts.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Shows one window after another; each is grabbed a moment after it is
+// shown, when its layout and first paint are done.
+class Shooter : public QObject
+{
+public:
+    Shooter(std::vector<Gallery::Window> windows, QString folder)
+        : m_windows(std::move(windows)), m_folder(std::move(folder))
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(400);
+        connect(&m_timer, &QTimer::timeout, this, &Shooter::grab);
+    }
+
+    void start() { next(); }
+    int failures() const { return m_failures; }
+
+private:
+    void next()
+    {
+        while (m_index < m_windows.size() && !m_windows[m_index].widget)
+            ++m_index;
+        if (m_index >= m_windows.size()) {
+            QApplication::quit();
+            return;
+        }
+        QWidget* widget = m_windows[m_index].widget;
+        widget->move(20, 20);
+        widget->show();
+        widget->raise();
+        m_timer.start();
+    }
+
+    void grab()
+    {
+        const Gallery::Window& window = m_windows[m_index];
+        if (window.widget) {
+            const QString path = m_folder + QLatin1Char('/') + window.name + QStringLiteral(".png");
+            if (window.widget->grab().save(path)) {
+                std::printf("gallery: %s\n", qPrintable(path));
+            } else {
+                std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
+                ++m_failures;
+            }
+            window.widget->hide();
+        }
+        ++m_index;
+        next();
+    }
+
+    std::vector<Gallery::Window> m_windows;
+    QString m_folder;
+    std::size_t m_index = 0;
+    int m_failures = 0;
+    QTimer m_timer;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    UiFonts::install();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("output folder"),
+                                       QStringLiteral("folder"));
+    const QCommandLineOption onlyOption(QStringLiteral("only"),
+                                        QStringLiteral("render only windows whose name has this"),
+                                        QStringLiteral("text"));
+    parser.addOptions({outOption, onlyOption});
+    parser.process(app);
+    if (!parser.isSet(outOption))
+        parser.showHelp(2);
+    const QString folder = parser.value(outOption);
+    QDir().mkpath(folder);
+
+    Gallery gallery;
+    std::vector<Gallery::Window> windows = gallery.windows();
+    if (parser.isSet(onlyOption)) {
+        const QString only = parser.value(onlyOption);
+        windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                     [&](const Gallery::Window& w) { return !w.name.contains(only); }),
+                      windows.end());
+    }
+    Shooter shooter(std::move(windows), folder);
+    QTimer::singleShot(0, &shooter, [&shooter] { shooter.start(); });
+    app.exec();
+    return shooter.failures() == 0 ? 0 : 1;
+}
