@@ -68,6 +68,20 @@ QList<QPair<QString, int>> stringLiterals(const QString& source)
     return literals;
 }
 
+bool isPictureName(const QString& name)
+{
+    // Pages, style sheets and archives are resources but not pictures; the
+    // archives (the installer's payload and skin) are checked by its tests.
+    static const QStringList others{QStringLiteral(".html"), QStringLiteral(".qss"),
+                                    QStringLiteral(".css"), QStringLiteral(".xml")};
+    for (const QString& suffix : others) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
+            return false;
+    }
+    return !name.startsWith(QLatin1String("ZIPRES/")) && !name.startsWith(QLatin1String("Qss/")) &&
+           !name.startsWith(QLatin1String("qss/hallqss"));
+}
+
 QList<Reference> referencesInText(const QString& text, const QString& where)
 {
     QList<Reference> found;
@@ -82,10 +96,13 @@ QList<Reference> referencesInText(const QString& text, const QString& where)
         QString name = match.captured(1);
         while (name.endsWith(QLatin1Char('.')))
             name.chop(1);
-        if (name.startsWith(QLatin1Char('/'))) // "://" of a URL scheme
-            continue;
-        if (!name.isEmpty() && name != QLatin1String("..."))
+        // The "/" of an unquoted HTML attribute's "/>" is not part of the name.
+        if (name.endsWith(QLatin1Char('/')) && text.mid(match.capturedEnd(), 1) == QLatin1String(">"))
+            name.chop(1);
+        if (!name.isEmpty() && !name.startsWith(QLatin1Char('/')) && // "://" of a URL
+            name != QLatin1String("...") && isPictureName(name)) {
             found.append({Kind::Resource, name, where});
+        }
         rest.replace(match.capturedStart(), match.capturedLength(),
                      QString(match.capturedLength(), QLatin1Char(' ')));
     }
@@ -179,22 +196,18 @@ bool isProvided(const QString& name, const QStringList& shipped)
 {
     if (shipped.contains(name))
         return true;
-    const bool placeholder = name.contains(QRegularExpression(QStringLiteral("%\\d")));
-    QString pattern;
-    if (placeholder) {
-        pattern = QRegularExpression::escape(name);
-        pattern.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral("[^/]+"));
-        pattern = QLatin1Char('^') + pattern + QLatin1Char('$');
-        const QRegularExpression re(pattern);
+    static const QRegularExpression placeholderPattern(QStringLiteral("%\\d"));
+    if (name.contains(placeholderPattern)) {
+        // Each "%N" stands for one path segment's worth of text.
+        QStringList parts = name.split(placeholderPattern);
+        for (QString& part : parts)
+            part = QRegularExpression::escape(part);
+        const QString body = parts.join(QStringLiteral("[^/]+"));
+        const QRegularExpression exact(QLatin1Char('^') + body + QLatin1Char('$'));
+        // A placeholder may also stand for a base the code completes.
+        const QRegularExpression base(QLatin1Char('^') + body + QStringLiteral("[._]"));
         for (const QString& item : shipped) {
-            if (re.match(item).hasMatch())
-                return true;
-        }
-        // A placeholder may also stand for a base ("%1_%2" completed later).
-        pattern.chop(1);
-        const QRegularExpression base(pattern + QStringLiteral("[._]"));
-        for (const QString& item : shipped) {
-            if (base.match(item).hasMatch())
+            if (exact.match(item).hasMatch() || base.match(item).hasMatch())
                 return true;
         }
         return false;

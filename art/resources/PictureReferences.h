@@ -22,6 +22,10 @@ struct Reference
     QString where; // "file:line"
 };
 
+// Whether a resource name can be a picture (not a page, style sheet or
+// archive).
+bool isPictureName(const QString& name);
+
 // The string literals of C++ source text (comments skipped, adjacent literals
 // joined), each with the line it starts on.
 QList<QPair<QString, int>> stringLiterals(const QString& source);

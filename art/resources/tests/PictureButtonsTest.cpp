@@ -1,4 +1,4 @@
-// Every picture-only button of every window has a size and a visible face:
+// Every picture button of every window has a size and a visible face:
 // without its pictures such a button shrinks to nothing or paints nothing,
 // and a person cannot find it.
 
@@ -39,7 +39,7 @@ bool hasVisibleFace(QAbstractButton* button)
 
 } // namespace
 
-TEST(PictureButtons, EveryPictureOnlyButtonHasASizeAndAFace)
+TEST(PictureButtons, EveryPictureButtonHasASizeAndAFace)
 {
     Gallery gallery;
     int checked = 0;
@@ -49,8 +49,10 @@ TEST(PictureButtons, EveryPictureOnlyButtonHasASizeAndAFace)
             continue;
         window.widget->show();
         for (QAbstractButton* button : window.widget->findChildren<QAbstractButton*>()) {
-            if (!isPictureButton(button) || !button->text().isEmpty() ||
-                !button->isVisibleTo(window.widget)) {
+            // Buttons with a caption are checked too: a caption does not
+            // stand in for a missing face (picture buttons draw the caption
+            // of their own, not the button's text).
+            if (!isPictureButton(button) || !button->isVisibleTo(window.widget)) {
                 continue;
             }
             ++checked;

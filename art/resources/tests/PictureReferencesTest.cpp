@@ -88,7 +88,9 @@ TEST(PictureReferences, ScannerReadsOnlyNamesInCodeStrings)
         "auto c = \"http://example.invalid/skin/no\";\n"
         "auto d = folder + \"/skin/vedio/bg_mvideo.png\";\n"
         "char e = '\"';\n"
-        "auto f = QString(\"qrc:/ChatWidget/pic_ico_vest_%1\").arg(level);\n");
+        "auto f = QString(\"qrc:/ChatWidget/pic_ico_vest_%1\").arg(level);\n"
+        "auto g = \"<img src=qrc:/ChatWidget/ico_title!/>\";\n"
+        "auto h = QStringLiteral(\":/ZIPRES/101\"); // an archive, not a picture\n");
     QStringList names;
     for (const auto& literal : picturerefs::stringLiterals(source)) {
         for (const Reference& ref : picturerefs::referencesInText(literal.first, QString()))
@@ -99,7 +101,8 @@ TEST(PictureReferences, ScannerReadsOnlyNamesInCodeStrings)
                                   QStringLiteral("R GiftWeb/skin/but_pagel.png"),
                                   QStringLiteral("S no"),
                                   QStringLiteral("S vedio/bg_mvideo.png"),
-                                  QStringLiteral("R ChatWidget/pic_ico_vest_%1")}));
+                                  QStringLiteral("R ChatWidget/pic_ico_vest_%1"),
+                                  QStringLiteral("R ChatWidget/ico_title!")}));
 }
 
 TEST(PictureReferences, NamesMatchExactlyByPlaceholderOrAsBase)
