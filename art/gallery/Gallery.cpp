@@ -12,6 +12,7 @@
 #include "FreezeUserWidget.h"
 #include "GiftInfoTipUI.h"
 #include "Hall.h"
+#include "InstallUI.h"
 #include "LumoUpdateEnquire.h"
 #include "LumoUpdateProgress.h"
 #include "LumoUpdatePush.h"
@@ -26,6 +27,7 @@
 #include "ShowToolBarWidget.h"
 #include "TickOutChannelWidget.h"
 #include "TipBox.h"
+#include "UIManager.h"
 #include "UserRightClickMenu.h"
 #include "WebApiSettings.h"
 
@@ -101,13 +103,31 @@ Gallery::Gallery()
     add(QStringLiteral("update-push"), new LumoUpdatePush);
     add(QStringLiteral("update-uptodate"), new LumoUpdateUptodate);
     add(QStringLiteral("update-progress"), new LumoUpdateProgress);
+
+    addInstaller();
 }
 
-Gallery::~Gallery() = default;
+Gallery::~Gallery()
+{
+    // The installer's window goes first: it may refer to nothing else here.
+    m_installer.reset();
+}
 
 void Gallery::add(const QString& name, QWidget* widget)
 {
-    m_owned.emplace_back(name, std::unique_ptr<QWidget>(widget));
+    m_owned.emplace_back(widget);
+    m_windows.push_back({name, widget});
+}
+
+// The installer's window, on its first page, from the skin archive built
+// into the installer's objects.
+void Gallery::addInstaller()
+{
+    DuiLib::CPaintManagerUI::SetResourcePath(QStringLiteral("Default/"));
+    DuiLib::CPaintManagerUI::SetLayoutPath(QStringLiteral("Layout/"));
+    m_installer = std::make_unique<CInstallUI>();
+    if (m_installer->Create(nullptr, QStringLiteral("LumoSetup"), DuiLib::WindowStyle::Popup))
+        m_windows.push_back({QStringLiteral("installer-setup"), m_installer->GetHWND()});
 }
 
 std::vector<Gallery::Window> Gallery::windows() const
@@ -115,10 +135,10 @@ std::vector<Gallery::Window> Gallery::windows() const
     std::vector<Window> result;
     QSet<QWidget*> seen;
     QSet<QString> names;
-    for (const auto& entry : m_owned) {
-        result.push_back({entry.first, entry.second.get()});
-        seen.insert(entry.second.get());
-        names.insert(entry.first);
+    for (const Window& window : m_windows) {
+        result.push_back(window);
+        seen.insert(window.widget);
+        names.insert(window.name);
     }
     // The dialogs and pop-ups the windows made for themselves.
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class CInstallUI;
+
 // Every top-level window, dialog and pop-up of the client's libraries, built
 // with sample data, for the screenshot gallery and the resource tests.
 class Gallery
@@ -29,6 +31,9 @@ public:
 
 private:
     void add(const QString& name, QWidget* widget);
+    void addInstaller();
 
-    std::vector<std::pair<QString, std::unique_ptr<QWidget>>> m_owned;
+    std::vector<Window> m_windows;
+    std::vector<std::unique_ptr<QWidget>> m_owned;
+    std::unique_ptr<CInstallUI> m_installer;
 };
