@@ -229,8 +229,8 @@ TEST_F(UserInfoItemWidgetTest, NamesAreShownAsTextNeverAsMarkup)
 TEST_F(UserInfoItemWidgetTest, LoadedPicturesWidenTheRowAndMissingOnesTakeNoRoom)
 {
     // Test pictures: talk state 0 (16 wide), VIP 3 (20), vest 0/man (12),
-    // class 1 (18), noble 1 (16), anchor band 1 (8); a missing platform
-    // picture would add nothing.
+    // class 1 (18), noble 1 (16), anchor band 1 (8); a state without a
+    // picture adds nothing.
     SHOW_USER_INFO user = fullRecord();
     user.m_nTalkType = 0;
     user.m_nVipLevel = 3;
@@ -243,7 +243,9 @@ TEST_F(UserInfoItemWidgetTest, LoadedPicturesWidenTheRowAndMissingOnesTakeNoRoom
     EXPECT_EQ(row.width(), before + 16 + 20 + 12 + 18 + 16 + 8);
     EXPECT_EQ(row.GetLabel(0)->size(), QSize(16, 16));
 
-    user.m_nTalkType = 1; // "pic_mic_voice" is not among the test pictures
+    // The library ships a picture for every talk state it knows; a state it
+    // does not know has none.
+    user.m_nTalkType = 10;
     UserInfoItemWidget other;
     other.SetUserInfo(user, 1);
     EXPECT_EQ(other.GetLabel(0)->size(), QSize(0, 0));
