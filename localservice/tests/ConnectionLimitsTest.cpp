@@ -4,6 +4,8 @@
 
 #include "ServiceHarness.h"
 
+#include "testsupport/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,9 +42,15 @@ TEST(ConnectionLimitsTest, ASilentClientIsDroppedAndLeavesItsRoom)
     // Nothing more comes from Alice: both connections go, and so does her seat.
     EXPECT_TRUE(alice.access->waitClosed(20s));
     EXPECT_TRUE(alice.mts->waitClosed(20s));
-    auto lock = service->state().lock();
-    EXPECT_TRUE(service->state().roomMembers(kRoom).empty());
-    EXPECT_EQ(service->state().session(alice.id), nullptr);
+    // The socket closes first; the session ends right after, on the
+    // service's reader thread.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            auto lock = service->state().lock();
+            return service->state().roomMembers(kRoom).empty()
+                   && service->state().session(alice.id) == nullptr;
+        },
+        20s));
 }
 
 } // namespace

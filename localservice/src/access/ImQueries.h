@@ -126,8 +126,6 @@ private:
                      const google::protobuf::MessageLite& body, std::uint64_t alsoTo = 0);
     // The member's role in the group, or -1 when not a member.
     int roleIn(std::uint64_t groupId, std::uint64_t userId);
-    // Stores the user's profile as it is in `changed` and takes it into the world.
-    void saveProfile(const SeedUser& changed);
 
     ServiceState& m_state;
     MessageHistory m_history;

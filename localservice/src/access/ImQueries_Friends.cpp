@@ -61,23 +61,6 @@ void ImQueries::pushOrKeep(std::uint64_t userId, std::uint16_t command, std::uin
     m_history.addPrivate(notice);
 }
 
-void ImQueries::saveProfile(const SeedUser& changed)
-{
-    m_state.store().saveProfile(changed);
-    *m_state.world().mutableUser(changed.id) = changed;
-    // The room the user sits in sees the new profile.
-    const Session* session = m_state.session(changed.id);
-    if (session && session->roomId != 0) {
-        roomserver::set_user_base_info notice;
-        notice.set__uid(changed.id);
-        notice.set__calias(changed.nickName);
-        notice.set__gerder(changed.sex == 1 ? roomserver::man_type : roomserver::woman_type);
-        notice.set__header_pic_id(changed.avatar);
-        notice.set__cidiograph(changed.sign);
-        m_state.notifyRoom(session->roomId, changed.id, RoomNotice::UserUpdateBaseInfo, notice);
-    }
-}
-
 void ImQueries::addFriend(Session& session, FrameConnection& connection, const Frame& frame)
 {
     TerminalProtocol::AddFriendRequest request;
@@ -407,7 +390,7 @@ void ImQueries::updateUserInfo(Session& session, FrameConnection& connection, co
         answerStatus(connection, frame, kBadRequest);
         return;
     }
-    saveProfile(changed);
+    saveAndAnnounceProfile(m_state, changed);
     answerStatus(connection, frame, kStatusOk);
 }
 
@@ -423,7 +406,7 @@ void ImQueries::updateMood(Session& session, FrameConnection& connection, const 
     }
     SeedUser changed = *m_state.seed().user(session.userId);
     changed.sign = request.mood();
-    saveProfile(changed);
+    saveAndAnnounceProfile(m_state, changed);
     answerStatus(connection, frame, kStatusOk);
 }
 
@@ -443,7 +426,7 @@ void ImQueries::updateNickname(Session& session, FrameConnection& connection, co
     }
     SeedUser changed = *m_state.seed().user(session.userId);
     changed.nickName = request.nick_name();
-    saveProfile(changed);
+    saveAndAnnounceProfile(m_state, changed);
     answerStatus(connection, frame, kStatusOk);
 }
 
@@ -464,7 +447,7 @@ void ImQueries::updateAvatar(Session& session, FrameConnection& connection, cons
     SeedUser changed = *m_state.seed().user(session.userId);
     changed.avatarId = std::to_string(request.avatar_id());
     changed.avatar = request.avatar();
-    saveProfile(changed);
+    saveAndAnnounceProfile(m_state, changed);
     answerStatus(connection, frame, kStatusOk);
 }
 

@@ -110,6 +110,42 @@ std::string channelSettingsJson(const SeedRoom& room, const std::string& setupJs
     return compactJson(settings);
 }
 
+void saveAndAnnounceProfile(ServiceState& state, const SeedUser& changed)
+{
+    state.store().saveProfile(changed);
+    SeedUser& user = *state.world().mutableUser(changed.id);
+    user = changed;
+    const Session* session = state.session(user.id);
+    if (session && session->roomId != 0) {
+        const SeedRoom* room = state.seed().room(session->roomId);
+        state.notifyRoom(session->roomId, user.id, RoomNotice::SetUserInfo,
+                         roomUserInfo(user, room));
+        roomserver::set_user_base_info base;
+        base.set__uid(user.id);
+        base.set__calias(user.nickName);
+        base.set__gerder(user.sex == 1 ? roomserver::man_type : roomserver::woman_type);
+        base.set__header_pic_id(user.avatar);
+        base.set__cidiograph(user.sign);
+        state.notifyRoom(session->roomId, user.id, RoomNotice::UserUpdateBaseInfo, base);
+    }
+    for (const SeedRoom& room : state.seed().rooms()) {
+        if (room.anchor != user.id) {
+            continue;
+        }
+        const roomserver::user_info profile = roomUserInfo(user, &room);
+        roomserver::anchor_info anchor;
+        anchor.set__user_id(user.id);
+        anchor.set__anchor_calias(user.nickName);
+        anchor.set__anchor_rear_light_icon(profile._rear_light_icon());
+        anchor.set__anchor_type(profile._anchor_type());
+        anchor.set__anchor_grow_level(user.anchorLevel);
+        anchor.set__anchor_header_pic_id(user.avatar);
+        anchor.set__person_explanation(user.sign);
+        anchor.set__lumoid(user.lumoid);
+        state.notifyRoom(room.id, user.id, RoomNotice::SetAnchorInfo, anchor);
+    }
+}
+
 void announceEntry(ServiceState& state, const SeedRoom& room, const SeedUser& user)
 {
     state.notifyRoom(room.id, user.id, RoomNotice::UserOnline, roomUserInfo(user, &room), user.id);

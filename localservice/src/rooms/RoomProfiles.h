@@ -58,6 +58,13 @@ roomserver::user_info roomUserInfo(const SeedUser& user, const SeedRoom* room);
 // manager set.
 std::string channelSettingsJson(const SeedRoom& room, const std::string& setupJson = {});
 
+// Stores `changed` as the user's profile, takes it into the world and tells
+// whom it concerns: the room the user sits in (2017 with the whole room
+// profile and 2038 with the base information) and the rooms the user is the
+// anchor of (2018). Every profile change goes through here (the access
+// requests and the web API alike). Throws StoreError, changing nothing.
+void saveAndAnnounceProfile(ServiceState& state, const SeedUser& changed);
+
 // Notices to the room: `user` came in (to everyone else) and the new count
 // (to everyone).
 void announceEntry(ServiceState& state, const SeedRoom& room, const SeedUser& user);

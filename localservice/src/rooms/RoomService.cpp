@@ -349,6 +349,14 @@ void RoomService::sendGift(Session& session, FrameConnection& connection, const 
     place.set__ancher_calias(anchor->nickName);
     place.set__ancher_lumoid(anchor->lumoid);
     m_state.notifyRoom(room->id, giver.id, RoomNotice::ExpendTopUserChange, place);
+    roomserver::change_supporting_team team;
+    team.set__ancher_uid(anchor->id);
+    team.set__user_id(giver.id);
+    team.set__calias(giver.nickName);
+    team.set__lumoid(giver.lumoid);
+    team.set__intimate_level(static_cast<std::uint32_t>(1 + sum / 100));
+    team.set__intimate_value(static_cast<std::uint32_t>(sum));
+    m_state.notifyRoom(room->id, giver.id, RoomNotice::ChangeSupportingTeam, team);
 }
 
 void RoomService::accountBalance(Session& session, FrameConnection& connection, const Frame& frame)

@@ -88,8 +88,7 @@ void RoomService::setUserInfo(Session& session, FrameConnection& connection, con
         answerCommand(connection, frame, kForbidden, request._uid(), session.roomId);
         return;
     }
-    SeedUser* user = m_state.world().mutableUser(session.userId);
-    SeedUser changed = *user;
+    SeedUser changed = *m_state.seed().user(session.userId);
     if (request.has__calias()) {
         changed.nickName = request._calias();
     }
@@ -106,13 +105,8 @@ void RoomService::setUserInfo(Session& session, FrameConnection& connection, con
         answerCommand(connection, frame, kBadRequest, session.userId, session.roomId);
         return;
     }
-    m_state.store().saveProfile(changed);
-    *user = changed;
+    saveAndAnnounceProfile(m_state, changed);
     answerCommand(connection, frame, kStatusOk, session.userId, session.roomId);
-    if (session.roomId != 0) {
-        m_state.notifyRoom(session.roomId, session.userId, RoomNotice::SetUserInfo,
-                           roomUserInfo(*user, m_state.seed().room(session.roomId)));
-    }
 }
 
 void RoomService::setChannelBlackList(Session& session, FrameConnection& connection,

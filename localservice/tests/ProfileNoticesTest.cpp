@@ -1,0 +1,74 @@
+// A profile change is told where it shows: in the user's room (the room
+// profile and the base information) and, for an anchor, in the anchor's room
+// as new anchor information; a gift moves the giver in the anchor's team.
+
+#include "ServiceHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace kora::localservice::test {
+namespace {
+
+constexpr std::uint64_t kRoom = 1001;
+
+class ProfileNoticesTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<LocalService> service = startService();
+};
+
+TEST_F(ProfileNoticesTest, AnAnchorsNewNicknameReachesItsRoom)
+{
+    TestUser carol = loginUser(*service, "carol", "carol-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(carol, kRoom).header.status, kStatusOk);
+
+    TerminalProtocol::UpdateUserNickNameRequest request;
+    request.set_user_id(carol.id);
+    request.set_nick_name("主播Carol改名");
+    ASSERT_EQ(call(*carol.access, 0x4119, request).header.status, kStatusOk);
+
+    const auto room = waitForGroupMessages(*bob.mts, 2017);
+    ASSERT_EQ(room.size(), 1u);
+    EXPECT_EQ(parse<roomserver::user_info>(Frame{{}, room[0].message()})._calias(), "主播Carol改名");
+    const auto base = waitForGroupMessages(*bob.mts, 2038);
+    ASSERT_EQ(base.size(), 1u);
+    const auto anchor = waitForGroupMessages(*bob.mts, 2018);
+    ASSERT_EQ(anchor.size(), 1u);
+    const auto info = parse<roomserver::anchor_info>(Frame{{}, anchor[0].message()});
+    EXPECT_EQ(info._user_id(), carol.id);
+    EXPECT_EQ(info._anchor_calias(), "主播Carol改名");
+}
+
+TEST_F(ProfileNoticesTest, AGiftMovesTheGiverInTheAnchorsTeam)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+
+    roomserver::gift_expand_req gift;
+    gift.set__uid(alice.id);
+    gift.set__channel_id(kRoom);
+    gift.set__ancher_uid(10003);
+    gift.set__gift_id(2);
+    gift.set__count(4);
+    gift.set__currency(1);
+    ASSERT_EQ(call(*alice.access, Cmd::SendGift, gift).header.status, kStatusOk);
+
+    const auto team = waitForGroupMessages(*bob.mts, 2020);
+    ASSERT_EQ(team.size(), 1u);
+    const auto change = parse<roomserver::change_supporting_team>(Frame{{}, team[0].message()});
+    EXPECT_EQ(change._ancher_uid(), 10003u);
+    EXPECT_EQ(change._user_id(), alice.id);
+    // 880 from the seed's ranking and 4 cakes at 5 coins.
+    EXPECT_EQ(change._intimate_value(), 900u);
+    const auto ranking = waitForGroupMessages(*bob.mts, 2016);
+    ASSERT_EQ(ranking.size(), 1u);
+    EXPECT_EQ(parse<roomserver::expend_top_user>(Frame{{}, ranking[0].message()})._expend_kb_sum(),
+              900u);
+}
+
+} // namespace
+} // namespace kora::localservice::test
