@@ -3,6 +3,7 @@
 // as new anchor information; a gift moves the giver in the anchor's team.
 
 #include "ServiceHarness.h"
+#include "rooms/RoomProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,33 @@ TEST_F(ProfileNoticesTest, AGiftMovesTheGiverInTheAnchorsTeam)
     ASSERT_EQ(ranking.size(), 1u);
     EXPECT_EQ(parse<roomserver::expend_top_user>(Frame{{}, ranking[0].message()})._expend_kb_sum(),
               900u);
+}
+
+TEST_F(ProfileNoticesTest, ANewNobleAndACarAreToldToTheRoomAndTheNobleIsKept)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    {
+        auto lock = service->state().lock();
+        saveAndAnnounceNoble(service->state(), bob.id, 3, false);
+        announceCar(service->state(), bob.id, 7);
+    }
+    const auto noble = waitForGroupMessages(*alice.mts, 2031);
+    ASSERT_EQ(noble.size(), 1u);
+    const auto set = parse<roomserver::set_noble>(Frame{{}, noble[0].message()});
+    EXPECT_EQ(set._uid(), bob.id);
+    EXPECT_EQ(set._noble_level(), roomserver::viscount_lvl);
+    const auto car = waitForGroupMessages(*alice.mts, 2039);
+    ASSERT_EQ(car.size(), 1u);
+    EXPECT_EQ(parse<roomserver::user_update_car>(Frame{{}, car[0].message()})._car_type_id(), 7u);
+
+    roomserver::cmd_req query; // Bob's room profile
+    query.set__uid(bob.id);
+    query.set__channel_id(kRoom);
+    EXPECT_EQ(parse<roomserver::user_info>(call(*alice.access, 0x3102, query))._noble_level(),
+              roomserver::viscount_lvl);
 }
 
 } // namespace

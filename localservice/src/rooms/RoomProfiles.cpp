@@ -146,6 +146,57 @@ void saveAndAnnounceProfile(ServiceState& state, const SeedUser& changed)
     }
 }
 
+void saveAndAnnounceNoble(ServiceState& state, std::uint64_t userId, std::uint32_t level,
+                          bool renewed)
+{
+    const SeedUser* user = state.seed().user(userId);
+    if (!user || !roomserver::NobleLel_IsValid(static_cast<int>(level))) {
+        return;
+    }
+    SeedUser changed = *user;
+    changed.nobleLevel = level;
+    state.store().saveProfile(changed);
+    *state.world().mutableUser(userId) = changed;
+    const Session* session = state.session(userId);
+    if (!session || session->roomId == 0) {
+        return;
+    }
+    const SeedRoom* room = state.seed().room(session->roomId);
+    roomserver::set_noble notice;
+    notice.set__uid(userId);
+    notice.set__calias(changed.nickName);
+    notice.set__lumoid(changed.lumoid);
+    notice.set__channel_id(session->roomId);
+    notice.set__noble_level(static_cast<roomserver::NobleLel>(level));
+    notice.set__anchor_id(room ? room->anchor : 0);
+    notice.set__time(ServiceState::now());
+    if (renewed) {
+        roomserver::renew_noble renewal;
+        renewal.set__uid(notice._uid());
+        renewal.set__calias(notice._calias());
+        renewal.set__lumoid(notice._lumoid());
+        renewal.set__channel_id(notice._channel_id());
+        renewal.set__noble_level(notice._noble_level());
+        renewal.set__anchor_id(notice._anchor_id());
+        renewal.set__time(notice._time());
+        state.notifyRoom(session->roomId, userId, RoomNotice::RenewNoble, renewal);
+    } else {
+        state.notifyRoom(session->roomId, userId, RoomNotice::SetNoble, notice);
+    }
+}
+
+void announceCar(ServiceState& state, std::uint64_t userId, std::uint64_t carTypeId)
+{
+    const Session* session = state.session(userId);
+    if (!session || session->roomId == 0) {
+        return;
+    }
+    roomserver::user_update_car notice;
+    notice.set__uid(userId);
+    notice.set__car_type_id(carTypeId);
+    state.notifyRoom(session->roomId, userId, RoomNotice::UserUpdateCar, notice);
+}
+
 void announceEntry(ServiceState& state, const SeedRoom& room, const SeedUser& user)
 {
     state.notifyRoom(room.id, user.id, RoomNotice::UserOnline, roomUserInfo(user, &room), user.id);

@@ -40,10 +40,13 @@ constexpr std::uint32_t ChannelManageUserInfo = 2026;
 constexpr std::uint32_t VoiceUserChanged = 2027;
 constexpr std::uint32_t ShoutTrumpet = 2028;
 constexpr std::uint32_t AnchorMicStarted = 2030;
+constexpr std::uint32_t SetNoble = 2031;
+constexpr std::uint32_t RenewNoble = 2032;
 constexpr std::uint32_t LiveStarted = 2033;
 constexpr std::uint32_t SetChannelLimitUser = 2034;
 constexpr std::uint32_t ChannelWriteLimit = 2035;
 constexpr std::uint32_t UserUpdateBaseInfo = 2038;
+constexpr std::uint32_t UserUpdateCar = 2039;
 } // namespace RoomNotice
 
 // The user's manage level in the room (0 when the room lists none).
@@ -64,6 +67,13 @@ std::string channelSettingsJson(const SeedRoom& room, const std::string& setupJs
 // anchor of (2018). Every profile change goes through here (the access
 // requests and the web API alike). Throws StoreError, changing nothing.
 void saveAndAnnounceProfile(ServiceState& state, const SeedUser& changed);
+
+// A user became a noble of `level` (or renewed it, `renewed`), or chose a
+// car: stored with the profile and told to the user's room (2031/2032, 2039).
+// For the web API's purchase pages, which are where these change.
+void saveAndAnnounceNoble(ServiceState& state, std::uint64_t userId, std::uint32_t level,
+                          bool renewed);
+void announceCar(ServiceState& state, std::uint64_t userId, std::uint64_t carTypeId);
 
 // Notices to the room: `user` came in (to everyone else) and the new count
 // (to everyone).
