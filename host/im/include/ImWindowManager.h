@@ -1,0 +1,106 @@
+#pragma once
+
+#include "LumoImExport.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class ImChatWindow;
+class ImFriendsWindow;
+struct HistoryGroupMessageResponse_t;
+struct HistoryMessageResponse_t;
+struct RecvGroupMsgRequest_t;
+struct RecvMsgRequest_t;
+
+// The instant-messaging windows of the desktop program: the friends and
+// groups window, one private chat window per friend and one group chat
+// window per group. The program creates the manager once the user has
+// logged in and destroys it at logout; the windows go with it.
+//
+// The manager asks the data library for the friend and group lists, keeps
+// the windows up to date from the friend, group and message signals of the
+// instant-messaging hub (QImDataGlobalSingle), sends what is typed in a chat
+// window (QUserManger, QGroupManger), and brings every received message to
+// its conversation: the window is opened when there is none, and flashed when
+// it is not the active one; the friends window marks unread conversations.
+// The history the data library fetches after login is shown in the same way.
+//
+// Lives on the GUI thread. The hub's signals arrive queued, except the
+// friend message, whose text is only readable during its emission: it is
+// copied there (on the network thread) and handed over queued.
+class LUMOIM_EXPORT ImWindowManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ImWindowManager(QObject* parent = nullptr);
+    ~ImWindowManager() override;
+
+    // Shows the friends and groups window and brings it to the front.
+    void showFriends();
+    // Opens (or brings to the front) the conversation with a friend or in a
+    // group.
+    void openPrivateChat(qint64 userId);
+    void openGroupChat(qint64 groupId);
+
+signals:
+    // A message was added to a conversation (a friend's id or a group's id):
+    // its sender and the body as plain text.
+    void messageShown(qint64 peerId, bool group, qint64 senderId, const QString& body);
+
+private:
+    struct Message
+    {
+        qint64 sender = 0;
+        QString text; // header and body, as received
+        QDateTime when;
+    };
+    struct Conversation
+    {
+        std::unique_ptr<ImChatWindow> window;
+        QList<Message> messages; // shown, or to be shown when the window opens
+        QSet<QString> seen;      // sender, time and text of each, against repeats
+        int unread = 0;
+    };
+    class Inbox;
+
+    void connectHub();
+    void requestLists();
+    void requestFriendProfiles();
+    void refreshFriends();
+    void refreshGroups();
+    void onGroupList();
+    void onOnlineState(qint64 userId, int state);
+
+    ImChatWindow* openConversation(qint64 peerId, bool group, bool activate);
+    Conversation& conversation(qint64 peerId, bool group);
+    void receive(qint64 peerId, bool group, const Message& message, bool live);
+    void receivePrivate(const RecvMsgRequest_t& message, bool live);
+    void receiveGroup(const RecvGroupMsgRequest_t& message, bool live);
+    void onPrivateHistory(HistoryMessageResponse_t* history);
+    void onGroupHistory(HistoryGroupMessageResponse_t* history);
+    void sendPrivate(qint64 userId, const QString& text);
+    void sendGroup(qint64 groupId, const QString& text);
+    void markRead(qint64 peerId, bool group);
+
+    QString peerName(qint64 peerId, bool group) const;
+    QString senderName(qint64 senderId, qint64 groupId) const;
+    bool isFriendOnline(qint64 userId) const;
+
+    qint64 m_ownId = 0;
+    QString m_ownNickname;
+    std::unique_ptr<ImFriendsWindow> m_friends;
+    std::map<qint64, Conversation> m_privateChats;
+    std::map<qint64, Conversation> m_groupChats;
+    QSet<qint64> m_groupInfoAsked;
+    std::shared_ptr<Inbox> m_inbox;
+    QMetaObject::Connection m_messageConnection;
+};

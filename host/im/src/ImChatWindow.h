@@ -1,0 +1,88 @@
+#pragma once
+
+#include "FontFunList.h"
+#include "GridWidgetPara.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class FontandEmotionUI;
+class RichTextEdit;
+class WebKitWidget;
+
+namespace Ui {
+class ImChatWindow;
+}
+
+// One conversation: with a friend (private) or in a group. The messages are
+// shown in the chat library's web view, typed in its editor with its font
+// and emoticon panel. The window builds the message text; sending it is its
+// owner's business (sendRequested).
+class ImChatWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind
+    {
+        Private,
+        Group
+    };
+
+    ImChatWindow(Kind kind, qint64 peerId, QWidget* parent = nullptr);
+    ~ImChatWindow() override;
+
+    Kind kind() const { return m_kind; }
+    qint64 peerId() const { return m_peerId; }
+
+    // The friend's or group's name (shown as plain text) and, for a friend,
+    // whether it is online.
+    void setPeer(const QString& name, bool online);
+    // The signed-in user's nick name, written into every message sent.
+    void setOwnNickname(const QString& nickname) { m_ownNickname = nickname; }
+
+    // Adds one message text (header and body) to the view; history lines are
+    // added in the same way.
+    void appendMessage(const QString& text, const QString& senderName, const QDateTime& when,
+                       bool own);
+    // Says in the status line that the last message could not be sent.
+    void showSendFailed();
+
+    RichTextEdit* editor() const { return m_editor; }
+    WebKitWidget* view() const { return m_view; }
+
+signals:
+    void sendRequested(const QString& messageText);
+    void activated();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void send();
+    void toggleFontPanel();
+
+    static void onFont(QFont font, void* context);
+    static void onColor(QColor color, void* context);
+    static void onBold(bool on, void* context);
+    static void onSize(QString size, void* context);
+    static void onItalic(bool on, void* context);
+    static void onUnderline(bool on, void* context);
+    static void onEmotion(QString picturePath, void* context);
+
+    std::unique_ptr<Ui::ImChatWindow> ui;
+    const Kind m_kind;
+    const qint64 m_peerId;
+    QString m_ownNickname;
+    WebKitWidget* m_view = nullptr;  // child
+    RichTextEdit* m_editor = nullptr; // child
+    std::unique_ptr<FontandEmotionUI> m_fontPanel;
+    // Messages wait here until the chat page has loaded: its script
+    // functions do not exist before.
+    bool m_pageReady = false;
+    QStringList m_pending;
+};

@@ -1,0 +1,141 @@
+#include "ImFriendsWindow.h"
+
+#include "ui_ImFriendsWindow.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kKindRole = Qt::UserRole + 2;
+constexpr int kFriend = 1;
+constexpr int kGroup = 2;
+
+QString friendName(const FriendBaseInfo& info)
+{
+    const QString remark = QString::fromUtf8(info.m_szRemark);
+    const QString nick = QString::fromUtf8(info.m_szNickName);
+    if (!remark.isEmpty()) {
+        return remark;
+    }
+    return nick.isEmpty() ? QString::number(info.m_nUserID) : nick;
+}
+
+} // namespace
+
+ImFriendsWindow::ImFriendsWindow(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ImFriendsWindow>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("ImFriendsWindow"));
+    connect(ui->friendTree, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { onItemActivated(item); });
+    connect(ui->groupTree, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { onItemActivated(item); });
+}
+
+ImFriendsWindow::~ImFriendsWindow() = default;
+
+QString ImFriendsWindow::stateText(int state)
+{
+    return isOnline(state) ? QStringLiteral("在线") : QStringLiteral("离线");
+}
+
+void ImFriendsWindow::setOwnName(const QString& name, qint64 userId)
+{
+    ui->ownLabel->setText(QStringLiteral("%1 (%2)").arg(name).arg(userId));
+}
+
+void ImFriendsWindow::setFriends(const QMap<qint64, CROWD_INFO>& branches)
+{
+    ui->friendTree->clear();
+    for (const CROWD_INFO& branch : branches) {
+        auto* top = new QTreeWidgetItem(ui->friendTree); // owned by the tree
+        const QString branchName = branch.m_strCrowdName.isEmpty() ? QStringLiteral("我的好友")
+                                                                   : branch.m_strCrowdName;
+        int online = 0;
+        for (const FriendBaseInfo& info : branch.m_mapFriend) {
+            auto* item = new QTreeWidgetItem(top); // owned by the branch item
+            item->setData(0, kIdRole, info.m_nUserID);
+            item->setData(0, kNameRole, friendName(info));
+            item->setData(0, kKindRole, kFriend);
+            item->setText(1, stateText(info.m_nOnlineState));
+            online += isOnline(info.m_nOnlineState) ? 1 : 0;
+            showUnread(item, m_unreadFriends.value(info.m_nUserID));
+        }
+        top->setText(0, QStringLiteral("%1 [%2/%3]")
+                            .arg(branchName)
+                            .arg(online)
+                            .arg(branch.m_mapFriend.size()));
+        top->setExpanded(true);
+    }
+    ui->friendTree->resizeColumnToContents(0);
+}
+
+void ImFriendsWindow::setGroups(const QMap<qint64, GROUP_INFO>& groups)
+{
+    ui->groupTree->clear();
+    for (const GROUP_INFO& group : groups) {
+        auto* item = new QTreeWidgetItem(ui->groupTree); // owned by the tree
+        const QString name = group.m_strGroupName.isEmpty() ? QString::number(group.m_nGroupId)
+                                                            : group.m_strGroupName;
+        item->setData(0, kIdRole, group.m_nGroupId);
+        item->setData(0, kNameRole, name);
+        item->setData(0, kKindRole, kGroup);
+        showUnread(item, m_unreadGroups.value(group.m_nGroupId));
+    }
+}
+
+void ImFriendsWindow::setOnlineState(qint64 userId, int state)
+{
+    for (int b = 0; b < ui->friendTree->topLevelItemCount(); ++b) {
+        QTreeWidgetItem* branch = ui->friendTree->topLevelItem(b);
+        for (int f = 0; f < branch->childCount(); ++f) {
+            QTreeWidgetItem* item = branch->child(f);
+            if (item->data(0, kIdRole).toLongLong() == userId) {
+                item->setText(1, stateText(state));
+            }
+        }
+    }
+}
+
+void ImFriendsWindow::setUnread(qint64 peerId, bool group, int count)
+{
+    (group ? m_unreadGroups : m_unreadFriends)[peerId] = count;
+    QTreeWidget* tree = group ? ui->groupTree : ui->friendTree;
+    QTreeWidgetItemIterator it(tree);
+    for (; *it; ++it) {
+        if ((*it)->data(0, kKindRole).toInt() == (group ? kGroup : kFriend) &&
+            (*it)->data(0, kIdRole).toLongLong() == peerId) {
+            showUnread(*it, count);
+        }
+    }
+}
+
+void ImFriendsWindow::showUnread(QTreeWidgetItem* item, int count)
+{
+    const QString name = item->data(0, kNameRole).toString();
+    item->setText(0, count > 0 ? QStringLiteral("%1 (%2条新消息)").arg(name).arg(count) : name);
+    QFont font = item->font(0);
+    font.setBold(count > 0);
+    item->setFont(0, font);
+}
+
+void ImFriendsWindow::onItemActivated(QTreeWidgetItem* item)
+{
+    if (!item) {
+        return;
+    }
+    const qint64 id = item->data(0, kIdRole).toLongLong();
+    switch (item->data(0, kKindRole).toInt()) {
+    case kFriend:
+        emit openPrivateChat(id);
+        break;
+    case kGroup:
+        emit openGroupChat(id);
+        break;
+    default:
+        break; // a branch
+    }
+}

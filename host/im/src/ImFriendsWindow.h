@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DataHubRecords.h"
+
+#include <QMap>
+#include <QSet>
+#include <QWidget>
+
+#include <memory>
+
+class QTreeWidgetItem;
+
+namespace Ui {
+class ImFriendsWindow;
+}
+
+// The friends and groups window: the friend list by branch with each
+// friend's online state, and the group list. A double click opens the
+// conversation; an entry with unread messages is marked until its
+// conversation is opened. Every name is shown as plain text.
+class ImFriendsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ImFriendsWindow(QWidget* parent = nullptr);
+    ~ImFriendsWindow() override;
+
+    void setOwnName(const QString& name, qint64 userId);
+    void setFriends(const QMap<qint64, CROWD_INFO>& branches);
+    void setGroups(const QMap<qint64, GROUP_INFO>& groups);
+    // Updates the state column of every entry of the friend.
+    void setOnlineState(qint64 userId, int state);
+    // Marks or clears the unread messages of a friend or a group.
+    void setUnread(qint64 peerId, bool group, int count);
+
+    static bool isOnline(int state) { return state == 1; }
+    static QString stateText(int state);
+
+signals:
+    void openPrivateChat(qint64 userId);
+    void openGroupChat(qint64 groupId);
+
+private:
+    void onItemActivated(QTreeWidgetItem* item);
+    void showUnread(QTreeWidgetItem* item, int count);
+
+    std::unique_ptr<Ui::ImFriendsWindow> ui;
+    QMap<qint64, int> m_unreadFriends;
+    QMap<qint64, int> m_unreadGroups;
+};

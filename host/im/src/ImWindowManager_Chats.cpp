@@ -1,0 +1,225 @@
+// The conversations: opening their windows, bringing received and fetched
+// messages to them, and sending what is typed.
+
+#include "ImChatWindow.h"
+#include "ImFriendsWindow.h"
+#include "ImMessageText.h"
+#include "ImWindowManager.h"
+#include "QGroupManger.h"
+#include "QUserManger.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A received text up to its first zero byte, never past the field.
+QString messageText(const char* field, std::size_t size, quint32 length)
+{
+    const std::size_t limit = std::min<std::size_t>(size, length);
+    const char* end = static_cast<const char*>(std::memchr(field, 0, limit));
+    return QString::fromUtf8(field, static_cast<int>(end ? end - field : limit));
+}
+
+QDateTime timeOf(quint32 stamp)
+{
+    return stamp == 0 ? QDateTime::currentDateTime()
+                      : QDateTime::fromSecsSinceEpoch(static_cast<qint64>(stamp));
+}
+
+} // namespace
+
+ImWindowManager::Conversation& ImWindowManager::conversation(qint64 peerId, bool group)
+{
+    return (group ? m_groupChats : m_privateChats)[peerId];
+}
+
+void ImWindowManager::openPrivateChat(qint64 userId)
+{
+    openConversation(userId, false, true);
+}
+
+void ImWindowManager::openGroupChat(qint64 groupId)
+{
+    openConversation(groupId, true, true);
+}
+
+ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool activate)
+{
+    if (peerId == 0 || (!group && peerId == m_ownId)) {
+        return nullptr;
+    }
+    Conversation& chat = conversation(peerId, group);
+    if (!chat.window) {
+        chat.window = std::make_unique<ImChatWindow>(
+            group ? ImChatWindow::Kind::Group : ImChatWindow::Kind::Private, peerId);
+        ImChatWindow* window = chat.window.get();
+        window->setOwnNickname(m_ownNickname);
+        window->setPeer(peerName(peerId, group), group || isFriendOnline(peerId));
+        for (const Message& message : qAsConst(chat.messages)) {
+            window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
+                                  message.when, message.sender == m_ownId);
+        }
+        connect(window, &ImChatWindow::sendRequested, this,
+                [this, peerId, group](const QString& text) {
+                    if (group) {
+                        sendGroup(peerId, text);
+                    } else {
+                        sendPrivate(peerId, text);
+                    }
+                });
+        connect(window, &ImChatWindow::activated, this,
+                [this, peerId, group] { markRead(peerId, group); });
+    }
+    ImChatWindow* window = chat.window.get();
+    if (activate) {
+        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        markRead(peerId, group);
+    } else if (!window->isVisible()) {
+        // Opened by an incoming message: it must not take the keyboard from
+        // what the user is typing elsewhere.
+        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        window->show();
+    }
+    return window;
+}
+
+void ImWindowManager::markRead(qint64 peerId, bool group)
+{
+    Conversation& chat = conversation(peerId, group);
+    chat.unread = 0;
+    m_friends->setUnread(peerId, group, 0);
+}
+
+void ImWindowManager::receive(qint64 peerId, bool group, const Message& message, bool live)
+{
+    Conversation& chat = conversation(peerId, group);
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(message.sender)
+                            .arg(message.when.toSecsSinceEpoch())
+                            .arg(message.text);
+    if (chat.seen.contains(key)) {
+        return; // the same message from the history and live
+    }
+    chat.seen.insert(key);
+    chat.messages.append(message);
+    const bool own = message.sender == m_ownId;
+    ImChatWindow* window = chat.window.get();
+    if (window) {
+        window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
+                              message.when, own);
+        if (live && !own && !window->isVisible()) {
+            openConversation(peerId, group, false); // closed by the user: back it comes
+        }
+    } else if (live && !own) {
+        window = openConversation(peerId, group, false); // shows every kept message
+    }
+    if (!own && !(window && window->isActiveWindow())) {
+        ++chat.unread;
+        m_friends->setUnread(peerId, group, chat.unread);
+    }
+    emit messageShown(peerId, group, message.sender, ImMessageText::plainBody(message.text));
+}
+
+void ImWindowManager::receivePrivate(const RecvMsgRequest_t& message, bool live)
+{
+    const qint64 from = static_cast<qint64>(message.from_user_id);
+    const qint64 to = static_cast<qint64>(message.to_user_id);
+    const qint64 peer = from == m_ownId ? to : from;
+    if (message.message_type != 0 || peer == 0 || peer == m_ownId) {
+        return;
+    }
+    receive(peer, false,
+            {from, messageText(message.message, sizeof(message.message), message.message_len),
+             timeOf(message.message_pts)},
+            live);
+}
+
+void ImWindowManager::receiveGroup(const RecvGroupMsgRequest_t& message, bool live)
+{
+    const qint64 group = static_cast<qint64>(message.group_id);
+    if (group == 0) {
+        return;
+    }
+    receive(group, true,
+            {static_cast<qint64>(message.from_user_id),
+             messageText(message.message, sizeof(message.message), message.message_len),
+             timeOf(message.message_pts)},
+            live);
+}
+
+void ImWindowManager::onPrivateHistory(HistoryMessageResponse_t* history)
+{
+    // The block belongs to the data library; it is only read here.
+    if (!history) {
+        return;
+    }
+    for (quint32 i = 0; i < history->count; ++i) {
+        receivePrivate(history->messages[i], false);
+    }
+}
+
+void ImWindowManager::onGroupHistory(HistoryGroupMessageResponse_t* history)
+{
+    if (!history) {
+        return;
+    }
+    for (quint32 i = 0; i < history->count; ++i) {
+        receiveGroup(history->messages[i], false);
+    }
+}
+
+void ImWindowManager::sendPrivate(qint64 userId, const QString& text)
+{
+    SendMsgRequest_t request{};
+    request.from_user_id = static_cast<quint64>(m_ownId);
+    request.to_user_id = static_cast<quint64>(userId);
+    int port = 0;
+    QString address;
+    if (QUserManger::instance()->GetSendUserPortIp(port, address, userId)) {
+        const QByteArray ip = address.toLatin1().left(sizeof(request.mts_ip) - 1);
+        std::memcpy(request.mts_ip, ip.constData(), static_cast<std::size_t>(ip.size()));
+        request.mts_port = static_cast<quint32>(port);
+    }
+    request.is_online = isFriendOnline(userId) ? 1 : 0;
+    request.message_type = 0; // a message between friends
+    const QByteArray bytes = ImMessageText::toWire(text, sizeof(request.message));
+    std::memcpy(request.message, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    request.message_len = static_cast<quint32>(bytes.size());
+    const QString sent = QString::fromUtf8(bytes);
+    if (QUserManger::instance()->Send_SendMessageRequest(request) == 0) {
+        Conversation& chat = conversation(userId, false);
+        if (chat.window) {
+            chat.window->showSendFailed();
+        }
+        return;
+    }
+    receive(userId, false, {m_ownId, sent, QDateTime::currentDateTime()}, true);
+}
+
+void ImWindowManager::sendGroup(qint64 groupId, const QString& text)
+{
+    SendGroupMsgRequest_t request{};
+    request.from_user_id = static_cast<quint64>(m_ownId);
+    request.group_number = static_cast<quint64>(groupId);
+    request.group_type = 0;
+    request.message_type = 0;
+    const QByteArray bytes = ImMessageText::toWire(text, sizeof(request.message));
+    std::memcpy(request.message, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    request.message_len = static_cast<quint32>(bytes.size());
+    if (QGroupManger::instance()->Send_SendGroupMsgRequest(request) == 0) {
+        Conversation& chat = conversation(groupId, true);
+        if (chat.window) {
+            chat.window->showSendFailed();
+        }
+        return;
+    }
+    // The service sends a group message to every member but its sender.
+    receive(groupId, true, {m_ownId, QString::fromUtf8(bytes), QDateTime::currentDateTime()},
+            true);
+}

@@ -1,0 +1,313 @@
+// The instant-messaging windows on the data library's hub signals, with the
+// network object faked: what the windows show, which requests they send,
+// and how received messages reach their conversations.
+
+#include "ImTestSupport.h"
+#include "ImWindowManager.h"
+#include "QImDataGlobalSingle.h"
+#include "RichTextEdit.h"
+#include "WebKitWidget.h"
+#include "testsupport/qt/QtWait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using imtest::kOwnId;
+using imtest::recordOf;
+using testsupport::qtWaitUntil;
+
+constexpr qint64 kFriend = 10002;
+constexpr qint64 kOther = 10003;
+constexpr qint64 kGroup = 555;
+const char* const kHostileName = "<img src=x onerror=alert(1)><b>bob</b>";
+
+QWidget* topLevel(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QStringList itemTexts(QTreeWidget* tree, int column)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->parent() || tree->objectName() == QLatin1String("groupTree")) {
+            texts << (*it)->text(column);
+        }
+    }
+    return texts;
+}
+
+RecvMsgRequest_t friendMessage(qint64 from, const QByteArray& text, quint32 stamp = 0)
+{
+    RecvMsgRequest_t message{};
+    message.from_user_id = static_cast<quint64>(from);
+    message.to_user_id = static_cast<quint64>(kOwnId);
+    message.message_pts = stamp;
+    message.message_type = 0;
+    message.message_len = static_cast<quint32>(text.size());
+    std::memcpy(message.message, text.constData(), static_cast<std::size_t>(text.size()));
+    return message;
+}
+
+class ImWindowManagerTest : public imtest::ImManagersTest
+{
+protected:
+    ImWindowManagerTest()
+    {
+        USER_INFO profile = users->signedInProfile();
+        profile.m_strNickName = QStringLiteral("alice");
+        users->setSignedInProfile(profile);
+        CROWD_INFO branch;
+        branch.m_nCrowdId = 1;
+        branch.m_strCrowdName = QStringLiteral("朋友");
+        for (const auto& [id, nick] :
+             {std::pair<qint64, const char*>{kFriend, kHostileName}, {kOther, "carol"}}) {
+            FriendBaseInfo info;
+            info.m_nUserID = id;
+            imtest::setText(info.m_szNickName, nick);
+            info.m_nOnlineState = 5;
+            branch.m_mapFriend.insert(id, info);
+        }
+        QMutexLocker locker(&users->m_dataMutex);
+        users->m_crowInfoMap.insert(branch.m_nCrowdId, branch);
+    }
+
+    ~ImWindowManagerTest() override { manager.reset(); }
+
+    void createManager()
+    {
+        manager = std::make_unique<ImWindowManager>();
+        manager->showFriends();
+    }
+
+    QWidget* friendsWindow() const { return topLevel("ImFriendsWindow"); }
+    QTreeWidget* friendTree() const { return friendsWindow()->findChild<QTreeWidget*>("friendTree"); }
+    static QWidget* chat(qint64 peer, bool group = false)
+    {
+        return topLevel(QString(group ? "ImGroupChat_%1" : "ImPrivateChat_%1").arg(peer));
+    }
+    static QString page(QWidget* window)
+    {
+        return window->findChild<WebKitWidget*>("chatView")->GetChatWebPageHtml();
+    }
+    static RichTextEdit* editor(QWidget* window)
+    {
+        return window->findChild<RichTextEdit*>("chatEditor");
+    }
+
+    std::unique_ptr<ImWindowManager> manager;
+};
+
+TEST_F(ImWindowManagerTest, AsksForTheListsAndShowsFriendsByBranchWithTheirState)
+{
+    createManager();
+    ASSERT_EQ(callsOf("GetBranchList").size(), 1u);
+    EXPECT_EQ(recordOf<GetBranchListRequest_t>(callsOf("GetBranchList").front().record).user_id,
+              static_cast<quint64>(kOwnId));
+    ASSERT_EQ(callsOf("GetGroupList").size(), 1u);
+
+    // The branch list has come: the friends' profiles are asked for.
+    QImDataGlobalSingle::instance()->RecvMsg_GetBranchListResponse();
+    ASSERT_TRUE(qtWaitUntil([this] { return !callsOf("GetFriendBaseInfoList").empty(); }));
+    const std::string asked = callsOf("GetFriendBaseInfoList").front().record;
+    const auto head = recordOf<GetFriendBaseInfoListRequest_t>(asked);
+    EXPECT_EQ(imtest::valueOf(head.friend_count), 2u);
+    const std::size_t idsAt = offsetof(GetFriendBaseInfoListRequest_t, friend_id);
+    EXPECT_EQ(imtest::entryOf<quint64>(asked, idsAt, 0), static_cast<quint64>(kFriend));
+    EXPECT_EQ(imtest::entryOf<quint64>(asked, idsAt, 1), static_cast<quint64>(kOther));
+
+    // Names as plain text, states from the hub.
+    EXPECT_EQ(itemTexts(friendTree(), 0), (QStringList{kHostileName, "carol"}));
+    EXPECT_EQ(friendTree()->topLevelItem(0)->text(0), QString("朋友 [0/2]"));
+    EXPECT_EQ(friendsWindow()->findChild<QLabel*>("ownLabel")->textFormat(), Qt::PlainText);
+    QImDataGlobalSingle::instance()->RecvMsg_FriendStateNotify(kOther, 1);
+    ASSERT_TRUE(qtWaitUntil([this] { return itemTexts(friendTree(), 1).contains("在线"); }));
+    EXPECT_EQ(itemTexts(friendTree(), 1), (QStringList{"离线", "在线"}));
+}
+
+TEST_F(ImWindowManagerTest, AFriendMessageOpensItsConversationShowingTheTextAsText)
+{
+    createManager();
+    QSignalSpy shown(manager.get(), &ImWindowManager::messageShown);
+    const QByteArray text = R"({"b":"100","c":"#ff0000","f":"Arial","s":14}hi &lt;script&gt; [微笑])";
+    onNetworkThread([&] { QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kFriend, text)); });
+
+    ASSERT_TRUE(qtWaitUntil([] { return chat(kFriend) && chat(kFriend)->isVisible(); }));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toLongLong(), kFriend);
+    EXPECT_EQ(shown.at(0).at(3).toString(), QString("hi <script> [微笑]"));
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kFriend)).contains("qrc:/exp/exp/10.gif"); }));
+    const QString html = page(chat(kFriend));
+    EXPECT_TRUE(html.contains("hi &lt;script&gt;")) << html.toStdString();
+    EXPECT_FALSE(html.contains("hi <script>"));
+    EXPECT_FALSE(html.contains("<img src=\"x\"")) << "the sender's name stays text";
+    EXPECT_TRUE(html.contains("font-family:'Arial'"));
+    EXPECT_TRUE(html.contains("<strong>"));
+
+    // A second message goes to the same window.
+    onNetworkThread([&] { QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kFriend, "{}again")); });
+    ASSERT_TRUE(qtWaitUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(topLevel(QString("ImPrivateChat_%1").arg(kFriend)), chat(kFriend));
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kFriend)).contains("again"); }));
+}
+
+TEST_F(ImWindowManagerTest, FetchedHistoryIsMarkedUnreadUntilItsConversationOpens)
+{
+    createManager();
+    std::vector<char> block(sizeof(HistoryMessageResponse_t) + sizeof(RecvMsgRequest_t));
+    auto* history = reinterpret_cast<HistoryMessageResponse_t*>(block.data());
+    history->from_user_id = kOther;
+    history->to_user_id = kOwnId;
+    history->count = 2;
+    history->messages[0] = friendMessage(kOther, "{}while you were away", 1700000000);
+    history->messages[1] = friendMessage(kOther, "{}while you were away", 1700000000);
+    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(history);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(chat(kOther)) << "history alone opens no window";
+    EXPECT_TRUE(itemTexts(friendTree(), 0).contains("carol (1条新消息)"))
+        << itemTexts(friendTree(), 0).join('|').toStdString();
+    manager->openPrivateChat(kOther);
+    EXPECT_TRUE(itemTexts(friendTree(), 0).contains("carol"));
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("while you were away"); }));
+    EXPECT_EQ(page(chat(kOther)).count("while you were away"), 1) << "a repeated line shows once";
+}
+
+TEST_F(ImWindowManagerTest, MessagesOfTwoFriendsInARowReachTheirOwnWindows)
+{
+    // The hub keeps only the last friend message: each must be taken as it
+    // is emitted, not when the GUI thread gets to it.
+    createManager();
+    QSignalSpy shown(manager.get(), &ImWindowManager::messageShown);
+    onNetworkThread([&] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kFriend, "{}one"));
+        QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kOther, "{}two"));
+    });
+    ASSERT_TRUE(qtWaitUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown.at(0).at(0).toLongLong(), kFriend);
+    EXPECT_EQ(shown.at(0).at(3).toString(), QString("one"));
+    EXPECT_EQ(shown.at(1).at(0).toLongLong(), kOther);
+    EXPECT_EQ(shown.at(1).at(3).toString(), QString("two"));
+    EXPECT_TRUE(chat(kFriend) && chat(kOther));
+}
+
+TEST_F(ImWindowManagerTest, TypedTextIsSentAsAFriendMessageAndShown)
+{
+    createManager();
+    manager->openPrivateChat(kFriend);
+    QWidget* window = chat(kFriend);
+    ASSERT_TRUE(window);
+    QTest::keyClicks(editor(window), "a < b ");
+    editor(window)->insertPlainText(QStringLiteral("[微笑]")); // keyClicks types ASCII only
+    QTest::mouseClick(window->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
+
+    ASSERT_EQ(callsOf("SendMessage").size(), 1u);
+    const auto sent = recordOf<SendMsgRequest_t>(callsOf("SendMessage").front().record);
+    EXPECT_EQ(imtest::valueOf(sent.from_user_id), static_cast<quint64>(kOwnId));
+    EXPECT_EQ(imtest::valueOf(sent.to_user_id), static_cast<quint64>(kFriend));
+    EXPECT_EQ(imtest::valueOf(sent.message_type), 0u);
+    const QString text = QString::fromUtf8(sent.message, static_cast<int>(sent.message_len));
+    EXPECT_TRUE(text.startsWith(R"({"b":"000","c":"#)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("nickname":"alice")"));
+    EXPECT_TRUE(text.endsWith("}a &lt; b [微笑]")) << text.toStdString();
+    EXPECT_TRUE(editor(window)->toPlainText().isEmpty());
+    ASSERT_TRUE(qtWaitUntil([&] { return page(window).contains("a &lt; b"); }));
+
+    // Nothing typed: nothing sent.
+    QTest::mouseClick(window->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
+    EXPECT_EQ(callsOf("SendMessage").size(), 1u);
+}
+
+TEST_F(ImWindowManagerTest, GroupsAreListedAndTheirMessagesAndHistoryShown)
+{
+    {
+        GROUP_INFO group;
+        group.m_nGroupId = kGroup;
+        group.m_strGroupName = QStringLiteral("<i>fans</i>");
+        GroupMemberInfo member;
+        member.m_nUserID = 20001;
+        member.m_strNickName = QStringLiteral("dora");
+        group.m_mapMember.insert(member.m_nUserID, member);
+        QMutexLocker locker(&groups->m_dataMutex);
+        groups->m_groupInfoMap.insert(kGroup, group);
+    }
+    createManager();
+    QImDataGlobalSingle::instance()->RecvMsg_GetGroupListResponse();
+    ASSERT_TRUE(qtWaitUntil([this] { return !callsOf("GetGroupInfo").empty(); }));
+    EXPECT_EQ(recordOf<GetGroupInfoRequest_t>(callsOf("GetGroupInfo").front().record).group_id,
+              static_cast<quint64>(kGroup));
+    auto* groupTree = friendsWindow()->findChild<QTreeWidget*>("groupTree");
+    EXPECT_EQ(itemTexts(groupTree, 0), QStringList{"<i>fans</i>"});
+
+    // History fetched after login, then a live line: both in one window, in
+    // order, the repeated line once.
+    const auto line = [](qint64 from, const char* text, quint32 stamp) {
+        RecvGroupMsgRequest_t message{};
+        message.group_id = kGroup;
+        message.from_user_id = static_cast<quint64>(from);
+        message.message_pts = stamp;
+        message.message_len = static_cast<quint32>(std::strlen(text));
+        std::strcpy(message.message, text);
+        return message;
+    };
+    std::vector<char> block(sizeof(HistoryGroupMessageResponse_t) + sizeof(RecvGroupMsgRequest_t));
+    auto* history = reinterpret_cast<HistoryGroupMessageResponse_t*>(block.data());
+    history->group_id = kGroup;
+    history->count = 2;
+    history->messages[0] = line(20001, "{}earlier", 1700000000);
+    history->messages[1] = line(kFriend, "{}later", 1700000100);
+    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryGroupMessageResponse(history);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chat(kGroup, true)) << "history alone opens no window";
+    EXPECT_TRUE(itemTexts(groupTree, 0).contains("<i>fans</i> (2条新消息)"));
+
+    onNetworkThread([&] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvGroupMsg(line(20001, "{}now", 1700000200));
+        QImDataGlobalSingle::instance()->RecvMsg_RecvGroupMsg(line(20001, "{}now", 1700000200));
+    });
+    ASSERT_TRUE(qtWaitUntil([] { return chat(kGroup, true) && page(chat(kGroup, true)).contains("now"); }));
+    const QString html = page(chat(kGroup, true));
+    EXPECT_LT(html.indexOf("earlier"), html.indexOf("later"));
+    EXPECT_LT(html.indexOf("later"), html.indexOf("now"));
+    EXPECT_EQ(html.count("now"), 1);
+    EXPECT_TRUE(html.contains("dora"));
+
+    // A line typed in the group window goes out as a group message.
+    QTest::keyClicks(editor(chat(kGroup, true)), "hello all");
+    QTest::mouseClick(chat(kGroup, true)->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
+    ASSERT_EQ(callsOf("SendGroupMsg").size(), 1u);
+    const auto sent = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front().record);
+    EXPECT_EQ(imtest::valueOf(sent.group_number), static_cast<quint64>(kGroup));
+}
+
+TEST_F(ImWindowManagerTest, TheWindowsGoWithTheManager)
+{
+    createManager();
+    manager->openPrivateChat(kOther);
+    ASSERT_TRUE(friendsWindow() && friendsWindow()->isVisible());
+    ASSERT_TRUE(chat(kOther) && chat(kOther)->isVisible());
+    manager.reset();
+    EXPECT_FALSE(friendsWindow());
+    EXPECT_FALSE(chat(kOther));
+    // A message after logout reaches nobody and breaks nothing.
+    onNetworkThread([&] { QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kOther, "{}late")); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chat(kOther));
+}
+
+} // namespace
