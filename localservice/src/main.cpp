@@ -64,11 +64,13 @@ int main(int argc, char** argv)
 
     try {
         const std::string seedPath = options.seedPath.empty() ? defaultSeedPath() : options.seedPath;
+        // A seed that cannot be read leaves no run folder behind.
+        SeedStore seed = SeedStore::fromFile(seedPath);
         if (options.runFolder.empty()) {
             options.runFolder = kDefaultRunFolder;
         }
         std::filesystem::create_directories(options.runFolder);
-        LocalService service(SeedStore::fromFile(seedPath), options);
+        LocalService service(std::move(seed), options);
         service.start();
         for (const std::string& line : service.listenerLines()) {
             std::cout << line << '\n';
