@@ -12,6 +12,75 @@ endif()
 # would report against every test program.
 set(KORA_TEST_QPA "offscreen" CACHE STRING "QT_QPA_PLATFORM for the tests")
 
+# Precompiled headers. Each kind of target (Qt library, Qt test program,
+# plain test program, protobuf code) shares one precompiled header built by a
+# small donor target, so that the heavy Qt, GoogleTest and protobuf headers
+# are parsed once per build instead of once per file. GCC checks that a
+# precompiled header fits the file it is used for and reads the plain headers
+# when it does not, so a mismatch costs time, never correctness.
+# Measured with GCC 12 and debug info (RelWithDebInfo): a precompiled Qt header
+# is 130 to 230 MB, and mapping it costs each file about as much as parsing
+# the headers saves (test programs got slower), so it is off by default.
+option(KORA_PCH "Precompiled headers for the Qt- and protobuf-heavy targets" OFF)
+set(KORA_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
+if(KORA_PCH AND CCACHE_PROGRAM)
+    # ccache serves files built with a precompiled header only with these
+    # sloppiness settings (the header is passed with -include).
+    set(CMAKE_CXX_COMPILER_LAUNCHER env
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "${CCACHE_PROGRAM}")
+endif()
+
+# kora_pch(<target> <QT_CORE|QT|QT_TEST|TEST|PROTO>)
+#   QT_CORE  Qt Core without widgets    QT       Qt widgets
+#   QT_TEST  Qt test programs           TEST     test programs without Qt
+#   PROTO    protobuf and POCO code
+function(kora_pch target kind)
+    if(NOT KORA_PCH)
+        return()
+    endif()
+    set(donor KoraPch${kind})
+    if(NOT TARGET ${donor})
+        set(source "${CMAKE_BINARY_DIR}/kora_pch/${donor}.cpp")
+        if(NOT EXISTS "${source}")
+            file(WRITE "${source}" "// Builds the shared precompiled header.\n")
+        endif()
+        # The Qt module macros (QT_GUI_LIB, ...) that the headers test must
+        # be the same in the donor and its users: one donor per module set.
+        if(kind STREQUAL "QT_CORE")
+            add_library(${donor} OBJECT "${source}")
+            target_link_libraries(${donor} PRIVATE Qt5::Core)
+            set(header KoraQtCorePch.h)
+        elseif(kind STREQUAL "QT")
+            add_library(${donor} OBJECT "${source}")
+            target_link_libraries(${donor} PRIVATE Qt5::Widgets)
+            set(header KoraQtPch.h)
+        elseif(kind STREQUAL "QT_TEST")
+            add_library(${donor} OBJECT "${source}")
+            target_link_libraries(${donor} PRIVATE Qt5::Widgets Qt5::Network Qt5::Test
+                                                   GTest::gtest GTest::gmock)
+            set(header KoraQtTestPch.h)
+        elseif(kind STREQUAL "TEST")
+            add_library(${donor} OBJECT "${source}")
+            target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock protobuf::libprotobuf)
+            set(header KoraTestPch.h)
+        elseif(kind STREQUAL "PROTO")
+            add_library(${donor} OBJECT "${source}")
+            target_link_libraries(${donor} PRIVATE protobuf::libprotobuf Poco::Net Poco::Foundation)
+            set(header KoraProtoPch.h)
+        else()
+            message(FATAL_ERROR "kora_pch: unknown kind ${kind}")
+        endif()
+        # Executables and libraries alike are position independent (-fPIC
+        # from Qt, CMAKE_POSITION_INDEPENDENT_CODE), as the donor is; the
+        # warning set matters too (-Wpedantic changes predefined macros).
+        kora_warnings(${donor})
+        target_precompile_headers(${donor} PRIVATE
+            "$<$<COMPILE_LANGUAGE:CXX>:${KORA_PCH_DIR}/${header}>")
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
 # Our own code compiles with the full warning set; generated code does not.
 function(kora_warnings target)
     target_compile_options(${target} PRIVATE ${KORA_WARNINGS})
@@ -22,8 +91,15 @@ endfunction()
 # that a test file is compiled and linked on its own and a broken file never
 # hides the results of the others. QT selects the main that runs the tests
 # inside a Qt application (offscreen platform).
+# The sanitizer trees build only the tests they run: when set, only the tests
+# of these prefixes (a list) are built.
+set(KORA_TEST_PREFIXES "" CACHE STRING "Build only the tests of these prefixes (empty: all)")
+
 function(kora_add_gtests prefix)
     if(NOT KORA_BUILD_TESTS)
+        return()
+    endif()
+    if(KORA_TEST_PREFIXES AND NOT prefix IN_LIST KORA_TEST_PREFIXES)
         return()
     endif()
     cmake_parse_arguments(ARG "QT" "" "LIBS;LABELS;SOURCES" ${ARGN})
@@ -33,6 +109,11 @@ function(kora_add_gtests prefix)
         set(target ${prefix}_${name})
         add_executable(${target} ${file} ${ARG_SOURCES})
         kora_warnings(${target})
+        if(ARG_QT)
+            kora_pch(${target} QT_TEST)
+        else()
+            kora_pch(${target} TEST)
+        endif()
         target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         if(ARG_QT)
             target_link_libraries(${target} PRIVATE ${ARG_LIBS} TestSupportQtMain)
@@ -81,7 +162,8 @@ endfunction()
 #   TEST_MOC      test files declare QObject classes of their own
 #   TEST_PRIVATE  tests reach the library's internal classes and forms through
 #                 src/ (implies TEST_MOC)
-#   TEST_SOURCES  compiled into every test program; a .qrc turns rcc on
+#   TEST_SOURCES  compiled once into an object library that every test
+#                 program links; a .qrc turns rcc on
 # A folder without sources yet defines nothing.
 function(kora_qt_library target)
     cmake_parse_arguments(ARG "WEBKIT;HIDDEN;PLAIN;TEST_DATAHUB;TEST_MOC;TEST_PRIVATE"
@@ -108,6 +190,9 @@ function(kora_qt_library target)
             CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     endif()
     kora_warnings(${target})
+    if(NOT ARG_PLAIN)
+        kora_pch(${target} QT)
+    endif()
     if(NOT ARG_DEFINE)
         string(TOUPPER "${target}_BUILDING" ARG_DEFINE)
     endif()
@@ -129,26 +214,37 @@ function(kora_qt_library target)
     if(ARG_PLAIN)
         set(qt_main "")
     endif()
-    kora_add_gtests(${ARG_TEST_PREFIX} LIBS ${test_libs} SOURCES ${ARG_TEST_SOURCES} ${qt_main})
-    set(test_rcc OFF)
-    foreach(file IN LISTS ARG_TEST_SOURCES)
-        if(file MATCHES "\\.qrc$")
-            set(test_rcc ON)
+    # Sources shared by the test programs (fixtures, test pictures) are
+    # compiled once, into an object library whose objects every test program
+    # links, instead of once per test program.
+    if(ARG_TEST_SOURCES AND KORA_BUILD_TESTS
+       AND (NOT KORA_TEST_PREFIXES OR ARG_TEST_PREFIX IN_LIST KORA_TEST_PREFIXES))
+        set(shared ${ARG_TEST_PREFIX}_TestSources)
+        add_library(${shared} OBJECT ${ARG_TEST_SOURCES})
+        kora_warnings(${shared})
+        set_target_properties(${shared} PROPERTIES AUTOMOC ON AUTORCC ON)
+        target_include_directories(${shared} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+        if(ARG_TEST_PRIVATE)
+            target_include_directories(${shared} PRIVATE src
+                "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include")
         endif()
-    endforeach()
+        target_link_libraries(${shared} PUBLIC ${test_libs} TestSupportQt)
+        list(APPEND test_libs ${shared})
+    endif()
+    kora_add_gtests(${ARG_TEST_PREFIX} LIBS ${test_libs} ${qt_main})
     file(GLOB test_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
     foreach(file IN LISTS test_files)
         get_filename_component(name ${file} NAME_WE)
         set(test ${ARG_TEST_PREFIX}_${name})
+        if(NOT TARGET ${test})
+            continue()
+        endif()
         if(ARG_TEST_PRIVATE)
             target_include_directories(${test} PRIVATE src
                 "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include")
         endif()
         if(ARG_TEST_MOC OR ARG_TEST_PRIVATE)
             set_target_properties(${test} PROPERTIES AUTOMOC ON)
-        endif()
-        if(test_rcc)
-            set_target_properties(${test} PROPERTIES AUTORCC ON)
         endif()
     endforeach()
 endfunction()
