@@ -2,16 +2,24 @@
 
 #include <QString>
 
-// Appends one formatted line to a topic log file. Holds no open file between
-// calls: each line opens, writes and closes its file, so a line is on disk when
-// the call returns.
+// Appends formatted lines to the topic log files. The caller only hands the
+// line over (with its time and the current folder at the moment of the
+// call); one writer thread per process formats it, keeps the files open and
+// writes every batch of lines with one flush per file, so that logging never
+// waits for the disk. Lines of all topics and threads go through one queue:
+// a line is never mixed with another, and lines of one thread keep their call
+// order.
 class LogFileWriter
 {
 public:
-    // Formats and appends one line to folder + "//" + fileName, creating the
-    // folder chain when it is missing. Failures lose the line silently.
+    // Queues one line for folder + "//" + fileName; the folder chain is
+    // created when it is missing. Failures lose the line silently.
     void WriteLog(const QString& message, const QString& sourceFile, const QString& lineText,
                   const QString& folder, const QString& fileName);
+
+    // Returns once every line queued before the call is in its file (written
+    // and flushed to the system). Also done when the process exits.
+    static void Flush();
 };
 
 namespace commonutil::detail {

@@ -2,6 +2,7 @@
 // atomic lines under concurrent writers, and the singleton's lifecycle.
 
 #include "HttpDownLoadMgr.h"
+#include "LogFlush.h"
 
 #include "testsupport/TempDir.h"
 
@@ -15,14 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// Reads a file once the writer has written every line logged so far.
 QByteArray readAll(const QString& path)
 {
+    commonutil::FlushLog();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -259,3 +263,69 @@ TEST_F(PrintLogTest, ConcurrentFirstCallsMakeOneManagerOnTheApplicationThread)
 }
 
 } // namespace
+
+TEST_F(PrintLogTest, ALogFileRemovedBehindTheWriterIsMadeAgain)
+{
+    HttpDownLoadMgr* log = HttpDownLoadMgr::instance();
+    log->PrintLog(QStringLiteral("one"), QStringLiteral("f.cpp"), QStringLiteral("1"),
+                  QStringLiteral("./log"), QStringLiteral("kept.txt"));
+    ASSERT_EQ(splitLines(readAll(QStringLiteral("./log/kept.txt"))).size(), 1);
+    // The writer keeps the file open; the folder goes away under it.
+    ASSERT_TRUE(QDir(QStringLiteral("./log")).removeRecursively());
+
+    log->PrintLog(QStringLiteral("two"), QStringLiteral("f.cpp"), QStringLiteral("2"),
+                  QStringLiteral("./log"), QStringLiteral("kept.txt"));
+    const QList<QByteArray> lines = splitLines(readAll(QStringLiteral("./log/kept.txt")));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith(" two"));
+}
+
+TEST_F(PrintLogTest, ARelativeFolderIsTakenFromTheCurrentFolderOfTheCall)
+{
+    testsupport::TempDir other;
+    HttpDownLoadMgr* log = HttpDownLoadMgr::instance();
+    log->PrintLog(QStringLiteral("here"), QStringLiteral("f.cpp"), QStringLiteral("1"),
+                  QStringLiteral("./log"), QStringLiteral("where.txt"));
+    {
+        // Changed before the writer has necessarily written the first line.
+        testsupport::ScopedCurrentDir moved(other.path());
+        log->PrintLog(QStringLiteral("there"), QStringLiteral("f.cpp"), QStringLiteral("2"),
+                      QStringLiteral("./log"), QStringLiteral("where.txt"));
+    }
+    const QList<QByteArray> here = splitLines(readAll(QStringLiteral("./log/where.txt")));
+    ASSERT_EQ(here.size(), 1);
+    EXPECT_TRUE(here.first().endsWith(" here"));
+    const QList<QByteArray> there =
+        splitLines(readAll(QString::fromStdString((other.path() / "log" / "where.txt").string())));
+    ASSERT_EQ(there.size(), 1);
+    EXPECT_TRUE(there.first().endsWith(" there"));
+}
+
+TEST_F(PrintLogTest, LinesLoggedRightBeforeTheProcessExitsAreWritten)
+{
+    // The child process logs many lines and exits at once, without waiting
+    // for the writer: the exit still writes every line.
+    // The child runs this test afresh (with a folder of its own): it is
+    // told the parent's folder.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const kFolderVariable = "KORA_PRINTLOG_EXIT_FOLDER";
+    if (qEnvironmentVariableIsEmpty(kFolderVariable)) {
+        qputenv(kFolderVariable, QDir::current().absoluteFilePath(QStringLiteral("log")).toUtf8());
+    }
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    constexpr int kLines = 2000;
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < kLines; ++i) {
+                HttpDownLoadMgr::instance()->PrintLog(QString::number(i), QStringLiteral("f.cpp"),
+                                                      QStringLiteral("1"), folder,
+                                                      QStringLiteral("exit.txt"));
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv(kFolderVariable);
+    const QList<QByteArray> lines = splitLines(readAll(folder + QStringLiteral("/exit.txt")));
+    ASSERT_EQ(lines.size(), kLines);
+    EXPECT_TRUE(lines.last().endsWith(" " + QByteArray::number(kLines - 1)));
+}

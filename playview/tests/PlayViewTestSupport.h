@@ -5,6 +5,7 @@
 // fresh engine model, short waits and a known room state, and helpers that
 // set the room state the media side reads.
 
+#include "LogFlush.h"
 #include "AV_ControlCore.h"
 #include "AudioAndVideoControl.h"
 #include "DataIntActGlobalSignal.h"
@@ -135,6 +136,7 @@ inline void writeSkinPicture(const QString& appFolder, const QString& name, QSiz
 
 inline QStringList logLines(const QString& file)
 {
+    commonutil::FlushLog(); // the writer thread has written every line so far
     QFile log(QStringLiteral("log/") + file);
     if (!log.open(QIODevice::ReadOnly)) {
         return {};

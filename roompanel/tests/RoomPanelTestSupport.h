@@ -5,6 +5,7 @@
 // engine model, a known room state in the data library, and helpers that set
 // the room state the panel reads.
 
+#include "LogFlush.h"
 #include "AV_ControlInterface.h"
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
@@ -85,6 +86,7 @@ inline void setMicQueue(std::initializer_list<quint64> users, int micMode, quint
 
 inline QStringList logLines(const QString& file)
 {
+    commonutil::FlushLog(); // the writer thread has written every line so far
     QFile log(QStringLiteral("log/") + file);
     if (!log.open(QIODevice::ReadOnly)) {
         return {};

@@ -2,6 +2,7 @@
 
 #include "DataManager.h"
 #include "ImSeCodeLink.h"
+#include "LogFlush.h"
 #include "QGroupManger.h"
 #include "QLoginManger.h"
 #include "QUpdateManger.h"
@@ -32,6 +33,7 @@ CoreManagersTest::~CoreManagersTest()
 
 QStringList CoreManagersTest::logLines(const QString& fileName) const
 {
+    commonutil::FlushLog(); // the writer thread has written every line so far
     QFile file(QStringLiteral("log/") + fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

@@ -1,5 +1,6 @@
 #include "WebTestSupport.h"
 
+#include "LogFlush.h"
 #include "QChanelDateManger.h"
 #include "QUpdateManger.h"
 #include "WebForm.h"
@@ -295,12 +296,14 @@ bool WebApiFixture::waitForRequests(const QByteArray& path, int count, int timeo
 
 QString WebApiFixture::logText(const QString& fileName) const
 {
+    commonutil::FlushLog(); // the writer thread has written every line so far
     QFile file(QDir(QStringLiteral("log")).filePath(fileName));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString WebApiFixture::allLogs() const
 {
+    commonutil::FlushLog();
     QString text;
     QDirIterator files(QStringLiteral("log"), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
