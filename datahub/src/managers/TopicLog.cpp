@@ -4,14 +4,22 @@
 
 #include <QFileInfo>
 
+#include <unordered_map>
+
 namespace detail {
 
 void writeTopicLog(const QString& fileName, const QString& message, const char* source,
                    int line)
 {
-    HttpDownLoadMgr::instance()->PrintLog(message, QFileInfo(QString::fromUtf8(source)).baseName(),
-                                          QString::number(line), QStringLiteral("./log"),
-                                          fileName);
+    // The source is always a __FILE__ literal: its base name is made once
+    // per file and thread, not for every line.
+    thread_local std::unordered_map<const char*, QString> baseNames;
+    auto it = baseNames.find(source);
+    if (it == baseNames.end()) {
+        it = baseNames.emplace(source, QFileInfo(QString::fromUtf8(source)).baseName()).first;
+    }
+    HttpDownLoadMgr::instance()->PrintLog(message, it->second, QString::number(line),
+                                          QStringLiteral("./log"), fileName);
 }
 
 } // namespace detail

@@ -2,6 +2,7 @@
 // that the channel's write limits give them; and the own amusement task.
 
 #include "DataIntActGlobalSignal.h"
+#include "OnlineUserArrivals.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -14,6 +15,16 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+namespace datahub {
+
+QVector<qint64>& onlineUserArrivals()
+{
+    static QVector<qint64> arrivals;
+    return arrivals;
+}
+
+} // namespace datahub
 
 namespace {
 
@@ -111,11 +122,13 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
 
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     const int count = res.users ? res.user_count : 0;
+    const QString channelText = QString::number(res.channel_id);
     int carCount = 0;
     // Per-user notices, emitted in their order once the lists are released.
     std::vector<std::function<void()>> userNotices;
     {
         QMutexLocker locker(&m_onlineUserMutex);
+        QVector<qint64>& arrivals = datahub::onlineUserArrivals();
         m_nOnlineUserRequests = 0;
         // Lists left unsorted by another writer are put in order once, so
         // that each new user can go straight to his place.
@@ -153,15 +166,15 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_strCarId = room1::detail::utf8Text(entry.car_id);
             user.m_strHeadPicId = room1::detail::utf8Text(entry.header_pic_id);
             user.m_bRowMade = false;
+            // One pass over the placeholders: a nickname holding "%3" stays
+            // as it is.
             KORA_TOPIC_LOG(
                 kUserLog, QStringLiteral("获取响应成功。频道ID为:%1,获取在线用户的昵称:%2,人数为：%"
                                          "3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6")
-                              .arg(res.channel_id)
-                              .arg(user.m_strNickName)
-                              .arg(i + 1)
-                              .arg(user.m_nVipLevel)
-                              .arg(user.m_nUserID)
-                              .arg(user.m_nVestLevel));
+                              .arg(channelText, user.m_strNickName, QString::number(i + 1),
+                                   QString::number(user.m_nVipLevel),
+                                   QString::number(user.m_nUserID),
+                                   QString::number(user.m_nVestLevel)));
             SetOnLineUserRearLightIcon(user);
 
             if (user.m_nNobleLevel != 0) {
@@ -176,10 +189,8 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                 KORA_TOPIC_LOG(QStringLiteral("VipTopUser.txt"),
                                QStringLiteral("进入房间获取贵宾用户的昵称为：%1，贵族等级为：%2,"
                                               "房间ID为：%3,当前用户ID为：%4")
-                                   .arg(sentNickName)
-                                   .arg(user.m_nNobleLevel)
-                                   .arg(res.channel_id)
-                                   .arg(self.m_nUserID));
+                                   .arg(sentNickName, QString::number(user.m_nNobleLevel),
+                                        channelText, QString::number(self.m_nUserID)));
             }
             if (user.m_nCarTypeId != 0) {
                 insertSorted(m_carUserList, user, byNobleLevelUp);
@@ -192,6 +203,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                 insertSorted(m_ChannelUserList, user, byVipLevelDown);
             } else {
                 m_userInfoMap.insert(user.m_nUserID, user);
+                arrivals.append(user.m_nUserID);
             }
             if (user.m_nAnchorType >= kStarAnchor) {
                 userNotices.emplace_back([hub, id = user.m_nUserID, level = user.m_nAnchorLevel] {

@@ -1,6 +1,7 @@
 // Back to "no room open".
 
 #include "HttpReqAndRes.h"
+#include "OnlineUserArrivals.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 
@@ -54,6 +55,7 @@ void ShowDataManager::ResetShowDate()
     {
         QMutexLocker locker(&m_onlineUserMutex);
         m_userInfoMap.clear();
+        datahub::onlineUserArrivals().clear();
         m_nOnlineUserRequests = 0;
     }
     {

@@ -7,6 +7,7 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "OnlineUserArrivals.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/room1/RoomRequests.h"
@@ -170,6 +171,7 @@ void ShowDataManager::_SendMsg_GetOnlineUserInfoRequest()
         if (m_nOnlineUserPage == 0) {
             // A load from the first part starts from empty lists.
             m_userInfoMap.clear();
+            datahub::onlineUserArrivals().clear();
             m_ChannelUserList.clear();
             {
                 QMutexLocker vipLocker(&m_vipUserMutex);
