@@ -1,6 +1,8 @@
 #include "LumoListWidget.h"
 
 #include "LumoItemListWidget.h"
+#include "LumoLazyListWidget.h"
+#include "ListRowLink.h"
 
 #include <QMetaMethod>
 
@@ -22,8 +24,8 @@ LumoListWidget::~LumoListWidget()
 {
     // Rows must not touch their entries while the view tears down.
     for (int row = 0; row < count(); ++row) {
-        if (LumoItemListWidget* widget = GetItemWidget(row)) {
-            widget->SetListItem(nullptr);
+        if (auto* widget = qobject_cast<LumoItemListWidget*>(itemWidget(item(row)))) {
+            widget->SetListItem(nullptr); // only the widgets there are: none is made here
         }
     }
 }
@@ -42,7 +44,14 @@ void LumoListWidget::InsertItem(int row, LumoItemListWidget* item)
     auto* entry = new QListWidgetItem; // owned by the list from insertItem on
     entry->setSizeHint(item->sizeHint().isValid() ? item->sizeHint() : item->size());
     insertItem(row, entry);
-    setItemWidget(entry, item);
+    uikit::detail::linkRow(this, entry, item);
+}
+
+namespace uikit::detail {
+
+void linkRow(LumoListWidget* list, QListWidgetItem* entry, LumoItemListWidget* item)
+{
+    list->setItemWidget(entry, item);
     item->SetListItem(entry);
 
     // Rows that can ask for a user card have the list pass it on.
@@ -52,11 +61,14 @@ void LumoListWidget::InsertItem(int row, LumoItemListWidget* item)
         signalIndex = meta->indexOfSignal("ShowUserInfoCard(qint64,bool)");
     }
     if (signalIndex >= 0) {
+        const QMetaObject* listMeta = list->metaObject();
         const QMetaMethod relay =
-            metaObject()->method(metaObject()->indexOfSignal("ShowUserInfoCard(qint64,bool)"));
-        connect(item, meta->method(signalIndex), this, relay, Qt::UniqueConnection);
+            listMeta->method(listMeta->indexOfSignal("ShowUserInfoCard(qint64,bool)"));
+        QObject::connect(item, meta->method(signalIndex), list, relay, Qt::UniqueConnection);
     }
 }
+
+} // namespace uikit::detail
 
 void LumoListWidget::RemoveItem(int row)
 {
@@ -64,7 +76,7 @@ void LumoListWidget::RemoveItem(int row)
         return;
     }
     QListWidgetItem* entry = item(row);
-    if (LumoItemListWidget* widget = GetItemWidget(row)) {
+    if (auto* widget = qobject_cast<LumoItemListWidget*>(itemWidget(entry))) {
         widget->SetListItem(nullptr);
     }
     if (entry == m_selItem) {
@@ -77,8 +89,8 @@ void LumoListWidget::RemoveItem(int row)
 void LumoListWidget::ClearListWidget()
 {
     for (int row = 0; row < count(); ++row) {
-        if (LumoItemListWidget* widget = GetItemWidget(row)) {
-            widget->SetListItem(nullptr);
+        if (auto* widget = qobject_cast<LumoItemListWidget*>(itemWidget(item(row)))) {
+            widget->SetListItem(nullptr); // only the widgets there are: none is made here
         }
     }
     m_selItem = nullptr;
@@ -112,7 +124,18 @@ int LumoListWidget::GetItemRowFromData(qint64 value) const
 LumoItemListWidget* LumoListWidget::GetItemWidget(int row) const
 {
     QListWidgetItem* entry = item(row);
-    return entry ? qobject_cast<LumoItemListWidget*>(itemWidget(entry)) : nullptr;
+    if (!entry) {
+        return nullptr;
+    }
+    if (auto* widget = qobject_cast<LumoItemListWidget*>(itemWidget(entry))) {
+        return widget;
+    }
+    // A lazy list makes the row's widget now; that changes no row or value
+    // the caller sees.
+    if (auto* lazy = qobject_cast<const LumoLazyListWidget*>(this)) {
+        return const_cast<LumoLazyListWidget*>(lazy)->RealizeRow(row);
+    }
+    return nullptr;
 }
 
 void LumoListWidget::SetSelItemColor(const QColor& color)

@@ -1,9 +1,11 @@
 // LumoListWidget holds row widgets with values per row; its rows colour
 // their entries on hover, read their entry's data and pop up their menu.
+// LumoLazyListWidget makes the widgets of its lazy rows only while needed.
 
 #include "LumoListWidget.h"
 
 #include "LumoItemListWidget.h"
+#include "LumoLazyListWidget.h"
 #include "UiKitTestHelpers.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -249,6 +251,94 @@ TEST_F(LumoListWidgetTest, ARightClickTellsTheMenuItsTargetAndPopsItUp)
     gone.reset();
     EXPECT_EQ(rows[0]->GetItemMenu(), nullptr);
     QTest::mouseClick(rows[0], Qt::RightButton, {}, QPoint(5, 5));
+}
+
+// A list of lazy rows: entries with values, their widgets made by a factory.
+class LazyListTest : public ::testing::Test
+{
+protected:
+    static constexpr int kRows = 2000;
+
+    void SetUp() override
+    {
+        list.resize(200, 240); // about ten rows of 24 pixels in view
+        list.SetRowFactory([this](int row) {
+            ++made;
+            auto* widget = new CardRow(QStringLiteral("lazy %1").arg(row)); // the list takes it
+            widget->SetItemDate(list.item(row)->data(LumoListWidget::dataRole(-1)).toLongLong());
+            return widget;
+        });
+        for (int i = 0; i < kRows; ++i) {
+            auto* entry = new QListWidgetItem; // the list takes it
+            entry->setSizeHint(QSize(200, 24));
+            entry->setData(LumoListWidget::dataRole(-1), Q_INT64_C(5000) + i);
+            list.InsertLazyItem(i, entry);
+        }
+    }
+
+    // Rows that have a widget now (widgets given back are deleted later).
+    int widgetsMade() const
+    {
+        int count = 0;
+        for (int row = 0; row < list.count(); ++row) {
+            count += list.itemWidget(list.item(row)) ? 1 : 0;
+        }
+        return count;
+    }
+
+    LumoLazyListWidget list;
+    int made = 0;
+};
+
+TEST_F(LazyListTest, OnlyTheRowsInViewGetWidgets)
+{
+    EXPECT_EQ(list.count(), kRows);
+    EXPECT_EQ(made, 0) << "a hidden list makes no widgets";
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.RealizeVisibleRows();
+    EXPECT_GT(widgetsMade(), 0);
+    EXPECT_LE(widgetsMade(), 12);
+    EXPECT_EQ(list.GetItemWidget(0)->GetItemDate(), 5000);
+    EXPECT_EQ(list.GetItemRowFromData(5000 + kRows - 1), kRows - 1);
+}
+
+TEST_F(LazyListTest, AskingForARowMakesItsWidgetOnce)
+{
+    LumoItemListWidget* far = list.GetItemWidget(1500);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->GetItemDate(), 6500);
+    EXPECT_EQ(far->GetItemData(-1).toLongLong(), 6500) << "linked to its entry";
+    EXPECT_EQ(list.GetItemWidget(1500), far);
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(LazyListTest, ScrollingThroughKeepsTheWidgetsBounded)
+{
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (int row = 0; row < kRows; row += 10) {
+        list.scrollToItem(list.item(row), QAbstractItemView::PositionAtTop);
+        list.RealizeVisibleRows();
+        EXPECT_LE(widgetsMade(), 2 * 12 + 64) << "at row " << row;
+    }
+    // The rows at the end are shown with their own widgets.
+    list.scrollToBottom();
+    list.RealizeVisibleRows();
+    EXPECT_EQ(list.GetItemWidget(kRows - 1)->GetItemDate(), 5000 + kRows - 1);
+    EXPECT_GE(made, kRows / 12);
+}
+
+TEST_F(LazyListTest, RemovingAndClearingLazyRowsKeepsTheRest)
+{
+    list.GetItemWidget(5);
+    list.RemoveItem(5);
+    EXPECT_EQ(list.count(), kRows - 1);
+    EXPECT_EQ(list.GetItemRowFromData(5005), -1);
+    EXPECT_EQ(list.GetItemWidget(5)->GetItemDate(), 5006);
+    list.ClearListWidget();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.GetItemWidget(0), nullptr);
 }
 
 } // namespace
