@@ -16,14 +16,18 @@
 #include "AudienceListExport.h"
 #include "DataHubTypes.h"
 
+#include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
+class AncLevTipWidget;
 class BroadcastEidtWidget;
 class FreezeChannelWidget;
 class LumoLabel;
@@ -151,9 +155,29 @@ private:
     void setWordActionIcon();
     void chooseWriteLimit(int limitType);
     void closeSearchBox();
-    UserInfoItemWidget* makeAudienceRow(const SHOW_USER_INFO& user);
-    int rowForNewVip(const SHOW_USER_INFO& user) const;
+    // Rows are entries that carry their user's record; a row's widget is
+    // made only while the row is in view (or asked for).
+    UserInfoItemWidget* makeAudienceRow(int row);
+    UserInfoItemWidget* makeSearchRow(int row);
+    void insertAudienceRow(int row, const SHOW_USER_INFO& user, bool vip);
+    // The end of the VIP block at the top of the audience list.
+    int vipBlockEnd();
+    int rowForNewVip(const SHOW_USER_INFO& user);
+    // Gives the room's records without rows their rows (the update passes).
+    // Returns whether the last page was full.
+    bool placeNewRows(bool walkAllUsers);
     void logUserInfo(const QString& message, int line);
+
+    // A user's nickname initials and public number as the search compares
+    // them, kept until the nickname or number changes.
+    struct SearchKey
+    {
+        QString nickName;
+        qint64 number = 0;
+        QByteArray initials;
+        QByteArray numberText;
+    };
+    const SearchKey& searchKey(const SHOW_USER_INFO& user);
 
     std::unique_ptr<Ui::SceneAudienceWidgetClass> ui;
     bool m_bFirstShow = true;
@@ -179,4 +203,10 @@ private:
     bool m_bSearching = false;
     QList<qint64> m_matchIds;
     QPointer<QMenu> m_userRightClickMenu;
+
+    // One anchor hover card for all audience rows.
+    std::unique_ptr<AncLevTipWidget> m_sharedTipCard;
+    int m_vipRows = 0; // rows of the VIP block, as last counted
+    std::vector<SHOW_USER_INFO> m_matchRecords; // the search popup's rows
+    QHash<qint64, SearchKey> m_searchKeys;
 };

@@ -5,6 +5,7 @@
 
 #include "SceneAudienceWidget.h"
 
+#include "AncLevTipWidget.h"
 #include "BroadcastEidtWidget.h"
 #include "ChannelWidget.h"
 #include "DataIntActGlobalSignal.h"
@@ -12,7 +13,8 @@
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
 #include "LumoLabel.h"
-#include "LumoListWidget.h"
+#include "LumoLazyListWidget.h"
+#include "OnlineUserArrivals.h"
 #include "SerFilterUserListWidget.h"
 #include "ShowDataManager.h"
 #include "UserInfoItemWidget.h"
@@ -21,10 +23,14 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QFile>
+#include <QMenu>
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
+
+Q_DECLARE_METATYPE(QPointer<QMenu>)
 
 namespace {
 
@@ -35,6 +41,11 @@ constexpr int kUserPageSize = 50;
 // Item data roles of the audience rows.
 constexpr int kRoleUserId = -1;
 constexpr int kRoleVipLevel = -2;
+// The panel's own: the row's record and the user menu it was made with.
+constexpr int kRoleRecord = -3;
+constexpr int kRoleMenu = -4;
+// A row of the lists (the row form's height).
+const QSize kRowSize(423, 22);
 
 const QString kStyleSheetPath = QStringLiteral(":/Qss/SceneAudienceQss");
 const QString kTipText = QStringLiteral("请输入昵称");
@@ -46,6 +57,9 @@ SceneAudienceWidget::SceneAudienceWidget(QWidget* parent, Qt::WindowFlags flags)
 {
     ui->setupUi(this);
     m_bgColor = QColor(250, 250, 250, 255);
+    m_sharedTipCard = std::make_unique<AncLevTipWidget>(nullptr, Qt::WindowFlags());
+    m_sharedTipCard->hide();
+    ui->m_sceneAudineListWidget->SetRowFactory([this](int row) { return makeAudienceRow(row); });
     InitSerUserListWidget();
     InitChannelMenu();
     ui->m_chnWidget->SetChannelMenu(m_channelMenu);
@@ -102,6 +116,8 @@ SceneAudienceWidget::~SceneAudienceWidget()
     // The popup lives under an ancestor of the panel but serves only the
     // panel: it goes with it.
     delete m_serUserListWidget.data();
+    // The rows show the shared hover card: they go before it.
+    ui->m_sceneAudineListWidget->ClearListWidget();
 }
 
 SerFilterUserListWidget* SceneAudienceWidget::GetSerFilterUserListWidget() const
@@ -125,6 +141,8 @@ void SceneAudienceWidget::InitUI()
     }
     ui->m_sceneAudineListWidget->ClearListWidget();
     ui->m_sceneAudineListWidget->update();
+    m_vipRows = 0;
+    m_searchKeys.clear();
     ui->m_adminListWidget->ClearListWidget();
     m_tipLabel->hide();
     m_tipLabel->setText(kTipText);
@@ -266,50 +284,103 @@ QString userLogLine(const char* format, const SHOW_USER_INFO& user, int size)
 
 } // namespace
 
-UserInfoItemWidget* SceneAudienceWidget::makeAudienceRow(const SHOW_USER_INFO& user)
+UserInfoItemWidget* SceneAudienceWidget::makeAudienceRow(int row)
 {
-    auto* row = new UserInfoItemWidget(nullptr, Qt::WindowFlags()); // the list takes it
-    row->SetItemDate(user.m_nUserID);
-    return row;
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    QListWidgetItem* entry = list->item(row);
+    if (!entry) {
+        return nullptr;
+    }
+    const SHOW_USER_INFO user =
+        entry->data(LumoListWidget::dataRole(kRoleRecord)).value<SHOW_USER_INFO>();
+    const bool vip = entry->data(LumoListWidget::dataRole(kRoleVipLevel)).isValid();
+    auto* item = new UserInfoItemWidget(nullptr, Qt::WindowFlags()); // the list takes it
+    item->SetItemDate(user.m_nUserID);
+    item->SetSharedTipWidget(m_sharedTipCard.get());
+    // The order of the two colour calls decides the row's colour: a VIP row
+    // keeps the list colour, an ordinary row the one of SetUserInfo.
+    if (vip) {
+        item->SetUserInfo(user, UserInfoItemWidget::AudienceList);
+        item->SetCurItemBgColor(kRowColor);
+    } else {
+        item->SetCurItemBgColor(kRowColor);
+        item->SetUserInfo(user, UserInfoItemWidget::AudienceList);
+    }
+    // The menu the panel had when the row was made.
+    item->SetItemMenu(entry->data(LumoListWidget::dataRole(kRoleMenu)).value<QPointer<QMenu>>());
+    item->SetListType(UserInfoItemWidget::AudienceList);
+    return item;
 }
 
-int SceneAudienceWidget::rowForNewVip(const SHOW_USER_INFO& user) const
+void SceneAudienceWidget::insertAudienceRow(int row, const SHOW_USER_INFO& user, bool vip)
 {
-    // The VIP block is the run of rows at the top that carry a VIP level;
-    // a new VIP row goes after every row of the block whose level is not
-    // lower, so the block stays ordered by level with arrivals in order.
+    // Values set before the entry joins the list cost no change notices.
+    auto* entry = new QListWidgetItem; // the list takes it
+    entry->setSizeHint(kRowSize);
+    entry->setData(LumoListWidget::dataRole(kRoleRecord), QVariant::fromValue(user));
+    entry->setData(LumoListWidget::dataRole(kRoleMenu),
+                   QVariant::fromValue(QPointer<QMenu>(m_userRightClickMenu)));
+    if (vip) {
+        entry->setData(LumoListWidget::dataRole(kRoleVipLevel), user.m_nVipLevel);
+    }
+    entry->setData(LumoListWidget::dataRole(kRoleUserId), user.m_nUserID);
+    ui->m_sceneAudineListWidget->InsertLazyItem(row, entry);
+}
+
+int SceneAudienceWidget::vipBlockEnd()
+{
+    // The VIP block is the run of rows at the top that carry a VIP level.
+    // The count kept is checked against the rows, so rows inserted or
+    // removed through the exported operations cannot mislead it.
     LumoListWidget* list = ui->m_sceneAudineListWidget;
-    int row = 0;
-    for (; row < list->count(); ++row) {
-        const QVariant level = list->item(row)->data(LumoListWidget::dataRole(kRoleVipLevel));
-        if (!level.isValid() || level.toInt() < user.m_nVipLevel) {
-            break;
+    auto isVip = [list](int row) {
+        return list->item(row)->data(LumoListWidget::dataRole(kRoleVipLevel)).isValid();
+    };
+    int end = qBound(0, m_vipRows, list->count());
+    while (end > 0 && !isVip(end - 1)) {
+        --end;
+    }
+    while (end < list->count() && isVip(end)) {
+        ++end;
+    }
+    m_vipRows = end;
+    return end;
+}
+
+int SceneAudienceWidget::rowForNewVip(const SHOW_USER_INFO& user)
+{
+    // A new VIP row goes after every row of the block whose level is not
+    // lower, so the block stays ordered by level with arrivals in order:
+    // the block is sorted, so the place is found by halving.
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    int low = 0;
+    int high = vipBlockEnd();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (list->GetItemData(middle, kRoleVipLevel) < user.m_nVipLevel) {
+            high = middle;
+        } else {
+            low = middle + 1;
         }
     }
-    return row;
+    return low;
 }
 
-void SceneAudienceWidget::slot_UpdateOnlineUserInfo(int index)
+bool SceneAudienceWidget::placeNewRows(bool walkAllUsers)
 {
-    logUserInfo(QStringLiteral("进入更新UI"), __LINE__);
     ShowDataManager* data = ShowDataManager::instance();
     if (!data) {
-        return;
+        return false;
     }
     LumoListWidget* list = ui->m_sceneAudineListWidget;
-    if (index == 0) {
-        list->ClearListWidget();
-        list->update();
-        logUserInfo(QStringLiteral("清空用户列表"), __LINE__);
-    }
 
     // The records that get a row, copied under the user-list lock (their
-    // shown flags are set there); the rows are built once it is released.
+    // shown flags are set there); the rows are placed once it is released.
     std::vector<SHOW_USER_INFO> vipUsers;
     std::vector<SHOW_USER_INFO> ordinaryUsers;
     int vipListSize = 0;
     int mapSize = 0;
-    bool askNextPage = false;
+    bool fullPage = false;
     {
         QMutexLocker locker(&data->m_onlineUserMutex);
         vipListSize = data->m_ChannelUserList.size();
@@ -320,16 +391,32 @@ void SceneAudienceWidget::slot_UpdateOnlineUserInfo(int index)
             }
         }
         mapSize = data->m_userInfoMap.size();
-        for (auto it = data->m_userInfoMap.begin(); it != data->m_userInfoMap.end(); ++it) {
-            if (!it->m_bRowMade) {
-                it->m_bRowMade = true;
-                ordinaryUsers.push_back(*it);
+        auto take = [&ordinaryUsers](SHOW_USER_INFO& user) {
+            if (!user.m_bRowMade) {
+                user.m_bRowMade = true;
+                ordinaryUsers.push_back(user);
+            }
+        };
+        // The users filed by the answers since the last pass are the only
+        // ones that can lack a row; without that list (other writers, a
+        // fresh list) every user is looked at.
+        QVector<qint64>& filed = datahub::onlineUserArrivals();
+        if (walkAllUsers || filed.isEmpty()) {
+            for (auto it = data->m_userInfoMap.begin(); it != data->m_userInfoMap.end(); ++it) {
+                take(it.value());
+            }
+        } else {
+            std::sort(filed.begin(), filed.end());
+            filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+            for (qint64 id : qAsConst(filed)) {
+                const auto it = data->m_userInfoMap.find(id);
+                if (it != data->m_userInfoMap.end()) {
+                    take(it.value());
+                }
             }
         }
-        askNextPage = data->m_nOnlineUserChanged == kUserPageSize;
-        if (!askNextPage) {
-            data->m_nOnlineUserPage = 0;
-        }
+        filed.clear();
+        fullPage = data->m_nOnlineUserChanged == kUserPageSize;
     }
 
     for (const SHOW_USER_INFO& user : vipUsers) {
@@ -342,45 +429,45 @@ void SceneAudienceWidget::slot_UpdateOnlineUserInfo(int index)
         } else {
             row = rowForNewVip(user);
         }
-        UserInfoItemWidget* item = makeAudienceRow(user);
-        item->SetUserInfo(user, UserInfoItemWidget::AudienceList);
-        item->SetCurItemBgColor(kRowColor);
-        InsertUserInfo(row, item);
-        item->SetItemMenu(m_userRightClickMenu);
-        item->SetListType(UserInfoItemWidget::AudienceList);
-        list->SetItemData(row, user.m_nVipLevel, kRoleVipLevel);
-        list->SetItemData(row, user.m_nUserID, kRoleUserId);
+        insertAudienceRow(row, user, true);
+        ++m_vipRows;
     }
 
     // Ordinary users go right below the VIP block.
-    int position = 0;
-    if (list->count() > 0) {
-        while (position < list->count() &&
-               list->item(position)->data(LumoListWidget::dataRole(kRoleVipLevel)).isValid()) {
-            ++position;
-        }
-    }
+    int position = vipBlockEnd();
     for (const SHOW_USER_INFO& user : ordinaryUsers) {
         logUserInfo(userLogLine("非vip用户更新ui：mapCount = %5,SceneAudienceWidget::"
                                 "UpdateUserInfo6：UserID = %1,UserName = %2,Vip=%3,west=%4\n",
                                 user, mapSize),
                     __LINE__);
-        UserInfoItemWidget* item = makeAudienceRow(user);
-        item->SetCurItemBgColor(kRowColor);
-        item->SetUserInfo(user, UserInfoItemWidget::AudienceList);
-        InsertUserInfo(position, item);
-        list->SetItemData(position, user.m_nUserID, kRoleUserId);
-        item->SetItemMenu(m_userRightClickMenu);
-        item->SetListType(UserInfoItemWidget::AudienceList);
-        ++position;
+        insertAudienceRow(position++, user, false);
     }
+    return fullPage;
+}
 
-    if (askNextPage) {
+void SceneAudienceWidget::slot_UpdateOnlineUserInfo(int index)
+{
+    logUserInfo(QStringLiteral("进入更新UI"), __LINE__);
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return;
+    }
+    if (index == 0) {
+        ui->m_sceneAudineListWidget->ClearListWidget();
+        ui->m_sceneAudineListWidget->update();
+        m_vipRows = 0;
+        logUserInfo(QStringLiteral("清空用户列表"), __LINE__);
+    }
+    if (placeNewRows(index == 0)) {
         // Asked with the lock released: the request's path takes it again.
         if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
             hub->GetOnlineUserInfoRequest();
         }
     } else {
+        {
+            QMutexLocker locker(&data->m_onlineUserMutex);
+            data->m_nOnlineUserPage = 0;
+        }
         logUserInfo(QStringLiteral("退出更新UI"), __LINE__);
     }
 }
@@ -411,8 +498,12 @@ void SceneAudienceWidget::UpdateManagerInfo()
 
 void SceneAudienceWidget::NotifyUserExitChannel(qlonglong nUserId)
 {
-    const int row = ui->m_sceneAudineListWidget->GetItemRowFromData(nUserId);
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    const int row = list->GetItemRowFromData(nUserId);
     if (row >= 0) {
+        if (row < m_vipRows) {
+            --m_vipRows;
+        }
         DeleteUserInfo(row);
     }
 }
@@ -441,11 +532,14 @@ void SceneAudienceWidget::ModifyUserStatusLamp(qint64 userId, enum_user_talk_typ
             found->m_nTalkType = state;
             found->m_bRowMade = false;
         }
-        // The rebuild below must not ask for another page.
-        data->m_nOnlineUserChanged = 1;
     }
     NotifyUserExitChannel(userId);
-    slot_UpdateOnlineUserInfo(1);
+    // The user's row is made again by the update passes, but the paging of
+    // the audience is not theirs to decide here: a page still on its way
+    // must still be followed by the next one.
+    logUserInfo(QStringLiteral("进入更新UI"), __LINE__);
+    placeNewRows(true);
+    logUserInfo(QStringLiteral("退出更新UI"), __LINE__);
 }
 
 void SceneAudienceWidget::ChangeOneUserInfo(qlonglong nUserId)
@@ -461,6 +555,14 @@ void SceneAudienceWidget::ChangeOneUserInfo(qlonglong nUserId)
     SHOW_USER_INFO user;
     if (ShowDataManager* data = ShowDataManager::instance()) {
         data->GetUserInfo(nUserId, user); // a user it does not hold keeps the default state
+    }
+    // The row's record follows, so that a row made again later shows it.
+    QListWidgetItem* entry = list->item(row);
+    const QVariant stored = entry->data(LumoListWidget::dataRole(kRoleRecord));
+    if (stored.isValid()) {
+        SHOW_USER_INFO record = stored.value<SHOW_USER_INFO>();
+        record.m_nTalkType = user.m_nTalkType;
+        entry->setData(LumoListWidget::dataRole(kRoleRecord), QVariant::fromValue(record));
     }
     auto* item = qobject_cast<UserInfoItemWidget*>(list->GetItemWidget(row));
     auto* label = item ? qobject_cast<QLabel*>(item->GetLabel(0)) : nullptr;

@@ -4,7 +4,7 @@
 // list to that user.
 
 #include "LumoLabel.h"
-#include "LumoListWidget.h"
+#include "LumoLazyListWidget.h"
 #include "NameInitials.h"
 #include "SceneAudienceWidget.h"
 #include "SerFilterUserListWidget.h"
@@ -20,19 +20,48 @@ namespace {
 
 const QColor kPopupSelectionColor(212, 231, 204, 255);
 const QColor kMatchRowColor(222, 235, 217, 255);
+const QSize kMatchRowSize(423, 22);
 const QString kSearchBoxSheet = QStringLiteral(
     "QWidget#m_searchWidget{border-image:url(:/SceneAudienceWidget/box_search_hot) 11 10 11 10 "
     "stretch stretch; border:13px;}");
 
-bool userMatches(const SHOW_USER_INFO& user, const QByteArray& pattern)
+} // namespace
+
+const SceneAudienceWidget::SearchKey& SceneAudienceWidget::searchKey(const SHOW_USER_INFO& user)
 {
-    if (audiencelist::detail::initialsOf(user.m_strNickName).contains(pattern)) {
-        return true;
+    // Converting every nickname on every keystroke made typing cost the
+    // whole room's GBK conversions; a user's key is made again only when
+    // his nickname or number changed.
+    SearchKey& key = m_searchKeys[user.m_nUserID];
+    if (key.initials.isNull() || key.nickName != user.m_strNickName) {
+        key.nickName = user.m_strNickName;
+        key.initials = audiencelist::detail::initialsOf(user.m_strNickName);
+        if (key.initials.isNull()) {
+            key.initials = QByteArray(""); // made, even when empty
+        }
     }
-    return QByteArray::number(static_cast<quint64>(user.m_nLumonum)).contains(pattern);
+    if (key.numberText.isNull() || key.number != user.m_nLumonum) {
+        key.number = user.m_nLumonum;
+        key.numberText = QByteArray::number(static_cast<quint64>(user.m_nLumonum));
+    }
+    return key;
 }
 
-} // namespace
+UserInfoItemWidget* SceneAudienceWidget::makeSearchRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_matchRecords.size())) {
+        return nullptr;
+    }
+    const SHOW_USER_INFO& user = m_matchRecords[static_cast<std::size_t>(row)];
+    auto* item = new UserInfoItemWidget(nullptr, Qt::WindowFlags()); // the popup takes it
+    item->SetCurItemBgColor(kMatchRowColor);
+    // The row's id, so that its menu is prepared for the right user.
+    item->SetItemDate(user.m_nUserID);
+    item->SetItemMenu(m_userRightClickMenu);
+    item->SetListType(UserInfoItemWidget::SearchList);
+    item->SetUserInfo(user, UserInfoItemWidget::SearchList);
+    return item;
+}
 
 void SceneAudienceWidget::InitSerUserListWidget()
 {
@@ -47,6 +76,8 @@ void SceneAudienceWidget::InitSerUserListWidget()
     m_serUserListWidget->setFixedHeight(50);
     m_serUserListWidget->GetSerUserListWidget()->SetSelItemColor(kPopupSelectionColor);
     m_serUserListWidget->hide();
+    m_serUserListWidget->GetSerUserListWidget()->SetRowFactory(
+        [this](int row) { return makeSearchRow(row); });
     connect(m_serUserListWidget->GetSerUserListWidget(), &LumoListWidget::ItemData, this,
             &SceneAudienceWidget::GetClickItemData);
 }
@@ -146,7 +177,7 @@ void SceneAudienceWidget::SearchUser(const char* pattern)
         return;
     }
     m_matchIds.clear();
-    LumoListWidget* popupList = m_serUserListWidget->GetSerUserListWidget();
+    LumoLazyListWidget* popupList = m_serUserListWidget->GetSerUserListWidget();
     popupList->ClearListWidget();
     m_bSearching = true;
 
@@ -155,38 +186,37 @@ void SceneAudienceWidget::SearchUser(const char* pattern)
     m_serUserListWidget->setContentsMargins(0, 0, 0, 0);
 
     const QByteArray wanted(pattern ? pattern : "");
-    std::vector<SHOW_USER_INFO> matches;
+    m_matchRecords.clear();
     if (ShowDataManager* data = ShowDataManager::instance()) {
         QMutexLocker locker(&data->m_onlineUserMutex);
-        for (const SHOW_USER_INFO& user : qAsConst(data->m_userInfoMap)) {
-            if (userMatches(user, wanted)) {
-                matches.push_back(user);
+        auto consider = [&](const SHOW_USER_INFO& user) {
+            const SearchKey& key = searchKey(user);
+            if (key.initials.contains(wanted) || key.numberText.contains(wanted)) {
+                m_matchRecords.push_back(user);
             }
+        };
+        for (const SHOW_USER_INFO& user : qAsConst(data->m_userInfoMap)) {
+            consider(user);
         }
         for (const SHOW_USER_INFO& user : qAsConst(data->m_ChannelUserList)) {
-            if (userMatches(user, wanted)) {
-                matches.push_back(user);
-            }
+            consider(user);
         }
     }
 
-    int rowHeight = 0;
-    int k = 0;
-    for (const SHOW_USER_INFO& user : matches) {
-        m_matchIds.append(user.m_nUserID);
-        auto* item = new UserInfoItemWidget(nullptr, Qt::WindowFlags()); // the popup takes it
-        item->SetCurItemBgColor(kMatchRowColor);
-        // The row's id, so that its menu is prepared for the right user.
-        item->SetItemDate(user.m_nUserID);
-        item->SetItemMenu(m_userRightClickMenu);
-        item->SetListType(UserInfoItemWidget::SearchList);
-        item->SetUserInfo(user, UserInfoItemWidget::SearchList);
-        rowHeight = item->height();
-        InsertSerUserInfo(k++, item);
+    // The matches become entries; their widgets are made as they come into
+    // view.
+    const int matches = static_cast<int>(m_matchRecords.size());
+    for (int k = 0; k < matches; ++k) {
+        m_matchIds.append(m_matchRecords[static_cast<std::size_t>(k)].m_nUserID);
+        auto* entry = new QListWidgetItem; // the popup's list takes it
+        entry->setSizeHint(kMatchRowSize);
+        popupList->InsertLazyItem(k, entry);
     }
 
-    if (!matches.empty()) {
-        m_serUserListWidget->setFixedHeight(rowHeight * static_cast<int>(matches.size()));
+    if (matches > 0) {
+        const QWidget* last = popupList->GetItemWidget(matches - 1);
+        const int rowHeight = last ? last->height() : kMatchRowSize.height();
+        m_serUserListWidget->setFixedHeight(rowHeight * matches);
         m_serUserListWidget->show();
     } else {
         m_serUserListWidget->hide();

@@ -12,7 +12,7 @@ SerFilterUserListWidget::SerFilterUserListWidget(QWidget* parent, Qt::WindowFlag
 
 SerFilterUserListWidget::~SerFilterUserListWidget() = default;
 
-LumoListWidget* SerFilterUserListWidget::GetSerUserListWidget() const
+LumoLazyListWidget* SerFilterUserListWidget::GetSerUserListWidget() const
 {
     return ui->m_serUserListWidget;
 }

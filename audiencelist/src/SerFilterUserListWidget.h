@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class LumoListWidget;
+class LumoLazyListWidget;
 
 namespace Ui {
 class SerFilterUserListWidgetClass;
@@ -22,7 +22,7 @@ public:
                                      Qt::WindowFlags flags = Qt::WindowFlags());
     ~SerFilterUserListWidget() override;
 
-    LumoListWidget* GetSerUserListWidget() const;
+    LumoLazyListWidget* GetSerUserListWidget() const;
 
 private:
     std::unique_ptr<Ui::SerFilterUserListWidgetClass> ui;

@@ -28,11 +28,44 @@ UserInfoItemWidget::UserInfoItemWidget(QWidget* parent, Qt::WindowFlags flags)
     : LumoItemListWidget(parent, flags), ui(std::make_unique<Ui::UserInfoItemWidgetClass>())
 {
     ui->setupUi(this);
-    m_tipWidget = std::make_unique<AncLevTipWidget>(nullptr, Qt::WindowFlags());
-    m_tipWidget->hide();
 }
 
 UserInfoItemWidget::~UserInfoItemWidget() = default;
+
+AncLevTipWidget* UserInfoItemWidget::GetTipWidget() const
+{
+    return m_sharedTipWidget ? m_sharedTipWidget.data() : m_tipWidget.get();
+}
+
+void UserInfoItemWidget::SetSharedTipWidget(AncLevTipWidget* card)
+{
+    m_sharedTipWidget = card;
+}
+
+AncLevTipWidget* UserInfoItemWidget::tipCard()
+{
+    if (m_sharedTipWidget) {
+        return m_sharedTipWidget;
+    }
+    if (!m_tipWidget) {
+        // A card is two hidden dialogs and a dozen widgets: made only for a
+        // row that shows an anchor level and has no shared card.
+        m_tipWidget = std::make_unique<AncLevTipWidget>(nullptr, Qt::WindowFlags());
+        m_tipWidget->hide();
+    }
+    return m_tipWidget.get();
+}
+
+bool UserInfoItemWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A shared card shows the user of the row the pointer is over.
+    if (watched == m_anchorLabel && event->type() == QEvent::Enter) {
+        if (AncLevTipWidget* card = GetTipWidget()) {
+            card->SetUserId(m_nTipUserId);
+        }
+    }
+    return LumoItemListWidget::eventFilter(watched, event);
+}
 
 void UserInfoItemWidget::SetListType(int listType)
 {
@@ -129,15 +162,21 @@ void UserInfoItemWidget::SetUserInfo(SHOW_USER_INFO info, int listType)
         textLabel(name, true);
         pictureLabel(GetClassIcon(info.m_nLevel), true);
         pictureLabel(GetNobleIcon(info.m_nNobleLevel), false);
-        m_tipWidget->hide();
-        m_tipWidget->SetUserId(info.m_nUserID);
+        AncLevTipWidget* card = tipCard();
+        card->hide();
+        card->SetUserId(info.m_nUserID);
+        m_nTipUserId = info.m_nUserID;
         ItemLabelInfo anchor;
         anchor.type = 1;
         anchor.picture = GetAncLevIcon(info.m_nAnchorLevel);
         anchor.textColor = textColor;
         anchor.hasTip = true;
-        anchor.tipWidget = m_tipWidget.get();
+        anchor.tipWidget = card;
         AddLabel(anchor);
+        m_anchorLabel = GetLabel(ui->horizontalLayout->count() - 1);
+        if (m_anchorLabel) {
+            m_anchorLabel->installEventFilter(this);
+        }
         ui->horizontalLayout->addStretch();
         break;
     }

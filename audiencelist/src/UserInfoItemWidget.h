@@ -8,6 +8,7 @@
 #include "LumoItemListWidget.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -66,9 +67,13 @@ public:
     static QString GetNobleIcon(int nobleLevel);
     static QString GetAncLevIcon(int anchorLevel);
 
-    // The anchor hover card (owned by the row; shown by the anchor-level
-    // label while the pointer is over it).
-    AncLevTipWidget* GetTipWidget() const { return m_tipWidget.get(); }
+    // The anchor hover card, shown by the anchor-level label while the
+    // pointer is over it. A list of many rows shares one card among them
+    // (SetSharedTipWidget, before SetUserInfo; not owned); a row without one
+    // makes its own when it needs it. The card gets the row's user id when
+    // the pointer comes over the label.
+    AncLevTipWidget* GetTipWidget() const;
+    void SetSharedTipWidget(AncLevTipWidget* card);
 
     // Property of every picture label holding the picture path it was given.
     static constexpr const char* kPictureProperty = "picturePath";
@@ -81,9 +86,15 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    AncLevTipWidget* tipCard();
+
     std::unique_ptr<Ui::UserInfoItemWidgetClass> ui;
     int m_nListType = 0;
-    std::unique_ptr<AncLevTipWidget> m_tipWidget;
+    std::unique_ptr<AncLevTipWidget> m_tipWidget; // the row's own card
+    QPointer<AncLevTipWidget> m_sharedTipWidget;
+    QWidget* m_anchorLabel = nullptr;
+    qint64 m_nTipUserId = 0;
 };

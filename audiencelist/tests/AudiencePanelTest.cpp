@@ -6,6 +6,7 @@
 #include "AudienceTestSupport.h"
 #include "ChannelWidget.h"
 #include "GlobalSignal.h"
+#include "LumoLazyListWidget.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using audiencetest::AudienceFixture;
 using audiencetest::rowContents;
@@ -207,6 +210,125 @@ TEST_F(AudiencePanelTest, TalkStateChangesRebuildTheRow)
     removeUser(3);
     panel().ModifyUserStatusLamp(3, state_up_mic);
     EXPECT_EQ(rowIds(audienceList()), (Ids{6, 4}));
+}
+
+TEST_F(AudiencePanelTest, ATalkStateChangeLeavesThePagingAlone)
+{
+    // A full page was shown and the next one asked for; a talk-state change
+    // before it arrives must neither end the paging nor restart it.
+    std::vector<UserSpec> page;
+    for (int i = 0; i < 50; ++i) {
+        page.push_back({100 + i, 0});
+    }
+    addUsers(page);
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        manager().m_nOnlineUserPage = 1;
+    }
+    setLastPageSize(50);
+    announcePage(0);
+    const std::size_t requests = callsOf("GetOnlineUserInfo").size();
+
+    panel().ModifyUserStatusLamp(120, state_forbid_input);
+    EXPECT_EQ(audienceList()->count(), 50);
+    EXPECT_EQ(callsOf("GetOnlineUserInfo").size(), requests) << "no request of its own";
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        EXPECT_EQ(manager().m_nOnlineUserPage, 1) << "the next page keeps its number";
+        EXPECT_EQ(manager().m_nOnlineUserChanged, 50);
+    }
+
+    // The page on its way arrives full: the paging goes on.
+    std::vector<UserSpec> next;
+    for (int i = 0; i < 50; ++i) {
+        next.push_back({200 + i, 0});
+    }
+    addUsers(next);
+    announcePage(1);
+    EXPECT_EQ(callsOf("GetOnlineUserInfo").size(), requests + 1);
+    EXPECT_EQ(audienceList()->count(), 100);
+}
+
+TEST_F(AudiencePanelTest, TenThousandUsersKeepTheirOrderWithWidgetsOnlyInView)
+{
+    // 200 pages of 50 users filed by the room's answers, three in ten with a
+    // VIP level, as a busy room fills.
+    constexpr int kUsers = 10000;
+    constexpr int kPage = 50;
+    window().show();
+    for (int first = 0; first < kUsers; first += kPage) {
+        std::vector<UserInfo_s> users(kPage);
+        for (int i = 0; i < kPage; ++i) {
+            const int n = first + i;
+            users[i] = UserInfo_s{};
+            users[i].uid = 1000000 + static_cast<std::uint64_t>(n);
+            users[i].vip_level = n % 10 < 3 ? static_cast<std::uint32_t>(1 + n % 6) : 0;
+            users[i].lumoid = 5000000 + static_cast<std::uint64_t>(n);
+            roomtest::setText(users[i].calias, ("<b>u" + std::to_string(n) + "</b>").c_str());
+            users[i].channel_id = kChannelId;
+        }
+        GetOnlineUserInfoResponse_s res{};
+        res.channel_id = kChannelId;
+        res.index = static_cast<std::uint64_t>(first / kPage);
+        res.online_count = kUsers;
+        res.user_count = kPage;
+        res.users = users.data();
+        deliver([&](IKoraCallBackNotify& n) { n.OnGetOnlineUserInfo(res, 1, 0, "ok"); });
+    }
+    ASSERT_TRUE(qtWaitUntil([&] { return audienceList()->count() == kUsers; }, 20000));
+
+    // VIPs first by level, highest first, arrivals in order within a level;
+    // then every ordinary user once. (How the ordinary users of several
+    // parts interleave depends on how many parts one update finds.)
+    const std::vector<qint64> ids = rowIds(audienceList());
+    std::vector<qint64> vips;
+    std::vector<qint64> ordinary;
+    for (int level = 6; level >= 1; --level) {
+        for (int n = 0; n < kUsers; ++n) {
+            if (n % 10 < 3 && 1 + n % 6 == level) {
+                vips.push_back(1000000 + n);
+            }
+        }
+    }
+    for (int n = 0; n < kUsers; ++n) {
+        if (n % 10 >= 3) {
+            ordinary.push_back(1000000 + n);
+        }
+    }
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kUsers));
+    const std::vector<qint64> vipRows(ids.begin(), ids.begin() + static_cast<long>(vips.size()));
+    EXPECT_TRUE(vipRows == vips);
+    std::vector<qint64> ordinaryRows(ids.begin() + static_cast<long>(vips.size()), ids.end());
+    std::sort(ordinaryRows.begin(), ordinaryRows.end());
+    EXPECT_TRUE(ordinaryRows == ordinary);
+    EXPECT_EQ(audienceList()->GetItemData(0, -2), 6);
+    EXPECT_EQ(audienceList()->GetItemData(2999, -2), 1);
+    EXPECT_EQ(audienceList()->GetItemData(3000, -2), 0);
+
+    // Widgets only for the rows in view (and a few around them).
+    auto* lazyList = qobject_cast<LumoLazyListWidget*>(audienceList());
+    ASSERT_NE(lazyList, nullptr);
+    lazyList->RealizeVisibleRows();
+    int withWidgets = 0;
+    for (int row = 0; row < audienceList()->count(); ++row) {
+        withWidgets += audienceList()->itemWidget(audienceList()->item(row)) ? 1 : 0;
+    }
+    EXPECT_GT(withWidgets, 0);
+    EXPECT_LT(withWidgets, 200);
+
+    // A row far down made on demand shows its user, the name as plain text.
+    UserInfoItemWidget* last = rowAt(audienceList(), kUsers - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetItemDate(), ids.back());
+    EXPECT_EQ(rowContents(last).at(3),
+              QStringLiteral("text:<b>u%1</b>").arg(ids.back() - 1000000));
+
+    // Departures remove only their rows.
+    DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(1000000 + 9999);
+    DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(1000000 + 0);
+    EXPECT_EQ(audienceList()->count(), kUsers - 2);
+    EXPECT_EQ(audienceList()->GetItemRowFromData(1000000 + 9999), -1);
+    EXPECT_EQ(rowIds(audienceList()).front(), vips.front());
 }
 
 TEST_F(AudiencePanelTest, ALightChangeRepaintsOnlyTheTalkPicture)

@@ -5,6 +5,7 @@
 // panel placed three levels deep in a window, as the room window places it.
 
 #include "LumoLabelTip.h"
+#include "LumoLazyListWidget.h"
 #include "LumoListWidget.h"
 #include "RoomTestSupport.h"
 #include "SceneAudienceWidget.h"
