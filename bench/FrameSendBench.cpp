@@ -1,11 +1,13 @@
 // Frames per second through one library connection to a loopback sink,
-// against a raw socket writing the same bytes to the same kind of sink in the
-// same run. The connection does what every request does: checks the frame,
-// formats and logs its debug line, reports it through OnLog, takes the send
-// mutex and writes. Each side runs five times; the best rate of each gives
-// "ratio raw/connection" (target: at most 1.3).
+// against a raw socket writing the same bytes to the same kind of sink. The
+// connection does what every request does: checks the frame, formats and
+// logs its debug line, reports it through OnLog, takes the send mutex and
+// writes. The two run in alternated pairs (raw then connection, then the
+// other way round) of the same number of frames, so that both see the same
+// moment of a shared machine; the median of the pairs' ratios gives
+//   ratio raw/connection  (target <= 1.3)
 //
-//     bench_frame_send [--benchmark_min_time=2]
+//     bench_frame_send
 
 #include "IKoraCallBackNotify.h"
 #include "transport/CKoraSocket.h"
@@ -15,10 +17,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -26,6 +30,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,87 +113,110 @@ std::string makeFrame()
            std::string(kBodySize, 'b');
 }
 
-void BM_RawSocket(benchmark::State& state)
+constexpr int kPairs = 15;
+constexpr int kFramesPerRun = 20000;
+
+std::vector<double>& pairRatios()
 {
-    Sink sink;
+    static std::vector<double> ratios;
+    return ratios;
+}
+
+int connectRaw(std::uint16_t port)
+{
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBufferSize, sizeof kSocketBufferSize);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSocketBufferSize, sizeof kSocketBufferSize);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(sink.port());
+    address.sin_port = htons(port);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        state.SkipWithError("connect failed");
-        return;
+        ::close(fd);
+        return -1;
     }
-    const std::string frame = makeFrame();
-    for (auto _ : state) {
+    return fd;
+}
+
+bool sendRaw(int fd, const std::string& frame)
+{
+    for (int i = 0; i < kFramesPerRun; ++i) {
         std::size_t sent = 0;
         while (sent < frame.size()) {
             const ssize_t n = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) {
-                state.SkipWithError("send failed");
-                break;
+                return false;
             }
             sent += static_cast<std::size_t>(n);
         }
     }
-    state.SetItemsProcessed(state.iterations());
-    ::close(fd);
+    return true;
 }
 
-void BM_Connection(benchmark::State& state)
+bool sendThroughConnection(BenchConnection& connection, const std::string& frame)
 {
-    Sink sink;
+    for (int i = 0; i < kFramesPerRun; ++i) {
+        if (connection.Send(frame.data(), static_cast<std::uint32_t>(frame.size())) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(const std::function<bool()>& run, bool& ok)
+{
+    const Clock::time_point start = Clock::now();
+    ok = run() && ok;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_AlternatedPairs(benchmark::State& state)
+{
+    Sink rawSink;
+    Sink connectionSink;
+    const int fd = connectRaw(rawSink.port());
     Receiver receiver;
     kora::receiverGate().set(&receiver);
     BenchConnection connection;
-    connection.SetPort(sink.port());
-    if (connection.Connect() != 1) {
+    connection.SetPort(connectionSink.port());
+    if (fd < 0 || connection.Connect() != 1) {
         state.SkipWithError("connect failed");
+        kora::receiverGate().clear(&receiver);
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return;
     }
     const std::string frame = makeFrame();
+    bool ok = true;
+    int pair = 0;
     for (auto _ : state) {
-        if (connection.Send(frame.data(), static_cast<std::uint32_t>(frame.size())) != 1) {
+        double raw = 0;
+        double library = 0;
+        if (pair++ % 2 == 0) {
+            raw = secondsOf([&] { return sendRaw(fd, frame); }, ok);
+            library = secondsOf([&] { return sendThroughConnection(connection, frame); }, ok);
+        } else {
+            library = secondsOf([&] { return sendThroughConnection(connection, frame); }, ok);
+            raw = secondsOf([&] { return sendRaw(fd, frame); }, ok);
+        }
+        if (!ok) {
             state.SkipWithError("send failed");
             break;
         }
+        // Rates of the same number of frames: raw/connection = time ratio.
+        pairRatios().push_back(library / raw);
+        state.SetIterationTime(raw + library);
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * 2 * kFramesPerRun);
     connection.Close();
     kora::receiverGate().clear(&receiver);
+    ::close(fd);
 }
 
-BENCHMARK(BM_RawSocket)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_Connection)->UseRealTime()->Repetitions(5);
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // Best of the repetitions for each side: the machine is shared, and
-        // both sides get the same chance.
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && it != run.counters.end()) {
-                double& best = m_rates[run.run_name.function_name];
-                best = std::max(best, static_cast<double>(it->second.value));
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double rate(const std::string& name) const
-    {
-        const auto it = m_rates.find(name);
-        return it == m_rates.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+BENCHMARK(BM_AlternatedPairs)->Iterations(kPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -202,16 +230,17 @@ int main(int argc, char** argv)
     std::filesystem::current_path(folder);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double raw = reporter.rate("BM_RawSocket");
-    const double library = reporter.rate("BM_Connection");
-    if (raw > 0 && library > 0) {
-        std::printf(
-            "frames/s raw %.0f, connection %.0f, ratio raw/connection %.2f (target <= 1.30)\n", raw,
-            library, raw / library);
+    std::vector<double> ratios = pairRatios();
+    if (ratios.empty()) {
+        std::printf("ratio raw/connection missing (target <= 1.3)\n");
+    } else {
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("raw/connection over %zu alternated pairs: lowest %.2f, highest %.2f\n",
+                    ratios.size(), ratios.front(), ratios.back());
+        std::printf("ratio raw/connection %.2f (target <= 1.3)\n", ratios[ratios.size() / 2]);
     }
     std::filesystem::current_path(folder.parent_path());
     std::filesystem::remove_all(folder);

@@ -1,17 +1,22 @@
 // The online-user answer handler of the room data manager: a whole audience
 // of 1,000 and of 10,000 users, delivered in parts of 50 as the room server
-// sends them, into empty lists. Reports the cost per user at both sizes and
-// the ratio of the two totals, the 1,000-user audience being the baseline
-// measured in the same run (target: 10,000 users cost at most 12 times
-// 1,000). Each size runs five times; the best run of each counts.
+// sends them, into empty lists; against a bare baseline in the same run that
+// copies the same records into a hash map by id. Each case runs several
+// times; the medians of the CPU time of the calling thread (the writer
+// thread of the topic logs works beside it) give the ratios:
+//   ratio online-users-10000/1000  (target <= 11)
+//   ratio online-users-10000/hash-baseline-10000  (target <= 10)
 //
-//     bench_online_users [--benchmark_min_time=1]
+//     bench_online_users [--benchmark_min_time=0.2]
 
 #include "DataIntActGlobalSignal.h"
+#include "HttpDownLoadMgr.h"
+#include "LogFlush.h"
 #include "ShowDataManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QMutexLocker>
 #include <QTemporaryDir>
 
@@ -79,6 +84,9 @@ void BM_OnlineUsers(benchmark::State& state)
             part.users = users.data() + first;
             manager->RecvMsg_GetOnlineUserInfo(part, 0, "error code 200");
         }
+        state.PauseTiming();
+        commonutil::FlushLog(); // the log writer's backlog is not the next run's
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
     QMutexLocker locker(&manager->m_onlineUserMutex);
@@ -87,31 +95,69 @@ void BM_OnlineUsers(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_OnlineUsers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// The bare baseline: the same parts, each record copied into a hash map by
+// its id.
+void BM_HashBaseline(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<UserInfo_s> users = audience(count);
+    for (auto _ : state) {
+        QHash<quint64, UserInfo_s> byId;
+        for (int first = 0; first < count; first += kPartSize) {
+            const int size = std::min(kPartSize, count - first);
+            for (int i = first; i < first + size; ++i) {
+                byId.insert(users[static_cast<std::size_t>(i)].uid,
+                            users[static_cast<std::size_t>(i)]);
+            }
+        }
+        benchmark::DoNotOptimize(byId);
+        state.PauseTiming();
+        byId.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
 
-class RatioReporter : public benchmark::ConsoleReporter
+BENCHMARK(BM_OnlineUsers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_HashBaseline)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(7);
+
+// Collects the CPU time per iteration of every repetition, by name and size.
+class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && it != run.counters.end()) {
-                double& best = m_rates[run.run_name.args];
-                best = std::max(best, static_cast<double>(it->second.value));
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                m_times[run.run_name.function_name + "/" + run.run_name.args].push_back(
+                    run.GetAdjustedCPUTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double rate(const std::string& args) const
+    double median(const std::string& name) const
     {
-        const auto it = m_rates.find(args);
-        return it == m_rates.end() ? 0.0 : it->second;
+        const auto it = m_times.find(name);
+        if (it == m_times.end() || it->second.empty()) {
+            return 0.0;
+        }
+        std::vector<double> values = it->second;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
     }
 
 private:
-    std::map<std::string, double> m_rates;
+    std::map<std::string, std::vector<double>> m_times;
 };
+
+void printRatio(const char* what, double numerator, double denominator, double limit)
+{
+    if (numerator > 0 && denominator > 0) {
+        std::printf("ratio %s %.2f (target <= %g)\n", what, numerator / denominator, limit);
+    } else {
+        std::printf("ratio %s missing (target <= %g)\n", what, limit);
+    }
+}
 
 } // namespace
 
@@ -124,18 +170,20 @@ int main(int argc, char** argv)
     QDir::setCurrent(folder.path());
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    commonutil::FlushLog();
     ShowDataManager::release();
     DataIntActGlobalSignal::release();
 
-    const double small = reporter.rate("1000");
-    const double large = reporter.rate("10000");
-    if (small > 0 && large > 0) {
-        std::printf("online users: %.2f us per user at 1,000, %.2f us per user at 10,000; "
-                    "ratio 10,000/1,000 total %.2f (target <= 12)\n",
-                    1e6 / small, 1e6 / large, (10000.0 / large) / (1000.0 / small));
-    }
+    const double small = reporter.median("BM_OnlineUsers/1000");
+    const double large = reporter.median("BM_OnlineUsers/10000");
+    const double bare = reporter.median("BM_HashBaseline/10000");
+    std::printf("online users: %.2f us per user at 1,000, %.2f us per user at 10,000; hash map "
+                "%.3f us per user\n",
+                small, large / 10, bare / 10);
+    printRatio("online-users-10000/1000", large, small, 11);
+    printRatio("online-users-10000/hash-baseline-10000", large, bare, 10);
     return 0;
 }
