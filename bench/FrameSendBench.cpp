@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
@@ -163,13 +163,20 @@ bool sendThroughConnection(BenchConnection& connection, const std::string& frame
     return true;
 }
 
-using Clock = std::chrono::steady_clock;
+// The CPU time of the sending thread: both sides send on the calling
+// thread, and on a shared machine the wall clock mostly measures the others.
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double secondsOf(const std::function<bool()>& run, bool& ok)
 {
-    const Clock::time_point start = Clock::now();
+    const double start = threadSeconds();
     ok = run() && ok;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return threadSeconds() - start;
 }
 
 void BM_AlternatedPairs(benchmark::State& state)
