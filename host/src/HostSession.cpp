@@ -4,46 +4,20 @@
 #include "HostSession.h"
 
 #include "DataIntActGlobalSignal.h"
-#include "DataManager.h"
 #include "FixedText.h"
-#include "GlobalSignal.h"
 #include "HostCommand.h"
-#include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
-#include "QLoginManger.h"
 
 namespace host {
-
-namespace {
-
-// The platform code the room server knows the desktop client by.
-constexpr quint16 kTerminalType = 6;
-constexpr quint16 kOnlineState = 1;
-
-// Overwrites the password bytes before the block goes out of scope.
-void wipePassword(LogonRequest_t& request)
-{
-    volatile char* password = request.password;
-    for (std::size_t i = 0; i < sizeof(request.password); ++i) {
-        password[i] = 0;
-    }
-}
-
-} // namespace
 
 HostSession::HostSession(const HostOptions& options, bool webConfigured, OutputSink& out,
                          QObject* parent)
     : QObject(parent), m_options(options), m_webConfigured(webConfigured), m_out(out)
 {
-    m_logoutTimer.setSingleShot(true);
-    m_logoutTimer.setInterval(kLogoutWaitMs);
-    connect(&m_logoutTimer, &QTimer::timeout, this, [this] {
-        print(QStringLiteral("host logout unanswered"));
-        finish(0);
-    });
     m_enterTimer.setSingleShot(true);
     m_enterTimer.setInterval(options.enterTimeoutSeconds * 1000);
     connect(&m_enterTimer, &QTimer::timeout, this, &HostSession::onEnterTimeout);
+    connectLogin();
     connectHubs();
 }
 
@@ -54,17 +28,52 @@ void HostSession::print(const QString& line)
     m_out.writeLine(line);
 }
 
+void HostSession::connectLogin()
+{
+    connect(&m_flow, &LoginFlow::lookupRetrying, this,
+            [this] { print(QStringLiteral("host lookup retry")); });
+    connect(&m_flow, &LoginFlow::lookupDone, this, [this](const QString& host, int port) {
+        print(QStringLiteral("host lookup access=%1:%2").arg(host).arg(port));
+    });
+    connect(&m_flow, &LoginFlow::lookupFailed, this, [this] {
+        print(QStringLiteral("host lookup failed"));
+        finish(1);
+    });
+    connect(&m_flow, &LoginFlow::loginSent, this, [this](const QString& user) {
+        m_phase = Phase::LoggingIn;
+        print(QStringLiteral("host login user=%1").arg(quoted(user)));
+    });
+    connect(&m_flow, &LoginFlow::loginRefused, this, [this](int code, const QString& text) {
+        print(QStringLiteral("host login failed code=%1 text=%2").arg(code).arg(quoted(text)));
+        finish(1);
+    });
+    connect(&m_flow, &LoginFlow::loginTimedOut, this, [this] {
+        print(QStringLiteral("host login failed code=0 text=%1").arg(quoted(QStringLiteral("no answer"))));
+        finish(1);
+    });
+    connect(&m_flow, &LoginFlow::loggedIn, this, &HostSession::onLoggedIn);
+    connect(&m_flow, &LoginFlow::kickedOffline, this, [this] {
+        print(QStringLiteral("host kicked-offline"));
+        finish(1);
+    });
+    connect(&m_flow, &LoginFlow::disconnected, this, &HostSession::onDisconnected);
+    connect(&m_flow, &LoginFlow::recovered, this, [this] {
+        if (m_phase != Phase::Quitting && m_phase != Phase::Done) {
+            print(QStringLiteral("host recovered"));
+        }
+    });
+    connect(&m_flow, &LoginFlow::loggedOut, this, [this](bool answered) {
+        if (m_phase != Phase::Quitting) {
+            return;
+        }
+        print(answered ? QStringLiteral("host logged-out") : QStringLiteral("host logout unanswered"));
+        finish(0);
+    });
+}
+
 void HostSession::connectHubs()
 {
     QImDataGlobalSingle* im = QImDataGlobalSingle::instance();
-    connect(im, &QImDataGlobalSingle::Signal_DnsIpForLogin, this, &HostSession::onLookupDone,
-            Qt::QueuedConnection);
-    connect(im, &QImDataGlobalSingle::Signal_LoginResponse, this, &HostSession::onLoginResponse,
-            Qt::QueuedConnection);
-    connect(im, &QImDataGlobalSingle::Signal_LogoutResponse, this, &HostSession::onLogoutResponse,
-            Qt::QueuedConnection);
-    connect(im, &QImDataGlobalSingle::Signal_KickUserOffline, this, &HostSession::onKickedOffline,
-            Qt::QueuedConnection);
     // A friend's message: read during the emission, while it is the last.
     connect(
         im, &QImDataGlobalSingle::Signal_RecvMessage, this,
@@ -77,16 +86,6 @@ void HostSession::connectHubs()
                       .arg(quoted(QString::fromUtf8(message.message, length))));
         },
         Qt::DirectConnection);
-
-    GlobalSignal* global = GlobalSignal::instance();
-    connect(global, &GlobalSignal::sigServerDisconnected, this, &HostSession::onDisconnected,
-            Qt::QueuedConnection);
-    connect(global, &GlobalSignal::sigServerRecovered, this, &HostSession::onRecovered,
-            Qt::QueuedConnection);
-    connect(global, &GlobalSignal::sigLoginAgain, this, &HostSession::onLookupRetry,
-            Qt::QueuedConnection);
-    connect(global, &GlobalSignal::sigLoginCancel, this, &HostSession::onLookupCancelled,
-            Qt::QueuedConnection);
 
     DataIntActGlobalSignal* room = DataIntActGlobalSignal::instance();
     connect(room, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this,
@@ -138,97 +137,23 @@ void HostSession::start()
     m_wantedRoom = m_options.room;
     m_phase = Phase::LookingUp;
     print(QStringLiteral("host lookup"));
-    QChanelDateManger::instance()->Post_LoginIpPost();
+    m_flow.start(m_options.user, m_options.password);
 }
 
-void HostSession::onLookupRetry()
-{
-    if (m_phase != Phase::LookingUp) {
-        return;
-    }
-    print(QStringLiteral("host lookup retry"));
-    QChanelDateManger::instance()->Post_LoginIpPost();
-}
-
-void HostSession::onLookupCancelled()
-{
-    if (m_phase != Phase::LookingUp) {
-        return;
-    }
-    print(QStringLiteral("host lookup failed"));
-    finish(1);
-}
-
-void HostSession::onLookupDone()
-{
-    if (m_phase != Phase::LookingUp) {
-        return;
-    }
-    QChanelDateManger* lookup = QChanelDateManger::instance();
-    print(QStringLiteral("host lookup access=%1:%2")
-              .arg(lookup->m_strIMServerIp)
-              .arg(lookup->m_nIMServerPort));
-    if (lookup->m_strIMServerIp.isEmpty() || lookup->m_nIMServerPort == 0) {
-        print(QStringLiteral("host lookup failed"));
-        finish(1);
-        return;
-    }
-    sendLogin();
-}
-
-void HostSession::sendLogin()
-{
-    QChanelDateManger* lookup = QChanelDateManger::instance();
-    LogonRequest_t request{};
-    copyText(request.host, lookup->m_strIMServerIp.toUtf8());
-    request.port = lookup->m_nIMServerPort;
-    copyText(request.login_name, m_options.user.toUtf8());
-    QByteArray password = m_options.password.toUtf8();
-    copyText(request.password, password);
-    password.fill('\0');
-    request.online_state = kOnlineState;
-    request.terminal_type = kTerminalType;
-    m_phase = Phase::LoggingIn;
-    print(QStringLiteral("host login user=%1").arg(quoted(m_options.user)));
-    QLoginManger::instance()->Send_LoginSever(request);
-    wipePassword(request);
-}
-
-void HostSession::onLoginResponse()
+void HostSession::onLoggedIn(quint64 userId, const QString& nickName, bool again)
 {
     if (m_phase == Phase::Quitting || m_phase == Phase::Done) {
         return;
     }
-    const USER_INFO profile = QLoginManger::instance()->signedInProfile();
-    if (profile.m_nUserType != 0) {
-        print(QStringLiteral("host login failed code=%1 text=%2")
-                  .arg(profile.m_nUserType)
-                  .arg(quoted(profile.m_strExtra1)));
-        // The service closes the connection of a refused login: expected.
-        if (DataManager::isInstance()) {
-            DataManager::CreateInstance()->SetLoginPwdWrong();
-        }
-        finish(1);
-        return;
-    }
-    m_userId = static_cast<quint64>(profile.m_nUserID);
-    const bool again = m_loggedIn;
-    m_loggedIn = true;
+    m_userId = userId;
     m_phase = Phase::Online;
     print(QStringLiteral("host login ok user=%1 nick=%2%3")
               .arg(m_userId)
-              .arg(quoted(profile.m_strNickName))
+              .arg(quoted(nickName))
               .arg(again ? QStringLiteral(" again=1") : QString()));
     if (m_wantedRoom != 0) {
         enterRoom(m_wantedRoom);
     }
-}
-
-void HostSession::onKickedOffline()
-{
-    print(QStringLiteral("host kicked-offline"));
-    m_loggedIn = false;
-    finish(1);
 }
 
 void HostSession::onDisconnected()
@@ -244,41 +169,16 @@ void HostSession::onDisconnected()
     }
 }
 
-void HostSession::onRecovered()
-{
-    if (m_phase == Phase::Quitting || m_phase == Phase::Done) {
-        return;
-    }
-    // The data library sends the login again by itself; its answer may be
-    // handled here before this notice (both come queued from different
-    // threads), so the phase is left to the answer.
-    print(QStringLiteral("host recovered"));
-}
-
 void HostSession::logout()
 {
     m_phase = Phase::Quitting;
-    if (!m_loggedIn || m_userId == 0) {
+    if (!m_flow.online() || m_userId == 0) {
+        // A login still under way is answered to nobody: the session ends.
         finish(0);
         return;
     }
-    LogoutRequest_t request{};
-    request.user_id = m_userId;
-    request.terminal_type = kTerminalType;
     print(QStringLiteral("host logout user=%1").arg(m_userId));
-    QLoginManger::instance()->Send_Logout(request);
-    m_logoutTimer.start();
-}
-
-void HostSession::onLogoutResponse()
-{
-    if (m_phase != Phase::Quitting) {
-        return;
-    }
-    m_logoutTimer.stop();
-    m_loggedIn = false;
-    print(QStringLiteral("host logged-out"));
-    finish(0);
+    m_flow.logout();
 }
 
 void HostSession::finish(int exitCode)
@@ -287,7 +187,6 @@ void HostSession::finish(int exitCode)
         return;
     }
     m_phase = Phase::Done;
-    m_logoutTimer.stop();
     m_enterTimer.stop();
     print(QStringLiteral("host exit code=%1").arg(exitCode));
     emit finished(exitCode);

@@ -3,9 +3,8 @@
 // The host program's session: what the host side does with the data library
 // from start to end, without windows.
 //
-//   1. The server look-up (QChanelDateManger::Post_LoginIpPost), tried again
-//      when the look-up asks for it and given up when it cancels.
-//   2. The login through QLoginManger with the looked-up address.
+//   1. The server look-up and the login (LoginFlow, shared with the desktop
+//      client).
 //   3. Entering the room as the lobby does: the room data manager is given
 //      the channel and the own profile, and the entering chain starts with
 //      the channel's black list. Once entered, the room's interest groups
@@ -27,6 +26,7 @@
 // program for their list.
 
 #include "HostOptions.h"
+#include "LoginFlow.h"
 #include "OutputSink.h"
 #include "UserRecords.h"
 
@@ -45,7 +45,7 @@ class HostSession : public QObject
 public:
     // How long the session waits for the logout answer before it ends
     // anyway.
-    static constexpr int kLogoutWaitMs = 3000;
+    static constexpr int kLogoutWaitMs = LoginFlow::kLogoutWaitMs;
 
     HostSession(const HostOptions& options, bool webConfigured, OutputSink& out,
                 QObject* parent = nullptr);
@@ -77,17 +77,11 @@ private:
         Done
     };
 
-    // ---- Look-up and login (HostSession.cpp) ----
+    // ---- Look-up and login (HostSession.cpp; the flow is LoginFlow's) ----
     void connectHubs();
-    void onLookupDone();
-    void onLookupRetry();
-    void onLookupCancelled();
-    void sendLogin();
-    void onLoginResponse();
-    void onKickedOffline();
+    void connectLogin();
+    void onLoggedIn(quint64 userId, const QString& nickName, bool again);
     void onDisconnected();
-    void onRecovered();
-    void onLogoutResponse();
     void logout();
     void finish(int exitCode);
     void print(const QString& line);
@@ -129,10 +123,9 @@ private:
     // The room the user wants to be in (0: none); entered again after a
     // re-login.
     quint64 m_wantedRoom = 0;
-    bool m_loggedIn = false;
+    LoginFlow m_flow;
     QString m_lastUsersLine;
     QString m_lastAnchorLine;
-    QTimer m_logoutTimer;
     QTimer m_enterTimer;
 
     // Private lines waiting for their partner's address, by partner.

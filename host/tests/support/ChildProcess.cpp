@@ -53,8 +53,27 @@ ChildProcess::ChildProcess(const Options& options)
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    // The test's environment, with the given entries in place of those of
+    // the same name.
+    std::vector<std::string> variables = options.environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        bool replaced = false;
+        for (const std::string& own : options.environment) {
+            replaced = replaced || own.substr(0, own.find('=')) == name;
+        }
+        if (!replaced) {
+            variables.push_back(variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
     const int rc =
-        posix_spawn(&m_pid, options.program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn(&m_pid, options.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     ::close(output[1]);

@@ -32,6 +32,9 @@ public:
         std::vector<std::string> arguments;
         std::string workingDirectory; // empty: the test's
         std::string stderrFile;       // empty: /dev/null
+        // "NAME=value" entries set for the child over the test's own
+        // environment.
+        std::vector<std::string> environment = {};
     };
 
     explicit ChildProcess(const Options& options);

@@ -2,16 +2,46 @@
 
 #include "RoomEngineExport.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class ActiveUserInfoWidget;
-class QSplitter;
+#include <memory>
 
-// The room window: the page of the lobby on which a room's panels live. It
-// creates the room's cards when it is built, clears them when a room has been
-// left and destroys them with itself. The lobby drives it through the
-// operations below; the window asks the lobby to leave the room with
-// ReturnHallAddExitChannel().
+class ActiveUserInfoWidget;
+class AnchorInfoWidget;
+class AnchorTeamWidget;
+class ChatInfoEditWidget;
+class ChatWidget;
+class CloseUserWidget;
+class FreezeUserWidget;
+class MicOrderWidget;
+class PromptContentNull;
+class PromptWidget;
+class QSplitter;
+class SceneAudienceWidget;
+class ShowPanelWidget;
+class TickOutChannelWidget;
+class UserRightClickMenu;
+
+// The room window: the page of the lobby on which a room's panels live.
+//
+//   left column   the anchor's card, the anchor's supporter team, the
+//                 microphone queue and the signed-in user's card
+//   centre        the room panel (play window, seats, gift area)
+//   right column  a splitter of four panes: the audience list, the public
+//                 chat, the private chat (closed until a partner is chosen)
+//                 and the chat input
+//
+// The window builds every panel once, when it is built (the room panel first:
+// it registers the audio/video relay handlers that the lobby's tool bar posts
+// its start volumes to), resets them for each room and destroys them with
+// itself. It carries out the actions of the user menu (opening the sanction
+// dialogs), and asks the lobby to go back and forget the room with
+// ReturnHallAddExitChannel() when the server has put the user out of it.
+//
+// Layout of the class across files:
+//   Show.cpp        construction, the lobby's operations, room entry and exit
+//   Show_Menu.cpp   the user menu's actions and the sanction dialogs
 class ROOMENGINE_EXPORT Show : public QWidget
 {
     Q_OBJECT
@@ -28,7 +58,7 @@ public:
     // the column takes its natural width; `top` and `collapse` are kept for
     // the room panels that lay themselves out from them.
     void SetLeftSplittrerHeight(bool fixed, int leftWidth, int top, bool collapse);
-    // The room was left: the cards show nobody again.
+    // The room was left: every panel shows no room again.
     void OnExitChannel();
     // The lobby window has been maximised.
     void setMaxingFlag();
@@ -40,16 +70,78 @@ public:
     int LeftWidth() const;
     int ExitCount() const { return m_exitCount; }
 
+    // The panels (for the program and its tests).
+    ShowPanelWidget* panel() const { return m_panel; }
+    MicOrderWidget* micOrder() const { return m_micOrder; }
+    SceneAudienceWidget* audience() const { return m_audience; }
+    ChatWidget* publicChat() const { return m_publicChat; }
+    ChatWidget* privateChat() const { return m_privateChat; }
+    ChatInfoEditWidget* chatInput() const { return m_chatInput; }
+    AnchorInfoWidget* anchorCard() const { return m_anchorCard; }
+    AnchorTeamWidget* anchorTeam() const { return m_anchorTeam; }
+    UserRightClickMenu* userMenu() const { return m_userMenu; }
+    QSplitter* rightSplitter() const { return m_rightSplitter; }
+    // The sanction dialogs once the menu has opened them (null before).
+    TickOutChannelWidget* tickOutDialog() const { return m_tickOutDialog.get(); }
+    CloseUserWidget* blackListDialog() const { return m_blackListDialog.get(); }
+    FreezeUserWidget* freezeDialog() const { return m_freezeDialog.get(); }
+    PromptWidget* prompt() const { return m_prompt.get(); }
+
 signals:
-    // The room window's own close control: leave the room and go back to the
-    // lobby page.
+    // The room is gone for this user (kicked out by a manager): the lobby
+    // goes back to its page and clears the room's display.
     void ReturnHallAddExitChannel();
 
+private slots:
+    // ---- Room entry and exit (Show.cpp) ----
+    void onEnterChannel();
+    void onKickedFromChannel(bool ownUser, QString admin, QString user, int minutes);
+    void onAdminListToggled(int adminCount, bool visible);
+
+    // ---- The user menu's actions (Show_Menu.cpp) ----
+    void menuPersonInfo(qlonglong userId);
+    void menuSendPrivateChat(qlonglong userId);
+    void menuAddToMicOrder(qulonglong userId);
+    void menuDisTalk(qlonglong userId, qlonglong blockType, qlonglong operation);
+    void menuDisWord(qlonglong userId, qlonglong blockType, qlonglong operation);
+    void menuRejectWords(qlonglong userId, bool reject);
+    void menuRejectVoice(qlonglong userId, bool reject);
+    void menuTickOut(qlonglong userId, QString nickName);
+    void menuBlackList(qulonglong userId);
+    void menuFreezeUser();
+    void menuSetLevel(qlonglong userId, int level);
+
 private:
+    void buildLeftColumn();
+    void buildRightColumn();
+    void connectRoom();
+    void connectMenu();
+    void showPrompt(const QString& text);
+
     QSplitter* m_splitter = nullptr;
     QWidget* m_leftColumn = nullptr;
     QWidget* m_centre = nullptr;
+    QWidget* m_rightColumn = nullptr;
+    QSplitter* m_rightSplitter = nullptr;
+
+    ShowPanelWidget* m_panel = nullptr;
+    AnchorInfoWidget* m_anchorCard = nullptr;
+    AnchorTeamWidget* m_anchorTeam = nullptr;
+    MicOrderWidget* m_micOrder = nullptr;
     ActiveUserInfoWidget* m_userCard = nullptr;
+    SceneAudienceWidget* m_audience = nullptr;
+    ChatWidget* m_publicChat = nullptr;
+    ChatWidget* m_privateChat = nullptr;
+    ChatInfoEditWidget* m_chatInput = nullptr;
+    PromptContentNull* m_chatPrompt = nullptr;
+    UserRightClickMenu* m_userMenu = nullptr;
+
+    // Top-level dialogs, made on first use and kept.
+    std::unique_ptr<TickOutChannelWidget> m_tickOutDialog;
+    std::unique_ptr<CloseUserWidget> m_blackListDialog;
+    std::unique_ptr<FreezeUserWidget> m_freezeDialog;
+    std::unique_ptr<PromptWidget> m_prompt;
+
     bool m_maxing = false;
     bool m_fixedLeft = false;
     int m_fixedLeftWidth = 0;

@@ -1,39 +1,194 @@
 #include "Show.h"
 
 #include "ActiveUserInfoWidget.h"
+#include "AnchorInfoWidget.h"
+#include "AnchorTeamWidget.h"
+#include "ChatInfoEditWidget.h"
+#include "ChatWidget.h"
+#include "CloseUserWidget.h"
+#include "DataIntActGlobalSignal.h"
+#include "FreezeUserWidget.h"
+#include "LumoListWidget.h"
+#include "MicOrderWidget.h"
+#include "PromptContentNull.h"
+#include "PromptWidget.h"
+#include "SceneAudienceWidget.h"
+#include "ShowDataManager.h"
+#include "ShowPanelWidget.h"
+#include "TickOutChannelWidget.h"
+#include "UserRightClickMenu.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+namespace {
+
+// Heights of the right column's panes when a room opens: the audience list,
+// the public chat, the (closed) private chat and the input box.
+constexpr int kAudiencePane = 220;
+constexpr int kPublicChatPane = 300;
+constexpr int kInputPane = 120;
+constexpr int kRightColumnWidth = 300;
+// Height of one row of the manager list under the audience header.
+constexpr int kAdminRowHeight = 26;
+constexpr int kAdminRowsShown = 5;
+
+template <typename W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
 
 Show::Show(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setObjectName(QStringLiteral("Show"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("m_leftRightSplitter"));
-    m_leftColumn = new QWidget(m_splitter);
-    m_leftColumn->setObjectName(QStringLiteral("m_leftColumn"));
-    auto* leftLayout = new QVBoxLayout(m_leftColumn);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_userCard = new ActiveUserInfoWidget(m_leftColumn);
-    m_userCard->setObjectName(QStringLiteral("m_activeUserInfoWidget"));
-    leftLayout->addWidget(m_userCard);
-    leftLayout->addStretch(1);
-    m_centre = new QWidget(m_splitter);
-    m_centre->setObjectName(QStringLiteral("m_roomCentre"));
+    m_splitter = named(new QSplitter(Qt::Horizontal, this), "m_leftRightSplitter");
+
+    // The room panel first: its construction registers the relay handlers
+    // of the audio/video commands, and the lobby builds its tool bar, which
+    // posts the start volumes, after this page.
+    m_centre = named(new QWidget(m_splitter), "m_roomCentre");
+    auto* centreLayout = new QVBoxLayout(m_centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    m_panel = named(new ShowPanelWidget(m_centre), "m_showPanelWidget");
+    centreLayout->addWidget(m_panel);
+
+    m_userMenu = named(new UserRightClickMenu(this), "m_userRightClickMenu");
+    buildLeftColumn();
+    buildRightColumn();
+
     m_splitter->addWidget(m_leftColumn);
     m_splitter->addWidget(m_centre);
+    m_splitter->addWidget(m_rightColumn);
+    m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
     layout->addWidget(m_splitter);
+
+    m_prompt = std::make_unique<PromptWidget>(nullptr);
+    m_prompt->setObjectName(QStringLiteral("m_roomPrompt"));
+    m_prompt->hide();
+
+    connectRoom();
+    connectMenu();
 }
 
 Show::~Show() = default;
 
+void Show::buildLeftColumn()
+{
+    m_leftColumn = named(new QWidget(m_splitter), "m_leftColumn");
+    auto* leftLayout = new QVBoxLayout(m_leftColumn);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(2);
+    m_anchorCard = named(new AnchorInfoWidget(m_leftColumn), "m_anchorInfoWidget");
+    m_anchorTeam = named(new AnchorTeamWidget(m_leftColumn), "m_anchorTeamWidget");
+    m_micOrder = named(new MicOrderWidget(m_leftColumn), "m_micOrderWidget");
+    m_userCard = named(new ActiveUserInfoWidget(m_leftColumn), "m_activeUserInfoWidget");
+    leftLayout->addWidget(m_anchorCard);
+    leftLayout->addWidget(m_anchorTeam);
+    leftLayout->addWidget(m_micOrder, 1);
+    leftLayout->addWidget(m_userCard);
+}
+
+void Show::buildRightColumn()
+{
+    m_rightColumn = named(new QWidget(m_splitter), "m_rightColumn");
+    auto* rightLayout = new QVBoxLayout(m_rightColumn);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_rightSplitter = named(new QSplitter(Qt::Vertical, m_rightColumn), "m_rightSplitter");
+    m_rightSplitter->setChildrenCollapsible(true);
+
+    // Pane 0: the channel header, the audience list and the manager list.
+    auto* audiencePane = named(new QWidget(m_rightSplitter), "m_audiencePane");
+    auto* audienceLayout = new QVBoxLayout(audiencePane);
+    audienceLayout->setContentsMargins(0, 0, 0, 0);
+    audienceLayout->setSpacing(0);
+    m_audience = named(new SceneAudienceWidget(audiencePane), "m_sceneAudienceWidget");
+    audienceLayout->addWidget(m_audience);
+    m_audience->SetUserRightClickMenu(m_userMenu);
+
+    // Panes 1 and 2: the public and the private chat views.
+    m_publicChat = named(new ChatWidget(m_rightSplitter), "m_publicChatWidget");
+    m_publicChat->SetChatWidgetType(true);
+    m_publicChat->SetUserRightClickMenu(m_userMenu);
+    m_privateChat = named(new ChatWidget(m_rightSplitter), "m_privateChatWidget");
+    m_privateChat->SetChatWidgetType(false);
+    m_privateChat->SetUserRightClickMenu(m_userMenu);
+
+    // Pane 3: the input box, with its prompt frame above it.
+    m_chatInput = named(new ChatInfoEditWidget(m_rightSplitter), "m_chatInfoEditWidget");
+    m_chatPrompt = named(new PromptContentNull(this), "m_chatPromptWidget");
+    m_chatPrompt->hide();
+    m_chatInput->SetPrompWidget(m_chatPrompt);
+    m_chatInput->SetPriChatWidget(m_privateChat);
+    m_chatInput->SetRightSplitterBar(m_rightSplitter);
+
+    m_rightSplitter->addWidget(audiencePane);
+    m_rightSplitter->addWidget(m_publicChat);
+    m_rightSplitter->addWidget(m_privateChat);
+    m_rightSplitter->addWidget(m_chatInput);
+    m_rightSplitter->setSizes({kAudiencePane, kPublicChatPane, 0, kInputPane});
+    m_privateChat->hide();
+    rightLayout->addWidget(m_rightSplitter);
+    m_rightColumn->setMinimumWidth(kRightColumnWidth);
+}
+
+void Show::connectRoom()
+{
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this, &Show::onEnterChannel);
+    connect(hub, &DataIntActGlobalSignal::UpdataUI_KickChannelUser_signal, this,
+            &Show::onKickedFromChannel);
+    connect(m_audience, &SceneAudienceWidget::clickedAdminBut, this, &Show::onAdminListToggled);
+
+    // The input box's refusals become notices in the public chat.
+    connect(m_chatInput, &ChatInfoEditWidget::sigChannelLimitInput, this, [this] {
+        m_publicChat->ChannelDisableWord(ShowDataManager::instance()->GetChannelLimitType());
+    });
+    connect(m_chatInput, &ChatInfoEditWidget::sigNoInputText, this,
+            [this] { m_publicChat->NoTalkOrWord(false); });
+}
+
 ActiveUserInfoWidget* Show::GetCurUserInfoWidget() const
 {
     return m_userCard;
+}
+
+void Show::onEnterChannel()
+{
+    // A new room: the panel drops what it showed of the last one; the lists
+    // and cards fill themselves from the room's answers.
+    m_panel->init();
+    m_userMenu->SetVestUI(ShowDataManager::instance()->currentUserInfo().m_nVestLevel);
+    m_rightSplitter->setSizes({kAudiencePane, kPublicChatPane, 0, kInputPane});
+    m_privateChat->hide();
+}
+
+void Show::onKickedFromChannel(bool ownUser, QString admin, QString user, int minutes)
+{
+    Q_UNUSED(user);
+    Q_UNUSED(minutes);
+    if (!ownUser || ShowDataManager::instance()->currentChannelId() == 0) {
+        return;
+    }
+    showPrompt(tr("您被管理员[%1]踢出了频道").arg(admin));
+    emit ReturnHallAddExitChannel();
+}
+
+void Show::onAdminListToggled(int adminCount, bool visible)
+{
+    LumoListWidget* admins = m_audience->GetAdminListWidget();
+    if (!admins) {
+        return;
+    }
+    admins->setVisible(visible);
+    admins->setFixedHeight(visible ? qBound(1, adminCount, kAdminRowsShown) * kAdminRowHeight : 0);
 }
 
 void Show::SetLeftSplittrerHeight(bool fixed, int leftWidth, int top, bool collapse)
@@ -48,7 +203,18 @@ void Show::SetLeftSplittrerHeight(bool fixed, int leftWidth, int top, bool colla
 void Show::OnExitChannel()
 {
     ++m_exitCount;
+    m_panel->slot_ExitChannel();
+    m_micOrder->slot_ExitChannel();
+    m_anchorCard->ResetAnchorInfo();
+    m_anchorTeam->ResetAnchorTeam();
     m_userCard->ResetActiveUserInfo();
+    m_audience->InitUI();
+    m_publicChat->ClearHtml();
+    m_privateChat->Close();
+    m_privateChat->ClearHtml();
+    m_chatInput->ClearEditBox();
+    m_privateChat->hide();
+    m_chatPrompt->hide();
 }
 
 void Show::setMaxingFlag()
@@ -60,11 +226,21 @@ void Show::updateLeftRightSplitter()
 {
     const int total = qMax(m_splitter->width(), 1);
     const int left = qMin(m_fixedLeft ? m_fixedLeftWidth : m_leftColumn->sizeHint().width(), total);
-    m_splitter->setSizes({left, qMax(total - left, 0)});
+    const int right = qMin(qMax(m_rightColumn->sizeHint().width(), kRightColumnWidth),
+                           qMax(total - left, 0));
+    m_splitter->setSizes({left, qMax(total - left - right, 0), right});
 }
 
 int Show::LeftWidth() const
 {
     const QList<int> sizes = m_splitter->sizes();
     return sizes.isEmpty() ? 0 : sizes.first();
+}
+
+void Show::showPrompt(const QString& text)
+{
+    m_prompt->SetTitle(tr("操作提示"));
+    m_prompt->SetText(text);
+    m_prompt->show();
+    m_prompt->raise();
 }

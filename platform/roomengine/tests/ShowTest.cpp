@@ -1,13 +1,24 @@
-// The room window as the lobby drives it: its card, the splitter and the
-// clearing after a room has been left.
+// The room window as the lobby drives it: its panels, its card, the
+// splitter, the clearing after a room has been left, and the user menu's
+// actions.
 
 #include "Show.h"
 
 #include "ActiveUserInfoWidget.h"
+#include "ChatInfoEditWidget.h"
+#include "ChatWidget.h"
+#include "CloseUserWidget.h"
+#include "DataIntActGlobalSignal.h"
+#include "FreezeUserWidget.h"
+#include "PromptWidget.h"
+#include "ShowDataManager.h"
+#include "ShowGlobalSignal.h"
+#include "TickOutChannelWidget.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +74,105 @@ TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheNaturalOne)
     EXPECT_FALSE(show.IsMaxing());
     show.setMaxingFlag();
     EXPECT_TRUE(show.IsMaxing());
+}
+
+namespace {
+
+QString allTexts(const QWidget* widget)
+{
+    QStringList all;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        all << label->text();
+    return all.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+TEST(ShowTest, BuildsEveryRoomPanelInItsColumn)
+{
+    Show show;
+    struct Placement
+    {
+        const char* panel;
+        const char* column;
+    };
+    const Placement placements[] = {
+        {"m_anchorInfoWidget", "m_leftColumn"},    {"m_anchorTeamWidget", "m_leftColumn"},
+        {"m_micOrderWidget", "m_leftColumn"},      {"m_activeUserInfoWidget", "m_leftColumn"},
+        {"m_showPanelWidget", "m_roomCentre"},     {"m_sceneAudienceWidget", "m_rightSplitter"},
+        {"m_publicChatWidget", "m_rightSplitter"}, {"m_privateChatWidget", "m_rightSplitter"},
+        {"m_chatInfoEditWidget", "m_rightSplitter"},
+    };
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(placement.panel);
+        const QWidget* panel = show.findChild<QWidget*>(QString::fromLatin1(placement.panel));
+        const QWidget* column = show.findChild<QWidget*>(QString::fromLatin1(placement.column));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(column, nullptr);
+        EXPECT_TRUE(column->isAncestorOf(panel));
+    }
+    // The right column's four panes, top to bottom; the private chat stays
+    // closed until a partner is chosen.
+    const QSplitter* right = show.rightSplitter();
+    ASSERT_EQ(right->count(), 4);
+    EXPECT_EQ(right->widget(1), show.publicChat());
+    EXPECT_EQ(right->widget(2), show.privateChat());
+    EXPECT_EQ(right->widget(3), static_cast<QWidget*>(show.chatInput()));
+    EXPECT_FALSE(show.privateChat()->isVisibleTo(&show));
+}
+
+TEST(ShowTest, MenuActionsOpenTheSanctionDialogsForTheirTarget)
+{
+    Show show;
+    ShowGlobalSignal* menu = ShowGlobalSignal::instance();
+    ASSERT_EQ(show.tickOutDialog(), nullptr);
+
+    const QString hostile = QStringLiteral("<b>bob</b>");
+    menu->menu_TickOutChnClick(10002, hostile);
+    ASSERT_NE(show.tickOutDialog(), nullptr);
+    EXPECT_TRUE(show.tickOutDialog()->isVisible());
+    EXPECT_TRUE(allTexts(show.tickOutDialog()).contains(hostile));
+
+    menu->menu_EncloBlkListListClick(10002);
+    ASSERT_NE(show.blackListDialog(), nullptr);
+    EXPECT_TRUE(show.blackListDialog()->isVisible());
+
+    menu->menu_FreezeUserClick();
+    ASSERT_NE(show.freezeDialog(), nullptr);
+    EXPECT_TRUE(show.freezeDialog()->isVisible());
+
+    // A dialog is made once and reused.
+    TickOutChannelWidget* first = show.tickOutDialog();
+    show.tickOutDialog()->hide();
+    menu->menu_TickOutChnClick(10003, QStringLiteral("carol"));
+    EXPECT_EQ(show.tickOutDialog(), first);
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST(ShowTest, PrivateChatActionOpensThePrivatePane)
+{
+    Show show;
+    show.resize(1200, 800);
+    show.show();
+    ShowGlobalSignal::instance()->menu_SendPriChatBroClick(10002);
+    EXPECT_TRUE(show.privateChat()->isVisible());
+    EXPECT_GT(show.rightSplitter()->sizes().at(2), 0);
+}
+
+TEST(ShowTest, OwnKickAsksTheLobbyToForgetTheRoom)
+{
+    ShowDataManager::instance()->setCurrentChannelId(1001);
+    Show show;
+    QSignalSpy back(&show, &Show::ReturnHallAddExitChannel);
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+
+    hub->UpdataUI_KickChannelUser(false, QStringLiteral("erin"), QStringLiteral("dave"), 5);
+    EXPECT_EQ(back.count(), 0);
+    EXPECT_FALSE(show.prompt()->isVisible());
+
+    hub->UpdataUI_KickChannelUser(true, QStringLiteral("<i>erin</i>"), QStringLiteral("me"), 5);
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_TRUE(show.prompt()->isVisible());
+    EXPECT_TRUE(allTexts(show.prompt()).contains(QStringLiteral("<i>erin</i>")));
+    ShowDataManager::instance()->setCurrentChannelId(0);
 }

@@ -1,0 +1,337 @@
+#include "LumoApp.h"
+
+#include "AudioAndVideoControl.h"
+#include "DataIntActGlobalSignal.h"
+#include "DataManager.h"
+#include "GlobalSignal.h"
+#include "HttpDownLoadMgr.h"
+#include "ImSeCodeLink.h"
+#include "LoginWindow.h"
+#include "LumoSession.h"
+#include "LumoSettings.h"
+#include "LumoUpdateMgr.h"
+#include "QChanelDateManger.h"
+#include "QGroupManger.h"
+#include "QImDataGlobalSingle.h"
+#include "QLoginManger.h"
+#include "QUpdateManger.h"
+#include "QUserManger.h"
+#include "ShowDataManager.h"
+#include "ShowGlobalSignal.h"
+#include "WebWarningPrompt.h"
+#include "StopSignals.h"
+#include "TestControl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace lumo {
+
+namespace {
+
+// The access server's answer code for a wrong name or password.
+constexpr int kWrongCredentials = 401;
+
+QStringList takeDevices(bool (AudioAndVideoControl::*read)(char**&, int&),
+                        AudioAndVideoControl* control)
+{
+    char** list = nullptr;
+    int count = 0;
+    QStringList names;
+    if ((control->*read)(list, count) && list) {
+        for (int i = 0; i < count; ++i) {
+            names << QString::fromLocal8Bit(list[i]);
+        }
+    }
+    AudioAndVideoControl::FreeDeviceList(list, count);
+    return names;
+}
+
+// The server look-up's failure texts go to the login window's prompt line
+// (kept for the failure sentence) instead of a modal box.
+class PromptLineWarning final : public WebWarningPrompt
+{
+public:
+    explicit PromptLineWarning(QString& lastWarning) : m_lastWarning(lastWarning) {}
+    void showWarning(const QString& title, const QString& text) override
+    {
+        Q_UNUSED(title);
+        m_lastWarning = text;
+    }
+
+private:
+    QString& m_lastWarning;
+};
+
+} // namespace
+
+LumoApp::LumoApp() = default;
+
+LumoApp::~LumoApp()
+{
+    shutdown();
+}
+
+bool LumoApp::startUp()
+{
+    // The client works in its "bin" folder, wherever it was started from.
+    if (!QDir::setCurrent(QCoreApplication::applicationDirPath())) {
+        return false;
+    }
+    QDir().mkpath(QStringLiteral("log"));
+    // The lobby closing itself is no reason to end: the login window comes
+    // back. The program ends when the login window is closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    checkSettings();
+    createServices();
+
+    m_stops = std::make_unique<host::StopSignals>();
+    connect(m_stops.get(), &host::StopSignals::stopRequested, this, &LumoApp::requestQuit);
+
+    m_login = std::make_unique<LoginWindow>();
+    connect(m_login.get(), &LoginWindow::loginRequested, this, &LumoApp::onLoginRequested);
+    connect(m_login.get(), &LoginWindow::closeRequested, this, &LumoApp::requestQuit);
+    connectLogin();
+    m_control = TestControl::fromEnvironment();
+
+    if (!m_settingsProblems.isEmpty()) {
+        m_login->setLoginBlocked(true);
+        showLogin(m_settingsProblems.join(QLatin1Char('\n')), true);
+        return true;
+    }
+    showLogin(QString(), false);
+    QTimer::singleShot(0, this, [] { TestControl::noteStamp(QStringLiteral("login-window")); });
+    // The update check in login mode: an answer without update stays
+    // silent; a mandatory update blocks the login (onLoginRequested).
+    LumoUpdateMgr* updater = LumoUpdateMgr::instance();
+    updater->SetLoginUpdateState(true);
+    updater->checkForUpdateManual();
+    return true;
+}
+
+void LumoApp::checkSettings()
+{
+    const QDir bin(QCoreApplication::applicationDirPath());
+    m_settingsProblems = checkWebApiSettings(bin.filePath(QStringLiteral("webapi.ini")));
+    m_settingsProblems << checkUpdateSettings(bin.filePath(QStringLiteral("update.ini")));
+}
+
+void LumoApp::createServices()
+{
+    // Singletons that own threads or network access are made here, on the
+    // GUI thread, before any worker can reach them.
+    HttpDownLoadMgr::instance();
+
+    DataIntActGlobalSignal::instance();
+    QImDataGlobalSingle::instance();
+    GlobalSignal::instance();
+    ShowGlobalSignal::instance();
+
+    QLoginManger::instance();
+    QUserManger::instance();
+    QGroupManger::instance();
+    QChanelDateManger::instance()->setWarningPrompt(
+        std::make_unique<PromptLineWarning>(m_lookupWarning));
+    QUpdateManger::instance();
+    ShowDataManager::instance();
+
+    DataManager::CreateInstance();
+
+    readDeviceLists();
+
+    LumoUpdateMgr::instance();
+}
+
+void LumoApp::readDeviceLists()
+{
+    AudioAndVideoControl* control = AudioAndVideoControl::CreateInstance();
+    m_hasMedia = control != nullptr;
+    if (!control) {
+        return; // no media engine: the room shows no video, the rest works
+    }
+    m_devices.cameras = takeDevices(&AudioAndVideoControl::GetVideoDeviceList, control);
+    m_devices.microphones = takeDevices(&AudioAndVideoControl::GetAudioMicDeviceList, control);
+    m_devices.speakers = takeDevices(&AudioAndVideoControl::GetAudioSpeakerDeviceList, control);
+}
+
+void LumoApp::connectLogin()
+{
+    m_flow = std::make_unique<host::LoginFlow>();
+    host::LoginFlow* flow = m_flow.get();
+    connect(flow, &host::LoginFlow::lookupRetrying, this,
+            [this] { m_login->setPrompt(tr("正在重新查找服务器…")); });
+    connect(flow, &host::LoginFlow::lookupFailed, this, [this] {
+        QString words = tr("无法连接服务器，请检查网络后再试");
+        if (!m_lookupWarning.isEmpty()) {
+            words += QLatin1Char('\n') + m_lookupWarning;
+            m_lookupWarning.clear();
+        }
+        showLogin(words, true);
+    });
+    connect(flow, &host::LoginFlow::loginSent, this,
+            [this] { m_login->setPrompt(tr("正在登录…")); });
+    connect(flow, &host::LoginFlow::loginRefused, this, [this](int code, const QString& text) {
+        QString words = code == kWrongCredentials ? tr("账号或密码错误，请重新输入")
+                                                  : tr("登录失败（%1）：%2").arg(code).arg(text);
+        if (m_session) {
+            // The data library's own login after a recovered connection:
+            // the service came back without this session.
+            words = tr("服务器已重启，请重新登录。") + words;
+            m_endReason = words;
+            m_endIsError = true;
+            endSession();
+            return;
+        }
+        showLogin(words, true);
+    });
+    connect(flow, &host::LoginFlow::loginTimedOut, this, [this] {
+        showLogin(tr("服务器没有响应，无法登录，请稍后再试"), true);
+    });
+    connect(flow, &host::LoginFlow::loggedIn, this, &LumoApp::onLoggedIn);
+    connect(flow, &host::LoginFlow::kickedOffline, this, [this] {
+        m_endReason = tr("您的账号已在其他地方登录，您已下线");
+        m_endIsError = true;
+        endSession();
+    });
+    connect(flow, &host::LoginFlow::disconnected, this, [this] {
+        if (m_session) {
+            m_session->showReconnecting();
+        }
+    });
+    connect(flow, &host::LoginFlow::recovered, this, [this] {
+        if (m_session) {
+            m_session->showRecovered();
+        }
+    });
+    connect(flow, &host::LoginFlow::loggedOut, this, &LumoApp::onLoggedOut);
+}
+
+void LumoApp::showLogin(const QString& prompt, bool error)
+{
+    m_login->setBusy(false);
+    m_login->setPrompt(prompt, error);
+    m_login->show();
+    m_login->raise();
+    m_login->activateWindow();
+}
+
+void LumoApp::onLoginRequested(const QString& user, const QString& password)
+{
+    if (m_flow->phase() != host::LoginFlow::Phase::Idle || m_session) {
+        return;
+    }
+    // A mandatory update must be installed first; the updater has written
+    // why into the prompt line.
+    if (LumoUpdateMgr::instance()->isMustUpdateVersion()) {
+        return;
+    }
+    m_login->setBusy(true);
+    m_login->setPrompt(tr("正在连接服务器…"));
+    m_flow->start(user, password);
+}
+
+void LumoApp::onLoggedIn(quint64 userId, const QString& nickName, bool again)
+{
+    Q_UNUSED(nickName);
+    if (m_quitting) {
+        return;
+    }
+    if (again) {
+        if (m_session) {
+            m_session->loggedInAgain();
+        }
+        return;
+    }
+    m_login->hide();
+    m_login->setPrompt(QString());
+    m_session = std::make_unique<LumoSession>(userId, m_devices);
+    // Queued: the lobby asks from inside its own close handler, and the
+    // logout may end the session (and the lobby) at once.
+    connect(m_session.get(), &LumoSession::logoutRequested, this, &LumoApp::logout,
+            Qt::QueuedConnection);
+    m_session->start();
+}
+
+void LumoApp::logout()
+{
+    if (!m_session) {
+        return;
+    }
+    m_endReason = tr("您已退出登录");
+    m_endIsError = false;
+    m_session->leaveRoom();
+    m_flow->logout();
+}
+
+void LumoApp::onLoggedOut()
+{
+    endSession();
+}
+
+void LumoApp::endSession()
+{
+    // The windows of the session go before anything else is asked of the
+    // data layer; a kicked or refused session is logged out already.
+    if (m_session) {
+        m_session->disconnect(this);
+        m_session.reset();
+        ShowDataManager::instance()->ResetShowDate();
+    }
+    if (m_quitting) {
+        QCoreApplication::quit();
+        return;
+    }
+    showLogin(m_endReason, m_endIsError);
+    m_endReason.clear();
+    m_endIsError = false;
+}
+
+void LumoApp::requestQuit()
+{
+    if (m_quitting) {
+        return;
+    }
+    m_quitting = true;
+    if (m_session && m_flow->online()) {
+        m_session->leaveRoom();
+        m_flow->logout(); // loggedOut ends the session, then the loop
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+void LumoApp::shutdown()
+{
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    m_control.reset();
+    LumoUpdateMgr::release();
+    DataManager::release();
+
+    m_session.reset();
+    m_login.reset();
+    m_flow.reset();
+    m_stops.reset();
+
+    ShowDataManager::release();
+    QGroupManger::release();
+    QUserManger::release();
+    QLoginManger::release();
+    QChanelDateManger::release();
+    QUpdateManger::release();
+    ImSeCodeLink::release();
+    if (m_hasMedia) {
+        AudioAndVideoControl::CreateInstance()->Destroy();
+    }
+    HttpDownLoadMgr::release();
+
+    ShowGlobalSignal::release();
+    DataIntActGlobalSignal::release();
+    QImDataGlobalSingle::release();
+}
+
+} // namespace lumo

@@ -1,0 +1,91 @@
+#pragma once
+
+// The desktop client's frame: what the program creates at start-up and in
+// which order, the login window and the login, the logged-in session and
+// the way back to the login window, and the shutdown.
+//
+// Start-up, on the GUI thread: the download manager, the hubs, the data
+// managers, DataManager (the owner of the network library), the audio/video
+// control with its three device lists, then the update manager. Shutdown in
+// the reverse order: the update manager first, then DataManager (no network
+// callback arrives after it), then the windows, the other managers and the
+// hubs.
+//
+// The program works in its own folder (the client's "bin" folder): logs go
+// to "./log", pictures to "./skin/", and "webapi.ini" and "update.ini" are
+// read from there.
+
+#include "LoginFlow.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace host {
+class StopSignals;
+}
+
+namespace lumo {
+
+class LoginWindow;
+class LumoSession;
+class TestControl;
+
+// The device names the audio/video control reported at start-up.
+struct DeviceLists
+{
+    QStringList cameras;
+    QStringList microphones;
+    QStringList speakers;
+};
+
+class LumoApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    LumoApp();
+    ~LumoApp() override;
+
+    // Creates everything and shows the login window. False only when the
+    // program cannot run at all (its folder cannot be entered).
+    bool startUp();
+    // Leaves the room, logs out (bounded wait) and quits the event loop.
+    void requestQuit();
+
+    LoginWindow* loginWindow() const { return m_login.get(); }
+    LumoSession* session() const { return m_session.get(); }
+    const DeviceLists& devices() const { return m_devices; }
+
+private:
+    void createServices();
+    void readDeviceLists();
+    void checkSettings();
+    void connectLogin();
+    void showLogin(const QString& prompt, bool error);
+    void onLoginRequested(const QString& user, const QString& password);
+    void onLoggedIn(quint64 userId, const QString& nickName, bool again);
+    void onLoggedOut();
+    void endSession();
+    void logout();
+    void shutdown();
+
+    std::unique_ptr<host::LoginFlow> m_flow;
+    std::unique_ptr<LoginWindow> m_login;
+    std::unique_ptr<LumoSession> m_session;
+    std::unique_ptr<host::StopSignals> m_stops;
+    std::unique_ptr<TestControl> m_control;
+    DeviceLists m_devices;
+    QStringList m_settingsProblems;
+    // The server look-up's last failure text.
+    QString m_lookupWarning;
+    // Why the session ended, shown in the login window once logged out.
+    QString m_endReason;
+    bool m_endIsError = false;
+    bool m_hasMedia = false;
+    bool m_quitting = false;
+    bool m_shutDown = false;
+};
+
+} // namespace lumo

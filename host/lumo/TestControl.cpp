@@ -1,0 +1,313 @@
+#include "TestControl.h"
+
+#include "Hall.h"
+#include "UserRightClickMenu.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+
+namespace lumo {
+
+namespace {
+
+// Only this much is read of one command line.
+constexpr qint64 kMaxLine = 64 * 1024;
+
+QHash<QString, qint64>& stamps()
+{
+    static QHash<QString, qint64> table;
+    return table;
+}
+
+QWidget* findIn(const QList<QWidget*>& candidates, const QString& name)
+{
+    QWidget* hidden = nullptr;
+    for (QWidget* candidate : candidates) {
+        if (candidate->objectName() == name) {
+            if (candidate->isVisible()) {
+                return candidate;
+            }
+            hidden = hidden ? hidden : candidate;
+        }
+        const QList<QWidget*> inside = candidate->findChildren<QWidget*>(name);
+        for (QWidget* widget : inside) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+            hidden = hidden ? hidden : widget;
+        }
+    }
+    return hidden;
+}
+
+QString ownText(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
+    }
+    if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+        return edit->toPlainText();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        return box->currentText();
+    }
+    if (auto* view = qobject_cast<QWebView*>(widget)) {
+        return view->page()->mainFrame()->toPlainText();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row) {
+            texts << list->item(row)->text();
+        }
+        return texts.join(QLatin1String(" | "));
+    }
+    if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (const QTableWidgetItem* item = table->item(row, column)) {
+                    texts << item->text();
+                }
+            }
+        }
+        return texts.join(QLatin1String(" | "));
+    }
+    return QString();
+}
+
+QString field(const QString& line, int index)
+{
+    return line.section(QLatin1Char(' '), index, index);
+}
+
+QString rest(const QString& line, int from)
+{
+    return line.section(QLatin1Char(' '), from);
+}
+
+} // namespace
+
+std::unique_ptr<TestControl> TestControl::fromEnvironment()
+{
+    const QString path = qEnvironmentVariable(kVariable);
+    if (path.isEmpty()) {
+        return nullptr;
+    }
+    std::unique_ptr<TestControl> control(new TestControl());
+    if (!control->listen(path)) {
+        return nullptr;
+    }
+    return control;
+}
+
+std::unique_ptr<TestControl> TestControl::forTests()
+{
+    return std::unique_ptr<TestControl>(new TestControl());
+}
+
+TestControl::TestControl() = default;
+
+TestControl::~TestControl() = default;
+
+bool TestControl::listen(const QString& path)
+{
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
+        return false;
+    }
+    connect(m_server.get(), &QLocalServer::newConnection, this, &TestControl::onConnection);
+    return true;
+}
+
+void TestControl::onConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void TestControl::onReadable(QLocalSocket* socket)
+{
+    while (socket->canReadLine()) {
+        const QString line = QString::fromUtf8(socket->readLine(kMaxLine)).trimmed();
+        socket->write(run(line).toUtf8() + '\n');
+    }
+    if (socket->bytesAvailable() > kMaxLine) {
+        socket->abort();
+    }
+}
+
+void TestControl::noteStamp(const QString& name)
+{
+    if (!stamps().contains(name)) {
+        // The monotonic clock (CLOCK_MONOTONIC here), comparable with the
+        // clock of the process that started this one.
+        QElapsedTimer now;
+        now.start();
+        stamps().insert(name, now.msecsSinceReference());
+    }
+}
+
+QWidget* TestControl::findWidget(const QString& path)
+{
+    QList<QWidget*> scope = QApplication::topLevelWidgets();
+    QWidget* found = nullptr;
+    for (const QString& name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        found = findIn(scope, name);
+        if (!found) {
+            return nullptr;
+        }
+        scope = {found};
+    }
+    return found;
+}
+
+QString TestControl::widgetText(QWidget* widget)
+{
+    QStringList texts;
+    const QString own = ownText(widget);
+    if (!own.isEmpty()) {
+        texts << own;
+    }
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(widget) || qobject_cast<QComboBox*>(child->parentWidget())) {
+            continue;
+        }
+        const QString text = ownText(child);
+        if (!text.isEmpty()) {
+            texts << text;
+        }
+    }
+    return texts.join(QLatin1String(" | "));
+}
+
+QString TestControl::escaped(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    out.replace(QLatin1Char('\r'), QString());
+    return out;
+}
+
+QString TestControl::run(const QString& line)
+{
+    const QString command = field(line, 0);
+    if (command == QLatin1String("ping")) {
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("stamp")) {
+        const auto it = stamps().constFind(field(line, 1));
+        return it == stamps().constEnd() ? QStringLiteral("error not yet")
+                                         : QStringLiteral("ok %1").arg(*it);
+    }
+    if (command == QLatin1String("link")) {
+        Hall* hall = qobject_cast<Hall*>(findWidget(QStringLiteral("Hall")));
+        if (!hall) {
+            return QStringLiteral("error no lobby");
+        }
+        hall->linkClicked(QUrl(rest(line, 1)));
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("user-menu")) {
+        auto* menu = qobject_cast<UserRightClickMenu*>(findWidget(QStringLiteral("m_userRightClickMenu")));
+        if (!menu) {
+            return QStringLiteral("error no user menu");
+        }
+        menu->ShowRightMenu(field(line, 1).toLongLong());
+        const QString text = rest(line, 2);
+        for (QAction* action : menu->findChildren<QAction*>()) {
+            if (action->text() == text && action->isVisible()) {
+                if (!action->isEnabled()) {
+                    return QStringLiteral("error disabled");
+                }
+                action->trigger();
+                return QStringLiteral("ok");
+            }
+        }
+        return QStringLiteral("error no entry");
+    }
+
+    QWidget* widget = findWidget(field(line, 1));
+    if (command == QLatin1String("find")) {
+        if (!widget) {
+            return QStringLiteral("error not found");
+        }
+        return QStringLiteral("ok visible=%1 width=%2 height=%3 enabled=%4 class=%5 text=%6")
+            .arg(widget->isVisible() ? 1 : 0)
+            .arg(widget->width())
+            .arg(widget->height())
+            .arg(widget->isEnabled() ? 1 : 0)
+            .arg(QString::fromLatin1(widget->metaObject()->className()))
+            .arg(escaped(ownText(widget)));
+    }
+    if (!widget) {
+        return QStringLiteral("error not found");
+    }
+    if (command == QLatin1String("texts")) {
+        return QStringLiteral("ok ") + escaped(widgetText(widget));
+    }
+    if (command == QLatin1String("type")) {
+        widget->setFocus();
+        QTest::keyClicks(widget, rest(line, 2));
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("key")) {
+        const QString key = field(line, 2);
+        const Qt::Key code = key == QLatin1String("escape") ? Qt::Key_Escape : Qt::Key_Return;
+        QTest::keyClick(widget, code);
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("click")) {
+        if (!widget->isVisible() || !widget->isEnabled()) {
+            return QStringLiteral("error not clickable");
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("click-child")) {
+        const QByteArray className = field(line, 2).toLatin1();
+        const int index = field(line, 3).toInt();
+        int seen = 0;
+        for (QWidget* child : widget->findChildren<QWidget*>()) {
+            if (child->inherits(className.constData()) && child->isVisible() && seen++ == index) {
+                QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
+                return QStringLiteral("ok");
+            }
+        }
+        return QStringLiteral("error no such child");
+    }
+    if (command == QLatin1String("grab")) {
+        const QString file = rest(line, 2);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return widget->window()->grab().save(file, "PNG") ? QStringLiteral("ok")
+                                                          : QStringLiteral("error not saved");
+    }
+    return QStringLiteral("error unknown command");
+}
+
+} // namespace lumo

@@ -1,0 +1,81 @@
+#pragma once
+
+// A control socket for the graphical end-to-end tests and the start-up
+// benchmark: they drive the real program as a person would (typing into its
+// fields, clicking its buttons, choosing menu entries) and read what its
+// widgets show. It exists only when the environment variable
+// LUMO_TEST_CONTROL names a socket path; the socket is a local (Unix)
+// socket that only the same user may open. Commands are never logged: a
+// typed password travels through them.
+//
+// One command per line, one answer line each ("ok ..." or "error ...");
+// texts in answers have "\" written as "\\" and line ends as "\n".
+//
+//   ping                      ok
+//   find PATH                 ok visible=V width=W height=H enabled=E class=C text=T
+//   texts PATH                ok T (the texts of the widget and of every
+//                             visible widget inside it, joined by " | ")
+//   type PATH TEXT            types TEXT into the widget (key events)
+//   key PATH return|escape    presses a key on the widget
+//   click PATH                clicks the middle of the widget
+//   click-child PATH CLASS N  clicks the N-th (from 0) visible widget of the
+//                             class CLASS inside the widget
+//   grab PATH FILE            saves the widget's window as a PNG
+//   link URL                  the lobby's room list was clicked at URL
+//   user-menu USERID TEXT     opens the room's user menu on a user and
+//                             chooses the entry TEXT
+//   stamp NAME                ok MS: the monotonic clock (CLOCK_MONOTONIC, in
+//                             milliseconds) when NAME first happened:
+//                             "login-window" (shown), "lobby" (shown); error
+//                             while it has not happened
+//
+// PATH is a chain of object names joined by "/": the first is looked for
+// among every window and its children (visible ones first), each next one
+// inside the one before.
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+namespace lumo {
+
+class TestControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kVariable = "LUMO_TEST_CONTROL";
+
+    // The control when the variable is set (null otherwise or when the
+    // socket cannot be opened).
+    static std::unique_ptr<TestControl> fromEnvironment();
+    ~TestControl() override;
+
+    // Notes the first time something happened (for `stamp`).
+    static void noteStamp(const QString& name);
+
+    // ---- For the tests of the control itself ----
+    // A control without a socket; commands go through run().
+    static std::unique_ptr<TestControl> forTests();
+    static QWidget* findWidget(const QString& path);
+    static QString widgetText(QWidget* widget);
+    static QString escaped(const QString& text);
+    QString run(const QString& line);
+
+private:
+    TestControl();
+    bool listen(const QString& path);
+    void onConnection();
+    void onReadable(QLocalSocket* socket);
+
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+} // namespace lumo

@@ -1,0 +1,254 @@
+#include "LoginFlow.h"
+
+#include "DataManager.h"
+#include "FixedText.h"
+#include "GlobalSignal.h"
+#include "QChanelDateManger.h"
+#include "QImDataGlobalSingle.h"
+#include "QLoginManger.h"
+
+namespace host {
+
+namespace {
+
+// The platform code the room server knows the desktop client by.
+constexpr quint16 kTerminalType = 6;
+constexpr quint16 kOnlineState = 1;
+
+// Overwrites the password bytes before the block goes out of scope.
+void wipePassword(LogonRequest_t& request)
+{
+    volatile char* password = request.password;
+    for (std::size_t i = 0; i < sizeof(request.password); ++i) {
+        password[i] = 0;
+    }
+}
+
+// The next loss of the connection is the user's own doing: the data library
+// neither reports it nor logs in again when the connection comes back.
+void expectDisconnection()
+{
+    if (DataManager::isInstance()) {
+        DataManager::CreateInstance()->SetSwitchAccFlag();
+    }
+}
+
+void wipe(QString& text)
+{
+    text.fill(QChar(u'\0'));
+    text.clear();
+}
+
+} // namespace
+
+LoginFlow::LoginFlow(QObject* parent) : QObject(parent)
+{
+    m_logoutTimer.setSingleShot(true);
+    m_logoutTimer.setInterval(kLogoutWaitMs);
+    connect(&m_logoutTimer, &QTimer::timeout, this, [this] { endLogout(false); });
+    m_loginTimer.setSingleShot(true);
+    m_loginTimer.setInterval(kLoginWaitMs);
+    connect(&m_loginTimer, &QTimer::timeout, this, [this] {
+        if (m_phase != Phase::LoggingIn) {
+            return;
+        }
+        m_phase = Phase::Idle;
+        emit loginTimedOut();
+    });
+    connectHubs();
+}
+
+LoginFlow::~LoginFlow()
+{
+    wipe(m_password);
+}
+
+void LoginFlow::connectHubs()
+{
+    QImDataGlobalSingle* im = QImDataGlobalSingle::instance();
+    connect(im, &QImDataGlobalSingle::Signal_DnsIpForLogin, this, &LoginFlow::onLookupDone,
+            Qt::QueuedConnection);
+    connect(im, &QImDataGlobalSingle::Signal_LoginResponse, this, &LoginFlow::onLoginResponse,
+            Qt::QueuedConnection);
+    connect(im, &QImDataGlobalSingle::Signal_LogoutResponse, this, &LoginFlow::onLogoutResponse,
+            Qt::QueuedConnection);
+    connect(im, &QImDataGlobalSingle::Signal_KickUserOffline, this, &LoginFlow::onKickedOffline,
+            Qt::QueuedConnection);
+
+    GlobalSignal* global = GlobalSignal::instance();
+    connect(global, &GlobalSignal::sigServerDisconnected, this, &LoginFlow::onDisconnected,
+            Qt::QueuedConnection);
+    connect(global, &GlobalSignal::sigServerRecovered, this, &LoginFlow::onRecovered,
+            Qt::QueuedConnection);
+    connect(global, &GlobalSignal::sigLoginAgain, this, &LoginFlow::onLookupRetry,
+            Qt::QueuedConnection);
+    connect(global, &GlobalSignal::sigLoginCancel, this, &LoginFlow::onLookupCancelled,
+            Qt::QueuedConnection);
+}
+
+void LoginFlow::start(const QString& user, const QString& password)
+{
+    if (m_phase != Phase::Idle) {
+        return;
+    }
+    m_user = user;
+    m_password = password;
+    m_userId = 0;
+    m_everLoggedIn = false;
+    m_phase = Phase::LookingUp;
+    QChanelDateManger::instance()->Post_LoginIpPost();
+}
+
+void LoginFlow::onLookupRetry()
+{
+    if (m_phase != Phase::LookingUp) {
+        return;
+    }
+    emit lookupRetrying();
+    QChanelDateManger::instance()->Post_LoginIpPost();
+}
+
+void LoginFlow::onLookupCancelled()
+{
+    if (m_phase != Phase::LookingUp) {
+        return;
+    }
+    m_phase = Phase::Idle;
+    wipe(m_password);
+    emit lookupFailed();
+}
+
+void LoginFlow::onLookupDone()
+{
+    if (m_phase != Phase::LookingUp) {
+        return;
+    }
+    QChanelDateManger* lookup = QChanelDateManger::instance();
+    emit lookupDone(lookup->m_strIMServerIp, lookup->m_nIMServerPort);
+    if (m_phase != Phase::LookingUp) {
+        return; // a receiver logged out meanwhile
+    }
+    if (lookup->m_strIMServerIp.isEmpty() || lookup->m_nIMServerPort == 0) {
+        m_phase = Phase::Idle;
+        wipe(m_password);
+        emit lookupFailed();
+        return;
+    }
+    sendLogin();
+}
+
+void LoginFlow::sendLogin()
+{
+    QChanelDateManger* lookup = QChanelDateManger::instance();
+    LogonRequest_t request{};
+    copyText(request.host, lookup->m_strIMServerIp.toUtf8());
+    request.port = lookup->m_nIMServerPort;
+    copyText(request.login_name, m_user.toUtf8());
+    QByteArray password = m_password.toUtf8();
+    copyText(request.password, password);
+    password.fill('\0');
+    wipe(m_password);
+    request.online_state = kOnlineState;
+    request.terminal_type = kTerminalType;
+    m_phase = Phase::LoggingIn;
+    emit loginSent(m_user);
+    m_loginTimer.start();
+    QLoginManger::instance()->Send_LoginSever(request);
+    wipePassword(request);
+}
+
+void LoginFlow::onLoginResponse()
+{
+    // The first answer, or the data library's own login after a recovery.
+    if (m_phase != Phase::LoggingIn && m_phase != Phase::Online) {
+        return;
+    }
+    m_loginTimer.stop();
+    const USER_INFO profile = QLoginManger::instance()->signedInProfile();
+    if (profile.m_nUserType != 0) {
+        m_phase = Phase::Idle;
+        // The service closes the connection of a refused login: expected.
+        if (DataManager::isInstance()) {
+            DataManager::CreateInstance()->SetLoginPwdWrong();
+        }
+        emit loginRefused(profile.m_nUserType, profile.m_strExtra1);
+        return;
+    }
+    m_userId = static_cast<quint64>(profile.m_nUserID);
+    const bool again = m_everLoggedIn;
+    m_everLoggedIn = true;
+    m_phase = Phase::Online;
+    emit loggedIn(m_userId, profile.m_strNickName, again);
+}
+
+void LoginFlow::onKickedOffline()
+{
+    if (m_phase == Phase::Idle) {
+        return;
+    }
+    m_loginTimer.stop();
+    m_logoutTimer.stop();
+    m_phase = Phase::Idle;
+    // The service closes the connection next: that loss is expected and
+    // must not log this account in again (which would push the other
+    // session out in turn).
+    expectDisconnection();
+    emit kickedOffline();
+}
+
+void LoginFlow::onDisconnected()
+{
+    if (m_phase != Phase::Online) {
+        return;
+    }
+    emit disconnected();
+}
+
+void LoginFlow::onRecovered()
+{
+    // The data library sends the login again by itself; its answer may be
+    // handled here before this notice (both come queued from different
+    // threads), so the phase is left to the answer.
+    if (m_phase != Phase::Online) {
+        return;
+    }
+    emit recovered();
+}
+
+void LoginFlow::logout()
+{
+    m_loginTimer.stop();
+    wipe(m_password);
+    if (m_phase != Phase::Online || m_userId == 0) {
+        // Nothing to log out of; a look-up or login under way is dropped
+        // (its answer finds the flow idle).
+        m_phase = Phase::Idle;
+        emit loggedOut(false);
+        return;
+    }
+    m_phase = Phase::LoggingOut;
+    expectDisconnection();
+    LogoutRequest_t request{};
+    request.user_id = m_userId;
+    request.terminal_type = kTerminalType;
+    QLoginManger::instance()->Send_Logout(request);
+    m_logoutTimer.start();
+}
+
+void LoginFlow::onLogoutResponse()
+{
+    if (m_phase != Phase::LoggingOut) {
+        return;
+    }
+    endLogout(true);
+}
+
+void LoginFlow::endLogout(bool answered)
+{
+    m_logoutTimer.stop();
+    m_phase = Phase::Idle;
+    m_userId = 0;
+    emit loggedOut(answered);
+}
+
+} // namespace host

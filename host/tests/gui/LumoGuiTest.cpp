@@ -1,0 +1,266 @@
+// The desktop client as a person uses it, in a real window on a real X
+// server: it logs in through its login window, opens a room from the lobby,
+// meets a terminal host in the room (the seed's user bob), chats in public
+// and in private both ways, gives a gift, lives through a restart of the
+// service, goes back to the lobby and logs out. Every step leaves a
+// screenshot under build/screenshots/gui-e2e/ and checks the widgets it
+// shows.
+
+#include "LumoHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <testsupport/TempDir.h>
+
+namespace hosttest {
+namespace {
+
+constexpr std::uint64_t kRoom = 1001;
+// The seed: bob (10002) joins room 1001 as the terminal host; the room's
+// anchor is carol ("主播Carol"); the desktop client logs in as alice (10001).
+const std::string kBobNick = "Bob";
+const std::string kAnchorNick = "主播Carol";
+
+std::size_t at(ChildProcess& process, const std::string& pattern, std::size_t from = 0,
+               std::chrono::milliseconds timeout = 15s)
+{
+    const auto index = process.waitForLine(std::regex(pattern), from, timeout);
+    if (!index) {
+        throw std::runtime_error("no line matching /" + pattern + "/ after line " +
+                                 std::to_string(from) + "; output ends with:\n" + process.tail());
+    }
+    return *index;
+}
+
+class LumoGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+        service = std::make_unique<ServiceChild>();
+        ASSERT_TRUE(service->ready()) << service->process().tail();
+        std::filesystem::create_directories(kShots);
+    }
+
+    // Saves the window of `path` as the step's screenshot.
+    void shot(const std::string& name, const std::string& path)
+    {
+        const ControlReply reply =
+            lumo->send("grab " + path + " " + (std::filesystem::path(kShots) / (name + ".png")).string());
+        EXPECT_TRUE(reply.ok) << name << ": " << reply.text;
+    }
+
+    // The widget is shown with a size a person can see.
+    WidgetState shown(const std::string& path, std::chrono::milliseconds timeout = 15s)
+    {
+        const WidgetState state = parseFind(lumo->waitFor("find " + path, [](const ControlReply& r) {
+            const WidgetState s = parseFind(r);
+            return s.found && s.visible && s.width > 0 && s.height > 0;
+        }, timeout));
+        EXPECT_TRUE(state.found) << path;
+        EXPECT_TRUE(state.visible) << path;
+        EXPECT_GT(state.width, 0) << path;
+        EXPECT_GT(state.height, 0) << path;
+        return state;
+    }
+
+    void hidden(const std::string& path)
+    {
+        const WidgetState state = parseFind(lumo->waitFor(
+            "find " + path, [](const ControlReply& r) { return !parseFind(r).visible; }));
+        EXPECT_FALSE(state.visible) << path;
+    }
+
+    // Everything the widget shows contains `text`.
+    std::string showsText(const std::string& path, const std::string& text,
+                          std::chrono::milliseconds timeout = 15s)
+    {
+        const ControlReply reply = lumo->waitFor(
+            "texts " + path,
+            [&text](const ControlReply& r) { return r.ok && r.text.find(text) != std::string::npos; },
+            timeout);
+        EXPECT_NE(reply.text.find(text), std::string::npos)
+            << path << " does not show \"" << text << "\"; it shows: " << reply.text.substr(0, 2000);
+        return reply.text;
+    }
+
+    void ok(const std::string& command)
+    {
+        const ControlReply reply = lumo->send(command);
+        ASSERT_TRUE(reply.ok) << command << ": " << reply.text;
+    }
+
+    const std::string kShots = KORA_SCREENSHOT_DIR;
+    XvfbServer xvfb;
+    testsupport::TempDir dir;
+    std::unique_ptr<ServiceChild> service;
+    std::unique_ptr<LumoChild> lumo;
+};
+
+TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
+{
+    const std::filesystem::path bobFolder = dir.path() / "bob";
+    std::filesystem::create_directories(bobFolder);
+    auto bob = startHost({"bob", "bob-pw", kRoom}, service->ports().lb, service->ports().web,
+                         bobFolder.string());
+    const std::size_t bobIn = at(*bob, "^host entered room=1001 user=10002$");
+
+    lumo = std::make_unique<LumoChild>((dir.path() / "lumo").string(), service->ports(),
+                                       xvfb.display());
+    ASSERT_TRUE(lumo->connected()) << "the client did not open its control socket";
+
+    // 1. The login window, with its fields and button.
+    shown("LoginWindow");
+    shown("LoginWindow/m_userEdit");
+    shown("LoginWindow/m_passwordEdit");
+    EXPECT_EQ(shown("LoginWindow/m_loginButton").text, "登录");
+    shot("01-login-window", "LoginWindow");
+
+    // 2. Typed name and password; the lobby replaces the login window.
+    ok("type LoginWindow/m_userEdit alice");
+    ok("type LoginWindow/m_passwordEdit alice-pw");
+    ok("click LoginWindow/m_loginButton");
+    shown("Hall", 20s);
+    shown("Hall/m_hallPage");
+    hidden("LoginWindow");
+    shot("02-lobby", "Hall");
+
+    // 3. A room link of the lobby's room list opens the room page.
+    ok("link http://127.0.0.1:" + std::to_string(service->ports().web) + "/1001");
+    shown("Hall/m_showPage", 20s);
+    shown("m_showPanelWidget");
+    shown("m_sceneAudienceWidget");
+    showsText("m_sceneAudienceWidget", kBobNick);
+    showsText("m_anchorInfoWidget", kAnchorNick);
+    shown("m_showToolbarwidget1");
+    shot("03-room", "Hall");
+
+    // 4. Public lines both ways. Bob's first line shows that the client's
+    // message connection has joined the room's group.
+    const std::size_t bobReady = bob->lineCount();
+    bob->writeLine("say (ready)");
+    showsText("m_publicChatWidget", "(ready)");
+    ok("type m_chatInfoEditWidget/m_chatTextEdit hello from lumo");
+    ok("key m_chatInfoEditWidget/m_chatTextEdit return");
+    at(*bob, R"(^room UpDataUI_RecvPublicChatMsg_signle\(10001, ".*hello from lumo.*"\)$)", bobReady);
+    bob->writeLine("say 你好，Alice！");
+    showsText("m_publicChatWidget", "你好，Alice！");
+    showsText("m_publicChatWidget", "hello from lumo"); // the own echo
+    shot("04-public-chat", "Hall");
+
+    // 5. Private lines both ways: the user menu's private chat on Bob.
+    ok("user-menu 10002 发送私聊");
+    shown("m_privateChatWidget");
+    ok("type m_chatInfoEditWidget/m_chatTextEdit just for bob");
+    ok("key m_chatInfoEditWidget/m_chatTextEdit return");
+    at(*bob, R"(^room UpDataUI_RecvPrivateChatMsg_signle\(10001, 10002, ".*just for bob.*"\)$)",
+       bobReady);
+    bob->writeLine("pm 10001 just for alice");
+    showsText("m_privateChatWidget", "just for alice");
+    shot("05-private-chat", "Hall");
+
+    // 6. A gift from the gift bar to the anchor: both see it.
+    at(*bob, "^host anchor room=1001 id=10003 ", bobIn);
+    ok("click-child m_showPanelWidget GiftTableCell 0");
+    ok("click m_showPanelWidget/sendBtn");
+    at(*bob, R"(^host gift-received from=10001 anchor=10003 gift=\d+ count=\d+$)", bobReady);
+    showsText("m_showPanelWidget/giftWebWidget", "Alice");
+    shot("06-gift", "Hall");
+
+    // 7. The service dies and comes back on the same ports: the window says
+    // it is reconnecting, then it is back in the room with Bob.
+    const ServicePorts ports = service->ports();
+    const std::size_t bobBefore = bob->lineCount();
+    service->kill();
+    const WidgetState banner = shown("Hall/m_connectionBanner");
+    EXPECT_NE(banner.text.find("正在重新连接"), std::string::npos) << banner.text;
+    shot("07-reconnecting", "Hall");
+    service = std::make_unique<ServiceChild>(ports);
+    ASSERT_TRUE(service->ready()) << service->process().tail();
+    at(*bob, "^host entered room=1001 user=10002$", bobBefore, 30s);
+    showsText("Hall/m_connectionBanner", "已重新连接", 30s);
+    shown("Hall/m_showPage", 30s);
+    showsText("m_sceneAudienceWidget", kBobNick, 30s);
+    showsText("m_anchorInfoWidget", kAnchorNick);
+    shot("08-back-in-room", "Hall");
+
+    // 8. Back to the lobby with the room kept, then the lobby's close
+    // button: the room is left, the user logged out, the login window back.
+    ok("click Hall/m_retBackBtn");
+    shown("Hall/m_hallPage");
+    shot("09-lobby-again", "Hall");
+    const std::size_t bobBeforeLeave = bob->lineCount();
+    ok("click Hall/m_closeBtn");
+    shown("LoginWindow", 20s);
+    showsText("LoginWindow/m_promptLabel", "您已退出登录");
+    hidden("Hall");
+    shot("10-logged-out", "LoginWindow");
+    at(*bob, "^host users room=1001 count=1 ids=10002$", bobBeforeLeave);
+
+    // The program ends cleanly on a stop request.
+    lumo->process().signal(SIGTERM);
+    EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    bob->writeLine("quit");
+    EXPECT_EQ(bob->waitExit(15s), std::optional<int>(0));
+}
+
+TEST_F(LumoGuiTest, FailuresAreShownInWordsInTheLoginWindow)
+{
+    // A settings file with a wrong value: the login window says which, and
+    // offers no login.
+    lumo = std::make_unique<LumoChild>(
+        (dir.path() / "bad-settings").string(), service->ports(), xvfb.display(),
+        "[webapi]\nhost=127.0.0.1:1\nlookupHost=127.0.0.1\nlookupPort=abc\n");
+    ASSERT_TRUE(lumo->connected());
+    shown("LoginWindow");
+    showsText("LoginWindow/m_promptLabel", "lookupPort");
+    EXPECT_FALSE(parseFind(lumo->send("find LoginWindow/m_loginButton")).enabled);
+    shot("20-bad-settings", "LoginWindow");
+    lumo->process().signal(SIGTERM);
+    EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+
+    lumo = std::make_unique<LumoChild>((dir.path() / "client").string(), service->ports(),
+                                       xvfb.display());
+    ASSERT_TRUE(lumo->connected());
+    shown("LoginWindow");
+
+    // A wrong password.
+    ok("type LoginWindow/m_userEdit alice");
+    ok("type LoginWindow/m_passwordEdit not-her-password");
+    ok("click LoginWindow/m_loginButton");
+    showsText("LoginWindow/m_promptLabel", "账号或密码错误");
+    shot("21-wrong-password", "LoginWindow");
+
+    // Logged in, then the same account logs in elsewhere.
+    ok("type LoginWindow/m_passwordEdit alice-pw");
+    ok("click LoginWindow/m_loginButton");
+    shown("Hall", 20s);
+    const std::filesystem::path other = dir.path() / "alice-elsewhere";
+    std::filesystem::create_directories(other);
+    auto elsewhere = startHost({"alice", "alice-pw", kRoom}, service->ports().lb,
+                               service->ports().web, other.string());
+    at(*elsewhere, "^host login ok user=10001 ");
+    shown("LoginWindow", 20s);
+    showsText("LoginWindow/m_promptLabel", "其他地方登录");
+    hidden("Hall");
+    shot("22-logged-in-elsewhere", "LoginWindow");
+    elsewhere->writeLine("quit");
+    elsewhere->waitExit(15s);
+
+    // The service is gone: the server cannot be reached.
+    service->kill();
+    ok("type LoginWindow/m_passwordEdit alice-pw");
+    ok("click LoginWindow/m_loginButton");
+    showsText("LoginWindow/m_promptLabel", "无法连接服务器", 30s);
+    EXPECT_TRUE(parseFind(lumo->send("find LoginWindow/m_loginButton")).enabled);
+    shot("23-server-unreachable", "LoginWindow");
+    lumo->process().signal(SIGTERM);
+    EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace hosttest

@@ -1,0 +1,105 @@
+// The control socket's commands, run directly on widgets of the test.
+
+#include "TestControl.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestControlTest : public ::testing::Test
+{
+protected:
+    TestControlTest()
+    {
+        window.setObjectName(QStringLiteral("Window"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* panel = new QWidget(&window);
+        panel->setObjectName(QStringLiteral("panel"));
+        auto* panelLayout = new QVBoxLayout(panel);
+        label = new QLabel(QStringLiteral("line one\nline \\ two"), panel);
+        label->setObjectName(QStringLiteral("label"));
+        edit = new QLineEdit(panel);
+        edit->setObjectName(QStringLiteral("edit"));
+        secret = new QLineEdit(panel);
+        secret->setObjectName(QStringLiteral("secret"));
+        secret->setEchoMode(QLineEdit::Password);
+        button = new QPushButton(QStringLiteral("Go"), panel);
+        button->setObjectName(QStringLiteral("button"));
+        auto* hidden = new QLabel(QStringLiteral("not shown"), panel);
+        hidden->setObjectName(QStringLiteral("hiddenLabel"));
+        hidden->hide();
+        for (QWidget* widget : std::initializer_list<QWidget*>{label, edit, secret, button, hidden})
+            panelLayout->addWidget(widget);
+        layout->addWidget(panel);
+        window.resize(300, 200);
+        window.show();
+    }
+
+    QString run(const QString& line) { return control->run(line); }
+
+    QWidget window;
+    QLabel* label = nullptr;
+    QLineEdit* edit = nullptr;
+    QLineEdit* secret = nullptr;
+    QPushButton* button = nullptr;
+    std::unique_ptr<lumo::TestControl> control = lumo::TestControl::forTests();
+};
+
+TEST_F(TestControlTest, FindsByAChainOfNamesAndDescribesTheWidget)
+{
+    EXPECT_EQ(lumo::TestControl::findWidget(QStringLiteral("Window/panel/edit")), edit);
+    EXPECT_EQ(lumo::TestControl::findWidget(QStringLiteral("edit")), edit);
+    EXPECT_EQ(lumo::TestControl::findWidget(QStringLiteral("panel/nothing")), nullptr);
+    const QString found = run(QStringLiteral("find Window/panel/label"));
+    EXPECT_TRUE(found.startsWith(QStringLiteral("ok visible=1 width=")));
+    EXPECT_TRUE(found.endsWith(QStringLiteral("class=QLabel text=line one\\nline \\\\ two")))
+        << found.toStdString();
+    EXPECT_EQ(run(QStringLiteral("find Window/missing")), QStringLiteral("error not found"));
+}
+
+TEST_F(TestControlTest, TextsSkipHiddenWidgetsAndPasswords)
+{
+    secret->setText(QStringLiteral("alice-pw"));
+    edit->setText(QStringLiteral("alice"));
+    const QString texts = run(QStringLiteral("texts panel"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("alice"))) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("alice-pw")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("not shown")));
+}
+
+TEST_F(TestControlTest, TypesAndClicksAsAPersonWould)
+{
+    EXPECT_EQ(run(QStringLiteral("type edit hello world")), QStringLiteral("ok"));
+    EXPECT_EQ(edit->text(), QStringLiteral("hello world"));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    EXPECT_EQ(run(QStringLiteral("click button")), QStringLiteral("ok"));
+    EXPECT_EQ(clicked.count(), 1);
+    button->setEnabled(false);
+    EXPECT_EQ(run(QStringLiteral("click button")), QStringLiteral("error not clickable"));
+    EXPECT_EQ(clicked.count(), 1);
+    button->setEnabled(true);
+    EXPECT_EQ(run(QStringLiteral("click-child panel QPushButton 0")), QStringLiteral("ok"));
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_EQ(run(QStringLiteral("click-child panel QPushButton 1")),
+              QStringLiteral("error no such child"));
+}
+
+TEST_F(TestControlTest, StampsAreKeptFromTheirFirstTime)
+{
+    EXPECT_EQ(run(QStringLiteral("stamp test-event")), QStringLiteral("error not yet"));
+    lumo::TestControl::noteStamp(QStringLiteral("test-event"));
+    const QString first = run(QStringLiteral("stamp test-event"));
+    ASSERT_TRUE(first.startsWith(QStringLiteral("ok ")));
+    lumo::TestControl::noteStamp(QStringLiteral("test-event"));
+    EXPECT_EQ(run(QStringLiteral("stamp test-event")), first);
+    EXPECT_EQ(run(QStringLiteral("frobnicate x")), QStringLiteral("error not found"));
+    EXPECT_EQ(run(QStringLiteral("frobnicate edit")), QStringLiteral("error unknown command"));
+}
+
+} // namespace

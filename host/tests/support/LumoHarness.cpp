@@ -1,0 +1,184 @@
+#include "LumoHarness.h"
+
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <regex>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace hosttest {
+
+namespace {
+
+constexpr int kLastRequestKind = 35;
+
+} // namespace
+
+XvfbServer::XvfbServer()
+{
+    ChildProcess::Options options;
+    options.program = "/usr/bin/Xvfb";
+    // -displayfd: the server takes a free display number and writes it to
+    // standard output once it accepts connections.
+    options.arguments = {"-displayfd", "1",   "-screen", "0",        "1280x1024x24",
+                         "-nolisten", "tcp", "-noreset", "-nocursor"};
+    m_process = std::make_unique<ChildProcess>(options);
+    const auto line = m_process->waitForLine(std::regex(R"(^\d+$)"), 0, 10s);
+    if (line) {
+        m_display = ":" + m_process->line(*line);
+    }
+}
+
+std::string webApiSettingsFor(std::uint16_t lbPort, std::uint16_t webPort)
+{
+    const std::string web = "127.0.0.1:" + std::to_string(webPort);
+    std::string text = "[webapi]\nhost=" + web + "\nlookupHost=127.0.0.1\nlookupPort=" +
+                       std::to_string(lbPort) + "\nimageHost=" + web +
+                       "\nimageScheme=http\nreplyTimeoutMs=15000\n";
+    for (int kind = 1; kind <= kLastRequestKind; ++kind) {
+        text += "scheme" + std::to_string(kind) + "=http\n";
+    }
+    return text;
+}
+
+LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
+                     const std::string& display, const std::optional<std::string>& webApiSettings)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(folder) / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(fs::path(folder) / "config");
+    fs::create_directories(fs::path(folder) / "runtime");
+    fs::permissions(fs::path(folder) / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // The client reads its settings beside its own executable: a copy of the
+    // program in a folder of the test's own (its libraries are found through
+    // the build's run path).
+    fs::copy_file(KORA_LUMO_PROGRAM, bin / "Lumo", fs::copy_options::overwrite_existing);
+    std::ofstream(bin / "webapi.ini") << webApiSettings.value_or(webApiSettingsFor(ports.lb, ports.web));
+    std::ofstream(bin / "update.ini")
+        << "[update]\nstaticFileServer=http://127.0.0.1:" << ports.web
+        << "\nclientExecutable=Lumo\n";
+    const std::string socketPath = (fs::path(folder) / "control.sock").string();
+
+    ChildProcess::Options options;
+    options.program = (bin / "Lumo").string();
+    options.workingDirectory = folder;
+    options.stderrFile = (fs::path(folder) / "stderr.txt").string();
+    options.environment = {"DISPLAY=" + display,
+                           "QT_QPA_PLATFORM=xcb",
+                           "LUMO_TEST_CONTROL=" + socketPath,
+                           "XDG_CONFIG_HOME=" + (fs::path(folder) / "config").string(),
+                           "XDG_RUNTIME_DIR=" + (fs::path(folder) / "runtime").string()};
+    m_process = std::make_unique<ChildProcess>(options);
+    connect(socketPath, 20s);
+}
+
+LumoChild::~LumoChild()
+{
+    if (m_socket >= 0) {
+        ::close(m_socket);
+    }
+}
+
+bool LumoChild::connect(const std::string& socketPath, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+            m_socket = fd;
+            return true;
+        }
+        ::close(fd);
+        if (m_process->waitExit(0ms)) {
+            return false; // the program ended before it listened
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+ControlReply LumoChild::send(const std::string& command)
+{
+    ControlReply reply;
+    if (m_socket < 0) {
+        reply.text = "not connected";
+        return reply;
+    }
+    const std::string line = command + "\n";
+    if (::send(m_socket, line.data(), line.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(line.size())) {
+        reply.text = "send failed";
+        return reply;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    std::size_t end;
+    while ((end = m_buffer.find('\n')) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd fd{m_socket, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+            reply.text = "no answer";
+            return reply;
+        }
+        char chunk[4096];
+        const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            reply.text = "connection closed";
+            return reply;
+        }
+        m_buffer.append(chunk, static_cast<std::size_t>(got));
+    }
+    const std::string answer = m_buffer.substr(0, end);
+    m_buffer.erase(0, end + 1);
+    if (answer.rfind("ok", 0) == 0) {
+        reply.ok = true;
+        reply.text = answer.size() > 3 ? answer.substr(3) : std::string();
+    } else {
+        reply.text = answer.size() > 6 ? answer.substr(6) : answer;
+    }
+    return reply;
+}
+
+ControlReply LumoChild::waitFor(const std::string& command,
+                                const std::function<bool(const ControlReply&)>& accept,
+                                std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    ControlReply reply = send(command);
+    while (!accept(reply) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        reply = send(command);
+    }
+    return reply;
+}
+
+WidgetState parseFind(const ControlReply& reply)
+{
+    WidgetState state;
+    static const std::regex form(
+        R"(^visible=(\d) width=(-?\d+) height=(-?\d+) enabled=(\d) class=(\S+) text=(.*)$)");
+    std::smatch match;
+    if (!reply.ok || !std::regex_match(reply.text, match, form)) {
+        return state;
+    }
+    state.found = true;
+    state.visible = match[1] == "1";
+    state.width = std::stoi(match[2]);
+    state.height = std::stoi(match[3]);
+    state.enabled = match[4] == "1";
+    state.className = match[5];
+    state.text = match[6];
+    return state;
+}
+
+} // namespace hosttest

@@ -1,0 +1,84 @@
+#pragma once
+
+// The desktop client in the graphical end-to-end tests: a real X server
+// (Xvfb, on a display number it picks itself), and Lumo as a child process
+// on it, run from a bin folder of its own with the settings files that point
+// it at the test's service. The test drives Lumo through its control socket
+// (see host/lumo/TestControl.h), as a person would: typing into fields,
+// clicking, choosing menu entries, and reading what the widgets show.
+
+#include "ChildProcess.h"
+#include "HostHarness.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace hosttest {
+
+class XvfbServer
+{
+public:
+    XvfbServer();
+    // ":N", empty when the server did not start.
+    const std::string& display() const { return m_display; }
+
+private:
+    std::unique_ptr<ChildProcess> m_process;
+    std::string m_display;
+};
+
+// The webapi.ini that points the client at a service on 127.0.0.1.
+std::string webApiSettingsFor(std::uint16_t lbPort, std::uint16_t webPort);
+
+// One answer of the control socket.
+struct ControlReply
+{
+    bool ok = false;
+    std::string text; // after "ok " or "error "
+};
+
+class LumoChild
+{
+public:
+    // Copies the client into folder/bin with its settings and starts it on
+    // the display; waits for its control socket.
+    // `webApiSettings` replaces the webapi.ini that points at the service.
+    LumoChild(const std::string& folder, const ServicePorts& ports, const std::string& display,
+              const std::optional<std::string>& webApiSettings = std::nullopt);
+    ~LumoChild();
+
+    bool connected() const { return m_socket >= 0; }
+    ChildProcess& process() { return *m_process; }
+
+    ControlReply send(const std::string& command);
+    // Sends `command` again and again until `accept` holds for the answer,
+    // up to `timeout`; returns the last answer.
+    ControlReply waitFor(const std::string& command,
+                         const std::function<bool(const ControlReply&)>& accept,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+private:
+    bool connect(const std::string& socketPath, std::chrono::milliseconds timeout);
+
+    std::unique_ptr<ChildProcess> m_process;
+    int m_socket = -1;
+    std::string m_buffer;
+};
+
+// The fields of a "find" answer.
+struct WidgetState
+{
+    bool found = false;
+    bool visible = false;
+    int width = 0;
+    int height = 0;
+    bool enabled = false;
+    std::string className;
+    std::string text;
+};
+WidgetState parseFind(const ControlReply& reply);
+
+} // namespace hosttest

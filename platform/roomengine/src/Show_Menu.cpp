@@ -1,0 +1,137 @@
+// The user menu's actions: the menu reports what was chosen through
+// ShowGlobalSignal; the room window carries it out here, through the room
+// hub's requests and the sanction dialogs.
+
+#include "Show.h"
+
+#include "ChatInfoEditWidget.h"
+#include "ChatWidget.h"
+#include "CloseUserWidget.h"
+#include "DataIntActGlobalSignal.h"
+#include "FreezeUserWidget.h"
+#include "GlobalSignal.h"
+#include "ShowDataManager.h"
+#include "ShowGlobalSignal.h"
+#include "TickOutChannelWidget.h"
+
+namespace {
+
+// The server's codes of a personal block: the user's voice or text.
+constexpr qlonglong kBlockVoice = 1;
+constexpr qlonglong kBlockText = 2;
+
+void bringUp(QWidget* dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+} // namespace
+
+void Show::connectMenu()
+{
+    ShowGlobalSignal* menu = ShowGlobalSignal::instance();
+    connect(menu, &ShowGlobalSignal::single_menu_PersonInfoClick, this, &Show::menuPersonInfo);
+    connect(menu, &ShowGlobalSignal::single_menu_SendPriChatBroClick, this,
+            &Show::menuSendPrivateChat);
+    connect(menu, &ShowGlobalSignal::single_menu_AddToMicOrderClick, this,
+            &Show::menuAddToMicOrder);
+    connect(menu, &ShowGlobalSignal::single_menu_DisTalkClick, this, &Show::menuDisTalk);
+    connect(menu, &ShowGlobalSignal::single_menu_DisWordClick, this, &Show::menuDisWord);
+    connect(menu, &ShowGlobalSignal::single_menu_DisRecWordClick, this, &Show::menuRejectWords);
+    connect(menu, &ShowGlobalSignal::single_menu_DisRecVolClick, this, &Show::menuRejectVoice);
+    connect(menu, &ShowGlobalSignal::single_menu_TickOutChnClick, this, &Show::menuTickOut);
+    connect(menu, &ShowGlobalSignal::single_menu_EncloBlkListListClick, this, &Show::menuBlackList);
+    connect(menu, &ShowGlobalSignal::single_menu_FreezeUserClick, this, &Show::menuFreezeUser);
+    // The level actions: the menu has written the pending change into the
+    // room state before it emits.
+    const auto level = [this](int value) {
+        return [this, value](qlonglong userId) { menuSetLevel(userId, value); };
+    };
+    connect(menu, &ShowGlobalSignal::single_menu_ChnTotManagerClick, this, level(manage_level_vp));
+    connect(menu, &ShowGlobalSignal::single_menu_AllChnManagerClick, this, level(manage_level_ma));
+    connect(menu, &ShowGlobalSignal::single_menu_SubchnManagerClick, this, level(manage_level_ca));
+    connect(menu, &ShowGlobalSignal::single_menu_MemberClick, this, level(manage_level_r));
+    connect(menu, &ShowGlobalSignal::single_menu_GuestClick, this, level(manage_level_vip));
+    connect(menu, &ShowGlobalSignal::single_menu_VisitorClick, this, level(manage_level_null));
+}
+
+void Show::menuPersonInfo(qlonglong userId)
+{
+    // The user's card is the host's window.
+    GlobalSignal::instance()->showUserInfo(userId);
+}
+
+void Show::menuSendPrivateChat(qlonglong userId)
+{
+    m_privateChat->SendUserID(userId);
+    m_chatInput->ShowPriChatWidget();
+}
+
+void Show::menuAddToMicOrder(qulonglong userId)
+{
+    DataIntActGlobalSignal::instance()->AddUserToMicList(userId);
+}
+
+void Show::menuDisTalk(qlonglong userId, qlonglong blockType, qlonglong operation)
+{
+    ShowDataManager::instance()->SetDisTalkUserInfo(static_cast<int>(userId),
+                                                    static_cast<int>(blockType),
+                                                    static_cast<int>(operation));
+    DataIntActGlobalSignal::instance()->SetChannelLimitUser(userId, blockType, operation);
+}
+
+void Show::menuDisWord(qlonglong userId, qlonglong blockType, qlonglong operation)
+{
+    menuDisTalk(userId, blockType, operation);
+}
+
+void Show::menuRejectWords(qlonglong userId, bool reject)
+{
+    DataIntActGlobalSignal::instance()->SetUserHackerListRequest(userId, kBlockText, reject ? 1 : 0);
+}
+
+void Show::menuRejectVoice(qlonglong userId, bool reject)
+{
+    DataIntActGlobalSignal::instance()->SetUserHackerListRequest(userId, kBlockVoice,
+                                                                 reject ? 1 : 0);
+}
+
+void Show::menuTickOut(qlonglong userId, QString nickName)
+{
+    if (!m_tickOutDialog) {
+        m_tickOutDialog = std::make_unique<TickOutChannelWidget>(nullptr);
+        m_tickOutDialog->setObjectName(QStringLiteral("m_tickOutChannelWidget"));
+    }
+    m_tickOutDialog->SetBeTickOutUserId(userId);
+    m_tickOutDialog->SetUserName(nickName);
+    bringUp(m_tickOutDialog.get());
+}
+
+void Show::menuBlackList(qulonglong userId)
+{
+    if (!m_blackListDialog) {
+        m_blackListDialog = std::make_unique<CloseUserWidget>(nullptr);
+        m_blackListDialog->setObjectName(QStringLiteral("m_closeUserWidget"));
+    }
+    SHOW_USER_INFO user;
+    ShowDataManager::instance()->GetUserInfo(static_cast<qint64>(userId), user);
+    m_blackListDialog->SetBeCloseUserInfo(userId, user.m_strNickName);
+    bringUp(m_blackListDialog.get());
+}
+
+void Show::menuFreezeUser()
+{
+    if (!m_freezeDialog) {
+        m_freezeDialog = std::make_unique<FreezeUserWidget>(nullptr);
+        m_freezeDialog->setObjectName(QStringLiteral("m_freezeUserWidget"));
+    }
+    bringUp(m_freezeDialog.get());
+}
+
+void Show::menuSetLevel(qlonglong userId, int level)
+{
+    DataIntActGlobalSignal::instance()->SetChannelManageUserInfoRequest(
+        static_cast<uint64>(userId), static_cast<ManagerLevel_e>(level), 1);
+}
