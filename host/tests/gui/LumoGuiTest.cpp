@@ -1,8 +1,8 @@
 // The desktop client as a person uses it, in a real window on a real X
 // server: it logs in through its login window, opens a room from the lobby,
-// meets a terminal host in the room (the seed's user bob), chats in public
-// and in private both ways, gives a gift, lives through a restart of the
-// service, goes back to the lobby and logs out. Every step leaves a
+// meets a terminal host in the room (the seed's room anchor carol), chats in
+// public and in private both ways, gives the anchor a gift, lives through a
+// restart of the service, goes back to the lobby and logs out. Every step leaves a
 // screenshot under build/screenshots/gui-e2e/ and checks the widgets it
 // shows.
 
@@ -19,9 +19,9 @@ namespace hosttest {
 namespace {
 
 constexpr std::uint64_t kRoom = 1001;
-// The seed: bob (10002) joins room 1001 as the terminal host; the room's
-// anchor is carol ("主播Carol"); the desktop client logs in as alice (10001).
-const std::string kBobNick = "Bob";
+// The seed: the terminal host is carol (10003, "主播Carol"), the anchor of
+// room 1001; the desktop client logs in as erin (10005), a manager of the
+// room (the room lets its visitors write no chat text).
 const std::string kAnchorNick = "主播Carol";
 
 std::size_t at(ChildProcess& process, const std::string& pattern, std::size_t from = 0,
@@ -103,11 +103,11 @@ protected:
 
 TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
 {
-    const std::filesystem::path bobFolder = dir.path() / "bob";
-    std::filesystem::create_directories(bobFolder);
-    auto bob = startHost({"bob", "bob-pw", kRoom}, service->ports().lb, service->ports().web,
-                         bobFolder.string());
-    const std::size_t bobIn = at(*bob, "^host entered room=1001 user=10002$");
+    const std::filesystem::path hostFolder = dir.path() / "carol";
+    std::filesystem::create_directories(hostFolder);
+    auto carol = startHost({"carol", "carol-pw", kRoom}, service->ports().lb,
+                           service->ports().web, hostFolder.string());
+    const std::size_t carolIn = at(*carol, "^host entered room=1001 user=10003$");
 
     lumo = std::make_unique<LumoChild>((dir.path() / "lumo").string(), service->ports(),
                                        xvfb.display());
@@ -121,8 +121,8 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     shot("01-login-window", "LoginWindow");
 
     // 2. Typed name and password; the lobby replaces the login window.
-    ok("type LoginWindow/m_userEdit alice");
-    ok("type LoginWindow/m_passwordEdit alice-pw");
+    ok("type LoginWindow/m_userEdit erin");
+    ok("type LoginWindow/m_passwordEdit erin-pw");
     ok("click LoginWindow/m_loginButton");
     shown("Hall", 20s);
     shown("Hall/m_hallPage");
@@ -134,57 +134,57 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     shown("Hall/m_showPage", 20s);
     shown("m_showPanelWidget");
     shown("m_sceneAudienceWidget");
-    showsText("m_sceneAudienceWidget", kBobNick);
+    showsText("m_sceneAudienceWidget", kAnchorNick);
     showsText("m_anchorInfoWidget", kAnchorNick);
     shown("m_showToolbarwidget1");
     shot("03-room", "Hall");
 
-    // 4. Public lines both ways. Bob's first line shows that the client's
+    // 4. Public lines both ways. Carol's first line shows that the client's
     // message connection has joined the room's group.
-    const std::size_t bobReady = bob->lineCount();
-    bob->writeLine("say (ready)");
+    const std::size_t carolReady = carol->lineCount();
+    carol->writeLine("say (ready)");
     showsText("m_publicChatWidget", "(ready)");
     ok("type m_chatInfoEditWidget/m_chatTextEdit hello from lumo");
     ok("key m_chatInfoEditWidget/m_chatTextEdit return");
-    at(*bob, R"(^room UpDataUI_RecvPublicChatMsg_signle\(10001, ".*hello from lumo.*"\)$)", bobReady);
-    bob->writeLine("say 你好，Alice！");
-    showsText("m_publicChatWidget", "你好，Alice！");
+    at(*carol, R"(^room UpDataUI_RecvPublicChatMsg_signle\(10005, ".*hello from lumo.*"\)$)", carolReady);
+    carol->writeLine("say 你好，Erin！");
+    showsText("m_publicChatWidget", "你好，Erin！");
     showsText("m_publicChatWidget", "hello from lumo"); // the own echo
     shot("04-public-chat", "Hall");
 
-    // 5. Private lines both ways: the user menu's private chat on Bob.
-    ok("user-menu 10002 发送私聊");
+    // 5. Private lines both ways: the user menu's private chat on Carol.
+    ok("user-menu 10003 发送私聊");
     shown("m_privateChatWidget");
-    ok("type m_chatInfoEditWidget/m_chatTextEdit just for bob");
+    ok("type m_chatInfoEditWidget/m_chatTextEdit just for carol");
     ok("key m_chatInfoEditWidget/m_chatTextEdit return");
-    at(*bob, R"(^room UpDataUI_RecvPrivateChatMsg_signle\(10001, 10002, ".*just for bob.*"\)$)",
-       bobReady);
-    bob->writeLine("pm 10001 just for alice");
-    showsText("m_privateChatWidget", "just for alice");
+    at(*carol, R"(^room UpDataUI_RecvPrivateChatMsg_signle\(10005, 10003, ".*just for carol.*"\)$)",
+       carolReady);
+    carol->writeLine("pm 10005 just for erin");
+    showsText("m_privateChatWidget", "just for erin");
     shot("05-private-chat", "Hall");
 
     // 6. A gift from the gift bar to the anchor: both see it.
-    at(*bob, "^host anchor room=1001 id=10003 ", bobIn);
+    at(*carol, "^host anchor room=1001 id=10003 ", carolIn);
     ok("click-child m_showPanelWidget GiftTableCell 0");
     ok("click m_showPanelWidget/sendBtn");
-    at(*bob, R"(^host gift-received from=10001 anchor=10003 gift=\d+ count=\d+$)", bobReady);
-    showsText("m_showPanelWidget/giftWebWidget", "Alice");
+    at(*carol, R"(^host gift-received from=10005 anchor=10003 gift=\d+ count=\d+$)", carolReady);
+    showsText("m_showPanelWidget/giftWebWidget", "Erin");
     shot("06-gift", "Hall");
 
     // 7. The service dies and comes back on the same ports: the window says
-    // it is reconnecting, then it is back in the room with Bob.
+    // it is reconnecting, then it is back in the room with Carol.
     const ServicePorts ports = service->ports();
-    const std::size_t bobBefore = bob->lineCount();
+    const std::size_t carolBefore = carol->lineCount();
     service->kill();
     const WidgetState banner = shown("Hall/m_connectionBanner");
     EXPECT_NE(banner.text.find("正在重新连接"), std::string::npos) << banner.text;
     shot("07-reconnecting", "Hall");
     service = std::make_unique<ServiceChild>(ports);
     ASSERT_TRUE(service->ready()) << service->process().tail();
-    at(*bob, "^host entered room=1001 user=10002$", bobBefore, 30s);
+    at(*carol, "^host entered room=1001 user=10003$", carolBefore, 30s);
     showsText("Hall/m_connectionBanner", "已重新连接", 30s);
     shown("Hall/m_showPage", 30s);
-    showsText("m_sceneAudienceWidget", kBobNick, 30s);
+    showsText("m_sceneAudienceWidget", kAnchorNick, 30s);
     showsText("m_anchorInfoWidget", kAnchorNick);
     shot("08-back-in-room", "Hall");
 
@@ -193,19 +193,19 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     ok("click Hall/m_retBackBtn");
     shown("Hall/m_hallPage");
     shot("09-lobby-again", "Hall");
-    const std::size_t bobBeforeLeave = bob->lineCount();
+    const std::size_t carolBeforeLeave = carol->lineCount();
     ok("click Hall/m_closeBtn");
     shown("LoginWindow", 20s);
     showsText("LoginWindow/m_promptLabel", "您已退出登录");
     hidden("Hall");
     shot("10-logged-out", "LoginWindow");
-    at(*bob, "^host users room=1001 count=1 ids=10002$", bobBeforeLeave);
+    at(*carol, "^host users room=1001 count=1 ids=10003$", carolBeforeLeave);
 
     // The program ends cleanly on a stop request.
     lumo->process().signal(SIGTERM);
     EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
-    bob->writeLine("quit");
-    EXPECT_EQ(bob->waitExit(15s), std::optional<int>(0));
+    carol->writeLine("quit");
+    EXPECT_EQ(carol->waitExit(15s), std::optional<int>(0));
 }
 
 TEST_F(LumoGuiTest, FailuresAreShownInWordsInTheLoginWindow)

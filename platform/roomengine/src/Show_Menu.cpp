@@ -11,6 +11,7 @@
 #include "FreezeUserWidget.h"
 #include "GlobalSignal.h"
 #include "ShowDataManager.h"
+#include "QUserManger.h"
 #include "ShowGlobalSignal.h"
 #include "TickOutChannelWidget.h"
 
@@ -19,6 +20,8 @@ namespace {
 // The server's codes of a personal block: the user's voice or text.
 constexpr qlonglong kBlockVoice = 1;
 constexpr qlonglong kBlockText = 2;
+// The online-state answer describes a private-chat partner in a live room.
+constexpr int kRoomPartnerMode = 2;
 
 void bringUp(QWidget* dialog)
 {
@@ -65,6 +68,12 @@ void Show::menuPersonInfo(qlonglong userId)
 
 void Show::menuSendPrivateChat(qlonglong userId)
 {
+    // A private line travels to the partner's message-transfer address:
+    // it is asked for now, so that it is known when the first line goes.
+    GetUserOnlineStateRequest_t request{};
+    request.user_count = 1;
+    request.user_id[0] = static_cast<quint64>(userId);
+    QUserManger::instance()->Send_GetUserOnlineStateRequest(&request, kRoomPartnerMode);
     m_privateChat->SendUserID(userId);
     m_chatInput->ShowPriChatWidget();
 }
