@@ -24,11 +24,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
 
 namespace lumo {
 
 namespace {
+
+// How often a retired session's windows are looked at again while a nested
+// event loop runs.
+constexpr int kRetiredRetryMs = 200;
 
 // The access server's answer code for a wrong name or password.
 constexpr int kWrongCredentials = 401;
@@ -276,8 +281,10 @@ void LumoApp::endSession()
     // data layer; a kicked or refused session is logged out already.
     if (m_session) {
         m_session->disconnect(this);
-        m_session.reset();
+        m_session->hideWindows();
+        m_retired.push_back(std::move(m_session));
         ShowDataManager::instance()->ResetShowDate();
+        destroyRetired();
     }
     if (m_quitting) {
         QCoreApplication::quit();
@@ -286,6 +293,19 @@ void LumoApp::endSession()
     showLogin(m_endReason, m_endIsError);
     m_endReason.clear();
     m_endIsError = false;
+}
+
+void LumoApp::destroyRetired()
+{
+    // A room widget may be waiting in a nested event loop (a picture
+    // download blocks that way) and would resume inside a deleted window:
+    // the session's windows are hidden at once and destroyed once no such
+    // loop runs any more.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kRetiredRetryMs, this, &LumoApp::destroyRetired);
+        return;
+    }
+    m_retired.clear();
 }
 
 void LumoApp::requestQuit()
@@ -313,6 +333,7 @@ void LumoApp::shutdown()
     DataManager::release();
 
     m_session.reset();
+    m_retired.clear();
     m_login.reset();
     m_flow.reset();
     m_stops.reset();

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace host {
 class StopSignals;
@@ -68,12 +69,15 @@ private:
     void onLoggedIn(quint64 userId, const QString& nickName, bool again);
     void onLoggedOut();
     void endSession();
+    void destroyRetired();
     void logout();
     void shutdown();
 
     std::unique_ptr<host::LoginFlow> m_flow;
     std::unique_ptr<LoginWindow> m_login;
     std::unique_ptr<LumoSession> m_session;
+    // Ended sessions whose windows wait to be destroyed (see destroyRetired).
+    std::vector<std::unique_ptr<LumoSession>> m_retired;
     std::unique_ptr<host::StopSignals> m_stops;
     std::unique_ptr<TestControl> m_control;
     DeviceLists m_devices;

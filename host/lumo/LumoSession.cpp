@@ -119,6 +119,20 @@ void LumoSession::connectDuties()
             [this] { setBanner(tr("已取消收藏此频道"), false); });
 }
 
+void LumoSession::hideWindows()
+{
+    // The host's answers and windows belong to the next session from now.
+    DataIntActGlobalSignal::instance()->disconnect(this);
+    GlobalSignal::instance()->disconnect(this);
+    QImDataGlobalSingle::instance()->disconnect(this);
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             m_avSettings.get(), m_channelInfo.get(), m_userCard.get(), m_hall.get()}) {
+        if (window) {
+            window->hide();
+        }
+    }
+}
+
 void LumoSession::leaveRoom()
 {
     m_roomToReenter = 0;

@@ -38,6 +38,8 @@ public:
 
     // Builds the lobby and shows it.
     void start();
+    // The session ends: its windows are hidden and it answers nothing more.
+    void hideWindows();
     // Leaves the open room (if any) before the logout.
     void leaveRoom();
 

@@ -225,7 +225,11 @@ void Show::setMaxingFlag()
 void Show::updateLeftRightSplitter()
 {
     const int total = qMax(m_splitter->width(), 1);
-    const int left = qMin(m_fixedLeft ? m_fixedLeftWidth : m_leftColumn->sizeHint().width(), total);
+    // The column's own limits hold (its cards have a fixed width range).
+    const int wanted = m_fixedLeft ? m_fixedLeftWidth : m_leftColumn->sizeHint().width();
+    const int left = qMin(qBound(m_leftColumn->minimumSizeHint().width(), wanted,
+                                 m_leftColumn->maximumWidth()),
+                          total);
     const int right = qMin(qMax(m_rightColumn->sizeHint().width(), kRightColumnWidth),
                            qMax(total - left, 0));
     m_splitter->setSizes({left, qMax(total - left - right, 0), right});

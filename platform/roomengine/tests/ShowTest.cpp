@@ -56,19 +56,25 @@ TEST(ShowTest, LeavingARoomClearsTheCard)
 
 TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheNaturalOne)
 {
+    // Wide enough that the centre and the right column keep their minimum
+    // widths whatever the left column takes.
     Show show;
-    show.resize(1000, 600);
+    show.resize(2400, 800);
     show.show();
-    show.SetLeftSplittrerHeight(true, 300, 0, false);
-    EXPECT_EQ(show.LeftWidth(), 300);
-    // Unfixed, the column takes the width its card asks for, whatever the
-    // window's width.
-    const int natural =
-        show.findChild<QWidget*>(QStringLiteral("m_leftColumn"))->sizeHint().width();
-    ASSERT_NE(natural, 300);
+    const QWidget* column = show.findChild<QWidget*>(QStringLiteral("m_leftColumn"));
+    const int low = column->minimumSizeHint().width();
+    const int high = column->maximumWidth();
+    ASSERT_LT(low + 20, high);
+    const int fixed = low + 20;
+    show.SetLeftSplittrerHeight(true, fixed, 0, false);
+    EXPECT_EQ(show.LeftWidth(), fixed);
+    // Unfixed, the column takes the width it asks for within its limits,
+    // whatever the window's width.
+    const int natural = qBound(low, column->sizeHint().width(), high);
+    ASSERT_NE(natural, fixed);
     show.SetLeftSplittrerHeight(false, 0, 0, false);
     EXPECT_EQ(show.LeftWidth(), natural);
-    show.resize(1400, 600);
+    show.resize(2600, 800);
     show.updateLeftRightSplitter();
     EXPECT_EQ(show.LeftWidth(), natural);
     EXPECT_FALSE(show.IsMaxing());
