@@ -101,9 +101,8 @@ TEST(LumoSettingsTest, UnreadableFileIsAProblemOfItsOwn)
 
 TEST(LumoSettingsTest, ShippedDefaultsAreGood)
 {
-    const QString bin = QStringLiteral(KORA_SHIPPED_SETTINGS_DIR);
-    EXPECT_TRUE(lumo::checkWebApiSettings(bin + QStringLiteral("/webapi.ini")).isEmpty());
-    EXPECT_TRUE(lumo::checkUpdateSettings(bin + QStringLiteral("/update.ini")).isEmpty());
+    EXPECT_TRUE(lumo::checkWebApiSettings(QStringLiteral(KORA_SHIPPED_WEBAPI_INI)).isEmpty());
+    EXPECT_TRUE(lumo::checkUpdateSettings(QStringLiteral(KORA_SHIPPED_UPDATE_INI)).isEmpty());
 }
 
 } // namespace
