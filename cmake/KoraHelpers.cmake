@@ -127,6 +127,12 @@ function(kora_add_gtests prefix)
         if(name MATCHES "SlowTest$")
             list(APPEND labels slow)
         endif()
+        # Tests that move real pictures and sound through a media server they
+        # start live in files named *MediaServerTest.cpp and carry the label
+        # "media".
+        if(name MATCHES "MediaServerTest$")
+            list(APPEND labels media)
+        endif()
         gtest_discover_tests(${target}
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
             DISCOVERY_TIMEOUT 60

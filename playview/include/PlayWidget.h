@@ -2,10 +2,13 @@
 
 // One user's video surface in the play window's player row: the media engine
 // draws the user's video (or, for the host widget, the own camera) into the
-// widget's native window. The toolkit never paints over it.
+// widget's native window: it hands each picture for the window's id to the
+// widget, which paints it scaled to its size. Until the first picture the
+// toolkit paints nothing there.
 
 #include "PlayViewExport.h"
 
+#include <QImage>
 #include <QWidget>
 
 class PLAYVIEW_EXPORT PlayWidget : public QWidget
@@ -24,9 +27,21 @@ public:
     void SetRecording(bool recording);
     bool IsRecording() const;
 
+    // The last picture the engine drew (null before the first).
+    QImage LastPicture() const { return m_picture; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void attachToEngine();
+    void detachFromEngine();
+
     bool m_bHost = false;
     qint64 m_userId = -1;
     void* m_handle = nullptr;
     bool m_bRecording = false;
+    void* m_engineWindow = nullptr; // the window id the engine draws for
+    QImage m_picture;
 };

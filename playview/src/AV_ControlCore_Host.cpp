@@ -91,6 +91,8 @@ bool AV_ControlCore::AV_SetHostUp(const char* videoDevice, const char* audioDevi
     }
     widget->SetHandle(handle);
     if (!engine->HostStart(handle)) {
+        // Release the context, so that the next attempt creates a new one.
+        engine->HostDestroy(handle, 0);
         return false;
     }
     row()->addWidget(widget.release());

@@ -31,7 +31,9 @@ void* AudioAndVideoControl::HostCreate(void* window, char* videoDevice, char* au
             return m_hostContext;
         }
         context = Lumo_hostCreate(window, videoDevice, audioDevice, inOut, mode);
-        m_hostCreated = true;
+        // A failed create leaves no context behind: the next attempt (a
+        // camera plugged in, another device chosen) asks the engine again.
+        m_hostCreated = context != nullptr;
         m_hostStarted = m_previewOn = m_hostVideoOn = m_hostAudioOn = false;
         m_hostContext = context;
     }

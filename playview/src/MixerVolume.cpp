@@ -1,5 +1,7 @@
 #include "MixerVolume.h"
 
+#include "PulseMixerBackend.h"
+
 #include <mutex>
 
 namespace playview::detail {
@@ -7,21 +9,6 @@ namespace playview::detail {
 MixerBackend::~MixerBackend() = default;
 
 namespace {
-
-// This platform offers no system mixer to the program.
-class NoMixerBackend : public MixerBackend
-{
-public:
-    int deviceCount() override { return 0; }
-    bool open(int, quintptr, quintptr&) override { return false; }
-    bool capabilities(quintptr) override { return false; }
-    bool close(quintptr) override { return true; }
-    bool destinationLine(quintptr, int, MixerLine&) override { return false; }
-    bool sourceLine(quintptr, const MixerLine&, int, MixerLine&) override { return false; }
-    bool lineControl(quintptr, const MixerLine&, int, quint32&) override { return false; }
-    bool getValue(quintptr, quint32, quint32&) override { return false; }
-    bool setValue(quintptr, quint32, quint32) override { return false; }
-};
 
 std::mutex& factoryMutex()
 {
@@ -55,7 +42,7 @@ std::unique_ptr<MixerBackend> makeMixerBackend()
             return backend;
         }
     }
-    return std::make_unique<NoMixerBackend>();
+    return std::make_unique<PulseMixerBackend>();
 }
 
 } // namespace playview::detail

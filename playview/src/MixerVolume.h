@@ -2,8 +2,9 @@
 
 // The microphone (recording) and wave-out volume controls of the sound
 // mixers. The mixers are reached through a MixerBackend; the default backend
-// of this platform has no mixer, so no control is found and setting the
-// volume changes nothing. Tests install backends that model sound cards.
+// is the sound server (PulseMixerBackend), which offers no mixer when no
+// server answers, so that no control is found and setting the volume changes
+// nothing. Tests install backends that model sound cards.
 
 #include "PlayViewExport.h"
 

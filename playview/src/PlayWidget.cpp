@@ -1,11 +1,91 @@
 #include "PlayWidget.h"
 
+#include "PlayerApiMedia.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// The engine's picture as an image that shares its pixels (B, G, R, unused
+// bytes are Qt's RGB32 on this little-endian platform).
+QImage imageOf(const playerapi::VideoFrame& frame)
+{
+    auto* keep = new std::shared_ptr<const std::vector<std::uint8_t>>(frame.pixels);
+    return QImage(
+        frame.pixels->data(), frame.width, frame.height, frame.width * 4, QImage::Format_RGB32,
+        [](void* data) {
+            delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(data);
+        },
+        keep);
+}
+
+} // namespace
+
 PlayWidget::PlayWidget(QWidget* parent) : QWidget(parent)
 {
     setUpdatesEnabled(false);
 }
 
-PlayWidget::~PlayWidget() = default;
+PlayWidget::~PlayWidget()
+{
+    detachFromEngine();
+}
+
+bool PlayWidget::event(QEvent* event)
+{
+    // The engine is given the native window id, which exists from the
+    // first request for it on; that is when pictures can be addressed to it.
+    if (event->type() == QEvent::WinIdChange) {
+        detachFromEngine();
+        attachToEngine();
+    }
+    return QWidget::event(event);
+}
+
+void PlayWidget::attachToEngine()
+{
+    if (!internalWinId()) {
+        return;
+    }
+    m_engineWindow = reinterpret_cast<void*>(internalWinId());
+    // Runs on a thread of the engine with the registry locked; the widget is
+    // reached only through the queued call, which the destructor's detach
+    // outlives.
+    playerapi::setWindowSink(m_engineWindow, [this](const playerapi::VideoFrame& frame) {
+        if (!frame.pixels) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, frame] {
+                m_picture = imageOf(frame);
+                setUpdatesEnabled(true);
+                update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PlayWidget::detachFromEngine()
+{
+    if (m_engineWindow) {
+        playerapi::clearWindowSink(m_engineWindow);
+        m_engineWindow = nullptr;
+    }
+}
+
+void PlayWidget::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(rect(), m_picture);
+}
 
 void PlayWidget::SetHost(bool host)
 {

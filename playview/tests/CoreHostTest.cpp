@@ -112,6 +112,37 @@ TEST_F(CoreHostTest, FailedHostStartLeavesTheRowEmpty)
     EXPECT_EQ(view.PlayerRow()->count(), 0);
 }
 
+struct FailedStepCase
+{
+    const char* function;
+};
+
+class HostRetryTest : public CoreHostTest, public ::testing::WithParamInterface<FailedStepCase>
+{
+};
+
+// A failed camera open or start releases the host: the next attempt creates
+// a new context and goes on the microphone.
+TEST_P(HostRetryTest, NextHostUpAfterAFailureWorks)
+{
+    playerapi::model::failNext(GetParam().function);
+    EXPECT_FALSE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    EXPECT_TRUE(playerapi::model::hosts().empty());
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    EXPECT_TRUE(core->AV_HasHost());
+    EXPECT_EQ(callsOf("Lumo_hostCreate").size(), 2u);
+    const auto host = playerapi::model::host(hostHandle());
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->started);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedSteps, HostRetryTest,
+                         ::testing::Values(FailedStepCase{"Lumo_hostCreate"},
+                                           FailedStepCase{"Lumo_hostStart"}),
+                         [](const ::testing::TestParamInfo<FailedStepCase>& info) {
+                             return std::string(info.param.function + 5); // without "Lumo_"
+                         });
+
 struct AnchorTypeCase
 {
     int anchorType;

@@ -5,6 +5,7 @@
 #include "PlayView.h"
 #include "PlayViewTestSupport.h"
 #include "PlayWidget.h"
+#include "PlayerApiMedia.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QHBoxLayout>
@@ -62,6 +63,42 @@ TEST_F(CorePlayersTest, NewPlayWidgetHasNoUserNoHandleAndNoFlags)
     EXPECT_FALSE(widget.IsHost());
     EXPECT_FALSE(widget.IsRecording());
     EXPECT_FALSE(widget.updatesEnabled());
+}
+
+TEST_F(CorePlayersTest, EnginePicturesForTheWidgetsWindowArePaintedScaledToTheWidget)
+{
+    PlayWidget widget;
+    widget.resize(64, 36);
+    void* window = reinterpret_cast<void*>(widget.winId());
+    // A picture of the engine: left half red, right half blue.
+    playerapi::VideoFrame frame;
+    frame.width = 32;
+    frame.height = 18;
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(32 * 18 * 4);
+    for (int y = 0; y < 18; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t* pixel = pixels->data() + (y * 32 + x) * 4;
+            pixel[x < 16 ? 2 : 0] = 255; // bytes B, G, R, unused
+        }
+    }
+    frame.pixels = pixels;
+    ASSERT_TRUE(playerapi::drawIntoWindow(window, frame));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !widget.LastPicture().isNull(); }));
+    EXPECT_TRUE(widget.updatesEnabled());
+    const QImage shown = widget.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(8, 18), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(56, 18), QColor(Qt::blue));
+}
+
+TEST_F(CorePlayersTest, DestroyedWidgetGetsNoMorePictures)
+{
+    void* window = nullptr;
+    {
+        PlayWidget widget;
+        window = reinterpret_cast<void*>(widget.winId());
+    }
+    playerapi::VideoFrame frame;
+    EXPECT_FALSE(playerapi::drawIntoWindow(window, frame));
 }
 
 TEST_F(CorePlayersTest, FirstPlayerIsCreatedStartedShownAndRegisteredAsMain)

@@ -189,17 +189,19 @@ TEST_F(EngineWrapperTest, SecondHostCreateReturnsTheFirstHandleAndClearsTheStore
     EXPECT_EQ(callsOf("Lumo_hostCreate").size(), 1u);
 }
 
-TEST_F(EngineWrapperTest, FailedHostCreateRaises19AndStaysNullUntilDestroyed)
+TEST_F(EngineWrapperTest, FailedHostCreateRaises19AndTheNextCreateAsksTheEngineAgain)
 {
     playerapi::model::failNext("Lumo_hostCreate");
     int value = -1;
     EXPECT_EQ(engine()->HostCreate(nullptr, nullptr, nullptr, &value, 0), nullptr);
     EXPECT_EQ(codes(), std::vector<qulonglong>{19});
-    EXPECT_EQ(engine()->HostCreate(nullptr, nullptr, nullptr, &value, 0), nullptr);
-    EXPECT_EQ(callsOf("Lumo_hostCreate").size(), 1u);
-    // Destroying the null context: the engine refuses it, the context stays.
-    EXPECT_FALSE(engine()->HostDestroy(nullptr, 0));
+    EXPECT_FALSE(AudioAndVideoControlTestAccess::hostCreated(engine()));
+    // No null context is kept: the next create reaches the engine and works.
+    void* host = engine()->HostCreate(nullptr, nullptr, nullptr, &value, 0);
+    EXPECT_NE(host, nullptr);
+    EXPECT_EQ(callsOf("Lumo_hostCreate").size(), 2u);
     EXPECT_TRUE(AudioAndVideoControlTestAccess::hostCreated(engine()));
+    EXPECT_TRUE(engine()->HostDestroy(host, 0));
 }
 
 TEST_F(EngineWrapperTest, HostDestroyWithoutAContextOnlyWritesItsHandleLine)

@@ -45,6 +45,23 @@ TEST_F(PanelMediaTest, FirstAnswerConnectsEntersAndGivesTheGroupChatTheMicrophon
               1);
 }
 
+TEST_F(PanelMediaTest, FirstAnswerCreatesTheRoomsVoiceChannelAndEntersIt)
+{
+    hub()->GetAVServerIPAndPort();
+    const std::vector<std::string> created = callsOf("Lumo_groupChatCreate");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0], "Lumo_groupChatCreate(callback,callback,window)");
+    // The voice channel gets the microphone and is entered with the room.
+    EXPECT_EQ(callsOf("Lumo_groupChatCreateSpeaker"),
+              std::vector<std::string>{"Lumo_groupChatCreateSpeaker(chat#1,Microphone)"});
+    EXPECT_EQ(callsOf("Lumo_groupChatEnterRoom"),
+              std::vector<std::string>{"Lumo_groupChatEnterRoom(chat#1)"});
+    // A later answer (another channel) keeps the one voice channel.
+    rptest::setChannel(501);
+    hub()->GetAVServerIPAndPort();
+    EXPECT_EQ(callsOf("Lumo_groupChatCreate").size(), 1u);
+}
+
 TEST_F(PanelMediaTest, SecondAnswerForTheSameChannelNeitherConnectsNorEnters)
 {
     hub()->GetAVServerIPAndPort();

@@ -166,6 +166,7 @@ protected:
         if (panel) {
             panel->slot_ExitChannel();
         }
+        AV_CreateInstance()->AV_GroupChatDestroy();
         panel.reset();
         playerapi::model::waitForEvents();
     }

@@ -149,7 +149,10 @@ void ToningWidget::slot_currentIndexChanged(const QString& device)
     if (!relay) {
         return;
     }
-    relay->SetAudioDevice(roomtoolbar::detail::toLocal8Bit(device).constData());
+    // Device names cross the relay in the media engine's own encoding (the
+    // local 8-bit text its device lists are read with), as the room panel
+    // stores them too.
+    relay->SetAudioDevice(device.toLocal8Bit().constData());
     emit signal_DeviceChange();
 }
 

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
-#include <QTextCodec>
 
 #include <thread>
 
@@ -368,12 +367,14 @@ TEST_F(ShowToolBarWidgetTest, LeavingTheMicInAChairmanRoomBarsAndStops)
 TEST_F(ShowToolBarWidgetTest, DeviceChangeRebuildsTheGroupChatSpeakerOnTheNewDevice)
 {
     makeBar();
+    // The name as the engine lists it: the engine reads it back from the
+    // group chat's speaker call in the same encoding.
     const QString device = QStringLiteral("麦克风 (USB 音频)");
-    const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(device);
+    const QByteArray local = device.toLocal8Bit();
     playerapi::model::clearCalls();
     m_bar->ToningPopup()->slot_currentIndexChanged(device);
 
-    EXPECT_EQ(QByteArray(AvBridge::CreateInstance()->GetAudioDevice()), gbk);
+    EXPECT_EQ(QByteArray(AvBridge::CreateInstance()->GetAudioDevice()), local);
     std::vector<std::string> speakerCalls;
     for (const std::string& call : playerapi::model::calls()) {
         if (call.find("Speaker") != std::string::npos) {
@@ -384,7 +385,7 @@ TEST_F(ShowToolBarWidgetTest, DeviceChangeRebuildsTheGroupChatSpeakerOnTheNewDev
                                                       "Lumo_groupChatCreateSpeaker"}));
     const auto created = playerapi::model::callsOf("Lumo_groupChatCreateSpeaker");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_NE(created[0].find(gbk.toStdString()), std::string::npos) << created[0];
+    EXPECT_NE(created[0].find(local.toStdString()), std::string::npos) << created[0];
 }
 
 // ---- Speaker and microphone buttons ----

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTextCodec>
 
 namespace {
 
@@ -237,7 +236,8 @@ TEST_F(ToningWidgetTest, ActivatedDeviceGoesToTheRelayBeforeTheSignal)
     auto* devices = child<QComboBox>("comboBox");
     devices->addItem(QStringLiteral("耳机麦克风"));
     emit devices->textActivated(devices->itemText(0));
-    EXPECT_EQ(seen, QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("耳机麦克风")));
+    // In the media engine's encoding, as the room panel stores names too.
+    EXPECT_EQ(seen, QStringLiteral("耳机麦克风").toLocal8Bit());
 }
 
 TEST_F(ToningWidgetTest, TestButtonShowsRestoresAndActivatesTheWizardWhereItWasLeft)

@@ -4,10 +4,9 @@
 // for success and an engine error code otherwise; create functions return an
 // opaque handle, null on failure. Callbacks run on threads of the engine.
 //
-// This engine is an in-process model: it keeps the state that the calls
-// describe (connection, rooms, players, hosts, group chat, devices, volumes,
-// recordings) and writes report evidence files, but no audio or video is
-// captured, sent, received or played.
+// The engine runs on GStreamer (see PlayerApiMedia.h for what it offers
+// beside these functions); the callers' unit tests put a model of it in its
+// place (PlayerApiBackend.h).
 
 #include "PlayerApiExport.h"
 
@@ -20,7 +19,7 @@ typedef int (*Lumo_StartSpeakCallback)(char*, int);
 // The group chat tells that the user stopped speaking.
 typedef void (*Lumo_StopSpeakCallback)();
 
-// Engine errors of this model.
+// Engine errors.
 enum Lumo_Error
 {
     Lumo_Ok = 0,
@@ -29,7 +28,9 @@ enum Lumo_Error
     Lumo_ErrNotConnected = -102,
     Lumo_ErrBadArgument = -103,
     Lumo_ErrFile = -104,
-    Lumo_ErrState = -105
+    Lumo_ErrState = -105,
+    Lumo_ErrMedia = -106,   // a pipeline could not be built or started
+    Lumo_ErrNoDevice = -107 // no camera and no microphone to publish
 };
 
 // Engine
@@ -59,8 +60,8 @@ PLAYERAPI_EXPORT int Lumo_playerDestroy(void* player);
 PLAYERAPI_EXPORT int Lumo_playerSetVolume(void* player, int volume);
 PLAYERAPI_EXPORT int Lumo_playerGetVolume(void* player);
 PLAYERAPI_EXPORT int Lumo_playerSetConnectMic(void* player, int on);
-// Writes one evidence picture ("<prefix>picture.png") and one voice clip
-// ("<prefix>voice.mp3") of the player.
+// Writes the player's last picture ("<prefix>picture.png") and its last
+// seconds of sound ("<prefix>voice.mp3").
 PLAYERAPI_EXPORT int Lumo_playerReport(void* player, char* pathPrefix);
 
 // Host (the own camera and microphone)

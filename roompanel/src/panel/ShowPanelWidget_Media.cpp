@@ -99,6 +99,9 @@ void ShowPanelWidget::Slot_ConnectAVServer()
             panelLog(kReconnectLog,
                      kConnectPrefix + QStringLiteral("获取麦状态响应-->连接媒体服务器成功."),
                      __LINE__);
+            // The room's voice channel exists before it is given a
+            // microphone and entered (the engine wrapper creates it once).
+            core->AV_GroupChatInit();
             QStringList microphones;
             core->AV_GetAudioMicDeviceList(microphones);
             if (!microphones.isEmpty()) {

@@ -5,7 +5,7 @@
 // failures, the device lists, and events that the engine raises on threads of
 // its own (lost connection, player events, the group chat's floor requests).
 
-#include "PlayerApiExport.h"
+#include "PlayerApiModelExport.h"
 
 #include <cstdint>
 #include <future>
@@ -78,50 +78,50 @@ namespace model {
 // Forgets everything: joins the engine's event threads, drops all handles,
 // the call log, the scripted failures and the devices, and leaves the engine
 // uninitialised.
-PLAYERAPI_EXPORT void reset();
+PLAYERAPIMODEL_EXPORT void reset();
 
 // Every engine call in order, as "Lumo_name(arg,arg,...)". Handles appear as
 // "player#N", "host#N", "chat#N" (N counts from 1 since the last reset) or
 // "null"; texts as they were passed.
-PLAYERAPI_EXPORT std::vector<std::string> calls();
-PLAYERAPI_EXPORT void clearCalls();
+PLAYERAPIMODEL_EXPORT std::vector<std::string> calls();
+PLAYERAPIMODEL_EXPORT void clearCalls();
 // The calls whose name is `function`, in order.
-PLAYERAPI_EXPORT std::vector<std::string> callsOf(const std::string& function);
-PLAYERAPI_EXPORT std::string handleName(const void* handle);
+PLAYERAPIMODEL_EXPORT std::vector<std::string> callsOf(const std::string& function);
+PLAYERAPIMODEL_EXPORT std::string handleName(const void* handle);
 
 // Scripted failures. `function` is the engine function's name ("Lumo_enterRoom").
 // failAlways makes every call fail with `code` until clearFailures; failNext
 // makes the next `times` calls fail. A failing create returns null; a failing
 // device list reports no devices.
-PLAYERAPI_EXPORT void failAlways(const std::string& function, int code = -1);
-PLAYERAPI_EXPORT void failNext(const std::string& function, int code = -1, int times = 1);
-PLAYERAPI_EXPORT void clearFailures();
+PLAYERAPIMODEL_EXPORT void failAlways(const std::string& function, int code = -1);
+PLAYERAPIMODEL_EXPORT void failNext(const std::string& function, int code = -1, int times = 1);
+PLAYERAPIMODEL_EXPORT void clearFailures();
 
 // The value that Lumo_hostCreate writes into the caller's int.
-PLAYERAPI_EXPORT void setHostCreateValue(int value);
+PLAYERAPIMODEL_EXPORT void setHostCreateValue(int value);
 
-PLAYERAPI_EXPORT void setDevices(DeviceKind kind, const std::vector<std::string>& names);
+PLAYERAPIMODEL_EXPORT void setDevices(DeviceKind kind, const std::vector<std::string>& names);
 
-PLAYERAPI_EXPORT EngineState engineState();
-PLAYERAPI_EXPORT std::optional<PlayerState> player(const void* handle);
-PLAYERAPI_EXPORT std::optional<HostState> host(const void* handle);
-PLAYERAPI_EXPORT std::optional<GroupChatState> groupChat(const void* handle);
+PLAYERAPIMODEL_EXPORT EngineState engineState();
+PLAYERAPIMODEL_EXPORT std::optional<PlayerState> player(const void* handle);
+PLAYERAPIMODEL_EXPORT std::optional<HostState> host(const void* handle);
+PLAYERAPIMODEL_EXPORT std::optional<GroupChatState> groupChat(const void* handle);
 // Live handles in creation order.
-PLAYERAPI_EXPORT std::vector<void*> players();
-PLAYERAPI_EXPORT std::vector<void*> hosts();
+PLAYERAPIMODEL_EXPORT std::vector<void*> players();
+PLAYERAPIMODEL_EXPORT std::vector<void*> hosts();
 
 // Events, each raised on a new engine thread; waitForEvents joins them.
 // The media server drops the connection: the network-broken callback runs and
 // every player's callback gets code -1.
-PLAYERAPI_EXPORT void dropConnection();
+PLAYERAPIMODEL_EXPORT void dropConnection();
 // One player's callback with `code`.
-PLAYERAPI_EXPORT void raisePlayerEvent(const void* handle, int code);
+PLAYERAPIMODEL_EXPORT void raisePlayerEvent(const void* handle, int code);
 // The group chat asks the start-speak callback for the floor; the future
 // holds its answer (-1 when there is no group chat).
-PLAYERAPI_EXPORT std::future<int> requestFloor();
+PLAYERAPIMODEL_EXPORT std::future<int> requestFloor();
 // The group chat calls the stop-speak callback.
-PLAYERAPI_EXPORT void releaseFloor();
-PLAYERAPI_EXPORT void waitForEvents();
+PLAYERAPIMODEL_EXPORT void releaseFloor();
+PLAYERAPIMODEL_EXPORT void waitForEvents();
 
 } // namespace model
 } // namespace playerapi
