@@ -115,14 +115,21 @@ TEST_F(ReconnectMediaServerTest, HostAndPlayerComeBackAfterTheMediaServerRestart
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return shownNumber(player()) > first; }, 15000));
     EXPECT_EQ(before->LastPicture().size(), QSize(640, 360));
 
-    // The server dies and is back at once on the same port: the streams of
-    // both sides broke all the same.
+    // The server dies. The player's callback (-1) waits before it asks for
+    // the restart; the server is back on the same port meanwhile.
+    playview::detail::timing().callbackRestartDelayMs = 3000;
     m_server.stop();
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] {
+            return pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
+                                  QStringLiteral("Operate_Callback:Lumo_playerCreate失败后，进入"));
+        },
+        15000));
     ASSERT_TRUE(m_server.start());
 
-    // The player's callback (-1) asks for the restart; the core's reconnect
-    // takes the player down, closes, connects, enters the room (the host
-    // publishes again) and sets the first microphone's player up again.
+    // The core's reconnect takes the player down, closes, connects, enters
+    // the room (the host publishes again) and sets the first microphone's
+    // player up again.
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] {
             return pvtest::logHas(QStringLiteral("ReConnectLog.txt"),

@@ -24,6 +24,10 @@ constexpr int kConnectTimeoutMs = 3000;
 
 // A listener whose stream ended listens again after this pause.
 constexpr unsigned int kRelistenMs = 500;
+// A player whose publisher stopped asks for the stream again after this pause.
+constexpr unsigned int kReplayMs = 500;
+// A host whose stream broke tries to publish again after this pause.
+constexpr unsigned int kRepublishMs = 1000;
 
 // Whether something accepts TCP connections at address:port within the time
 // limit. The media server speaks RTMP on that port; the streams themselves
@@ -377,6 +381,20 @@ void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t
         return;
     }
     if (owner == Owner::Player) {
+        // The end of a stream is also what a player sees when its publisher
+        // stops: while the server still answers, the player waits for the
+        // stream again; otherwise the connection is lost.
+        std::string address;
+        unsigned int port = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            address = m_address;
+            port = m_port;
+        }
+        if (type == GST_MESSAGE_EOS && reachable(address, port)) {
+            post([this, id] { replay(id); }, kReplayMs);
+            return;
+        }
         Lumo_PlayerCallback callback = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -434,8 +452,9 @@ void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t
         }
     }
     if (owner == Owner::Host) {
-        // A lost host is published again when a room is entered after the
-        // next connection.
+        // A lost host publishes again, once a second while the connection is
+        // meant to be up, and at once when a room is entered after the next
+        // connection.
         Pipeline ended;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -448,6 +467,12 @@ void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t
             }
         }
         stopPipeline(ended);
+        post(
+            [this] {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                restartHosts();
+            },
+            kRepublishMs);
     }
     Lumo_NetBrokenCallback netBroken = nullptr;
     {
@@ -460,6 +485,29 @@ void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t
     if (netBroken) {
         netBroken();
     }
+}
+
+// On the engine thread: a started player whose publisher stopped plays its
+// stream again (the server holds it until the publisher is back).
+void GstEngine::replay(std::uint64_t id)
+{
+    Pipeline ended;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto& [handle, player] : m_players) {
+            if (player->id != id || !player->started || player->lost) {
+                continue;
+            }
+            ended = player->pipeline;
+            player->pipeline = {};
+            player->videoTee = player->audioTee = player->pcmTee = player->volume = nullptr;
+            // Recordings of the ended stream are over.
+            player->mp4.reset();
+            player->mp3.reset();
+            buildPlayerPipeline(*player);
+        }
+    }
+    stopPipeline(ended);
 }
 
 // ---- statistics ----

@@ -243,6 +243,7 @@ private:
     // Runs `work` on the engine thread (after `delayMs`), outside the engine
     // lock.
     void post(std::function<void()> work, unsigned int delayMs = 0);
+    void replay(std::uint64_t id);
     std::string streamUrl(const std::string& stream) const;
     bool connectedTo(int room) const;
 

@@ -170,10 +170,13 @@ void GstEngine::applyHostSwitches(HostEntry& host)
     }
 }
 
-// After a new connection and a room entered: publish again every host that
-// was started and lost its stream.
+// With the engine lock held, after a room was entered or a stream broke:
+// publish again every started host without a stream, while connected.
 void GstEngine::restartHosts()
 {
+    if (!m_connected) {
+        return;
+    }
     for (auto& [handle, host] : m_hosts) {
         if (host->started && !host->pipeline.bin) {
             buildHostPipeline(*host);

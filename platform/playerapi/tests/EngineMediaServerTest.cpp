@@ -333,6 +333,19 @@ TEST_F(EngineMediaServerTest, LostServerIsReportedAndTheReconnectedPlayerPlaysAg
     EXPECT_GT(stats(again).videoFrames, 0u);
 }
 
+TEST_F(EngineMediaServerTest, PlayerWaitsForAPublisherThatStopsAndComesBack)
+{
+    publish();
+    void* player = play();
+    ASSERT_TRUE(waitUntil([&] { return m_playWindow.count() > 0; }, 15s));
+    ASSERT_EQ(Lumo_hostDestroy(m_host, 0), 0);
+    m_host = nullptr;
+    const std::uint64_t before = stats(player).videoFrames;
+    publish();
+    EXPECT_TRUE(waitUntil([&] { return stats(player).videoFrames >= before + 25; }, 15s));
+    EXPECT_EQ(g_lost.load(), 0); // the server stayed: no lost connection
+}
+
 TEST_F(EngineMediaServerTest, GroupChatSpeakersHearEachOther)
 {
     void* first = Lumo_groupChatCreate(&grantFloor, &onStopSpeak, nullptr);
