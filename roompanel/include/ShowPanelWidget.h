@@ -157,6 +157,8 @@ private:
     bool IsCurrrectHost();
     void moveUpToNobleFrame();
     bool giftContinueListEmpty() const;
+    // Hides the combo-banner holder and stops watching it.
+    void hideFlashHolder();
 
     // The relayed audio/video commands (registered with AvBridge).
     static void HostUpMacCallBack(int userId);
@@ -177,6 +179,9 @@ private:
     // Hands waiting combo gifts to free banner cells; stopped before the
     // holder goes.
     std::unique_ptr<QGiftFlashThread> m_pGiftFlashThread;
+    // Watches the banner holder while it shows, to hide it once every cell
+    // is free and no combo waits.
+    static constexpr int kFlashWatchMs = 100;
     int m_nFlashTimerId = 0;
     int m_nOrigWidth = 0;
     int m_nOrigHeight = 0;

@@ -3,7 +3,9 @@
 // support is linked, on the network object; the count box; paging), the gift
 // table (cells, selection, tips, picture downloads) and the gift picker.
 
+#include "BackgroundDownload.h"
 #include "GiftInfoTipUI.h"
+#include "GridControl.h"
 #include "GlobalSignal.h"
 #include "LumoPushButton.h"
 #include "PromptWidget.h"
@@ -11,15 +13,18 @@
 #include "giftarea/GiftAreaTestSupport.h"
 #include "giftarea/GiftListWidget.h"
 #include "giftarea/GiftPayRule.h"
-#include "giftarea/GiftPickerCell.h"
+#include "giftarea/GiftExpressionLable.h"
 #include "giftarea/GiftSelectWidget.h"
-#include "giftarea/GiftTableCell.h"
+#include "giftarea/GiftLabel.h"
 #include "giftarea/GiftTableItems.h"
 #include "giftarea/GiftTableWidget.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -176,6 +181,49 @@ TEST_F(GiftBarTest, WithoutABondEntryTheBalancePromptShows)
     EXPECT_FALSE(bar.noAnchorPrompt()->isVisible());
 }
 
+TEST_F(GiftBarTest, AClampedCountIsStoredAndPublishedOnce)
+{
+    QSignalSpy published(GlobalSignal::instance(), &GlobalSignal::GiftIdandNum);
+    bar.comboBox()->setEditText(QStringLiteral("9999"));
+    ASSERT_EQ(published.count(), 1);
+    EXPECT_EQ(published.at(0), (QVariantList{QStringLiteral("31"), QStringLiteral("1314")}));
+}
+
+TEST_F(GiftBarTest, TheCountBoxShowsThePictureItIsGiven)
+{
+    QImage red(28, 28, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QStringLiteral("given.png")));
+    const QString given = QDir::current().filePath(QStringLiteral("given.png"));
+    emit GlobalSignal::instance()->singal_presssPic(QString::number(kGift), given);
+    ASSERT_EQ(bar.comboBox()->count(), 4);
+    for (int i = 0; i < bar.comboBox()->count(); ++i) {
+        const QImage icon = bar.comboBox()->itemIcon(i).pixmap(28, 28).toImage();
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(icon.pixel(10, 10), qRgb(255, 0, 0)) << i;
+    }
+    // The first preset's count goes into the box.
+    EXPECT_EQ(bar.comboBox()->currentText(), QStringLiteral("10"));
+    // An id the catalogue does not have leaves the box empty.
+    emit GlobalSignal::instance()->singal_presssPic(QStringLiteral("404"), given);
+    EXPECT_EQ(bar.comboBox()->count(), 0);
+}
+
+TEST_F(GiftBarTest, ThePickersGiftFillsTheCountBoxWithoutBecomingTheGiftToSend)
+{
+    GiftSelectWidget picker;
+    picker.Slot_UpdateUI_GetGift();
+    bar.comboBox()->clear();
+    bar.UpdateLabelPix(QStringLiteral("/any.png"));
+    EXPECT_EQ(bar.comboBox()->count(), 0); // nothing picked yet
+    QTest::mouseClick(picker.cellList().first(), Qt::LeftButton);
+    const QString before = bar.currentGiftId();
+    bar.comboBox()->clear();
+    bar.UpdateLabelPix(QStringLiteral("/any.png"));
+    EXPECT_EQ(bar.comboBox()->count(), 4);
+    EXPECT_EQ(bar.currentGiftId(), before);
+}
+
 TEST_F(GiftBarTest, TheCountBoxKeepsCountsWithinTheLargestPresetAndPublishesThem)
 {
     QSignalSpy published(GlobalSignal::instance(), &GlobalSignal::GiftIdandNum);
@@ -195,7 +243,7 @@ TEST_F(GiftBarTest, TheCountBoxKeepsCountsWithinTheLargestPresetAndPublishesThem
 
     bar.slot_currentIndexChanged(QStringLiteral("520(我爱你)"));
     EXPECT_EQ(bar.comboBox()->currentText(), QStringLiteral("520"));
-    EXPECT_EQ(GiftListWidget::TakeDigits(QStringLiteral("a1b2c3")), QStringLiteral("123"));
+    EXPECT_EQ(GiftListWidget::GetNumFromText(QStringLiteral("a1b2c3")), QStringLiteral("123"));
 }
 
 TEST_F(GiftBarTest, TheValidatorAdmitsUpToFourDigitsWithoutALeadingZero)
@@ -301,8 +349,14 @@ TEST_F(GiftAreaTest, ChoosingACellDeselectsTheOthersAndAnnouncesItLast)
     EXPECT_EQ(table.selectedCell(), table.cells().at(2));
     EXPECT_FALSE(table.cells().at(0)->isSelected());
     EXPECT_TRUE(table.cells().at(2)->isSelected());
-    ASSERT_EQ(announced.count(), 4);
+    // The table deselects the three and selects the clicked one, then the
+    // clicked cell announces itself.
+    ASSERT_EQ(announced.count(), 5);
     EXPECT_EQ(announced.last().at(0).toString(), QStringLiteral("3"));
+    // A press alone chooses nothing; a right click neither.
+    QTest::mousePress(table.cells().at(0), Qt::LeftButton);
+    QTest::mouseClick(table.cells().at(0), Qt::RightButton);
+    EXPECT_EQ(table.selectedCell(), table.cells().at(2));
 }
 
 TEST_F(GiftAreaTest, TipCountAndEffectFollowTheCurrentCount)
@@ -373,14 +427,101 @@ TEST_F(GiftAreaTest, OnlyMissingPicturesAreDownloaded)
     still.write("PNG");
     still.close();
 
+    auto downloadsDone = [] {
+        return testsupport::qtWaitUntil([] { return commonutil::waitForBackgroundDownloads(0); });
+    };
     GiftTableWidget::fetchPictures(gift);
+    ASSERT_TRUE(downloadsDone());
     EXPECT_TRUE(server.requests("/pics/still.png").isEmpty());
     const int fetched = server.requests("/pics/anim.gif").size();
     EXPECT_GE(fetched, 1);
     EXPECT_TRUE(QFile::exists(gift.m_strPicGifPath));
     GiftTableWidget::fetchPictures(gift);
+    ASSERT_TRUE(downloadsDone());
     EXPECT_EQ(server.requests("/pics/anim.gif").size(), fetched);
     WebApiSettings::resetToDefaults();
+}
+
+TEST_F(GiftAreaTest, RebuildingWhilePicturesDownloadNeverWaitsAndCellsGetThemLater)
+{
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    WebApiSettings::Values values = WebApiSettings::current();
+    values.imageHost = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    values.imageScheme = WebApiSettings::Scheme::Http;
+    WebApiSettings::apply(values);
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+    }
+    testsupport::HttpResponse slow = testsupport::HttpResponse::file(png);
+    slow.delayMs = 300;
+    server.setResponse("/pics/still.png", slow);
+
+    QDir().mkpath(QStringLiteral("skin/gift"));
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("skin/gift"));
+    GIFT_INFO gift = gatest::makeGift(8, 1, QStringLiteral("1"), QStringLiteral("1"));
+    gift.m_strPic = QStringLiteral("pics/still.png");
+    gift.m_strPicPath = folder + QStringLiteral("/still.png");
+    gift.m_strPicGif.clear();
+    gift.m_strMpicgif.clear();
+    gift.m_strSelectpic.clear();
+    gatest::setCatalogue({gift});
+
+    GiftTableWidget table;
+    bool otherEventRan = false;
+    QMetaObject::invokeMethod(
+        &table, [&] { otherEventRan = true; }, Qt::QueuedConnection);
+    // Two catalogues in a row, as a room change brings them: neither waits
+    // for the picture, and nothing else runs inside the rebuild.
+    table.slot_UpdateUI_GetGift();
+    table.slot_UpdateUI_GetGift();
+    EXPECT_FALSE(otherEventRan);
+    EXPECT_FALSE(QFile::exists(gift.m_strPicPath));
+    ASSERT_EQ(table.cells().size(), 1);
+    GiftLabel* cell = table.cells().first();
+    // The cell is selected (first gift); deselect it to see the still picture.
+    cell->SetSelected(false);
+    EXPECT_TRUE(cell->pixmap(Qt::ReturnByValue).isNull());
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return !cell->pixmap(Qt::ReturnByValue).isNull();
+    }));
+    EXPECT_EQ(cell->pixmap(Qt::ReturnByValue).toImage().pixel(5, 5), qRgb(255, 0, 0));
+    ASSERT_TRUE(testsupport::qtWaitUntil([] { return commonutil::waitForBackgroundDownloads(0); }));
+    WebApiSettings::resetToDefaults();
+}
+
+TEST_F(GiftAreaTest, AHoveredCellPlaysItsAnimationAndShowsItsTip)
+{
+    gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1"))});
+    // A one-pixel GIF as the hover animation.
+    const QByteArray gif = QByteArray::fromBase64(
+        "R0lGODlhAQABAIAAAP8AAAAAACwAAAAAAQABAAACAkQBADs=");
+    QFile file(QStringLiteral("hover.gif"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gif);
+    file.close();
+    GiftLabel label;
+    label.SetPictures(QStringLiteral("still.png"), QDir::current().filePath(QStringLiteral("hover.gif")),
+                      QStringLiteral("selected.png"));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&label, &enter);
+    EXPECT_NE(label.movie(), nullptr);
+    EXPECT_EQ(label.shownPicture(), QDir::current().filePath(QStringLiteral("hover.gif")));
+    EXPECT_TRUE(label.tip()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&label, &leave);
+    EXPECT_EQ(label.movie(), nullptr);
+    EXPECT_EQ(label.shownPicture(), QStringLiteral("still.png"));
+    EXPECT_FALSE(label.tip()->isVisible());
+    label.SetSelected(true);
+    QCoreApplication::sendEvent(&label, &enter);
+    QCoreApplication::sendEvent(&label, &leave);
+    EXPECT_EQ(label.shownPicture(), QStringLiteral("selected.png"));
 }
 
 TEST_F(GiftAreaTest, ItemCellsReportTheirSelectionAndTheTableKeepsOnlyOne)
@@ -431,6 +572,62 @@ TEST_F(GiftAreaTest, ThePickerRebuildsFromCompleteEntriesAndOffersTheChosenPictu
         {gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")), broken});
     picker.Slot_UpdateUI_GetGift();
     EXPECT_EQ(picker.cellCount(), 2); // the grid keeps what it had
+}
+
+TEST_F(GiftAreaTest, ANewCatalogueReplacesThePickersCells)
+{
+    GiftSelectWidget picker;
+    auto* grid = picker.findChild<GridControl*>();
+    ASSERT_NE(grid, nullptr);
+    gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")),
+                          gatest::makeGift(2, 2, QStringLiteral("1"), QStringLiteral("1"))});
+    picker.Slot_UpdateUI_GetGift();
+    QPointer<GiftExpressionLable> old = picker.cellList().first();
+    gatest::setCatalogue({gatest::makeGift(7, 1, QStringLiteral("1"), QStringLiteral("1"))});
+    picker.Slot_UpdateUI_GetGift();
+    EXPECT_TRUE(old.isNull()); // the first room's cells are gone
+    ASSERT_EQ(picker.cellCount(), 1);
+    ASSERT_EQ(grid->cells().size(), 1);
+    EXPECT_EQ(grid->cells().first(), picker.cellList().first());
+    GiftInfor info;
+    picker.cellList().first()->CopyGiftInfor(info);
+    EXPECT_EQ(info.giftId, QStringLiteral("7"));
+    EXPECT_TRUE(picker.cellList().first()->isVisibleTo(grid));
+}
+
+TEST_F(GiftAreaTest, PickerCellsShowTheirTipAndACyanFrameWhileHoveredOrPicked)
+{
+    gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")),
+                          gatest::makeGift(2, 2, QStringLiteral("1"), QStringLiteral("1"))});
+    GiftSelectWidget picker;
+    picker.Slot_UpdateUI_GetGift();
+    picker.show();
+    GiftExpressionLable* first = picker.cellList().at(0);
+    GiftExpressionLable* second = picker.cellList().at(1);
+    QSignalSpy picked(GlobalSignal::instance(), qOverload<QString>(&GlobalSignal::singal_presssPic));
+    auto cyanCorner = [](QWidget* cell) {
+        return cell->grab().toImage().pixel(0, 0) == qRgb(0, 255, 255);
+    };
+    EXPECT_FALSE(cyanCorner(first));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(first, &enter);
+    EXPECT_TRUE(first->isHovered());
+    EXPECT_TRUE(first->tip()->isVisible());
+    EXPECT_TRUE(cyanCorner(first));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(first, &leave);
+    EXPECT_FALSE(first->tip()->isVisible());
+    EXPECT_FALSE(cyanCorner(first));
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_FALSE(first->isSelected());
+    EXPECT_TRUE(second->isSelected());
+    EXPECT_EQ(GiftExpressionLable::GetSelected(), second);
+    EXPECT_FALSE(cyanCorner(first));
+    EXPECT_TRUE(cyanCorner(second));
+    ASSERT_EQ(picked.count(), 2);
+    EXPECT_EQ(picked.last().at(0).toString(), QStringLiteral("/nonexistent/still2.png"));
 }
 
 #if __has_include("RoomTestSupport.h")

@@ -122,6 +122,34 @@ TEST_F(ControlBarTest, LaterShoutsWaitForTheIntervalOfTheNobleLevel)
     }
 }
 
+TEST_F(ControlBarTest, AClickOnTheShoutButtonShoutsOnceAndAKeyboardMoveToItShoutsToo)
+{
+    gatest::setSelf(1001, QStringLiteral("me"), 7);
+    bar.show();
+    bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    bar.OnChatButtonClicked(); // the shout frame, with the focus in the edit
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return bar.talkEdit()->hasFocus(); }));
+    bar.talkEdit()->setText(QStringLiteral("by pointer"));
+    // The pointer presses the button: the focus moves first, then the click.
+    QPushButton* button = bar.findChild<QPushButton*>(QStringLiteral("talkButton"));
+    ASSERT_NE(button, nullptr);
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    button->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shouts.count(), 1);
+    EXPECT_EQ(tooSoon.count(), 0);
+
+    // Tabbing from the edit to the button shouts without a click.
+    now = now.addSecs(3600);
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    bar.talkEdit()->setFocus();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return bar.talkEdit()->hasFocus(); }));
+    bar.talkEdit()->setText(QStringLiteral("by keyboard"));
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(shouts.count(), 2);
+}
+
 TEST_F(ControlBarTest, AnsweredShoutsAndRoomShoutsArePassedOnEscaped)
 {
     QSignalSpy passed(&bar, &GiftWebControl::sigTalkToAnchor);
@@ -334,10 +362,11 @@ TEST_F(StackTest, TheParkButtonTogglesThePagesAndAShoutBringsBackTheMessages)
     emit stack.controlBar()->ChangeParkState();
     EXPECT_EQ(stack.stackedWidget()->currentIndex(), 0);
     emit stack.controlBar()->ChangeParkState();
-    gatest::addUser(55, QStringLiteral("noble"), 3);
+    gatest::setVip(55, QStringLiteral("noble"), 3);
     emit gatest::hub()->sigUpDataUI_NotifyShoutTrumpet(55, QStringLiteral("noble"),
                                                        QStringLiteral("<u>hey</u>"));
     EXPECT_EQ(stack.stackedWidget()->currentIndex(), 0);
+    stack.GetGiftWebWidget()->flushPendingHtml();
     const QString text = stack.GetGiftWebWidget()
                              ->GetGiftWebView()
                              ->page()

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 
 #include <vector>
 
@@ -274,6 +275,38 @@ TEST_F(FlashTest, StoppingDropsADeliveryThatTheGuiThreadWillNotServe)
 }
 
 // ---- Marquee ----------------------------------------------------------------------------
+
+TEST_F(FlashTest, ClocksRunOnlyWhileABannerPlays)
+{
+    StarFlash cell;
+    // An idle cell wakes nobody.
+    EXPECT_FALSE(cell.clocksRunning());
+    int timerEvents = 0;
+    struct Counter : QObject
+    {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *count += event->type() == QEvent::Timer ? 1 : 0;
+            return false;
+        }
+    } counter(&timerEvents);
+    cell.installEventFilter(&counter);
+    QTest::qWait(200); // a while with nothing to do
+    EXPECT_EQ(timerEvents, 0);
+
+    // A banner runs its clocks until it has ended, then stops them all.
+    cell.SetData(2, QString(), QStringLiteral("giver"), QString(), QStringLiteral("9"), 12);
+    EXPECT_TRUE(cell.clocksRunning());
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return timerEvents > 0; }));
+    playToEnd(cell);
+    EXPECT_TRUE(cell.IsFree());
+    EXPECT_FALSE(cell.clocksRunning());
+    const int afterEnd = timerEvents;
+    QTest::qWait(200); // a while with nothing to do
+    EXPECT_EQ(timerEvents, afterEnd);
+}
 
 TEST(GiftAreaTicker, AnEmptyTextPaintsNothingAndKeepsTheOffsetAtZero)
 {

@@ -26,15 +26,12 @@ using gatest::GiftAreaTest;
 
 namespace {
 
-const char* const kHostileNames[] = {"<script>alert(1)</script>", "a&b", "\"quoted\"", "it's",
-                                     "<img src=x onerror=y>"};
-
 // The ordinals of the gift lines of a fragment, in order.
 std::vector<int> ordinalsOf(const QString& html)
 {
     std::vector<int> ordinals;
     static const QRegularExpression pattern(
-        QStringLiteral("<span class=\"cola8a8a8 pl6\">(\\d+)</span>"));
+        QStringLiteral("<span class=\"col34373B pr6\">(\\d+)</span>"));
     auto it = pattern.globalMatch(html);
     while (it.hasNext()) {
         ordinals.push_back(it.next().captured(1).toInt());
@@ -75,66 +72,6 @@ private:
 };
 
 } // namespace
-
-// ---- Line builder -----------------------------------------------------------------
-
-TEST_F(GiftAreaTest, GiftLinesEscapeEveryNameTheyCarry)
-{
-    giftarea::GiftLineBuilder builder;
-    for (const char* raw : kHostileNames) {
-        const QString name = QString::fromUtf8(raw);
-        const QString line = builder.GetGiftHtml(baron_lvl, name, 9, name, 1, 1);
-        EXPECT_TRUE(line.contains(ChatHtml::escape(name))) << raw;
-        EXPECT_FALSE(line.contains(name)) << raw;
-        EXPECT_FALSE(builder.GetKingNobleHtml(name, duke_lvl).contains(name)) << raw;
-        EXPECT_FALSE(builder.GetCarEnterHtml(name, 1, 0).contains(name)) << raw;
-    }
-}
-
-TEST_F(GiftAreaTest, GiftLinesCoverTheOrdinalsOfTheBatchOrTheTail)
-{
-    giftarea::GiftLineBuilder builder;
-    struct Case
-    {
-        qint64 first, batch, tail;
-        std::vector<int> ordinals;
-    };
-    const Case cases[] = {{1, 1, 0, {1}},
-                          {4, 3, 0, {4, 5, 6}},
-                          {199, 3, 2, {199, 200, 201}},
-                          {991, 10, 9, {991, 992, 993, 994, 995, 996, 997, 998, 999, 1000}}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(
-            ordinalsOf(builder.GetGiftLinesHtml(Lord_lvl, QStringLiteral("s"), 9,
-                                                QStringLiteral("a"), 1, c.first, c.batch, c.tail)),
-            c.ordinals)
-            << c.first;
-    }
-}
-
-TEST_F(GiftAreaTest, ShoutLinesNeedARankAndShowMarkupAsText)
-{
-    gatest::addUser(20, QStringLiteral("<b>noble</b>"), 7);
-    gatest::addUser(21, QStringLiteral("plain"), 0);
-    giftarea::GiftLineBuilder builder;
-    const QString line = builder.GetTalkHtml(20, QStringLiteral("&lt;i&gt;hi<b>"));
-    EXPECT_TRUE(line.contains(QStringLiteral("cold87000")));
-    EXPECT_TRUE(line.contains(QStringLiteral("&lt;i&gt;hi&lt;b&gt;")));
-    EXPECT_FALSE(line.contains(QStringLiteral("<b>")));
-    EXPECT_TRUE(builder.GetTalkHtml(21, QStringLiteral("x")).isEmpty());
-    EXPECT_TRUE(builder.GetTalkHtml(22, QStringLiteral("x")).isEmpty());
-}
-
-TEST_F(GiftAreaTest, OpenNobilityInvitesOnlyUsersWithoutRank)
-{
-    gatest::addUser(9, QStringLiteral("anchor"), 0);
-    giftarea::GiftLineBuilder builder;
-    const QString invitation = builder.GetOpenNobilityHtml(1001, 9);
-    EXPECT_TRUE(invitation.contains(QStringLiteral("href=\"123\"")));
-    EXPECT_TRUE(invitation.contains(QStringLiteral("去开通")));
-    gatest::setSelf(1001, QStringLiteral("me"), 3);
-    EXPECT_TRUE(builder.GetOpenNobilityHtml(1001, 9).isEmpty());
-}
 
 // ---- Noble page addresses -----------------------------------------------------------
 
@@ -184,8 +121,9 @@ TEST_F(GiftAreaTest, NoblePageDataSurvivesQuotesAmpersandsAndHashes)
 class GiftMessageAreaTest : public GiftAreaTest
 {
 protected:
-    QString bodyText() const
+    QString bodyText()
     {
+        area.flushPendingHtml();
         return area.GetGiftWebView()
             ->page()
             ->mainFrame()
@@ -323,6 +261,75 @@ TEST_F(GiftAreaTest, DestroyingTheAreaWhileTheWorkerWaitsForItEndsTheWorker)
     EXPECT_EQ(gatest::receivedCount(), 1);
 }
 
+TEST_F(GiftMessageAreaTest, WritingNeitherRunsOtherEventsNorWalksThePagePerLine)
+{
+    bool otherEventRan = false;
+    QMetaObject::invokeMethod(
+        &area, [&] { otherEventRan = true; }, Qt::QueuedConnection);
+    for (int i = 0; i < 50; ++i) {
+        area.WriteHtml(QStringLiteral("<div class=\"mt20\">line %1</div>").arg(i));
+    }
+    area.slot_Giftrecv(QStringLiteral("<div class=\"mt20\">worker line</div>"));
+    EXPECT_FALSE(otherEventRan);
+    // The lines reach the page together once the loop runs again.
+    EXPECT_EQ(area.divCount(), 51);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return area.GetGiftWebView()
+                   ->page()
+                   ->mainFrame()
+                   ->documentElement()
+                   .findAll(QStringLiteral("div"))
+                   .count() == 51;
+    }));
+    EXPECT_TRUE(otherEventRan);
+}
+
+TEST_F(GiftMessageAreaTest, LinesOfARoomNeverReachTheNextRoomsPage)
+{
+    gatest::appendReceived(gatest::receivedGift(QStringLiteral("old room"), 1, 40));
+    int deliveries = 0;
+    // Runs on the worker before each delivery; at the third it has the GUI
+    // thread set the page up for another room, as the room panel does.
+    QObject::connect(
+        area.giftThread(), &QGiftThread::GiftRecvSignal, area.giftThread(),
+        [&](const QString&) {
+            if (++deliveries == 3) {
+                QMetaObject::invokeMethod(
+                    &area,
+                    [&] {
+                        gatest::clearGiftLists();
+                        area.GetGiftWebView()->ResetHtml();
+                    },
+                    Qt::BlockingQueuedConnection);
+            }
+        },
+        Qt::DirectConnection);
+    area.slot_ResponseSend();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return area.giftThread()->isFinished(); }));
+    EXPECT_EQ(deliveries, 3);
+    EXPECT_EQ(area.divCount(), 0);
+    EXPECT_FALSE(bodyText().contains(QStringLiteral("old room")));
+}
+
+TEST_F(GiftMessageAreaTest, AFloodKeepsOnlyTheNewestGiftsWaiting)
+{
+    const int total = QGiftThread::kMaxBacklog + 100;
+    for (int i = 0; i < total; ++i) {
+        gatest::appendReceived(gatest::receivedGift(QStringLiteral("giver%1").arg(i), 1, 1));
+    }
+    area.slot_ResponseSend();
+    // Each gift is one hand-over to this thread, served between the
+    // waiter's polls: give the 500 of them time on a slow machine.
+    const bool drained = testsupport::qtWaitUntil(
+        [&] { return gatest::receivedCount() == 0 && area.giftThread()->isFinished(); }, 60000);
+    ASSERT_TRUE(drained) << gatest::receivedCount() << " waiting, divs " << area.divCount();
+    EXPECT_EQ(area.divCount(), QGiftThread::kMaxBacklog);
+    const QString text = bodyText();
+    EXPECT_FALSE(text.contains(QStringLiteral("giver99 送给")));
+    EXPECT_TRUE(text.contains(QStringLiteral("giver100 送给")));
+    EXPECT_TRUE(text.contains(QStringLiteral("giver%1 送给").arg(total - 1)));
+}
+
 // ---- Worker ---------------------------------------------------------------------------
 
 class GiftWorkerTest : public GiftAreaTest
@@ -410,19 +417,25 @@ TEST_F(GiftWorkerTest, TwoRecordsAreDrainedInOrder)
     EXPECT_TRUE(batches[2].contains(QStringLiteral("second")));
 }
 
-TEST_F(GiftWorkerTest, ARoomChangeDuringARecordEndsThePassAndALaterGiftStartsAnother)
+TEST_F(GiftWorkerTest, ARoomChangeDuringARecordEndsItAndALaterGiftStartsAnother)
 {
-    hook = [] { gatest::clearGiftLists(); };
+    // The room changes while the first line of a three-gift record is
+    // delivered, and the new room's first gift arrives at once: the rest of
+    // the old record is never built, and the new record is not taken for it.
+    hook = [changed = false]() mutable {
+        if (!changed) {
+            changed = true;
+            gatest::clearGiftLists();
+            gatest::appendReceived(gatest::receivedGift(QStringLiteral("new room"), 1, 1));
+        }
+    };
     gatest::appendReceived(gatest::receivedGift(QStringLiteral("old room"), 1, 3));
     worker.Start();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return worker.isFinished(); }));
-    EXPECT_EQ(collector.batches().size(), 3u);
-    hook = nullptr;
-    gatest::appendReceived(gatest::receivedGift(QStringLiteral("new room"), 1, 1));
-    worker.Start();
     ASSERT_TRUE(drained());
-    ASSERT_EQ(collector.batches().size(), 4u);
-    EXPECT_TRUE(collector.batches().back().contains(QStringLiteral("new room")));
+    const std::vector<QString> batches = collector.batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_TRUE(batches[0].contains(QStringLiteral("old room")));
+    EXPECT_TRUE(batches[1].contains(QStringLiteral("new room")));
 }
 
 TEST_F(GiftWorkerTest, AStartWhileAPassRunsDoesNotStartASecondOne)

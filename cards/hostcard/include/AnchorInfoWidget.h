@@ -100,7 +100,6 @@ private:
 
     // Refreshes and resets so far: a refresh whose download returns after a
     // later one began is stale.
-    quint64 m_refreshGeneration = 0;
     // The local head picture the latest refresh wants (empty: none).
     QString m_wantedHeadPicture;
     // Head picture addresses being downloaded by a refresh still waiting.

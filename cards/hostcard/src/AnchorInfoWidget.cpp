@@ -1,5 +1,7 @@
 #include "AnchorInfoWidget.h"
 
+#include "BackgroundDownload.h"
+
 #include "AnchorCardPages.h"
 #include "AnchorFullNameWidget.h"
 #include "CardText.h"
@@ -127,8 +129,7 @@ void AnchorInfoWidget::resetTipBoxRows()
 
 void AnchorInfoWidget::ResetAnchorInfo()
 {
-    // A refresh still waiting for its download must not refill the card.
-    ++m_refreshGeneration;
+    // A download still under way must not place its picture.
     m_wantedHeadPicture.clear();
 
     m_lastWidth = m_curWidth = width();
@@ -254,7 +255,6 @@ void AnchorInfoWidget::SetStyleSheet(QString path)
 void AnchorInfoWidget::UpdateAnchorInfo()
 {
     const ANCHOR_INFO anchor = ShowDataManager::instance()->currentAnchorInfo();
-    const quint64 generation = ++m_refreshGeneration;
 
     const QString pictureId = headPictureId(anchor);
     const QString pictureName =
@@ -275,23 +275,20 @@ void AnchorInfoWidget::UpdateAnchorInfo()
                 m_headDownloads.insert(address);
                 // The download manager makes one missing folder level only.
                 QDir().mkpath(QString::fromLatin1(kHeadPictureFolder));
-                QPointer<AnchorInfoWidget> self(this);
-                HttpDownLoadMgr::instance()->AddHttpDownTask(
-                    address, QString::fromLatin1(kHeadPictureFolder), nullptr);
-                // The wait ran the event loop: the card may be gone, and a
-                // later refresh or a reset may have run.
-                if (!self) {
-                    return;
-                }
-                m_headDownloads.remove(address);
-                const QFileInfo file(localPath);
-                if (m_wantedHeadPicture == localPath && file.exists() && file.size() > 0) {
-                    SetAnchorPic(localPath);
-                }
+                // In the background: a later refresh or a reset may run
+                // before it ends, so the picture is placed only when it is
+                // still the one the card wants.
+                commonutil::downloadInBackground(
+                    address, QString::fromLatin1(kHeadPictureFolder), this,
+                    [this, address, localPath](int) {
+                        m_headDownloads.remove(address);
+                        const QFileInfo file(localPath);
+                        if (m_wantedHeadPicture == localPath && file.exists() &&
+                            file.size() > 0) {
+                            SetAnchorPic(localPath);
+                        }
+                    });
             }
-        }
-        if (generation != m_refreshGeneration) {
-            return; // the newer refresh (or the reset) has filled the card
         }
     }
 

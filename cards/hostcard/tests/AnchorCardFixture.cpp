@@ -1,5 +1,8 @@
 #include "AnchorCardFixture.h"
 
+#include "BackgroundDownload.h"
+#include "testsupport/qt/QtWait.h"
+
 #include "DataIntActGlobalSignal.h"
 #include "LumoLabelTip.h"
 #include "LumoProgressBar.h"
@@ -64,7 +67,11 @@ void AnchorCardFixture::setAnchor(const AnchorSpec& spec)
 void AnchorCardFixture::announceAnchor()
 {
     std::thread([] { DataIntActGlobalSignal::instance()->UpDataUI_GetAnchorInfo(); }).join();
-    // The queued call runs the card's refresh (and any download it waits for).
+    // The queued call runs the card's refresh; its picture download runs in
+    // the background and reports back to the card.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    testsupport::qtWaitUntil([] { return commonutil::waitForBackgroundDownloads(0); });
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }

@@ -15,7 +15,14 @@ GridControl::GridControl(QWidget* parent)
     m_ui->setupUi(this);
 }
 
-GridControl::~GridControl() = default;
+GridControl::~GridControl()
+{
+    // The cells go with the grid's children after this body: they must not
+    // report to a grid that is half gone.
+    for (ExpressionLable* cell : qAsConst(m_cells)) {
+        disconnect(cell, &QObject::destroyed, this, nullptr);
+    }
+}
 
 void GridControl::EdgingColor(QColor color)
 {
@@ -87,6 +94,12 @@ void GridControl::RegistCellList(QList<ExpressionLable*> cells)
         cell->setParent(this);
         cell->hide();
         m_cells.append(cell);
+        // An owner may replace its cells by deleting them: the grid forgets
+        // a destroyed cell and moves the rest up.
+        connect(cell, &QObject::destroyed, this, [this](QObject* gone) {
+            m_cells.removeAll(static_cast<ExpressionLable*>(gone));
+            placeCells();
+        });
     }
     placeCells();
 }

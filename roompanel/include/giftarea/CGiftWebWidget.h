@@ -4,12 +4,19 @@
 // car arrivals, shouts and the invitation to open a noble title, appended as
 // HTML fragments to one web page that scrolls to its newest line. Received
 // gifts are turned into lines by a worker thread (QGiftThread) that hands
-// each batch to the GUI thread and waits until it has been written.
+// each batch to the GUI thread and waits until it has been taken.
+//
+// Writing never waits for the page: fragments are collected and appended to
+// the document together once per frame (kFlushIntervalMs), so that a flood
+// of gifts costs one document change per frame rather than one per line,
+// and the page's size is counted as fragments arrive instead of walking the
+// document. The flush timer runs only while fragments wait.
 
 #include "DataHubTypes.h"
 #include "RoomPanelExport.h"
 
 #include <QMenu>
+#include <QTimer>
 #include <QWebView>
 #include <QWidget>
 
@@ -17,14 +24,11 @@
 
 class NobleAndWardWidget;
 class QGiftThread;
+class GiftAreaManger;
 class QGiftWebView;
 
 namespace Ui {
 class CGiftWebView;
-}
-
-namespace giftarea {
-class GiftLineBuilder;
 }
 
 // The context menu of the gift page: clear, copy, select all.
@@ -62,6 +66,12 @@ public:
     GiftWebMenu* menu() const { return m_pMenu.get(); }
     // The page skeleton: title "礼物区", the style sheet, an empty body.
     static QString skeleton();
+    // The address the page is loaded under: the gift picture folder.
+    static QUrl pageBaseUrl();
+
+signals:
+    // The page was emptied (clear, room change).
+    void htmlReset();
 
 public slots:
     void linkClicked(QUrl url);
@@ -78,6 +88,9 @@ class ROOMPANEL_EXPORT CGiftWebWidget : public QWidget
     Q_OBJECT
 
 public:
+    // How long written fragments may wait to be appended together.
+    static constexpr int kFlushIntervalMs = 16;
+
     explicit CGiftWebWidget(QWidget* parent = nullptr);
     ~CGiftWebWidget() override;
 
@@ -91,8 +104,11 @@ public:
     void TalkToAnchor(qint64 userId, QString text);
     void GetUserIcon(NobleLel level);
 
-    // The number of `div` elements of the page.
-    int divCount() const;
+    // The number of `div` elements of the page, counting the fragments that
+    // wait to be appended.
+    int divCount() const { return m_nDivCount; }
+    // Appends the waiting fragments now (the flush timer does it otherwise).
+    void flushPendingHtml();
     // The address that the last noble link opened (empty before the first).
     QString lastNobleAddress() const { return m_strLastNobleAddress; }
 
@@ -117,13 +133,19 @@ public slots:
 
 private:
     bool receivedGiftsPending() const;
+    // True when the worker's batch belongs to the room shown now.
+    bool workerBatchIsCurrent() const;
     void resetIfAbove(int limit);
+    void forgetPendingHtml();
 
     std::unique_ptr<QGiftThread> m_pGiftThread;
     bool m_bAutoScroll = false;
     std::unique_ptr<Ui::CGiftWebView> ui;
     QGiftWebView* m_pWebView = nullptr; // the form's view
-    std::unique_ptr<giftarea::GiftLineBuilder> m_pBuilder;
+    std::unique_ptr<GiftAreaManger> m_pBuilder;
     std::unique_ptr<NobleAndWardWidget> m_pNobleWidget;
     QString m_strLastNobleAddress;
+    QString m_strPendingHtml;
+    int m_nDivCount = 0;
+    QTimer m_flushTimer;
 };

@@ -6,6 +6,7 @@
 // flag, the anchor and the balances, picks the pay currency and sends the
 // request through the room hub.
 
+#include "DataHubRecords.h"
 #include "RoomPanelExport.h"
 
 #include <QString>
@@ -36,8 +37,8 @@ public:
 
     GiftTableWidget* GetGiftTableWidget() const { return m_pTable; }
     void ResetScroll();
-    // The decimal digits of a text, in order.
-    static QString TakeDigits(const QString& text);
+    // The decimal digits of a text, in order ("1314(一生一世)" gives "1314").
+    static QString GetNumFromText(const QString& text);
 
     QString currentGiftId() const { return m_strGiftId; }
     bool balanceQueryPending() const { return m_bQueryBalance; }
@@ -63,14 +64,22 @@ public slots:
     void slot_currentIndexChanged(QString text);
     void slot_editTextChanged(QString text);
     void ClickedLabelPix(QString giftId);
-    void UpdateLabelPix(QString giftId, QString picture);
+    // The count box for a gift, its entries showing the given picture.
+    void UpdateLabelPix(QString giftId, QString pixPath);
+    // The same for the gift picked in the gift picker (without making it
+    // the gift to send); nothing when none is picked.
+    void UpdateLabelPix(QString pixPath);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void refillCountBox(const QString& giftId);
+    // Refills the count box with "1" and the gift's presets, each with the
+    // given icon (the gift's picture when null); empty and false when the
+    // catalogue has no such gift.
+    bool refillCountBox(const QString& giftId, const QString* icon, GIFT_INFO& gift);
+    void showPresetsWithPicture(const QString& giftId, const QString& pixPath);
     void openRecharge();
 
     std::unique_ptr<Ui::GiftListWidget> ui;

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class GiftPickerCell;
+class GiftExpressionLable;
 class GridControl;
 class QVBoxLayout;
 
@@ -34,7 +34,7 @@ public:
 
     GridControl* grid() const { return m_pGrid; }
     int cellCount() const { return m_nCellCount; }
-    const QList<GiftPickerCell*>& cellList() const { return m_cells; }
+    const QList<GiftExpressionLable*>& cellList() const { return m_cells; }
 
 public slots:
     void Slot_UpdateUI_GetGift();
@@ -43,9 +43,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Plays a gift's picture again once a download brought it.
+    void refreshPictures(const QString& giftId);
+
     std::unique_ptr<Ui::GiftSelectWidget> ui;
     QVBoxLayout* m_pLayout = nullptr;
     GridControl* m_pGrid = nullptr;
-    QList<GiftPickerCell*> m_cells;
+    QList<GiftExpressionLable*> m_cells;
     int m_nCellCount = 0;
 };

@@ -12,9 +12,11 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
-class GiftTableCell;
+class GiftLabel;
 class GiftTableItemWidget;
 class QTableWidget;
 
@@ -35,9 +37,9 @@ public:
     void ResetRowHeights() { InitTableSize(); }
 
     QTableWidget* table() const { return m_pTable; }
-    const QList<GiftTableCell*>& cells() const { return m_cells; }
-    GiftTableCell* selectedCell() const { return m_pSelected; }
-    GiftTableCell* hoveredCell() const { return m_pHovered; }
+    const QList<GiftLabel*>& cells() const { return m_cells; }
+    GiftLabel* selectedCell() const { return m_pSelected; }
+    GiftLabel* hoveredCell() const { return m_pHovered; }
     GiftTableItemWidget* selectedItem() const { return m_pSelectedItem; }
 
     // The tip data of a gift: pictures, id, name, prices, description, the
@@ -51,7 +53,10 @@ public:
     static void applyCountRule(const GIFT_INFO& gift, int count, const QString& countText,
                                GiftInfor& info);
     // Downloads each missing picture of a gift into its local place.
-    static void fetchPictures(const GIFT_INFO& gift);
+    // Starts background downloads of the gift's missing pictures;
+    // `arrived` runs on `context`'s thread for each picture that arrives.
+    static void fetchPictures(const GIFT_INFO& gift, QObject* context = nullptr,
+                              std::function<void()> arrived = {});
 
 public slots:
     void slot_UpdateUI_GetGift();
@@ -65,11 +70,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Shows the pictures of a gift again once a download brought them.
+    void refreshPictures(const QString& giftId);
+
     std::unique_ptr<Ui::GiftTableWidget> ui;
-    QList<GiftTableCell*> m_cells;
+    QList<GiftLabel*> m_cells;
     QTableWidget* m_pTable = nullptr;
-    GiftTableCell* m_pSelected = nullptr;
-    GiftTableCell* m_pHovered = nullptr;
+    GiftLabel* m_pSelected = nullptr;
+    GiftLabel* m_pHovered = nullptr;
     GiftTableItemWidget* m_pSelectedItem = nullptr;
     int m_nCatalogueSize = 0;
 };

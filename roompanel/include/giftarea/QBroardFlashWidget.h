@@ -45,8 +45,15 @@ public:
     void tickMain();
     void tickStar();
     void tickCombo();
-    // Stops the three clocks, so that a caller drives the ticks itself.
+    // Stops the three clocks for good, so that a caller drives the ticks
+    // itself.
     void stopClocks();
+    // True while any clock runs; they run only while a banner plays.
+    bool clocksRunning() const;
+
+    static constexpr int kMainIntervalMs = 150;
+    static constexpr int kStarIntervalMs = 3;
+    static constexpr int kComboIntervalMs = 100;
 
     int mainStep() const { return m_nMainStep; }
     int comboStep() const { return m_nComboStep; }
@@ -70,6 +77,8 @@ protected:
 private:
     void setDigit(int index, int digit);
     void hideAll(const std::initializer_list<QLabel*>& labels);
+    void startClock(int& id, int interval);
+    void stopClock(int& id);
 
     std::atomic<bool> m_bFree{true};
     int m_nComboNumber = 0;
@@ -103,6 +112,7 @@ private:
     int m_nComboTimerId = 0;
     bool m_bComboAnimating = false;
     int m_nComboStep = 0;
+    bool m_bManualClocks = false;
 };
 
 class ROOMPANEL_EXPORT QBroardFlashWidget : public QWidget

@@ -3,9 +3,11 @@
 #include "DataHubRecords.h"
 #include "DataIntActGlobalSignal.h"
 #include "GiftAreaHtml.h"
+#include "GiftAreaManger.h"
 #include "LumoWebView.h"
 #include "NobleAndWardWidget.h"
 #include "ShowDataManager.h"
+#include "WebApiSettings.h"
 #include "giftarea/QGiftThread.h"
 #include "ui_GiftWebView.h"
 
@@ -24,6 +26,11 @@ namespace {
 // Page sizes (in `div` elements) above which a writer empties the page.
 constexpr int kWorkerLimit = 500;
 constexpr int kSingleLineLimit = 200;
+
+int countDivs(const QString& html)
+{
+    return html.count(QLatin1String("<div"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -74,7 +81,7 @@ QGiftWebView::QGiftWebView(QWidget* parent)
     page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
     // The page only shows our own fragments; it needs no script.
     settings()->setAttribute(QWebSettings::JavascriptEnabled, false);
-    setHtml(skeleton(), QUrl());
+    setHtml(skeleton(), pageBaseUrl());
     connect(page(), &QWebPage::linkClicked, this, &QGiftWebView::linkClicked);
 }
 
@@ -88,6 +95,14 @@ QString QGiftWebView::skeleton()
                           "</head><body></body></html>");
 }
 
+QUrl QGiftWebView::pageBaseUrl()
+{
+    // A page without a base address has no origin from which the engine
+    // lets it load local files: the gift and car pictures stay blank. The
+    // folder of the downloaded gift pictures gives it one.
+    return QUrl::fromLocalFile(WebApiSettings::installFolder() + QStringLiteral("/skin/gift/"));
+}
+
 void QGiftWebView::ResetHtml()
 {
     QWebElement document = page()->mainFrame()->documentElement();
@@ -97,8 +112,9 @@ void QGiftWebView::ResetHtml()
         child.removeFromDocument();
         child = next;
     }
-    setHtml(QString(), QUrl());
-    setHtml(skeleton(), QUrl());
+    setHtml(QString(), pageBaseUrl());
+    setHtml(skeleton(), pageBaseUrl());
+    emit htmlReset();
 }
 
 void QGiftWebView::copy()
@@ -131,11 +147,15 @@ void QGiftWebView::contextMenuEvent(QContextMenuEvent* event)
 CGiftWebWidget::CGiftWebWidget(QWidget* parent)
     : QWidget(parent), m_pGiftThread(std::make_unique<QGiftThread>()),
       ui(std::make_unique<Ui::CGiftWebView>()),
-      m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>()),
+      m_pBuilder(std::make_unique<GiftAreaManger>()),
       m_pNobleWidget(std::make_unique<NobleAndWardWidget>())
 {
     ui->setupUi(this);
     m_pWebView = ui->webView;
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kFlushIntervalMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &CGiftWebWidget::flushPendingHtml);
+    connect(m_pWebView, &QGiftWebView::htmlReset, this, &CGiftWebWidget::forgetPendingHtml);
 
     qRegisterMetaType<NobleLel>("NobleLel");
     QWebFrame* frame = m_pWebView->page()->mainFrame();
@@ -173,26 +193,37 @@ CGiftWebWidget::~CGiftWebWidget()
     } while (!m_pGiftThread->wait(10));
 }
 
-int CGiftWebWidget::divCount() const
-{
-    return m_pWebView->page()
-        ->mainFrame()
-        ->documentElement()
-        .findAll(QStringLiteral("div"))
-        .count();
-}
-
 void CGiftWebWidget::WriteHtml(QString html)
 {
-    QWebElement document = m_pWebView->page()->mainFrame()->documentElement();
-    if (document.findAll(QStringLiteral("div")).count() > kSingleLineLimit) {
-        m_pWebView->update();
+    if (html.isEmpty()) {
+        return;
     }
-    QWebElement body = document.findFirst(QStringLiteral("body"));
-    body.appendInside(html);
+    m_strPendingHtml += html;
+    m_nDivCount += countDivs(html);
+    if (!m_flushTimer.isActive()) {
+        m_flushTimer.start();
+    }
+}
+
+void CGiftWebWidget::flushPendingHtml()
+{
+    m_flushTimer.stop();
+    if (m_strPendingHtml.isEmpty()) {
+        return;
+    }
+    QWebElement body =
+        m_pWebView->page()->mainFrame()->documentElement().findFirst(QStringLiteral("body"));
+    body.appendInside(m_strPendingHtml);
+    m_strPendingHtml.clear();
     m_pWebView->updateGeometry();
     m_pWebView->update();
-    QCoreApplication::processEvents();
+}
+
+void CGiftWebWidget::forgetPendingHtml()
+{
+    m_flushTimer.stop();
+    m_strPendingHtml.clear();
+    m_nDivCount = 0;
 }
 
 void CGiftWebWidget::ScrollToBottom()
@@ -248,15 +279,30 @@ bool CGiftWebWidget::receivedGiftsPending() const
     return !data->m_recvGiftList.isEmpty();
 }
 
+bool CGiftWebWidget::workerBatchIsCurrent() const
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return false;
+    }
+    QMutexLocker locker(&data->m_giftMutex);
+    return m_pGiftThread->batchEpoch() == QGiftThread::giftListEpoch();
+}
+
 void CGiftWebWidget::resetIfAbove(int limit)
 {
-    if (divCount() > limit) {
+    if (m_nDivCount > limit) {
         m_pWebView->ResetHtml();
     }
 }
 
 void CGiftWebWidget::slot_Giftrecv(QString html)
 {
+    // A batch the worker built before the page was set up for another room
+    // belongs to the old room.
+    if (sender() == m_pGiftThread.get() && !workerBatchIsCurrent()) {
+        return;
+    }
     resetIfAbove(kWorkerLimit);
     WriteHtml(html);
 }
@@ -280,28 +326,29 @@ void CGiftWebWidget::slot_Giftrecv(NobleLel rank, QString senderNick, int anchor
     if (!receivedGiftsPending()) {
         return;
     }
-    const QString html = m_pBuilder->GetGiftLinesHtml(rank, senderNick, anchorId, anchorNick,
-                                                      giftId, first, batchSize, tailSpan);
+    const QString html = m_pBuilder->GetGiftListHtml(rank, senderNick, anchorId, anchorNick,
+                                                     giftId, first, batchSize, tailSpan);
     resetIfAbove(kWorkerLimit);
     WriteHtml(html);
-    QCoreApplication::processEvents();
 }
 
 void CGiftWebWidget::slot_Giftrecv(qint64 senderId, qint64 receiverId, int giftId, int count,
                                    bool flag)
 {
-    WriteHtml(m_pBuilder->GetGiftHtmlByIds(senderId, receiverId, giftId, count, flag));
+    WriteHtml(m_pBuilder->GetGiftHtml(senderId, receiverId, giftId, count, flag));
 }
 
 void CGiftWebWidget::slot_NotifyGetNoble(qlonglong userId, NobleLel rank)
 {
-    WriteHtml(m_pBuilder->GetNobleHtml(userId, rank));
+    WriteHtml(m_pBuilder->GetNobleUpHtml(static_cast<qint64>(userId), rank));
+    flushPendingHtml();
     ScrollToBottom();
 }
 
 void CGiftWebWidget::slot_NotifyGetKingNoble(QString name, NobleLel rank)
 {
-    WriteHtml(m_pBuilder->GetKingNobleHtml(name, rank));
+    WriteHtml(m_pBuilder->GetNobleUpHtml(name, rank));
+    flushPendingHtml();
     ScrollToBottom();
 }
 
@@ -311,8 +358,8 @@ void CGiftWebWidget::slot_OpenNobility()
     if (!data) {
         return;
     }
-    WriteHtml(m_pBuilder->GetOpenNobilityHtml(data->currentUserId(),
-                                              data->currentAnchorInfo().m_nUserID));
+    WriteHtml(m_pBuilder->GetOpenNobleHtml(data->currentUserId(),
+                                           data->currentAnchorInfo().m_nUserID));
 }
 
 void CGiftWebWidget::slot_ResponseNobleIncomeNotice(qlonglong userId)

@@ -2,6 +2,7 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "GiftPayRule.h"
+#include "GiftExpressionLable.h"
 #include "GlobalSignal.h"
 #include "LumoPushButton.h"
 #include "PromptWidget.h"
@@ -105,7 +106,7 @@ GiftListWidget::GiftListWidget(QWidget* parent)
     connect(global, qOverload<QString>(&GlobalSignal::singal_presssPic), this,
             &GiftListWidget::ClickedLabelPix);
     connect(global, qOverload<QString, QString>(&GlobalSignal::singal_presssPic), this,
-            &GiftListWidget::UpdateLabelPix);
+            qOverload<QString, QString>(&GiftListWidget::UpdateLabelPix));
     connect(m_pComboBox, &QComboBox::textActivated, this,
             &GiftListWidget::slot_currentIndexChanged);
     connect(m_pComboBox, &QComboBox::editTextChanged, this, &GiftListWidget::slot_editTextChanged);
@@ -116,7 +117,7 @@ GiftListWidget::GiftListWidget(QWidget* parent)
 
 GiftListWidget::~GiftListWidget() = default;
 
-QString GiftListWidget::TakeDigits(const QString& text)
+QString GiftListWidget::GetNumFromText(const QString& text)
 {
     QString digits;
     for (const QChar c : text) {
@@ -193,7 +194,6 @@ void GiftListWidget::on_sendBtn_clicked()
     } else if (m_pNoAnchorPrompt->isHidden()) {
         m_pNoMoneyPrompt->show();
     }
-    QCoreApplication::processEvents();
 }
 
 void GiftListWidget::on_pushButtonUp_clicked()
@@ -228,7 +228,7 @@ void GiftListWidget::ResetScroll()
 
 void GiftListWidget::slot_currentIndexChanged(QString text)
 {
-    m_pComboBox->setEditText(TakeDigits(text));
+    m_pComboBox->setEditText(GetNumFromText(text));
 }
 
 void GiftListWidget::slot_editTextChanged(QString text)
@@ -243,6 +243,9 @@ void GiftListWidget::slot_editTextChanged(QString text)
     if (!gift.m_listGroup.isEmpty()) {
         const int largest = gift.m_listGroup.last().m_nCounts;
         if (text.toInt() > largest) {
+            // Set without a second round through this slot: the count is
+            // stored and announced once, below.
+            const QSignalBlocker blocker(m_pComboBox);
             m_pComboBox->setEditText(QString::number(largest));
         }
     }
@@ -252,37 +255,55 @@ void GiftListWidget::slot_editTextChanged(QString text)
     emit GlobalSignal::instance()->GiftIdandNum(m_strGiftId, m_pComboBox->currentText());
 }
 
-void GiftListWidget::refillCountBox(const QString& giftId)
+bool GiftListWidget::refillCountBox(const QString& giftId, const QString* icon, GIFT_INFO& gift)
 {
-    m_strGiftId = giftId;
-    GIFT_INFO gift;
     const bool found = findGift(giftId, gift);
     const QSignalBlocker blocker(m_pComboBox);
     m_pComboBox->clear();
-    m_pComboBox->addItem(QStringLiteral("1"));
     if (!found) {
-        return;
+        return false;
     }
-    const QIcon icon(gift.m_strPicPath);
+    const QIcon entryIcon(icon ? *icon : gift.m_strPicPath);
+    m_pComboBox->addItem(entryIcon, QStringLiteral("1"));
     for (const GIFT_GROUP& preset : gift.m_listGroup) {
-        m_pComboBox->addItem(icon,
+        m_pComboBox->addItem(entryIcon,
                              QStringLiteral("%1(%2)").arg(preset.m_nCounts).arg(preset.m_strName));
     }
+    return true;
 }
 
 void GiftListWidget::ClickedLabelPix(QString giftId)
 {
     ShowDataManager* data = ShowDataManager::instance();
     const int stored = data ? data->m_nGiftCount : 1;
-    refillCountBox(giftId);
-    m_pComboBox->setEditText(QString::number(stored));
+    m_strGiftId = giftId;
+    GIFT_INFO gift;
+    if (refillCountBox(giftId, nullptr, gift)) {
+        m_pComboBox->setEditText(QString::number(stored));
+    }
 }
 
-void GiftListWidget::UpdateLabelPix(QString giftId, QString /*picture*/)
+void GiftListWidget::UpdateLabelPix(QString giftId, QString pixPath)
 {
-    refillCountBox(giftId);
+    m_strGiftId = giftId;
+    showPresetsWithPicture(giftId, pixPath);
+}
+
+void GiftListWidget::UpdateLabelPix(QString pixPath)
+{
+    GiftExpressionLable* picked = GiftExpressionLable::GetSelected();
+    if (!picked) {
+        return;
+    }
+    GiftInfor info;
+    picked->CopyGiftInfor(info);
+    showPresetsWithPicture(info.giftId, pixPath);
+}
+
+void GiftListWidget::showPresetsWithPicture(const QString& giftId, const QString& pixPath)
+{
     GIFT_INFO gift;
-    if (findGift(giftId, gift) && !gift.m_listGroup.isEmpty()) {
+    if (refillCountBox(giftId, &pixPath, gift) && !gift.m_listGroup.isEmpty()) {
         m_pComboBox->setEditText(QString::number(gift.m_listGroup.first().m_nCounts));
     }
 }

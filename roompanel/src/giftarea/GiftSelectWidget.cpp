@@ -1,7 +1,7 @@
 #include "giftarea/GiftSelectWidget.h"
 
 #include "DataIntActGlobalSignal.h"
-#include "GiftPickerCell.h"
+#include "GiftExpressionLable.h"
 #include "GlobalSignal.h"
 #include "GridControl.h"
 #include "GridWidgetPara.h"
@@ -47,39 +47,59 @@ void GiftSelectWidget::GiftCallBack(QString /*picture*/, void* /*context*/) {}
 
 void GiftSelectWidget::GetGiftInfor(QString& picture)
 {
-    GiftPickerCell* selected = GiftPickerCell::selectedLabel();
-    picture = selected ? selected->GetCellInfo().animationPath : QString();
+    GiftExpressionLable* selected = GiftExpressionLable::GetSelected();
+    if (!selected) {
+        picture.clear();
+        return;
+    }
+    GiftInfor info;
+    selected->CopyGiftInfor(info);
+    picture = info.animationPath;
 }
 
 void GiftSelectWidget::Slot_UpdateUI_GetGift()
 {
-    m_cells.clear();
     QMap<int, GIFT_INFO> gifts;
     if (ShowDataManager* data = ShowDataManager::instance()) {
         QMutexLocker locker(&data->m_giftMapMutex);
         gifts = data->m_giftMap;
     }
-    QList<ExpressionLable*> created;
+    QList<GiftExpressionLable*> created;
     for (const GIFT_INFO& gift : gifts) {
         if (gift.m_strPicGif.isEmpty() || gift.m_strPic.isEmpty()) {
             // An incomplete catalogue entry ends the rebuild; the grid keeps
             // the cells it had.
             qDeleteAll(created);
-            m_cells.clear();
             return;
         }
-        GiftTableWidget::fetchPictures(gift);
+        const QString giftId = QString::number(gift.m_nGiftId);
+        GiftTableWidget::fetchPictures(gift, this, [this, giftId] { refreshPictures(giftId); });
         GiftInfor info = GiftTableWidget::tipInfo(gift);
         info.effectCount.clear();
         info.effectLevel.clear();
-        auto* cell = new GiftPickerCell(info);
-        connect(cell, &GiftPickerCell::updateSelectPixLable, GlobalSignal::instance(),
+        auto* cell = new GiftExpressionLable(info);
+        connect(cell, &GiftExpressionLable::updateSelectPixLable, GlobalSignal::instance(),
                 qOverload<QString>(&GlobalSignal::singal_presssPic));
-        m_cells.append(cell);
         created.append(cell);
     }
+    // The grid appends what it is given: the previous catalogue's cells go
+    // (the grid forgets destroyed cells), so that the new room's gifts take
+    // their places instead of landing behind them.
+    qDeleteAll(m_cells);
+    m_cells = created;
     m_nCellCount = m_cells.size();
-    m_pGrid->RegistCellList(created);
+    m_pGrid->RegistCellList(QList<ExpressionLable*>(created.cbegin(), created.cend()));
+}
+
+void GiftSelectWidget::refreshPictures(const QString& giftId)
+{
+    for (GiftExpressionLable* cell : m_cells) {
+        GiftInfor info;
+        cell->CopyGiftInfor(info);
+        if (info.giftId == giftId) {
+            cell->SetGiftPlay(info.picturePath);
+        }
+    }
 }
 
 void GiftSelectWidget::paintEvent(QPaintEvent* /*event*/)

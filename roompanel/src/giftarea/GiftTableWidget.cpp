@@ -1,7 +1,8 @@
 #include "giftarea/GiftTableWidget.h"
 
 #include "DataIntActGlobalSignal.h"
-#include "GiftTableCell.h"
+#include "BackgroundDownload.h"
+#include "GiftLabel.h"
 #include "GiftTableItems.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
@@ -135,7 +136,8 @@ void GiftTableWidget::applyCountRule(const GIFT_INFO& gift, int count, const QSt
     }
 }
 
-void GiftTableWidget::fetchPictures(const GIFT_INFO& gift)
+void GiftTableWidget::fetchPictures(const GIFT_INFO& gift, QObject* context,
+                                    std::function<void()> arrived)
 {
     const QPair<QString, QString> pictures[] = {{gift.m_strPic, gift.m_strPicPath},
                                                 {gift.m_strPicGif, gift.m_strPicGifPath},
@@ -146,9 +148,15 @@ void GiftTableWidget::fetchPictures(const GIFT_INFO& gift)
             QFileInfo::exists(picture.second)) {
             continue;
         }
-        HttpDownLoadMgr::instance()->AddHttpDownTask(WebApiSettings::imageUrl(picture.first),
-                                                     QFileInfo(picture.second).absolutePath(),
-                                                     nullptr);
+        // In the background: the cells show the picture once it is there,
+        // and the table may be rebuilt meanwhile without waiting for it.
+        commonutil::downloadInBackground(WebApiSettings::imageUrl(picture.first),
+                                         QFileInfo(picture.second).absolutePath(), context,
+                                         [arrived](int result) {
+                                             if (result == 0 && arrived) {
+                                                 arrived();
+                                             }
+                                         });
     }
 }
 
@@ -172,17 +180,18 @@ void GiftTableWidget::slot_UpdateUI_GetGift()
                 continue;
             }
             const GIFT_INFO& gift = it.value();
-            fetchPictures(gift);
-            auto* cell = new GiftTableCell(m_pTable);
-            cell->SetGiftInfo(tipInfo(gift));
+            const QString giftId = QString::number(gift.m_nGiftId);
+            fetchPictures(gift, this, [this, giftId] { refreshPictures(giftId); });
+            auto* cell = new GiftLabel(m_pTable);
+            cell->SetGiftInfor(tipInfo(gift));
             cell->SetPictures(gift.m_strPicPath, gift.m_strMpicgifPath, gift.m_strSelectpicPath);
-            cell->m_nOrder = gift.m_nOrder;
-            cell->m_nExtra = gift.m_nLmetacs;
-            connect(cell, &GiftTableCell::signal_clickedLabel, this,
+            cell->m_nGiftKey = gift.m_nOrder;
+            cell->m_nDownloadId = gift.m_nLmetacs;
+            connect(cell, &GiftLabel::signal_clickedLabel, this,
                     &GiftTableWidget::slot_LabelSelected);
-            connect(cell, &GiftTableCell::signal_enterlabel, this,
+            connect(cell, &GiftLabel::signal_enterlabel, this,
                     &GiftTableWidget::slot_EnterLabelTip);
-            connect(cell, &GiftTableCell::LabelSelectedPath, GlobalSignal::instance(),
+            connect(cell, &GiftLabel::LabelSelectedPath, GlobalSignal::instance(),
                     qOverload<QString>(&GlobalSignal::singal_presssPic));
             m_pTable->setCellWidget(row, column, cell);
             m_cells.append(cell);
@@ -196,13 +205,24 @@ void GiftTableWidget::slot_UpdateUI_GetGift()
     }
 }
 
+void GiftTableWidget::refreshPictures(const QString& giftId)
+{
+    const QMap<int, GIFT_INFO> gifts = catalogue();
+    for (GiftLabel* cell : m_cells) {
+        const auto it = gifts.constFind(cell->m_nGiftKey);
+        if (cell->giftInfo().giftId == giftId && it != gifts.constEnd()) {
+            cell->SetPictures(it->m_strPicPath, it->m_strMpicgifPath, it->m_strSelectpicPath);
+        }
+    }
+}
+
 void GiftTableWidget::slot_LabelSelected(void* label)
 {
     const int shown = qMin(m_cells.size(), qMin(m_nCatalogueSize, kShownRows * kColumns));
     for (int i = 0; i < shown; ++i) {
         m_cells.at(i)->SetSelected(false);
     }
-    for (GiftTableCell* cell : m_cells) {
+    for (GiftLabel* cell : m_cells) {
         if (cell == label) {
             m_pSelected = cell;
             cell->SetSelected(true);
@@ -213,8 +233,8 @@ void GiftTableWidget::slot_LabelSelected(void* label)
 
 void GiftTableWidget::slot_EnterLabelTip(void* label, QString giftId)
 {
-    GiftTableCell* hovered = nullptr;
-    for (GiftTableCell* cell : m_cells) {
+    GiftLabel* hovered = nullptr;
+    for (GiftLabel* cell : m_cells) {
         if (cell == label) {
             hovered = cell;
         }
@@ -231,7 +251,7 @@ void GiftTableWidget::slot_EnterLabelTip(void* label, QString giftId)
         GiftInfor info = tipInfo(gift);
         ShowDataManager* data = ShowDataManager::instance();
         applyHoverRule(gift, data ? data->m_nGiftCount : 0, info);
-        hovered->SetGiftInfo(info);
+        hovered->SetGiftInfor(info);
         return;
     }
 }
@@ -242,14 +262,14 @@ void GiftTableWidget::slot_UpdatetipUI(QString /*giftId*/, QString countText)
     const int count = countText.toInt();
     const int shown = qMin(m_cells.size(), qMin(m_nCatalogueSize, kShownRows * kColumns));
     for (int i = 0; i < shown; ++i) {
-        GiftTableCell* cell = m_cells.at(i);
-        const auto it = gifts.constFind(cell->m_nOrder);
+        GiftLabel* cell = m_cells.at(i);
+        const auto it = gifts.constFind(cell->m_nGiftKey);
         if (it == gifts.constEnd()) {
             continue;
         }
         GiftInfor info = cell->giftInfo();
         applyCountRule(it.value(), count, countText, info);
-        cell->SetGiftInfo(info);
+        cell->SetGiftInfor(info);
     }
 }
 

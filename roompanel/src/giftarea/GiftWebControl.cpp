@@ -288,7 +288,12 @@ void GiftWebControl::OnTalkButtonClick()
 void GiftWebControl::OnTalkFrameLostFocus()
 {
     if (m_pTalkButton->hasFocus()) {
-        OnTalkButtonClick();
+        // A press of the pointer on the button moves the focus there first
+        // and then clicks it: the click shouts, once. Only a focus move by
+        // the keyboard shouts from here.
+        if (!m_pTalkButton->underMouse()) {
+            OnTalkButtonClick();
+        }
     } else {
         GeneralView();
     }

@@ -1,12 +1,23 @@
 #include "giftarea/QGiftThread.h"
 
-#include "giftarea/GiftPassStart.h"
-#include "GiftAreaHtml.h"
+#include "GiftAreaManger.h"
 #include "ShowDataManager.h"
+#include "giftarea/GiftPassStart.h"
 
 #include <QMutexLocker>
 
-QGiftThread::QGiftThread() : m_pBuilder(std::make_unique<giftarea::GiftLineBuilder>()) {}
+quint64 QGiftThread::s_nGiftListEpoch = 0;
+
+void QGiftThread::ClearGiftLists()
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    QMutexLocker locker(&data->m_giftMutex);
+    data->m_recvGiftList.clear();
+    data->m_giftContinueList.clear();
+    ++s_nGiftListEpoch;
+}
+
+QGiftThread::QGiftThread() : m_pBuilder(std::make_unique<GiftAreaManger>()) {}
 
 QGiftThread::~QGiftThread()
 {
@@ -43,6 +54,13 @@ void QGiftThread::RequestStop()
     m_bStop = true;
 }
 
+bool QGiftThread::stillCurrent(quint64 epoch) const
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    QMutexLocker locker(&data->m_giftMutex);
+    return !m_bStop && !data->m_recvGiftList.isEmpty() && s_nGiftListEpoch == epoch;
+}
+
 void QGiftThread::run()
 {
     ShowDataManager* data = ShowDataManager::instance();
@@ -51,54 +69,75 @@ void QGiftThread::run()
     }
     for (;;) {
         RECV_GIFT_INFO record;
+        quint64 epoch = 0;
         {
             QMutexLocker locker(&data->m_giftMutex);
             if (m_bStop || data->m_recvGiftList.isEmpty()) {
                 m_bActive = false;
                 return;
             }
+            const int excess = data->m_recvGiftList.size() - kMaxBacklog;
+            if (excess > 0) {
+                data->m_recvGiftList.erase(data->m_recvGiftList.begin(),
+                                           data->m_recvGiftList.begin() + excess);
+            }
             record = data->m_recvGiftList.first();
+            epoch = s_nGiftListEpoch;
         }
         emitRecord(record.m_nSendNobleLevel, record.m_strSendNickName,
                    static_cast<qint64>(record.m_nAnchorID), record.m_strAnchorNickName,
-                   record.m_nGiftId, record.m_nCount);
+                   record.m_nGiftId, record.m_nCount, epoch);
         QMutexLocker locker(&data->m_giftMutex);
-        // An emptied list means the room changed meanwhile: nothing to remove.
         if (m_bStop || data->m_recvGiftList.isEmpty()) {
             m_bActive = false;
             return;
         }
-        data->m_recvGiftList.removeFirst();
+        // Emptied for a new room meanwhile: the front record is not ours.
+        if (s_nGiftListEpoch == epoch) {
+            data->m_recvGiftList.removeFirst();
+        }
     }
 }
 
 void QGiftThread::emitRecord(int rank, const QString& senderNick, qint64 anchorId,
-                             const QString& anchorNick, qint64 giftId, int count)
+                             const QString& anchorNick, qint64 giftId, int count, quint64 epoch)
 {
     const int batch = BatchSize(count);
     if (batch == 0) {
         return;
     }
-    const auto noble = static_cast<NobleLel>(rank);
-    auto lines = [&](qint64 first, qint64 size, qint64 tail) {
-        return m_pBuilder->GetGiftLinesHtml(noble, senderNick, anchorId, anchorNick, giftId, first,
-                                            size, tail);
+    auto deliver = [&](qint64 first, qint64 size, qint64 rest) {
+        if (!stillCurrent(epoch)) {
+            return false;
+        }
+        m_nBatchEpoch = epoch;
+        emit GiftRecvSignal(m_pBuilder->GetGiftListHtml(rank, senderNick, anchorId, anchorNick,
+                                                        giftId, first, size, rest));
+        return true;
     };
     if (batch == 1) {
-        for (qint64 ordinal = 1; ordinal <= count && !m_bStop; ++ordinal) {
-            emit GiftRecvSignal(lines(ordinal, 1, 0));
+        for (qint64 number = 1; number <= count; ++number) {
+            if (!deliver(number, 1, 0)) {
+                return;
+            }
         }
         return;
     }
     qint64 first = 1;
-    while (!m_bStop) {
+    for (;;) {
         const qint64 rest = count - first;
         if (rest >= batch) {
-            emit GiftRecvSignal(lines(first, batch, 0));
+            if (!deliver(first, batch, 0)) {
+                return;
+            }
             first += batch;
             continue;
         }
-        emit GiftRecvSignal(rest != 0 ? lines(first, batch, rest) : lines(first, 1, 0));
+        if (rest != 0) {
+            deliver(first, batch, rest);
+        } else {
+            deliver(first, 1, 0);
+        }
         return;
     }
 }

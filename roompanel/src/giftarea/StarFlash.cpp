@@ -50,9 +50,8 @@ StarFlash::StarFlash(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
     for (QLabel* label : findChildren<QLabel*>()) {
         label->hide();
     }
-    m_nMainTimerId = startTimer(150, Qt::CoarseTimer);
-    m_nStarTimerId = startTimer(3, Qt::CoarseTimer);
-    m_nComboTimerId = startTimer(100, Qt::CoarseTimer);
+    // The clocks run only while a banner plays (SetData starts them), so
+    // that an idle room does not wake the process.
 }
 
 StarFlash::~StarFlash()
@@ -62,12 +61,30 @@ StarFlash::~StarFlash()
 
 void StarFlash::stopClocks()
 {
+    m_bManualClocks = true;
     for (int* id : {&m_nMainTimerId, &m_nStarTimerId, &m_nComboTimerId}) {
-        if (*id != 0) {
-            killTimer(*id);
-            *id = 0;
-        }
+        stopClock(*id);
     }
+}
+
+void StarFlash::startClock(int& id, int interval)
+{
+    if (id == 0 && !m_bManualClocks) {
+        id = startTimer(interval, Qt::CoarseTimer);
+    }
+}
+
+void StarFlash::stopClock(int& id)
+{
+    if (id != 0) {
+        killTimer(id);
+        id = 0;
+    }
+}
+
+bool StarFlash::clocksRunning() const
+{
+    return m_nMainTimerId != 0 || m_nStarTimerId != 0 || m_nComboTimerId != 0;
 }
 
 bool StarFlash::hasDigit(int index) const
@@ -112,6 +129,7 @@ void StarFlash::SetData(int level, QString nobleIcon, QString name, QString gift
     }
     m_bFree = false;
     m_nMainStep = 1;
+    startClock(m_nMainTimerId, kMainIntervalMs);
 }
 
 void StarFlash::hideAll(const std::initializer_list<QLabel*>& labels)
@@ -144,10 +162,12 @@ void StarFlash::tickMain()
     case 4:
         m_starLabel->show();
         m_bStarMoving = true;
+        startClock(m_nStarTimerId, kStarIntervalMs);
         if (m_nComboNumber != 0 && m_nComboNumber != 1) {
             m_conSendLabel->show();
             m_bComboAnimating = true;
             m_nComboStep = 1;
+            startClock(m_nComboTimerId, kComboIntervalMs);
         }
         m_nMainStep = 5;
         break;
@@ -174,6 +194,7 @@ void StarFlash::tickMain()
         m_digits = {{false, false, false}};
         m_bFree = true;
         m_nMainStep = 7;
+        stopClock(m_nMainTimerId);
         break;
     default:
         break;
@@ -196,6 +217,8 @@ void StarFlash::MoveStar()
         m_starLabel->move(m_starStart);
         m_bComboAnimating = false;
         m_nComboStep = 0;
+        stopClock(m_nStarTimerId);
+        stopClock(m_nComboTimerId);
         return;
     }
     m_starLabel->move(x, m_starLabel->y());
@@ -245,6 +268,9 @@ void StarFlash::tickCombo()
         }
         break;
     default:
+        // The animation has shown everything; nothing changes until the
+        // star ends it.
+        stopClock(m_nComboTimerId);
         break;
     }
     ++m_nComboStep;

@@ -1,5 +1,7 @@
 #include "ShowPanelWidget.h"
 
+#include "giftarea/QGiftThread.h"
+
 #include "DataIntActGlobalSignal.h"
 #include "PromptWidget.h"
 #include "ShowDataManager.h"
@@ -53,7 +55,6 @@ ShowPanelWidget::ShowPanelWidget(QWidget* parent)
 
     m_nOrigWidth = width();
     m_nOrigHeight = height();
-    m_nFlashTimerId = startTimer(100, Qt::CoarseTimer);
 
     InitConnect();
     InitControlUI();
@@ -77,7 +78,7 @@ ShowPanelWidget::ShowPanelWidget(QWidget* parent)
 
 ShowPanelWidget::~ShowPanelWidget()
 {
-    killTimer(m_nFlashTimerId);
+    hideFlashHolder();
     // The worker polls the holder and may wait for this thread: it is ended
     // (its waiting hand-over dropped) before the holder goes with the panel.
     if (m_pGiftFlashThread) {
@@ -201,12 +202,7 @@ void ShowPanelWidget::resetForRoom()
     ui->flowerCountLab->setText(QStringLiteral("0"));
     m_nLiveNotifySubscribed = 0;
 
-    ShowDataManager* data = ShowDataManager::instance();
-    {
-        QMutexLocker lock(&data->m_giftMutex);
-        data->m_giftContinueList.clear();
-        data->m_recvGiftList.clear();
-    }
+    QGiftThread::ClearGiftLists();
 
     // The gift page, the gift table and its scroll position start afresh.
     GetGiftWebView()->ResetHtml();
@@ -391,19 +387,33 @@ void ShowPanelWidget::slot_GiftFlashRecv(int slot, RECV_GIFT_INFO_CONTINUE info)
     }
     if (giftContinueListEmpty()) {
         // A per-room reset emptied the list meanwhile.
-        m_pFlashWidget->hide();
+        hideFlashHolder();
         return;
     }
     const QString nobleIcon = GetNobelIcon(static_cast<NobleLel>(info.m_nSendNobleLevel));
     if (m_pFlashWidget->isHidden()) {
         m_pFlashWidget->show();
     }
+    // The holder is watched only while it shows, so that an idle room does
+    // not wake the process.
+    if (m_nFlashTimerId == 0) {
+        m_nFlashTimerId = startTimer(kFlashWatchMs, Qt::CoarseTimer);
+    }
+    // The cell takes its values now; the banner is painted with the next
+    // frame while the worker goes on.
     m_pFlashWidget->ShowFlash(slot, static_cast<int>(info.m_nStarBg), nobleIcon,
                               info.m_strSendNickName, info.m_strGiftPath,
                               QString::number(info.m_nCount),
                               static_cast<int>(info.m_nContinueState));
-    // Painted before the worker that handed the banner over goes on.
-    QCoreApplication::processEvents();
+}
+
+void ShowPanelWidget::hideFlashHolder()
+{
+    m_pFlashWidget->hide();
+    if (m_nFlashTimerId != 0) {
+        killTimer(m_nFlashTimerId);
+        m_nFlashTimerId = 0;
+    }
 }
 
 void ShowPanelWidget::GiftWebLoadFinished(bool) {}
@@ -448,7 +458,7 @@ void ShowPanelWidget::showEvent(QShowEvent* event)
 void ShowPanelWidget::timerEvent(QTimerEvent* event)
 {
     if (m_bHideFlash) {
-        m_pFlashWidget->hide();
+        hideFlashHolder();
         return;
     }
     if (event->timerId() != m_nFlashTimerId) {
@@ -457,6 +467,6 @@ void ShowPanelWidget::timerEvent(QTimerEvent* event)
     }
     if (m_pFlashWidget->IsSlotFree(0) && m_pFlashWidget->IsSlotFree(1) &&
         m_pFlashWidget->IsSlotFree(2) && giftContinueListEmpty()) {
-        m_pFlashWidget->hide();
+        hideFlashHolder();
     }
 }

@@ -8,6 +8,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
+#include "giftarea/QGiftThread.h"
 #include "testsupport/TempDir.h"
 
 #include <QMutexLocker>
@@ -62,6 +63,18 @@ inline void addUser(qint64 id, const QString& nick, int noble, quint64 car = 0)
     user.m_nCarTypeId = car;
     QMutexLocker lock(&data()->m_onlineUserMutex);
     data()->m_userInfoMap.insert(id, user);
+}
+
+// The room's VIP list holds exactly this user (the nobles of a room).
+inline void setVip(qint64 id, const QString& nick, int noble)
+{
+    SHOW_USER_INFO user;
+    user.m_nUserID = id;
+    user.m_strNickName = nick;
+    user.m_nNobleLevel = noble;
+    QMutexLocker lock(&data()->m_vipUserMutex);
+    data()->m_vipUserList.clear();
+    data()->m_vipUserList.append(user);
 }
 
 // A catalogue gift with presets and effects (pairs of count and name).
@@ -135,9 +148,7 @@ inline int receivedCount()
 
 inline void clearGiftLists()
 {
-    QMutexLocker lock(&data()->m_giftMutex);
-    data()->m_recvGiftList.clear();
-    data()->m_giftContinueList.clear();
+    QGiftThread::ClearGiftLists();
 }
 
 inline void setBalances(std::initializer_list<std::pair<int, double>> balances)
@@ -171,6 +182,10 @@ protected:
         setSelf(1001, QStringLiteral("me"));
         setAnchor(0);
         setChannel(500);
+        {
+            QMutexLocker lock(&data()->m_vipUserMutex);
+            data()->m_vipUserList.clear();
+        }
         {
             QMutexLocker lock(&data()->m_onlineUserMutex);
             data()->m_userInfoMap.clear();
