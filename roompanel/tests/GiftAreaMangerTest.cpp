@@ -4,6 +4,8 @@
 // text, and a page that really shows a line with its style and picture.
 
 #include "giftarea/GiftAreaManger.h"
+
+#include "LogFlush.h"
 #include "giftarea/CGiftWebWidget.h"
 #include "giftarea/GiftAreaTestSupport.h"
 #include "testsupport/qt/QtWait.h"
@@ -49,6 +51,7 @@ void setCar(int carId, const QString& picture)
 
 int logLines(const QString& path)
 {
+    commonutil::FlushLog();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return 0;
@@ -153,9 +156,9 @@ TEST_F(GiftAreaTest, PictureRhythmAndItsLogLineChangeEveryThirtyNumbers)
         EXPECT_EQ(html.contains(QStringLiteral("&nbsp<img src=\"file:///")), c.spaced) << c.number;
         EXPECT_TRUE(html.contains(QStringLiteral("width=\"66\""))) << c.number;
         expectedLogLines += c.spaced ? 1 : 0;
-        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return logLines(log) == expectedLogLines; }))
-            << c.number;
+        EXPECT_EQ(logLines(log), expectedLogLines) << c.number;
     }
+    commonutil::FlushLog();
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll())
