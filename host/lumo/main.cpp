@@ -2,6 +2,7 @@
 // reads "webapi.ini" and "update.ini" beside itself.
 
 #include "LumoApp.h"
+#include "UiFonts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumo"));
+    // The designed font names (微软雅黑, 宋体) map to an installed font that
+    // covers Chinese.
+    UiFonts::install();
     int exitCode = 1;
     {
         lumo::LumoApp lumo;
