@@ -2,21 +2,65 @@
 
 #include "ops/OperationTable.h"
 
+#include <Poco/Net/Context.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace kora::localservice {
+namespace {
+
+// The web port's TLS side: the server certificate made by the service's own
+// authority, modern protocols only; clients are not asked for certificates.
+Poco::Net::Context::Ptr serverContext(const TlsFiles& files)
+{
+    Poco::Net::Context::Ptr context(new Poco::Net::Context(
+        Poco::Net::Context::TLS_SERVER_USE, files.serverKey, files.serverCertificate, "",
+        Poco::Net::Context::VERIFY_NONE, 9, false, "HIGH:!aNULL:!MD5:!RC4"));
+    context->disableProtocols(Poco::Net::Context::PROTO_SSLV2 | Poco::Net::Context::PROTO_SSLV3
+                              | Poco::Net::Context::PROTO_TLSV1
+                              | Poco::Net::Context::PROTO_TLSV1_1);
+    return context;
+}
+
+std::string pictureRootOf(const ServiceOptions& options)
+{
+    return options.pictureRoot.empty() ? std::string("skin") : options.pictureRoot;
+}
+
+// A fresh folder of this service when it has no run folder.
+std::string privateFolderFor(const ServiceOptions& options)
+{
+    if (!options.runFolder.empty()) {
+        return std::string();
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "kora-localservice-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot make a private folder for the service");
+    }
+    return pattern;
+}
+
+} // namespace
 
 LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     : m_seed(std::move(seed))
     , m_store(options.runFolder.empty() ? std::string(":memory:")
                                         : ServiceStore::pathIn(options.runFolder))
+    , m_privateFolder(privateFolderFor(options))
+    , m_webFolder(options.runFolder.empty() ? m_privateFolder : options.runFolder)
+    , m_tls(ensureCertificates(m_webFolder))
     , m_state(m_seed, m_store)
+    , m_webStore(std::make_unique<MemoryWebStore>())
     , m_im(m_state)
     , m_rooms(m_state)
     , m_access(m_state, m_im, m_rooms)
     , m_mts(m_state)
     , m_loadBalancer(m_state)
-    , m_webApi(m_state)
+    , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options))
 {
     const std::chrono::milliseconds idle(std::chrono::seconds(options.idleTimeoutSeconds));
     m_accessListener = std::make_unique<FrameListener>(
@@ -32,7 +76,8 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
         [this](auto& request, auto& response) { m_loadBalancer.handle(request, response); });
     m_webListener = std::make_unique<HttpListener>(
         "web", options.webPort,
-        [this](auto& request, auto& response) { m_webApi.handle(request, response); });
+        [this](auto& request, auto& response) { m_webApi.handle(request, response); },
+        serverContext(m_tls));
 
     auto guard = m_state.lock();
     Endpoints& endpoints = m_state.endpoints();
@@ -40,6 +85,27 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     endpoints.accessPort = m_accessListener->port();
     endpoints.mtsPort = m_mtsListener->port();
     endpoints.mediaAddress = options.mediaAddress;
+
+    std::ofstream(std::filesystem::path(m_webFolder) / "client-webapi.ini", std::ios::trunc)
+        << clientSettingsText();
+}
+
+std::string LocalService::clientSettingsText() const
+{
+    const std::string web = "127.0.0.1:" + std::to_string(webPort());
+    const std::string ca =
+        std::filesystem::absolute(m_tls.caCertificate).lexically_normal().string();
+    return "; The client's web settings for this service (webapi.ini beside the client).\n"
+           "[webapi]\n"
+           "host=" + web + "\n"
+           "lookupHost=127.0.0.1\n"
+           "lookupPort=" + std::to_string(lbPort()) + "\n"
+           "imageHost=" + web + "\n"
+           "imageScheme=https\n"
+           "caFile=" + ca + "\n"
+           "\n[lobby]\n"
+           "roomListHost=" + web + "\n"
+           "userCentreHost=" + web + "\n";
 }
 
 std::vector<std::string> LocalService::unansweredOperations() const
@@ -50,6 +116,10 @@ std::vector<std::string> LocalService::unansweredOperations() const
 LocalService::~LocalService()
 {
     stop();
+    if (!m_privateFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_privateFolder, ignored);
+    }
 }
 
 void LocalService::start()

@@ -14,12 +14,14 @@
 #include "http/HttpListener.h"
 #include "http/LoadBalancer.h"
 #include "http/WebApi.h"
+#include "http/WebStore.h"
 #include "mts/MtsProtocol.h"
 #include "net/FrameListener.h"
 #include "rooms/RoomService.h"
 #include "seed/SeedStore.h"
 #include "state/ServiceState.h"
 #include "store/ServiceStore.h"
+#include "tls/CertificateAuthority.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +35,11 @@ class LocalService
 {
 public:
     // Opens the store in the options' run folder (a private in-memory one
-    // when no folder is given) and binds the four ports (throws
-    // Poco::Exception when one is taken, StoreError when the store fails).
+    // when no folder is given), makes the certificate authority of the web
+    // port there when it has none (in a private folder removed at the end
+    // when no run folder is given) and binds the four ports (throws
+    // Poco::Exception when one is taken, StoreError when the store fails,
+    // std::runtime_error when the certificates cannot be made).
     LocalService(SeedStore seed, const ServiceOptions& options);
     ~LocalService();
     LocalService(const LocalService&) = delete;
@@ -54,6 +59,12 @@ public:
     std::vector<std::string> listenerLines() const;
 
     ServiceState& state() { return m_state; }
+    WebStore& webStore() { return *m_webStore; }
+    // The certificate authority and server certificate of the web port.
+    const TlsFiles& tlsFiles() const { return m_tls; }
+    // The client's web settings for this service, written at start as
+    // client-webapi.ini in the run folder.
+    std::string clientSettingsText() const;
 
     // Request operations of the client that nothing here answers (empty
     // when every operation has its handler).
@@ -62,7 +73,13 @@ public:
 private:
     const SeedStore m_seed;
     ServiceStore m_store;
+    // Made when no run folder is given, removed with the service.
+    const std::string m_privateFolder;
+    // Where the certificates, uploads and client settings are kept.
+    const std::string m_webFolder;
+    const TlsFiles m_tls;
     ServiceState m_state;
+    std::unique_ptr<WebStore> m_webStore;
     ImQueries m_im;
     RoomService m_rooms;
     AccessProtocol m_access;

@@ -48,6 +48,8 @@ void apply(ServiceOptions& options, const std::string& name, const std::string& 
             throw std::invalid_argument("--run-folder needs a folder");
         }
         options.runFolder = value;
+    } else if (name == "picture-root") {
+        options.pictureRoot = value;
     } else if (name == "media-address") {
         if (value.find(':') == std::string::npos) {
             throw std::invalid_argument("--media-address needs the form address:port");
@@ -143,13 +145,15 @@ std::string usageText()
            "  --access-port N      access server port (default 8001; 0 = any free port)\n"
            "  --mts-port N         message transfer server port (default 8002)\n"
            "  --lb-port N          load balancer port (default 8588)\n"
-           "  --web-port N         web API port (default 8090)\n"
+           "  --web-port N         web API, pages and pictures, HTTP and HTTPS (default 8090)\n"
            "  --seed FILE          users, rooms and gifts (default: the seed beside the program)\n"
            "  --media-address A:P  what the load balancer names as media server\n"
            "  --idle-timeout S     drop a client silent for S seconds (default 90)\n"
-           "  --run-folder DIR     where the database is kept (default: ./localservice-run)\n"
+           "  --run-folder DIR     the database, the certificate authority (tls/), uploads\n"
+           "                       and client-webapi.ini (default: ./localservice-run)\n"
+           "  --picture-root DIR   pictures served (default: skin beside the program)\n"
            "  --config FILE        a JSON object with the keys access_port, mts_port, lb_port,\n"
-           "                       web_port, seed, media_address and run_folder\n"
+           "                       web_port, seed, media_address, run_folder and picture_root\n"
            "Every listener binds 127.0.0.1. One line per listener gives its port on start;\n"
            "SIGINT or SIGTERM stops the service.\n";
 }

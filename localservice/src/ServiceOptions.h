@@ -29,15 +29,19 @@ struct ServiceOptions
     // client's keep-alives come every 10 s (access) and 30 s (message
     // transfer).
     std::uint32_t idleTimeoutSeconds = 90;
+    // The picture host's files; empty: "skin" under the working folder (the
+    // program gives the "skin" folder beside itself).
+    std::string pictureRoot;
     bool help = false;
 };
 
 // Parses the arguments after the program name. Accepted: --access-port,
 // --mts-port, --lb-port, --web-port, --seed, --media-address, --run-folder,
-// --config
-// (each as "--name value" or "--name=value") and --help. A configuration file
-// is a JSON object with the keys "access_port", "mts_port", "lb_port",
-// "web_port", "seed", "media_address" and "run_folder"; options on the command line win
+// --picture-root, --idle-timeout, --config (each as "--name value" or
+// "--name=value") and --help. A configuration file is a JSON object with the
+// keys "access_port", "mts_port", "lb_port", "web_port", "seed",
+// "media_address", "run_folder", "picture_root" and "idle_timeout"; options
+// on the command line win
 // over it whatever their order. Throws std::invalid_argument on a mistake.
 ServiceOptions parseOptions(const std::vector<std::string>& arguments);
 

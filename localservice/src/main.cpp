@@ -19,19 +19,26 @@
 
 namespace {
 
+// The program's folder with a trailing "/", or "" when unknown.
+std::string programFolder()
+{
+    char path[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string folder(path, static_cast<std::size_t>(length));
+    folder.resize(folder.rfind('/') + 1);
+    return folder;
+}
+
 // The seed shipped beside the program (copied there by the build), else the
 // one in the source tree.
 std::string defaultSeedPath()
 {
-    char path[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
-        std::string folder(path, static_cast<std::size_t>(length));
-        folder.resize(folder.rfind('/') + 1);
-        const std::string beside = folder + "localservice-seed.json";
-        if (::access(beside.c_str(), R_OK) == 0) {
-            return beside;
-        }
+    const std::string beside = programFolder() + "localservice-seed.json";
+    if (!programFolder().empty() && ::access(beside.c_str(), R_OK) == 0) {
+        return beside;
     }
     return KORA_LOCALSERVICE_SOURCE_SEED;
 }
@@ -51,6 +58,10 @@ int main(int argc, char** argv)
     if (options.help) {
         std::cout << usageText();
         return 0;
+    }
+    if (options.pictureRoot.empty()) {
+        // The artwork build fills the skin folder beside the programs.
+        options.pictureRoot = programFolder() + "skin";
     }
 
     // Every thread the service starts inherits this mask, so the two stop

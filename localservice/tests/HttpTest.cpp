@@ -1,6 +1,7 @@
 // The load balancer's look-ups and the web API's form requests.
 
 #include "ServiceHarness.h"
+#include "WebClient.h"
 #include "http/WebApi.h"
 
 #include <Poco/Net/HTTPClientSession.h>
@@ -16,53 +17,6 @@
 
 namespace kora::localservice::test {
 namespace {
-
-struct HttpReply
-{
-    int status = 0;
-    std::string body;
-};
-
-HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& path,
-                      const std::string& body = std::string())
-{
-    Poco::Net::HTTPClientSession session("127.0.0.1", port);
-    session.setTimeout(Poco::Timespan(5, 0));
-    Poco::Net::HTTPRequest request(method, path, Poco::Net::HTTPMessage::HTTP_1_1);
-    if (method == Poco::Net::HTTPRequest::HTTP_POST) {
-        request.setContentType("application/x-www-form-urlencoded");
-        request.setContentLength(static_cast<std::streamsize>(body.size()));
-        session.sendRequest(request) << body;
-    } else {
-        session.sendRequest(request);
-    }
-    Poco::Net::HTTPResponse response;
-    std::istream& in = session.receiveResponse(response);
-    HttpReply reply;
-    reply.status = response.getStatus();
-    Poco::StreamCopier::copyToString(in, reply.body);
-    return reply;
-}
-
-Json::Value parseJson(const std::string& text)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
-
-// The standard fields of a web request in front of the kind's own fields,
-// every value percent-encoded.
-std::string form(const TestUser& user, const std::string& fields)
-{
-    std::string token;
-    Poco::URI::encode(user.token, "&=+", token);
-    return "token_userid=" + std::to_string(user.id) + "&token=" + token + "&device=6&version=1&"
-           + fields;
-}
 
 class HttpTest : public ::testing::Test
 {
@@ -200,7 +154,9 @@ TEST_F(HttpTest, ATokenEndsWithItsSession)
 TEST_F(HttpTest, UnknownPathsAndMethodsAreRefused)
 {
     EXPECT_EQ(httpRequest(service->webPort(), "POST", "/No/such").status, 404);
-    EXPECT_EQ(httpRequest(service->webPort(), "GET", "/Showpc/getUserInfo").status, 405);
+    // A GET is a page or a picture: a kind's path is neither.
+    EXPECT_EQ(httpRequest(service->webPort(), "GET", "/Showpc/getUserInfo").status, 404);
+    EXPECT_EQ(httpRequest(service->webPort(), "PUT", "/Showpc/getUserInfo").status, 405);
     // The update check needs no session: no update is on offer.
     const Json::Value update = parseJson(
         httpRequest(service->webPort(), "POST", "/Vms/v_http", "device=6&version=1").body);

@@ -75,6 +75,12 @@ TEST(ServiceOptionsTest, CommandLineWinsOverTheConfigurationFile)
     EXPECT_EQ(options.mediaAddress, "10.0.0.1:5000");
 }
 
+TEST(ServiceOptionsTest, PictureRoot)
+{
+    EXPECT_EQ(parseOptions({}).pictureRoot, "");
+    EXPECT_EQ(parseOptions({"--picture-root=/tmp/skin"}).pictureRoot, "/tmp/skin");
+}
+
 TEST(ServiceOptionsTest, HelpIsNoMistake)
 {
     EXPECT_TRUE(parseOptions({"--help"}).help);

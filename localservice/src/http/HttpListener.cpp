@@ -3,16 +3,26 @@
 #include <Poco/Exception.h>
 #include <Poco/Net/HTTPRequestHandler.h>
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
+#include <Poco/Net/HTTPServerConnection.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/SecureStreamSocket.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/TCPServerConnectionFactory.h>
+
+#include <sys/socket.h>
 
 #include <iostream>
 
 namespace kora::localservice {
 namespace {
+
+// The first byte of a TLS connection: a handshake record.
+constexpr unsigned char kTlsHandshakeRecord = 0x16;
+// How long a new connection may stay silent, and a handshake may take.
+const Poco::Timespan kFirstByteTimeout(10, 0);
 
 class FunctionHandler : public Poco::Net::HTTPRequestHandler
 {
@@ -39,10 +49,13 @@ private:
     const HttpListener::Handler& m_handler;
 };
 
-class FunctionFactory : public Poco::Net::HTTPRequestHandlerFactory
+} // namespace
+
+// Makes the request handlers and tells the connections when the server stops.
+class HttpListener::Factory : public Poco::Net::HTTPRequestHandlerFactory
 {
 public:
-    explicit FunctionFactory(HttpListener::Handler handler)
+    explicit Factory(Handler handler)
         : m_handler(std::move(handler))
     {
     }
@@ -53,26 +66,102 @@ public:
         return new FunctionHandler(m_handler);
     }
 
+    // Ends the connections being served (each shuts its socket down).
+    void stopConnections() { serverStopped(this, true); }
+
 private:
-    const HttpListener::Handler m_handler;
+    const Handler m_handler;
+};
+
+namespace {
+
+// One accepted connection: plain HTTP, or HTTPS when it opens with a TLS
+// handshake and the listener has a TLS context.
+class SniffingConnection : public Poco::Net::TCPServerConnection
+{
+public:
+    SniffingConnection(const Poco::Net::StreamSocket& socket,
+                       Poco::Net::HTTPServerParams::Ptr params,
+                       Poco::SharedPtr<HttpListener::Factory> factory, Poco::Net::Context::Ptr tls)
+        : TCPServerConnection(socket)
+        , m_params(std::move(params))
+        , m_factory(std::move(factory))
+        , m_tls(std::move(tls))
+    {
+    }
+
+    void run() override
+    {
+        try {
+            Poco::Net::StreamSocket stream = socket();
+            if (m_tls && opensTls(stream)) {
+                stream.setReceiveTimeout(kFirstByteTimeout);
+                stream = Poco::Net::SecureStreamSocket::attach(stream, m_tls);
+            }
+            Poco::Net::HTTPServerConnection connection(stream, m_params, m_factory);
+            connection.run();
+        } catch (const Poco::Exception&) {
+            // A failed handshake or a broken connection ends this connection only.
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    static bool opensTls(Poco::Net::StreamSocket& stream)
+    {
+        if (!stream.poll(kFirstByteTimeout, Poco::Net::Socket::SELECT_READ)) {
+            return false; // silent: the HTTP session times out on its own
+        }
+        unsigned char first = 0;
+        return stream.receiveBytes(&first, 1, MSG_PEEK) == 1 && first == kTlsHandshakeRecord;
+    }
+
+    Poco::Net::HTTPServerParams::Ptr m_params;
+    Poco::SharedPtr<HttpListener::Factory> m_factory;
+    Poco::Net::Context::Ptr m_tls;
+};
+
+class ConnectionFactory : public Poco::Net::TCPServerConnectionFactory
+{
+public:
+    ConnectionFactory(Poco::Net::HTTPServerParams::Ptr params,
+                      Poco::SharedPtr<HttpListener::Factory> factory, Poco::Net::Context::Ptr tls)
+        : m_params(std::move(params))
+        , m_factory(std::move(factory))
+        , m_tls(std::move(tls))
+    {
+    }
+
+    Poco::Net::TCPServerConnection* createConnection(const Poco::Net::StreamSocket& socket) override
+    {
+        // Ownership passes to the server's dispatcher.
+        return new SniffingConnection(socket, m_params, m_factory, m_tls);
+    }
+
+private:
+    Poco::Net::HTTPServerParams::Ptr m_params;
+    Poco::SharedPtr<HttpListener::Factory> m_factory;
+    Poco::Net::Context::Ptr m_tls;
 };
 
 } // namespace
 
-HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler)
+HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler,
+                           Poco::Net::Context::Ptr tls)
     : m_name(std::move(name))
     , m_threads(1, 16)
+    , m_factory(new Factory(std::move(handler)))
 {
     Poco::Net::ServerSocket socket;
     socket.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
     socket.listen(64);
     m_port = socket.address().port();
-    Poco::AutoPtr<Poco::Net::HTTPServerParams> params(new Poco::Net::HTTPServerParams);
+    Poco::Net::HTTPServerParams::Ptr params(new Poco::Net::HTTPServerParams);
     params->setMaxThreads(16);
     params->setKeepAlive(true);
     params->setTimeout(Poco::Timespan(10, 0));
-    m_server = std::make_unique<Poco::Net::HTTPServer>(new FunctionFactory(std::move(handler)),
-                                                       m_threads, socket, params);
+    m_server = std::make_unique<Poco::Net::TCPServer>(
+        new ConnectionFactory(params, m_factory, std::move(tls)), m_threads, socket, params);
 }
 
 HttpListener::~HttpListener()
@@ -92,14 +181,15 @@ void HttpListener::stop()
         return;
     }
     m_running = false;
-    m_server->stopAll(true);
+    m_server->stop();
+    m_factory->stopConnections();
     m_threads.joinAll();
 }
 
 void sendReply(Poco::Net::HTTPServerResponse& response, int status, const std::string& contentType,
                const std::string& body)
 {
-    response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(status));
+    response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(status));
     response.setContentType(contentType);
     response.setContentLength(static_cast<std::streamsize>(body.size()));
     response.sendBuffer(body.data(), body.size());

@@ -1,9 +1,13 @@
 #pragma once
 
 // A small HTTP/1.1 server on 127.0.0.1 that hands every request to one
-// function (on one of its own worker threads).
+// function (on one of its own worker threads). Given a TLS context, the same
+// port also speaks HTTPS: a connection whose first byte opens a TLS
+// handshake is served encrypted, any other as plain HTTP, so that one
+// address answers both schemes.
 
-#include <Poco/Net/HTTPServer.h>
+#include <Poco/Net/Context.h>
+#include <Poco/Net/TCPServer.h>
 #include <Poco/ThreadPool.h>
 
 #include <cstdint>
@@ -24,8 +28,10 @@ public:
     using Handler =
         std::function<void(Poco::Net::HTTPServerRequest&, Poco::Net::HTTPServerResponse&)>;
 
-    // Binds 127.0.0.1:`port` (0: ephemeral); throws Poco::Exception on failure.
-    HttpListener(std::string name, std::uint16_t port, Handler handler);
+    // Binds 127.0.0.1:`port` (0: ephemeral); throws Poco::Exception on
+    // failure. `tls` (a server context) adds HTTPS on the same port.
+    HttpListener(std::string name, std::uint16_t port, Handler handler,
+                 Poco::Net::Context::Ptr tls = nullptr);
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
@@ -37,11 +43,14 @@ public:
     // Stops accepting and ends the connections being served.
     void stop();
 
+    class Factory;
+
 private:
     const std::string m_name;
     std::uint16_t m_port = 0;
     Poco::ThreadPool m_threads;
-    std::unique_ptr<Poco::Net::HTTPServer> m_server;
+    Poco::SharedPtr<Factory> m_factory;
+    std::unique_ptr<Poco::Net::TCPServer> m_server;
     bool m_running = false;
 };
 

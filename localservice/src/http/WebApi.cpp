@@ -46,6 +46,24 @@ Json::Value status(int code, const std::string& message)
     return reply;
 }
 
+// Reads the whole body unless it grows beyond `limit`; false then.
+bool readBody(Poco::Net::HTTPServerRequest& request, std::size_t limit, std::string& body)
+{
+    if (request.hasContentLength()
+        && request.getContentLength64() > static_cast<Poco::Int64>(limit)) {
+        return false;
+    }
+    char buffer[16384];
+    std::istream& in = request.stream();
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        body.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (body.size() > limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 FormFields parseForm(const std::string& body)
@@ -69,58 +87,87 @@ FormFields parseForm(const std::string& body)
     return fields;
 }
 
-WebApi::WebApi(ServiceState& state)
+WebApi::WebApi(ServiceState& state, WebStore& store, const std::string& runFolder,
+               const std::string& pictureRoot)
     : m_state(state)
+    , m_store(store)
+    , m_uploads(runFolder)
+    , m_pictures(pictureRoot, m_uploads.folder())
+    , m_pages(state, store)
 {
+    constexpr std::size_t kForm = kMaxBodyBytes;
+    constexpr std::size_t kUpload = kMaxUploadBodyBytes;
     m_routes = {
-        {"/Showpc/getUserInfo", {&WebApi::userInfo, true}},
-        {"/Channelpc/channelInfo", {&WebApi::channelInfo, true}},
-        {"/Channelpc/getadminchanneluserlist", {&WebApi::managerList, true}},
-        {"/Channelpc/channelList", {&WebApi::channelList, true}},
-        {"/Channelpc/history", {&WebApi::visitRecords, true}},
-        {"/Channelpc/colllist", {&WebApi::collections, true}},
-        {"/Channelpc/collection", {&WebApi::accepted, true}},
-        {"/Channelpc/channelmark", {&WebApi::accepted, true}},
-        {"/Showpc/label", {&WebApi::categories, true}},
-        {"/Anchor/anchorLevelInfo", {&WebApi::anchorLevel, true}},
-        {"/Anchor/starAnchorImg", {&WebApi::anchorPictures, true}},
-        {"/Activity/queryactivity/unioninfoid/11111289", {&WebApi::videoBackground, true}},
-        {"/Showpc/getcitylist", {&WebApi::cityList, true}},
-        {"/Showpc/edituserinfo", {&WebApi::readOnly, true}},
-        {"/User/updateuserlogo", {&WebApi::readOnly, true}},
-        {"/ChannelReport/report", {&WebApi::report, true}},
-        {"/ChannelReport/reportmusc", {&WebApi::report, true}},
-        {"/Live/liveonlismgme", {&WebApi::liveNotifyList, true}},
-        {"/Searchgroup/searchgroupim", {&WebApi::searchChannels, true}},
-        // The update check goes out under the update account, not a session.
-        {"/Vms/v_http", {&WebApi::updateInfo, false}},
+        {"/Showpc/getUserInfo", {&WebApi::userInfo, true, kForm}},
+        {"/Showpc/edituserinfo", {&WebApi::editUserInfo, true, kForm}},
+        {"/Showpc/getcitylist", {&WebApi::cityList, true, kForm}},
+        {"/User/updateuserlogo", {&WebApi::uploadUserLogo, true, kUpload}},
+        {"/Anchor/anchorLevelInfo", {&WebApi::anchorLevel, true, kForm}},
+        {"/Anchor/starAnchorImg", {&WebApi::anchorPictures, true, kForm}},
+        {"/Channelpc/channelInfo", {&WebApi::channelInfo, true, kForm}},
+        {"/Channelpc/getadminchanneluserlist", {&WebApi::managerList, true, kForm}},
+        {"/Channelpc/channelList", {&WebApi::channelList, true, kForm}},
+        {"/Channelpc/channelmark", {&WebApi::channelRemark, true, kForm}},
+        {"/Channelpc/history", {&WebApi::visitRecords, true, kForm}},
+        {"/Channelpc/colllist", {&WebApi::collections, true, kForm}},
+        {"/Channelpc/collection", {&WebApi::collect, true, kForm}},
+        {"/Connector/queryapphomepage", {&WebApi::channelSettings, true, kForm}},
+        {"/Channelpc/editchannelpic", {&WebApi::channelIcon, true, kForm}},
+        {"/Channelpc/editchannelphoto", {&WebApi::channelPhoto, true, kUpload}},
+        {"/Showpc/label", {&WebApi::categories, true, kForm}},
+        {"/Indexroom/seekchannel", {&WebApi::searchPage, true, kForm}},
+        {"/Searchgroup/searchgroupim", {&WebApi::searchChannels, true, kForm}},
+        {"/Live/liveonlismgme", {&WebApi::liveNotifyList, true, kForm}},
+        {"/Activity/queryactivity/unioninfoid/11111289", {&WebApi::videoBackground, true, kForm}},
+        {"/ChannelReport/report", {&WebApi::report, true, kUpload}},
+        {"/ChannelReport/reportmusc", {&WebApi::report, true, kUpload}},
+        {"/Upload/allupload", {&WebApi::groupHead, true, kUpload}},
+        // The update check and the log upload go out under the update
+        // account, not a session.
+        {"/Vms/v_http", {&WebApi::updateInfo, false, kForm}},
+        {"/Vms/v_log", {&WebApi::uploadLog, false, kUpload}},
     };
+}
+
+std::string WebApi::baseOf(const Poco::Net::HTTPServerRequest& request)
+{
+    // The client's own Host header names this service as it reached it; a
+    // header that is no loopback address is not reflected into a reply.
+    const std::string scheme = request.secure() ? "https://" : "http://";
+    const std::string host = request.getHost();
+    const std::string fallback = "127.0.0.1:" + std::to_string(request.serverAddress().port());
+    const bool loopback = host.rfind("127.0.0.1:", 0) == 0 || host.rfind("localhost:", 0) == 0;
+    const bool digits = host.find_first_not_of("0123456789", host.find(':') + 1) == std::string::npos;
+    return scheme + (loopback && digits ? host : fallback);
 }
 
 void WebApi::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
-    const auto route = m_routes.find(Poco::URI(request.getURI()).getPath());
+    const std::string method = request.getMethod();
+    if (method == Poco::Net::HTTPRequest::HTTP_GET || method == Poco::Net::HTTPRequest::HTTP_HEAD) {
+        handleGet(request, response);
+        return;
+    }
+    std::string path;
+    try {
+        path = Poco::URI(request.getURI()).getPath();
+    } catch (const Poco::Exception&) {
+        sendReply(response, 400, "text/plain", "bad address\n");
+        return;
+    }
+    const auto route = m_routes.find(path);
     if (route == m_routes.end()) {
         sendReply(response, 404, "text/plain", "not found\n");
         return;
     }
-    if (request.getMethod() != Poco::Net::HTTPRequest::HTTP_POST) {
+    if (method != Poco::Net::HTTPRequest::HTTP_POST) {
         sendReply(response, 405, "text/plain", "only POST\n");
         return;
     }
-    if (request.hasContentLength() && request.getContentLength64() > static_cast<Poco::Int64>(kMaxBodyBytes)) {
+    std::string body;
+    if (!readBody(request, route->second.maxBody, body)) {
         sendReply(response, 413, "text/plain", "body too large\n");
         return;
-    }
-    std::string body;
-    char buffer[4096];
-    std::istream& in = request.stream();
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        body.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (body.size() > kMaxBodyBytes) {
-            sendReply(response, 413, "text/plain", "body too large\n");
-            return;
-        }
     }
     const FormFields form = parseForm(body);
     Json::Value reply;
@@ -129,14 +176,38 @@ void WebApi::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServer
         const auto userField = form.find("token_userid");
         const auto tokenField = form.find("token");
         const std::uint64_t userId = userField == form.end() ? 0 : readUserId(userField->second);
-        const bool tokenOk = tokenField != form.end() && m_state.tokenValid(userId, tokenField->second);
+        const bool tokenOk =
+            tokenField != form.end() && m_state.tokenValid(userId, tokenField->second);
         if (route->second.needsToken && !tokenOk) {
             reply = status(401, "invalid token");
         } else {
-            reply = (this->*(route->second.route))(form, tokenOk ? userId : 0);
+            const WebRequest web{form, body, tokenOk ? userId : 0, baseOf(request)};
+            reply = (this->*(route->second.route))(web);
         }
     }
     sendReply(response, 200, "application/json; charset=utf-8", compactJson(reply));
+}
+
+void WebApi::handleGet(Poco::Net::HTTPServerRequest& request,
+                       Poco::Net::HTTPServerResponse& response)
+{
+    Poco::URI uri;
+    try {
+        uri = Poco::URI(request.getURI());
+    } catch (const Poco::Exception&) {
+        sendReply(response, 400, "text/plain", "bad address\n");
+        return;
+    }
+    std::optional<WebPages::Page> page;
+    {
+        auto guard = m_state.lock();
+        page = m_pages.page(uri, baseOf(request));
+    }
+    if (page) {
+        sendReply(response, page->status, "text/html; charset=utf-8", page->html);
+        return;
+    }
+    m_pictures.serve(uri.getPath(), request, response);
 }
 
 } // namespace kora::localservice

@@ -1,11 +1,18 @@
 #pragma once
 
-// The service's web API: form-encoded POSTs, JSON replies. Every kind but
-// the update check carries the session's user id and token in its form
-// (token_userid, token); a request whose token is not the live token of that
-// user gets {"resultcode": 401} and nothing else.
+// The service's web API on one port, over HTTP and HTTPS alike:
+//  - POST: the client's request kinds, form-encoded, with JSON replies.
+//    Every kind but the update check and the log upload carries the
+//    session's user id and token in its form (token_userid, token); a
+//    request whose token is not the live token of that user gets
+//    {"resultcode": 401} and nothing else.
+//  - GET: the lobby's pages (WebPages) and the picture host (PictureHost).
 
 #include "http/HttpListener.h"
+#include "http/PictureHost.h"
+#include "http/Uploads.h"
+#include "http/WebPages.h"
+#include "http/WebStore.h"
 #include "state/ServiceState.h"
 
 #include <json/value.h>
@@ -23,46 +30,80 @@ using FormFields = std::map<std::string, std::string>;
 // the key from the value, '+' is a space and %XX a byte.
 FormFields parseForm(const std::string& body);
 
+// One web request as the kinds see it.
+struct WebRequest
+{
+    const FormFields& form;
+    const std::string& body;  // the raw body (a few kinds carry JSON after the form)
+    std::uint64_t userId = 0; // the signed-in user (0 for the kinds without a session)
+    std::string base;         // "scheme://host:port" of this service, as the client reached it
+};
+
 class WebApi
 {
 public:
-    explicit WebApi(ServiceState& state);
+    WebApi(ServiceState& state, WebStore& store, const std::string& runFolder,
+           const std::string& pictureRoot);
 
     void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
 
-    // Largest form body accepted.
+    // Largest form body accepted by most kinds, and by the upload kinds
+    // (whose pictures travel percent-encoded: up to three bytes each).
     static constexpr std::size_t kMaxBodyBytes = 1u << 20;
+    static constexpr std::size_t kMaxUploadBodyBytes = 3 * Uploads::kMaxFileBytes + 4096;
 
 private:
-    // A reply for the form; called with the state lock held and a checked
+    // A reply for a request; called with the state lock held and a checked
     // token (except where the route says otherwise).
-    using Route = Json::Value (WebApi::*)(const FormFields& form, std::uint64_t userId);
-
-    Json::Value userInfo(const FormFields& form, std::uint64_t userId);
-    Json::Value channelInfo(const FormFields& form, std::uint64_t userId);
-    Json::Value managerList(const FormFields& form, std::uint64_t userId);
-    Json::Value channelList(const FormFields& form, std::uint64_t userId);
-    Json::Value visitRecords(const FormFields& form, std::uint64_t userId);
-    Json::Value collections(const FormFields& form, std::uint64_t userId);
-    Json::Value categories(const FormFields& form, std::uint64_t userId);
-    Json::Value anchorLevel(const FormFields& form, std::uint64_t userId);
-    Json::Value anchorPictures(const FormFields& form, std::uint64_t userId);
-    Json::Value videoBackground(const FormFields& form, std::uint64_t userId);
-    Json::Value cityList(const FormFields& form, std::uint64_t userId);
-    Json::Value updateInfo(const FormFields& form, std::uint64_t userId);
-    Json::Value readOnly(const FormFields& form, std::uint64_t userId);
-    Json::Value accepted(const FormFields& form, std::uint64_t userId);
-    Json::Value report(const FormFields& form, std::uint64_t userId);
-    Json::Value liveNotifyList(const FormFields& form, std::uint64_t userId);
-    Json::Value searchChannels(const FormFields& form, std::uint64_t userId);
+    using Route = Json::Value (WebApi::*)(const WebRequest& request);
 
     struct RouteEntry
     {
         Route route;
         bool needsToken;
+        std::size_t maxBody;
     };
 
+    // ---- users (WebApi_Users.cpp) ----------------------------------------
+    Json::Value userInfo(const WebRequest& request);
+    Json::Value editUserInfo(const WebRequest& request);
+    Json::Value cityList(const WebRequest& request);
+    Json::Value uploadUserLogo(const WebRequest& request);
+    Json::Value anchorLevel(const WebRequest& request);
+    Json::Value anchorPictures(const WebRequest& request);
+
+    // ---- channels (WebApi_Channels.cpp) ------------------------------------
+    Json::Value channelInfo(const WebRequest& request);
+    Json::Value managerList(const WebRequest& request);
+    Json::Value channelList(const WebRequest& request);
+    Json::Value channelRemark(const WebRequest& request);
+    Json::Value visitRecords(const WebRequest& request);
+    Json::Value collections(const WebRequest& request);
+    Json::Value collect(const WebRequest& request);
+    Json::Value channelSettings(const WebRequest& request);
+    Json::Value channelIcon(const WebRequest& request);
+    Json::Value channelPhoto(const WebRequest& request);
+
+    // ---- lobby, reports, updates (WebApi_Lobby.cpp) --------------------------
+    Json::Value categories(const WebRequest& request);
+    Json::Value searchChannels(const WebRequest& request);
+    Json::Value searchPage(const WebRequest& request);
+    Json::Value liveNotifyList(const WebRequest& request);
+    Json::Value videoBackground(const WebRequest& request);
+    Json::Value report(const WebRequest& request);
+    Json::Value groupHead(const WebRequest& request);
+    Json::Value updateInfo(const WebRequest& request);
+    Json::Value uploadLog(const WebRequest& request);
+
+    void handleGet(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
+    // "scheme://host:port" of this service as the request reached it.
+    static std::string baseOf(const Poco::Net::HTTPServerRequest& request);
+
     ServiceState& m_state;
+    WebStore& m_store;
+    Uploads m_uploads;
+    PictureHost m_pictures;
+    WebPages m_pages;
     std::map<std::string, RouteEntry> m_routes;
 };
 

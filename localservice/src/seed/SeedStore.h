@@ -37,6 +37,12 @@ struct SeedUser
     std::uint32_t anchorLevel = 0;
     std::vector<std::uint64_t> friends;
     std::map<std::uint32_t, double> balances; // currency -> amount
+    // What the web API shows besides (SeedStore_Web.cpp).
+    std::uint32_t provinceId = 0;
+    std::uint32_t cityId = 0;
+    std::string starPicture;          // the anchor's picture on the picture host
+    std::uint32_t anchorValue = 0;    // accumulated towards the next anchor level
+    std::vector<std::uint64_t> liveFollows; // anchors whose live start the user is told of
 };
 
 struct SeedBlackListEntry
@@ -49,6 +55,36 @@ struct SeedManager
 {
     std::uint64_t userId = 0;
     std::uint32_t level = 0; // manage_level, 6 = owner
+};
+
+// The pictures shown behind a room's video while an activity runs.
+struct SeedVideoBackground
+{
+    bool running = false;
+    std::string pic1, pic2, pic3; // names on the picture host
+    std::string startTime, endTime;
+};
+
+// A category of the lobby's room lists, with its sub-categories.
+struct SeedCategory
+{
+    std::uint32_t id = 0;
+    std::string name;
+    std::string picture; // "<name>_nor.png" and "<name>_sel.png" on the picture host
+    std::vector<SeedCategory> sons;
+};
+
+struct SeedCity
+{
+    std::uint32_t id = 0;
+    std::string name;
+};
+
+struct SeedProvince
+{
+    std::uint32_t id = 0;
+    std::string name;
+    std::vector<SeedCity> cities;
 };
 
 struct SeedRoom
@@ -65,6 +101,10 @@ struct SeedRoom
     std::uint32_t micTime = 0;
     std::vector<SeedManager> managers;
     std::vector<SeedBlackListEntry> blackList;
+    // The lobby's category of the room and, within it, the sub-category (0: none).
+    std::uint32_t categoryId = 0;
+    std::uint32_t subCategoryId = 0;
+    SeedVideoBackground videoBackground;
 };
 
 // An instant-messaging group and its members (the owner among them).
@@ -147,6 +187,14 @@ public:
     SeedUser* mutableUser(std::uint64_t id);
     SeedRoom* mutableRoom(std::uint64_t id);
 
+    // The lobby's categories in their order, and the provinces with their
+    // cities, for the web API.
+    const std::vector<SeedCategory>& categories() const { return m_categories; }
+    const std::vector<SeedProvince>& provinces() const { return m_provinces; }
+    const SeedProvince* province(std::uint32_t id) const;
+    // The city with this id in any province, and its province.
+    const SeedCity* city(std::uint32_t id, const SeedProvince** province = nullptr) const;
+
     // The gift catalogue as the room server hands it out: one JSON object
     // with "globalgifteffect", "globalgiftgroup" and "globalgiftconf".
     const std::string& giftCatalogueJson() const { return m_giftCatalogueJson; }
@@ -159,6 +207,9 @@ private:
     void index();
     // Groups, queues and rankings (SeedStore_Social.cpp).
     void readSocial(const Json::Value& root);
+    // The web API's parts of the document (SeedStore_Web.cpp).
+    void readWebParts(const Json::Value& root);
+    void checkWebParts() const;
 
     std::vector<SeedUser> m_users;
     std::vector<SeedRoom> m_rooms;
@@ -168,6 +219,8 @@ private:
     std::vector<SeedGroup> m_groups;
     std::map<std::uint64_t, std::vector<std::uint64_t>> m_micQueues;
     std::map<std::uint64_t, std::vector<SeedRanking>> m_rankings;
+    std::vector<SeedCategory> m_categories;
+    std::vector<SeedProvince> m_provinces;
     std::map<std::uint64_t, std::size_t> m_userById;
     std::map<std::string, std::size_t> m_userByLogin;
     std::map<std::uint64_t, std::size_t> m_roomById;

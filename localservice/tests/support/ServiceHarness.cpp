@@ -1,6 +1,10 @@
 #include "ServiceHarness.h"
 
+#include "testsupport/TempDir.h"
+
 #include <csignal>
+#include <filesystem>
+#include <vector>
 #include <stdexcept>
 
 namespace kora::localservice::test {
@@ -10,12 +14,25 @@ SeedStore shippedSeed()
     return SeedStore::fromFile(KORA_LOCALSERVICE_SOURCE_SEED);
 }
 
-std::unique_ptr<LocalService> startService(const std::string& runFolder)
+ServiceOptions testOptions(const std::string& runFolder)
 {
+    // Folders made here live until the test program ends.
+    static std::vector<std::unique_ptr<testsupport::TempDir>> folders;
+    folders.push_back(std::make_unique<testsupport::TempDir>());
     ServiceOptions options;
+    options.accessPort = 0;
+    options.mtsPort = 0;
+    options.lbPort = 0;
+    options.webPort = 0;
     options.mediaAddress = "127.0.0.1:9999";
     options.runFolder = runFolder;
-    return startService(options);
+    options.pictureRoot = (folders.back()->path() / "pictures").string();
+    return options;
+}
+
+std::unique_ptr<LocalService> startService(const std::string& runFolder)
+{
+    return startService(testOptions(runFolder));
 }
 
 std::unique_ptr<LocalService> startService(ServiceOptions options)

@@ -21,8 +21,13 @@ namespace kora::localservice::test {
 // The seed that ships with the service.
 SeedStore shippedSeed();
 
-// Starts the service from the shipped seed with every port 0; with a run
-// folder it keeps its database there, else in memory.
+// The options of a test service: every port 0, a fixed media address, the
+// given run folder (empty: the database in memory, the certificates in a
+// private folder) and a picture root of its own, "pictures" in a fresh
+// folder removed when the test program ends.
+ServiceOptions testOptions(const std::string& runFolder = std::string());
+
+// Starts the service from the shipped seed with testOptions(runFolder).
 std::unique_ptr<LocalService> startService(const std::string& runFolder = std::string());
 // The same with options of one's own (the ports are made ephemeral).
 std::unique_ptr<LocalService> startService(ServiceOptions options);
