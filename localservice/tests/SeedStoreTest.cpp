@@ -60,6 +60,20 @@ TEST(SeedStoreTest, GiftCatalogueWritesEveryValueAsText)
     EXPECT_EQ(catalogue["globalgiftgroup"][0]["name"].asString(), "热门");
 }
 
+TEST(SeedStoreTest, ShippedCarsAreListedUnderTheKeyTheClientReads)
+{
+    const Json::Value config = parseJson(test::shippedSeed().carConfigJson());
+    const Json::Value& cars = config["carconfig"];
+    ASSERT_TRUE(cars.isArray());
+    ASSERT_GE(cars.size(), 3u);
+    for (const Json::Value& car : cars) {
+        EXPECT_GT(car["id"].asInt(), 0);
+        EXPECT_FALSE(car["carname"].asString().empty());
+        EXPECT_EQ(car["carimg"].asString().rfind("car/", 0), 0u);
+        EXPECT_EQ(car["brandimg"].asString().rfind("car/", 0), 0u);
+    }
+}
+
 TEST(SeedStoreTest, ControlTableKeepsTheSeedsGroups)
 {
     const Json::Value table = parseJson(test::shippedSeed().controlTableJson());
@@ -98,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SeedStoreRefusal,
     ::testing::Values(
         BadSeed{"NotJson", "{", "not a JSON document"},
+        // The client reads the cars under "carconfig" only.
+        BadSeed{"CarsUnderAnotherKey", R"({"car_config":{"cars":[]}})", "\"carconfig\""},
+        BadSeed{"CarWithoutPicture",
+                R"({"car_config":{"carconfig":[{"id":1,"carname":"a","brandimg":"b"}]}})",
+                "\"carimg\" must not be empty"},
         BadSeed{"NotObject", "[]", "must be an object"},
         BadSeed{"UserTwice",
                 R"({"users":[{"id":1,"login":"a"},{"id":1,"login":"b"}]})", "listed twice"},

@@ -73,6 +73,9 @@ void MemoryWebStore::setChannelRemark(std::uint64_t userId, std::uint64_t channe
 void MemoryWebStore::addReport(const Report& report)
 {
     m_reports.push_back(report);
+    if (m_reports.size() > kMaxReports) {
+        m_reports.erase(m_reports.begin());
+    }
 }
 
 std::size_t MemoryWebStore::reportCount() const

@@ -134,7 +134,7 @@ std::string WebApi::baseOf(const Poco::Net::HTTPServerRequest& request)
     // The client's own Host header names this service as it reached it; a
     // header that is no loopback address is not reflected into a reply.
     const std::string scheme = request.secure() ? "https://" : "http://";
-    const std::string host = request.getHost();
+    const std::string host = request.has("Host") ? request.getHost() : std::string();
     const std::string fallback = "127.0.0.1:" + std::to_string(request.serverAddress().port());
     const bool loopback = host.rfind("127.0.0.1:", 0) == 0 || host.rfind("localhost:", 0) == 0;
     const bool digits = host.find_first_not_of("0123456789", host.find(':') + 1) == std::string::npos;

@@ -63,6 +63,8 @@ struct Report
 class WebStore
 {
 public:
+    static constexpr std::size_t kMaxReports = 1000;
+
     virtual ~WebStore() = default;
 
     virtual ProfileEdit profile(std::uint64_t userId) const = 0;
@@ -84,6 +86,7 @@ public:
     virtual void setChannelRemark(std::uint64_t userId, std::uint64_t channelId,
                                   const std::string& remark) = 0;
 
+    // Keeps the latest kMaxReports reports.
     virtual void addReport(const Report& report) = 0;
     virtual std::size_t reportCount() const = 0;
 };

@@ -158,6 +158,33 @@ std::string listText(const std::vector<std::uint32_t>& ids)
     return text + "]";
 }
 
+// The car catalogue as the client reads it: an object whose "carconfig"
+// array lists cars by positive "id" (any other key would go unread).
+Json::Value readCarConfig(const Json::Value& cars)
+{
+    Json::Value config(Json::objectValue);
+    config["carconfig"] = Json::Value(Json::arrayValue);
+    if (cars.isNull()) {
+        return config;
+    }
+    if (!cars.isObject() || cars.size() != 1 || !cars["carconfig"].isArray()) {
+        fail("\"car_config\" must be an object holding the array \"carconfig\"");
+    }
+    for (const Json::Value& car : cars["carconfig"]) {
+        if (!car.isObject()) {
+            fail("every car must be an object");
+        }
+        readId(car, "id", "car");
+        for (const char* key : {"carname", "carimg", "brandimg"}) {
+            if (readText(car, key).empty()) {
+                fail("car " + car["id"].asString() + ": \"" + key + "\" must not be empty");
+            }
+        }
+    }
+    config["carconfig"] = cars["carconfig"];
+    return config;
+}
+
 Json::Value readDocument(const std::string& text)
 {
     Json::Value root;
@@ -217,8 +244,7 @@ SeedStore SeedStore::fromJsonText(const std::string& text)
         fail("\"level_control\" must be an object");
     }
     store.m_controlTableJson = compactJson(control.isNull() ? Json::Value(Json::objectValue) : control);
-    const Json::Value& cars = root["car_config"];
-    store.m_carConfigJson = compactJson(cars.isNull() ? Json::Value(Json::objectValue) : cars);
+    store.m_carConfigJson = compactJson(readCarConfig(root["car_config"]));
     store.readWebParts(root);
     store.index();
     store.readSocial(root);
