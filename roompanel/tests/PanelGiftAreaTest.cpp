@@ -42,9 +42,12 @@ public:
     LoopbackWebApi& operator=(const LoopbackWebApi&) = delete;
 };
 
-QString pageText(QGiftWebView* view)
+// The page's text once the lines that wait for the next frame are in.
+QString pageText(CGiftWebWidget* area)
 {
-    return view->page()
+    area->flushPendingHtml();
+    return area->GetGiftWebView()
+        ->page()
         ->mainFrame()
         ->documentElement()
         .findFirst(QStringLiteral("body"))
@@ -139,7 +142,7 @@ TEST_F(PanelGiftAreaTest, GiftsAnnouncedByTheHubAppearOnThePanelsPage)
     ASSERT_TRUE(giftsWritten());
     EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 1);
     // The nickname arrives as text, not as markup.
-    EXPECT_TRUE(pageText(panel->GetGiftWebView()).contains(QStringLiteral("<b>sender</b>")));
+    EXPECT_TRUE(pageText(panel->GetGiftWebWidget()).contains(QStringLiteral("<b>sender</b>")));
 
     // The next room starts with an empty page and nothing waiting.
     gatest::appendReceived(gatest::receivedGift(QStringLiteral("late"), 31, 1));
@@ -215,7 +218,7 @@ TEST_F(PanelGiftNetworkTest, PurchaseNoticeOfTheRoomAppearsOnThePanelsPage)
     deliver([&](IKoraCallBackNotify& n) { n.OnNotifySendGift(notice, 0, ""); });
     ASSERT_TRUE(giftsWritten());
     EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 1);
-    EXPECT_TRUE(pageText(panel->GetGiftWebView()).contains(QStringLiteral("buyer&co")));
+    EXPECT_TRUE(pageText(panel->GetGiftWebWidget()).contains(QStringLiteral("buyer&co")));
 }
 
 } // namespace
