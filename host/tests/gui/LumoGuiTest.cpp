@@ -169,7 +169,7 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
 
     // 6. A gift from the gift bar to the anchor: both see it.
     at(*carol, "^host anchor room=1001 id=10003 ", carolIn);
-    ok("click-child m_showPanelWidget GiftTableCell 0");
+    ok("click-child m_showPanelWidget GiftLabel 0");
     ok("click m_showPanelWidget/sendBtn");
     at(*carol, R"(^host gift-received from=10005 anchor=10003 gift=\d+ count=\d+$)", carolReady);
     showsText("m_showPanelWidget/giftWebWidget", "Erin");
