@@ -2,7 +2,12 @@
 
 #include "HttpDownLoadMgr.h"
 
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
+#include <QSet>
+#include <QThread>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -10,17 +15,51 @@ namespace commonutil {
 
 namespace {
 
+// The pool's worker threads, so that the application's end can stop their
+// downloads instead of waiting for a server that does not answer.
+struct Workers
+{
+    QMutex mutex;
+    QSet<QThread*> threads;
+};
+
+Workers& workers()
+{
+    static Workers all;
+    return all;
+}
+
+QThreadPool& pool();
+
+void abortAtExit()
+{
+    {
+        Workers& all = workers();
+        QMutexLocker locker(&all.mutex);
+        for (QThread* thread : qAsConst(all.threads)) {
+            thread->requestInterruption();
+            if (HttpDownLoadMgr::isInstance()) {
+                HttpDownLoadMgr::instance()->AbortDownloads(thread);
+            }
+        }
+    }
+    // A download that does not end at once is left to the process's end.
+    pool().waitForDone(2000);
+}
+
 // The pool of the background downloads: a few at a time, so that a room's
 // gift pictures arrive together without opening a connection per picture.
+// It is never destroyed: a static pool's destructor would wait, after the
+// application object is gone, for downloads that can no longer end.
 QThreadPool& pool()
 {
-    static QThreadPool threads;
-    static const bool configured = [] {
-        threads.setMaxThreadCount(4);
-        return true;
+    static QThreadPool* const threads = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(4);
+        qAddPostRoutine(abortAtExit);
+        return created;
     }();
-    (void)configured;
-    return threads;
+    return *threads;
 }
 
 // Carries the result back. It lives on the context's thread and is deleted
@@ -61,6 +100,11 @@ void downloadInBackground(const QString& url, const QString& dir, QObject* conte
     // uses it.
     HttpDownLoadMgr::instance();
     pool().start([url, dir, relay] {
+        {
+            Workers& all = workers();
+            QMutexLocker locker(&all.mutex);
+            all.threads.insert(QThread::currentThread());
+        }
         const int result = HttpDownLoadMgr::instance()->AddHttpDownTask(url, dir, nullptr);
         QMetaObject::invokeMethod(
             relay, [relay, result] { relay->deliver(result); }, Qt::QueuedConnection);

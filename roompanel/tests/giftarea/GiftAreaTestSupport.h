@@ -4,12 +4,14 @@
 // folder and a known room in the data library (own user, anchor, channel,
 // gift catalogue, empty gift lists), and helpers that fill the room state.
 
+#include "BackgroundDownload.h"
 #include "DataHubRecords.h"
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "giftarea/QGiftThread.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -196,6 +198,9 @@ protected:
     }
     ~GiftAreaTest() override
     {
+        // Picture downloads the test started end before the next test (and
+        // before the process does).
+        testsupport::qtWaitUntil([] { return commonutil::waitForBackgroundDownloads(0); }, 20000);
         clearGiftLists();
         WebApiSettings::resetToDefaults();
     }
