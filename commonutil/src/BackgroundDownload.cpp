@@ -15,48 +15,16 @@ namespace commonutil {
 
 namespace {
 
-// The pool's worker threads, so that the application's end can stop their
-// downloads instead of waiting for a server that does not answer.
-struct Workers
-{
-    QMutex mutex;
-    QSet<QThread*> threads;
-};
-
-Workers& workers()
-{
-    static Workers all;
-    return all;
-}
-
-QThreadPool& pool();
-
-void abortAtExit()
-{
-    {
-        Workers& all = workers();
-        QMutexLocker locker(&all.mutex);
-        for (QThread* thread : qAsConst(all.threads)) {
-            thread->requestInterruption();
-            if (HttpDownLoadMgr::isInstance()) {
-                HttpDownLoadMgr::instance()->AbortDownloads(thread);
-            }
-        }
-    }
-    // A download that does not end at once is left to the process's end.
-    pool().waitForDone(2000);
-}
-
 // The pool of the background downloads: a few at a time, so that a room's
 // gift pictures arrive together without opening a connection per picture.
 // It is never destroyed: a static pool's destructor would wait, after the
-// application object is gone, for downloads that can no longer end.
+// application object is gone, for downloads that can no longer end; the
+// process's end takes its threads.
 QThreadPool& pool()
 {
     static QThreadPool* const threads = [] {
         auto* created = new QThreadPool;
         created->setMaxThreadCount(4);
-        qAddPostRoutine(abortAtExit);
         return created;
     }();
     return *threads;
@@ -100,11 +68,6 @@ void downloadInBackground(const QString& url, const QString& dir, QObject* conte
     // uses it.
     HttpDownLoadMgr::instance();
     pool().start([url, dir, relay] {
-        {
-            Workers& all = workers();
-            QMutexLocker locker(&all.mutex);
-            all.threads.insert(QThread::currentThread());
-        }
         const int result = HttpDownLoadMgr::instance()->AddHttpDownTask(url, dir, nullptr);
         QMetaObject::invokeMethod(
             relay, [relay, result] { relay->deliver(result); }, Qt::QueuedConnection);
