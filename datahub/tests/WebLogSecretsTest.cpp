@@ -32,8 +32,11 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
         request->SetPostData(WebForm().add("password", kPassword).add("kind", kind).encoded());
         request->PostRequest();
     }
+    // 35 HTTPS requests, each on its own thread: a sanitizer build on a busy
+    // machine needs far longer than the default wait.
     ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").count("ContentNotFoundError") == 35; }));
+        [&] { return logText("httpUploadError.txt").count("ContentNotFoundError") == 35; },
+        60000));
 
     m_https.setResponse("/Showpc/getUserInfo",
                         HttpResponse::withStatus(200, "{\"result\":{\"sex\":1}}"));
@@ -45,7 +48,8 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
     QUpdateManger::instance()->GetUpdateInfo();
     QUpdateManger::instance()->crashLog(QStringLiteral("crash with ") + kToken);
     ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").count("ContentNotFoundError") == 37; }));
+        [&] { return logText("httpUploadError.txt").count("ContentNotFoundError") == 37; },
+        60000));
 
     // Look-ups that fail and succeed.
     auto shown = std::make_shared<QStringList>();
