@@ -10,7 +10,7 @@ set(KORA_ART_ROOT "${CMAKE_SOURCE_DIR}/art")
 # is created, after the resources compiled into a program, so that a test's
 # stand-in pictures of the same names take precedence.
 function(kora_artwork target)
-    if(NOT TARGET ${target})
+    if(NOT TARGET ${target} OR NOT TARGET kora-artc)
         return()
     endif()
     set(manifests ${ARGN})
@@ -37,6 +37,9 @@ endfunction()
 # kora_artwork_folder(<custom target> <folder> <manifest>...)
 # Renders the pictures the manifests name as files under <folder>.
 function(kora_artwork_folder name folder)
+    if(NOT TARGET kora-artc)
+        return()
+    endif()
     set(manifests ${ARGN})
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.stamp")
     set(dep "${CMAKE_CURRENT_BINARY_DIR}/${name}.d")
