@@ -6,13 +6,12 @@
 // screenshot under build/screenshots/gui-e2e/ and checks the widgets it
 // shows.
 
-#include "LumoHarness.h"
+#include "LumoGuiSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <stdexcept>
 #include <testsupport/TempDir.h>
 
 namespace hosttest {
@@ -23,17 +22,6 @@ constexpr std::uint64_t kRoom = 1001;
 // room 1001; the desktop client logs in as erin (10005), a manager of the
 // room (the room lets its visitors write no chat text).
 const std::string kAnchorNick = "主播Carol";
-
-std::size_t at(ChildProcess& process, const std::string& pattern, std::size_t from = 0,
-               std::chrono::milliseconds timeout = 15s)
-{
-    const auto index = process.waitForLine(std::regex(pattern), from, timeout);
-    if (!index) {
-        throw std::runtime_error("no line matching /" + pattern + "/ after line " +
-                                 std::to_string(from) + "; output ends with:\n" + process.tail());
-    }
-    return *index;
-}
 
 class LumoGuiTest : public ::testing::Test
 {
@@ -46,53 +34,19 @@ protected:
         std::filesystem::create_directories(kShots);
     }
 
-    // Saves the window of `path` as the step's screenshot.
-    void shot(const std::string& name, const std::string& path)
-    {
-        const ControlReply reply =
-            lumo->send("grab " + path + " " + (std::filesystem::path(kShots) / (name + ".png")).string());
-        EXPECT_TRUE(reply.ok) << name << ": " << reply.text;
-    }
-
-    // The widget is shown with a size a person can see.
+    // The shared steps, on this test's client.
+    void shot(const std::string& name, const std::string& path) { hosttest::shot(*lumo, name, path); }
     WidgetState shown(const std::string& path, std::chrono::milliseconds timeout = 15s)
     {
-        const WidgetState state = parseFind(lumo->waitFor("find " + path, [](const ControlReply& r) {
-            const WidgetState s = parseFind(r);
-            return s.found && s.visible && s.width > 0 && s.height > 0;
-        }, timeout));
-        EXPECT_TRUE(state.found) << path;
-        EXPECT_TRUE(state.visible) << path;
-        EXPECT_GT(state.width, 0) << path;
-        EXPECT_GT(state.height, 0) << path;
-        return state;
+        return hosttest::shown(*lumo, path, timeout);
     }
-
-    void hidden(const std::string& path)
-    {
-        const WidgetState state = parseFind(lumo->waitFor(
-            "find " + path, [](const ControlReply& r) { return !parseFind(r).visible; }));
-        EXPECT_FALSE(state.visible) << path;
-    }
-
-    // Everything the widget shows contains `text`.
+    void hidden(const std::string& path) { hosttest::hidden(*lumo, path); }
     std::string showsText(const std::string& path, const std::string& text,
                           std::chrono::milliseconds timeout = 15s)
     {
-        const ControlReply reply = lumo->waitFor(
-            "texts " + path,
-            [&text](const ControlReply& r) { return r.ok && r.text.find(text) != std::string::npos; },
-            timeout);
-        EXPECT_NE(reply.text.find(text), std::string::npos)
-            << path << " does not show \"" << text << "\"; it shows: " << reply.text.substr(0, 2000);
-        return reply.text;
+        return hosttest::showsText(*lumo, path, text, timeout);
     }
-
-    void ok(const std::string& command)
-    {
-        const ControlReply reply = lumo->send(command);
-        ASSERT_TRUE(reply.ok) << command << ": " << reply.text;
-    }
+    void ok(const std::string& command) { hosttest::ok(*lumo, command); }
 
     const std::string kShots = KORA_SCREENSHOT_DIR;
     XvfbServer xvfb;

@@ -1,0 +1,40 @@
+#pragma once
+
+// The steps the graphical end-to-end tests take with a desktop client: wait
+// for a widget to be shown or hidden, for a text to appear in it, send a
+// command that must succeed, save a screenshot; and wait for a line of a
+// child's output. Failures are reported to GoogleTest with the widget path.
+
+#include "LumoHarness.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace hosttest {
+
+// The index of the first line of `process` from `from` on that matches
+// `pattern`; throws with the output's end when none comes within `timeout`.
+std::size_t at(ChildProcess& process, const std::string& pattern, std::size_t from = 0,
+               std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+// The widget is shown with a size a person can see.
+WidgetState shown(LumoChild& lumo, const std::string& path,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+void hidden(LumoChild& lumo, const std::string& path);
+
+// Everything the widget shows contains `text`; returns what it shows.
+std::string showsText(LumoChild& lumo, const std::string& path, const std::string& text,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+// Sends `command`; a refusal is a test failure. Returns whether it was done.
+bool ok(LumoChild& lumo, const std::string& command);
+
+// Saves the window of `path` as build/screenshots/gui-e2e/NAME.png.
+void shot(LumoChild& lumo, const std::string& name, const std::string& path);
+
+// The folder of the screenshots (created on first use).
+std::string screenshotFolder();
+
+} // namespace hosttest
