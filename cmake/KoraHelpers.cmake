@@ -127,10 +127,11 @@ function(kora_add_gtests prefix)
         if(name MATCHES "SlowTest$")
             list(APPEND labels slow)
         endif()
-        # Tests that move real pictures and sound through a media server they
-        # start live in files named *MediaServerTest.cpp and carry the label
+        # Tests that move real pictures and sound through a media server, or
+        # talk to a sound server, that they start live in files named
+        # *MediaServerTest.cpp or *SoundServerTest.cpp and carry the label
         # "media".
-        if(name MATCHES "MediaServerTest$")
+        if(name MATCHES "(Media|Sound)ServerTest$")
             list(APPEND labels media)
         endif()
         gtest_discover_tests(${target}

@@ -69,11 +69,18 @@ bool talk(const std::function<pa_operation*(pa_context*, Answer*)>& request, Ans
     return answer.done && answer.ok;
 }
 
-// A device's volume (the mean of its channels) on 0..65535.
+// A device's volume (the mean of its channels) on 0..65535. Both directions
+// round to the nearest step, so that a value written is read back unchanged.
 quint32 scaled(const pa_cvolume& volume)
 {
-    const quint64 value = quint64(pa_cvolume_avg(&volume)) * 65535u / PA_VOLUME_NORM;
+    const quint64 value =
+        (quint64(pa_cvolume_avg(&volume)) * 65535u + PA_VOLUME_NORM / 2) / PA_VOLUME_NORM;
     return quint32(value > 65535u ? 65535u : value);
+}
+
+pa_volume_t serverVolume(quint32 value)
+{
+    return pa_volume_t((quint64(value) * PA_VOLUME_NORM + 65535u / 2) / 65535u);
 }
 
 void sourceAnswer(pa_context*, const pa_source_info* info, int, void* data)
@@ -118,8 +125,11 @@ bool readVolume(bool microphone, quint32& value)
 
 bool writeVolume(bool microphone, quint32 value)
 {
+    // One channel: the server gives it to every channel of the device,
+    // whatever their number (a volume of another channel count than the
+    // device's is refused, and many microphones record in mono).
     pa_cvolume volume;
-    pa_cvolume_set(&volume, 2, pa_volume_t(quint64(value) * PA_VOLUME_NORM / 65535u));
+    pa_cvolume_set(&volume, 1, serverVolume(value));
     Answer answer;
     return talk(
         [&](pa_context* context, Answer* a) {
