@@ -96,6 +96,19 @@ QString ownText(QWidget* widget)
     return QString();
 }
 
+// The index-th (from 0) visible widget of the class inside `widget`.
+QWidget* visibleChild(QWidget* widget, const QString& className, int index)
+{
+    const QByteArray name = className.toLatin1();
+    int seen = 0;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (child->inherits(name.constData()) && child->isVisible() && seen++ == index) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 QString field(const QString& line, int index)
 {
     return line.section(QLatin1Char(' '), index, index);
@@ -290,16 +303,22 @@ QString TestControl::run(const QString& line)
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("click-child")) {
-        const QByteArray className = field(line, 2).toLatin1();
-        const int index = field(line, 3).toInt();
-        int seen = 0;
-        for (QWidget* child : widget->findChildren<QWidget*>()) {
-            if (child->inherits(className.constData()) && child->isVisible() && seen++ == index) {
-                QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
-                return QStringLiteral("ok");
-            }
+        QWidget* child = visibleChild(widget, field(line, 2), field(line, 3).toInt());
+        if (!child) {
+            return QStringLiteral("error no such child");
         }
-        return QStringLiteral("error no such child");
+        QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("grab-child")) {
+        QWidget* child = visibleChild(widget, field(line, 2), field(line, 3).toInt());
+        if (!child) {
+            return QStringLiteral("error no such child");
+        }
+        const QString file = rest(line, 4);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return child->grab().save(file, "PNG") ? QStringLiteral("ok")
+                                               : QStringLiteral("error not saved");
     }
     if (command == QLatin1String("grab")) {
         const QString file = rest(line, 2);

@@ -21,6 +21,10 @@
 //   click-child PATH CLASS N  clicks the N-th (from 0) visible widget of the
 //                             class CLASS inside the widget
 //   grab PATH FILE            saves the widget's window as a PNG
+//   grab-child PATH CLASS N FILE
+//                             saves the N-th (from 0) visible widget of the
+//                             class CLASS inside the widget (as it paints
+//                             itself, children included) as a PNG
 //   link URL                  the lobby's room list was clicked at URL
 //   user-menu USERID TEXT     opens the room's user menu on a user and
 //                             chooses the entry TEXT

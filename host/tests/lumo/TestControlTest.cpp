@@ -2,6 +2,10 @@
 
 #include "TestControl.h"
 
+#include "testsupport/TempDir.h"
+
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +91,32 @@ TEST_F(TestControlTest, TypesAndClicksAsAPersonWould)
     EXPECT_EQ(run(QStringLiteral("click-child panel QPushButton 0")), QStringLiteral("ok"));
     EXPECT_EQ(clicked.count(), 2);
     EXPECT_EQ(run(QStringLiteral("click-child panel QPushButton 1")),
+              QStringLiteral("error no such child"));
+}
+
+TEST_F(TestControlTest, GrabsTheChildOfAClassAsItPaintsItself)
+{
+    // Two plain coloured areas in a box of the window: the second is grabbed.
+    auto* box = new QWidget(&window);
+    box->setObjectName(QStringLiteral("box"));
+    box->setGeometry(0, 0, 200, 60);
+    QWidget* areas[2] = {new QFrame(box), new QFrame(box)};
+    const QColor colours[2] = {Qt::red, Qt::blue};
+    for (int i = 0; i < 2; ++i) {
+        QPalette palette = areas[i]->palette();
+        palette.setColor(QPalette::Window, colours[i]);
+        areas[i]->setPalette(palette);
+        areas[i]->setAutoFillBackground(true);
+        areas[i]->setGeometry(10 + 60 * i, 10, 40, 30);
+    }
+    box->show();
+    testsupport::TempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "area.png").string());
+    EXPECT_EQ(run(QStringLiteral("grab-child box QFrame 1 ") + file), QStringLiteral("ok"));
+    const QImage image(file);
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    EXPECT_EQ(image.pixelColor(20, 15), QColor(Qt::blue));
+    EXPECT_EQ(run(QStringLiteral("grab-child box QFrame 2 ") + file),
               QStringLiteral("error no such child"));
 }
 

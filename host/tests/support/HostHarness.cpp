@@ -16,12 +16,15 @@ std::vector<std::string> portArguments(const ServicePorts& ports)
 
 } // namespace
 
-ServiceChild::ServiceChild(const ServicePorts& ports)
+ServiceChild::ServiceChild(const ServicePorts& ports, const std::string& mediaAddress)
 {
     ChildProcess::Options options;
     options.program = KORA_LOCALSERVICE_PROGRAM;
     options.arguments = portArguments(ports);
     options.arguments.insert(options.arguments.end(), {"--run-folder", m_runFolder.str()});
+    if (!mediaAddress.empty()) {
+        options.arguments.insert(options.arguments.end(), {"--media-address", mediaAddress});
+    }
     m_process = std::make_unique<ChildProcess>(options);
     const auto ready = m_process->waitForExactLine("ready", 0, 10s);
     if (!ready) {

@@ -25,11 +25,12 @@ struct ServicePorts
 };
 
 // kora-localservice as a child, started on the given ports (0: ephemeral)
-// and waited for until it has printed "ready".
+// and waited for until it has printed "ready". `mediaAddress` ("ip:port") is
+// the media server it gives each room (none when empty).
 class ServiceChild
 {
 public:
-    explicit ServiceChild(const ServicePorts& ports = {});
+    explicit ServiceChild(const ServicePorts& ports = {}, const std::string& mediaAddress = {});
     const ServicePorts& ports() const { return m_ports; }
     bool ready() const { return m_ready; }
     ChildProcess& process() { return *m_process; }

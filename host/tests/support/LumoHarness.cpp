@@ -45,7 +45,8 @@ std::string webApiSettingsFor(std::uint16_t lbPort, std::uint16_t webPort)
 }
 
 LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
-                     const std::string& display, const std::optional<std::string>& webApiSettings)
+                     const std::string& display, const std::optional<std::string>& webApiSettings,
+                     const std::vector<std::string>& environment)
 {
     namespace fs = std::filesystem;
     const fs::path bin = fs::path(folder) / "bin";
@@ -72,6 +73,7 @@ LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
                            "LUMO_TEST_CONTROL=" + socketPath,
                            "XDG_CONFIG_HOME=" + (fs::path(folder) / "config").string(),
                            "XDG_RUNTIME_DIR=" + (fs::path(folder) / "runtime").string()};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     m_process = std::make_unique<ChildProcess>(options);
     connect(socketPath, 20s);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hosttest {
 
@@ -45,9 +46,11 @@ class LumoChild
 public:
     // Copies the client into folder/bin with its settings and starts it on
     // the display; waits for its control socket.
-    // `webApiSettings` replaces the webapi.ini that points at the service.
+    // `webApiSettings` replaces the webapi.ini that points at the service;
+    // `environment` ("NAME=value") is added to the client's environment.
     LumoChild(const std::string& folder, const ServicePorts& ports, const std::string& display,
-              const std::optional<std::string>& webApiSettings = std::nullopt);
+              const std::optional<std::string>& webApiSettings = std::nullopt,
+              const std::vector<std::string>& environment = {});
     ~LumoChild();
 
     bool connected() const { return m_socket >= 0; }
