@@ -67,6 +67,17 @@ protected:
     std::unique_ptr<ShowToolBarWidget> m_bar;
 };
 
+TEST_F(ShowToolBarWidgetTest, StartVolumesPostedBeforeTheRoomPanelRegistersReachItsHandlers)
+{
+    // The lobby builds the bar at once; the room panel registers its
+    // handlers only when the media server is connected in a room.
+    tbtest::registerRoomPanelHandlers(false);
+    makeBar();
+    EXPECT_TRUE(tbtest::posted().empty());
+    tbtest::registerRoomPanelHandlers(true);
+    EXPECT_EQ(tbtest::posted(), (Commands{"SetPlayVol(30)", "SetHostVol(21000)"}));
+}
+
 TEST_F(ShowToolBarWidgetTest, ConstructionPostsTheStartVolumesOnceAndShowsPushToTalk)
 {
     makeBar();

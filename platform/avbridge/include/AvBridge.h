@@ -6,7 +6,11 @@
 // later registration of the same command replaces the earlier one, and
 // registering null removes it. Other libraries post commands; a posted
 // command calls the registered handler at once, on the posting thread, with
-// the posted arguments, and does nothing when no handler is registered.
+// the posted arguments, and does nothing when no handler is registered -
+// except a volume (SetPlayVol, SetHostVol): the last one posted while no
+// handler was registered is handed to the next handler of its command when
+// it registers (on the registering thread), so that the start volumes the
+// tool bar posts when it is built are not lost.
 // Handlers are called without any lock of the relay held, so a handler may
 // post further commands. Any thread may register and post.
 //

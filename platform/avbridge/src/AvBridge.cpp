@@ -1,6 +1,7 @@
 #include "AvBridge.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,6 +19,12 @@ struct AvBridge::State
     AvBridgeVoidFun startAudio = nullptr;
     AvBridgeVoidFun stopAudio = nullptr;
     AvBridgeIntFun connectFlag = nullptr;
+    // The last volume posted while no handler took it: the room tool bar
+    // posts its start volumes when it is built, before the room panel has
+    // registered its handlers (it does so once the media server is
+    // connected); the handler gets the value when it registers.
+    std::optional<int> unheardPlayVol;
+    std::optional<int> unheardHostVol;
     // Every name ever stored: the nodes never move, so a pointer handed out
     // by GetAudioDevice stays valid while another thread stores a new name.
     std::set<std::string> names{std::string()};
@@ -36,6 +43,41 @@ template <typename Fun> Fun load(std::mutex& mutex, const Fun& slot)
 {
     std::lock_guard<std::mutex> lock(mutex);
     return slot;
+}
+
+// Stores a volume handler and hands it the volume that no handler heard
+// (outside the lock: the handler may post).
+void storeVolume(std::mutex& mutex, AvBridgeIntFun& slot, std::optional<int>& unheard,
+                 AvBridgeIntFun handler)
+{
+    std::optional<int> volume;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        slot = handler;
+        if (handler) {
+            volume.swap(unheard);
+        }
+    }
+    if (volume) {
+        handler(*volume);
+    }
+}
+
+// Posts a volume to its handler, or keeps it for the next one.
+void postVolume(std::mutex& mutex, const AvBridgeIntFun& slot, std::optional<int>& unheard,
+                int volume)
+{
+    AvBridgeIntFun handler = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        handler = slot;
+        if (!handler) {
+            unheard = volume;
+        }
+    }
+    if (handler) {
+        handler(volume);
+    }
 }
 
 } // namespace
@@ -84,12 +126,12 @@ void AvBridge::RegisterStopSpeak(AvBridgeVoidFun handler)
 
 void AvBridge::RegisterSetPlayVol(AvBridgeIntFun handler)
 {
-    store(m_state->mutex, m_state->setPlayVol, handler);
+    storeVolume(m_state->mutex, m_state->setPlayVol, m_state->unheardPlayVol, handler);
 }
 
 void AvBridge::RegisterSetHostVol(AvBridgeIntFun handler)
 {
-    store(m_state->mutex, m_state->setHostVol, handler);
+    storeVolume(m_state->mutex, m_state->setHostVol, m_state->unheardHostVol, handler);
 }
 
 void AvBridge::RegisterStartAudio(AvBridgeVoidFun handler)
@@ -151,16 +193,12 @@ void AvBridge::StopSpeak()
 
 void AvBridge::SetPlayVol(int volume)
 {
-    if (auto handler = load(m_state->mutex, m_state->setPlayVol)) {
-        handler(volume);
-    }
+    postVolume(m_state->mutex, m_state->setPlayVol, m_state->unheardPlayVol, volume);
 }
 
 void AvBridge::SetHostVol(int volume)
 {
-    if (auto handler = load(m_state->mutex, m_state->setHostVol)) {
-        handler(volume);
-    }
+    postVolume(m_state->mutex, m_state->setHostVol, m_state->unheardHostVol, volume);
 }
 
 void AvBridge::StartAudio()

@@ -100,6 +100,92 @@ TEST(AvBridgeTest, OneInstanceLaterRegistrationReplacesNullRemoves)
     EXPECT_TRUE(takeSeen().empty());
 }
 
+// A volume posted while no handler is registered reaches the next handler
+// when it registers, once, with the last value; other commands are dropped.
+struct UnheardCase
+{
+    const char* name;
+    std::function<void(AvBridge*)> unregister;
+    std::function<void(AvBridge*)> postBefore;
+    std::function<void(AvBridge*)> registerHandler;
+    std::vector<std::string> atRegistration;
+};
+
+class AvBridgeUnheardTest : public ::testing::TestWithParam<UnheardCase>
+{
+};
+
+TEST_P(AvBridgeUnheardTest, TheLastVolumeWaitsForItsHandler)
+{
+    const UnheardCase& c = GetParam();
+    AvBridge* bridge = AvBridge::CreateInstance();
+    c.unregister(bridge);
+    takeSeen();
+    c.postBefore(bridge);
+    EXPECT_TRUE(takeSeen().empty());
+    c.registerHandler(bridge);
+    EXPECT_EQ(takeSeen(), c.atRegistration);
+    // Handed over once: registering again brings nothing.
+    c.registerHandler(bridge);
+    EXPECT_TRUE(takeSeen().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, AvBridgeUnheardTest,
+    ::testing::Values(
+        UnheardCase{"PlayVolume", [](AvBridge* b) { b->RegisterSetPlayVol(nullptr); },
+                    [](AvBridge* b) { b->SetPlayVol(30); },
+                    [](AvBridge* b) {
+                        b->RegisterSetPlayVol([](int v) { seen("SetPlayVol " + std::to_string(v)); });
+                    },
+                    {"SetPlayVol 30"}},
+        UnheardCase{"HostVolumeLastWins", [](AvBridge* b) { b->RegisterSetHostVol(nullptr); },
+                    [](AvBridge* b) {
+                        b->SetHostVol(21000);
+                        b->SetHostVol(0);
+                    },
+                    [](AvBridge* b) {
+                        b->RegisterSetHostVol([](int v) { seen("SetHostVol " + std::to_string(v)); });
+                    },
+                    {"SetHostVol 0"}},
+        UnheardCase{"NullRegistrationKeepsIt",
+                    [](AvBridge* b) { b->RegisterSetPlayVol(nullptr); },
+                    [](AvBridge* b) {
+                        b->SetPlayVol(55);
+                        b->RegisterSetPlayVol(nullptr);
+                    },
+                    [](AvBridge* b) {
+                        b->RegisterSetPlayVol([](int v) { seen("SetPlayVol " + std::to_string(v)); });
+                    },
+                    {"SetPlayVol 55"}},
+        UnheardCase{"OtherVolumeNotHanded",
+                    [](AvBridge* b) {
+                        b->RegisterSetPlayVol(nullptr);
+                        b->RegisterSetHostVol(nullptr);
+                        // Whatever an earlier case left unheard goes first.
+                        b->RegisterSetHostVol([](int) {});
+                    },
+                    [](AvBridge* b) { b->SetPlayVol(30); },
+                    [](AvBridge* b) {
+                        b->RegisterSetHostVol([](int v) { seen("SetHostVol " + std::to_string(v)); });
+                    },
+                    {}},
+        UnheardCase{"StartAudioIsDropped", [](AvBridge* b) { b->RegisterStartAudio(nullptr); },
+                    [](AvBridge* b) { b->StartAudio(); },
+                    [](AvBridge* b) { b->RegisterStartAudio([] { seen("StartAudio"); }); }, {}}),
+    [](const ::testing::TestParamInfo<UnheardCase>& info) { return info.param.name; });
+
+TEST(AvBridgeTest, AVolumeHandledAtOnceIsNotHandedAgain)
+{
+    AvBridge* bridge = AvBridge::CreateInstance();
+    bridge->RegisterSetPlayVol([](int v) { seen("SetPlayVol " + std::to_string(v)); });
+    takeSeen();
+    bridge->SetPlayVol(12);
+    EXPECT_EQ(takeSeen(), std::vector<std::string>{"SetPlayVol 12"});
+    bridge->RegisterSetPlayVol([](int v) { seen("again " + std::to_string(v)); });
+    EXPECT_TRUE(takeSeen().empty());
+}
+
 TEST(AvBridgeTest, AHandlerMayPostFurtherCommands)
 {
     AvBridge* bridge = AvBridge::CreateInstance();

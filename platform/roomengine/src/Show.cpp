@@ -49,9 +49,10 @@ Show::Show(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
     layout->setContentsMargins(0, 0, 0, 0);
     m_splitter = named(new QSplitter(Qt::Horizontal, this), "m_leftRightSplitter");
 
-    // The room panel first: its construction registers the relay handlers
-    // of the audio/video commands, and the lobby builds its tool bar, which
-    // posts the start volumes, after this page.
+    // The room panel first. It registers the relay handlers of the
+    // audio/video commands when it has connected the media server in a room;
+    // the tool bar the lobby builds after this page posts its start volumes
+    // at once, and the relay keeps them for those handlers.
     m_centre = named(new QWidget(m_splitter), "m_roomCentre");
     auto* centreLayout = new QVBoxLayout(m_centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
