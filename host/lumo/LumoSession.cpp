@@ -5,7 +5,9 @@
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
 #include "Hall.h"
+#include "ImWindowManager.h"
 #include "LumoApp.h"
+#include "LumoPushButtonEx.h"
 #include "QImDataGlobalSingle.h"
 #include "ShowDataManager.h"
 #include "TestControl.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
@@ -25,6 +28,8 @@ constexpr int kHeadPictureSize = 40;
 // How long a passing notice (reconnected, collected) stays on the lobby.
 constexpr int kNoticeMs = 4000;
 constexpr int kBannerTop = 48;
+constexpr int kFriendsButtonWidth = 48;
+constexpr int kFriendsButtonHeight = 28;
 
 } // namespace
 
@@ -43,6 +48,7 @@ LumoSession::LumoSession(quint64 userId, const DeviceLists& devices, QObject* pa
 LumoSession::~LumoSession()
 {
     // The windows go before the lobby, the lobby before the hubs.
+    m_im.reset();
     m_avSettings.reset();
     m_channelInfo.reset();
     m_userCard.reset();
@@ -55,12 +61,15 @@ LumoSession::~LumoSession()
 void LumoSession::start()
 {
     // Every object that lives only while the user is signed in is made
-    // here and goes with the session (the instant-messaging windows among
-    // them). The head-picture answer must be connected before the lobby's
-    // cards ask for one.
+    // here and goes with the session. The head-picture answer must be
+    // connected before the lobby's cards ask for one.
     connectDuties();
+    // The instant-messaging windows ask for the friend and group lists at
+    // once; they show nothing until the user opens them or a message comes.
+    m_im = std::make_unique<ImWindowManager>();
     m_hall = std::make_unique<Hall>(nullptr, Qt::WindowFlags());
     m_hall->setObjectName(QStringLiteral("Hall"));
+    addFriendsButton();
 
     m_banner = new QLabel(m_hall.get());
     m_banner->setObjectName(QStringLiteral("m_connectionBanner"));
@@ -119,12 +128,44 @@ void LumoSession::connectDuties()
             [this] { setBanner(tr("已取消收藏此频道"), false); });
 }
 
+void LumoSession::addFriendsButton()
+{
+    // The lobby's title bar keeps an empty place for its owner's controls;
+    // the friends button sits there, on the lobby's navigation pictures.
+    QWidget* title = m_hall->findChild<QWidget*>(QStringLiteral("m_titleWidget"));
+    QWidget* place = title ? title->findChild<QWidget*>(QStringLiteral("widget"),
+                                                        Qt::FindDirectChildrenOnly)
+                           : nullptr;
+    if (!place || !place->layout()) {
+        return;
+    }
+    auto* button = new LumoPushButtonEx(place);
+    button->setObjectName(QStringLiteral("m_friendsBtn"));
+    button->setFixedSize(kFriendsButtonWidth, kFriendsButtonHeight);
+    button->setNorPic(QStringLiteral(":/Hall/but_navigation_nor"));
+    button->setEntPic(QStringLiteral(":/Hall/but_navigation_nor"));
+    button->setPrePic(QStringLiteral(":/Hall/but_navigation_push"));
+    button->SetActiveFontColor(QColor(245, 148, 55));
+    button->SetFontSize(14, false);
+    button->SetText(true, tr("好友"), QPoint(10, 19));
+    button->setToolTip(tr("好友和群"));
+    button->setCursor(Qt::PointingHandCursor);
+    place->layout()->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (m_im) {
+            m_im->showFriends();
+        }
+    });
+}
+
 void LumoSession::hideWindows()
 {
-    // The host's answers and windows belong to the next session from now.
+    // The host's answers and windows belong to the next session from now;
+    // the instant-messaging windows go at once (they answer the hub).
     DataIntActGlobalSignal::instance()->disconnect(this);
     GlobalSignal::instance()->disconnect(this);
     QImDataGlobalSingle::instance()->disconnect(this);
+    m_im.reset();
     for (QWidget* window : std::initializer_list<QWidget*>{
              m_avSettings.get(), m_channelInfo.get(), m_userCard.get(), m_hall.get()}) {
         if (window) {

@@ -9,7 +9,8 @@
 // channel information window, the advanced audio/video settings, the notices
 // of the collection, hiding and showing the lobby. Objects that live only
 // while the user is signed in are created in start() and go with the
-// session.
+// session: among them the instant-messaging windows, which the lobby's
+// friends button (on its title bar) opens.
 
 #include <QObject>
 #include <QPixmap>
@@ -19,6 +20,8 @@
 #include <memory>
 
 class Hall;
+class ImWindowManager;
+class LumoPushButtonEx;
 class QLabel;
 
 namespace lumo {
@@ -55,6 +58,7 @@ public:
     UserCardWindow* userCard() const { return m_userCard.get(); }
     ChannelInfoWindow* channelInfo() const { return m_channelInfo.get(); }
     AvSettingsDialog* avSettings() const { return m_avSettings.get(); }
+    ImWindowManager* imWindows() const { return m_im.get(); }
 
     // The system head picture of a number: "skin/head/<n>.png" beside the
     // program, or, while that picture is missing, the number drawn as text.
@@ -67,6 +71,7 @@ signals:
 
 private:
     void connectDuties();
+    void addFriendsButton();
     void setBanner(const QString& text, bool lasting);
     void placeBanner();
     void onRoomEntered();
@@ -76,6 +81,7 @@ private:
 
     const quint64 m_userId;
     const DeviceLists& m_devices;
+    std::unique_ptr<ImWindowManager> m_im;
     std::unique_ptr<Hall> m_hall;
     QLabel* m_banner = nullptr; // child of the lobby
     QTimer m_bannerTimer;

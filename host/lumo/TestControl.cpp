@@ -15,8 +15,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QTextEdit>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
@@ -82,6 +85,13 @@ QString ownText(QWidget* widget)
         }
         return texts.join(QLatin1String(" | "));
     }
+    if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            texts << (*it)->text(0);
+        }
+        return texts.join(QLatin1String(" | "));
+    }
     if (auto* table = qobject_cast<QTableWidget*>(widget)) {
         QStringList texts;
         for (int row = 0; row < table->rowCount(); ++row) {
@@ -107,6 +117,56 @@ QWidget* visibleChild(QWidget* widget, const QString& className, int index)
         }
     }
     return nullptr;
+}
+
+// Clicks the middle of the first element of the view's page that matches
+// the selector, where a person would see it.
+QString clickWebElement(QWebView* view, const QString& selector)
+{
+    QWebFrame* frame = view->page()->mainFrame();
+    QWebElement element = frame->findFirstElement(selector);
+    if (element.isNull()) {
+        return QStringLiteral("error no element");
+    }
+    element.evaluateJavaScript(QStringLiteral("this.scrollIntoView(true);"));
+    const QPoint point = element.geometry().center() - frame->scrollPosition();
+    if (element.geometry().isEmpty() || !view->rect().contains(point)) {
+        return QStringLiteral("error element not shown");
+    }
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, point);
+    return QStringLiteral("ok");
+}
+
+// Double-clicks the first row whose first column shows the text.
+QString doubleClickItem(QWidget* widget, const QString& text)
+{
+    QWidget* viewport = nullptr;
+    QRect rect;
+    if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+        const QList<QTreeWidgetItem*> items =
+            tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        if (!items.isEmpty()) {
+            tree->scrollToItem(items.first());
+            viewport = tree->viewport();
+            rect = tree->visualItemRect(items.first());
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+        if (!items.isEmpty()) {
+            list->scrollToItem(items.first());
+            viewport = list->viewport();
+            rect = list->visualItemRect(items.first());
+        }
+    }
+    if (!viewport || rect.isEmpty()) {
+        return QStringLiteral("error no such row");
+    }
+    // What a double click delivers: press and release, then the double
+    // click and its release.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rect.center());
+    return QStringLiteral("ok");
 }
 
 QString field(const QString& line, int index)
@@ -265,6 +325,11 @@ QString TestControl::run(const QString& line)
         return QStringLiteral("error no entry");
     }
 
+    if (command == QLatin1String("active")) {
+        const QWidget* window = QApplication::activeWindow();
+        return QStringLiteral("ok ") + (window ? escaped(window->objectName()) : QString());
+    }
+
     QWidget* widget = findWidget(field(line, 1));
     if (command == QLatin1String("find")) {
         if (!widget) {
@@ -319,6 +384,28 @@ QString TestControl::run(const QString& line)
         QDir().mkpath(QFileInfo(file).absolutePath());
         return child->grab().save(file, "PNG") ? QStringLiteral("ok")
                                                : QStringLiteral("error not saved");
+    }
+    if (command == QLatin1String("click-web")) {
+        auto* view = qobject_cast<QWebView*>(widget);
+        return view && view->isVisible() ? clickWebElement(view, rest(line, 2))
+                                         : QStringLiteral("error not a shown web view");
+    }
+    if (command == QLatin1String("choose")) {
+        auto* box = qobject_cast<QComboBox*>(widget);
+        const QString text = rest(line, 2);
+        if (!box || !box->isVisible() || box->findText(text) < 0) {
+            return QStringLiteral("error no such entry");
+        }
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int step = 0; step < box->count() && box->currentText() != text; ++step) {
+            QTest::keyClick(box, Qt::Key_Down);
+        }
+        return box->currentText() == text ? QStringLiteral("ok") : QStringLiteral("error not reached");
+    }
+    if (command == QLatin1String("dclick-item")) {
+        return widget->isVisible() ? doubleClickItem(widget, rest(line, 2))
+                                   : QStringLiteral("error not shown");
     }
     if (command == QLatin1String("grab")) {
         const QString file = rest(line, 2);

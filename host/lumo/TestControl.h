@@ -20,6 +20,15 @@
 //   click PATH                clicks the middle of the widget
 //   click-child PATH CLASS N  clicks the N-th (from 0) visible widget of the
 //                             class CLASS inside the widget
+//   click-web PATH SELECTOR   clicks the middle of the first element of the
+//                             web view's page that matches the CSS selector
+//                             (scrolled into view first)
+//   choose PATH TEXT          picks the entry TEXT of a combo box with the
+//                             keyboard (arrow keys from the first entry)
+//   dclick-item PATH TEXT     double-clicks the row of a tree or list whose
+//                             first column shows TEXT
+//   active                    ok NAME: the object name of the active window
+//                             (empty when none is)
 //   grab PATH FILE            saves the widget's window as a PNG
 //   grab-child PATH CLASS N FILE
 //                             saves the N-th (from 0) visible widget of the

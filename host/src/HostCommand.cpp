@@ -81,16 +81,16 @@ HostCommand parseHostCommand(const QString& line)
         command.text = rest;
         return command;
     }
-    if (verb == QLatin1String("pm")) {
+    if (verb == QLatin1String("pm") || verb == QLatin1String("im")) {
         const auto [userWord, message] = splitWord(rest);
         const std::optional<quint64> user = positiveId(userWord);
         if (!user) {
-            return invalid(QStringLiteral("pm wants a user id above 0"));
+            return invalid(QStringLiteral("%1 wants a user id above 0").arg(verb));
         }
         if (!validChatText(message, &why)) {
             return invalid(why);
         }
-        command.kind = CommandKind::Pm;
+        command.kind = verb == QLatin1String("pm") ? CommandKind::Pm : CommandKind::Im;
         command.id = *user;
         command.text = message;
         return command;

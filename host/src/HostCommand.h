@@ -10,7 +10,8 @@ enum class CommandKind
 {
     None,  // an empty line
     Say,   // say <text>
-    Pm,    // pm <user-id> <text>
+    Pm,    // pm <user-id> <text>: a private line inside the room
+    Im,    // im <user-id> <text>: a message to a friend, outside any room
     Gift,  // gift <gift-id> <count> [coin|bond]
     Enter, // enter <room-id>
     Leave, // leave
@@ -21,8 +22,8 @@ enum class CommandKind
 struct HostCommand
 {
     CommandKind kind = CommandKind::None;
-    QString text;     // say, pm
-    quint64 id = 0;   // pm: the user; gift: the gift; enter: the room
+    QString text;     // say, pm, im
+    quint64 id = 0;   // pm, im: the user; gift: the gift; enter: the room
     int count = 0;    // gift
     int currency = 0; // gift: 1 coins (the default), 3 bonds
     QString error;    // Invalid: why
@@ -37,7 +38,7 @@ constexpr int kCurrencyCoin = 1;
 constexpr int kCurrencyBond = 3;
 
 // Reads one line (without its line end). Words are separated by spaces or
-// tabs; the text of say and pm is the rest of the line as typed.
+// tabs; the text of say, pm and im is the rest of the line as typed.
 HostCommand parseHostCommand(const QString& line);
 
 } // namespace host

@@ -107,6 +107,7 @@ private:
     // ---- Commands (HostSession_Commands.cpp) ----
     void say(const QString& text);
     void sendPrivate(quint64 userId, const QString& text);
+    void sendFriendMessage(quint64 userId, const QString& text);
     void flushPrivate(quint64 userId);
     void sendGift(quint64 giftId, int count, int currency);
     void leave();

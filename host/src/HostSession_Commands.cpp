@@ -16,6 +16,8 @@ namespace {
 // inside a room.
 constexpr quint32 kPublicChatType = 1;
 constexpr quint32 kRoomPrivateType = 100;
+// The message type of a message between friends (the chat windows').
+constexpr quint32 kFriendMessageType = 0;
 constexpr quint32 kRoomGroupType = 1;
 
 QString commandName(CommandKind kind)
@@ -25,6 +27,8 @@ QString commandName(CommandKind kind)
         return QStringLiteral("say");
     case CommandKind::Pm:
         return QStringLiteral("pm");
+    case CommandKind::Im:
+        return QStringLiteral("im");
     case CommandKind::Gift:
         return QStringLiteral("gift");
     case CommandKind::Enter:
@@ -75,6 +79,9 @@ void HostSession::handleLine(const QString& line)
         break;
     case CommandKind::Pm:
         sendPrivate(command.id, command.text);
+        break;
+    case CommandKind::Im:
+        sendFriendMessage(command.id, command.text);
         break;
     case CommandKind::Gift:
         sendGift(command.id, command.count, command.currency);
@@ -192,6 +199,37 @@ void HostSession::flushPrivate(quint64 userId)
         }
         print(QStringLiteral("host pm-sent to=%1 seq=%2").arg(userId).arg(sequence));
     }
+}
+
+void HostSession::sendFriendMessage(quint64 userId, const QString& text)
+{
+    if (m_phase != Phase::Online && m_phase != Phase::Entering && m_phase != Phase::InRoom) {
+        commandError(QStringLiteral("im"), QStringLiteral("not logged in"));
+        return;
+    }
+    if (userId == m_userId) {
+        commandError(QStringLiteral("im"), QStringLiteral("to oneself"));
+        return;
+    }
+    // The service delivers by the receiver's id; the address is passed on
+    // when the data library knows it, as the chat windows do.
+    SendMsgRequest_t request{};
+    request.from_user_id = m_userId;
+    request.to_user_id = userId;
+    int port = 0;
+    QString address;
+    if (QUserManger::instance()->GetSendUserPortIp(port, address, static_cast<qint64>(userId))) {
+        copyText(request.mts_ip, address.toLocal8Bit());
+        request.mts_port = static_cast<std::uint32_t>(port);
+    }
+    request.message_type = kFriendMessageType;
+    request.message_len = copyMessage(request.message, text.toUtf8());
+    const int sequence = QUserManger::instance()->Send_SendMessageRequest(request);
+    if (sequence == 0) {
+        commandError(QStringLiteral("im"), QStringLiteral("not sent"));
+        return;
+    }
+    print(QStringLiteral("host im-sent to=%1 seq=%2").arg(userId).arg(sequence));
 }
 
 void HostSession::sendGift(quint64 giftId, int count, int currency)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QPalette>
 #include <QPushButton>
 #include <QWebView>
 
@@ -38,6 +39,12 @@ ImChatWindow::ImChatWindow(Kind kind, qint64 peerId, QWidget* parent)
                       .arg(peerId));
     m_view = new WebKitWidget(ui->viewHost); // owned by the view host
     m_view->setObjectName(QStringLiteral("chatView"));
+    // The chat library's view is transparent, for a room page that paints
+    // behind it; nothing paints behind it here, so its page gets a white
+    // ground (the own messages are black text).
+    QPalette ground = m_view->webView()->palette();
+    ground.setBrush(QPalette::Base, Qt::white);
+    m_view->webView()->setPalette(ground);
     ui->viewLayout->addWidget(m_view);
     connect(m_view->webView(), &QWebView::loadFinished, this, [this] {
         m_pageReady = true;

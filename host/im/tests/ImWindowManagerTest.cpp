@@ -166,6 +166,19 @@ TEST_F(ImWindowManagerTest, AFriendMessageOpensItsConversationShowingTheTextAsTe
     ASSERT_TRUE(qtWaitUntil([] { return page(chat(kFriend)).contains("again"); }));
 }
 
+TEST_F(ImWindowManagerTest, TheConversationIsShownOnAWhiteGround)
+{
+    // The own lines are black text: the view must not show them on black.
+    createManager();
+    manager->openPrivateChat(kFriend);
+    ASSERT_TRUE(qtWaitUntil([] { return chat(kFriend) && chat(kFriend)->isVisible(); }));
+    QWidget* view = chat(kFriend)->findChild<WebKitWidget*>("chatView");
+    ASSERT_TRUE(qtWaitUntil([view] { return view->width() > 20 && view->height() > 20; }));
+    const QImage picture = view->grab().toImage();
+    const QPoint inside(picture.width() - 10, picture.height() - 10);
+    EXPECT_EQ(QColor(picture.pixel(inside)), QColor(Qt::white));
+}
+
 TEST_F(ImWindowManagerTest, FetchedHistoryIsMarkedUnreadUntilItsConversationOpens)
 {
     createManager();

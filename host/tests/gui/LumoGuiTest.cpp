@@ -1,6 +1,7 @@
 // The desktop client as a person uses it, in a real window on a real X
-// server: it logs in through its login window, opens a room from the lobby,
-// meets a terminal host in the room (the seed's room anchor carol), chats in
+// server: it logs in through its login window, exchanges messages with a
+// friend in the instant-messaging windows, opens a room from the lobby's room
+// list, meets a terminal host in the room (the seed's room anchor carol), chats in
 // public and in private both ways, gives the anchor a gift, lives through a
 // restart of the service, goes back to the lobby and logs out. Every step leaves a
 // screenshot under build/screenshots/gui-e2e/ and checks the widgets it
@@ -48,6 +49,53 @@ protected:
     }
     void ok(const std::string& command) { hosttest::ok(*lumo, command); }
 
+    // Sends the command until it is carried out (the thing it acts on may
+    // not be there yet).
+    void okOnce(const std::string& command, std::chrono::milliseconds timeout = 15s)
+    {
+        const ControlReply reply =
+            lumo->waitFor(command, [](const ControlReply& r) { return r.ok; }, timeout);
+        ASSERT_TRUE(reply.ok) << command << ": " << reply.text;
+    }
+
+    std::string activeWindow() { return lumo->send("active").text; }
+
+    // The lobby's friends button opens the friends window with Carol in it;
+    // a message typed into her chat window reaches her, and her answer comes
+    // back into that window without taking the keyboard.
+    void exchangeFriendMessages(ChildProcess& carol)
+    {
+        EXPECT_EQ(shown("Hall/m_friendsBtn").text, "好友");
+        ok("click Hall/m_friendsBtn");
+        shown("ImFriendsWindow");
+        showsText("ImFriendsWindow/friendTree", "主播Carol", 20s);
+        shot("02a-friends", "ImFriendsWindow");
+
+        const std::size_t carolBefore = carol.lineCount();
+        ok("dclick-item ImFriendsWindow/friendTree 主播Carol");
+        shown("ImPrivateChat_10003");
+        ok("type ImPrivateChat_10003/chatEditor hello carol from the friends window");
+        ok("click ImPrivateChat_10003/sendButton");
+        at(carol, R"(^host pm-received from=10005 text=".*hello carol from the friends window"$)",
+           carolBefore);
+        showsText("ImPrivateChat_10003/chatView", "hello carol from the friends window");
+
+        // Closed, then opened again by Carol's answer, behind what has the
+        // keyboard.
+        ok("click ImPrivateChat_10003/closeButton");
+        hidden("ImPrivateChat_10003");
+        const std::string activeBefore = activeWindow();
+        carol.writeLine("im 10005 你好，Erin，这是好友消息");
+        at(carol, "^host im-sent to=10005 ", carolBefore);
+        shown("ImPrivateChat_10003");
+        showsText("ImPrivateChat_10003/chatView", "你好，Erin，这是好友消息");
+        EXPECT_EQ(activeWindow(), activeBefore);
+        EXPECT_NE(activeWindow(), "ImPrivateChat_10003");
+        shot("02b-friend-message", "ImPrivateChat_10003");
+        ok("click ImPrivateChat_10003/closeButton");
+        hidden("ImPrivateChat_10003");
+    }
+
     const std::string kShots = KORA_SCREENSHOT_DIR;
     XvfbServer xvfb;
     testsupport::TempDir dir;
@@ -83,8 +131,13 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     hidden("LoginWindow");
     shot("02-lobby", "Hall");
 
-    // 3. A room link of the lobby's room list opens the room page.
-    ok("link http://127.0.0.1:" + std::to_string(service->ports().web) + "/1001");
+    // 2a. The friends window and a message each way with Carol.
+    exchangeFriendMessages(*carol);
+
+    // 3. The room's entry in the lobby's room list, clicked where it is
+    // shown, opens the room page.
+    showsText("Hall/m_hallWebView", "星光大厅", 20s);
+    okOnce(R"(click-web Hall/m_hallWebView li.room[data-room="1001"] a .name)");
     shown("Hall/m_showPage", 20s);
     shown("m_showPanelWidget");
     shown("m_sceneAudienceWidget");

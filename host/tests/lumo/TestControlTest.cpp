@@ -4,13 +4,21 @@
 
 #include "testsupport/TempDir.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+
+#include <testsupport/qt/QtWait.h>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +126,77 @@ TEST_F(TestControlTest, GrabsTheChildOfAClassAsItPaintsItself)
     EXPECT_EQ(image.pixelColor(20, 15), QColor(Qt::blue));
     EXPECT_EQ(run(QStringLiteral("grab-child box QFrame 2 ") + file),
               QStringLiteral("error no such child"));
+}
+
+TEST_F(TestControlTest, DoubleClicksTheRowThatShowsTheText)
+{
+    QTreeWidget tree;
+    tree.setObjectName(QStringLiteral("tree"));
+    auto* branch = new QTreeWidgetItem(&tree, {QStringLiteral("我的好友")});
+    new QTreeWidgetItem(branch, {QStringLiteral("Alice")});
+    auto* carol = new QTreeWidgetItem(branch, {QStringLiteral("主播Carol")});
+    tree.expandAll();
+    tree.show();
+    QList<QTreeWidgetItem*> activated;
+    QObject::connect(&tree, &QTreeWidget::itemActivated,
+                     [&activated](QTreeWidgetItem* item) { activated << item; });
+
+    EXPECT_EQ(run(QStringLiteral("texts tree")), QStringLiteral("ok 我的好友 | Alice | 主播Carol"));
+    EXPECT_EQ(run(QStringLiteral("dclick-item tree 主播Carol")), QStringLiteral("ok"));
+    EXPECT_EQ(activated, QList<QTreeWidgetItem*>{carol});
+    EXPECT_EQ(run(QStringLiteral("dclick-item tree Bob")), QStringLiteral("error no such row"));
+    EXPECT_EQ(run(QStringLiteral("dclick-item label Alice")), QStringLiteral("error no such row"));
+    EXPECT_EQ(activated.size(), 1);
+}
+
+TEST_F(TestControlTest, ClicksAWebElementWhereItIsShown)
+{
+    // A link far down the page: the click finds it only after scrolling.
+    QWebView view;
+    view.setObjectName(QStringLiteral("web"));
+    view.page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    view.resize(300, 200);
+    view.show();
+    QSignalSpy loaded(&view, &QWebView::loadFinished);
+    view.setHtml(QStringLiteral("<body><a id=\"top\" href=\"http://127.0.0.1/1\">one</a>"
+                                "<div style=\"height:2000px\"></div>"
+                                "<p class=\"room\" data-room=\"2\">"
+                                "<a href=\"http://127.0.0.1/2\">two</a></p></body>"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return loaded.count() > 0; }));
+    QSignalSpy clicked(view.page(), &QWebPage::linkClicked);
+
+    EXPECT_EQ(run(QStringLiteral("click-web web p.room[data-room=\"2\"] a")), QStringLiteral("ok"));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toUrl(), QUrl(QStringLiteral("http://127.0.0.1/2")));
+    EXPECT_GT(view.page()->mainFrame()->scrollPosition().y(), 0);
+
+    EXPECT_EQ(run(QStringLiteral("click-web web p.missing")), QStringLiteral("error no element"));
+    EXPECT_EQ(run(QStringLiteral("click-web label a")),
+              QStringLiteral("error not a shown web view"));
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(TestControlTest, ChoosesAComboEntryWithTheKeyboard)
+{
+    auto* box = new QComboBox(&window);
+    box->setObjectName(QStringLiteral("box"));
+    box->addItems({QStringLiteral("禁止使用"), QStringLiteral("Camera A"), QStringLiteral("Camera B")});
+    box->show();
+    QSignalSpy activated(box, QOverload<int>::of(&QComboBox::activated));
+
+    EXPECT_EQ(run(QStringLiteral("choose box Camera B")), QStringLiteral("ok"));
+    EXPECT_EQ(box->currentIndex(), 2);
+    ASSERT_FALSE(activated.isEmpty());
+    EXPECT_EQ(activated.last().at(0).toInt(), 2);
+    EXPECT_EQ(run(QStringLiteral("choose box Camera C")), QStringLiteral("error no such entry"));
+    EXPECT_EQ(box->currentIndex(), 2);
+}
+
+TEST_F(TestControlTest, NamesTheActiveWindow)
+{
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return QApplication::activeWindow() == &window; }));
+    EXPECT_EQ(run(QStringLiteral("active")), QStringLiteral("ok Window"));
 }
 
 TEST_F(TestControlTest, StampsAreKeptFromTheirFirstTime)
