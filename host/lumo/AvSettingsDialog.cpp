@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 
 #include <cstring>
 
@@ -43,6 +44,9 @@ AvSettingsDialog::AvSettingsDialog(const DeviceLists& devices, QWidget* parent)
     ui->m_cameraBox->addItems(devices.cameras);
     ui->m_micBox->addItems(devices.microphones);
     ui->m_speakerBox->addItems(devices.speakers);
+    // The program loads no Qt translation: the buttons are named here.
+    ui->m_buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    ui->m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
     connect(ui->m_buttons, &QDialogButtonBox::accepted, this, &AvSettingsDialog::saveChoices);
     connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     loadChoices();

@@ -2,7 +2,8 @@
 // server: it logs in through its login window, exchanges messages with a
 // friend in the instant-messaging windows, opens a room from the lobby's room
 // list, meets a terminal host in the room (the seed's room anchor carol), chats in
-// public and in private both ways, gives the anchor a gift, lives through a
+// public and in private both ways, gives the anchor a gift, leaves and joins
+// the microphone queue, lives through a
 // restart of the service, goes back to the lobby and logs out. Every step leaves a
 // screenshot under build/screenshots/gui-e2e/ and checks the widgets it
 // shows.
@@ -96,6 +97,77 @@ protected:
         hidden("ImPrivateChat_10003");
     }
 
+    // What the widget shows does not contain `text` (any more).
+    void noLongerShows(const std::string& path, const std::string& text)
+    {
+        const ControlReply reply = lumo->waitFor("texts " + path, [&text](const ControlReply& r) {
+            return r.ok && r.text.find(text) == std::string::npos;
+        });
+        EXPECT_TRUE(reply.ok) << path << ": " << reply.text;
+        EXPECT_EQ(reply.text.find(text), std::string::npos) << path << " still shows \"" << text
+                                                            << "\": " << reply.text;
+    }
+
+    // The rob button of the queue panel reads `text`.
+    void robButtonReads(const std::string& text)
+    {
+        const WidgetState state = parseFind(lumo->waitFor(
+            "find m_micOrderWidget/m_robMicBtn",
+            [&text](const ControlReply& r) { return parseFind(r).text == text; }));
+        EXPECT_EQ(state.text, text);
+    }
+
+    // Carol's host hears that Erin took (0) or left (1) her place in the
+    // room's microphone queue.
+    void carolHearsTheQueue(ChildProcess& carol, std::size_t from, int action)
+    {
+        at(carol, "^room MicControlOp\\(10005, " + std::to_string(action) + "\\)$", from);
+    }
+
+    // The microphone queue (Carol on the microphone, Bob waiting, as the
+    // seed has it): joining from the queue panel's rob button needs a camera
+    // and a microphone; Erin chooses them in the advanced settings the tool
+    // bar's sound settings lead to, joins, and leaves again.
+    void microphoneQueue(ChildProcess& carol)
+    {
+        const std::string list = "m_micOrderWidget/m_micOrdlistWidget";
+        const std::string rob = "m_micOrderWidget/m_robMicBtn";
+        shown(list);
+        showsText(list, "主播Carol");
+        showsText(list, "Bob");
+        noLongerShows(list, "Erin");
+        robButtonReads("抢麦");
+
+        // Nothing is sent without the devices; the room says what is missing.
+        ok("click " + rob);
+        showsText("m_publicChatWidget", "请检测您的视频设备设置");
+        showsText("m_publicChatWidget", "请检测您的音频设备设置");
+        ok("click m_showToolbarwidget1/m_toningBtn");
+        shown("m_seniorLabel");
+        ok("click m_seniorLabel");
+        shown("m_avSettingsDialog");
+        showsText("m_avSettingsDialog", "确定");
+        ok("choose m_avSettingsDialog/m_cameraBox Test Pattern Camera");
+        ok("choose m_avSettingsDialog/m_micBox Test Tone Microphone");
+        shot("06a-av-settings", "m_avSettingsDialog");
+        ok("key m_avSettingsDialog return");
+        hidden("m_avSettingsDialog");
+
+        std::size_t carolBefore = carol.lineCount();
+        okOnce("click " + rob);
+        showsText(list, "Erin");
+        robButtonReads("下麦");
+        carolHearsTheQueue(carol, carolBefore, 0);
+        shot("06b-mic-queue", "Hall");
+
+        // Out again once the rob button's pause is over.
+        carolBefore = carol.lineCount();
+        okOnce("click " + rob, 20s);
+        noLongerShows(list, "Erin");
+        robButtonReads("抢麦");
+        carolHearsTheQueue(carol, carolBefore, 1);
+    }
+
     const std::string kShots = KORA_SCREENSHOT_DIR;
     XvfbServer xvfb;
     testsupport::TempDir dir;
@@ -111,8 +183,10 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
                            service->ports().web, hostFolder.string());
     const std::size_t carolIn = at(*carol, "^host entered room=1001 user=10003$");
 
+    // The media engine's test camera and microphone stand in for devices.
     lumo = std::make_unique<LumoChild>((dir.path() / "lumo").string(), service->ports(),
-                                       xvfb.display());
+                                       xvfb.display(), std::nullopt,
+                                       std::vector<std::string>{"KORA_MEDIA_TEST_DEVICES=1"});
     ASSERT_TRUE(lumo->connected()) << "the client did not open its control socket";
 
     // 1. The login window, with its fields and button.
@@ -181,6 +255,9 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     at(*carol, R"(^host gift-received from=10005 anchor=10003 gift=\d+ count=\d+$)", carolReady);
     showsText("m_showPanelWidget/giftWebWidget", "Erin");
     shot("06-gift", "Hall");
+
+    // 6a. Out of the microphone queue and into it again.
+    microphoneQueue(*carol);
 
     // 7. The service dies and comes back on the same ports: the window says
     // it is reconnecting, then it is back in the room with Carol.
