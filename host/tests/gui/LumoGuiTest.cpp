@@ -215,11 +215,10 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     shown("Hall/m_showPage", 20s);
     shown("m_showPanelWidget");
     shown("m_sceneAudienceWidget");
-    // The audience counts both; the other user's row waits for the online
-    // user list, which the data layer asks for only for levels holding the
-    // right to load it (pending on the service's rights table).
+    // The audience counts both and shows a row for each.
     showsText("m_sceneAudienceWidget", "(2)");
     showsText("m_sceneAudienceWidget", "Erin");
+    showsText("m_sceneAudienceWidget", kAnchorNick);
     showsText("m_anchorInfoWidget", kAnchorNick);
     shown("m_showToolbarwidget1");
     shot("03-room", "Hall");
@@ -286,6 +285,7 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     shown("LoginWindow", 20s);
     showsText("LoginWindow/m_promptLabel", "您已退出登录");
     hidden("Hall");
+    hidden("ImFriendsWindow"); // the instant-messaging windows went with the session
     shot("10-logged-out", "LoginWindow");
     at(*carol, "^host users room=1001 count=1 ids=10003$", carolBeforeLeave);
 
