@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <testsupport/TempDir.h>
 
 namespace hosttest {
@@ -24,6 +26,24 @@ constexpr std::uint64_t kRoom = 1001;
 // room 1001; the desktop client logs in as erin (10005), a manager of the
 // room (the room lets its visitors write no chat text).
 const std::string kAnchorNick = "主播Carol";
+
+// No file the client wrote below its folder (logs, settings, its standard
+// error) holds the secret. The program's own copy is not read.
+void noFileHolds(const std::filesystem::path& folder, const std::string& secret)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "Lumo") {
+            continue;
+        }
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content.find(secret), std::string::npos) << entry.path() << " holds the password";
+    }
+    EXPECT_GT(files, 0) << "the client wrote nothing below " << folder;
+}
 
 class LumoGuiTest : public ::testing::Test
 {
@@ -289,9 +309,11 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     shot("10-logged-out", "LoginWindow");
     at(*carol, "^host users room=1001 count=1 ids=10003$", carolBeforeLeave);
 
-    // The program ends cleanly on a stop request.
+    // The program ends cleanly on a stop request, and its logs never held
+    // the typed password.
     lumo->process().signal(SIGTERM);
     EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    noFileHolds(dir.path() / "lumo", "erin-pw");
     carol->writeLine("quit");
     EXPECT_EQ(carol->waitExit(15s), std::optional<int>(0));
 }
@@ -348,6 +370,8 @@ TEST_F(LumoGuiTest, FailuresAreShownInWordsInTheLoginWindow)
     shot("23-server-unreachable", "LoginWindow");
     lumo->process().signal(SIGTERM);
     EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    noFileHolds(dir.path() / "client", "not-her-password");
+    noFileHolds(dir.path() / "client", "alice-pw");
 }
 
 } // namespace
