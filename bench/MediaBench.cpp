@@ -4,8 +4,7 @@
 // side by side in one run against the same encoding, FLV muxing, demuxing and
 // decoding connected directly over a loopback TCP connection:
 //   - pictures delivered to the play window per picture the camera made over
-//     the measuring period ("ratio sent/delivered", target <= 1.04, that is
-//     at least 96 % delivered);
+//     the measuring period ("ratio delivered/sent", target >= 0.96);
 //   - the median time from the camera to the window, against the direct
 //     connection's ("ratio latency engine/direct", target <= 1.5).
 // Pictures are followed by the number the test camera writes into them.
@@ -273,8 +272,8 @@ int main(int argc, char** argv)
     if (g_engine.delivered > 0 && g_direct.medianLatencyMs > 0) {
         std::printf("pictures sent %.0f, delivered %.0f (direct: %.0f of %.0f)\n", g_engine.sent,
                     g_engine.delivered, g_direct.delivered, g_direct.sent);
-        std::printf("ratio sent/delivered %.3f (target <= 1.04)\n",
-                    g_engine.sent / g_engine.delivered);
+        std::printf("ratio delivered/sent %.3f (target >= 0.96)\n",
+                    g_engine.delivered / g_engine.sent);
         std::printf("median latency engine %.1f ms, direct %.1f ms\n", g_engine.medianLatencyMs,
                     g_direct.medianLatencyMs);
         std::printf("ratio latency engine/direct %.2f (target <= 1.5)\n",
