@@ -375,6 +375,13 @@ QString TestControl::run(const QString& line)
         QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("hover")) {
+        if (!widget->isVisible()) {
+            return QStringLiteral("error not visible");
+        }
+        QTest::mouseMove(widget, widget->rect().center());
+        return QStringLiteral("ok");
+    }
     if (command == QLatin1String("grab-child")) {
         QWidget* child = visibleChild(widget, field(line, 2), field(line, 3).toInt());
         if (!child) {

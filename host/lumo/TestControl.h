@@ -29,6 +29,7 @@
 //                             first column shows TEXT
 //   active                    ok NAME: the object name of the active window
 //                             (empty when none is)
+//   hover PATH                moves the pointer to the middle of the widget
 //   grab PATH FILE            saves the widget's window as a PNG
 //   grab-child PATH CLASS N FILE
 //                             saves the N-th (from 0) visible widget of the

@@ -13,6 +13,10 @@
 
 class PLAYVIEW_EXPORT PlayWidget : public QWidget
 {
+    // Known by its class name (the desktop client's test control finds the
+    // players of a play window by it).
+    Q_OBJECT
+
 public:
     explicit PlayWidget(QWidget* parent = nullptr);
     ~PlayWidget() override;

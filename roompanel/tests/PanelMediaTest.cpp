@@ -180,6 +180,18 @@ TEST_F(PanelMediaTest, HostUpAndDownCommandsReachTheEngineAndTheRoomServer)
     EXPECT_EQ(queueRequests.at(1), (QList<QVariant>{1, 1}));
 }
 
+TEST_F(PanelMediaTest, GoingUpAsHostShowsThePlayPageOnlyWhenTheHostIsUp)
+{
+    connectAndEnter();
+    ASSERT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
+    playerapi::model::failNext("Lumo_hostCreate");
+    panel->slot_HostUpMac(100);
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
+    panel->slot_HostUpMac(100);
+    ASSERT_EQ(playerapi::model::hosts().size(), 1u);
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 1);
+}
+
 TEST_F(PanelMediaTest, HostUpIdAboveTheSigned32BitRangeIsWidenedWithItsSign)
 {
     connectAndEnter();

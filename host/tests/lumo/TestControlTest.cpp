@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWebFrame>
 #include <QWebPage>
@@ -197,6 +198,25 @@ TEST_F(TestControlTest, NamesTheActiveWindow)
     window.activateWindow();
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return QApplication::activeWindow() == &window; }));
     EXPECT_EQ(run(QStringLiteral("active")), QStringLiteral("ok Window"));
+}
+
+TEST_F(TestControlTest, HoverMovesThePointerOntoTheWidget)
+{
+    struct EnterSpy : QObject
+    {
+        int entered = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            entered += event->type() == QEvent::Enter ? 1 : 0;
+            return false;
+        }
+    } spy;
+    button->installEventFilter(&spy);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(run(QStringLiteral("hover button")), QStringLiteral("ok"));
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return button->underMouse(); }));
+    EXPECT_EQ(spy.entered, 1);
+    EXPECT_EQ(run(QStringLiteral("hover hiddenLabel")), QStringLiteral("error not visible"));
 }
 
 TEST_F(TestControlTest, StampsAreKeptFromTheirFirstTime)

@@ -58,6 +58,13 @@ LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
     // program in a folder of the test's own (its libraries are found through
     // the build's run path).
     fs::copy_file(KORA_LUMO_PROGRAM, bin / "Lumo", fs::copy_options::overwrite_existing);
+    // The pictures the program asks for by file path (the play window's
+    // buttons among them), as an installation has them beside the program.
+    const fs::path skin = fs::path(KORA_LUMO_PROGRAM).parent_path() / "skin";
+    if (fs::is_directory(skin)) {
+        fs::copy(skin, bin / "skin",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     std::ofstream(bin / "webapi.ini") << webApiSettings.value_or(webApiSettingsFor(ports.lb, ports.web));
     std::ofstream(bin / "update.ini")
         << "[update]\nstaticFileServer=http://127.0.0.1:" << ports.web

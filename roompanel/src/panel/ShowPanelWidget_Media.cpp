@@ -273,7 +273,12 @@ void ShowPanelWidget::slot_HostUpMac(qulonglong UserID)
     const QByteArray audioDevice = audio.szMicDeviceName[0] != '\0'
                                        ? QByteArray(audio.szMicDeviceName)
                                        : QByteArray(bridge->GetAudioDevice());
-    core->AV_SetHostUp(videoDevice.constData(), audioDevice.constData(), 0, UserID);
+    // The own picture, and the play tool that opens it to the room, are on
+    // the play page: without it the user on the microphone sees only the
+    // room's picture and cannot start the video.
+    if (core->AV_SetHostUp(videoDevice.constData(), audioDevice.constData(), 0, UserID)) {
+        ui->m_PlayWndstackedWidget->setCurrentIndex(1);
+    }
     hub->UpAVClose(false);
 }
 

@@ -1,0 +1,220 @@
+// Two desktop clients in one room, with the media server behind the service:
+// the room's anchor goes on the microphone with the test camera (the colour
+// bars of the engine's test devices) and the other user sees the bars, and
+// the picture changing, in the room's play window. Screenshots of the steps
+// go to build/screenshots/gui-e2e/.
+
+#include "LumoGuiSteps.h"
+
+#include "testsupport/MediaServer.h"
+#include "testsupport/TempDir.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace hosttest {
+namespace {
+
+constexpr std::uint64_t kRoom = 1001;
+const std::string kPlayArea = "m_showPanelWidget/AVPlayWnd";
+
+// The upper two thirds of the test camera's picture: seven colour bars,
+// white to blue (the top rows carry the picture's number instead).
+const QColor kBars[7] = {QColor(255, 255, 255), QColor(255, 255, 0), QColor(0, 255, 255),
+                         QColor(0, 255, 0),     QColor(255, 0, 255), QColor(255, 0, 0),
+                         QColor(0, 0, 255)};
+// What encoding, decoding and scaling may change in a colour channel.
+constexpr int kTolerance = 60;
+
+// The mean colour of a small square around (x, y).
+QColor meanAround(const QImage& image, int x, int y)
+{
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = image.pixelColor(x + dx, y + dy);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    }
+    return QColor(r / n, g / n, b / n);
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= kTolerance &&
+           std::abs(a.green() - b.green()) <= kTolerance &&
+           std::abs(a.blue() - b.blue()) <= kTolerance;
+}
+
+// The bars the picture shows, left to right, as text for messages; empty
+// when the picture is too small to hold them.
+std::string barsOf(const QImage& image, int& matching)
+{
+    matching = 0;
+    if (image.width() < 70 || image.height() < 30) {
+        return {};
+    }
+    std::string text;
+    const int y = image.height() * 2 / 5;
+    for (int bar = 0; bar < 7; ++bar) {
+        const QColor seen = meanAround(image, image.width() * (2 * bar + 1) / 14, y);
+        matching += near(seen, kBars[bar]) ? 1 : 0;
+        text += seen.name().toStdString() + " ";
+    }
+    return text;
+}
+
+// The picture's top rows (where the camera writes each picture's number).
+QImage topStrip(const QImage& image)
+{
+    return image.copy(0, 0, image.width(), std::max(1, image.height() / 15));
+}
+
+class LumoMediaGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+        media = std::make_unique<testsupport::MediaServer>((dir.path() / "media").string());
+        ASSERT_TRUE(media->start()) << "the media server did not start";
+        service = std::make_unique<ServiceChild>(
+            ServicePorts{}, media->address() + ":" + std::to_string(media->port()));
+        ASSERT_TRUE(service->ready()) << service->process().tail();
+    }
+
+    // A client with the test devices, logged in as `user` and in the room.
+    std::unique_ptr<LumoChild> inTheRoom(const std::string& user)
+    {
+        // The devices chosen in the audio/video settings: the test devices.
+        const std::filesystem::path config = dir.path() / user / "config" / "Lumo";
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "devices.ini")
+            << "[video]\nflag=1\ndevice=Test Pattern Camera\n"
+               "[audio]\nmicrophone=Test Tone Microphone\nspeaker=Null Speaker\n";
+        auto lumo = std::make_unique<LumoChild>((dir.path() / user).string(), service->ports(),
+                                                xvfb.display(), std::nullopt,
+                                                std::vector<std::string>{"KORA_MEDIA_TEST_DEVICES=1"});
+        EXPECT_TRUE(lumo->connected()) << user << ": the client did not open its control socket";
+        if (!lumo->connected()) {
+            return lumo;
+        }
+        shown(*lumo, "LoginWindow/m_userEdit");
+        ok(*lumo, "type LoginWindow/m_userEdit " + user);
+        ok(*lumo, "type LoginWindow/m_passwordEdit " + user + "-pw");
+        ok(*lumo, "click LoginWindow/m_loginButton");
+        shown(*lumo, "Hall", 20s);
+        ok(*lumo, "link http://127.0.0.1:" + std::to_string(service->ports().web) + "/" +
+                      std::to_string(kRoom));
+        shown(*lumo, "Hall/m_showPage", 20s);
+        shown(*lumo, "m_showPanelWidget");
+        return lumo;
+    }
+
+    // The first player window of the play area, as the client paints it;
+    // a null image when there is none.
+    QImage playWindow(LumoChild& lumo, const std::string& name)
+    {
+        const std::string file = (std::filesystem::path(screenshotFolder()) / (name + ".png")).string();
+        std::filesystem::remove(file);
+        if (!lumo.send("grab-child " + kPlayArea + " PlayWidget 0 " + file).ok) {
+            return {};
+        }
+        return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    XvfbServer xvfb;
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::MediaServer> media;
+    std::unique_ptr<ServiceChild> service;
+};
+
+TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
+{
+    // The room's queue as the service starts it holds its anchor carol
+    // (10003) and the seed's queue (bob, 10002), none of them in the room;
+    // leaving the room gives up the queue, so that carol finds the
+    // microphones free.
+    for (const char* user : {"bob", "carol"}) {
+        const std::filesystem::path folder = dir.path() / (std::string(user) + "-host");
+        std::filesystem::create_directories(folder);
+        auto host = startHost({user, std::string(user) + "-pw", kRoom}, service->ports().lb,
+                              service->ports().web, folder.string());
+        at(*host, "^host entered room=1001 ");
+        host->writeLine("quit");
+        EXPECT_EQ(host->waitExit(15s), std::optional<int>(0));
+    }
+
+    // carol, the anchor of the room, takes the microphone; erin watches.
+    auto carol = inTheRoom("carol");
+    ASSERT_TRUE(carol->connected());
+    auto erin = inTheRoom("erin");
+    ASSERT_TRUE(erin->connected());
+    shot(*erin, "30-media-before-mic", "Hall");
+
+    // The anchor takes the microphone: the rob button puts her first in the
+    // queue and on the microphone; her own picture shows in the play area,
+    // whose tool opens it to the room.
+    ok(*carol, "click m_micOrderWidget/m_robMicBtn");
+    shown(*carol, kPlayArea, 20s);
+    const auto startShown = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < startShown) {
+        ok(*carol, "hover " + kPlayArea);
+        if (parseFind(carol->send("find StartPlay")).width > 0) {
+            break;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    ok(*carol, "click StartPlay");
+    shot(*carol, "31-media-anchor-on-the-microphone", "Hall");
+
+    // The other user's play window shows the bars.
+    QImage first;
+    int matching = 0;
+    std::string bars;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        first = playWindow(*erin, "32-media-play-window");
+        bars = barsOf(first, matching);
+        if (matching == 7) {
+            break;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    shot(*erin, "33-media-anchor-seen", "Hall");
+    ASSERT_FALSE(first.isNull()) << "no player window in the other user's play area";
+    EXPECT_EQ(matching, 7) << "the play window shows " << bars;
+
+    // The picture moves: the camera numbers each picture in its top rows.
+    QImage later;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(200ms);
+        later = playWindow(*erin, "34-media-play-window-later");
+        if (!later.isNull() && later.size() == first.size() && topStrip(later) != topStrip(first)) {
+            break;
+        }
+    }
+    ASSERT_FALSE(later.isNull());
+    EXPECT_NE(topStrip(later), topStrip(first)) << "the picture did not change";
+    const std::string laterBars = barsOf(later, matching);
+    EXPECT_EQ(matching, 7) << "the later picture shows " << laterBars;
+
+    for (LumoChild* lumo : {erin.get(), carol.get()}) {
+        lumo->process().signal(SIGTERM);
+        EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    }
+}
+
+} // namespace
+} // namespace hosttest
