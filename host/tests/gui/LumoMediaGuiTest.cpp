@@ -16,7 +16,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace hosttest {
@@ -96,12 +95,6 @@ protected:
     // A client with the test devices, logged in as `user` and in the room.
     std::unique_ptr<LumoChild> inTheRoom(const std::string& user)
     {
-        // The devices chosen in the audio/video settings: the test devices.
-        const std::filesystem::path config = dir.path() / user / "config" / "Lumo";
-        std::filesystem::create_directories(config);
-        std::ofstream(config / "devices.ini")
-            << "[video]\nflag=1\ndevice=Test Pattern Camera\n"
-               "[audio]\nmicrophone=Test Tone Microphone\nspeaker=Null Speaker\n";
         auto lumo = std::make_unique<LumoChild>((dir.path() / user).string(), service->ports(),
                                                 xvfb.display(), std::nullopt,
                                                 std::vector<std::string>{"KORA_MEDIA_TEST_DEVICES=1"});
@@ -162,9 +155,10 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     ASSERT_TRUE(erin->connected());
     shot(*erin, "30-media-before-mic", "Hall");
 
-    // The anchor takes the microphone: the rob button puts her first in the
-    // queue and on the microphone; her own picture shows in the play area,
-    // whose tool opens it to the room.
+    // The anchor chooses the test devices and takes the microphone: the rob
+    // button puts her first in the queue and on the microphone; her own
+    // picture shows in the play area, whose tool opens it to the room.
+    chooseTestDevices(*carol);
     ok(*carol, "click m_micOrderWidget/m_robMicBtn");
     shown(*carol, kPlayArea, 20s);
     const auto startShown = std::chrono::steady_clock::now() + 15s;

@@ -58,6 +58,18 @@ bool ok(LumoChild& lumo, const std::string& command)
     return reply.ok;
 }
 
+void chooseTestDevices(LumoChild& lumo)
+{
+    ok(lumo, "click m_showToolbarwidget1/m_toningBtn");
+    shown(lumo, "m_seniorLabel");
+    ok(lumo, "click m_seniorLabel");
+    shown(lumo, "m_avSettingsDialog");
+    ok(lumo, "choose m_avSettingsDialog/m_cameraBox Test Pattern Camera");
+    ok(lumo, "choose m_avSettingsDialog/m_micBox Test Tone Microphone");
+    ok(lumo, "key m_avSettingsDialog return");
+    hidden(lumo, "m_avSettingsDialog");
+}
+
 std::string screenshotFolder()
 {
     const std::string folder = KORA_SCREENSHOT_DIR;

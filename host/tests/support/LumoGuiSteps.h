@@ -34,6 +34,11 @@ bool ok(LumoChild& lumo, const std::string& command);
 // Saves the window of `path` as build/screenshots/gui-e2e/NAME.png.
 void shot(LumoChild& lumo, const std::string& name, const std::string& path);
 
+// Chooses the media engine's test camera and microphone in the audio/video
+// settings, reached as a person does from the tool bar's sound settings
+// ("高级》"), and confirms them.
+void chooseTestDevices(LumoChild& lumo);
+
 // The folder of the screenshots (created on first use).
 std::string screenshotFolder();
 
