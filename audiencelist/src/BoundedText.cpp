@@ -1,5 +1,7 @@
 #include "BoundedText.h"
 
+#include "FixedText.h"
+
 #include <cstring>
 
 namespace audiencelist::detail {
@@ -29,9 +31,8 @@ std::size_t copyUtf8Bounded(const QString& text, char* target, std::size_t size)
         return 0;
     }
     const QByteArray bytes = utf8Fitting(text, size);
-    std::memset(target, 0, size);
-    std::memcpy(target, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return static_cast<std::size_t>(bytes.size());
+    return kora::copyBounded(target, size, bytes.constData(),
+                             static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace audiencelist::detail

@@ -1,6 +1,7 @@
 #pragma once
 
-// The one way this library copies a text into a fixed byte array.
+// How this library copies a text into a fixed byte array: cut at a character
+// boundary, then the program's one bounded copy (FixedText.h).
 
 #include <QByteArray>
 #include <QString>

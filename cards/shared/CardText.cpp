@@ -1,38 +1,11 @@
 #include "CardText.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QTextCodec>
 
 #include <algorithm>
 
 namespace cards::detail {
-
-bool readGbkStyleSheet(const QString& path, QString* sheet)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // The style sheets are written in the GBK code page of the designers'
-    // machines.
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    *sheet = gbk ? gbk->toUnicode(bytes) : QString::fromLocal8Bit(bytes);
-    return true;
-}
-
-bool applyGbkStyleSheet(QWidget* widget, const QString& path)
-{
-    QString sheet;
-    if (!widget || !readGbkStyleSheet(path, &sheet)) {
-        return false;
-    }
-    widget->setStyleSheet(sheet);
-    return true;
-}
 
 QString elidedForLabel(const QLabel* label, const QString& text, int width)
 {

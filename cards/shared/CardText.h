@@ -3,19 +3,10 @@
 #include <QString>
 
 class QLabel;
-class QWidget;
 
-// Texts of the cards: their style sheet files and the names that must fit
-// their labels.
+// Texts of the cards: the names that must fit their labels. (Style-sheet
+// files are read by UiKit's StyleSheetFile.)
 namespace cards::detail {
-
-// Reads a style sheet file (a resource or a file) whole, as GBK text. False,
-// and `sheet` untouched, when the file cannot be opened.
-bool readGbkStyleSheet(const QString& path, QString* sheet);
-
-// Applies the style sheet file at `path` to `widget`; a file that cannot be
-// opened changes nothing. Whether it was applied.
-bool applyGbkStyleSheet(QWidget* widget, const QString& path);
 
 // `text` shortened at the right end (an ellipsis replaces the cut part) to
 // `width` pixels of the label's font.

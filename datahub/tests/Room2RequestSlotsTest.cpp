@@ -418,6 +418,22 @@ TEST_F(Room2RequestSlotsTest, EachSlotSendsItsRecordAndKeepsTheSequence)
     EXPECT_TRUE(logMessages(QStringLiteral("Requestfailed.txt")).isEmpty());
 }
 
+TEST_F(Room2RequestSlotsTest, AChannelInfoRequestForTheOpenRoomKeepsItsWholeId)
+{
+    const quint64 rooms[] = {Q_UINT64_C(3000000000), (Q_UINT64_C(1) << 33) + 5};
+    for (const quint64 room : rooms) {
+        SCOPED_TRACE(room);
+        manager().setCurrentChannelId(room);
+        journal().clearCalls();
+        journal().scriptResults({1});
+        // Callers hand the hub the room's low 32 bits as an int.
+        hubOf()->GetChannelInfoRequest(static_cast<int>(static_cast<quint32>(room)));
+        const std::vector<CoreFakeCall> calls = journal().calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(fieldValue(recordOf<GetChannelInfoRequest_s>(calls.front()).channel_id), room);
+    }
+}
+
 TEST_F(Room2RequestSlotsTest, AFailedSendIsLoggedAndStoresZero)
 {
     journal().setDefaultResult(0);

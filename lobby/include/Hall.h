@@ -83,12 +83,13 @@ signals:
 public slots:
     // Entering and leaving rooms.
     void linkClicked(const QUrl& url);
-    void EnterRecentChannel(int nChannelID);
+    // Channel ids keep all 64 bits here (the designed int cut them).
+    void EnterRecentChannel(qint64 nChannelID);
     void ForbidEnterChannel();
     void BeTickoutChannel();
     void EnterRoomFailed();
     void OnEnterChannel();
-    void EnterChannel(int nChannelID);
+    void EnterChannel(qint64 nChannelID);
     void SendMsgOfChalToServer();
     void ReturnChannel();
     void ReturnBackHall();

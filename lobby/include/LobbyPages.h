@@ -30,8 +30,8 @@ LOBBYVIEW_EXPORT QUrl sharePage(qint64 channelId, const QString& anchorName, con
 LOBBYVIEW_EXPORT QUrl channelManagePage(qint64 ownUserId);
 
 // The room a clicked link names: its first path element read as an unsigned
-// 32-bit decimal number; 0 when it is none.
-LOBBYVIEW_EXPORT quint32 roomOfLink(const QUrl& url);
+// 64-bit decimal number (channel ids are 64-bit); 0 when it is none.
+LOBBYVIEW_EXPORT quint64 roomOfLink(const QUrl& url);
 // The room entry number: the own id's digits followed by the seconds since
 // 1970, read back as a signed 64-bit number; 0 when that does not fit.
 LOBBYVIEW_EXPORT qint64 roomEntryNumber(quint64 ownUserId, qint64 secondsSinceEpoch);

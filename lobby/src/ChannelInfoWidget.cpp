@@ -1,8 +1,9 @@
 #include "ChannelInfoWidget.h"
 
-#include "LobbyStyle.h"
 #include "LumoPushButtonEx.h"
 #include "ShowDataManager.h"
+#include "StyleSheetFile.h"
+#include "ui_ChannelInfoWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,57 +87,17 @@ void Ticker::mouseReleaseEvent(QMouseEvent* event)
 }
 
 ChannelInfoWidget::ChannelInfoWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+    : QWidget(parent, flags), ui(std::make_unique<Ui::ChannelInfoWidgetClass>())
 {
-    setObjectName(QStringLiteral("ChannelInfoWidgetClass"));
-    resize(681, 49);
-    setStyleSheet(
-        QStringLiteral("QLabel#m_chnIDLabel{font:75 12px \"微软雅黑\";color:rgb(104,108,116);}"
-                       "QLabel#m_perNumLabel{font:75 12px \"微软雅黑\";color:rgb(104,108,74);}"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QHBoxLayout();
-    inner->setSpacing(0);
-    outer->addLayout(inner);
-
-    m_gifLabel = new QLabel(QStringLiteral("gifLab"), this);
-    m_gifLabel->setObjectName(QStringLiteral("m_gifLabel"));
-    inner->addWidget(m_gifLabel);
-    m_chnInfoLabel = new QLabel(this);
-    m_chnInfoLabel->setObjectName(QStringLiteral("m_chnInfoLabel"));
-    m_chnInfoLabel->setMaximumWidth(300);
-    m_chnInfoLabel->setFont(QFont(QStringLiteral("微软雅黑"), 18));
-    inner->addWidget(m_chnInfoLabel);
-    inner->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto* idColumn = new QVBoxLayout();
-    idColumn->setContentsMargins(0, 0, 16, 0);
-    m_chnIDLabel = new QLabel(QStringLiteral("ID:   1234"), this);
-    m_chnIDLabel->setObjectName(QStringLiteral("m_chnIDLabel"));
-    m_chnIDLabel->setFont(QFont(QStringLiteral("微软雅黑")));
-    idColumn->addWidget(m_chnIDLabel);
-    inner->addLayout(idColumn);
-    auto* iconColumn = new QVBoxLayout();
-    iconColumn->setContentsMargins(0, 0, 0, 5);
-    m_perNumIconLabel = new QLabel(this);
-    m_perNumIconLabel->setObjectName(QStringLiteral("m_perNumIconLabel"));
-    m_perNumIconLabel->setFixedSize(22, 22);
-    m_perNumIconLabel->setPixmap(QPixmap(QStringLiteral(":/Hall/pic_people_nor")));
-    iconColumn->addWidget(m_perNumIconLabel);
-    inner->addLayout(iconColumn);
-    auto* countRow = new QHBoxLayout();
-    countRow->setContentsMargins(2, 0, 0, 0);
-    m_perNumLabel = new QLabel(QStringLiteral("55555"), this);
-    m_perNumLabel->setObjectName(QStringLiteral("m_perNumLabel"));
-    countRow->addWidget(m_perNumLabel);
-    inner->addLayout(countRow);
-    m_chnCloseBtn = new LumoPushButtonEx(this);
-    m_chnCloseBtn->setObjectName(QStringLiteral("m_chnCloseBtn"));
-    m_chnCloseBtn->setText(QStringLiteral("PushButton"));
-    inner->addWidget(m_chnCloseBtn);
+    ui->setupUi(this);
+    m_gifLabel = ui->m_gifLabel;
+    m_chnInfoLabel = ui->m_chnInfoLabel;
+    m_chnIDLabel = ui->m_chnIDLabel;
+    m_perNumIconLabel = ui->m_perNumIconLabel;
+    m_perNumLabel = ui->m_perNumLabel;
+    m_chnCloseBtn = ui->m_chnCloseBtn;
+    // Channel names come from the server: the form shows them as plain text.
     m_gifLabel->move(10, 16);
-    // Channel names come from the server: shown as text, never as markup.
-    for (QLabel* label : {m_chnInfoLabel, m_chnIDLabel, m_perNumLabel})
-        label->setTextFormat(Qt::PlainText);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -151,7 +112,7 @@ ChannelInfoWidget::ChannelInfoWidget(QWidget* parent, Qt::WindowFlags flags)
 
     // The marquee takes the name label's font and height.
     m_ticker = new Ticker(this);
-    LobbyStyle::applySheet(this, QStringLiteral(":/qss/hallqss"));
+    StyleSheetFile::apply(this, QStringLiteral(":/qss/hallqss"));
     m_ticker->setFont(m_chnInfoLabel->font());
     m_ticker->setFixedHeight(m_chnInfoLabel->height());
     m_ticker->setMaximumWidth(180);
@@ -282,10 +243,13 @@ void ChannelInfoWidget::UpdateChannelID()
 void ChannelInfoWidget::UpdateChannelInfo(int nChannelID)
 {
     const CHANNEL_INFO current = ShowDataManager::instance()->currentChannelInfo();
-    if (qint64(nChannelID) != qint64(current.m_nChannelID))
+    // The hub's signal carries the answered channel as a 32-bit int: compare
+    // its bits with the low 32 bits of the room's 64-bit id (a sign-widened
+    // compare never matches ids of 2^31 and above) and show the whole id.
+    if (quint32(nChannelID) != quint32(quint64(current.m_nChannelID)))
         return;
     SetChannelName(current.m_strChannelName);
-    m_chnIDLabel->setText(QStringLiteral("ID：%1").arg(nChannelID));
+    m_chnIDLabel->setText(QStringLiteral("ID：%1").arg(current.m_nChannelID));
     update();
     emit UpdateChannelInfoPos();
 }

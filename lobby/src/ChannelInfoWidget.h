@@ -4,9 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class LumoPushButtonEx;
 class QLabel;
 class QMovie;
+namespace Ui {
+class ChannelInfoWidgetClass;
+}
 
 // The pill's marquee: draws its text once, or -- when the text is too long
 // for the pill -- scrolls it 1 px every 80 ms while shown, wrapping after one
@@ -91,6 +96,8 @@ private:
     void ApplyRoomWidths();
     void ApplyLobbyWidths();
 
+    std::unique_ptr<Ui::ChannelInfoWidgetClass> ui;
+    // The form's controls.
     QLabel* m_gifLabel = nullptr;
     QLabel* m_chnInfoLabel = nullptr;
     QLabel* m_chnIDLabel = nullptr;

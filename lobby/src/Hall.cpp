@@ -18,11 +18,13 @@
 #include "ShowToolBarWidget.h"
 #include "TitleParts.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkRequest>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QWebPage>
 
 Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
     : DropShadowWidget(parent), ui(std::make_unique<HallForm>())
@@ -66,14 +68,13 @@ Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
     InitConnectSlots();
     SetBroMovState(true);
     SetBackgrouncClr(QColor(241, 245, 246, 255));
-    connect(ui->m_hallWebView->page(), SIGNAL(linkClicked(const QUrl&)), this,
-            SLOT(linkClicked(const QUrl&)));
+    connect(ui->m_hallWebView->page(), &QWebPage::linkClicked, this, &Hall::linkClicked);
     SetStyleSheet(QStringLiteral(":/qss/hallqss"));
 
     g_pDataGloSignal->GetClassifyInfo();
     GlobalSignal::instance()->HallOpen(true);
-    connect(GlobalSignal::instance(), SIGNAL(signal_HallHide()), this, SLOT(hide()));
-    connect(GlobalSignal::instance(), SIGNAL(signal_HallShow()), this, SLOT(show()));
+    connect(GlobalSignal::instance(), &GlobalSignal::signal_HallHide, this, &QWidget::hide);
+    connect(GlobalSignal::instance(), &GlobalSignal::signal_HallShow, this, &QWidget::show);
 
     m_prompt = std::make_unique<PromptWidget>(nullptr);
     m_prompt->hide();
@@ -81,9 +82,9 @@ Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
     LoadPage(LobbyPages::roomListStartPage());
 
     m_curClassBtn = ui->m_hotBtn;
-    connect(m_chnInfoWidget->GetTicker(), SIGNAL(clicked()), this, SLOT(ReturnChannel()));
-    connect(this, SIGNAL(Signal_ChanlInfor(uint64, bool)), GlobalSignal::instance(),
-            SIGNAL(Signal_ShowChanlWidget(uint64, bool)));
+    connect(m_chnInfoWidget->GetTicker(), &Ticker::clicked, this, &Hall::ReturnChannel);
+    connect(this, &Hall::Signal_ChanlInfor, GlobalSignal::instance(),
+            &GlobalSignal::Signal_ShowChanlWidget);
 
     m_nSavedPillWidth = 0;
     if (m_nCurPage == 0) {
@@ -93,7 +94,8 @@ Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
     ui->m_mainStackedWidget->repaint();
     m_bMinimized = false;
 
-    connect(g_pDataGloSignal, SIGNAL(EnterRoomfailed_signle()), this, SLOT(EnterRoomFailed()));
+    connect(g_pDataGloSignal, &DataIntActGlobalSignal::EnterRoomfailed_signle, this,
+            &Hall::EnterRoomFailed);
 }
 
 Hall::~Hall() = default;
@@ -102,43 +104,48 @@ void Hall::InitDataNoticeSignles()
 {
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     ShowDataManager::instance();
-    connect(hub, SIGNAL(UpdateHallSubCla_signle()), this, SLOT(UpdateClass()));
-    connect(hub, SIGNAL(UpDataUI_GetVisitRecord_signle()), this, SLOT(UpdateRecChnState()));
-    connect(hub, SIGNAL(UpdateSearchChnInfo_signle()), this, SLOT(UpdateSearchChnInfo()));
-    connect(hub, SIGNAL(ForbidEnterChannel_signal()), this, SLOT(ForbidEnterChannel()));
-    connect(hub, SIGNAL(BeTickoutChannel_signal()), this, SLOT(BeTickoutChannel()));
-    connect(hub, SIGNAL(UpDataUI_ExitChannel_signle()), this, SLOT(UpdateCloseChannelUI()));
-    connect(hub, SIGNAL(UpdateReportInfo_signle(QString)), this,
-            SLOT(ReportChannelResult(QString)));
-    connect(this, SIGNAL(PlayWndMove()), hub, SIGNAL(MicPlayViewMove()));
-    connect(ui->m_showPage, SIGNAL(ReturnHallAddExitChannel()), this,
-            SLOT(ReturnHallAddExitChannel()));
+    connect(hub, &DataIntActGlobalSignal::UpdateHallSubCla_signle, this, &Hall::UpdateClass);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_GetVisitRecord_signle, this,
+            &Hall::UpdateRecChnState);
+    connect(hub, &DataIntActGlobalSignal::UpdateSearchChnInfo_signle, this,
+            &Hall::UpdateSearchChnInfo);
+    connect(hub, &DataIntActGlobalSignal::ForbidEnterChannel_signal, this,
+            &Hall::ForbidEnterChannel);
+    connect(hub, &DataIntActGlobalSignal::BeTickoutChannel_signal, this, &Hall::BeTickoutChannel);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_ExitChannel_signle, this,
+            &Hall::UpdateCloseChannelUI);
+    connect(hub, &DataIntActGlobalSignal::UpdateReportInfo_signle, this,
+            &Hall::ReportChannelResult);
+    connect(this, &Hall::PlayWndMove, hub, &DataIntActGlobalSignal::MicPlayViewMove);
+    connect(ui->m_showPage, &Show::ReturnHallAddExitChannel, this, &Hall::ReturnHallAddExitChannel);
 }
 
 void Hall::InitConnectSlots()
 {
-    connect(ui->m_retBackBtn, SIGNAL(clicked()), this, SLOT(ReturnBackHall()));
-    connect(ui->m_minBtn, SIGNAL(clicked()), this, SLOT(MinWindow()));
-    connect(ui->m_maxBtn, SIGNAL(clicked()), this, SLOT(MaxWindow()));
-    connect(ui->m_titleWidget, SIGNAL(sigMaxWindow()), this, SLOT(MaxWindow()));
-    connect(ui->m_titleWidget, SIGNAL(UpdateChannelInfoPos()), this, SLOT(UpdateChannelInfoPos()));
-    connect(ui->m_closeBtn, SIGNAL(clicked()), this, SLOT(CloseWidget()));
-    connect(m_chnInfoWidget->GetCloseBtn(), SIGNAL(clicked()), this, SLOT(CloseRecWidget()));
-    connect(ui->m_gameBtn, SIGNAL(clicked()), this, SLOT(Game()));
-    connect(ui->m_recentBtn, SIGNAL(clicked()), this, SLOT(RecentChns()));
-    connect(ui->m_hotBtn, SIGNAL(clicked()), this, SLOT(HotRecomm()));
-    connect(ui->m_firstClassBtn, SIGNAL(clicked()), this, SLOT(FirstClassClick()));
-    connect(ui->m_secondClassBtn, SIGNAL(clicked()), this, SLOT(SecondClassClick()));
-    connect(ui->m_thirdClassBtn, SIGNAL(clicked()), this, SLOT(ThirdClassClick()));
-    connect(ui->m_fourClassBtn, SIGNAL(clicked()), this, SLOT(FourClassClick()));
-    connect(ui->m_fiveClassBtn, SIGNAL(clicked()), this, SLOT(FiveClassClick()));
-    connect(ui->m_refreshBtn, SIGNAL(clicked()), this, SLOT(RefreshPage()));
-    const char* const subSlots[8] = {SLOT(FirstSubClassClick()), SLOT(SecondSubClassClick()),
-                                     SLOT(ThirdSubClassClick()), SLOT(FourSubClassClick()),
-                                     SLOT(FiveSubClassClick()),  SLOT(SixSubClassClick()),
-                                     SLOT(SevenSubClassClick()), SLOT(EightSubClassClick())};
+    connect(ui->m_retBackBtn, &QAbstractButton::clicked, this, &Hall::ReturnBackHall);
+    connect(ui->m_minBtn, &QAbstractButton::clicked, this, &Hall::MinWindow);
+    connect(ui->m_maxBtn, &QAbstractButton::clicked, this, &Hall::MaxWindow);
+    connect(ui->m_titleWidget, &TitleWidget::sigMaxWindow, this, &Hall::MaxWindow);
+    connect(ui->m_titleWidget, &TitleWidget::UpdateChannelInfoPos, this,
+            &Hall::UpdateChannelInfoPos);
+    connect(ui->m_closeBtn, &QAbstractButton::clicked, this, &Hall::CloseWidget);
+    connect(m_chnInfoWidget->GetCloseBtn(), &QAbstractButton::clicked, this, &Hall::CloseRecWidget);
+    connect(ui->m_gameBtn, &QAbstractButton::clicked, this, &Hall::Game);
+    connect(ui->m_recentBtn, &QAbstractButton::clicked, this, &Hall::RecentChns);
+    connect(ui->m_hotBtn, &QAbstractButton::clicked, this, &Hall::HotRecomm);
+    connect(ui->m_firstClassBtn, &QAbstractButton::clicked, this, &Hall::FirstClassClick);
+    connect(ui->m_secondClassBtn, &QAbstractButton::clicked, this, &Hall::SecondClassClick);
+    connect(ui->m_thirdClassBtn, &QAbstractButton::clicked, this, &Hall::ThirdClassClick);
+    connect(ui->m_fourClassBtn, &QAbstractButton::clicked, this, &Hall::FourClassClick);
+    connect(ui->m_fiveClassBtn, &QAbstractButton::clicked, this, &Hall::FiveClassClick);
+    connect(ui->m_refreshBtn, &QAbstractButton::clicked, this, &Hall::RefreshPage);
+    using SubClassSlot = void (Hall::*)();
+    const SubClassSlot subSlots[8] = {&Hall::FirstSubClassClick, &Hall::SecondSubClassClick,
+                                      &Hall::ThirdSubClassClick, &Hall::FourSubClassClick,
+                                      &Hall::FiveSubClassClick,  &Hall::SixSubClassClick,
+                                      &Hall::SevenSubClassClick, &Hall::EightSubClassClick};
     for (int i = 0; i < 8; ++i)
-        connect(ui->m_first_LabelTip[i], SIGNAL(clicked()), this, subSlots[i]);
+        connect(ui->m_first_LabelTip[i], &SubClassLabel::clicked, this, subSlots[i]);
 }
 
 void Hall::ShowCurrWidget()

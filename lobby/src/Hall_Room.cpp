@@ -60,7 +60,7 @@ void registerGroup(quint64 groupNumber)
 
 void Hall::linkClicked(const QUrl& url)
 {
-    const quint32 room = LobbyPages::roomOfLink(url);
+    const quint64 room = LobbyPages::roomOfLink(url);
     if (room == 0) {
         const QString scheme = url.scheme().toLower();
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
@@ -69,7 +69,7 @@ void Hall::linkClicked(const QUrl& url)
     }
     roomData()->GetCurUserInfoFromIM();
     const quint64 current = roomData()->currentChannelId();
-    if (quint64(room) == current) {
+    if (room == current) {
         ReturnChannel();
         return;
     }
@@ -92,10 +92,10 @@ void Hall::StartEntering(qint64 channelId, bool showWaitingPage)
     DataIntActGlobalSignal::instance()->GetChannelBlackListRequest();
 }
 
-void Hall::EnterRecentChannel(int nChannelID)
+void Hall::EnterRecentChannel(qint64 nChannelID)
 {
     roomData()->GetCurUserInfoFromIM();
-    StartEntering(qint64(nChannelID), false);
+    StartEntering(nChannelID, false);
 }
 
 void Hall::ForbidEnterChannel()
@@ -125,14 +125,14 @@ void Hall::EnterRoomFailed()
 
 void Hall::OnEnterChannel()
 {
-    const int channelId = int(qint32(roomData()->currentChannelId()));
+    const qint64 channelId = qint64(roomData()->currentChannelId());
     EnterChannel(channelId);
     ui->m_showPage->SetLeftSplittrerHeight(false, 0, 0, false);
     SendMsgOfChalToServer();
-    DataIntActGlobalSignal::instance()->GetChnInfo(qlonglong(channelId));
+    DataIntActGlobalSignal::instance()->GetChnInfo(channelId);
 }
 
-void Hall::EnterChannel(int nChannelID)
+void Hall::EnterChannel(qint64 nChannelID)
 {
     m_nCurPage = 1;
     m_chnInfoWidget->SetRoomStyle(true);
@@ -149,7 +149,7 @@ void Hall::EnterChannel(int nChannelID)
         card->SetActUserSign(profile.m_strSign);
     }
     ui->m_showToolbarwidget1->show();
-    DataIntActGlobalSignal::instance()->ChangeChannel(qlonglong(nChannelID));
+    DataIntActGlobalSignal::instance()->ChangeChannel(nChannelID);
     roomData()->m_GUID = quint64(LobbyPages::roomEntryNumber(
         quint64(ownUserId()), QDateTime::currentDateTimeUtc().toSecsSinceEpoch()));
 }
@@ -175,7 +175,7 @@ void Hall::SendMsgOfChalToServer()
 
 void Hall::ReturnChannel()
 {
-    EnterChannel(int(qint32(roomData()->currentChannelId())));
+    EnterChannel(qint64(roomData()->currentChannelId()));
     UpdateChannelInfoPos();
 }
 
@@ -253,13 +253,13 @@ void Hall::UpdateCloseChannelUI()
     const qint64 pending = roomData()->m_nPendingChannelId;
     if (pending != 0) {
         roomData()->m_nPendingChannelId = 0;
-        StartEntering(qint64(qint32(pending)), true);
+        StartEntering(pending, true);
     }
 }
 
 void Hall::CollectClick()
 {
-    const qint64 key = qint64(qint32(roomData()->currentChannelId()));
+    const qint64 key = qint64(roomData()->currentChannelId());
     QChanelDateManger* channels = QChanelDateManger::instance();
     bool collected = false;
     {

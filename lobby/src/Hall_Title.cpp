@@ -9,7 +9,6 @@
 #include "HallPages.h"
 #include "HttpReqAndRes.h"
 #include "LobbyPages.h"
-#include "LobbyStyle.h"
 #include "LumoListWidget.h"
 #include "LumoPushButtonEx.h"
 #include "QChanelDateManger.h"
@@ -19,6 +18,7 @@
 #include "Show.h"
 #include "ShowDataManager.h"
 #include "ShowToolBarWidget.h"
+#include "StyleSheetFile.h"
 #include "TitleParts.h"
 
 #include <QAction>
@@ -144,18 +144,18 @@ void Hall::CreateMoreMenu()
                               QStringLiteral(":/Hall/ico_sina"));
     m_shareAction->setMenu(m_shareMenu);
 
-    connect(ui->m_moreBtn, SIGNAL(clicked()), this, SLOT(MoreBtnClick()));
-    connect(m_moreMenu, SIGNAL(clicked()), this, SLOT(MoreMenuClick()));
-    connect(m_shareAction, SIGNAL(triggered()), this, SLOT(ShareClick()));
-    connect(m_airTicketAction, SIGNAL(triggered()), this, SLOT(CpAirTicClick()));
-    connect(m_collectAction, SIGNAL(triggered()), this, SLOT(CollectClick()));
-    connect(m_inviteAction, SIGNAL(triggered()), this, SLOT(InviteFirendClick()));
-    connect(m_chnInfoAction, SIGNAL(triggered()), this, SLOT(ChnInfoClick()));
-    connect(m_chnManageAction, SIGNAL(triggered()), this, SLOT(ChnMangerClick()));
-    connect(m_reportAction, SIGNAL(triggered()), this, SLOT(ReportClick()));
-    connect(m_qqZoneAction, SIGNAL(triggered()), this, SLOT(QqZoneShareClick()));
-    connect(m_qqWeiboAction, SIGNAL(triggered()), this, SLOT(QqShareClick()));
-    connect(m_sinaAction, SIGNAL(triggered()), this, SLOT(SinaShareClick()));
+    connect(ui->m_moreBtn, &QAbstractButton::clicked, this, &Hall::MoreBtnClick);
+    connect(m_moreMenu, &CCustomMenu::clicked, this, &Hall::MoreMenuClick);
+    connect(m_shareAction, &QAction::triggered, this, &Hall::ShareClick);
+    connect(m_airTicketAction, &QAction::triggered, this, &Hall::CpAirTicClick);
+    connect(m_collectAction, &QAction::triggered, this, &Hall::CollectClick);
+    connect(m_inviteAction, &QAction::triggered, this, &Hall::InviteFirendClick);
+    connect(m_chnInfoAction, &QAction::triggered, this, &Hall::ChnInfoClick);
+    connect(m_chnManageAction, &QAction::triggered, this, &Hall::ChnMangerClick);
+    connect(m_reportAction, &QAction::triggered, this, &Hall::ReportClick);
+    connect(m_qqZoneAction, &QAction::triggered, this, &Hall::QqZoneShareClick);
+    connect(m_qqWeiboAction, &QAction::triggered, this, &Hall::QqShareClick);
+    connect(m_sinaAction, &QAction::triggered, this, &Hall::SinaShareClick);
 }
 
 void Hall::MoreBtnClick()
@@ -317,7 +317,7 @@ void Hall::SetBackgrouncImg(QString path)
 
 void Hall::SetStyleSheet(QString path)
 {
-    LobbyStyle::applySheet(this, path);
+    StyleSheetFile::apply(this, path);
 }
 
 // ---- Pill ----
@@ -327,13 +327,15 @@ void Hall::InitChnInfoWidge()
     m_chnInfoWidget = new ChannelInfoWidget(ui->m_titleWidget);
     m_chnInfoWidget->setObjectName(QStringLiteral("m_chnInfoWidget"));
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
-    connect(hub, SIGNAL(UpDataUI_EnterChannel_signle()), m_chnInfoWidget, SLOT(UpdateChannelID()));
-    connect(hub, SIGNAL(UpDataUI_GetChannelInfo_signle(int)), m_chnInfoWidget,
-            SLOT(UpdateChannelInfo(int)));
-    connect(hub, SIGNAL(UpDataUI_OnlineUserCount_signale()), m_chnInfoWidget,
-            SLOT(UpdateOnlineUserCount()));
-    connect(m_chnInfoWidget, SIGNAL(UpdateChannelInfoPos()), this, SLOT(UpdateChannelInfoPos()));
-    LobbyStyle::applySheet(m_chnInfoWidget, QStringLiteral(":/qss/hallqss"));
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, m_chnInfoWidget,
+            &ChannelInfoWidget::UpdateChannelID);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_GetChannelInfo_signle, m_chnInfoWidget,
+            &ChannelInfoWidget::UpdateChannelInfo);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_OnlineUserCount_signale, m_chnInfoWidget,
+            &ChannelInfoWidget::UpdateOnlineUserCount);
+    connect(m_chnInfoWidget, &ChannelInfoWidget::UpdateChannelInfoPos, this,
+            &Hall::UpdateChannelInfoPos);
+    StyleSheetFile::apply(m_chnInfoWidget, QStringLiteral(":/qss/hallqss"));
 }
 
 void Hall::SetRecChnInfoWidgetState(bool show)
@@ -385,7 +387,7 @@ void Hall::InitSearchWidget()
 {
     m_searchWidget = new SearchWidget(ui->m_titleWidget);
     m_searchWidget->setObjectName(QStringLiteral("m_searchWidget"));
-    connect(m_searchWidget, SIGNAL(SearchSignal(QString)), this, SLOT(SearchChannel(QString)));
+    connect(m_searchWidget, &SearchWidget::SearchSignal, this, &Hall::SearchChannel);
     m_searchWidget->setStyleSheet(QStringLiteral(
         "QWidget{border-image:url(:/Hall/box_search_nor) 11 11 11 11 round round; border:1em;}"));
     m_searchWidget->resize(455, 38);
@@ -425,9 +427,9 @@ void Hall::InitSubOrSigWidget()
     m_recentWidget = new RecentWidget(this);
     m_recentWidget->hide();
     m_recentWidget->SetListSelColor(QColor(119, 130, 152, 255));
-    connect(m_recentWidget, SIGNAL(Single_EnterChn(int)), this, SLOT(EnterRecentChannel(int)));
-    connect(DataIntActGlobalSignal::instance(), SIGNAL(UpDataUI_EnterChannel_signle()), this,
-            SLOT(OnEnterChannel()));
+    connect(m_recentWidget, &RecentWidget::Single_EnterChn, this, &Hall::EnterRecentChannel);
+    connect(DataIntActGlobalSignal::instance(),
+            &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this, &Hall::OnEnterChannel);
 }
 
 void Hall::RecentChns()

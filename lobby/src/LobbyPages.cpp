@@ -81,13 +81,13 @@ QUrl channelManagePage(qint64 ownUserId)
                          .arg(ownUserId));
 }
 
-quint32 roomOfLink(const QUrl& url)
+quint64 roomOfLink(const QUrl& url)
 {
     const QStringList pieces = url.toString().split(QLatin1Char('/'));
     if (pieces.size() < 4)
         return 0;
     bool ok = false;
-    const uint room = pieces.at(3).toUInt(&ok, 10);
+    const quint64 room = pieces.at(3).toULongLong(&ok, 10);
     return ok ? room : 0;
 }
 

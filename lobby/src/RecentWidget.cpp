@@ -1,9 +1,11 @@
 #include "RecentWidget.h"
 
 #include "Hall.h"
-#include "LobbyStyle.h"
 #include "LumoListWidget.h"
+#include "PlainText.h"
 #include "ShowDataManager.h"
+#include "StyleSheetFile.h"
+#include "ui_RecentWidget.h"
 #include "ui_RecentItemWidget.h"
 
 #include <QBitmap>
@@ -81,10 +83,11 @@ void RecentItemWidget::SetRecChnInfo(const CHANNEL_INFO& info)
         m_recPicLabel->clear();
     }
     m_achNameLabel->setText(info.m_strChannelName);
-    setToolTip(info.m_strChannelName.toHtmlEscaped());
+    setToolTip(PlainText::toolTip(info.m_strChannelName));
     m_broIconLab->setVisible(info.m_bChannelFlag1);
     m_broStateLabel->setVisible(info.m_bChannelFlag1);
     m_chnIDLabel->setText(QStringLiteral("ID:%1").arg(info.m_nChannelID));
+    m_nChannelID = qint64(info.m_nChannelID);
 }
 
 void RecentItemWidget::enterEvent(QEvent* event)
@@ -114,33 +117,21 @@ void RecentItemWidget::leaveEvent(QEvent* event)
     LumoItemListWidget::leaveEvent(event);
 }
 
-RecentWidget::RecentWidget(Hall* hall) : QWidget(hall), m_hall(hall)
+RecentWidget::RecentWidget(Hall* hall)
+    : QWidget(hall), ui(std::make_unique<Ui::RecentWidgetClass>()), m_hall(hall)
 {
-    setObjectName(QStringLiteral("RecentWidgetClass"));
-    setMinimumSize(250, 360);
-    setMaximumSize(306, 372);
+    ui->setupUi(this);
+    m_recentListWidget = ui->m_recentListWidget;
     setStyleSheet(QLatin1String(kPopupSheet));
-    auto* outer = new QHBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(8, 18, 8, 10);
-    auto* inner = new QHBoxLayout();
-    inner->setSpacing(6);
-    inner->setContentsMargins(0, 0, 0, 0);
-    m_recentListWidget = new LumoListWidget(this);
-    m_recentListWidget->setObjectName(QStringLiteral("m_recentListWidget"));
-    m_recentListWidget->setMouseTracking(true);
-    m_recentListWidget->setFocusPolicy(Qt::NoFocus);
-    m_recentListWidget->setFrameShape(QFrame::NoFrame);
-    m_recentListWidget->setSelectionMode(QAbstractItemView::NoSelection);
-    inner->addWidget(m_recentListWidget);
-    outer->addLayout(inner);
 
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(m_recentListWidget, SIGNAL(ItemData(int)), this, SLOT(GetItemData(int)));
-    LobbyStyle::applySheet(this, QStringLiteral(":/qss/hallqss"));
+    connect(m_recentListWidget, &LumoListWidget::ItemData, this, &RecentWidget::GetItemData);
+    StyleSheetFile::apply(this, QStringLiteral(":/qss/hallqss"));
     resize(288, 342);
 }
+
+RecentWidget::~RecentWidget() = default;
 
 LumoListWidget* RecentWidget::GetListWidget()
 {
@@ -176,7 +167,12 @@ void RecentWidget::SetListSelColor(const QColor& colour)
 
 void RecentWidget::GetItemData(int nRow)
 {
-    const int id = m_recentListWidget->GetItemData(nRow, kRowDataRole);
+    // The list's own data accessor reads ints; the row keeps the whole id.
+    const auto* row = qobject_cast<RecentItemWidget*>(m_recentListWidget->GetItemWidget(nRow));
+    if (!row) {
+        return;
+    }
+    const qint64 id = row->ChannelId();
     ShowDataManager* data = ShowDataManager::instance();
     if (data->currentChannelId() != 0) {
         data->m_nPendingChannelId = id;

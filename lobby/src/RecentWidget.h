@@ -11,6 +11,7 @@
 class Hall;
 namespace Ui {
 class RecentItemWidgetClass;
+class RecentWidgetClass;
 }
 class LumoListWidget;
 class QLabel;
@@ -26,6 +27,8 @@ public:
     ~RecentItemWidget() override;
 
     void SetRecChnInfo(const CHANNEL_INFO& info);
+    // The row's channel, all 64 bits of it.
+    qint64 ChannelId() const { return m_nChannelID; }
 
 protected:
     void enterEvent(QEvent* event) override;
@@ -41,6 +44,7 @@ private:
     QLabel* m_broStateLabel = nullptr;
     QLabel* m_chnIDLabel = nullptr;
     QColor m_rememberedColor;
+    qint64 m_nChannelID = 0;
 };
 
 // The recent-rooms pop-up: one row per visited channel, in the order of the
@@ -51,6 +55,7 @@ class RecentWidget : public QWidget
 
 public:
     explicit RecentWidget(Hall* hall);
+    ~RecentWidget() override;
 
     LumoListWidget* GetListWidget();
     void AddItem(int row, const CHANNEL_INFO& info);
@@ -62,12 +67,13 @@ public slots:
     void GetItemData(int nRow);
 
 signals:
-    void Single_EnterChn(int nChannelID);
+    void Single_EnterChn(qint64 nChannelID);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    LumoListWidget* m_recentListWidget = nullptr;
+    std::unique_ptr<Ui::RecentWidgetClass> ui;
+    LumoListWidget* m_recentListWidget = nullptr; // the form's list
     Hall* m_hall = nullptr; // the parent
 };

@@ -20,9 +20,9 @@ ReportWidget::ReportWidget(QWidget* parent)
 {
     ui->setupUi(this);
     InitReportWidget();
-    connect(ui->m_closeBtn, SIGNAL(clicked()), this, SLOT(CloseWidget()));
-    connect(ui->m_cancelBtn, SIGNAL(clicked()), this, SLOT(CloseWidget()));
-    connect(ui->m_okBtn, SIGNAL(clicked()), this, SLOT(OkMessage()));
+    connect(ui->m_closeBtn, &QAbstractButton::clicked, this, &ReportWidget::CloseWidget);
+    connect(ui->m_cancelBtn, &QAbstractButton::clicked, this, &ReportWidget::CloseWidget);
+    connect(ui->m_okBtn, &QAbstractButton::clicked, this, &ReportWidget::OkMessage);
 }
 
 ReportWidget::~ReportWidget() = default;

@@ -1,7 +1,7 @@
 #include "SearchWidget.h"
 
-#include "LobbyStyle.h"
 #include "LumoPushButtonEx.h"
+#include "StyleSheetFile.h"
 #include "ui_SearchWidget.h"
 
 #include <QKeyEvent>
@@ -54,8 +54,8 @@ SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags)
     m_searchBtn->setNorPic(QStringLiteral(":/Hall/but_search_nor"));
     m_searchBtn->setEntPic(QStringLiteral(":/Hall/but_search_hot"));
     m_searchBtn->setPrePic(QStringLiteral(":/Hall/but_search_push"));
-    connect(m_searchBtn, SIGNAL(clicked()), this, SLOT(SearchChnInfo()));
-    LobbyStyle::applySheet(this, QStringLiteral(":/qss/hallqss"));
+    connect(m_searchBtn, &QAbstractButton::clicked, this, &SearchWidget::SearchChnInfo);
+    StyleSheetFile::apply(this, QStringLiteral(":/qss/hallqss"));
     m_searchLineEdit->ShowDefaultText();
     // The edit passes on the keys it does not use; Return among them is the
     // box's search key.
@@ -66,7 +66,10 @@ SearchWidget::~SearchWidget() = default;
 
 void SearchWidget::SearchChnInfo()
 {
-    emit SearchSignal(m_searchLineEdit->text());
+    // While the grey hint shows, the edit holds no text of the user's: the
+    // search is for nothing, not for the hint.
+    emit SearchSignal(m_searchLineEdit->IsDefaultTextShown() ? QString()
+                                                             : m_searchLineEdit->text());
 }
 
 bool SearchWidget::eventFilter(QObject* watched, QEvent* event)

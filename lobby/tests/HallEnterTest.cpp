@@ -107,7 +107,8 @@ TEST_F(HallEnterTest, LinksThatNameNoRoomGoToTheBrowserOnlyOverHttp)
         {"http://rooms.example/12?from=list", true},
         {"http://rooms.example", true},
         {"ftp://rooms.example/x", false},
-        {"http://rooms.example/99999999999", true}, // wider than 32 bits
+        {"http://rooms.example/18446744073709551616", true}, // wider than 64 bits
+        {"http://rooms.example/-5", true},
     };
     for (const auto& c : cases) {
         m_catcher.opened.clear();
@@ -117,6 +118,16 @@ TEST_F(HallEnterTest, LinksThatNameNoRoomGoToTheBrowserOnlyOverHttp)
         EXPECT_EQ(manager().currentChannelId(), 0u) << c.link;
     }
     EXPECT_TRUE(blackListChannels().empty());
+}
+
+TEST_F(HallEnterTest, ARoomLinkWiderThan32BitsEntersThatRoom)
+{
+    // Channel ids are 64-bit end to end: a link is not cut to its low bits.
+    hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/99999999999")));
+    EXPECT_EQ(hall().CurrentPage(), 3);
+    EXPECT_EQ(manager().currentChannelId(), Q_UINT64_C(99999999999));
+    EXPECT_EQ(blackListChannels(), std::vector<quint64>{Q_UINT64_C(99999999999)});
+    EXPECT_TRUE(m_catcher.opened.isEmpty());
 }
 
 TEST_F(HallEnterTest, RecentOrHostEntryKeepsThePageShown)

@@ -3,6 +3,7 @@
 
 #include "ChannelInfoWidget.h"
 #include "HttpReqAndRes.h"
+#include "LobbyPages.h"
 #include "LobbyTestSupport.h"
 #include "LumoListWidget.h"
 #include "LumoPushButtonEx.h"
@@ -150,6 +151,38 @@ TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndStaysOpen)
     EXPECT_TRUE(popup->isVisible());
 }
 
+TEST_F(HallPartsTest, ChannelIdsKeepAll64BitsOnEveryEntryRoad)
+{
+    const quint64 ids[] = {Q_UINT64_C(3000000000), (Q_UINT64_C(1) << 33) + 7};
+    for (const quint64 id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(LobbyPages::roomOfLink(QUrl(QStringLiteral("http://h/%1/x").arg(id))), id);
+
+        // A recent row without an open room.
+        setVisits({record(id, "big", true)});
+        RecentWidget* popup = hall().RecentPopup();
+        journal().clearCalls();
+        emit popup->GetListWidget()->ItemData(0);
+        EXPECT_EQ(blackListChannels(), std::vector<quint64>{id});
+        EXPECT_EQ(manager().currentChannelId(), id);
+
+        // A recent row while a room is open: kept as pending, entered after.
+        enterRoom(500);
+        journal().clearCalls();
+        emit popup->GetListWidget()->ItemData(0);
+        EXPECT_EQ(blackListChannels(), std::vector<quint64>{id});
+        EXPECT_EQ(manager().currentChannelId(), id);
+
+        // The host side's road.
+        hall().ReturnBackHall();
+        manager().setCurrentChannelId(0);
+        journal().clearCalls();
+        hall().EnterRecentChannel(qint64(id));
+        EXPECT_EQ(manager().currentChannelId(), id);
+        manager().setCurrentChannelId(0);
+    }
+}
+
 TEST_F(HallPartsTest, RecentButtonAsksForTheHistoryAndToggles)
 {
     hall().show();
@@ -189,6 +222,21 @@ TEST_F(HallPartsTest, SearchLoadsOnePageWithTheWholeTextAsOneValue)
     const QUrlQuery query(pageUrl("/Indexroom/seekchannel"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("keyes"), QUrl::FullyDecoded),
               QStringLiteral("a&b #c%"));
+}
+
+TEST_F(HallPartsTest, SearchWithTheHintShowingSearchesForNothing)
+{
+    hall().show();
+    SearchWidget* box = hall().SearchBox();
+    ASSERT_TRUE(box->LineEdit()->IsDefaultTextShown());
+    QSignalSpy searches(box, &SearchWidget::SearchSignal);
+    box->findChild<LumoPushButtonEx*>(QStringLiteral("m_searchBtn"))->click();
+    ASSERT_EQ(searches.count(), 1);
+    EXPECT_EQ(searches.at(0).at(0).toString(), QString());
+    ASSERT_TRUE(waitForRequest("/Indexroom/seekchannel"));
+    const QUrlQuery query(pageUrl("/Indexroom/seekchannel"));
+    EXPECT_TRUE(query.hasQueryItem(QStringLiteral("keyes")));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("keyes")), QString());
 }
 
 TEST_F(HallPartsTest, SearchHintComesBackOnlyWhenTheEditIsLeftEmpty)
@@ -351,6 +399,23 @@ TEST_F(HallPartsTest, MemberCategoryWithoutSubCategoriesNamesTheUser)
     EXPECT_EQ(m_server.requests("/cat/E").at(0).target, QByteArray("/cat/E"));
 }
 
+TEST_F(HallPartsTest, PillFollowsARoomWhoseIdIsAboveTheIntRange)
+{
+    const quint64 id = (Q_UINT64_C(1) << 32) + Q_UINT64_C(3000000000);
+    enterRoom(id);
+    ChannelInfoWidget* pill = hall().ChannelPill();
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curChannelInfo.m_strChannelName = QStringLiteral("Big");
+    }
+    // The hub names the answered channel by its low 32 bits, as an int.
+    emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo_signle(
+        static_cast<int>(static_cast<quint32>(id)));
+    EXPECT_EQ(pill->FullName(), QStringLiteral("Big"));
+    EXPECT_EQ(pill->findChild<QLabel*>(QStringLiteral("m_chnIDLabel"))->text(),
+              QStringLiteral("ID：%1").arg(id));
+}
+
 TEST_F(HallPartsTest, PillFollowsTheRoomAndItsNotices)
 {
     enterRoom(500);
@@ -369,7 +434,8 @@ TEST_F(HallPartsTest, PillFollowsTheRoomAndItsNotices)
     emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo_signle(500);
     EXPECT_EQ(pill->FullName(), QStringLiteral("Room"));
     EXPECT_EQ(label("m_chnInfoLabel"), QStringLiteral(" Room "));
-    EXPECT_EQ(pill->findChild<QLabel*>(QStringLiteral("m_chnInfoLabel"))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pill->findChild<QLabel*>(QStringLiteral("m_chnInfoLabel"))->textFormat(),
+              Qt::PlainText);
     emit DataIntActGlobalSignal::instance()->UpDataUI_OnlineUserCount_signale();
     EXPECT_EQ(label("m_perNumLabel"), QStringLiteral("0"));
 

@@ -5,6 +5,7 @@
 #include "MacListWidget.h"
 #include "MicLog.h"
 #include "MicRoomState.h"
+#include "PlainText.h"
 #include "ui_MacOrderCell.h"
 
 #include <QBitmap>
@@ -187,6 +188,8 @@ void MacOrderCell::AddVestLabel()
 void MacOrderCell::AddLabelTip(LabelTipInfo info)
 {
     auto* label = new LumoLabelTip(this);
+    // Text labels show a nickname or the row's number: never markup.
+    PlainText::setPlain(label);
     label->SetLabelType(info.type);
     label->SetBgColor(QColor());
     m_curBgColor = kHoverColor;

@@ -262,7 +262,10 @@ void MicOrderWidget::UpdateRobMicBtn(int nChannelID)
     if (!data) {
         return;
     }
-    if (static_cast<qint64>(nChannelID) == static_cast<qint64>(channelId(*data))) {
+    // The hub's signal carries the answered channel's id as a 32-bit int:
+    // compare its bits with the low 32 bits of the room's 64-bit id, never
+    // its sign-widened value (ids of 2^31 and above would never match).
+    if (static_cast<quint32>(nChannelID) == static_cast<quint32>(channelId(*data))) {
         setRobMicBtn(robMicRight(*data));
     }
 }

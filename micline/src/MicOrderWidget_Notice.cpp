@@ -2,6 +2,7 @@
 
 #include "MicOrderWidget.h"
 #include "NoticeEditWidget.h"
+#include "PlainText.h"
 #include "qnoticeedwebview.h"
 #include "ui_MicOrderWidget.h"
 
@@ -18,10 +19,8 @@ QString MicOrderWidget::NoticeHtml(const QString& notice)
 {
     // The notice is the server's text: every HTML special character is
     // written as an entity, quotes included.
-    QString escaped = notice.toHtmlEscaped();
-    escaped.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
-    return QStringLiteral("<div><p style='font-size:12px; color:#00425e'>") + escaped +
-           QStringLiteral("</p></div>");
+    return QStringLiteral("<div><p style='font-size:12px; color:#00425e'>") +
+           PlainText::escaped(notice) + QStringLiteral("</p></div>");
 }
 
 void MicOrderWidget::slot_UpdateChanleNotice(QString notice)

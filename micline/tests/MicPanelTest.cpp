@@ -255,6 +255,22 @@ TEST_F(MicPanelTest, RobPermissionByChannelRightAndLevel)
     EXPECT_FALSE(rob()->isEnabled()) << "another channel changes nothing";
 }
 
+TEST_F(MicPanelTest, RobPermissionFollowsAChannelIdAboveTheIntRange)
+{
+    const quint64 channels[] = {Q_UINT64_C(3000000000), Q_UINT64_C(0xFFFFFFFF)};
+    for (const quint64 channel : channels) {
+        SCOPED_TRACE(channel);
+        manager().setCurrentChannelId(channel);
+        rob()->SetText(true, QString::fromUtf8("抢麦"), QPoint(4, 14));
+        forbid()->SetText(true, QString::fromUtf8("禁麦"), QPoint(4, 14));
+        rob()->SetButtonEnable(false);
+        setRobRight(1);
+        DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo(
+            static_cast<int>(static_cast<quint32>(channel)));
+        EXPECT_TRUE(rob()->isEnabled());
+    }
+}
+
 TEST_F(MicPanelTest, EntryPointsSetTextsAndTheTimeLabel)
 {
     emit DataIntActGlobalSignal::instance()->MicModeControl(2);

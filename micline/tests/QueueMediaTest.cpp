@@ -4,6 +4,7 @@
 
 #include "MicNotice.h"
 #include "MicTestSupport.h"
+#include "testsupport/qt/ShownText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -164,6 +165,22 @@ TEST_F(QueueMediaTest, OwnLinkCommandNeedsAStarAnchor)
     EXPECT_TRUE(manager().m_bConnectMic) << "the own user is the partner";
     EXPECT_EQ(relayCalls(), Calls{hostUp(O)});
     EXPECT_EQ(m_list.m_nConnFirMicUserID, 0u);
+}
+
+TEST_F(QueueMediaTest, TheStarAnchorNoticeShowsAHostileNameAsWritten)
+{
+    addRoomUsers({{6, "<b>M&amp;</b>", 1}, {O, "self", 2}});
+    load({5, 6, O});
+    m_list.m_nConnFirMicUserID = 6;
+    DataIntActGlobalSignal::instance()->ConnctMic();
+    QMessageBox* box = noticeBox();
+    ASSERT_NE(box, nullptr);
+    testsupport::ShownText shows;
+    testsupport::inspectShownText(box, QStringLiteral("<b>M&amp;</b>"), QStringLiteral("<b>"),
+                                  shows);
+    EXPECT_TRUE(shows.seenLiterally);
+    EXPECT_TRUE(shows.readAsMarkup.isEmpty()) << shows.readAsMarkup.join('\n').toStdString();
+    box->close();
 }
 
 TEST_F(QueueMediaTest, LinkingMicrophoneOneWithItselfOnlyMarksTheRow)

@@ -5,6 +5,7 @@
 #include "Report.h"
 #include "ReportCell.h"
 #include "ReportVoiceWidget.h"
+#include "testsupport/qt/ShownText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -105,6 +106,18 @@ TEST_F(ReportDialogTest, ListsPicturesAndVoiceClipsAndSelectsTheFirstOfEach)
     EXPECT_EQ(row->NickName(), QStringLiteral("Alice"));
     EXPECT_EQ(dialog.m_nVoiceUserId, 123u);
     EXPECT_EQ(dialog.m_strVoicePath, Report::EvidenceFolder() + QStringLiteral("Report_123_b.mp3"));
+}
+
+TEST_F(ReportDialogTest, AVoiceRowShowsAHostileNameAsWritten)
+{
+    ReportVoiceWidget row;
+    const QString hostile = QStringLiteral("<b>M&amp;</b>");
+    row.SetNickName(hostile);
+    EXPECT_EQ(row.NickName(), hostile);
+    testsupport::ShownText shows;
+    testsupport::inspectShownText(&row, hostile, QStringLiteral("<b>"), shows);
+    EXPECT_TRUE(shows.seenLiterally);
+    EXPECT_TRUE(shows.readAsMarkup.isEmpty()) << shows.readAsMarkup.join('\n').toStdString();
 }
 
 TEST_F(ReportDialogTest, GridsHoldFivePicturesToARowAndFourClipsToAColumn)

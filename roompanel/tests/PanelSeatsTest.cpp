@@ -4,6 +4,7 @@
 #include "LumoPushButtonEx.h"
 #include "RoomPanelTestSupport.h"
 #include "seats/UserListWidget.h"
+#include "testsupport/qt/ShownText.h"
 
 #include <QLabel>
 #include <QTimerEvent>
@@ -255,6 +256,48 @@ TEST_F(PanelSeatsTest, RankingCardShowsTheLargestValueUnsigned)
     EXPECT_TRUE(texts.contains(QStringLiteral("18446744073709551615")))
         << texts.join(',').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("rich")));
+}
+
+TEST_F(PanelSeatsTest, SeatRowsAndTheirCardsShowAHostileNameAsWritten)
+{
+    const QString hostile = QStringLiteral("<b>M&amp;</b>");
+    {
+        QMutexLocker lock(&rptest::data()->m_vipUserMutex);
+        SHOW_USER_INFO user;
+        user.m_nUserID = 1001;
+        user.m_strNickName = hostile;
+        user.m_nNobleLevel = 3;
+        rptest::data()->m_vipUserList = {user};
+    }
+    {
+        QMutexLocker lock(&rptest::data()->m_expendTopUserMutex);
+        CONTRIUSER_INFO user;
+        user.m_strNickName = hostile;
+        user.m_nRankValue1 = 5;
+        user.m_nRankLevel = 3;
+        rptest::data()->m_expendTopUserList = {user};
+    }
+    hub()->UpDataUI_GetVipTopUser();
+    hub()->UpDataUI_GetExpendTopUser(0);
+    for (UserListWidget* list : {ui()->vipUserListWidget, ui()->spendMoneyWidget}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        QWidget* row = list->itemWidget(list->item(0));
+        testsupport::ShownText rowShows;
+        testsupport::inspectShownText(row, hostile, QStringLiteral("<b>"), rowShows);
+        EXPECT_TRUE(rowShows.seenLiterally);
+        EXPECT_TRUE(rowShows.readAsMarkup.isEmpty())
+            << rowShows.readAsMarkup.join('\n').toStdString();
+
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(row, &enter);
+        ASSERT_NE(list->CurrentTip(), nullptr);
+        testsupport::ShownText cardShows;
+        testsupport::inspectShownText(list->CurrentTip(), hostile, QStringLiteral("<b>"),
+                                      cardShows);
+        EXPECT_TRUE(cardShows.seenLiterally);
+        EXPECT_TRUE(cardShows.readAsMarkup.isEmpty())
+            << cardShows.readAsMarkup.join('\n').toStdString();
+    }
 }
 
 TEST_F(PanelSeatsTest, OneCardPerListAtTheLastHoveredRowAndNoneForEmptyRows)

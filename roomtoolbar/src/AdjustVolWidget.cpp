@@ -3,6 +3,7 @@
 #include "AvBridge.h"
 #include "LocalText.h"
 #include "LumoPushButtonEx.h"
+#include "StyleSheetFile.h"
 #include "ui_AdjustVolWidget.h"
 
 #include <QPainter>
@@ -89,10 +90,7 @@ void AdjustVolWidget::SetBtnPrePic(const QString& picture)
 
 void AdjustVolWidget::LoadStyleSheet(const QString& path)
 {
-    QString sheet;
-    if (roomtoolbar::detail::readStyleSheetFile(path, sheet)) {
-        setStyleSheet(sheet);
-    }
+    StyleSheetFile::apply(this, path);
 }
 
 int AdjustVolWidget::Volume() const

@@ -1,6 +1,5 @@
 #include "LocalText.h"
 
-#include <QFile>
 #include <QTextCodec>
 
 namespace roomtoolbar::detail {
@@ -25,16 +24,6 @@ QString fromLocal8Bit(const QByteArray& bytes)
 {
     QTextCodec* codec = localCodec();
     return codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
-}
-
-bool readStyleSheetFile(const QString& path, QString& sheet)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    sheet = fromLocal8Bit(file.readAll());
-    return true;
 }
 
 } // namespace roomtoolbar::detail

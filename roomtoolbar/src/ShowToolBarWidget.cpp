@@ -11,6 +11,7 @@
 #include "PlayAccoWidget.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
+#include "StyleSheetFile.h"
 #include "ToningWidget.h"
 #include "TryMicWgt.h"
 #include "ui_ShowToolBarWidget.h"
@@ -183,10 +184,7 @@ void ShowToolBarWidget::InitConnectSlots()
 
 void ShowToolBarWidget::SetStyleSheet(const QString& path)
 {
-    QString sheet;
-    if (roomtoolbar::detail::readStyleSheetFile(path, sheet)) {
-        setStyleSheet(sheet);
-    }
+    StyleSheetFile::apply(this, path);
 }
 
 void ShowToolBarWidget::SetTalkModePic(const QString& picture)

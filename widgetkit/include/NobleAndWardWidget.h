@@ -25,11 +25,13 @@ class NobleScriptBridge;
 // guardianships is shown. The owner loads the page into m_webView and shows
 // the window; closing only hides it.
 //
-// Links clicked in the page load in the same view. Pages of the service's
-// own web host get the script object "NobleAndWardWidget", whose only call is
-// Recharge(url): it opens a recharge page of that host in the system's web
-// browser. The service's web host is the web API host of WebApiSettings (or
-// a sub-domain of its domain).
+// Links clicked in the page load in the same view (http and https only; the
+// view follows no other scheme). Pages of the service's own web host get the
+// script object "NobleAndWardWidget" with two calls: CloseWidget() and
+// Recharge(url), which opens a recharge page of that host in the system's
+// web browser. The service's web host is the web API host of WebApiSettings,
+// host and port exactly, over https; the check is made again for every
+// document the view commits, redirects included.
 class WIDGETKIT_EXPORT NobleAndWardWidget : public DropShadowWidget
 {
     Q_OBJECT
@@ -38,7 +40,8 @@ public:
     explicit NobleAndWardWidget(QWidget* parent = nullptr);
     ~NobleAndWardWidget() override;
 
-    // Whether an address is an http or https page of the service's web host.
+    // Whether an address is an https page of the service's web host (same
+    // host, same port).
     static bool IsServicePage(const QUrl& url);
 
     // The form's web view, into which the owner loads the page.

@@ -8,10 +8,10 @@
 #include "ui_NobleAndWardWidget.h"
 
 #include <QDesktopServices>
-#include <QHostAddress>
 #include <QPixmap>
 #include <QWebFrame>
 #include <QWebPage>
+#include <QWebSecurityOrigin>
 #include <QWebView>
 
 namespace widgetkit {
@@ -19,11 +19,24 @@ namespace detail {
 
 NobleScriptBridge::NobleScriptBridge(NobleAndWardWidget* owner) : QObject(owner), m_owner(owner) {}
 
+void NobleScriptBridge::CloseWidget()
+{
+    if (m_owner) {
+        m_owner->CloseWidget();
+    }
+}
+
 void NobleScriptBridge::Recharge(QString url)
 {
     if (m_owner) {
         m_owner->Recharge(url);
     }
+}
+
+bool isWebScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 } // namespace detail
@@ -33,25 +46,6 @@ namespace {
 
 const char kClosePicture[] = ":/nobleandwardwidget/but_tclose_nor";
 const char kTitlePicture[] = ":/nobleandwardwidget/ico_set";
-
-// The host part of "host[:port]".
-QString hostOf(const QString& hostAndPort)
-{
-    return QUrl(QStringLiteral("http://") + hostAndPort).host().toLower();
-}
-
-// The last two labels of a host name; empty for an address or a bare name.
-QString domainOf(const QString& host)
-{
-    if (host.isEmpty() || !QHostAddress(host).isNull()) {
-        return QString();
-    }
-    const QStringList labels = host.split(QLatin1Char('.'));
-    if (labels.size() < 2) {
-        return QString();
-    }
-    return labels.mid(labels.size() - 2).join(QLatin1Char('.'));
-}
 
 } // namespace
 
@@ -74,33 +68,28 @@ NobleAndWardWidget::NobleAndWardWidget(QWidget* parent)
     connect(ui->m_closeBtn1, SIGNAL(clicked()), this, SLOT(CloseWidget()));
 
     m_pBridge = new widgetkit::detail::NobleScriptBridge(this);
-    connect(m_webView->page()->mainFrame(), SIGNAL(javaScriptWindowObjectCleared()), this,
-            SLOT(SlotWebFrameAddJsObject()));
+    connect(m_webView->page()->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
+            &NobleAndWardWidget::SlotWebFrameAddJsObject);
     m_webView->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-    connect(m_webView, SIGNAL(linkClicked(QUrl)), this, SLOT(Slot_lick(QUrl)));
+    connect(m_webView, &QWebView::linkClicked, this, &NobleAndWardWidget::Slot_lick);
 }
 
 NobleAndWardWidget::~NobleAndWardWidget() = default;
 
 bool NobleAndWardWidget::IsServicePage(const QUrl& url)
 {
-    if (!url.isValid()) {
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") ||
+        !url.userInfo().isEmpty()) {
         return false;
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+    // The configured host exactly, on the configured port (443 unless the
+    // setting names one): no sub-domain, no neighbour on another port.
+    const QUrl service(QStringLiteral("https://") + WebApiSettings::current().webApiHost);
+    if (!service.isValid() || service.host().isEmpty()) {
         return false;
     }
-    const QString host = url.host().toLower();
-    const QString serviceHost = hostOf(WebApiSettings::current().webApiHost);
-    if (host.isEmpty() || serviceHost.isEmpty()) {
-        return false;
-    }
-    if (host == serviceHost) {
-        return true;
-    }
-    const QString domain = domainOf(serviceHost);
-    return !domain.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain));
+    return url.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(443) == service.port(443);
 }
 
 void NobleAndWardWidget::CloseWidget()
@@ -110,11 +99,18 @@ void NobleAndWardWidget::CloseWidget()
 
 void NobleAndWardWidget::SlotWebFrameAddJsObject()
 {
+    // Called for every document the frame commits, redirects included. The
+    // document's security origin is where it really came from; the address
+    // asked for (requestedUrl()) may have been redirected anywhere.
     QWebFrame* frame = m_webView->page()->mainFrame();
-    // While a page loads, requestedUrl() is the page being loaded; url() may
-    // still name the previous one.
-    const QUrl page = frame->requestedUrl().isEmpty() ? frame->url() : frame->requestedUrl();
-    if (!IsServicePage(page)) {
+    const QWebSecurityOrigin origin = frame->securityOrigin();
+    QUrl document;
+    document.setScheme(origin.scheme());
+    document.setHost(origin.host());
+    if (origin.port() > 0) {
+        document.setPort(origin.port());
+    }
+    if (!IsServicePage(document)) {
         return;
     }
     frame->addToJavaScriptWindowObject(QStringLiteral("NobleAndWardWidget"), m_pBridge);
@@ -122,6 +118,9 @@ void NobleAndWardWidget::SlotWebFrameAddJsObject()
 
 void NobleAndWardWidget::Slot_lick(QUrl url)
 {
+    if (!widgetkit::detail::isWebScheme(url)) {
+        return;
+    }
     m_webView->load(url);
 }
 

@@ -102,7 +102,10 @@ int UserRightClickMenu::ownLevel() const
 
 bool UserRightClickMenu::targetBelowOwnAndNotOwner() const
 {
-    return m_nTargetManageLevel < ownLevel() && m_nTargetManageLevel != manage_level_ow;
+    // A user who has left has no level to compare and no name to show in the
+    // sanction dialogs: bans, kick and black list are not offered for him.
+    return m_bTargetInRoom && m_nTargetManageLevel < ownLevel() &&
+           m_nTargetManageLevel != manage_level_ow;
 }
 
 // ---- Preparing the menu ---------------------------------------------------
@@ -360,6 +363,12 @@ void UserRightClickMenu::ActionTriggered(QAction* a)
     const QString id = a->data().toString();
     ShowGlobalSignal* hub = ShowGlobalSignal::instance();
     const qint64 target = m_nTargetUserId;
+    const bool sanction =
+        id == QLatin1String("action_DisTalk") || id == QLatin1String("action_DisWord") ||
+        id == QLatin1String("action_TickOutChn") || id == QLatin1String("action_EncloBlkListList");
+    if (sanction && !m_bTargetInRoom) {
+        return;
+    }
 
     if (id == QLatin1String("action_PersonInfo")) {
         hub->menu_PersonInfoClick(target);

@@ -1,7 +1,8 @@
 // The noble and guard page: recharge addresses that may reach the system
 // browser, links that load in the same view, and the script object that only
-// the service's own pages get. Pages come from a loopback HTTP server; the
-// system browser is replaced by a recording URL handler.
+// the service's own pages get. The service's pages come from a loopback HTTPS
+// server (trusted as a CA for the test), other pages from a plain HTTP one;
+// the system browser is replaced by a recording URL handler.
 
 #include "NobleAndWardWidget.h"
 
@@ -56,9 +57,11 @@ protected:
     NobleAndWardWidgetTest()
     {
         EXPECT_TRUE(m_server.start());
+        EXPECT_TRUE(m_other.start());
         setServiceHost(QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()));
         m_server.setResponse("/noble1", page("<a id=\"go\" href=\"/noble2\">next</a>"));
         m_server.setResponse("/noble2", page("<p id=\"second\">second</p>"));
+        m_other.setResponse("/noble1", page("<p>the same path elsewhere</p>"));
     }
     ~NobleAndWardWidgetTest() override { WebApiSettings::resetToDefaults(); }
 
@@ -94,14 +97,17 @@ protected:
         return widget.m_webView->page()->mainFrame()->evaluateJavaScript(code).toString();
     }
 
-    testsupport::HttpTestServer m_server;
+    testsupport::HttpTestServer m_server{testsupport::HttpTestServer::Scheme::Https};
+    testsupport::HttpTestServer m_other;
+    testsupport::ScopedSslTrust m_trust{testsupport::testCertificate().certificate};
     BrowserRecorder browser;
     NobleAndWardWidget widget;
 };
 
-TEST_F(NobleAndWardWidgetTest, RechargeOpensOnlyPagesOfTheServiceHost)
+TEST_F(NobleAndWardWidgetTest, RechargeOpensOnlyHttpsPagesOfTheServiceHostAndPort)
 {
     const QString port = QString::number(m_server.serverPort());
+    const QString otherPort = QString::number(m_other.serverPort());
     struct Case
     {
         QString url;
@@ -109,11 +115,15 @@ TEST_F(NobleAndWardWidgetTest, RechargeOpensOnlyPagesOfTheServiceHost)
     };
     const Case cases[] = {
         {QStringLiteral("https://127.0.0.1:%1/pay?x=1").arg(port), true},
-        {QStringLiteral("http://127.0.0.1/pay"), true},
+        {QStringLiteral("HTTPS://127.0.0.1:%1/pay").arg(port), true},
+        {QStringLiteral("http://127.0.0.1:%1/pay").arg(port), false},
+        {QStringLiteral("https://127.0.0.1:%1/pay").arg(otherPort), false},
+        {QStringLiteral("https://127.0.0.1/pay"), false},
+        {QStringLiteral("https://user@127.0.0.1:%1/pay").arg(port), false},
         {QStringLiteral("file:///etc/passwd"), false},
         {QStringLiteral("https://evil.example/pay"), false},
-        {QStringLiteral("https://127.0.0.1.evil.example/pay"), false},
-        {QStringLiteral("ftp://127.0.0.1/pay"), false},
+        {QStringLiteral("https://127.0.0.1.evil.example:%1/pay").arg(port), false},
+        {QStringLiteral("ftp://127.0.0.1:%1/pay").arg(port), false},
         {QStringLiteral("javascript:alert(1)"), false},
         {QStringLiteral("not a url at all"), false},
         {QString(), false},
@@ -131,13 +141,14 @@ TEST_F(NobleAndWardWidgetTest, RechargeOpensOnlyPagesOfTheServiceHost)
     }
 }
 
-TEST_F(NobleAndWardWidgetTest, ANamedServiceHostAlsoCoversItsSubdomains)
+TEST_F(NobleAndWardWidgetTest, ANamedServiceHostIsMatchedExactlyOnItsDefaultPort)
 {
     setServiceHost(QStringLiteral("api.lumo.test"));
     const std::pair<const char*, bool> cases[] = {
-        {"https://api.lumo.test/pay", true}, {"https://pay.lumo.test/pay", true},
-        {"https://lumo.test/pay", true},     {"https://lumo.test.evil/pay", false},
-        {"https://notlumo.test/pay", false},
+        {"https://api.lumo.test/pay", true},       {"https://API.lumo.test:443/pay", true},
+        {"https://api.lumo.test:8443/pay", false}, {"https://pay.lumo.test/pay", false},
+        {"https://lumo.test/pay", false},          {"https://api.lumo.test.evil/pay", false},
+        {"http://api.lumo.test/pay", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -145,6 +156,18 @@ TEST_F(NobleAndWardWidgetTest, ANamedServiceHostAlsoCoversItsSubdomains)
         widget.Recharge(QString::fromLatin1(c.first));
         EXPECT_EQ(browser.opened.size(), c.second ? 1 : 0);
     }
+}
+
+TEST_F(NobleAndWardWidgetTest, ClickedLinksToOtherSchemesLoadNothing)
+{
+    ASSERT_TRUE(loadAndWait(m_server.url(QStringLiteral("/noble1"))));
+    const QUrl before = widget.m_webView->url();
+    for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/x", "mailto:a@b.c"}) {
+        SCOPED_TRACE(link);
+        widget.Slot_lick(QUrl(QString::fromLatin1(link)));
+        EXPECT_EQ(widget.m_webView->url(), before);
+    }
+    EXPECT_TRUE(browser.opened.isEmpty());
 }
 
 TEST_F(NobleAndWardWidgetTest, ALinkClickedInThePageLoadsInTheSameView)
@@ -167,15 +190,15 @@ TEST_F(NobleAndWardWidgetTest, ALinkClickedInThePageLoadsInTheSameView)
     EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("object"));
 }
 
-TEST_F(NobleAndWardWidgetTest, OnlyServicePagesGetTheScriptObjectAndOnlyItsRecharge)
+TEST_F(NobleAndWardWidgetTest, OnlyServicePagesGetTheScriptObjectWithItsTwoCalls)
 {
     ASSERT_TRUE(loadAndWait(m_server.url(QStringLiteral("/noble1"))));
     EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("object"));
     EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget.Recharge")),
               QStringLiteral("function"));
-    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget.Slot_lick")),
-              QStringLiteral("undefined"));
     EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget.CloseWidget")),
+              QStringLiteral("function"));
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget.Slot_lick")),
               QStringLiteral("undefined"));
 
     const QString pay = QStringLiteral("https://127.0.0.1:%1/pay").arg(m_server.serverPort());
@@ -185,6 +208,10 @@ TEST_F(NobleAndWardWidgetTest, OnlyServicePagesGetTheScriptObjectAndOnlyItsRecha
     script(QStringLiteral("NobleAndWardWidget.Recharge('file:///etc/passwd'); 'ok'"));
     EXPECT_EQ(browser.opened.size(), 1);
 
+    // The same host over plain HTTP on another port is not the service.
+    ASSERT_TRUE(loadAndWait(m_other.url(QStringLiteral("/noble1"))));
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("undefined"));
+
     // A page of another host (no network needed: the text is given).
     bool finished = false;
     QObject::connect(widget.m_webView, &QWebView::loadFinished, &widget,
@@ -193,6 +220,24 @@ TEST_F(NobleAndWardWidgetTest, OnlyServicePagesGetTheScriptObjectAndOnlyItsRecha
                               QUrl(QStringLiteral("http://other.example/")));
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return finished; }, 10000));
     EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("undefined"));
+}
+
+TEST_F(NobleAndWardWidgetTest, AServicePageRedirectedElsewhereGetsNoScriptObject)
+{
+    m_server.setResponse("/away", testsupport::HttpResponse::redirect(
+                                      m_other.url(QStringLiteral("/noble1")).toEncoded()));
+    ASSERT_TRUE(loadAndWait(m_server.url(QStringLiteral("/away"))));
+    ASSERT_EQ(m_other.requests("/noble1").size(), 1);
+    EXPECT_EQ(widget.m_webView->url().port(), m_other.serverPort());
+    EXPECT_EQ(script(QStringLiteral("typeof NobleAndWardWidget")), QStringLiteral("undefined"));
+}
+
+TEST_F(NobleAndWardWidgetTest, ThePageClosesTheWindow)
+{
+    widget.show();
+    ASSERT_TRUE(loadAndWait(m_server.url(QStringLiteral("/noble1"))));
+    script(QStringLiteral("NobleAndWardWidget.CloseWidget(); 'ok'"));
+    EXPECT_FALSE(widget.isVisible());
 }
 
 TEST_F(NobleAndWardWidgetTest, WindowAndCloseButton)

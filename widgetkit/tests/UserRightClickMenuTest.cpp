@@ -341,17 +341,45 @@ TEST_F(UserRightClickMenuTest, AUserWhoLeftIsNotTakenForThePreviousTarget)
     menu.ShowRightMenu(kTarget);
     ASSERT_EQ(menu.TargetName(), QStringLiteral("first"));
 
-    QSignalSpy kick(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_menu_TickOutChnClick);
     menu.ShowRightMenu(777);
     EXPECT_FALSE(menu.TargetInRoom());
     EXPECT_EQ(menu.TargetUserId(), 777);
     EXPECT_EQ(menu.TargetName(), QString());
     EXPECT_EQ(menu.TargetManageLevel(), 0);
     EXPECT_EQ(offeredLevels(), std::set<int>{});
+}
+
+TEST_F(UserRightClickMenuTest, AUserWhoLeftIsOfferedNoBanKickOrBlackList)
+{
+    setOwnLevel(6);
+    grant(6, kAllRights);
+    menu.ShowRightMenu(777);
+    ASSERT_FALSE(menu.TargetInRoom());
+    const std::set<std::string> visible = visibleEntries();
+    ShowGlobalSignal* hub = ShowGlobalSignal::instance();
+    QSignalSpy talk(hub, &ShowGlobalSignal::single_menu_DisTalkClick);
+    QSignalSpy text(hub, &ShowGlobalSignal::single_menu_DisWordClick);
+    QSignalSpy kick(hub, &ShowGlobalSignal::single_menu_TickOutChnClick);
+    QSignalSpy black(hub, &ShowGlobalSignal::single_menu_EncloBlkListListClick);
+    for (const char* id :
+         {"action_DisTalk", "action_DisWord", "action_TickOutChn", "action_EncloBlkListList"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(visible.count(id), 0u);
+        // Not even a stale trigger carries the sanction out.
+        entry(QString::fromLatin1(id))->trigger();
+    }
+    EXPECT_EQ(talk.count() + text.count() + kick.count() + black.count(), 0);
+
+    // The same user back in the room gets them again.
+    addUser(777, 2, QStringLiteral("back"));
+    menu.ShowRightMenu(777);
+    const std::set<std::string> again = visibleEntries();
+    for (const char* id : {"action_DisWord", "action_TickOutChn", "action_EncloBlkListList"}) {
+        EXPECT_EQ(again.count(id), 1u) << id;
+    }
     entry(QStringLiteral("action_TickOutChn"))->trigger();
     ASSERT_EQ(kick.count(), 1);
-    EXPECT_EQ(kick.at(0).at(0).toLongLong(), 777);
-    EXPECT_EQ(kick.at(0).at(1).toString(), QString());
+    EXPECT_EQ(kick.at(0).at(1).toString(), QStringLiteral("back"));
 }
 
 TEST_F(UserRightClickMenuTest, TheOwnUserGetsNoMenu)

@@ -4,6 +4,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
 #include "QUserManger.h"
+#include "StyleSheetFile.h"
 #include "ui_ActiveUserInfoWidget.h"
 
 #include <QBitmap>
@@ -91,7 +92,7 @@ void ActiveUserInfoWidget::SetBgColor(QColor color)
 
 void ActiveUserInfoWidget::SetStyleSheet(QString path)
 {
-    cards::detail::applyGbkStyleSheet(this, path);
+    StyleSheetFile::apply(this, path);
 }
 
 void ActiveUserInfoWidget::ResetActiveUserInfo()

@@ -1,6 +1,7 @@
 #include "AnchorFullNameWidget.h"
 
 #include "CardText.h"
+#include "StyleSheetFile.h"
 #include "ui_AnchorFullNameWidget.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ AnchorFullNameWidget::AnchorFullNameWidget(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     // A hover pop-up must not take the focus from the room window.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    cards::detail::applyGbkStyleSheet(this, QStringLiteral(":/qss/anchroinfoqss"));
+    StyleSheetFile::apply(this, QStringLiteral(":/qss/anchroinfoqss"));
 }
 
 AnchorFullNameWidget::~AnchorFullNameWidget() = default;

@@ -16,6 +16,7 @@
 #include "NobleAndWardWidget.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
+#include "StyleSheetFile.h"
 #include "TipBox.h"
 #include "WebApiSettings.h"
 #include "ui_AnchorInfo.h"
@@ -249,7 +250,7 @@ void AnchorInfoWidget::SetNumLabel(int n)
 
 void AnchorInfoWidget::SetStyleSheet(QString path)
 {
-    cards::detail::applyGbkStyleSheet(this, path);
+    StyleSheetFile::apply(this, path);
 }
 
 void AnchorInfoWidget::UpdateAnchorInfo()

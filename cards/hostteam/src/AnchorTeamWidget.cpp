@@ -5,6 +5,7 @@
 #include "CardText.h"
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
+#include "StyleSheetFile.h"
 #include "ui_AnchorTeamWidget.h"
 
 #include <QHeaderView>
@@ -212,7 +213,7 @@ void AnchorTeamWidget::SetActItemColor(QColor color)
 
 void AnchorTeamWidget::SetStyleSheet(QString path)
 {
-    cards::detail::applyGbkStyleSheet(this, path);
+    StyleSheetFile::apply(this, path);
 }
 
 void AnchorTeamWidget::colourRow(int row, const QColor& color)

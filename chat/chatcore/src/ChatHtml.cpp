@@ -1,35 +1,14 @@
 #include "ChatHtml.h"
 
+#include "PlainText.h"
+
 #include <QRegularExpression>
 
 namespace ChatHtml {
 
 QString escape(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&#39;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return PlainText::escaped(text);
 }
 
 bool isSafeFontFamily(const QString& family)

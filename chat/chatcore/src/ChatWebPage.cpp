@@ -1,40 +1,19 @@
 #include "ChatWebPage.h"
 
 #include "ChatHtml.h"
+#include "LocalOnlyNetworkAccess.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QWebFrame>
 #include <QWebSettings>
 
-namespace {
-
-// Answers every request for a URL that is not local with an error reply, so
-// that no chat content can reach the network.
-class LocalOnlyNetworkAccess : public QNetworkAccessManager
-{
-public:
-    using QNetworkAccessManager::QNetworkAccessManager;
-
-protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
-                                 QIODevice* outgoingData) override
-    {
-        if (ChatWebPage::isLocalUrl(request.url())) {
-            return QNetworkAccessManager::createRequest(op, request, outgoingData);
-        }
-        // An empty URL gives a reply that fails at once with an unknown
-        // protocol; it is owned by this manager like every reply.
-        return QNetworkAccessManager::createRequest(op, QNetworkRequest(QUrl()), nullptr);
-    }
-};
-
-} // namespace
-
 ChatWebPage::ChatWebPage(QObject* parent) : QWebPage(parent)
 {
-    setNetworkAccessManager(new LocalOnlyNetworkAccess(this));
+    // Nothing the chat page holds can reach the network.
+    setNetworkAccessManager(
+        new LocalOnlyNetworkAccess({QStringLiteral("qrc"), QStringLiteral("file"),
+                                    QStringLiteral("data"), QStringLiteral("about")},
+                                   this));
     setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
 
     QWebSettings* s = settings();

@@ -101,12 +101,24 @@ void FontBar::on_fontsizecomboBox_currentIndexChanged(QString size)
 
 void FontBar::on_textcolor_clicked()
 {
-    QPointer<FontBar> self(this);
-    const QColor color = QColorDialog::getColor(QColor(), this, QString());
-    // The dialog runs its own event loop: the bar may be gone when it returns.
-    if (self && color.isValid() && m_funs.colorFun) {
-        m_funs.colorFun(color, m_context);
+    if (m_colorDialog) {
+        m_colorDialog->raise();
+        m_colorDialog->activateWindow();
+        return;
     }
+    // The dialog is a child of the bar that deletes itself when closed; it
+    // runs no event loop of its own, so the bar (and the chat input around
+    // it) may go away while it is open and takes the dialog along, once.
+    auto* dialog = new QColorDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QString());
+    connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor& color) {
+        if (color.isValid() && m_funs.colorFun) {
+            m_funs.colorFun(color, m_context);
+        }
+    });
+    m_colorDialog = dialog;
+    dialog->open();
 }
 
 void FontBar::on_textbold_clicked()

@@ -2,10 +2,12 @@
 
 #include "FontFunList.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class QColorDialog;
 class QPushButton;
 namespace Ui {
 class fontBar;
@@ -60,4 +62,5 @@ private:
     std::unique_ptr<Ui::fontBar> m_ui;
     FontFunList m_funs;
     void* m_context;
+    QPointer<QColorDialog> m_colorDialog; // open colour dialog, a child of the bar
 };

@@ -1,6 +1,7 @@
 #include "QIChatWebView.h"
 
 #include "ChatWebPage.h"
+#include "InertHtml.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,7 +17,7 @@ ChatWebPage* chatPage(QWebView* view)
 
 } // namespace
 
-QIChatWebView::QIChatWebView(QWidget* parent) : QWebView(parent)
+QIChatWebView::QIChatWebView(QWidget* parent) : QWebView(parent), m_inert(new InertHtml(this))
 {
     setPage(new ChatWebPage(this));
     load(chatPageUrl());
@@ -63,11 +64,13 @@ void QIChatWebView::AppendChatHtml(QString html)
     if (!chatPage(this)->isOwnPage()) {
         return;
     }
+    // The chat page runs script; what is appended straight into it must not.
+    const QString inert = m_inert->clean(html);
     const QWebElementCollection all = page()->mainFrame()->findAllElements(QStringLiteral("*"));
     for (QWebElement element : all) {
         if (element.tagName() == QLatin1String("DIV") &&
             element.attribute(QStringLiteral("id")) == QLatin1String("talkpane")) {
-            element.appendInside(html);
+            element.appendInside(inert);
         }
     }
 }

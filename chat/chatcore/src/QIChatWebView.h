@@ -2,6 +2,8 @@
 
 #include <QWebView>
 
+class InertHtml;
+
 // A chat web view that loads the chat page itself and keeps the newest
 // message in sight. The page is the host program's
 // "qrc:/chat/skin/chatSkin/test.html" when the host ships one, else the
@@ -22,10 +24,15 @@ public:
     void InsertSoundBubble();
     void ScrollControl();
     // Appends the HTML inside every DIV whose id is "talkpane", as its last
-    // content. The HTML is shown as HTML: escape user text before.
+    // content. Formatting is shown as HTML (escape user text before), but
+    // nothing in it runs: scripts, frames, plug-ins and event handlers are
+    // removed first (InertHtml).
     void AppendChatHtml(QString html);
 
 public slots:
     // Scrolls to the bottom; the size is not used.
     void contentsSizeChanged(QSize size);
+
+private:
+    InertHtml* m_inert = nullptr; // child of this view
 };

@@ -205,13 +205,37 @@ TEST_F(FontPanelTest, ColourDialogReportsOnlyAValidChoice)
 
     answerColourDialog(QColor());
     QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::qtWaitUntil([] { return !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(recorder.colors.empty());
 
     answerColourDialog(QColor(10, 200, 30));
     QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !recorder.colors.empty(); }));
     ASSERT_EQ(recorder.colors.size(), 1u);
     EXPECT_EQ(recorder.colors[0], QColor(10, 200, 30));
     EXPECT_EQ(recorder.contexts.back(), &recorder);
+}
+
+TEST_F(FontPanelTest, ThePanelGoesAwayWhileItsColourDialogIsOpen)
+{
+    panel->show();
+    QPointer<QWidget> bar = panel->findChild<FontBar*>();
+    ASSERT_FALSE(bar.isNull());
+    // The chat input (and with it the panel) is deleted while the dialog is
+    // open: from inside the dialog's loop if it had one, else right after.
+    bool deleted = false;
+    QTimer::singleShot(0, panel, [&] {
+        QPointer<QColorDialog> dialog = bar->findChild<QColorDialog*>();
+        EXPECT_FALSE(dialog.isNull());
+        ui.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+        deleted = true;
+    });
+    QTest::mouseClick(child<QPushButton>("textcolor"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return deleted; }));
+    EXPECT_TRUE(bar.isNull());
+    EXPECT_TRUE(recorder.colors.empty());
 }
 
 TEST_F(FontPanelTest, PickingAnEmoticonReportsItsPictureAndKeepsThePanelOpen)

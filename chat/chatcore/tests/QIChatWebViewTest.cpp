@@ -78,6 +78,61 @@ TEST_F(QIChatWebViewTest, AppendGoesIntoEveryTalkPaneOnly)
               QString());
 }
 
+TEST_F(QIChatWebViewTest, AppendedHtmlKeepsItsFormattingButRunsNothing)
+{
+    // Each hostile piece would change the body's "data-ran" attribute if any
+    // of its script ran; the formatting around it must survive.
+    const QString mark = QStringLiteral("document.body.setAttribute('data-ran','%1')");
+    const QString pieces[] = {
+        QStringLiteral("<b id=\"click\" onclick=\"%1\">bold</b>").arg(mark.arg(1)),
+        QStringLiteral("<img id=\"pic\" src=\"nothing.png\" onerror=\"%1\">").arg(mark.arg(2)),
+        QStringLiteral("<script>%1</script>").arg(mark.arg(3)),
+        QStringLiteral("<iframe src=\"javascript:parent.%1\"></iframe>").arg(mark.arg(4)),
+        QStringLiteral("<a id=\"link\" href=\"javascript:%1\">link</a>").arg(mark.arg(5)),
+        QStringLiteral("<object data=\"file:///etc/passwd\"></object><embed src=\"x\">"),
+        QStringLiteral("<form action=\"http://127.0.0.1:1/\"><input name=\"q\"></form>"),
+        QStringLiteral("<font color=\"#ff0000\" size=\"3\">red</font>"),
+        QStringLiteral("<span style=\"color:#00ff00\" ONMOUSEOVER=\"%1\">green</span>")
+            .arg(mark.arg(6)),
+    };
+    QString html;
+    for (const QString& piece : pieces) {
+        html += piece;
+    }
+    view->AppendChatHtml(html);
+
+    QWebElement pane = talkpane(view.get());
+    ASSERT_FALSE(pane.isNull());
+    const QWebElementCollection all = pane.findAll(QStringLiteral("*"));
+    for (const QWebElement& element : all) {
+        SCOPED_TRACE(element.toOuterXml().toStdString());
+        for (const QString& name : element.attributeNames()) {
+            EXPECT_FALSE(name.startsWith(QLatin1String("on"), Qt::CaseInsensitive));
+            EXPECT_FALSE(element.attribute(name).contains(QLatin1String("javascript:"),
+                                                          Qt::CaseInsensitive));
+        }
+    }
+    for (const char* selector : {"script", "iframe", "object", "embed", "form", "input"}) {
+        EXPECT_TRUE(pane.findFirst(QString::fromLatin1(selector)).isNull()) << selector;
+    }
+    // Clicks and mouse-overs run synchronously: nothing answers them.
+    evalJs(view.get(), QStringLiteral("document.getElementById('click').click();"
+                                      "document.getElementById('link').click();"
+                                      "var e = document.createEvent('MouseEvents');"
+                                      "e.initEvent('mouseover', true, true);"
+                                      "document.querySelector('span').dispatchEvent(e);"));
+    EXPECT_EQ(evalJs(view.get(), QStringLiteral("String(document.body.getAttribute('data-ran'))"))
+                  .toString(),
+              QStringLiteral("null"));
+    EXPECT_EQ(pane.findFirst(QStringLiteral("b")).toPlainText(), QStringLiteral("bold"));
+    EXPECT_EQ(pane.findFirst(QStringLiteral("font")).attribute(QStringLiteral("color")),
+              QStringLiteral("#ff0000"));
+    EXPECT_EQ(pane.findFirst(QStringLiteral("span")).attribute(QStringLiteral("style")),
+              QStringLiteral("color:#00ff00"));
+    EXPECT_EQ(pane.findFirst(QStringLiteral("img")).attribute(QStringLiteral("src")),
+              QStringLiteral("nothing.png"));
+}
+
 TEST_F(QIChatWebViewTest, AppendWithoutTalkPaneChangesNothing)
 {
     const QString html =

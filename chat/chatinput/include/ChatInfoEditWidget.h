@@ -5,12 +5,12 @@
 #include "GridWidgetPara.h"
 
 #include <QColor>
-#include <QDateTime>
 #include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class FontandEmotionUI;
@@ -150,7 +150,9 @@ private:
     bool m_bEnterSend = true;
     bool m_bPublicChat = true;
     QPointer<PromptContentNull> m_pPromptWidget;
-    QDateTime m_lastSendTime;
+    // When the last public message went out, on the monotonic clock: a
+    // change of the wall clock neither blocks nor frees the speed limit.
+    std::chrono::steady_clock::time_point m_lastSendTime;
 
     // Tests set the time of the last public message.
     friend class ChatInfoEditWidgetTestAccess;

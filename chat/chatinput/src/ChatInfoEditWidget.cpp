@@ -2,6 +2,7 @@
 
 #include "ChatEmotion.h"
 #include "DataIntActGlobalSignal.h"
+#include "EmoticonPanelPlace.h"
 #include "FontandEmotionUI.h"
 #include "PromptContentNull.h"
 #include "RichTextEditEx.h"
@@ -71,7 +72,7 @@ ChatInfoEditWidget::ChatInfoEditWidget(QWidget* parent, Qt::WindowFlags flags)
     m_bPublicChat = true;
     m_strEmotionNames = ChatEmotion::names().join(QLatin1Char(','));
     SetStyleSheet(QStringLiteral(":/Qss/chatinfoeditwidgetqss"));
-    m_lastSendTime = QDateTime::currentDateTime();
+    m_lastSendTime = std::chrono::steady_clock::now();
     ui->m_chatTextEdit->setAcceptRichText(true);
 }
 
@@ -267,18 +268,32 @@ void ChatInfoEditWidget::DealSendMsgResponse(int /*result*/) {}
 
 // ---- Emoticons and fonts -------------------------------------------------------
 
+namespace chatinput {
+namespace detail {
+
+QPoint emoticonPanelPosition(QPoint button, int panelWidth, const QRect& screen)
+{
+    int x = button.x() - 10;
+    if (screen.isValid() && button.x() + panelWidth > screen.x() + screen.width()) {
+        x = screen.x() + screen.width() - panelWidth;
+    }
+    return QPoint(x, button.y() - 50);
+}
+
+} // namespace detail
+} // namespace chatinput
+
 void ChatInfoEditWidget::EmtionWidget()
 {
     const QPoint p = ui->m_emotionBtn->mapToGlobal(QPoint(0, 0));
-    int x = p.x() - 10;
-    const int y = p.y() - 50;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenWidth = screen ? screen->geometry().width() : 0;
-    const int panelWidth = m_pFontAndEmotion->FontAndEmotionWidth();
-    if (screen && p.x() + panelWidth > screenWidth) {
-        x = screenWidth - panelWidth;
+    // The panel stays on the screen the button is on, not on the primary one.
+    const QScreen* screen = QGuiApplication::screenAt(p);
+    if (!screen) {
+        screen = ui->m_emotionBtn->screen();
     }
-    m_pFontAndEmotion->SetPosition(QPoint(x, y));
+    const QRect area = screen ? screen->geometry() : QRect();
+    m_pFontAndEmotion->SetPosition(chatinput::detail::emoticonPanelPosition(
+        p, m_pFontAndEmotion->FontAndEmotionWidth(), area));
     m_pFontAndEmotion->show();
 }
 

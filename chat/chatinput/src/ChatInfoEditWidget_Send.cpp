@@ -1,8 +1,8 @@
 // Sending: the room's typing limits, the message text and the requests.
 
-#include "BoundedCopy.h"
 #include "ChatInfoEditWidget.h"
 #include "ChatMessageWriter.h"
+#include "FixedText.h"
 #include "PromptContentNull.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
@@ -13,9 +13,6 @@
 
 #include <QMenu>
 #include <QMutexLocker>
-
-using chatinput::detail::copyBounded;
-using chatinput::detail::Termination;
 
 namespace {
 
@@ -76,11 +73,10 @@ void ChatInfoEditWidget::SendOutChatText(QString text)
         request.group_type = kGroupType;
         request.message_type = kGroupMessageType;
         request.message_priority = kGroupPriority;
-        request.message_len =
-            static_cast<quint32>(copyBounded(request.message, bytes, Termination::None));
+        request.message_len = static_cast<quint32>(kora::copyBytesBounded(request.message, bytes));
         QGroupManger::instance()->Send_SendGroupMsgRequest(request);
         ShowGlobalSignal::instance()->public_ChatMessage(own.m_nUserID, sent);
-        m_lastSendTime = QDateTime::currentDateTime();
+        m_lastSendTime = std::chrono::steady_clock::now();
     } else {
         qint64 partnerId = 0;
         PRICHATUSER_INFO partner;
@@ -98,11 +94,11 @@ void ChatInfoEditWidget::SendOutChatText(QString text)
             SendMsgRequest_t request{};
             request.from_user_id = static_cast<quint64>(own.m_nUserID);
             request.to_user_id = static_cast<quint64>(partnerId);
-            copyBounded(request.mts_ip, partner.m_strMtsAddress.toLocal8Bit(), Termination::Zero);
+            kora::copyBounded(request.mts_ip, partner.m_strMtsAddress.toLocal8Bit());
             request.mts_port = static_cast<quint32>(partner.m_nMtsPort);
             request.message_type = kPrivateMessageType;
             request.message_len =
-                static_cast<quint32>(copyBounded(request.message, bytes, Termination::None));
+                static_cast<quint32>(kora::copyBytesBounded(request.message, bytes));
             QUserManger::instance()->Send_SendMessageRequest(request);
             ShowGlobalSignal::instance()->private_ChatMessage(own.m_nUserID, partnerId, sent);
         }
@@ -144,7 +140,9 @@ bool ChatInfoEditWidget::TalkTooMuch()
         return false;
     }
     const int limit = data->currentChannelInfo().m_channelSet.channelvisitorsendtextlength;
-    if (ui->m_chatTextEdit->toPlainText().size() <= limit) {
+    // 0 until the room's settings have arrived: no limit yet, rather than
+    // none of the guest's text at all.
+    if (limit <= 0 || ui->m_chatTextEdit->toPlainText().size() <= limit) {
         return false;
     }
     showPrompt(QStringLiteral("你是游客，当前频道游客的输"),
@@ -160,7 +158,9 @@ bool ChatInfoEditWidget::TalkTooFast()
     if (settings.channellimitchatspeedeffect == 2 || interval == 0) {
         return false;
     }
-    const qint64 elapsed = m_lastSendTime.secsTo(QDateTime::currentDateTime());
+    const qint64 elapsed = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::steady_clock::now() - m_lastSendTime)
+                               .count();
     const int level = data->currentUserInfo().m_nVestLevel;
     const int who = settings.channellimitchatspeedisclock;
     const bool limited =

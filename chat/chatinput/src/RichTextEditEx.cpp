@@ -1,5 +1,7 @@
 #include "RichTextEditEx.h"
 
+#include "PlainText.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -18,9 +20,7 @@ RichTextEditEx::~RichTextEditEx() = default;
 
 void RichTextEditEx::addAnimation(const QString& path)
 {
-    QString quoted = path.toHtmlEscaped();
-    quoted.replace(QLatin1Char('\''), QLatin1String("&#39;"));
-    insertHtml(QStringLiteral("<img src='%1'/>").arg(quoted));
+    insertHtml(QStringLiteral("<img src='%1'/>").arg(PlainText::escaped(path)));
     m_animations.play(path);
 }
 

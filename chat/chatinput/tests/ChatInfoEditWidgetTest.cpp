@@ -6,6 +6,7 @@
 #include "ChatInfoEditWidget.h"
 
 #include "ChatMessageText.h"
+#include "EmoticonPanelPlace.h"
 #include "FontandEmotionUI.h"
 #include "LumoPushButtonEx.h"
 #include "PromptContentNull.h"
@@ -37,9 +38,10 @@ using roomtest::valueOf;
 class ChatInfoEditWidgetTestAccess
 {
 public:
-    static void setLastSendTime(ChatInfoEditWidget& box, const QDateTime& time)
+    // The last public message went out this many seconds ago (monotonic).
+    static void setLastSendSecondsAgo(ChatInfoEditWidget& box, int seconds)
     {
-        box.m_lastSendTime = time;
+        box.m_lastSendTime = std::chrono::steady_clock::now() - std::chrono::seconds(seconds);
     }
 };
 
@@ -227,6 +229,39 @@ TEST_F(ChatInfoEditWidgetTest, TypingLimitModeBarsLowLevels)
     }
 }
 
+TEST_F(ChatInfoEditWidgetTest, GuestsTypeFreelyUntilTheRoomsLengthSettingArrives)
+{
+    setOwnLevel(0);
+    setChannel(0, 0, 0, 0);
+    type(u("hello before the settings"));
+    EXPECT_FALSE(prompt.isVisible());
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 1u);
+}
+
+TEST(EmoticonPanelPlace, StaysOnTheScreenOfTheButton)
+{
+    using chatinput::detail::emoticonPanelPosition;
+    const QRect left(0, 0, 1920, 1080);
+    const QRect right(1920, 0, 1280, 1024);
+    const struct
+    {
+        QPoint button;
+        QRect screen;
+        QPoint expected;
+    } cases[] = {
+        {{100, 500}, left, {90, 450}},       // room to the right
+        {{1800, 500}, left, {1520, 450}},    // clamped to the first screen's edge
+        {{2000, 500}, right, {1990, 450}},   // on the second screen: not pulled back
+        {{3100, 500}, right, {2800, 450}},   // clamped to the second screen's edge
+        {{3100, 500}, QRect(), {3090, 450}}, // no screen known: not moved
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(emoticonPanelPosition(c.button, 400, c.screen), c.expected)
+            << c.button.x() << " on " << c.screen.x();
+    }
+}
+
 TEST_F(ChatInfoEditWidgetTest, UsersOnTheTypingBanListCannotSend)
 {
     QSignalSpy banned(box.get(), &ChatInfoEditWidget::sigNoInputText);
@@ -265,7 +300,7 @@ TEST_F(ChatInfoEditWidgetTest, TalkingTooFastShowsTheSecondsLeft)
 {
     setChannel(100, 1, 0, 10);
     setOwnLevel(2);
-    ChatInfoEditWidgetTestAccess::setLastSendTime(*box, QDateTime::currentDateTime().addSecs(-4));
+    ChatInfoEditWidgetTestAccess::setLastSendSecondsAgo(*box, 4);
     type(u("x"));
     press(Qt::Key_Return);
     EXPECT_EQ(groupSends(), 0u);
@@ -295,8 +330,7 @@ TEST_F(ChatInfoEditWidgetTest, SpeedLimitSettingsThatLetUsersTalk)
     for (const auto& c : cases) {
         setChannel(100, c.who, c.effect, c.time);
         setOwnLevel(c.level);
-        ChatInfoEditWidgetTestAccess::setLastSendTime(*box,
-                                                      QDateTime::currentDateTime().addSecs(-4));
+        ChatInfoEditWidgetTestAccess::setLastSendSecondsAgo(*box, 4);
         const std::size_t before = groupSends();
         editor()->setPlainText(u("x"));
         press(Qt::Key_Return);
@@ -318,7 +352,7 @@ TEST_F(ChatInfoEditWidgetTest, PrivateModeSendsToThePartnerAndStartsNoInterval)
     }
     setChannel(100, 1, 0, 10);
     setOwnLevel(2);
-    ChatInfoEditWidgetTestAccess::setLastSendTime(*box, QDateTime::currentDateTime().addSecs(-60));
+    ChatInfoEditWidgetTestAccess::setLastSendSecondsAgo(*box, 60);
     QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_private_ChatMessage);
 
     ShowGlobalSignal::instance()->setChatMode(false);

@@ -1,5 +1,6 @@
 #include "QChatWebView.h"
 
+#include "LocalOnlyNetworkAccess.h"
 #include "UserRightClickMenu.h"
 
 #include <QAction>
@@ -7,8 +8,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QWebFrame>
 #include <QWebHitTestResult>
 #include <QWebPage>
@@ -23,31 +22,15 @@ const QString kHead = QStringLiteral(
     "<link href=\"qrc:/ChatWidget/chatStyle\" rel=\"stylesheet\" type=\"text/css\" />"
     "</head>");
 
-// Only the library's own pictures and style sheet may load; everything else
-// gets an error reply, so no chat content can reach the network.
-class ResourceOnlyNetworkAccess : public QNetworkAccessManager
-{
-public:
-    using QNetworkAccessManager::QNetworkAccessManager;
-
-protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
-                                 QIODevice* outgoingData) override
-    {
-        const QString scheme = request.url().scheme();
-        if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data")) {
-            return QNetworkAccessManager::createRequest(op, request, outgoingData);
-        }
-        return QNetworkAccessManager::createRequest(op, QNetworkRequest(QUrl()), nullptr);
-    }
-};
-
 } // namespace
 
 QChatWebView::QChatWebView(QWidget* parent) : QWebView(parent)
 {
     QWebPage* chatPage = page();
-    chatPage->setNetworkAccessManager(new ResourceOnlyNetworkAccess(chatPage));
+    // Only the library's own pictures and style sheet may load: no chat
+    // content can reach the network.
+    chatPage->setNetworkAccessManager(
+        new LocalOnlyNetworkAccess({QStringLiteral("qrc"), QStringLiteral("data")}, chatPage));
     chatPage->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
     QWebSettings* s = chatPage->settings();
     // The chat page is plain HTML: no script, plug-ins or storage.

@@ -24,8 +24,15 @@ constexpr int kKeyVipUsers = 36;
 void ShowDataManager::_SendMsg_GetChannelInfoRequest(int channel_id)
 {
     GetChannelInfoRequest_s request{};
-    // A negative number keeps its sign in 64 bits, as the server reads it.
-    request.channel_id = static_cast<quint64>(static_cast<qint64>(channel_id));
+    // The signal carries a 32-bit int. When its bits are the open room's low
+    // 32 bits, the request names that room with its whole 64-bit id (ids of
+    // 2^31 and above would otherwise ask for another channel); any other
+    // number keeps its sign in 64 bits, as the server reads it.
+    const quint64 current = currentChannelId();
+    request.channel_id = current != 0 && static_cast<quint32>(channel_id) ==
+                                             static_cast<quint32>(current)
+                             ? current
+                             : static_cast<quint64>(static_cast<qint64>(channel_id));
     room1::detail::sendRoomRequest(
         kKeyChannelInfo, QStringLiteral("获取频道信息失败"),
         [&](DataManager& dm) { return dm.Send_GetChannelInfoRequest(request); });

@@ -1,33 +1,15 @@
 #include "LumoPushButtonEx.h"
 
 #include "PictureUtil.h"
+#include "StyleSheetFile.h"
 
 #include <QCursor>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextCodec>
 #include <QTimer>
 
 using uikit::detail::globalRect;
-
-namespace {
-
-// Style sheet files come as GBK (the original resources) or UTF-8 (ours):
-// text that is valid UTF-8 is read as such, anything else as GBK.
-QString decodeSheet(const QByteArray& bytes)
-{
-    QTextCodec::ConverterState state;
-    const QString utf8 =
-        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0) {
-        return utf8;
-    }
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    return gbk ? gbk->toUnicode(bytes) : QString::fromLocal8Bit(bytes);
-}
-
-} // namespace
 using uikit::detail::loadPicture;
 
 LumoPushButtonEx::LumoPushButtonEx(QWidget* parent) : QPushButton(parent)
@@ -120,7 +102,7 @@ void LumoPushButtonEx::SetStyleSheet(const QString& sheetOrPath)
     QFile file(sheetOrPath);
     if (!sheetOrPath.contains(QLatin1Char('{')) && file.exists() &&
         file.open(QIODevice::ReadOnly)) {
-        setStyleSheet(decodeSheet(file.readAll()));
+        setStyleSheet(StyleSheetFile::decode(file.readAll()));
         return;
     }
     if (sheetOrPath.startsWith(QLatin1String(":/"))) {

@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QWebFrame>
 #include <QWebPage>
+#include <QWebSecurityOrigin>
 #include <QWebSettings>
 
 LumoWebView::LumoWebView(QWidget* parent) : QWebView(parent)
@@ -50,12 +51,13 @@ void LumoWebView::exposeScriptObject()
         return;
     }
     QWebFrame* frame = page()->mainFrame();
-    // While a page loads, the frame's address is still the previous one;
-    // the address being requested is the one that counts.
-    QUrl address = frame->requestedUrl();
-    if (address.isEmpty()) {
-        address = frame->url();
-    }
+    // Called for every document the frame commits, redirects included. The
+    // document's security origin is where it really came from; the address
+    // asked for (requestedUrl()) may have been redirected anywhere.
+    const QWebSecurityOrigin origin = frame->securityOrigin();
+    QUrl address;
+    address.setScheme(origin.scheme());
+    address.setHost(origin.host());
     if (MayUseScriptObject(address)) {
         frame->addToJavaScriptWindowObject(m_objectName, m_object);
     }

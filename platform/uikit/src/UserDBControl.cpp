@@ -1,5 +1,7 @@
 #include "UserDBControl.h"
 
+#include "FixedText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -14,15 +16,7 @@ const char* const kVideoDevice = "video/device";
 const char* const kMicDevice = "audio/microphone";
 const char* const kSpeakerDevice = "audio/speaker";
 
-// The one bounded copy of this library into a fixed text field: at most
-// size - 1 bytes and always zero-terminated (a cut may split a multi-byte
-// character; readers tolerate it).
-template <size_t N> void copyBounded(char (&target)[N], const QByteArray& text)
-{
-    const size_t length = qMin(static_cast<size_t>(text.size()), N - 1);
-    std::memcpy(target, text.constData(), length);
-    target[length] = '\0';
-}
+using kora::copyBounded;
 
 template <size_t N> QString fieldText(const char (&field)[N])
 {

@@ -3,6 +3,8 @@
 
 #include "LumoWebView.h"
 
+#include "testsupport/qt/HttpTestServer.h"
+
 #include <QSignalSpy>
 #include <QWebFrame>
 #include <QWebPage>
@@ -75,6 +77,32 @@ TEST_F(LumoWebViewTest, OnlyTheNamedHostsGetTheBridge)
         SCOPED_TRACE(c.address);
         EXPECT_EQ(bridgeSeenFrom(QString::fromLatin1(c.address)), QString::fromLatin1(c.seen));
     }
+}
+
+TEST_F(LumoWebViewTest, AnAllowedAddressRedirectedElsewhereGetsNoBridge)
+{
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    testsupport::HttpResponse page;
+    page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    page.body = "<html><body>elsewhere</body></html>";
+    server.setResponse("/page", page);
+    const QByteArray elsewhere =
+        "http://localhost:" + QByteArray::number(server.serverPort()) + "/page";
+    server.setResponse("/away", testsupport::HttpResponse::redirect(elsewhere));
+    view.SetScriptObject(QStringLiteral("NobleAndWardWidget"), &bridge,
+                         {QStringLiteral("127.0.0.1")});
+
+    QSignalSpy loaded(&view, &QWebView::loadFinished);
+    view.load(server.url(QStringLiteral("/away")));
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_EQ(server.requests("/page").size(), 1);
+    EXPECT_EQ(view.page()->mainFrame()->url().host(), QStringLiteral("localhost"));
+    EXPECT_EQ(view.page()
+                  ->mainFrame()
+                  ->evaluateJavaScript(QStringLiteral("typeof window.NobleAndWardWidget"))
+                  .toString(),
+              QStringLiteral("undefined"));
 }
 
 TEST_F(LumoWebViewTest, AnAllowedPageCanCallTheBridge)

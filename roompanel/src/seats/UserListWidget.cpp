@@ -1,5 +1,6 @@
 #include "seats/UserListWidget.h"
 
+#include "PlainText.h"
 #include "ui_UserListCell.h"
 #include "ui_UserListCell2.h"
 #include "ui_UserTip.h"
@@ -191,6 +192,7 @@ QString UserInforCellVip::shownName() const
 void UserInforCellVip::enterEvent(QEvent*)
 {
     auto* name = new QLabel(m_strName);
+    PlainText::setPlain(name);
     QLabel* badge = pictureLabel(m_strLevelPic, 0);
     showCard(this, ownerList(), name, badge, nullptr, nullptr, 0);
 }
@@ -230,6 +232,7 @@ void UserInforCellContribute::enterEvent(QEvent*)
 {
     QLabel* badge = pictureLabel(m_strLevelPic, 2);
     auto* name = new QLabel(m_strName);
+    PlainText::setPlain(name);
     QLabel* money = pictureLabel(QStringLiteral(":/GiftWeb/ico_money"), 0);
     auto* value = new QLabel(QString::number(m_nContributeValue));
     showCard(this, ownerList(), badge, name, money, value, 1);
