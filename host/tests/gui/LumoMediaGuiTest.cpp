@@ -1,12 +1,14 @@
 // Two desktop clients in one room, with the media server behind the service:
-// the room's anchor goes on the microphone with the test camera (the colour
-// bars of the engine's test devices) and the other user sees the bars, and
-// the picture changing, in the room's play window. Screenshots of the steps
-// go to build/screenshots/gui-e2e/.
+// the room's anchor goes on the microphone with the test camera and
+// microphone (the colour bars and the tone of the engine's test devices); the
+// other user sees the bars, and the picture changing, in the room's play
+// window, and hears the tone on the speaker of a sound server of the test's
+// own. Screenshots of the steps go to build/screenshots/gui-e2e/.
 
 #include "LumoGuiSteps.h"
 
 #include "testsupport/MediaServer.h"
+#include "testsupport/SoundServer.h"
 #include "testsupport/TempDir.h"
 
 #include <QColor>
@@ -93,11 +95,12 @@ protected:
     }
 
     // A client with the test devices, logged in as `user` and in the room.
-    std::unique_ptr<LumoChild> inTheRoom(const std::string& user)
+    std::unique_ptr<LumoChild> inTheRoom(const std::string& user,
+                                         const std::vector<std::string>& environment = {
+                                             "KORA_MEDIA_TEST_DEVICES=1"})
     {
         auto lumo = std::make_unique<LumoChild>((dir.path() / user).string(), service->ports(),
-                                                xvfb.display(), std::nullopt,
-                                                std::vector<std::string>{"KORA_MEDIA_TEST_DEVICES=1"});
+                                                xvfb.display(), std::nullopt, environment);
         EXPECT_TRUE(lumo->connected()) << user << ": the client did not open its control socket";
         if (!lumo->connected()) {
             return lumo;
@@ -151,9 +154,17 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     // carol, the anchor of the room, takes the microphone; erin watches.
     auto carol = inTheRoom("carol");
     ASSERT_TRUE(carol->connected());
-    auto erin = inTheRoom("erin");
+    // erin's client plays through a sound server of the test's own (her
+    // devices are the server's: a null speaker and a null microphone).
+    testsupport::SoundServer sound((dir.path() / "sound").string());
+    ASSERT_TRUE(sound.start()) << sound.error();
+    const std::string speakerMonitor = std::string(testsupport::SoundServer::kSpeaker) + ".monitor";
+    auto erin = inTheRoom("erin", {"PULSE_SERVER=" + sound.address()});
     ASSERT_TRUE(erin->connected());
     shot(*erin, "30-media-before-mic", "Hall");
+    const std::optional<double> quiet = sound.peakLevel(speakerMonitor, 500);
+    ASSERT_TRUE(quiet) << "the speaker could not be recorded";
+    EXPECT_LT(*quiet, 0.01) << "the speaker plays before anyone is on the microphone";
 
     // The anchor chooses the test devices and takes the microphone: the rob
     // button puts her first in the queue and on the microphone; her own
@@ -203,6 +214,18 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     EXPECT_NE(topStrip(later), topStrip(first)) << "the picture did not change";
     const std::string laterBars = barsOf(later, matching);
     EXPECT_EQ(matching, 7) << "the later picture shows " << laterBars;
+
+    // And hears the test tone: the speaker of her sound server plays it.
+    std::optional<double> level;
+    const auto heardBy = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < heardBy) {
+        level = sound.peakLevel(speakerMonitor, 500);
+        if (level && *level > 0.05) {
+            break;
+        }
+    }
+    ASSERT_TRUE(level) << "the speaker could not be recorded";
+    EXPECT_GT(*level, 0.05) << "the other user hears nothing";
 
     for (LumoChild* lumo : {erin.get(), carol.get()}) {
         lumo->process().signal(SIGTERM);

@@ -39,6 +39,11 @@ public:
     // it failed.
     std::optional<std::string> pactl(const std::vector<std::string>& arguments) const;
 
+    // The highest level (0 silence to 1 full scale) of `milliseconds` of
+    // sound recorded from `source` (for what a speaker plays:
+    // "<speaker>.monitor"); nothing when it cannot be recorded.
+    std::optional<double> peakLevel(const std::string& source, int milliseconds) const;
+
 private:
     std::string m_folder;
     int m_microphoneChannels;

@@ -1,6 +1,9 @@
 #include "testsupport/SoundServer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +20,7 @@ namespace {
 
 constexpr const char* kProgram = "/usr/bin/pulseaudio";
 constexpr const char* kControl = "/usr/bin/pactl";
+constexpr const char* kRecorder = "/usr/bin/parec";
 // Seconds without a client after which the server ends by itself (so that a
 // test killed before its clean-up leaves nothing running for long).
 constexpr const char* kExitIdleSeconds = "30";
@@ -196,6 +200,60 @@ std::optional<std::string> SoundServer::pactl(const std::vector<std::string>& ar
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<double> SoundServer::peakLevel(const std::string& source, int milliseconds) const
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    const std::vector<std::string> command = {kRecorder,         "--raw",      "--format=s16le",
+                                              "--channels=1",    "--rate=16000", "--latency-msec=20",
+                                              "--device=" + source};
+    const std::vector<std::string> environment = environmentFor(m_folder, address());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        execWith(command, environment);
+    }
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return std::nullopt;
+    }
+    // Reads `milliseconds` of sound (16,000 two-byte samples a second), then
+    // stops the recorder; it takes a second or two to start recording.
+    const std::size_t wanted = static_cast<std::size_t>(milliseconds) * 32;
+    std::string samples;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds + 10000);
+    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    char chunk[4096];
+    while (samples.size() < wanted && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (got > 0) {
+            samples.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(pipeFds[0]);
+    if (samples.size() < wanted) {
+        return std::nullopt;
+    }
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        const auto value = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<unsigned char>(samples[i])) |
+            static_cast<std::uint16_t>(static_cast<unsigned char>(samples[i + 1]) << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(value)));
+    }
+    return peak / 32768.0;
 }
 
 } // namespace testsupport
