@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <fstream>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -50,6 +51,13 @@ bool accepts(int port)
     return ok;
 }
 
+bool pidFileNames(const std::string& file, pid_t pid)
+{
+    std::ifstream in(file);
+    long written = 0;
+    return static_cast<bool>(in >> written) && written == static_cast<long>(pid);
+}
+
 } // namespace
 
 MediaServer::MediaServer(std::string folder) : m_folder(std::move(folder)) {}
@@ -82,6 +90,10 @@ bool MediaServer::startOn(int port)
 {
     const std::string script = std::string(KORA_SOURCE_DIR) + "/scripts/media-server";
     const std::string portText = std::to_string(port);
+    // nginx writes its pid file once it listens; one left by a killed server
+    // must not count.
+    const std::string pidFile = m_folder + "/nginx.pid";
+    ::unlink(pidFile.c_str());
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl(script.c_str(), script.c_str(), m_folder.c_str(), portText.c_str(),
@@ -97,7 +109,10 @@ bool MediaServer::startOn(int port)
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             return false; // it ended: the port was taken or nginx failed
         }
-        if (accepts(port)) {
+        // Another program may have taken the port in the meantime and
+        // answer there while this server fails to bind: the server is up
+        // when its own pid file names it (the script execs nginx).
+        if (pidFileNames(pidFile, pid) && accepts(port)) {
             m_pid = pid;
             return true;
         }
