@@ -6,14 +6,17 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <chrono>
 #include <memory>
 
 class FontandEmotionUI;
+struct PRICHATUSER_INFO;
 class PromptContentNull;
 class QAction;
 class QMenu;
@@ -99,6 +102,10 @@ public slots:
     void FocusOutEvent();
     void TextMouseRelease();
     void ShortcutSet();
+    // Sends, in order, the private lines kept for partners whose address is
+    // now known; a partner answered as unreachable gets none of them, and the
+    // user is told.
+    void SendWaitingPrivateLines();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -131,6 +138,9 @@ private:
     // Selects the whole text, so that a font choice applies to all of it, and
     // returns the editor the choice is then made on.
     RichTextEditEx* selectAll();
+    // Sends one private line to a partner whose address is known, and echoes
+    // it as sent.
+    void sendPrivateLine(const PRICHATUSER_INFO& partner, const QString& text);
     // Opens the private-chat pane in the splitter and shows the area.
     void openPriChatArea();
 
@@ -153,6 +163,9 @@ private:
     // When the last public message went out, on the monotonic clock: a
     // change of the wall clock neither blocks nor frees the speed limit.
     std::chrono::steady_clock::time_point m_lastSendTime;
+    // Private lines typed before their partner's address arrived, per
+    // partner, oldest first.
+    QMap<qint64, QStringList> m_waitingPriChatLines;
 
     // Tests set the time of the last public message.
     friend class ChatInfoEditWidgetTestAccess;

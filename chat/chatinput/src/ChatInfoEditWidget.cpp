@@ -61,6 +61,10 @@ ChatInfoEditWidget::ChatInfoEditWidget(QWidget* parent, Qt::WindowFlags flags)
     connect(DataIntActGlobalSignal::instance(),
             &DataIntActGlobalSignal::UpDataUI_RecvSendGroupMsgResponse_signle, this,
             &ChatInfoEditWidget::DealSendMsgResponse);
+    // A partner's address has arrived: the lines typed before it go now.
+    connect(DataIntActGlobalSignal::instance(),
+            &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateResponse_signle, this,
+            &ChatInfoEditWidget::SendWaitingPrivateLines);
     connect(ui->m_chatTextEdit, &QTextEdit::textChanged, this, &ChatInfoEditWidget::TextChanged);
     connect(ui->m_chatTextEdit, &RichTextEditEx::FocusOutEvent, this,
             &ChatInfoEditWidget::FocusOutEvent);

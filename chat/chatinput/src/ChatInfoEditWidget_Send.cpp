@@ -87,23 +87,76 @@ void ChatInfoEditWidget::SendOutChatText(QString text)
             const auto it = data->m_priChatUserMap.constFind(partnerId);
             if (it != data->m_priChatUserMap.constEnd()) {
                 partner = it.value();
+                partner.m_nUserID = partnerId;
                 known = true;
             }
         }
-        if (known) {
-            SendMsgRequest_t request{};
-            request.from_user_id = static_cast<quint64>(own.m_nUserID);
-            request.to_user_id = static_cast<quint64>(partnerId);
-            kora::copyBounded(request.mts_ip, partner.m_strMtsAddress.toLocal8Bit());
-            request.mts_port = static_cast<quint32>(partner.m_nMtsPort);
-            request.message_type = kPrivateMessageType;
-            request.message_len =
-                static_cast<quint32>(kora::copyBytesBounded(request.message, bytes));
-            QUserManger::instance()->Send_SendMessageRequest(request);
-            ShowGlobalSignal::instance()->private_ChatMessage(own.m_nUserID, partnerId, sent);
+        // The partner's address is asked for when the private chat opens and
+        // arrives later; a line typed before it waits rather than being lost.
+        // Lines already waiting for this partner go first.
+        if (known && !m_waitingPriChatLines.contains(partnerId)) {
+            sendPrivateLine(partner, sent);
+        } else {
+            m_waitingPriChatLines[partnerId].append(sent);
+            if (known) {
+                SendWaitingPrivateLines();
+            }
         }
     }
     hidePrompt();
+}
+
+void ChatInfoEditWidget::sendPrivateLine(const PRICHATUSER_INFO& partner, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const qint64 ownId = ShowDataManager::instance()->currentUserInfo().m_nUserID;
+    SendMsgRequest_t request{};
+    request.from_user_id = static_cast<quint64>(ownId);
+    request.to_user_id = static_cast<quint64>(partner.m_nUserID);
+    kora::copyBounded(request.mts_ip, partner.m_strMtsAddress.toLocal8Bit());
+    request.mts_port = static_cast<quint32>(partner.m_nMtsPort);
+    request.message_type = kPrivateMessageType;
+    request.message_len = static_cast<quint32>(kora::copyBytesBounded(request.message, bytes));
+    QUserManger::instance()->Send_SendMessageRequest(request);
+    ShowGlobalSignal::instance()->private_ChatMessage(ownId, partner.m_nUserID, text);
+}
+
+void ChatInfoEditWidget::SendWaitingPrivateLines()
+{
+    if (m_waitingPriChatLines.isEmpty()) {
+        return;
+    }
+    // The records are copied under the room's lock and the lines sent after
+    // it is released: the sends emit, and the lock is a leaf lock.
+    QList<PRICHATUSER_INFO> arrived;
+    {
+        ShowDataManager* data = ShowDataManager::instance();
+        QMutexLocker locker(&data->m_roomRecordMutex);
+        for (auto it = m_waitingPriChatLines.cbegin(); it != m_waitingPriChatLines.cend(); ++it) {
+            const auto found = data->m_priChatUserMap.constFind(it.key());
+            if (found != data->m_priChatUserMap.constEnd()) {
+                PRICHATUSER_INFO partner = found.value();
+                partner.m_nUserID = it.key();
+                arrived.append(partner);
+            }
+        }
+    }
+    bool unreachable = false;
+    for (const PRICHATUSER_INFO& partner : arrived) {
+        const QStringList lines = m_waitingPriChatLines.take(partner.m_nUserID);
+        // An answer without a transfer address means the partner is offline:
+        // the lines cannot be delivered.
+        if (partner.m_strMtsAddress.isEmpty()) {
+            unreachable = true;
+            continue;
+        }
+        for (const QString& line : lines) {
+            sendPrivateLine(partner, line);
+        }
+    }
+    if (unreachable) {
+        showPrompt(QStringLiteral("对方不在线，私聊消息"), QStringLiteral("没有发出。"));
+    }
 }
 
 // ---- Limits ------------------------------------------------------------------------

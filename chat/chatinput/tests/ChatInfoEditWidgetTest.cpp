@@ -6,6 +6,7 @@
 #include "ChatInfoEditWidget.h"
 
 #include "ChatMessageText.h"
+#include "DataIntActGlobalSignal.h"
 #include "EmoticonPanelPlace.h"
 #include "FontandEmotionUI.h"
 #include "LumoPushButtonEx.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using roomtest::recordOf;
 using roomtest::RoomFixture;
@@ -383,15 +385,103 @@ TEST_F(ChatInfoEditWidgetTest, PrivateModeSendsToThePartnerAndStartsNoInterval)
     EXPECT_EQ(groupSends(), 1u);
 }
 
-TEST_F(ChatInfoEditWidgetTest, PrivateMessageWithoutAKnownPartnerIsDropped)
+// The partner's address comes from an online-state answer that may arrive
+// after the user has typed: those lines wait for it, in order, and when the
+// answer says the partner cannot be reached the user is told.
+TEST_F(ChatInfoEditWidgetTest, PrivateLinesWaitForThePartnersAddress)
 {
+    enum class Arrival { Before, After, Offline };
+    struct Case
+    {
+        const char* name;
+        Arrival arrival;
+        std::vector<const char*> lines;
+    };
+    const std::vector<Case> cases = {
+        {"known before typing", Arrival::Before, {"first"}},
+        {"arrives after typing", Arrival::After, {"first"}},
+        {"two lines before arrival", Arrival::After, {"first", "second"}},
+        {"never arrives (offline)", Arrival::Offline, {"first"}},
+    };
     ShowGlobalSignal::instance()->setChatMode(false);
-    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_private_ChatMessage);
-    type(u("lost"));
-    press(Qt::Key_Return);
-    EXPECT_TRUE(callsOf("SendMessage").empty());
-    EXPECT_EQ(echo.count(), 0);
-    EXPECT_TRUE(editor()->toPlainText().isEmpty());
+    qint64 partnerId = kPartner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++partnerId;
+        const auto arrive = [&](const char* address) {
+            {
+                QMutexLocker locker(&manager().m_roomRecordMutex);
+                PRICHATUSER_INFO partner;
+                partner.m_nUserID = partnerId;
+                partner.m_strMtsAddress = QString::fromLatin1(address);
+                partner.m_nMtsPort = *address ? 4567 : 0;
+                manager().m_priChatUserMap.insert(partnerId, partner);
+            }
+            DataIntActGlobalSignal::instance()->UpdateUI_GetUserOnlineStateResponse();
+        };
+        const std::size_t sendsBefore = callsOf("SendMessage").size();
+        const auto sentTexts = [&] {
+            QStringList texts;
+            const auto calls = callsOf("SendMessage");
+            for (std::size_t i = sendsBefore; i < calls.size(); ++i) {
+                const auto record = recordOf<SendMsgRequest_t>(calls[i]);
+                EXPECT_EQ(valueOf(record.to_user_id), static_cast<quint64>(partnerId));
+                EXPECT_STREQ(record.mts_ip, "127.0.0.1");
+                texts << QString::fromUtf8(record.message,
+                                           static_cast<int>(valueOf(record.message_len)));
+            }
+            return texts;
+        };
+        prompt.hide();
+        {
+            QMutexLocker locker(&manager().m_roomRecordMutex);
+            manager().m_nPriChatUserId = partnerId;
+        }
+        if (c.arrival == Arrival::Before) {
+            arrive("127.0.0.1");
+        }
+        QSignalSpy echo(ShowGlobalSignal::instance(),
+                        &ShowGlobalSignal::single_private_ChatMessage);
+        for (const char* line : c.lines) {
+            type(u(line));
+            press(Qt::Key_Return);
+            EXPECT_TRUE(editor()->toPlainText().isEmpty());
+        }
+        if (c.arrival != Arrival::Before) {
+            EXPECT_TRUE(sentTexts().isEmpty()) << "sent before the address was known";
+            EXPECT_EQ(echo.count(), 0);
+            // Another user's answer leaves the lines waiting.
+            {
+                QMutexLocker locker(&manager().m_roomRecordMutex);
+                manager().m_priChatUserMap.insert(partnerId + 1000, PRICHATUSER_INFO());
+            }
+            DataIntActGlobalSignal::instance()->UpdateUI_GetUserOnlineStateResponse();
+            EXPECT_TRUE(sentTexts().isEmpty());
+            arrive(c.arrival == Arrival::After ? "127.0.0.1" : "");
+        }
+
+        const QStringList sent = sentTexts();
+        if (c.arrival == Arrival::Offline) {
+            EXPECT_TRUE(sent.isEmpty());
+            EXPECT_EQ(echo.count(), 0);
+            EXPECT_TRUE(prompt.isVisible());
+            EXPECT_EQ(promptLine("contentLabel1"), u("对方不在线，私聊消息"));
+            EXPECT_EQ(promptLine("contentLabel2"), u("没有发出。"));
+            continue;
+        }
+        ASSERT_EQ(sent.size(), static_cast<int>(c.lines.size()));
+        ASSERT_EQ(echo.count(), sent.size());
+        for (int i = 0; i < sent.size(); ++i) {
+            EXPECT_TRUE(sent.at(i).endsWith(u("}") + u(c.lines.at(static_cast<std::size_t>(i)))))
+                << sent.at(i).toStdString();
+            EXPECT_EQ(echo.at(i).at(1).toLongLong(), partnerId);
+            EXPECT_EQ(echo.at(i).at(2).toString(), sent.at(i));
+        }
+        EXPECT_FALSE(prompt.isVisible());
+        // Sent once: a later answer sends nothing again.
+        DataIntActGlobalSignal::instance()->UpdateUI_GetUserOnlineStateResponse();
+        EXPECT_EQ(sentTexts().size(), sent.size());
+    }
 }
 
 TEST_F(ChatInfoEditWidgetTest, LongPartnerAddressIsCutToItsField)
