@@ -2,12 +2,16 @@
 // the settings file, and the addresses built from them.
 
 #include "WebApiSettings.h"
+#include "WebApiTrust.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/qt/HttpTestServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,39 @@ TEST_F(WebApiSettingsTest, SettingsFileOverridesWhatItNames)
     EXPECT_EQ(values.replyTimeoutMs, defaults.replyTimeoutMs);
     EXPECT_EQ(WebApiSettings::installFolder(), "/opt/client");
     EXPECT_FALSE(WebApiSettings::loadFile(path + ".missing"));
+}
+
+TEST_F(WebApiSettingsTest, TheCaFileIsTrustedByEveryConnectionUntilItIsDropped)
+{
+    testsupport::TempDir folder;
+    const QDir dir(QString::fromStdString(folder.str()));
+    const testsupport::HttpTestServer server(testsupport::HttpTestServer::Scheme::Https);
+    ASSERT_TRUE(dir.mkpath("tls"));
+    QFile ca(dir.filePath("tls/ca.pem"));
+    ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+    ca.write(server.certificate().toPem());
+    ca.close();
+    QFile ini(dir.filePath("webapi.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[webapi]\ncaFile=tls/ca.pem\n"); // relative to the file's folder
+    ini.close();
+
+    const QList<QSslCertificate> before = QSslConfiguration::defaultConfiguration().caCertificates();
+    ASSERT_TRUE(WebApiSettings::loadFile(ini.fileName()));
+    EXPECT_EQ(WebApiTrust::caFile(), dir.filePath("tls/ca.pem"));
+    ASSERT_EQ(WebApiTrust::authorities().size(), 1);
+    EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(
+        server.certificate()));
+    // Verification stays on.
+    EXPECT_NE(QSslConfiguration::defaultConfiguration().peerVerifyMode(), QSslSocket::VerifyNone);
+
+    WebApiSettings::resetToDefaults();
+    EXPECT_TRUE(WebApiTrust::authorities().isEmpty());
+    EXPECT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(
+        server.certificate()));
+    for (const QSslCertificate& certificate : before) {
+        EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(certificate));
+    }
 }
 
 } // namespace

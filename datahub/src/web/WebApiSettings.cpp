@@ -1,11 +1,15 @@
 #include "WebApiSettings.h"
 
+#include "WebApiTrust.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
+
+#include <optional>
 
 namespace {
 
@@ -43,7 +47,9 @@ bool parseScheme(const QString& text, WebApiSettings::Scheme* scheme)
     return false;
 }
 
-void readFile(const QString& path, WebApiSettings::Values* values)
+// Reads the file's keys over `values`; the trusted authorities ("caFile")
+// go to WebApiTrust when the key is present, after the lock is released.
+void readFile(const QString& path, WebApiSettings::Values* values, std::optional<QString>* caFile)
 {
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("webapi"));
@@ -79,6 +85,10 @@ void readFile(const QString& path, WebApiSettings::Values* values)
         values->maxReplyBytes = maxReplyBytes;
     }
     text("installFolder", &values->installFolder);
+    if (ini.contains(QStringLiteral("caFile"))) {
+        const QString file = ini.value(QStringLiteral("caFile")).toString().trimmed();
+        *caFile = file.isEmpty() ? file : QFileInfo(path).absoluteDir().absoluteFilePath(file);
+    }
     for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
         parseScheme(ini.value(QStringLiteral("scheme%1").arg(kind)).toString(),
                     &values->schemes[static_cast<size_t>(kind)]);
@@ -90,18 +100,26 @@ void readFile(const QString& path, WebApiSettings::Values* values)
 WebApiSettings::Values snapshot()
 {
     SettingsStore& s = store();
-    QMutexLocker locker(&s.mutex);
-    if (!s.loaded) {
-        s.loaded = true;
-        if (QCoreApplication::instance()) {
-            const QString path =
-                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("webapi.ini"));
-            if (QFileInfo::exists(path)) {
-                readFile(path, &s.values);
+    std::optional<QString> caFile;
+    WebApiSettings::Values values;
+    {
+        QMutexLocker locker(&s.mutex);
+        if (!s.loaded) {
+            s.loaded = true;
+            if (QCoreApplication::instance()) {
+                const QString path = QDir(QCoreApplication::applicationDirPath())
+                                         .filePath(QStringLiteral("webapi.ini"));
+                if (QFileInfo::exists(path)) {
+                    readFile(path, &s.values, &caFile);
+                }
             }
         }
+        values = s.values;
     }
-    return s.values;
+    if (caFile) {
+        WebApiTrust::setCaFile(*caFile);
+    }
+    return values;
 }
 
 } // namespace
@@ -134,6 +152,7 @@ void WebApiSettings::apply(const Values& values)
 void WebApiSettings::resetToDefaults()
 {
     apply(defaults());
+    WebApiTrust::setCaFile(QString());
 }
 
 bool WebApiSettings::loadFile(const QString& path)
@@ -142,8 +161,12 @@ bool WebApiSettings::loadFile(const QString& path)
         return false;
     }
     Values values = current();
-    readFile(path, &values);
+    std::optional<QString> caFile;
+    readFile(path, &values, &caFile);
     apply(values);
+    if (caFile) {
+        WebApiTrust::setCaFile(*caFile);
+    }
     return true;
 }
 
