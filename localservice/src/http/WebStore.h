@@ -9,6 +9,7 @@
 // Called with the service's state lock held; implementations do not call
 // back into the service.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace kora::localservice {
+
+class ServiceStore;
 
 // A user's profile as the web API changed it; a field that is not set keeps
 // the seed's value.
@@ -91,10 +94,17 @@ public:
     virtual std::size_t reportCount() const = 0;
 };
 
-// The web state in memory only: gone when the service stops.
-class MemoryWebStore : public WebStore
+// The web state in the service's database (the store's own file, or its
+// private in-memory database): profile and channel edits, remarks and
+// reports in tables of their own; collections in the store's collection
+// table, which the room server's collection requests share. Every change is
+// written before the call returns.
+class StoredWebStore : public WebStore
 {
 public:
+    // Makes the web tables in the store's database when they are missing.
+    explicit StoredWebStore(ServiceStore& store);
+
     ProfileEdit profile(std::uint64_t userId) const override;
     void saveProfile(std::uint64_t userId, const ProfileEdit& edit) override;
     ChannelEdit channel(std::uint64_t channelId) const override;
@@ -110,11 +120,7 @@ public:
     std::size_t reportCount() const override;
 
 private:
-    std::map<std::uint64_t, ProfileEdit> m_profiles;
-    std::map<std::uint64_t, ChannelEdit> m_channels;
-    std::map<std::uint64_t, std::vector<Collected>> m_collections;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> m_remarks;
-    std::vector<Report> m_reports;
+    ServiceStore& m_store;
 };
 
 } // namespace kora::localservice
