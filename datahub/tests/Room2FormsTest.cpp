@@ -111,18 +111,20 @@ TEST_F(Room2FormsTest, AvatarsStockOrOwnPicture)
 
     const QByteArray picture("\x89PNG&=+%\x00\xff", 10);
     DataIntActGlobalSignal::instance()->uploadUserPic(-1, picture);
-    EXPECT_EQ(formTo("/User/updateuserlogo"),
-              "userid=" + QByteArray::number(kUserId) +
-                  "&logoid=-1&userpic=" + QUrl::toPercentEncoding(picture));
+    const QByteArray form = formTo("/User/updateuserlogo");
+    EXPECT_EQ(form, "userid=" + QByteArray::number(kUserId) +
+                        "&logoid=-1&userpic=%89PNG%26%3D%2B%25%00%FF");
+    // The bytes arrive as they were, the PNG mark included.
+    EXPECT_EQ(QByteArray::fromPercentEncoding(form.mid(form.indexOf("userpic=") + 8)), picture);
     EXPECT_TRUE(logText(QStringLiteral("modifyAvatar.txt"))
                     .contains(QStringLiteral("发送修改头像 UserID:%1").arg(kUserId)));
 }
 
 TEST_F(Room2FormsTest, ChannelPicture)
 {
-    const QByteArray picture("a&b=c");
+    const QByteArray picture("\x89PNG&b=c", 8);
     DataIntActGlobalSignal::instance()->UploadChnHead(500, picture);
-    EXPECT_EQ(formTo("/Channelpc/editchannelphoto"), "channelid=500&picname=a%26b%3Dc");
+    EXPECT_EQ(formTo("/Channelpc/editchannelphoto"), "channelid=500&picname=%89PNG%26b%3Dc");
 }
 
 TEST_F(Room2FormsTest, ReportsOfChannelsAndAnchors)

@@ -33,7 +33,9 @@ enum ReportKind
     kReportRecording = 1
 };
 
-// One more field whose value is raw bytes (a picture, a recording).
+// One more field whose value is raw bytes (a picture, a recording). The
+// bytes are escaped as they are: read as text first, a picture's bytes that
+// are no UTF-8 (the first byte of every PNG) would be replaced.
 void appendBytes(QByteArray& body, const char* key, const QByteArray& value)
 {
     if (!body.isEmpty()) {
@@ -41,7 +43,7 @@ void appendBytes(QByteArray& body, const char* key, const QByteArray& value)
     }
     body += key;
     body += '=';
-    body += QUrl::toPercentEncoding(value);
+    body += value.toPercentEncoding();
 }
 
 void post(HttpReqAndRes& request, const QByteArray& body)
