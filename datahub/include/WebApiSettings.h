@@ -60,8 +60,8 @@ public:
     // Reads the keys present in an INI file over the current values: group
     // "webapi", keys "host", "lookupHost", "lookupPort", "imageHost",
     // "imageScheme", "updateAccountId", "updateAccountToken", "replyTimeoutMs",
-    // "maxReplyBytes", "installFolder" and "scheme<kind>" (for example "scheme32=http"). False
-    // when the file does not exist.
+    // "maxReplyBytes", "installFolder", "caFile" (WebApiTrust) and "scheme<kind>" (for example
+    // "scheme32=http"). False when the file does not exist.
     static bool loadFile(const QString& path);
 
     static QString schemeName(Scheme scheme);

@@ -2,8 +2,8 @@
 // the settings file, and the addresses built from them.
 
 #include "WebApiSettings.h"
-#include "WebApiTrust.h"
 
+#include "WebApiTrust.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/HttpTestServer.h"
 
@@ -14,6 +14,8 @@
 #include <QSslSocket>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -126,6 +128,66 @@ TEST_F(WebApiSettingsTest, TheCaFileIsTrustedByEveryConnectionUntilItIsDropped)
         server.certificate()));
     for (const QSslCertificate& certificate : before) {
         EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(certificate));
+    }
+}
+
+struct BadCaFileCase
+{
+    const char* name;
+    const char* caFile; // relative to the settings file's folder
+    std::function<void(const QDir&)> make;
+    const char* reason;
+};
+
+TEST_F(WebApiSettingsTest, ACaFileThatCannotBeUsedIsReportedAndTrustsNothing)
+{
+    const testsupport::HttpTestServer server(testsupport::HttpTestServer::Scheme::Https);
+    const BadCaFileCase cases[] = {
+        {"missing", "tls/none.pem", [](const QDir&) {}, "does not exist"},
+        {"unreadable", "tls", [](const QDir& dir) { dir.mkpath("tls"); }, "cannot be read"},
+        {"no certificate", "notes.pem",
+         [](const QDir& dir) {
+             QFile file(dir.filePath("notes.pem"));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(
+                 "-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n");
+         },
+         "holds no PEM certificate"},
+    };
+    for (const BadCaFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir folder;
+        const QDir dir(QString::fromStdString(folder.str()));
+        // A good authority first: a bad file named later must not leave it trusted.
+        QFile good(dir.filePath("good.pem"));
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write(server.certificate().toPem());
+        good.close();
+        ASSERT_TRUE(WebApiTrust::setCaFile(good.fileName()));
+        ASSERT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(
+            server.certificate()));
+
+        c.make(dir);
+        QFile ini(dir.filePath("webapi.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[webapi]\ncaFile=") + c.caFile + "\n");
+        ini.close();
+        ASSERT_TRUE(WebApiSettings::loadFile(ini.fileName()));
+        EXPECT_TRUE(WebApiTrust::problem().contains(c.reason))
+            << WebApiTrust::problem().toStdString();
+        EXPECT_TRUE(WebApiTrust::problem().contains(dir.filePath(c.caFile)));
+        EXPECT_TRUE(WebApiTrust::authorities().isEmpty());
+        EXPECT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(
+            server.certificate()));
+        EXPECT_NE(QSslConfiguration::defaultConfiguration().peerVerifyMode(),
+                  QSslSocket::VerifyNone);
+
+        // Named directly, the same file gives the same answer.
+        QString error;
+        EXPECT_FALSE(WebApiTrust::setCaFile(dir.filePath(c.caFile), &error));
+        EXPECT_EQ(error, WebApiTrust::problem());
+        WebApiSettings::resetToDefaults();
+        EXPECT_TRUE(WebApiTrust::problem().isEmpty());
     }
 }
 

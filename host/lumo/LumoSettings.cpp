@@ -1,7 +1,9 @@
 #include "LumoSettings.h"
 
 #include "HttpRequestType.h"
+#include "WebApiTrust.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -106,6 +108,22 @@ public:
         }
     }
 
+    // A certificate authority file, relative to the settings file's folder:
+    // it must hold a certificate, or the client would reach nothing it is
+    // meant to trust.
+    void authorityFile(const QString& key, const QString& settingsPath)
+    {
+        if (!has(key) || value(key).isEmpty()) {
+            return;
+        }
+        const QString file = QFileInfo(settingsPath).absoluteDir().absoluteFilePath(value(key));
+        QList<QSslCertificate> authorities;
+        QString error;
+        if (!WebApiTrust::readAuthorities(file, &authorities, &error)) {
+            bad(key, QObject::tr("无法使用：%1").arg(error));
+        }
+    }
+
 private:
     QSettings m_ini;
     QString m_name;
@@ -127,6 +145,7 @@ QStringList checkWebApiSettings(const QString& path)
     check.scheme(QStringLiteral("imageScheme"));
     check.integer(QStringLiteral("replyTimeoutMs"), 0, 3600000);
     check.integer(QStringLiteral("maxReplyBytes"), 1, qint64{1} << 40);
+    check.authorityFile(QStringLiteral("caFile"), path);
     for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
         check.scheme(QStringLiteral("scheme%1").arg(kind));
     }

@@ -1,6 +1,7 @@
 #include "HostSettings.h"
 
 #include "WebApiSettings.h"
+#include "WebApiTrust.h"
 
 #include <QFileInfo>
 
@@ -16,6 +17,10 @@ WebSetup applyWebSettings(const HostOptions& options)
         if (!QFileInfo::exists(options.settingsFile) ||
             !WebApiSettings::loadFile(options.settingsFile)) {
             setup.error = QStringLiteral("cannot read the settings file");
+            return setup;
+        }
+        if (!WebApiTrust::problem().isEmpty()) {
+            setup.error = WebApiTrust::problem();
             return setup;
         }
         values = WebApiSettings::current();

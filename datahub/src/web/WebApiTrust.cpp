@@ -1,15 +1,21 @@
 #include "WebApiTrust.h"
 
+#include <QDebug>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSslConfiguration>
 
 namespace {
 
+// An authority file is a few certificates; anything much larger is not one.
+constexpr qint64 kMaxCaFileBytes = 1024 * 1024;
+
 struct TrustStore
 {
     QMutex mutex;
     QString caFile;
+    QString problem;
     QList<QSslCertificate> added;
 };
 
@@ -21,16 +27,56 @@ TrustStore& trust()
 
 } // namespace
 
-void WebApiTrust::setCaFile(const QString& path)
+bool WebApiTrust::readAuthorities(const QString& path, QList<QSslCertificate>* authorities,
+                                  QString* error)
+{
+    authorities->clear();
+    QFile file(path);
+    if (!file.exists()) {
+        *error = QStringLiteral("the certificate authority file %1 does not exist").arg(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the certificate authority file %1 cannot be read: %2")
+                     .arg(path, file.errorString());
+        return false;
+    }
+    if (file.size() > kMaxCaFileBytes) {
+        *error = QStringLiteral("the certificate authority file %1 is too large").arg(path);
+        return false;
+    }
+    const QList<QSslCertificate> read = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    for (const QSslCertificate& certificate : read) {
+        if (!certificate.isNull()) {
+            authorities->append(certificate);
+        }
+    }
+    if (authorities->isEmpty()) {
+        *error =
+            QStringLiteral("the certificate authority file %1 holds no PEM certificate").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool WebApiTrust::setCaFile(const QString& path, QString* error)
 {
     TrustStore& t = trust();
     QMutexLocker locker(&t.mutex);
+    t.problem.clear();
     if (path.isEmpty() && t.added.isEmpty()) {
         t.caFile.clear();
-        return;
+        return true;
     }
     // The file is read again on every call: a service may have made a new
     // authority under the same name.
+    QList<QSslCertificate> fresh;
+    if (!path.isEmpty() && !readAuthorities(path, &fresh, &t.problem)) {
+        qWarning().noquote() << "web settings:" << t.problem;
+        if (error) {
+            *error = t.problem;
+        }
+    }
     t.caFile = path;
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> authorities = configuration.caCertificates();
@@ -41,10 +87,11 @@ void WebApiTrust::setCaFile(const QString& path)
     for (const QSslCertificate& certificate : qAsConst(t.added)) {
         authorities.removeAll(certificate);
     }
-    t.added = path.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(path, QSsl::Pem);
+    t.added = fresh;
     authorities += t.added;
     configuration.setCaCertificates(authorities);
     QSslConfiguration::setDefaultConfiguration(configuration);
+    return t.problem.isEmpty();
 }
 
 QString WebApiTrust::caFile()
@@ -52,6 +99,13 @@ QString WebApiTrust::caFile()
     TrustStore& t = trust();
     QMutexLocker locker(&t.mutex);
     return t.caFile;
+}
+
+QString WebApiTrust::problem()
+{
+    TrustStore& t = trust();
+    QMutexLocker locker(&t.mutex);
+    return t.problem;
 }
 
 QList<QSslCertificate> WebApiTrust::authorities()

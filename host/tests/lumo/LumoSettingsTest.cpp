@@ -62,6 +62,10 @@ TEST(LumoSettingsTest, WebApiFileProblemsNameTheFileAndTheKey)
         {"bad scheme", "[webapi]\nhost=h\nlookupHost=a\nscheme5=ftp\n",
          "scheme5 的值“ftp”应为 http 或 https"},
         {"bad time-out", "[webapi]\nhost=h\nlookupHost=a\nreplyTimeoutMs=-1\n", "replyTimeoutMs"},
+        {"authority file missing", "[webapi]\nhost=h\nlookupHost=a\ncaFile=tls/ca.pem\n",
+         "caFile 的值“tls/ca.pem”无法使用"},
+        {"authority file a folder", "[webapi]\nhost=h\nlookupHost=a\ncaFile=.\n", "cannot be read"},
+        {"no authority file", "[webapi]\nhost=h\nlookupHost=a\ncaFile=\n", ""},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir;

@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -51,17 +52,20 @@ private:
 
 // A user logged in through the network library; the web session
 // (WebSession) carries its id and token while the object lives.
-class LoggedInUser : public IKoraCallBackNotify
+class LoggedInUser final : public IKoraCallBackNotify
 {
 public:
     LoggedInUser(const ServiceChild& service, const char* login, const char* password);
-    ~LoggedInUser() override;
+    ~LoggedInUser();
+    LoggedInUser(const LoggedInUser&) = delete;
+    LoggedInUser& operator=(const LoggedInUser&) = delete;
 
     quint64 id() const { return m_id; }
     QString token() const { return m_token; }
     // Enters a room through the library and waits for the answer.
     void enter(quint64 roomId);
 
+    void OnSocketError(int, const char*, int) override {}
     void RecvMsg_LoginResponse(const char* data, int length) override;
     void OnEnterChannel(const EnterChannelResponse_s& answer, int sequence, int error,
                         const char* text) override;

@@ -73,6 +73,14 @@ ShowDataManager& show()
     return *ShowDataManager::instance();
 }
 
+// The room window asks the data library for web requests through the hub's
+// signals, which the data manager's web slots answer.
+DataIntActGlobalSignal& hub()
+{
+    show(); // the manager connects its slots to the hub when it is made
+    return *DataIntActGlobalSignal::instance();
+}
+
 HttpReqAndResManager& channels()
 {
     return *QChanelDateManger::instance()->m_pHttpManager;
@@ -116,20 +124,20 @@ std::vector<KindCase> kindCases()
     using M = HttpReqAndResManager;
 
     // ---- profiles -----------------------------------------------------------
-    cases.push_back({"OwnProfile", 1, room(&M::m_reqCurUserInfo), [](Context&) { show().GetCurUserInfo(); },
+    cases.push_back({"OwnProfile", 1, room(&M::m_reqCurUserInfo), [](Context&) { hub().GetCurUserInfo_signle(); },
                      {"UpdateCurUserInfo_signle()"}, [](Context& c) {
                          EXPECT_EQ(c.target.profile.m_strNickName, "Erin");
                          EXPECT_EQ(c.target.profile.m_strUserName, "erin");
                          EXPECT_EQ(c.target.profile.m_nLevel, 15);
                      }});
-    cases.push_back({"UserProfile", 2, room(&M::m_reqUserInfo), [](Context&) { show().GetUserInfoFun(10003); },
+    cases.push_back({"UserProfile", 2, room(&M::m_reqUserInfo), [](Context&) { hub().GetUserInfo_signle(10003); },
                      {"UpdateUserInfo_signle()"}, [](Context& c) {
                          EXPECT_EQ(c.target.tempInfo.userID, 10003);
                          EXPECT_EQ(c.target.tempInfo.nickName, "主播Carol");
                          EXPECT_EQ(c.target.tempInfo.Lumonum, "880003");
                      }});
     cases.push_back({"VerifyUser", 3, room(&M::m_reqVerifyUserInfo),
-                     [](Context&) { show().GetVerifyUserInfo(10002); },
+                     [](Context&) { hub().GetVerifyUserInfo_signal(10002); },
                      {"UpdateVerifyUserInfo_signal(USER_INFO)"}, nullptr});
     cases.push_back({"EditProfile", 6, room(&M::m_reqEditUserInfo),
                      [](Context&) {
@@ -142,11 +150,11 @@ std::vector<KindCase> kindCases()
                          info.birthday = QStringLiteral("03-08");
                          info.province = 44;
                          info.city = 4403;
-                         show().editUserInfo(info);
+                         hub().editUserInfo_signle(info);
                      },
                      {"getEditUserInfoRes_signal(200)", "UpdateLumoModUserInfo_signle()"}, nullptr});
     cases.push_back({"UserCardShowsTheEdit", 12, room(&M::m_reqUserCard),
-                     [](Context&) { show().GetUserCardInfo(kErin); },
+                     [](Context&) { hub().GetUserCardInfo_signle(kErin); },
                      {"UpdateUserCardInfo_signle()"}, [](Context& c) {
                          EXPECT_EQ(c.target.tempInfo.nickName, "Erin & 朋友");
                          EXPECT_EQ(c.target.tempInfo.sign, "值班中");
@@ -158,28 +166,28 @@ std::vector<KindCase> kindCases()
                          USER_TEMPINFO info;
                          info.nickName = QStringLiteral("Erin2");
                          info.sign = QStringLiteral("s");
-                         show().ModCurUserInfo(info);
+                         hub().ModCurUserInfo_signle(info);
                      },
-                     {QStringLiteral("updateUserInfo(%1)").arg(kErin)}, nullptr});
-    cases.push_back({"Provinces", 7, room(&M::m_reqProvince), [](Context&) { show().getProvinceInfo(); },
+                     {QStringLiteral("sigUpdateUserInfo(%1)").arg(kErin)}, nullptr});
+    cases.push_back({"Provinces", 7, room(&M::m_reqProvince), [](Context&) { hub().getProvince_signle(); },
                      {"updateProvince_signle()"}, [](Context& c) {
                          EXPECT_EQ(c.target.provinces.value(33), "浙江");
                          EXPECT_EQ(c.target.provinces.size(), 5); // and 0 for none
                      }});
-    cases.push_back({"Cities", 8, room(&M::m_reqCity), [](Context&) { show().getCityInfo(33); },
+    cases.push_back({"Cities", 8, room(&M::m_reqCity), [](Context&) { hub().getCity_signle(33); },
                      {"updateCity_signle()"}, [](Context& c) {
                          EXPECT_EQ(c.target.cities.value(3302), "宁波");
                      }});
     cases.push_back({"UploadHead", 11, room(&M::m_reqUploadUserPic),
-                     [](Context&) { show().slot_uploadUserPic(-1, png(200)); },
+                     [](Context&) { hub().uploadUserPic_signle(-1, png(200)); },
                      {"updateUploadUserPic_signle(200)", "UpdateLumoModUserInfo_signle()"}, nullptr});
-    cases.push_back({"AnchorLevel", 26, room(&M::m_reqAnchorLevel), [](Context&) { show().GetAncLevFun(10003); },
+    cases.push_back({"AnchorLevel", 26, room(&M::m_reqAnchorLevel), [](Context&) { hub().GetAncLev_signle(10003); },
                      {"UpdateAncLev_signle()"}, [](Context& c) {
                          EXPECT_EQ(c.target.anchorLevel, 12);
                          EXPECT_EQ(c.target.anchorValue, 12400);
                          EXPECT_EQ(c.target.anchorRemaining, 600);
                      }});
-    cases.push_back({"AnchorPicture", 25, room(&M::m_reqAnchorPics), [](Context&) { show().GetAncPicsFun(10003); },
+    cases.push_back({"AnchorPicture", 25, room(&M::m_reqAnchorPics), [](Context&) { hub().GetAncPics_signle(10003); },
                      {"UpdateAncPics_signle(10003)"}, [](Context& c) {
                          ASSERT_EQ(c.target.userPictures.value(10003).size(), 1);
                          const QString path = c.target.userPictures.value(10003).first();
@@ -191,22 +199,22 @@ std::vector<KindCase> kindCases()
     // ---- channels -------------------------------------------------------------
     cases.push_back({"ChannelName", 27, room(&M::m_reqModChannelInfo),
                      [](Context&) {
-                         show().ModChnInfoFun(1002, QStringLiteral("午夜电台 2"), 1,
+                         hub().ModChnInfo_signle(1002, QStringLiteral("午夜电台 2"), 1,
                                               QStringLiteral("<深夜>"));
                      },
                      {}, nullptr});
     cases.push_back({"ChannelSettings", 28, room(&M::m_reqModChannelSet),
-                     [](Context&) { show().ModChnSetFun(1002); }, {"UpdateModChnSet_signle()"}, nullptr});
+                     [](Context&) { hub().ModChnSet_signle(1002); }, {"UpdateModChnSet_signle()"}, nullptr});
     cases.push_back({"ChannelIcon", 29, room(&M::m_reqModChannelHead),
-                     [](Context&) { show().ModChnHeadFun(1002, 9); }, {}, [](Context&) {}});
+                     [](Context&) { hub().ModChnHead_signle(1002, 9); }, {}, [](Context&) {}});
     cases.push_back({"ChannelIconRefused", 29, room(&M::m_reqModChannelHead),
-                     [](Context&) { show().ModChnHeadFun(1001, 5); },
+                     [](Context&) { hub().ModChnHead_signle(1001, 5); },
                      {"UpdateModChnHead_signle(1001,1)"}, nullptr});
     cases.push_back({"ChannelPhoto", 30, room(&M::m_reqUploadChannelHead),
-                     [](Context&) { show().UploadChnHeadFun(1002, png(300)); },
+                     [](Context&) { hub().UploadChnHead_signle(1002, png(300)); },
                      {"UpdateUploadChnHead_signle()"}, nullptr});
     cases.push_back({"ChannelInfoShowsTheChanges", 4, room(&M::m_reqChannelInfo),
-                     [](Context&) { show().GetChnInfo_signleFun(1002); }, {"UpdateChnInfo_signle()"},
+                     [](Context&) { hub().GetChnInfo_signle(1002); }, {"UpdateChnInfo_signle()"},
                      [](Context& c) {
                          EXPECT_EQ(c.target.channel.m_nChannelID, 1002u);
                          EXPECT_EQ(c.target.channel.m_strChannelName, "午夜电台 2");
@@ -215,7 +223,7 @@ std::vector<KindCase> kindCases()
                          EXPECT_TRUE(c.target.channel.m_strPic.startsWith("upload/channel/1002-"));
                      }});
     cases.push_back({"Managers", 5, room(&M::m_reqManagerList),
-                     [](Context&) { show().GetMgrList_signleFun(1001); }, {"UpdateMgrList_signle()"},
+                     [](Context&) { hub().GetMgrList_signle(1001); }, {"UpdateMgrList_signle()"},
                      [](Context& c) {
                          ASSERT_EQ(c.target.managers.size(), 2);
                          EXPECT_EQ(c.target.managers[0].m_nUserID, 10003);
@@ -223,7 +231,7 @@ std::vector<KindCase> kindCases()
                      }});
     cases.push_back({"AddOwnChannel", 18, channel(&M::m_reqAddChannelInfo),
                      [](Context&) { QChanelDateManger::instance()->Post_addChanlList(1002); },
-                     {"UpdateAddChanlInfo_signle()"},
+                     {"UpdateChanlInfo_signle()"},
                      [](Context&) { EXPECT_EQ(chnListIds(), QList<qint64>{1002}); }});
     cases.push_back({"Remark", 15, channel(&M::m_reqChannelRemark),
                      [](Context&) {
@@ -263,14 +271,14 @@ std::vector<KindCase> kindCases()
                      }});
     cases.push_back({"CollectedChannel", 20, channel(&M::m_reqCollectChannelInfo),
                      [](Context&) { QChanelDateManger::instance()->Post_collectChanlInfo(1001); },
-                     {"UpdateCollectChanlInfo_signle(1001)"}, [](Context&) {
+                     {"Signal_collentChanlInfo(1001)"}, [](Context&) {
                          QMutexLocker locker(HttpReqAndRes::replyDataMutex());
                          EXPECT_EQ(QChanelDateManger::instance()->m_collectMap.value(1001).m_strChannelName,
                                    "星光大厅");
                      }});
 
     // ---- lobby --------------------------------------------------------------------
-    cases.push_back({"Categories", 23, room(&M::m_reqSubClass), [](Context&) { show().GetSubClassFun(); },
+    cases.push_back({"Categories", 23, room(&M::m_reqSubClass), [](Context&) { hub().GetSubClass_signle(); },
                      {"UpdateHallSubCla_signle()"}, [](Context& c) {
                          ASSERT_EQ(c.target.programClasses.size(), 5);
                          const PROGRAM_CLASS_INFO& music = c.target.programClasses[0];
@@ -282,7 +290,7 @@ std::vector<KindCase> kindCases()
                                    png().size());
                      }});
     cases.push_back({"SearchPage", 24, room(&M::m_reqSearchChannel),
-                     [](Context&) { show().GetSearchChnInfoFun(QStringLiteral("星光")); },
+                     [](Context&) { hub().GetSearchChnInfo_signle(QStringLiteral("星光")); },
                      {"UpdateSearchChnInfo_signle()"}, [](Context& c) {
                          EXPECT_TRUE(c.target.searchUrl.contains("/Indexroom/seekchannel/"))
                              << c.target.searchUrl.toStdString();
@@ -303,7 +311,7 @@ std::vector<KindCase> kindCases()
                          EXPECT_EQ(c.target.registeredAnchors, QList<qint64>{10003});
                      }});
     cases.push_back({"VideoBackground", 31, room(&M::m_reqVideoBackground),
-                     [](Context&) { show().GetVideoBackpic(1001); },
+                     [](Context&) { hub().GetVideoBackPics_signle(1001); },
                      {"UpdateVideoBackPics_signle(VIDEOBACKGROUND)"}, [](Context& c) {
                          EXPECT_EQ(c.target.background.m_strPic1, "activity/stage1.png");
                          for (const QString& path : {c.target.background.m_strPic1Path,
@@ -314,10 +322,10 @@ std::vector<KindCase> kindCases()
 
     // ---- reports, group head, updates -----------------------------------------------------
     cases.push_back({"Report", 9, room(&M::m_reqReport),
-                     [](Context&) { show().ReportInfoFun(1001, 10004, 2, QStringLiteral("刷屏"), 1); },
+                     [](Context&) { hub().ReportInfo_signle(1001, 10004, 2, QStringLiteral("刷屏"), 1); },
                      {"UpdateReportInfo_signle(举报信息提交成功，请等待工作人员处理)"}, nullptr});
     cases.push_back({"ReportRecording", 10, room(&M::m_reqReportMusic),
-                     [](Context&) { show().ReportHostInfoFun(10003, 1001, 10003, kErin, 1, "ABC", 1); },
+                     [](Context&) { hub().ReportHostInfo_signle(10003, 1001, 10003, kErin, 1, "ABC", 1); },
                      {"UpdateReportInfo_signle(举报信息提交成功，请等待工作人员处理)"}, nullptr});
     cases.push_back({"GroupHead", 22, [](Context& c) -> HttpReqAndRes& { return c.own.m_reqUploadGroupHead; },
                      [](Context& c) {
@@ -420,7 +428,7 @@ TEST_F(WebKindsTest, WithoutTheAuthorityInTheSettingsNothingIsSent)
     WebApiTrust::setCaFile(QString());
     ASSERT_TRUE(WebApiTrust::authorities().isEmpty());
 
-    show().GetCurUserInfo();
+    hub().GetCurUserInfo_signle();
     const QString log = QDir(QString::fromStdString(m_folder.str())).filePath("log/httpUploadError.txt");
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] {
