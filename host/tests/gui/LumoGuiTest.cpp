@@ -51,10 +51,14 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
-        service = std::make_unique<ServiceChild>();
+        service = std::make_unique<ServiceChild>(ServicePorts{}, std::string(), serviceFolder());
         ASSERT_TRUE(service->ready()) << service->process().tail();
         std::filesystem::create_directories(kShots);
     }
+
+    // The service's run folder, kept across a restart: the client trusts
+    // the certificate authority made there.
+    std::string serviceFolder() const { return (dir.path() / "service").string(); }
 
     // The shared steps, on this test's client.
     void shot(const std::string& name, const std::string& path) { hosttest::shot(*lumo, name, path); }
@@ -286,7 +290,7 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     const WidgetState banner = shown("Hall/m_connectionBanner");
     EXPECT_NE(banner.text.find("正在重新连接"), std::string::npos) << banner.text;
     shot("07-reconnecting", "Hall");
-    service = std::make_unique<ServiceChild>(ports);
+    service = std::make_unique<ServiceChild>(ports, std::string(), serviceFolder());
     ASSERT_TRUE(service->ready()) << service->process().tail();
     at(*carol, "^host entered room=1001 user=10003$", carolBefore, 30s);
     showsText("Hall/m_connectionBanner", "已重新连接", 30s);

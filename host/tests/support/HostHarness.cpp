@@ -16,12 +16,14 @@ std::vector<std::string> portArguments(const ServicePorts& ports)
 
 } // namespace
 
-ServiceChild::ServiceChild(const ServicePorts& ports, const std::string& mediaAddress)
+ServiceChild::ServiceChild(const ServicePorts& ports, const std::string& mediaAddress,
+                           const std::string& runFolder)
 {
+    const std::string folder = runFolder.empty() ? m_ownRunFolder.str() : runFolder;
     ChildProcess::Options options;
     options.program = KORA_LOCALSERVICE_PROGRAM;
     options.arguments = portArguments(ports);
-    options.arguments.insert(options.arguments.end(), {"--run-folder", m_runFolder.str()});
+    options.arguments.insert(options.arguments.end(), {"--run-folder", folder});
     if (!mediaAddress.empty()) {
         options.arguments.insert(options.arguments.end(), {"--media-address", mediaAddress});
     }
@@ -44,6 +46,7 @@ ServiceChild::ServiceChild(const ServicePorts& ports, const std::string& mediaAd
          : name == "lb"   ? m_ports.lb
                           : m_ports.web) = port;
     }
+    m_ports.caFile = folder + "/tls/ca.pem";
     m_ready = m_ports.access && m_ports.mts && m_ports.lb && m_ports.web;
 }
 

@@ -22,15 +22,22 @@ struct ServicePorts
     std::uint16_t mts = 0;
     std::uint16_t lb = 0;
     std::uint16_t web = 0;
+    // The service's certificate authority (tls/ca.pem of its run folder),
+    // which a client is told to trust; empty until the service is ready.
+    std::string caFile;
 };
 
 // kora-localservice as a child, started on the given ports (0: ephemeral)
 // and waited for until it has printed "ready". `mediaAddress` ("ip:port") is
-// the media server it gives each room (none when empty).
+// the media server it gives each room (none when empty). It keeps its
+// database and certificate authority in `runFolder` (empty: a folder of its
+// own, so that it starts from the seed); a service started again on the same
+// folder finds both, as a restarted service does.
 class ServiceChild
 {
 public:
-    explicit ServiceChild(const ServicePorts& ports = {}, const std::string& mediaAddress = {});
+    explicit ServiceChild(const ServicePorts& ports = {}, const std::string& mediaAddress = {},
+                          const std::string& runFolder = {});
     const ServicePorts& ports() const { return m_ports; }
     bool ready() const { return m_ready; }
     ChildProcess& process() { return *m_process; }
@@ -39,8 +46,7 @@ public:
     void kill();
 
 private:
-    // The service keeps its database here: every test starts from the seed.
-    testsupport::TempDir m_runFolder;
+    testsupport::TempDir m_ownRunFolder;
     std::unique_ptr<ChildProcess> m_process;
     ServicePorts m_ports;
     bool m_ready = false;

@@ -11,12 +11,6 @@
 
 namespace hosttest {
 
-namespace {
-
-constexpr int kLastRequestKind = 35;
-
-} // namespace
-
 XvfbServer::XvfbServer()
 {
     ChildProcess::Options options;
@@ -32,16 +26,13 @@ XvfbServer::XvfbServer()
     }
 }
 
-std::string webApiSettingsFor(std::uint16_t lbPort, std::uint16_t webPort)
+std::string webApiSettingsFor(const ServicePorts& ports)
 {
-    const std::string web = "127.0.0.1:" + std::to_string(webPort);
-    std::string text = "[webapi]\nhost=" + web + "\nlookupHost=127.0.0.1\nlookupPort=" +
-                       std::to_string(lbPort) + "\nimageHost=" + web +
-                       "\nimageScheme=http\nreplyTimeoutMs=15000\n";
-    for (int kind = 1; kind <= kLastRequestKind; ++kind) {
-        text += "scheme" + std::to_string(kind) + "=http\n";
-    }
-    return text;
+    // Every kind goes over HTTPS by default.
+    const std::string web = "127.0.0.1:" + std::to_string(ports.web);
+    return "[webapi]\nhost=" + web +
+           "\nlookupHost=127.0.0.1\nlookupPort=" + std::to_string(ports.lb) + "\nimageHost=" + web +
+           "\nimageScheme=https\nreplyTimeoutMs=15000\ncaFile=" + ports.caFile + "\n";
 }
 
 LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
@@ -65,9 +56,9 @@ LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
         fs::copy(skin, bin / "skin",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    std::ofstream(bin / "webapi.ini") << webApiSettings.value_or(webApiSettingsFor(ports.lb, ports.web));
+    std::ofstream(bin / "webapi.ini") << webApiSettings.value_or(webApiSettingsFor(ports));
     std::ofstream(bin / "update.ini")
-        << "[update]\nstaticFileServer=http://127.0.0.1:" << ports.web
+        << "[update]\nstaticFileServer=https://127.0.0.1:" << ports.web
         << "\nclientExecutable=Lumo\n";
     const std::string socketPath = (fs::path(folder) / "control.sock").string();
 

@@ -31,8 +31,9 @@ private:
     std::string m_display;
 };
 
-// The webapi.ini that points the client at a service on 127.0.0.1.
-std::string webApiSettingsFor(std::uint16_t lbPort, std::uint16_t webPort);
+// The webapi.ini that points the client at a service on 127.0.0.1, over
+// HTTPS with the service's certificate authority trusted.
+std::string webApiSettingsFor(const ServicePorts& ports);
 
 // One answer of the control socket.
 struct ControlReply
