@@ -91,7 +91,7 @@ std::string channelSettingsJson(const SeedRoom& room, const std::string& setupJs
     limits["channelforbidvisitorfreemic"] = 0;
     limits["channelforbidvisitorprivatechat"] = 0;
     limits["channellimitmambertype"] = 0;
-    limits["channelvisitorsendtextlength"] = 0;
+    limits["channelvisitorsendtextlength"] = room.visitorTextLength;
     limits["channelforbidpower"] = 0;
     Json::Value stored;
     std::string errors;

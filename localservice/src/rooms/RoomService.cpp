@@ -52,7 +52,7 @@ double giftPrice(const SeedGift& gift, std::uint32_t currency)
 } // namespace
 
 RoomService::RoomService(ServiceState& state)
-    : m_state(state)
+    : m_state(state), m_rights(state.seed().controlTableJson())
 {
     m_handlers = {
         {0x3001, &RoomService::setChannelInfo},
@@ -152,12 +152,31 @@ void RoomService::answerCommand(FrameConnection& connection, const Frame& reques
     answer(connection, request, status, reply);
 }
 
-bool RoomService::mayManage(std::uint64_t roomId, std::uint64_t operatorId,
-                            std::uint64_t targetId) const
+bool RoomService::mayUse(std::uint64_t roomId, std::uint64_t userId, Right right) const
+{
+    return m_rights.grants(m_state.manageLevel(roomId, userId), right);
+}
+
+bool RoomService::mayManage(std::uint64_t roomId, std::uint64_t operatorId, std::uint64_t targetId,
+                            Right right) const
 {
     const std::uint32_t own = m_state.manageLevel(roomId, operatorId);
-    return own >= roomserver::manage_level_ma && operatorId != targetId
-           && own > m_state.manageLevel(roomId, targetId);
+    const std::uint32_t target = m_state.manageLevel(roomId, targetId);
+    return m_rights.grants(own, right) && operatorId != targetId && own > target &&
+           target != roomserver::manage_level_ow;
+}
+
+std::uint16_t RoomService::sanctionStatus(const Session& session, std::uint64_t roomId,
+                                          std::uint64_t operatorId, std::uint64_t targetId,
+                                          Right right) const
+{
+    if (!m_state.seed().room(roomId) || !m_state.seed().user(targetId)) {
+        return kNotFound;
+    }
+    if (operatorId != session.userId || !mayManage(roomId, session.userId, targetId, right)) {
+        return kForbidden;
+    }
+    return kStatusOk;
 }
 
 void RoomService::saveRoom(std::uint64_t roomId)

@@ -6,9 +6,9 @@
 // sequence number; changes are told to the room through ServiceState.
 
 #include "net/FrameConnection.h"
-#include "state/ServiceState.h"
-
+#include "rooms/RightsTable.h"
 #include "roomserver-v1.74.pb.h"
+#include "state/ServiceState.h"
 
 #include <cstdint>
 #include <map>
@@ -138,9 +138,19 @@ private:
         return false;
     }
 
-    // Whether `operatorId` may act on `targetId` in the room: a manager
-    // (level 4 and up) above the target's level.
-    bool mayManage(std::uint64_t roomId, std::uint64_t operatorId, std::uint64_t targetId) const;
+    // Whether the user's manage level in the room holds the right.
+    bool mayUse(std::uint64_t roomId, std::uint64_t userId, Right right) const;
+    // Whether `operatorId` may use the right on `targetId` in the room: the
+    // operator holds it, is someone else and ranks above the target, and the
+    // target is not the room's owner.
+    bool mayManage(std::uint64_t roomId, std::uint64_t operatorId, std::uint64_t targetId,
+                   Right right) const;
+    // Whether the session's user, asking as `operatorId`, may use the right
+    // on `targetId` in the room: kStatusOk, or the status to refuse with
+    // (404 no such room or user, 403 not allowed).
+    std::uint16_t sanctionStatus(const Session& session, std::uint64_t roomId,
+                                 std::uint64_t operatorId, std::uint64_t targetId,
+                                 Right right) const;
     // Stores the room as it is now in the world.
     void saveRoom(std::uint64_t roomId);
     // The whole queue as the microphone notices carry it.
@@ -153,6 +163,7 @@ private:
     std::map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> m_hearts;
 
     ServiceState& m_state;
+    const RightsTable m_rights;
     std::map<std::uint16_t, Handler> m_handlers;
 };
 

@@ -117,16 +117,14 @@ void RoomService::setChannelBlackList(Session& session, FrameConnection& connect
         return;
     }
     const std::uint64_t roomId = request._channel_id();
+    const std::uint16_t allowed =
+        sanctionStatus(session, roomId, request._uid(), request._hacker_u(), Right::BlackList);
+    if (allowed != kStatusOk) {
+        answerCommand(connection, frame, allowed, session.userId, roomId);
+        return;
+    }
     SeedRoom* room = m_state.world().mutableRoom(roomId);
     const SeedUser* target = m_state.seed().user(request._hacker_u());
-    if (!room || !target) {
-        answerCommand(connection, frame, kNotFound, session.userId, roomId);
-        return;
-    }
-    if (request._uid() != session.userId || !mayManage(roomId, session.userId, target->id)) {
-        answerCommand(connection, frame, kForbidden, session.userId, roomId);
-        return;
-    }
     const bool add = request._set_opt() == 1;
     auto& list = room->blackList;
     const auto listed = std::find_if(list.begin(), list.end(), [&](const SeedBlackListEntry& e) {
@@ -180,8 +178,7 @@ void RoomService::setChannelNotice(Session& session, FrameConnection& connection
         answerCommand(connection, frame, kNotFound, session.userId, roomId);
         return;
     }
-    if (request._uid() != session.userId
-        || m_state.manageLevel(roomId, session.userId) < roomserver::manage_level_ma) {
+    if (request._uid() != session.userId || !mayUse(roomId, session.userId, Right::EditNotice)) {
         answerCommand(connection, frame, kForbidden, session.userId, roomId);
         return;
     }
@@ -210,20 +207,21 @@ void RoomService::setManageLevel(Session& session, FrameConnection& connection, 
         return;
     }
     const std::uint64_t roomId = request._channel_id();
+    std::uint16_t allowed = sanctionStatus(session, roomId, request._operator_uid(), request._uid(),
+                                           Right::SetManageLevel);
+    const std::uint32_t level = request._channel_manage_level();
+    // Nobody makes a user their equal, and the owner's level is given by no
+    // one.
+    if (allowed == kStatusOk && (level >= m_state.manageLevel(roomId, session.userId) ||
+                                 level >= roomserver::manage_level_ow)) {
+        allowed = kForbidden;
+    }
+    if (allowed != kStatusOk) {
+        answerCommand(connection, frame, allowed, session.userId, roomId);
+        return;
+    }
     SeedRoom* room = m_state.world().mutableRoom(roomId);
     const SeedUser* target = m_state.seed().user(request._uid());
-    if (!room || !target) {
-        answerCommand(connection, frame, kNotFound, session.userId, roomId);
-        return;
-    }
-    const std::uint32_t level = request._channel_manage_level();
-    const std::uint32_t own = m_state.manageLevel(roomId, session.userId);
-    // Nobody makes a user their equal or changes one who is.
-    if (request._operator_uid() != session.userId || level >= own
-        || !mayManage(roomId, session.userId, target->id)) {
-        answerCommand(connection, frame, kForbidden, session.userId, roomId);
-        return;
-    }
     SeedRoom changed = *room;
     auto& managers = changed.managers;
     managers.erase(std::remove_if(managers.begin(), managers.end(),
@@ -259,15 +257,13 @@ void RoomService::kickUser(Session& session, FrameConnection& connection, const 
         return;
     }
     const std::uint64_t roomId = request._channel_id();
+    const std::uint16_t allowed =
+        sanctionStatus(session, roomId, request._operator_uid(), request._uid(), Right::Kick);
+    if (allowed != kStatusOk) {
+        answerStatus(connection, frame, allowed);
+        return;
+    }
     const SeedUser* target = m_state.seed().user(request._uid());
-    if (!m_state.seed().room(roomId) || !target) {
-        answerStatus(connection, frame, kNotFound);
-        return;
-    }
-    if (request._operator_uid() != session.userId || !mayManage(roomId, session.userId, target->id)) {
-        answerStatus(connection, frame, kForbidden);
-        return;
-    }
     Session* inside = m_state.session(target->id);
     if (!inside || inside->roomId != roomId) {
         answerStatus(connection, frame, kNotFound);
@@ -307,8 +303,7 @@ void RoomService::setBroadcast(Session& session, FrameConnection& connection, co
         answerStatus(connection, frame, kNotFound);
         return;
     }
-    if (request._uid() != session.userId
-        || m_state.manageLevel(roomId, session.userId) < roomserver::manage_level_ma) {
+    if (request._uid() != session.userId || !mayUse(roomId, session.userId, Right::Broadcast)) {
         answerStatus(connection, frame, kForbidden);
         return;
     }
@@ -342,21 +337,20 @@ void RoomService::setLimitUser(Session& session, FrameConnection& connection, co
         return;
     }
     const std::uint64_t roomId = request._channelid();
-    const SeedUser* target = m_state.seed().user(request._uid());
-    if (!m_state.seed().room(roomId) || !target) {
-        answerCommand(connection, frame, kNotFound, request._uid(), roomId);
-        return;
-    }
     const std::uint64_t kind = request._operator_type();
     const std::uint64_t operation = request._operator_opt();
     if ((kind != LimitKind::Voice && kind != LimitKind::Typing) || operation > 1) {
-        answerCommand(connection, frame, kBadRequest, target->id, roomId);
+        answerCommand(connection, frame, kBadRequest, request._uid(), roomId);
         return;
     }
-    if (request._operator_uid() != session.userId || !mayManage(roomId, session.userId, target->id)) {
-        answerCommand(connection, frame, kForbidden, target->id, roomId);
+    const std::uint16_t allowed =
+        sanctionStatus(session, roomId, request._operator_uid(), request._uid(),
+                       kind == LimitKind::Voice ? Right::ForbidTalk : Right::ForbidTyping);
+    if (allowed != kStatusOk) {
+        answerCommand(connection, frame, allowed, request._uid(), roomId);
         return;
     }
+    const SeedUser* target = m_state.seed().user(request._uid());
     m_state.store().setRoomLimit(roomId, target->id, static_cast<std::uint32_t>(kind),
                                  operation == 1);
     RoomLive& live = m_state.live(roomId);
@@ -392,8 +386,8 @@ void RoomService::setWriteLimit(Session& session, FrameConnection& connection, c
         answerCommand(connection, frame, kBadRequest, session.userId, roomId);
         return;
     }
-    if (request._uid() != session.userId
-        || m_state.manageLevel(roomId, session.userId) < roomserver::manage_level_ma) {
+    if (request._uid() != session.userId ||
+        !mayUse(roomId, session.userId, Right::TypingSettings)) {
         answerCommand(connection, frame, kForbidden, session.userId, roomId);
         return;
     }

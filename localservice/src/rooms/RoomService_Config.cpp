@@ -2,39 +2,19 @@
 // the gift order, effects and count presets, chosen gifts in full, and the
 // rights of one manage level, VIP level, noble level or anchor type.
 
+#include "rooms/RightsTable.h"
 #include "rooms/RoomService.h"
 #include "util/JsonText.h"
 
 #include <json/json.h>
 
-#include <cstdlib>
-
 namespace kora::localservice {
 namespace {
 
-// The rights codes of a table entry: a JSON list of texts inside a text
-// ("[\"10003\"]") or a comma list ("10003,10002").
 void addRights(const Json::Value& entry, google::protobuf::RepeatedField<std::uint32_t>& rights)
 {
-    const std::string text = entry["functionlist"].isString() ? entry["functionlist"].asString()
-                                                              : std::string();
-    Json::Value list;
-    std::string errors;
-    if (!text.empty() && text.front() == '[' && parseJson(text, list, errors) && list.isArray()) {
-        for (const Json::Value& code : list) {
-            rights.Add(static_cast<std::uint32_t>(
-                std::strtoul(code.isString() ? code.asCString() : "0", nullptr, 10)));
-        }
-        return;
-    }
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::string code = text.substr(start, comma == std::string::npos ? comma : comma - start);
-        if (!code.empty()) {
-            rights.Add(static_cast<std::uint32_t>(std::strtoul(code.c_str(), nullptr, 10)));
-        }
-        start = comma == std::string::npos ? text.size() : comma + 1;
+    for (std::uint32_t code : RightsTable::codesOf(entry)) {
+        rights.Add(code);
     }
 }
 
@@ -53,6 +33,19 @@ Json::Value tableEntry(const std::string& tableJson, const char* section, const 
         }
     }
     return Json::Value();
+}
+
+// Fills a level's answer with its entry of the rights table (the name and
+// the codes); the status to answer with.
+template <typename Reply>
+std::uint16_t fillLevelEntry(const Json::Value& entry, Reply& reply)
+{
+    if (entry.isNull()) {
+        return RoomService::kNotFound;
+    }
+    reply.set__name(entry["name"].asString());
+    addRights(entry, *reply.mutable__functionlist());
+    return kStatusOk;
 }
 
 } // namespace
@@ -142,14 +135,10 @@ void RoomService::vestLevel(Session&, FrameConnection& connection, const Frame& 
     reply.set__manage_level(request._manage_level());
     const Json::Value entry = tableEntry(m_state.seed().controlTableJson(), "AllVest", "Vest",
                                          "level", request._manage_level());
-    if (entry.isNull()) {
-        answer(connection, frame, kNotFound, reply);
-        return;
+    if (!entry.isNull()) {
+        reply.set__icon(entry["icon"].asString());
     }
-    reply.set__icon(entry["icon"].asString());
-    reply.set__name(entry["name"].asString());
-    addRights(entry, *reply.mutable__functionlist());
-    answer(connection, frame, kStatusOk, reply);
+    answer(connection, frame, fillLevelEntry(entry, reply), reply);
 }
 
 void RoomService::vipLevel(Session&, FrameConnection& connection, const Frame& frame)
@@ -163,13 +152,7 @@ void RoomService::vipLevel(Session&, FrameConnection& connection, const Frame& f
     reply.set__vip_level(request._vip_level());
     const Json::Value entry = tableEntry(m_state.seed().controlTableJson(), "AllVip", "Vip", "id",
                                          request._vip_level());
-    if (entry.isNull()) {
-        answer(connection, frame, kNotFound, reply);
-        return;
-    }
-    reply.set__name(entry["name"].asString());
-    addRights(entry, *reply.mutable__functionlist());
-    answer(connection, frame, kStatusOk, reply);
+    answer(connection, frame, fillLevelEntry(entry, reply), reply);
 }
 
 void RoomService::nobleLevel(Session&, FrameConnection& connection, const Frame& frame)
@@ -183,13 +166,7 @@ void RoomService::nobleLevel(Session&, FrameConnection& connection, const Frame&
     reply.set__noble_level(request._noble_level());
     const Json::Value entry = tableEntry(m_state.seed().controlTableJson(), "AllNoble", "Noble",
                                          "id", request._noble_level());
-    if (entry.isNull()) {
-        answer(connection, frame, kNotFound, reply);
-        return;
-    }
-    reply.set__name(entry["name"].asString());
-    addRights(entry, *reply.mutable__functionlist());
-    answer(connection, frame, kStatusOk, reply);
+    answer(connection, frame, fillLevelEntry(entry, reply), reply);
 }
 
 void RoomService::anchorLevel(Session&, FrameConnection& connection, const Frame& frame)
@@ -203,13 +180,7 @@ void RoomService::anchorLevel(Session&, FrameConnection& connection, const Frame
     reply.set__anchor_type(request._anchor_type());
     const Json::Value entry = tableEntry(m_state.seed().controlTableJson(), "AllAnchor", "Anchor",
                                          "id", request._anchor_type());
-    if (entry.isNull()) {
-        answer(connection, frame, kNotFound, reply);
-        return;
-    }
-    reply.set__name(entry["name"].asString());
-    addRights(entry, *reply.mutable__functionlist());
-    answer(connection, frame, kStatusOk, reply);
+    answer(connection, frame, fillLevelEntry(entry, reply), reply);
 }
 
 } // namespace kora::localservice

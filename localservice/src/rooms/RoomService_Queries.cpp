@@ -37,7 +37,7 @@ void RoomService::showUserInfo(Session&, FrameConnection& connection, const Fram
            roomUserInfo(*user, m_state.seed().room(request._channel_id())));
 }
 
-void RoomService::onlineUsers(Session&, FrameConnection& connection, const Frame& frame)
+void RoomService::onlineUsers(Session& session, FrameConnection& connection, const Frame& frame)
 {
     roomserver::cmd_req request;
     if (!readRequest(connection, frame, request)) {
@@ -49,6 +49,10 @@ void RoomService::onlineUsers(Session&, FrameConnection& connection, const Frame
     const SeedRoom* room = m_state.seed().room(request._channel_id());
     if (!room) {
         answer(connection, frame, kNotFound, reply);
+        return;
+    }
+    if (!mayUse(room->id, session.userId, Right::OnlineUsers)) {
+        answer(connection, frame, kForbidden, reply);
         return;
     }
     const std::vector<std::uint64_t>& members = m_state.roomMembers(room->id);

@@ -85,6 +85,7 @@ SeedRoom readRoom(const Json::Value& object)
     room.classification = readText(object, "classification");
     room.iconId = readUInt(object, "icon_id");
     room.micTime = readUInt(object, "mic_time");
+    room.visitorTextLength = readUInt(object, "visitor_text_length");
     for (const Json::Value& entry : readArray(object, "managers")) {
         SeedManager manager;
         manager.userId = readId(entry, "uid", where + " manager");

@@ -99,6 +99,9 @@ struct SeedRoom
     std::string classification;
     std::uint32_t iconId = 0;
     std::uint32_t micTime = 0;
+    // The most characters a visitor (manage level 0) may send in one chat
+    // line; 0: visitors cannot send text at all.
+    std::uint32_t visitorTextLength = 0;
     std::vector<SeedManager> managers;
     std::vector<SeedBlackListEntry> blackList;
     // The lobby's category of the room and, within it, the sub-category (0: none).

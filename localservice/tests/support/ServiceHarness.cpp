@@ -37,12 +37,17 @@ std::unique_ptr<LocalService> startService(const std::string& runFolder)
 
 std::unique_ptr<LocalService> startService(ServiceOptions options)
 {
+    return startService(shippedSeed(), std::move(options));
+}
+
+std::unique_ptr<LocalService> startService(SeedStore seed, ServiceOptions options)
+{
     std::signal(SIGPIPE, SIG_IGN);
     options.accessPort = 0;
     options.mtsPort = 0;
     options.lbPort = 0;
     options.webPort = 0;
-    auto service = std::make_unique<LocalService>(shippedSeed(), options);
+    auto service = std::make_unique<LocalService>(std::move(seed), options);
     service->start();
     return service;
 }

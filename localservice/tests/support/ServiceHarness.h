@@ -31,6 +31,8 @@ ServiceOptions testOptions(const std::string& runFolder = std::string());
 std::unique_ptr<LocalService> startService(const std::string& runFolder = std::string());
 // The same with options of one's own (the ports are made ephemeral).
 std::unique_ptr<LocalService> startService(ServiceOptions options);
+// The same with a seed of one's own.
+std::unique_ptr<LocalService> startService(SeedStore seed, ServiceOptions options);
 
 struct TestUser
 {
