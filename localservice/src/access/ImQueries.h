@@ -10,9 +10,11 @@
 #include "net/FrameConnection.h"
 #include "state/MessageHistory.h"
 #include "state/ServiceState.h"
+#include "store/ServiceStore.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace google::protobuf {
@@ -126,6 +128,13 @@ private:
                      const google::protobuf::MessageLite& body, std::uint64_t alsoTo = 0);
     // The member's role in the group, or -1 when not a member.
     int roleIn(std::uint64_t groupId, std::uint64_t userId);
+    // The group a change request names, when the session's user, asking in
+    // its own name (`askerId`), is one of its managers; otherwise the
+    // request is answered (404 no such group, 403 not allowed) and nothing
+    // is returned.
+    std::optional<StoredGroup> managedGroup(const Session& session, FrameConnection& connection,
+                                            const Frame& frame, std::uint64_t groupId,
+                                            std::uint64_t askerId);
 
     ServiceState& m_state;
     MessageHistory m_history;

@@ -9,12 +9,17 @@
 // and the asker hears 0x4142 with the code.
 
 #include "access/ImQueries.h"
+#include "access/ImReplies.h"
 #include "rooms/RoomProfiles.h"
 
 #include "terminal_protocol.pb.h"
 
 namespace kora::localservice {
 namespace {
+
+using im::addResult;
+using im::kMaxNameBytes;
+using im::kMaxTextBytes;
 
 constexpr std::uint16_t kAddFriendNotify = 0x4142;
 constexpr std::uint16_t kVerifyRequestPush = 0x410f;
@@ -30,14 +35,6 @@ constexpr std::uint32_t kNobodyAdds = 2;
 
 constexpr std::size_t kMaxBranches = 20;
 constexpr std::size_t kMaxFriends = 500;
-constexpr std::size_t kMaxNameBytes = 63;
-constexpr std::size_t kMaxTextBytes = 255;
-
-void addResult(TerminalProtocol::Result* result, std::uint32_t code, const std::string& msg)
-{
-    result->set_code(code);
-    result->set_msg(msg);
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // as a group notice (types 1001 to 1009) inside a downlink group message.
 
 #include "access/ImQueries.h"
+#include "access/ImReplies.h"
 
 #include "MessageTransferServer.pb.h"
 #include "terminal_protocol.pb.h"
@@ -13,6 +14,10 @@
 
 namespace kora::localservice {
 namespace {
+
+using im::addResult;
+using im::kMaxNameBytes;
+using im::kMaxTextBytes;
 
 constexpr std::uint16_t kDownlinkGroupMessage = 0x4224;
 constexpr std::uint16_t kJoinVerifyPush = 0x414b;
@@ -45,14 +50,6 @@ constexpr std::uint32_t kNobodyJoins = 2;
 
 constexpr std::size_t kMaxOwnedGroups = 20;
 constexpr std::size_t kMaxMembers = 500;
-constexpr std::size_t kMaxNameBytes = 63;
-constexpr std::size_t kMaxTextBytes = 255;
-
-void addResult(TerminalProtocol::Result* result, std::uint32_t code, const std::string& msg)
-{
-    result->set_code(code);
-    result->set_msg(msg);
-}
 
 } // namespace
 
@@ -60,6 +57,22 @@ int ImQueries::roleIn(std::uint64_t groupId, std::uint64_t userId)
 {
     const std::optional<StoredMember> member = m_state.store().member(groupId, userId);
     return member ? static_cast<int>(member->role) : kNotMember;
+}
+
+std::optional<StoredGroup> ImQueries::managedGroup(const Session& session,
+                                                   FrameConnection& connection, const Frame& frame,
+                                                   std::uint64_t groupId, std::uint64_t askerId)
+{
+    std::optional<StoredGroup> group = m_state.store().group(groupId);
+    if (!group) {
+        answerStatus(connection, frame, kNotFound);
+        return std::nullopt;
+    }
+    if (askerId != session.userId || roleIn(groupId, session.userId) < static_cast<int>(kManager)) {
+        answerStatus(connection, frame, kForbidden);
+        return std::nullopt;
+    }
+    return group;
 }
 
 void ImQueries::notifyGroup(std::uint64_t groupId, std::uint64_t subjectId, std::uint32_t type,
@@ -454,14 +467,9 @@ void ImQueries::updateGroupInfo(Session& session, FrameConnection& connection, c
     if (!readRequest(connection, frame, request)) {
         return;
     }
-    std::optional<StoredGroup> group = m_state.store().group(request.group_id());
+    std::optional<StoredGroup> group =
+        managedGroup(session, connection, frame, request.group_id(), request.user_id());
     if (!group) {
-        answerStatus(connection, frame, kNotFound);
-        return;
-    }
-    if (request.user_id() != session.userId
-        || roleIn(group->id, session.userId) < static_cast<int>(kManager)) {
-        answerStatus(connection, frame, kForbidden);
         return;
     }
     if ((request.has_group_name() && (request.group_name().empty() || request.group_name().size() > kMaxNameBytes))
@@ -494,14 +502,9 @@ void ImQueries::updateGroupOption(Session& session, FrameConnection& connection,
     if (!readRequest(connection, frame, request)) {
         return;
     }
-    std::optional<StoredGroup> group = m_state.store().group(request.group_id());
+    std::optional<StoredGroup> group =
+        managedGroup(session, connection, frame, request.group_id(), request.user_id());
     if (!group) {
-        answerStatus(connection, frame, kNotFound);
-        return;
-    }
-    if (request.user_id() != session.userId
-        || roleIn(group->id, session.userId) < static_cast<int>(kManager)) {
-        answerStatus(connection, frame, kForbidden);
         return;
     }
     if (request.verify_type() > kNobodyJoins || request.channel_id() > 0xffffffffu) {
@@ -551,14 +554,9 @@ void ImQueries::updateGroupNotice(Session& session, FrameConnection& connection,
     if (!readRequest(connection, frame, request)) {
         return;
     }
-    std::optional<StoredGroup> group = m_state.store().group(request.group_id());
+    std::optional<StoredGroup> group =
+        managedGroup(session, connection, frame, request.group_id(), request.user_id());
     if (!group) {
-        answerStatus(connection, frame, kNotFound);
-        return;
-    }
-    if (request.user_id() != session.userId
-        || roleIn(group->id, session.userId) < static_cast<int>(kManager)) {
-        answerStatus(connection, frame, kForbidden);
         return;
     }
     if (request.notice().size() > kMaxTextBytes) {
@@ -651,14 +649,9 @@ void ImQueries::setGroupTalkMode(Session& session, FrameConnection& connection, 
     if (!readRequest(connection, frame, request)) {
         return;
     }
-    std::optional<StoredGroup> group = m_state.store().group(request.group_id());
+    std::optional<StoredGroup> group =
+        managedGroup(session, connection, frame, request.group_id(), request.user_id());
     if (!group) {
-        answerStatus(connection, frame, kNotFound);
-        return;
-    }
-    if (request.user_id() != session.userId
-        || roleIn(group->id, session.userId) < static_cast<int>(kManager)) {
-        answerStatus(connection, frame, kForbidden);
         return;
     }
     group->talkMode = request.talk_mode();

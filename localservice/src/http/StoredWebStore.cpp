@@ -1,5 +1,4 @@
 #include "http/WebStore.h"
-
 #include "store/ServiceStore.h"
 #include "util/JsonText.h"
 
@@ -48,10 +47,59 @@ std::string storedText(Database& database, const char* sql, std::uint64_t key)
     return query.step() ? query.text(0) : std::string();
 }
 
+// The fields each kind of edit keeps, with their names in the stored object.
+struct ProfileFields
+{
+    template <typename Edit, typename Visit> void operator()(Edit& edit, Visit visit) const
+    {
+        visit("nickName", edit.nickName);
+        visit("sign", edit.sign);
+        visit("birthday", edit.birthday);
+        visit("explain", edit.explain);
+        visit("logo", edit.logo);
+        visit("sex", edit.sex);
+        visit("province", edit.provinceId);
+        visit("city", edit.cityId);
+        visit("constellation", edit.constellation);
+        visit("zodiac", edit.zodiac);
+    }
+};
+
+struct ChannelFields
+{
+    template <typename Edit, typename Visit> void operator()(Edit& edit, Visit visit) const
+    {
+        visit("name", edit.name);
+        visit("introduce", edit.introduce);
+        visit("pic", edit.pic);
+        visit("iconId", edit.iconId);
+        visit("type", edit.type);
+    }
+};
+
+// The edit stored under `key` (`sql` selects its text); an empty edit when
+// none is stored.
+template <typename Edit, typename Fields>
+Edit loadEdit(Database& database, const char* sql, std::uint64_t key, Fields fields)
+{
+    const Json::Value object = readObject(storedText(database, sql, key));
+    Edit edit;
+    fields(edit, [&object](const char* name, auto& field) { take(object, name, field); });
+    return edit;
+}
+
+template <typename Edit, typename Fields>
+void saveEdit(Database& database, const char* sql, std::uint64_t key, const Edit& edit,
+              Fields fields)
+{
+    Json::Value object(Json::objectValue);
+    fields(edit, [&object](const char* name, const auto& field) { put(object, name, field); });
+    database.run(sql, key, compactJson(object));
+}
+
 } // namespace
 
-StoredWebStore::StoredWebStore(ServiceStore& store)
-    : m_store(store)
+StoredWebStore::StoredWebStore(ServiceStore& store) : m_store(store)
 {
     Database& database = m_store.database();
     database.execute("CREATE TABLE IF NOT EXISTS web_profiles ("
@@ -69,68 +117,28 @@ StoredWebStore::StoredWebStore(ServiceStore& store)
 
 ProfileEdit StoredWebStore::profile(std::uint64_t userId) const
 {
-    const Json::Value object = readObject(
-        storedText(m_store.database(), "SELECT edit FROM web_profiles WHERE user_id = ?", userId));
-    ProfileEdit edit;
-    take(object, "nickName", edit.nickName);
-    take(object, "sign", edit.sign);
-    take(object, "birthday", edit.birthday);
-    take(object, "explain", edit.explain);
-    take(object, "logo", edit.logo);
-    take(object, "sex", edit.sex);
-    take(object, "province", edit.provinceId);
-    take(object, "city", edit.cityId);
-    take(object, "constellation", edit.constellation);
-    take(object, "zodiac", edit.zodiac);
-    return edit;
+    return loadEdit<ProfileEdit>(m_store.database(),
+                                 "SELECT edit FROM web_profiles WHERE user_id = ?", userId,
+                                 ProfileFields());
 }
 
 void StoredWebStore::saveProfile(std::uint64_t userId, const ProfileEdit& edit)
 {
-    Json::Value object(Json::objectValue);
-    put(object, "nickName", edit.nickName);
-    put(object, "sign", edit.sign);
-    put(object, "birthday", edit.birthday);
-    put(object, "explain", edit.explain);
-    put(object, "logo", edit.logo);
-    put(object, "sex", edit.sex);
-    put(object, "province", edit.provinceId);
-    put(object, "city", edit.cityId);
-    put(object, "constellation", edit.constellation);
-    put(object, "zodiac", edit.zodiac);
-    m_store.database()
-        .prepare("INSERT OR REPLACE INTO web_profiles VALUES (?, ?)")
-        .bind(1, userId)
-        .bind(2, compactJson(object))
-        .run();
+    saveEdit(m_store.database(), "INSERT OR REPLACE INTO web_profiles VALUES (?, ?)", userId, edit,
+             ProfileFields());
 }
 
 ChannelEdit StoredWebStore::channel(std::uint64_t channelId) const
 {
-    const Json::Value object = readObject(
-        storedText(m_store.database(), "SELECT edit FROM web_channels WHERE room_id = ?", channelId));
-    ChannelEdit edit;
-    take(object, "name", edit.name);
-    take(object, "introduce", edit.introduce);
-    take(object, "pic", edit.pic);
-    take(object, "iconId", edit.iconId);
-    take(object, "type", edit.type);
-    return edit;
+    return loadEdit<ChannelEdit>(m_store.database(),
+                                 "SELECT edit FROM web_channels WHERE room_id = ?", channelId,
+                                 ChannelFields());
 }
 
 void StoredWebStore::saveChannel(std::uint64_t channelId, const ChannelEdit& edit)
 {
-    Json::Value object(Json::objectValue);
-    put(object, "name", edit.name);
-    put(object, "introduce", edit.introduce);
-    put(object, "pic", edit.pic);
-    put(object, "iconId", edit.iconId);
-    put(object, "type", edit.type);
-    m_store.database()
-        .prepare("INSERT OR REPLACE INTO web_channels VALUES (?, ?)")
-        .bind(1, channelId)
-        .bind(2, compactJson(object))
-        .run();
+    saveEdit(m_store.database(), "INSERT OR REPLACE INTO web_channels VALUES (?, ?)", channelId,
+             edit, ChannelFields());
 }
 
 std::vector<Collected> StoredWebStore::collections(std::uint64_t userId) const
@@ -159,11 +167,8 @@ bool StoredWebStore::setCollectionMark(std::uint64_t userId, std::uint64_t chann
 {
     // The note changes in place: the channel keeps its place in the list.
     Database& database = m_store.database();
-    database.prepare("UPDATE collections SET remarks = ? WHERE user_id = ? AND room_id = ?")
-        .bind(1, mark)
-        .bind(2, userId)
-        .bind(3, channelId)
-        .run();
+    database.run("UPDATE collections SET remarks = ? WHERE user_id = ? AND room_id = ?", mark,
+                 userId, channelId);
     for (const StoredCollection& entry : m_store.collections(userId)) {
         if (entry.roomId == channelId) {
             return true;
@@ -183,32 +188,21 @@ std::string StoredWebStore::channelRemark(std::uint64_t userId, std::uint64_t ch
 void StoredWebStore::setChannelRemark(std::uint64_t userId, std::uint64_t channelId,
                                       const std::string& remark)
 {
-    m_store.database()
-        .prepare("INSERT OR REPLACE INTO web_remarks VALUES (?, ?, ?)")
-        .bind(1, userId)
-        .bind(2, channelId)
-        .bind(3, remark)
-        .run();
+    m_store.database().run("INSERT OR REPLACE INTO web_remarks VALUES (?, ?, ?)", userId, channelId,
+                           remark);
 }
 
 void StoredWebStore::addReport(const Report& report)
 {
     Database& database = m_store.database();
     Transaction transaction(database);
-    database.prepare("INSERT INTO web_reports (reporter, room_id, reported, type, describe, evidence) "
-                     "VALUES (?, ?, ?, ?, ?, ?)")
-        .bind(1, report.reporter)
-        .bind(2, report.channelId)
-        .bind(3, report.reported)
-        .bind(4, report.type)
-        .bind(5, report.describe)
-        .bind(6, report.evidence)
-        .run();
+    database.run("INSERT INTO web_reports (reporter, room_id, reported, type, describe, evidence) "
+                 "VALUES (?, ?, ?, ?, ?, ?)",
+                 report.reporter, report.channelId, report.reported, report.type, report.describe,
+                 report.evidence);
     // The oldest go beyond the cap.
-    database.prepare("DELETE FROM web_reports WHERE id <= "
-                     "(SELECT MAX(id) FROM web_reports) - ?")
-        .bind(1, static_cast<std::int64_t>(kMaxReports))
-        .run();
+    database.run("DELETE FROM web_reports WHERE id <= (SELECT MAX(id) FROM web_reports) - ?",
+                 static_cast<std::int64_t>(kMaxReports));
     transaction.commit();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +41,13 @@ public:
     Statement& bind(int index, double value);
     Statement& bind(int index, const std::string& text);
     Statement& bindBlob(int index, const std::string& bytes);
+    // Binds the values to parameters 1, 2, ... in order.
+    template <typename... Values> Statement& bindAll(const Values&... values)
+    {
+        [[maybe_unused]] int index = 0;
+        (bind(++index, values), ...);
+        return *this;
+    }
 
     // Runs one step: true when a row is there to read.
     bool step();
@@ -72,6 +80,24 @@ public:
     // Runs constant SQL (schema, pragmas); never text from outside.
     void execute(const char* sql);
     Statement prepare(const char* sql) { return Statement(*this, sql); }
+    // Prepares `sql`, binds `values` to its parameters in order and runs it.
+    template <typename... Values> void run(const char* sql, const Values&... values)
+    {
+        prepare(sql).bindAll(values...).run();
+    }
+    // Prepares `sql`, binds `values` in order and returns `read(row)` of
+    // every row.
+    template <typename Read, typename... Values>
+    auto rows(const char* sql, Read read, const Values&... values)
+    {
+        Statement query = prepare(sql);
+        query.bindAll(values...);
+        std::vector<decltype(read(query))> found;
+        while (query.step()) {
+            found.push_back(read(query));
+        }
+        return found;
+    }
 
     [[noreturn]] void fail(const std::string& what) const;
     sqlite3* handle() const { return m_handle; }

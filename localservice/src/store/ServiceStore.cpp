@@ -107,11 +107,8 @@ void ServiceStore::fillFromSeed(const SeedStore& seed)
     for (const SeedUser& user : seed.users()) {
         writeProfile(user);
         for (const auto& account : user.balances) {
-            m_database.prepare("INSERT OR REPLACE INTO balances VALUES (?, ?, ?)")
-                .bind(1, user.id)
-                .bind(2, account.first)
-                .bind(3, account.second)
-                .run();
+            m_database.run("INSERT OR REPLACE INTO balances VALUES (?, ?, ?)", user.id,
+                           account.first, account.second);
         }
         ensureDefaultBranch(user.id);
     }
@@ -207,21 +204,9 @@ void ServiceStore::loadInto(SeedStore& world,
 
 void ServiceStore::writeProfile(const SeedUser& user)
 {
-    m_database
-        .prepare("INSERT OR REPLACE INTO profiles VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, user.id)
-        .bind(2, user.nickName)
-        .bind(3, user.avatarId)
-        .bind(4, user.avatar)
-        .bind(5, user.sign)
-        .bind(6, user.email)
-        .bind(7, user.birthday)
-        .bind(8, user.city)
-        .bind(9, user.sex)
-        .bind(10, user.level)
-        .bind(11, user.vipLevel)
-        .bind(12, user.nobleLevel)
-        .run();
+    m_database.run("INSERT OR REPLACE INTO profiles VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   user.id, user.nickName, user.avatarId, user.avatar, user.sign, user.email,
+                   user.birthday, user.city, user.sex, user.level, user.vipLevel, user.nobleLevel);
 }
 
 void ServiceStore::saveProfile(const SeedUser& user)
@@ -233,43 +218,24 @@ void ServiceStore::saveProfile(const SeedUser& user)
 
 void ServiceStore::saveBalance(std::uint64_t userId, std::uint32_t currency, double amount)
 {
-    m_database.prepare("INSERT OR REPLACE INTO balances VALUES (?, ?, ?)")
-        .bind(1, userId)
-        .bind(2, currency)
-        .bind(3, amount)
-        .run();
+    m_database.run("INSERT OR REPLACE INTO balances VALUES (?, ?, ?)", userId, currency, amount);
 }
 
 void ServiceStore::writeRoom(const SeedRoom& room)
 {
-    m_database.prepare("INSERT OR REPLACE INTO rooms VALUES (?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, room.id)
-        .bind(2, room.name)
-        .bind(3, room.notice)
-        .bind(4, room.welcome)
-        .bind(5, room.pic)
-        .bind(6, room.introduce)
-        .bind(7, room.micTime)
-        .run();
-    m_database.prepare("DELETE FROM room_managers WHERE room_id = ?").bind(1, room.id).run();
+    m_database.run("INSERT OR REPLACE INTO rooms VALUES (?, ?, ?, ?, ?, ?, ?)", room.id, room.name,
+                   room.notice, room.welcome, room.pic, room.introduce, room.micTime);
+    m_database.run("DELETE FROM room_managers WHERE room_id = ?", room.id);
     int position = 0;
     for (const SeedManager& manager : room.managers) {
-        m_database.prepare("INSERT OR REPLACE INTO room_managers VALUES (?, ?, ?, ?)")
-            .bind(1, room.id)
-            .bind(2, manager.userId)
-            .bind(3, manager.level)
-            .bind(4, position++)
-            .run();
+        m_database.run("INSERT OR REPLACE INTO room_managers VALUES (?, ?, ?, ?)", room.id,
+                       manager.userId, manager.level, position++);
     }
-    m_database.prepare("DELETE FROM room_black_list WHERE room_id = ?").bind(1, room.id).run();
+    m_database.run("DELETE FROM room_black_list WHERE room_id = ?", room.id);
     position = 0;
     for (const SeedBlackListEntry& entry : room.blackList) {
-        m_database.prepare("INSERT OR REPLACE INTO room_black_list VALUES (?, ?, ?, ?)")
-            .bind(1, room.id)
-            .bind(2, entry.userId)
-            .bind(3, entry.why)
-            .bind(4, position++)
-            .run();
+        m_database.run("INSERT OR REPLACE INTO room_black_list VALUES (?, ?, ?, ?)", room.id,
+                       entry.userId, entry.why, position++);
     }
 }
 
@@ -283,11 +249,7 @@ void ServiceStore::saveRoom(const SeedRoom& room)
 void ServiceStore::setRoomValue(std::uint64_t roomId, const std::string& key,
                                 const std::string& value)
 {
-    m_database.prepare("INSERT OR REPLACE INTO room_values VALUES (?, ?, ?)")
-        .bind(1, roomId)
-        .bind(2, key)
-        .bind(3, value)
-        .run();
+    m_database.run("INSERT OR REPLACE INTO room_values VALUES (?, ?, ?)", roomId, key, value);
 }
 
 std::map<std::string, std::string> ServiceStore::roomValues(std::uint64_t roomId)
@@ -304,91 +266,61 @@ std::map<std::string, std::string> ServiceStore::roomValues(std::uint64_t roomId
 void ServiceStore::setRoomLimit(std::uint64_t roomId, std::uint64_t userId, std::uint32_t kind,
                                 bool on)
 {
-    m_database
-        .prepare(on ? "INSERT OR REPLACE INTO room_limits VALUES (?, ?, ?)"
-                    : "DELETE FROM room_limits WHERE room_id = ? AND user_id = ? AND kind = ?")
-        .bind(1, roomId)
-        .bind(2, userId)
-        .bind(3, kind)
-        .run();
+    m_database.run(on ? "INSERT OR REPLACE INTO room_limits VALUES (?, ?, ?)"
+                      : "DELETE FROM room_limits WHERE room_id = ? AND user_id = ? AND kind = ?",
+                   roomId, userId, kind);
 }
 
 std::vector<std::pair<std::uint64_t, std::uint32_t>> ServiceStore::roomLimits(std::uint64_t roomId)
 {
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> limits;
-    Statement query =
-        m_database.prepare("SELECT user_id, kind FROM room_limits WHERE room_id = ? ORDER BY rowid");
-    query.bind(1, roomId);
-    while (query.step()) {
-        limits.emplace_back(query.uint64(0), query.uint32(1));
-    }
-    return limits;
+    return m_database.rows(
+        "SELECT user_id, kind FROM room_limits WHERE room_id = ? ORDER BY rowid",
+        [](const Statement& row) { return std::make_pair(row.uint64(0), row.uint32(1)); }, roomId);
 }
 
 void ServiceStore::setUserBlackListed(std::uint64_t ownerId, std::uint64_t targetId,
                                       std::uint32_t kind, bool on)
 {
-    m_database
-        .prepare(on ? "INSERT OR REPLACE INTO user_black_list VALUES (?, ?, ?)"
-                    : "DELETE FROM user_black_list WHERE owner_id = ? AND target_id = ? AND kind = ?")
-        .bind(1, ownerId)
-        .bind(2, targetId)
-        .bind(3, kind)
-        .run();
+    m_database.run(
+        on ? "INSERT OR REPLACE INTO user_black_list VALUES (?, ?, ?)"
+           : "DELETE FROM user_black_list WHERE owner_id = ? AND target_id = ? AND kind = ?",
+        ownerId, targetId, kind);
 }
 
 std::vector<std::uint64_t> ServiceStore::userBlackList(std::uint64_t ownerId, std::uint32_t kind)
 {
-    std::vector<std::uint64_t> listed;
-    Statement query = m_database.prepare(
-        "SELECT target_id FROM user_black_list WHERE owner_id = ? AND kind = ? ORDER BY rowid");
-    query.bind(1, ownerId).bind(2, kind);
-    while (query.step()) {
-        listed.push_back(query.uint64(0));
-    }
-    return listed;
+    return m_database.rows(
+        "SELECT target_id FROM user_black_list WHERE owner_id = ? AND kind = ? ORDER BY rowid",
+        [](const Statement& row) { return row.uint64(0); }, ownerId, kind);
 }
 
 void ServiceStore::setCollected(std::uint64_t userId, std::uint64_t roomId,
                                 const std::string& remarks, bool on)
 {
     if (!on) {
-        m_database.prepare("DELETE FROM collections WHERE user_id = ? AND room_id = ?")
-            .bind(1, userId)
-            .bind(2, roomId)
-            .run();
+        m_database.run("DELETE FROM collections WHERE user_id = ? AND room_id = ?", userId, roomId);
         return;
     }
-    m_database
-        .prepare("INSERT OR REPLACE INTO collections VALUES (?, ?, ?, "
-                 "(SELECT COALESCE(MAX(added), 0) + 1 FROM collections WHERE user_id = ?))")
-        .bind(1, userId)
-        .bind(2, roomId)
-        .bind(3, remarks)
-        .bind(4, userId)
-        .run();
+    m_database.run("INSERT OR REPLACE INTO collections VALUES (?, ?, ?, (SELECT "
+                   "COALESCE(MAX(added), 0) + 1 FROM collections WHERE user_id = ?))",
+                   userId, roomId, remarks, userId);
 }
 
 std::vector<StoredCollection> ServiceStore::collections(std::uint64_t userId)
 {
-    std::vector<StoredCollection> found;
-    Statement query = m_database.prepare(
-        "SELECT room_id, remarks FROM collections WHERE user_id = ? ORDER BY added");
-    query.bind(1, userId);
-    while (query.step()) {
-        found.push_back(StoredCollection{query.uint64(0), query.text(1)});
-    }
-    return found;
+    return m_database.rows(
+        "SELECT room_id, remarks FROM collections WHERE user_id = ? ORDER BY added",
+        [](const Statement& row) {
+            return StoredCollection{row.uint64(0), row.text(1)};
+        },
+        userId);
 }
 
 void ServiceStore::setSubscribed(std::uint64_t userId, std::uint64_t anchorId, bool on)
 {
-    m_database
-        .prepare(on ? "INSERT OR REPLACE INTO subscriptions VALUES (?, ?)"
-                    : "DELETE FROM subscriptions WHERE user_id = ? AND anchor_id = ?")
-        .bind(1, userId)
-        .bind(2, anchorId)
-        .run();
+    m_database.run(on ? "INSERT OR REPLACE INTO subscriptions VALUES (?, ?)"
+                      : "DELETE FROM subscriptions WHERE user_id = ? AND anchor_id = ?",
+                   userId, anchorId);
 }
 
 bool ServiceStore::subscribed(std::uint64_t userId, std::uint64_t anchorId)
@@ -401,44 +333,29 @@ bool ServiceStore::subscribed(std::uint64_t userId, std::uint64_t anchorId)
 
 std::vector<std::uint64_t> ServiceStore::subscribers(std::uint64_t anchorId)
 {
-    std::vector<std::uint64_t> users;
-    Statement query = m_database.prepare(
-        "SELECT user_id FROM subscriptions WHERE anchor_id = ? ORDER BY user_id");
-    query.bind(1, anchorId);
-    while (query.step()) {
-        users.push_back(query.uint64(0));
-    }
-    return users;
+    return m_database.rows(
+        "SELECT user_id FROM subscriptions WHERE anchor_id = ? ORDER BY user_id",
+        [](const Statement& row) { return row.uint64(0); }, anchorId);
 }
 
 void ServiceStore::saveVisit(std::uint64_t userId, std::uint64_t roomId, std::uint32_t time)
 {
     Transaction transaction(m_database);
-    m_database.prepare("INSERT OR REPLACE INTO visits VALUES (?, ?, ?)")
-        .bind(1, userId)
-        .bind(2, roomId)
-        .bind(3, time)
-        .run();
-    m_database
-        .prepare("DELETE FROM visits WHERE user_id = ? AND rowid NOT IN (SELECT rowid FROM "
-                 "visits WHERE user_id = ? ORDER BY time DESC, rowid DESC LIMIT ?)")
-        .bind(1, userId)
-        .bind(2, userId)
-        .bind(3, static_cast<std::int64_t>(kVisitsPerUser))
-        .run();
+    m_database.run("INSERT OR REPLACE INTO visits VALUES (?, ?, ?)", userId, roomId, time);
+    m_database.run("DELETE FROM visits WHERE user_id = ? AND rowid NOT IN (SELECT rowid FROM "
+                   "visits WHERE user_id = ? ORDER BY time DESC, rowid DESC LIMIT ?)",
+                   userId, userId, static_cast<std::int64_t>(kVisitsPerUser));
     transaction.commit();
 }
 
 std::vector<StoredVisit> ServiceStore::visits(std::uint64_t userId)
 {
-    std::vector<StoredVisit> found;
-    Statement query = m_database.prepare(
-        "SELECT room_id, time FROM visits WHERE user_id = ? ORDER BY time DESC, rowid DESC");
-    query.bind(1, userId);
-    while (query.step()) {
-        found.push_back(StoredVisit{query.uint64(0), query.uint32(1)});
-    }
-    return found;
+    return m_database.rows(
+        "SELECT room_id, time FROM visits WHERE user_id = ? ORDER BY time DESC, rowid DESC",
+        [](const Statement& row) {
+            return StoredVisit{row.uint64(0), row.uint32(1)};
+        },
+        userId);
 }
 
 // ---- history --------------------------------------------------------------------
@@ -450,26 +367,17 @@ void ServiceStore::addPrivateMessage(std::uint64_t receiverId, const std::string
         .bind(1, receiverId)
         .bindBlob(2, bytes)
         .run();
-    m_database
-        .prepare("DELETE FROM private_messages WHERE receiver_id = ? AND id NOT IN (SELECT id "
-                 "FROM private_messages WHERE receiver_id = ? ORDER BY id DESC LIMIT ?)")
-        .bind(1, receiverId)
-        .bind(2, receiverId)
-        .bind(3, static_cast<std::int64_t>(kPrivateMessagesPerUser))
-        .run();
+    m_database.run("DELETE FROM private_messages WHERE receiver_id = ? AND id NOT IN (SELECT id "
+                   "FROM private_messages WHERE receiver_id = ? ORDER BY id DESC LIMIT ?)",
+                   receiverId, receiverId, static_cast<std::int64_t>(kPrivateMessagesPerUser));
     transaction.commit();
 }
 
 std::vector<std::string> ServiceStore::privateMessages(std::uint64_t receiverId)
 {
-    std::vector<std::string> found;
-    Statement query = m_database.prepare(
-        "SELECT body FROM private_messages WHERE receiver_id = ? ORDER BY id");
-    query.bind(1, receiverId);
-    while (query.step()) {
-        found.push_back(query.blob(0));
-    }
-    return found;
+    return m_database.rows(
+        "SELECT body FROM private_messages WHERE receiver_id = ? ORDER BY id",
+        [](const Statement& row) { return row.blob(0); }, receiverId);
 }
 
 void ServiceStore::addGroupMessage(std::uint64_t number, std::uint32_t type,
@@ -481,28 +389,17 @@ void ServiceStore::addGroupMessage(std::uint64_t number, std::uint32_t type,
         .bind(2, type)
         .bindBlob(3, bytes)
         .run();
-    m_database
-        .prepare("DELETE FROM group_messages WHERE number = ? AND type = ? AND id NOT IN (SELECT "
-                 "id FROM group_messages WHERE number = ? AND type = ? ORDER BY id DESC LIMIT ?)")
-        .bind(1, number)
-        .bind(2, type)
-        .bind(3, number)
-        .bind(4, type)
-        .bind(5, static_cast<std::int64_t>(kMessagesPerGroup))
-        .run();
+    m_database.run("DELETE FROM group_messages WHERE number = ? AND type = ? AND id NOT IN (SELECT "
+                   "id FROM group_messages WHERE number = ? AND type = ? ORDER BY id DESC LIMIT ?)",
+                   number, type, number, type, static_cast<std::int64_t>(kMessagesPerGroup));
     transaction.commit();
 }
 
 std::vector<std::string> ServiceStore::groupMessages(std::uint64_t number, std::uint32_t type)
 {
-    std::vector<std::string> found;
-    Statement query = m_database.prepare(
-        "SELECT body FROM group_messages WHERE number = ? AND type = ? ORDER BY id");
-    query.bind(1, number).bind(2, type);
-    while (query.step()) {
-        found.push_back(query.blob(0));
-    }
-    return found;
+    return m_database.rows(
+        "SELECT body FROM group_messages WHERE number = ? AND type = ? ORDER BY id",
+        [](const Statement& row) { return row.blob(0); }, number, type);
 }
 
 } // namespace kora::localservice

@@ -19,33 +19,25 @@ const char* const ServiceStore::kDefaultBranchName = "我的好友";
 
 void ServiceStore::ensureDefaultBranch(std::uint64_t userId)
 {
-    m_database.prepare("INSERT OR IGNORE INTO branches VALUES (?, ?, ?, 0)")
-        .bind(1, userId)
-        .bind(2, kDefaultBranchId)
-        .bind(3, std::string(kDefaultBranchName))
-        .run();
+    m_database.run("INSERT OR IGNORE INTO branches VALUES (?, ?, ?, 0)", userId, kDefaultBranchId,
+                   std::string(kDefaultBranchName));
 }
 
 void ServiceStore::writeFriend(std::uint64_t userId, std::uint64_t friendId)
 {
     ensureDefaultBranch(userId);
-    m_database.prepare("INSERT OR IGNORE INTO friends VALUES (?, ?, ?, '')")
-        .bind(1, userId)
-        .bind(2, friendId)
-        .bind(3, kDefaultBranchId)
-        .run();
+    m_database.run("INSERT OR IGNORE INTO friends VALUES (?, ?, ?, '')", userId, friendId,
+                   kDefaultBranchId);
 }
 
 std::vector<StoredFriend> ServiceStore::friends(std::uint64_t userId)
 {
-    std::vector<StoredFriend> found;
-    Statement query = m_database.prepare(
-        "SELECT friend_id, branch_id, remark FROM friends WHERE user_id = ? ORDER BY rowid");
-    query.bind(1, userId);
-    while (query.step()) {
-        found.push_back(StoredFriend{query.uint64(0), query.uint64(1), query.text(2)});
-    }
-    return found;
+    return m_database.rows(
+        "SELECT friend_id, branch_id, remark FROM friends WHERE user_id = ? ORDER BY rowid",
+        [](const Statement& row) {
+            return StoredFriend{row.uint64(0), row.uint64(1), row.text(2)};
+        },
+        userId);
 }
 
 bool ServiceStore::isFriend(std::uint64_t userId, std::uint64_t friendId)
@@ -68,10 +60,8 @@ void ServiceStore::removeFriendship(std::uint64_t a, std::uint64_t b)
 {
     Transaction transaction(m_database);
     for (const auto& pair : {std::make_pair(a, b), std::make_pair(b, a)}) {
-        m_database.prepare("DELETE FROM friends WHERE user_id = ? AND friend_id = ?")
-            .bind(1, pair.first)
-            .bind(2, pair.second)
-            .run();
+        m_database.run("DELETE FROM friends WHERE user_id = ? AND friend_id = ?", pair.first,
+                       pair.second);
     }
     transaction.commit();
 }
@@ -79,32 +69,25 @@ void ServiceStore::removeFriendship(std::uint64_t a, std::uint64_t b)
 void ServiceStore::setFriendBranch(std::uint64_t userId, std::uint64_t friendId,
                                    std::uint64_t branchId)
 {
-    m_database.prepare("UPDATE friends SET branch_id = ? WHERE user_id = ? AND friend_id = ?")
-        .bind(1, branchId)
-        .bind(2, userId)
-        .bind(3, friendId)
-        .run();
+    m_database.run("UPDATE friends SET branch_id = ? WHERE user_id = ? AND friend_id = ?", branchId,
+                   userId, friendId);
 }
 
 void ServiceStore::setFriendRemark(std::uint64_t userId, std::uint64_t friendId,
                                    const std::string& remark)
 {
-    m_database.prepare("UPDATE friends SET remark = ? WHERE user_id = ? AND friend_id = ?")
-        .bind(1, remark)
-        .bind(2, userId)
-        .bind(3, friendId)
-        .run();
+    m_database.run("UPDATE friends SET remark = ? WHERE user_id = ? AND friend_id = ?", remark,
+                   userId, friendId);
 }
 
 std::vector<StoredBranch> ServiceStore::branches(std::uint64_t userId)
 {
-    std::vector<StoredBranch> found;
-    Statement query = m_database.prepare(
-        "SELECT branch_id, name, sort FROM branches WHERE user_id = ? ORDER BY sort, branch_id");
-    query.bind(1, userId);
-    while (query.step()) {
-        found.push_back(StoredBranch{query.uint64(0), query.text(1), query.uint32(2)});
-    }
+    std::vector<StoredBranch> found = m_database.rows(
+        "SELECT branch_id, name, sort FROM branches WHERE user_id = ? ORDER BY sort, branch_id",
+        [](const Statement& row) {
+            return StoredBranch{row.uint64(0), row.text(1), row.uint32(2)};
+        },
+        userId);
     if (found.empty()) {
         found.push_back(StoredBranch{kDefaultBranchId, kDefaultBranchName, 0});
     }
@@ -131,12 +114,7 @@ StoredBranch ServiceStore::addBranch(std::uint64_t userId, const std::string& na
     next.bind(1, userId);
     next.step();
     const StoredBranch branch{next.uint64(0), name, sort};
-    m_database.prepare("INSERT INTO branches VALUES (?, ?, ?, ?)")
-        .bind(1, userId)
-        .bind(2, branch.id)
-        .bind(3, name)
-        .bind(4, sort)
-        .run();
+    m_database.run("INSERT INTO branches VALUES (?, ?, ?, ?)", userId, branch.id, name, sort);
     transaction.commit();
     return branch;
 }
@@ -144,26 +122,16 @@ StoredBranch ServiceStore::addBranch(std::uint64_t userId, const std::string& na
 void ServiceStore::removeBranch(std::uint64_t userId, std::uint64_t branchId)
 {
     Transaction transaction(m_database);
-    m_database.prepare("UPDATE friends SET branch_id = ? WHERE user_id = ? AND branch_id = ?")
-        .bind(1, kDefaultBranchId)
-        .bind(2, userId)
-        .bind(3, branchId)
-        .run();
-    m_database.prepare("DELETE FROM branches WHERE user_id = ? AND branch_id = ?")
-        .bind(1, userId)
-        .bind(2, branchId)
-        .run();
+    m_database.run("UPDATE friends SET branch_id = ? WHERE user_id = ? AND branch_id = ?",
+                   kDefaultBranchId, userId, branchId);
+    m_database.run("DELETE FROM branches WHERE user_id = ? AND branch_id = ?", userId, branchId);
     transaction.commit();
 }
 
 void ServiceStore::saveBranch(std::uint64_t userId, const StoredBranch& branch)
 {
-    m_database.prepare("INSERT OR REPLACE INTO branches VALUES (?, ?, ?, ?)")
-        .bind(1, userId)
-        .bind(2, branch.id)
-        .bind(3, branch.name)
-        .bind(4, branch.sort)
-        .run();
+    m_database.run("INSERT OR REPLACE INTO branches VALUES (?, ?, ?, ?)", userId, branch.id,
+                   branch.name, branch.sort);
 }
 
 FriendOptions ServiceStore::friendOptions(std::uint64_t userId)
@@ -179,25 +147,17 @@ FriendOptions ServiceStore::friendOptions(std::uint64_t userId)
 
 void ServiceStore::saveFriendOptions(std::uint64_t userId, const FriendOptions& options)
 {
-    m_database.prepare("INSERT OR REPLACE INTO friend_options VALUES (?, ?, ?, ?)")
-        .bind(1, userId)
-        .bind(2, options.verifyType)
-        .bind(3, options.questionType)
-        .bind(4, options.answer)
-        .run();
+    m_database.run("INSERT OR REPLACE INTO friend_options VALUES (?, ?, ?, ?)", userId,
+                   options.verifyType, options.questionType, options.answer);
 }
 
 // ---- requests -----------------------------------------------------------------
 
 void ServiceStore::setPending(std::uint32_t kind, std::uint64_t fromId, std::uint64_t toId, bool on)
 {
-    m_database
-        .prepare(on ? "INSERT OR REPLACE INTO pending_requests VALUES (?, ?, ?)"
-                    : "DELETE FROM pending_requests WHERE kind = ? AND from_id = ? AND to_id = ?")
-        .bind(1, kind)
-        .bind(2, fromId)
-        .bind(3, toId)
-        .run();
+    m_database.run(on ? "INSERT OR REPLACE INTO pending_requests VALUES (?, ?, ?)"
+                      : "DELETE FROM pending_requests WHERE kind = ? AND from_id = ? AND to_id = ?",
+                   kind, fromId, toId);
 }
 
 bool ServiceStore::pending(std::uint32_t kind, std::uint64_t fromId, std::uint64_t toId)
@@ -212,40 +172,19 @@ bool ServiceStore::pending(std::uint32_t kind, std::uint64_t fromId, std::uint64
 
 void ServiceStore::writeGroup(const StoredGroup& group, bool insert)
 {
-    m_database
-        .prepare(insert ? "INSERT INTO im_groups VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                        : "INSERT OR REPLACE INTO im_groups VALUES "
-                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, group.id)
-        .bind(2, group.name)
-        .bind(3, group.remark)
-        .bind(4, group.type)
-        .bind(5, group.intro)
-        .bind(6, group.notice)
-        .bind(7, group.avatar)
-        .bind(8, group.avatarId)
-        .bind(9, group.subType)
-        .bind(10, group.ownerId)
-        .bind(11, group.verifyType)
-        .bind(12, group.channelId)
-        .bind(13, group.talkMode)
-        .run();
+    m_database.run(
+        insert ? "INSERT INTO im_groups VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+               : "INSERT OR REPLACE INTO im_groups VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        group.id, group.name, group.remark, group.type, group.intro, group.notice, group.avatar,
+        group.avatarId, group.subType, group.ownerId, group.verifyType, group.channelId,
+        group.talkMode);
 }
 
 void ServiceStore::writeMember(const StoredMember& member)
 {
-    m_database
-        .prepare("INSERT OR REPLACE INTO im_group_members VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, member.groupId)
-        .bind(2, member.userId)
-        .bind(3, member.role)
-        .bind(4, member.remark)
-        .bind(5, member.cardNickname)
-        .bind(6, member.cardTel)
-        .bind(7, member.cardEmail)
-        .bind(8, member.cardRemark)
-        .bind(9, member.msgMode)
-        .run();
+    m_database.run("INSERT OR REPLACE INTO im_group_members VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   member.groupId, member.userId, member.role, member.remark, member.cardNickname,
+                   member.cardTel, member.cardEmail, member.cardRemark, member.msgMode);
 }
 
 void ServiceStore::createGroup(StoredGroup& group)
@@ -319,41 +258,27 @@ void ServiceStore::saveGroup(const StoredGroup& group)
 void ServiceStore::dropGroup(std::uint64_t groupId)
 {
     Transaction transaction(m_database);
-    m_database.prepare("DELETE FROM im_group_members WHERE group_id = ?").bind(1, groupId).run();
-    m_database.prepare("DELETE FROM im_groups WHERE group_id = ?").bind(1, groupId).run();
-    m_database.prepare("DELETE FROM group_messages WHERE number = ? AND type = 0")
-        .bind(1, groupId)
-        .run();
-    m_database.prepare("DELETE FROM pending_requests WHERE kind = ? AND to_id = ?")
-        .bind(1, kJoinRequest)
-        .bind(2, groupId)
-        .run();
+    m_database.run("DELETE FROM im_group_members WHERE group_id = ?", groupId);
+    m_database.run("DELETE FROM im_groups WHERE group_id = ?", groupId);
+    m_database.run("DELETE FROM group_messages WHERE number = ? AND type = 0", groupId);
+    m_database.run("DELETE FROM pending_requests WHERE kind = ? AND to_id = ?", kJoinRequest,
+                   groupId);
     transaction.commit();
 }
 
 std::vector<StoredGroup> ServiceStore::groupsOf(std::uint64_t userId)
 {
-    std::vector<StoredGroup> found;
-    Statement query = m_database.prepare(
-        "SELECT g.* FROM im_groups g JOIN im_group_members m ON m.group_id = g.group_id "
-        "WHERE m.user_id = ? ORDER BY g.group_id");
-    query.bind(1, userId);
-    while (query.step()) {
-        found.push_back(readGroup(query));
-    }
-    return found;
+    return m_database.rows(
+        "SELECT g.* FROM im_groups g JOIN im_group_members m ON m.group_id = g.group_id WHERE "
+        "m.user_id = ? ORDER BY g.group_id",
+        [](const Statement& row) { return readGroup(row); }, userId);
 }
 
 std::vector<StoredMember> ServiceStore::members(std::uint64_t groupId)
 {
-    std::vector<StoredMember> found;
-    Statement query = m_database.prepare(
-        "SELECT * FROM im_group_members WHERE group_id = ? ORDER BY rowid");
-    query.bind(1, groupId);
-    while (query.step()) {
-        found.push_back(readMember(query));
-    }
-    return found;
+    return m_database.rows(
+        "SELECT * FROM im_group_members WHERE group_id = ? ORDER BY rowid",
+        [](const Statement& row) { return readMember(row); }, groupId);
 }
 
 std::optional<StoredMember> ServiceStore::member(std::uint64_t groupId, std::uint64_t userId)
@@ -374,10 +299,8 @@ void ServiceStore::saveMember(const StoredMember& member)
 
 void ServiceStore::removeMember(std::uint64_t groupId, std::uint64_t userId)
 {
-    m_database.prepare("DELETE FROM im_group_members WHERE group_id = ? AND user_id = ?")
-        .bind(1, groupId)
-        .bind(2, userId)
-        .run();
+    m_database.run("DELETE FROM im_group_members WHERE group_id = ? AND user_id = ?", groupId,
+                   userId);
 }
 
 } // namespace kora::localservice
