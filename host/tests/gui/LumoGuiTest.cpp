@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint64_t kRoom = 1001;
 // The seed: the terminal host is carol (10003, "主播Carol"), the anchor of
 // room 1001; the desktop client logs in as erin (10005), a manager of the
-// room (the room lets its visitors write no chat text).
+// room.
 const std::string kAnchorNick = "主播Carol";
 
 // No file the client wrote below its folder (logs, settings, its standard
