@@ -1,13 +1,14 @@
 // The online-user answer handler of the room data manager: a whole audience
 // of 1,000 and of 10,000 users, delivered in parts of 50 as the room server
 // sends them, into empty lists; against a bare baseline in the same run that
-// copies the same records into a hash map by id. Each case runs several
-// times; the medians of the CPU time of the calling thread (the writer
-// thread of the topic logs works beside it) give the ratios:
+// copies the same records into a hash map by id. The three cases run back to
+// back in each of several rounds, in turns; the CPU time of the calling
+// thread (the writer thread of the topic logs works beside it) is measured,
+// and the medians over the rounds of each round's ratios give:
 //   ratio online-users-10000/1000  (target <= 11)
 //   ratio online-users-10000/hash-baseline-10000  (target <= 10)
 //
-//     bench_online_users [--benchmark_min_time=0.2]
+//     bench_online_users
 
 #include "DataIntActGlobalSignal.h"
 #include "HttpDownLoadMgr.h"
@@ -25,7 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <ctime>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ namespace {
 constexpr std::uint64_t kChannelId = 880001;
 constexpr qint64 kOwnUserId = 1;
 constexpr int kPartSize = 50;
+constexpr int kSmall = 1000;
+constexpr int kLarge = 10000;
+constexpr int kRounds = 41;
+constexpr int kShortRuns = 5;
+bool g_filedWhole = true;
 
 // A plausible audience: most users without VIP level, some VIPs and nobles,
 // a few cars and anchors.
@@ -64,96 +71,126 @@ std::vector<UserInfo_s> audience(int count)
     return users;
 }
 
-void BM_OnlineUsers(benchmark::State& state)
+// The CPU time of the calling thread: the handler and the baseline both run
+// on it, and on a shared machine the wall clock mostly measures the others.
+double threadSeconds()
 {
-    const int count = static_cast<int>(state.range(0));
-    std::vector<UserInfo_s> users = audience(count);
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The first `count` users, delivered in parts into emptied lists.
+double handlerSeconds(const std::vector<UserInfo_s>& users, int count)
+{
     ShowDataManager* manager = ShowDataManager::instance();
-    for (auto _ : state) {
-        state.PauseTiming();
-        manager->ResetShowDate();
-        manager->m_curUserInfo.m_nUserID = kOwnUserId;
-        manager->setCurrentChannelId(kChannelId);
-        state.ResumeTiming();
-        for (int first = 0; first < count; first += kPartSize) {
-            GetOnlineUserInfoResponse_s part{};
-            part.channel_id = kChannelId;
-            part.index = static_cast<std::uint64_t>(first / kPartSize);
-            part.online_count = static_cast<std::uint32_t>(count);
-            part.user_count = std::min(kPartSize, count - first);
-            part.users = users.data() + first;
-            manager->RecvMsg_GetOnlineUserInfo(part, 0, "error code 200");
-        }
-        state.PauseTiming();
-        commonutil::FlushLog(); // the log writer's backlog is not the next run's
-        state.ResumeTiming();
+    manager->ResetShowDate();
+    manager->m_curUserInfo.m_nUserID = kOwnUserId;
+    manager->setCurrentChannelId(kChannelId);
+    const double start = threadSeconds();
+    for (int first = 0; first < count; first += kPartSize) {
+        GetOnlineUserInfoResponse_s part{};
+        part.channel_id = kChannelId;
+        part.index = static_cast<std::uint64_t>(first / kPartSize);
+        part.online_count = static_cast<std::uint32_t>(count);
+        part.user_count = std::min(kPartSize, count - first);
+        part.users = const_cast<UserInfo_s*>(users.data()) + first;
+        manager->RecvMsg_GetOnlineUserInfo(part, 0, "error code 200");
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    const double seconds = threadSeconds() - start;
+    commonutil::FlushLog(); // the log writer's backlog is not the next run's
     QMutexLocker locker(&manager->m_onlineUserMutex);
     if (manager->m_userInfoMap.size() + manager->m_ChannelUserList.size() != count) {
-        state.SkipWithError("the audience was not filed whole");
+        g_filedWhole = false;
     }
+    return seconds;
 }
 
 // The bare baseline: the same parts, each record copied into a hash map by
 // its id.
-void BM_HashBaseline(benchmark::State& state)
+double baselineSeconds(const std::vector<UserInfo_s>& users, int count)
 {
-    const int count = static_cast<int>(state.range(0));
-    std::vector<UserInfo_s> users = audience(count);
-    for (auto _ : state) {
-        QHash<quint64, UserInfo_s> byId;
-        for (int first = 0; first < count; first += kPartSize) {
-            const int size = std::min(kPartSize, count - first);
-            for (int i = first; i < first + size; ++i) {
-                byId.insert(users[static_cast<std::size_t>(i)].uid,
-                            users[static_cast<std::size_t>(i)]);
-            }
+    QHash<quint64, UserInfo_s> byId;
+    const double start = threadSeconds();
+    for (int first = 0; first < count; first += kPartSize) {
+        const int size = std::min(kPartSize, count - first);
+        for (int i = first; i < first + size; ++i) {
+            byId.insert(users[static_cast<std::size_t>(i)].uid, users[static_cast<std::size_t>(i)]);
         }
-        benchmark::DoNotOptimize(byId);
-        state.PauseTiming();
-        byId.clear();
-        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    benchmark::DoNotOptimize(byId);
+    return threadSeconds() - start;
 }
 
-BENCHMARK(BM_OnlineUsers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(7);
-BENCHMARK(BM_HashBaseline)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(7);
-
-// Collects the CPU time per iteration of every repetition, by name and size.
-class MedianReporter : public benchmark::ConsoleReporter
+double median(std::vector<double> values)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                m_times[run.run_name.function_name + "/" + run.run_name.args].push_back(
-                    run.GetAdjustedCPUTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+    if (values.empty()) {
+        return 0.0;
     }
-    double median(const std::string& name) const
-    {
-        const auto it = m_times.find(name);
-        if (it == m_times.end() || it->second.empty()) {
-            return 0.0;
-        }
-        std::vector<double> values = it->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
-private:
-    std::map<std::string, std::vector<double>> m_times;
+struct Round
+{
+    double small = 0; // 1,000 users
+    double large = 0; // 10,000 users
+    double bare = 0;  // the baseline at 10,000
 };
+std::vector<Round> g_rounds;
 
-void printRatio(const char* what, double numerator, double denominator, double limit)
+// Each round measures the three cases back to back, in an order that turns
+// from round to round, so that all three see the same moment of a shared
+// machine; within a round the short cases take the median of a few runs.
+void BM_AlternatedRounds(benchmark::State& state)
 {
-    if (numerator > 0 && denominator > 0) {
-        std::printf("ratio %s %.2f (target <= %g)\n", what, numerator / denominator, limit);
+    const std::vector<UserInfo_s> users = audience(kLarge);
+    // Warm-up: the heap's first growth, the log files.
+    handlerSeconds(users, kLarge);
+    baselineSeconds(users, kLarge);
+    int round = 0;
+    for (auto _ : state) {
+        Round r;
+        const auto small = [&] {
+            std::vector<double> runs;
+            for (int i = 0; i < kShortRuns; ++i) {
+                runs.push_back(handlerSeconds(users, kSmall));
+            }
+            r.small = median(runs);
+        };
+        const auto large = [&] { r.large = handlerSeconds(users, kLarge); };
+        const auto bare = [&] {
+            std::vector<double> runs;
+            for (int i = 0; i < kShortRuns; ++i) {
+                runs.push_back(baselineSeconds(users, kLarge));
+            }
+            r.bare = median(runs);
+        };
+        switch (round++ % 3) {
+        case 0:
+            small(), large(), bare();
+            break;
+        case 1:
+            large(), bare(), small();
+            break;
+        default:
+            bare(), small(), large();
+            break;
+        }
+        g_rounds.push_back(r);
+        state.SetIterationTime(r.small + r.large + r.bare);
+    }
+    if (!g_filedWhole) {
+        state.SkipWithError("the audience was not filed whole");
+    }
+}
+
+BENCHMARK(BM_AlternatedRounds)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void printRatio(const char* what, double value, double limit)
+{
+    if (value > 0) {
+        std::printf("ratio %s %.2f (target <= %g)\n", what, value, limit);
     } else {
         std::printf("ratio %s missing (target <= %g)\n", what, limit);
     }
@@ -163,6 +200,12 @@ void printRatio(const char* what, double numerator, double denominator, double l
 
 int main(int argc, char** argv)
 {
+    // Memory freed by one run stays with the process for the next, as in a
+    // client that has been running for a while: neither side pays for the
+    // system handing out fresh pages (which on a virtual machine under load
+    // costs more than the work measured, and varies more).
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     QCoreApplication application(argc, argv);
     // The handler writes its topic logs under "./log": keep them out of the
     // folder the benchmark was started in.
@@ -170,20 +213,35 @@ int main(int argc, char** argv)
     QDir::setCurrent(folder.path());
 
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     commonutil::FlushLog();
     ShowDataManager::release();
     DataIntActGlobalSignal::release();
 
-    const double small = reporter.median("BM_OnlineUsers/1000");
-    const double large = reporter.median("BM_OnlineUsers/10000");
-    const double bare = reporter.median("BM_HashBaseline/10000");
-    std::printf("online users: %.2f us per user at 1,000, %.2f us per user at 10,000; hash map "
-                "%.3f us per user\n",
-                small, large / 10, bare / 10);
-    printRatio("online-users-10000/1000", large, small, 11);
-    printRatio("online-users-10000/hash-baseline-10000", large, bare, 10);
+    std::vector<double> perUserSmall;
+    std::vector<double> perUserLarge;
+    std::vector<double> perUserBare;
+    std::vector<double> growth;
+    std::vector<double> overBaseline;
+    for (const Round& r : g_rounds) {
+        perUserSmall.push_back(r.small / kSmall * 1e6);
+        perUserLarge.push_back(r.large / kLarge * 1e6);
+        perUserBare.push_back(r.bare / kLarge * 1e6);
+        if (r.small > 0 && r.bare > 0 && g_filedWhole) {
+            growth.push_back(r.large / r.small);
+            overBaseline.push_back(r.large / r.bare);
+        }
+    }
+    std::printf("online users over %zu alternated rounds (medians): %.2f us per user at 1,000, "
+                "%.2f us per user at 10,000; hash map %.3f us per user\n",
+                g_rounds.size(), median(perUserSmall), median(perUserLarge), median(perUserBare));
+    if (!overBaseline.empty()) {
+        std::printf("handler/hash map per round: lowest %.2f, highest %.2f\n",
+                    *std::min_element(overBaseline.begin(), overBaseline.end()),
+                    *std::max_element(overBaseline.begin(), overBaseline.end()));
+    }
+    printRatio("online-users-10000/1000", median(growth), 11);
+    printRatio("online-users-10000/hash-baseline-10000", median(overBaseline), 10);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "LogFileWriter.h"
 
+#include "LogBatch.h"
 #include "LogFlush.h"
 
 #include <QByteArray>
@@ -9,9 +10,12 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
 #include <limits.h>
 #include <mutex>
 #include <string>
@@ -22,7 +26,37 @@
 #include <utility>
 #include <vector>
 
+namespace commonutil::detail {
+
+// A batch's line: the message is `pattern` with `args` and the line text
+// `lineNumber`, both made by the writer thread.
+struct DeferredLine
+{
+    qint64 msecs = 0;
+    int lineNumber = 0;
+    int fileIndex = 0;
+    int argCount = 0;
+    QString pattern;
+    std::array<commonutil::LogArg, commonutil::kMaxLogArgs> args;
+};
+
+// The lines of one LogBatch: what they share is held once, so that handing a
+// line over costs no shared counter that the writer thread touches too.
+struct DeferredLines
+{
+    QString folder;
+    QString sourceFile;
+    QByteArray currentDir;
+    std::vector<QString> fileNames;
+    std::vector<DeferredLine> lines;
+};
+
+} // namespace commonutil::detail
+
 namespace {
+
+using commonutil::detail::DeferredLine;
+using commonutil::detail::DeferredLines;
 
 struct QueuedLine
 {
@@ -35,6 +69,8 @@ struct QueuedLine
     // The current folder at the call, for a relative log folder: the line
     // goes where it would have gone had it been written at once.
     QByteArray currentDir;
+    // Instead of the one line above: a batch's lines.
+    std::unique_ptr<DeferredLines> batch;
 };
 
 // An open topic file and the identity of the file it was opened on, so that
@@ -49,6 +85,10 @@ struct OpenFile
 // The most topic files kept open at once; beyond it they are all closed and
 // opened again as lines come.
 constexpr std::size_t kMaxOpenFiles = 64;
+
+// How long the writer waits for more lines after a batch before it has to be
+// woken again.
+constexpr std::chrono::milliseconds kLinger{10};
 
 // Set once the process-wide queue is gone (static destruction at exit):
 // lines logged after that are written at once.
@@ -92,16 +132,33 @@ public:
     {
         std::unique_lock<std::mutex> locker(m_lock);
         const quint64 target = m_queued;
+        if (m_written >= target) {
+            return;
+        }
+        ++m_flushWaiters;
+        m_wake.notify_one(); // a lingering writer need not wait out its time
         m_done.wait(locker, [&] { return m_written >= target; });
+        --m_flushWaiters;
     }
 
 private:
     void run()
     {
         std::vector<QueuedLine> batch;
+        bool wrote = false;
         for (;;) {
             {
                 std::unique_lock<std::mutex> locker(m_lock);
+                if (wrote) {
+                    // Lines come in bursts (a handler logging a line per
+                    // user, part after part): after a batch the writer takes
+                    // what came meanwhile a little later instead of being
+                    // woken for each hand-over. A flush or the exit does
+                    // not wait for it.
+                    m_wake.wait_for(locker, kLinger, [&] {
+                        return m_stop || (m_flushWaiters > 0 && !m_pending.empty());
+                    });
+                }
                 m_writerWaiting = true;
                 m_wake.wait(locker, [&] { return m_stop || !m_pending.empty(); });
                 m_writerWaiting = false;
@@ -110,6 +167,7 @@ private:
                 }
                 batch.swap(m_pending);
             }
+            wrote = true;
             writeBatch(batch);
             const std::size_t count = batch.size();
             batch.clear();
@@ -126,21 +184,16 @@ private:
         std::vector<std::FILE*> touched;
         std::vector<std::string> checked;
         for (const QueuedLine& line : batch) {
-            QString folder = line.folder;
-            if (QDir::isRelativePath(folder) && !line.currentDir.isEmpty()) {
-                folder = QFile::decodeName(line.currentDir) + QLatin1Char('/') + folder;
+            if (line.batch) {
+                writeDeferred(*line.batch, touched, checked);
+                continue;
             }
-            const std::string path =
-                QFile::encodeName(folder + QStringLiteral("//") + line.fileName).toStdString();
-            std::FILE* file = openFile(path, folder, checked);
+            const QString folder = absoluteFolder(line.folder, line.currentDir);
+            std::FILE* file = openFile(pathOf(folder, line.fileName), folder, checked);
             if (!file) {
                 continue; // the line is lost, as a failed write loses it
             }
-            QByteArray text = commonutil::detail::formatLogLine(timeStamp(line.msecs), line.message,
-                                                                line.sourceFile, line.lineText)
-                                  .toUtf8();
-            text.append("\r\n");
-            std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), file);
+            writeText(file, timeStamp(line.msecs), line.message, line.sourceFile, line.lineText);
             touched.push_back(file);
         }
         // One flush per file and batch: the lines reach the system before
@@ -150,6 +203,50 @@ private:
         for (std::FILE* file : touched) {
             std::fflush(file);
         }
+    }
+
+    void writeDeferred(const DeferredLines& lines, std::vector<std::FILE*>& touched,
+                       std::vector<std::string>& checked)
+    {
+        const QString folder = absoluteFolder(lines.folder, lines.currentDir);
+        std::vector<std::string> paths;
+        for (const QString& fileName : lines.fileNames) {
+            paths.push_back(pathOf(folder, fileName));
+        }
+        for (const DeferredLine& line : lines.lines) {
+            std::FILE* file =
+                openFile(paths[static_cast<std::size_t>(line.fileIndex)], folder, checked);
+            if (!file) {
+                continue;
+            }
+            writeText(file, timeStamp(line.msecs),
+                      commonutil::detail::substituteLogArgs(line.pattern, line.args.data(),
+                                                            line.argCount),
+                      lines.sourceFile, QString::number(line.lineNumber));
+            touched.push_back(file);
+        }
+    }
+
+    static QString absoluteFolder(const QString& folder, const QByteArray& currentDir)
+    {
+        if (QDir::isRelativePath(folder) && !currentDir.isEmpty()) {
+            return QFile::decodeName(currentDir) + QLatin1Char('/') + folder;
+        }
+        return folder;
+    }
+
+    static std::string pathOf(const QString& folder, const QString& fileName)
+    {
+        return QFile::encodeName(folder + QStringLiteral("//") + fileName).toStdString();
+    }
+
+    static void writeText(std::FILE* file, const QString& stamp, const QString& message,
+                          const QString& sourceFile, const QString& lineText)
+    {
+        QByteArray text =
+            commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
+        text.append("\r\n");
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), file);
     }
 
     // The open file for a path; checked once per batch against the file
@@ -220,7 +317,8 @@ private:
     std::vector<QueuedLine> m_pending;
     quint64 m_queued = 0;
     quint64 m_written = 0;
-    bool m_writerWaiting = false;
+    bool m_writerWaiting = false; // waiting for lines, to be woken by the next
+    int m_flushWaiters = 0;
     bool m_stop = false;
     std::thread m_thread;
 
@@ -261,21 +359,21 @@ QString formatLogLine(const QString& timeStamp, const QString& message, const QS
 
 namespace {
 
-// The line written at once: open, append, close (after the queue is gone).
-void writeNow(const QueuedLine& line)
+// A line written at once: open, append, close (after the queue is gone).
+void writeNow(const QString& folder, const QString& fileName, qint64 msecs,
+              const QString& message, const QString& sourceFile, const QString& lineText)
 {
-    if (!QDir(line.folder).exists()) {
-        QDir().mkpath(line.folder);
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
     }
-    QFile file(line.folder + QStringLiteral("//") + line.fileName);
+    QFile file(folder + QStringLiteral("//") + fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         return;
     }
-    const QString stamp = QLocale::system().toString(
-        QDateTime::fromMSecsSinceEpoch(line.msecs), QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
+    const QString stamp = QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(msecs),
+                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
     QByteArray text =
-        commonutil::detail::formatLogLine(stamp, line.message, line.sourceFile, line.lineText)
-            .toUtf8();
+        commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
     text.append("\r\n");
     file.write(text);
 }
@@ -294,7 +392,7 @@ void LogFileWriter::WriteLog(const QString& message, const QString& sourceFile,
     line.folder = folder;
     line.fileName = fileName;
     if (g_queueClosed) {
-        writeNow(line);
+        writeNow(folder, fileName, line.msecs, message, sourceFile, lineText);
         return;
     }
     if (QDir::isRelativePath(folder)) {
@@ -314,3 +412,132 @@ void commonutil::FlushLog()
 {
     LogFileWriter::Flush();
 }
+
+namespace commonutil {
+
+QString LogArg::toString() const
+{
+    switch (m_kind) {
+    case Kind::Signed:
+        return QString::number(m_signed);
+    case Kind::Unsigned:
+        return QString::number(m_unsigned);
+    case Kind::Text:
+        break;
+    }
+    return m_text;
+}
+
+namespace detail {
+
+QString substituteLogArgs(const QString& pattern, const LogArg* args, int count)
+{
+    QString result;
+    result.reserve(pattern.size() + 16 * count);
+    const QChar* const begin = pattern.constData();
+    const int size = pattern.size();
+    int copied = 0;
+    for (int i = 0; i + 1 < size; ++i) {
+        if (begin[i] != QLatin1Char('%')) {
+            continue;
+        }
+        const int number = begin[i + 1].digitValue();
+        if (number < 1 || number > count) {
+            continue;
+        }
+        result.append(begin + copied, i - copied);
+        result.append(args[number - 1].toString());
+        copied = i + 2;
+        ++i;
+    }
+    result.append(begin + copied, size - copied);
+    return result;
+}
+
+} // namespace detail
+
+LogBatch::LogBatch(const QString& folder, const QString& sourceFile)
+    : m_folder(folder), m_sourceFile(sourceFile)
+{
+}
+
+LogBatch::~LogBatch()
+{
+    submit();
+}
+
+void LogBatch::start()
+{
+    m_lines = std::make_unique<DeferredLines>();
+    m_lines->folder = m_folder;
+    m_lines->sourceFile = m_sourceFile;
+    m_lines->lines.reserve(m_reserved);
+    if (QDir::isRelativePath(m_folder)) {
+        m_lines->currentDir = currentDir();
+    }
+}
+
+void LogBatch::reserve(int lines)
+{
+    m_reserved = static_cast<std::size_t>(std::max(lines, 0));
+    if (m_lines) {
+        m_lines->lines.reserve(m_reserved);
+    }
+}
+
+void LogBatch::add(const QString& fileName, int line, const QString& pattern,
+                   std::initializer_list<LogArg> args)
+{
+    if (!m_lines) {
+        start();
+    }
+    std::vector<QString>& fileNames = m_lines->fileNames;
+    // Nearly always one of the last few names: compared by identity first.
+    int fileIndex = -1;
+    for (int i = static_cast<int>(fileNames.size()) - 1; i >= 0; --i) {
+        const QString& known = fileNames[static_cast<std::size_t>(i)];
+        if (known.constData() == fileName.constData() || known == fileName) {
+            fileIndex = i;
+            break;
+        }
+    }
+    if (fileIndex < 0) {
+        fileIndex = static_cast<int>(fileNames.size());
+        fileNames.push_back(fileName);
+    }
+    DeferredLine& queued = m_lines->lines.emplace_back();
+    queued.msecs = QDateTime::currentMSecsSinceEpoch();
+    queued.lineNumber = line;
+    queued.fileIndex = fileIndex;
+    queued.pattern = pattern;
+    for (const LogArg& arg : args) {
+        if (queued.argCount == kMaxLogArgs) {
+            break;
+        }
+        queued.args[static_cast<std::size_t>(queued.argCount++)] = arg;
+    }
+}
+
+void LogBatch::submit()
+{
+    if (!m_lines || m_lines->lines.empty()) {
+        return;
+    }
+    if (g_queueClosed) {
+        const DeferredLines& lines = *m_lines;
+        for (const DeferredLine& line : lines.lines) {
+            writeNow(lines.folder, lines.fileNames[static_cast<std::size_t>(line.fileIndex)],
+                     line.msecs,
+                     detail::substituteLogArgs(line.pattern, line.args.data(), line.argCount),
+                     lines.sourceFile, QString::number(line.lineNumber));
+        }
+    } else {
+        QueuedLine entry;
+        entry.msecs = m_lines->lines.front().msecs;
+        entry.batch = std::move(m_lines);
+        logQueue().push(std::move(entry));
+    }
+    m_lines.reset();
+}
+
+} // namespace commonutil

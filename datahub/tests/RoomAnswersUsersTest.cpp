@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,95 @@ TEST_F(RoomAnswersUsersTest, PartsAreMergedAndTheChangeCountIsTheLastPartsSize)
     for (int i = 1; i < vip.size(); ++i) {
         EXPECT_GE(vip.at(i - 1).m_nVipLevel, vip.at(i).m_nVipLevel) << "merged list stays sorted";
     }
+}
+
+TEST_F(RoomAnswersUsersTest, ListsPutOutOfOrderByAnotherWriterAreSortedWithTheNextPart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QList<SHOW_USER_INFO>&)> change; // under the list's mutex
+    };
+    SHOW_USER_INFO five;
+    five.m_nUserID = 50;
+    five.m_nVipLevel = 5;
+    const Case cases[] = {
+        {"an entry appended at the end", [&](QList<SHOW_USER_INFO>& list) { list.append(five); }},
+        {"the same number of entries, replaced",
+         [&](QList<SHOW_USER_INFO>& list) {
+             QList<SHOW_USER_INFO> replaced;
+             replaced << list.at(1) << five;
+             list = replaced;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QMutexLocker locker(&manager().m_onlineUserMutex);
+            manager().m_ChannelUserList.clear();
+        }
+        answerPart({onlineUser(1, 3), onlineUser(2, 1)});
+        {
+            QMutexLocker locker(&manager().m_onlineUserMutex);
+            c.change(manager().m_ChannelUserList);
+        }
+        answerPart({onlineUser(3, 2)});
+        const std::vector<qint64> order = ids(channelUsers());
+        ASSERT_GE(order.size(), 3u);
+        EXPECT_EQ(order.front(), 50);
+        const QList<SHOW_USER_INFO> vip = channelUsers();
+        for (int i = 1; i < vip.size(); ++i) {
+            EXPECT_GE(vip.at(i - 1).m_nVipLevel, vip.at(i).m_nVipLevel);
+        }
+    }
+}
+
+TEST_F(RoomAnswersUsersTest, AnAudienceOfTenThousandIsFiledWholeAndInOrder)
+{
+    constexpr int kUsers = 10000;
+    std::vector<UserInfo_s> users;
+    for (int i = 0; i < kUsers; ++i) {
+        users.push_back(onlineUser(static_cast<quint64>(1000 + i),
+                                   i % 10 < 3 ? static_cast<std::uint32_t>(1 + i % 5) : 0,
+                                   i % 5 == 0 ? 1 + i % 7 : 0,
+                                   i % 10 == 3 ? static_cast<quint64>(1 + i % 12) : 0));
+    }
+    for (int first = 0; first < kUsers; first += 50) {
+        answerPart(std::vector<UserInfo_s>(users.begin() + first, users.begin() + first + 50), 0,
+                   kChannelId, kUsers, static_cast<quint64>(first / 50));
+    }
+    EXPECT_EQ(manager().m_nOnlineUserPage, kUsers / 50);
+    const QList<SHOW_USER_INFO> vip = channelUsers();
+    EXPECT_EQ(vip.size(), 3000);
+    EXPECT_EQ(mapUsers().size(), 7000);
+    EXPECT_EQ(carUsers().size(), 1000);
+    EXPECT_EQ(vipUsers().size(), 2000);
+    EXPECT_TRUE(std::is_sorted(vip.cbegin(), vip.cend(),
+                               [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& b) {
+                                   return a.m_nVipLevel > b.m_nVipLevel;
+                               }));
+    const QList<SHOW_USER_INFO> cars = carUsers();
+    EXPECT_TRUE(std::is_sorted(cars.cbegin(), cars.cend(),
+                               [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& b) {
+                                   return a.m_nNobleLevel < b.m_nNobleLevel;
+                               }));
+    const QList<SHOW_USER_INFO> seats = vipUsers();
+    EXPECT_TRUE(std::is_sorted(seats.cbegin(), seats.cend(),
+                               [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& b) {
+                                   return a.m_nNobleLevel > b.m_nNobleLevel;
+                               }));
+    // Each filed once, the per-user lines all written.
+    std::set<qint64> seen;
+    for (const SHOW_USER_INFO& user : vip) {
+        seen.insert(user.m_nUserID);
+    }
+    for (const qint64 id : mapUsers().keys()) {
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kUsers));
+    EXPECT_EQ(logMessages(QStringLiteral("UserInfo.txt")).size(), kUsers / 50 + kUsers)
+        << "one line per part and one per user";
+    EXPECT_EQ(logMessages(QStringLiteral("VipTopUser.txt")).size(), 2000);
 }
 
 TEST_F(RoomAnswersUsersTest, SameUserInTwoParts)

@@ -8,8 +8,7 @@
 
 namespace detail {
 
-void writeTopicLog(const QString& fileName, const QString& message, const char* source,
-                   int line)
+const QString& topicLogSource(const char* source)
 {
     // The source is always a __FILE__ literal: its base name is made once
     // per file and thread, not for every line.
@@ -18,7 +17,13 @@ void writeTopicLog(const QString& fileName, const QString& message, const char* 
     if (it == baseNames.end()) {
         it = baseNames.emplace(source, QFileInfo(QString::fromUtf8(source)).baseName()).first;
     }
-    HttpDownLoadMgr::instance()->PrintLog(message, it->second, QString::number(line),
+    return it->second;
+}
+
+void writeTopicLog(const QString& fileName, const QString& message, const char* source,
+                   int line)
+{
+    HttpDownLoadMgr::instance()->PrintLog(message, topicLogSource(source), QString::number(line),
                                           QStringLiteral("./log"), fileName);
 }
 

@@ -3,14 +3,54 @@
 // One line in a topic log file under "./log" through the program-wide log
 // (time, source and line, message). Never pass a password or a token.
 
+#include "LogBatch.h"
+
 #include <QString>
+
+#include <initializer_list>
 
 namespace detail {
 
 void writeTopicLog(const QString& fileName, const QString& message, const char* source,
                    int line);
 
+// The base name of a __FILE__ literal, made once per file and thread.
+const QString& topicLogSource(const char* source);
+
+// Topic-log lines of one handler run that logs a line per item (a user, an
+// entry): handed to the log writer together when the batch ends, and each
+// message put together by the writer thread. The files receive exactly the
+// lines KORA_TOPIC_LOG would have written.
+class TopicLogBatch
+{
+public:
+    explicit TopicLogBatch(const char* source)
+        : m_batch(QStringLiteral("./log"), topicLogSource(source))
+    {
+    }
+
+    void add(const QString& fileName, int line, const QString& pattern,
+             std::initializer_list<commonutil::LogArg> args)
+    {
+        m_batch.add(fileName, line, pattern, args);
+    }
+    void reserve(int lines) { m_batch.reserve(lines); }
+    // Hands the lines so far to the writer (also done when the batch ends).
+    void submit() { m_batch.submit(); }
+
+private:
+    commonutil::LogBatch m_batch;
+};
+
 } // namespace detail
 
 #define KORA_TOPIC_LOG(fileName, message) \
     ::detail::writeTopicLog((fileName), (message), __FILE__, __LINE__)
+
+// A topic-log batch for this source file.
+#define KORA_TOPIC_LOG_BATCH(name) ::detail::TopicLogBatch name(__FILE__)
+
+// Adds a line to a batch: `pattern` with "%1".. replaced by the values, in
+// one pass.
+#define KORA_TOPIC_LOG_ADD(batch, fileName, pattern, ...) \
+    (batch).add((fileName), __LINE__, (pattern), {__VA_ARGS__})

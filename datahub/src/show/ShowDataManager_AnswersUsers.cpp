@@ -34,6 +34,7 @@ const showcallback::RouteRegistration kUserRoutes{
 };
 
 const QString kUserLog = QStringLiteral("UserInfo.txt");
+const QString kVipLog = QStringLiteral("VipTopUser.txt");
 
 constexpr int kOnlineUserAttempts = 3;
 constexpr int kStarAnchor = 2;
@@ -47,6 +48,13 @@ int atoiLike(const char* text, std::size_t size)
     return std::atoi(copy);
 }
 
+// A fixed array's UTF-8 text; an empty one costs no allocation (most users
+// have no car, many no signature).
+template <std::size_t N> QString textOf(const char (&text)[N])
+{
+    return text[0] == '\0' ? QStringLiteral("") : room1::detail::utf8Text(text);
+}
+
 // Keeps a list in its order while users are added one by one: a new user
 // goes after every user that does not come after him, so the list stays
 // sorted without sorting it again for each part.
@@ -57,9 +65,36 @@ void insertSorted(QList<SHOW_USER_INFO>& list, const SHOW_USER_INFO& user, Less 
     list.insert(static_cast<int>(at - list.cbegin()), user);
 }
 
-template <typename Less> void ensureSorted(QList<SHOW_USER_INFO>& list, Less less)
+// A list as this handler last left it, in order: its size and the address
+// of its first entry. Every other writer sorts a list after changing it, so
+// a list still in that state needs no second look; looking at every entry
+// for each part would cost the whole audience again per part.
+struct SortedState
 {
-    if (!std::is_sorted(list.cbegin(), list.cend(), less)) {
+    int size = -1;
+    const SHOW_USER_INFO* first = nullptr;
+
+    bool holds(const QList<SHOW_USER_INFO>& list) const
+    {
+        return list.size() == size && (list.isEmpty() || &list.constFirst() == first);
+    }
+    void remember(const QList<SHOW_USER_INFO>& list)
+    {
+        size = list.size();
+        first = list.isEmpty() ? nullptr : &list.constFirst();
+    }
+};
+
+// One per list of the one room data manager, each guarded by its list's
+// mutex.
+SortedState g_channelUsersState;
+SortedState g_carUsersState;
+SortedState g_vipUsersState;
+
+template <typename Less>
+void ensureSorted(QList<SHOW_USER_INFO>& list, const SortedState& state, Less less)
+{
+    if (!state.holds(list) && !std::is_sorted(list.cbegin(), list.cend(), less)) {
         std::stable_sort(list.begin(), list.end(), less);
     }
 }
@@ -122,34 +157,56 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
 
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     const int count = res.users ? res.user_count : 0;
-    const QString channelText = QString::number(res.channel_id);
     int carCount = 0;
     // Per-user notices, emitted in their order once the lists are released.
     std::vector<std::function<void()>> userNotices;
+    // The per-user lines go to the log writer together once the part is filed.
+    KORA_TOPIC_LOG_BATCH(userLog);
+    userLog.reserve(2 * count);
     {
         QMutexLocker locker(&m_onlineUserMutex);
         QVector<qint64>& arrivals = datahub::onlineUserArrivals();
         m_nOnlineUserRequests = 0;
         // Lists left unsorted by another writer are put in order once, so
         // that each new user can go straight to his place.
-        ensureSorted(m_ChannelUserList, byVipLevelDown);
-        ensureSorted(m_carUserList, byNobleLevelUp);
+        ensureSorted(m_ChannelUserList, g_channelUsersState, byVipLevelDown);
+        ensureSorted(m_carUserList, g_carUsersState, byNobleLevelUp);
         {
             QMutexLocker vipLocker(&m_vipUserMutex);
-            ensureSorted(m_vipUserList, byNobleLevelDown);
+            ensureSorted(m_vipUserList, g_vipUsersState, byNobleLevelDown);
         }
         for (int i = 0; i < count; ++i) {
             const UserInfo_s& entry = res.users[i];
-            SHOW_USER_INFO user;
-            user.m_nUserID = static_cast<qint64>(entry.uid);
+            const qint64 userId = static_cast<qint64>(entry.uid);
+            const int vipLevel = static_cast<int>(entry.vip_level);
+            // The record is made where it is kept, not built aside and
+            // copied in.
+            SHOW_USER_INFO* kept = nullptr;
+            if (vipLevel != 0) {
+                const auto at = std::upper_bound(
+                    m_ChannelUserList.cbegin(), m_ChannelUserList.cend(), vipLevel,
+                    [](int level, const SHOW_USER_INFO& other) { return level > other.m_nVipLevel; });
+                const int index = static_cast<int>(at - m_ChannelUserList.cbegin());
+                m_ChannelUserList.insert(index, SHOW_USER_INFO());
+                kept = &m_ChannelUserList[index];
+            } else {
+                const int before = m_userInfoMap.size();
+                kept = &m_userInfoMap[userId];
+                if (m_userInfoMap.size() == before) {
+                    *kept = SHOW_USER_INFO(); // the later record replaces the earlier one whole
+                }
+                arrivals.append(userId);
+            }
+            SHOW_USER_INFO& user = *kept;
+            user.m_nUserID = userId;
             user.m_nPlatformType = TransferPlatformType(entry.platform_type);
-            user.m_nVipLevel = static_cast<int>(entry.vip_level);
+            user.m_nVipLevel = vipLevel;
             user.m_nVestLevel = entry.channel_manage_level;
             user.m_nGovernmentLevel = static_cast<int>(entry.government_level);
             user.m_nNobleLevel = entry.noble_level;
             user.m_nAnchorLevel = static_cast<int>(entry.anchor_level);
             user.m_nSex = entry.gender;
-            const QString sentNickName = room1::detail::utf8Text(entry.calias);
+            const QString sentNickName = textOf(entry.calias);
             QString nickName = sentNickName;
             if (nickName.isEmpty()) {
                 nickName = user.m_nUserID == self.m_nUserID
@@ -162,35 +219,39 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_nAnchorType = TransferAnchorType(entry.anchor_type);
             user.m_nLumonum = static_cast<qint64>(entry.lumoid);
             user.m_nCarTypeId = entry.car_type_id;
-            user.m_strSign = room1::detail::utf8Text(entry.cidiograph);
-            user.m_strCarId = room1::detail::utf8Text(entry.car_id);
-            user.m_strHeadPicId = room1::detail::utf8Text(entry.header_pic_id);
+            user.m_strSign = textOf(entry.cidiograph);
+            user.m_strCarId = textOf(entry.car_id);
+            user.m_strHeadPicId = textOf(entry.header_pic_id);
             user.m_bRowMade = false;
             // One pass over the placeholders: a nickname holding "%3" stays
             // as it is.
-            KORA_TOPIC_LOG(
-                kUserLog, QStringLiteral("获取响应成功。频道ID为:%1,获取在线用户的昵称:%2,人数为：%"
-                                         "3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6")
-                              .arg(channelText, user.m_strNickName, QString::number(i + 1),
-                                   QString::number(user.m_nVipLevel),
-                                   QString::number(user.m_nUserID),
-                                   QString::number(user.m_nVestLevel)));
+            KORA_TOPIC_LOG_ADD(userLog, kUserLog,
+                               QStringLiteral("获取响应成功。频道ID为:%1,获取在线用户的昵称:%2,人数为：%"
+                                              "3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6"),
+                               res.channel_id, user.m_strNickName, i + 1, user.m_nVipLevel,
+                               user.m_nUserID, user.m_nVestLevel);
             SetOnLineUserRearLightIcon(user);
 
             if (user.m_nNobleLevel != 0) {
-                SHOW_USER_INFO seat;
-                seat.m_nUserID = user.m_nUserID;
-                seat.m_strNickName = sentNickName;
-                seat.m_nNobleLevel = user.m_nNobleLevel;
                 {
                     QMutexLocker vipLocker(&m_vipUserMutex);
-                    insertSorted(m_vipUserList, seat, byNobleLevelDown);
+                    const auto at = std::upper_bound(
+                        m_vipUserList.cbegin(), m_vipUserList.cend(), user.m_nNobleLevel,
+                        [](int level, const SHOW_USER_INFO& other) {
+                            return level > other.m_nNobleLevel;
+                        });
+                    const int index = static_cast<int>(at - m_vipUserList.cbegin());
+                    m_vipUserList.insert(index, SHOW_USER_INFO());
+                    SHOW_USER_INFO& seat = m_vipUserList[index];
+                    seat.m_nUserID = user.m_nUserID;
+                    seat.m_strNickName = sentNickName;
+                    seat.m_nNobleLevel = user.m_nNobleLevel;
                 }
-                KORA_TOPIC_LOG(QStringLiteral("VipTopUser.txt"),
-                               QStringLiteral("进入房间获取贵宾用户的昵称为：%1，贵族等级为：%2,"
-                                              "房间ID为：%3,当前用户ID为：%4")
-                                   .arg(sentNickName, QString::number(user.m_nNobleLevel),
-                                        channelText, QString::number(self.m_nUserID)));
+                KORA_TOPIC_LOG_ADD(userLog, kVipLog,
+                                   QStringLiteral("进入房间获取贵宾用户的昵称为：%1，贵族等级为：%2,"
+                                                  "房间ID为：%3,当前用户ID为：%4"),
+                                   sentNickName, user.m_nNobleLevel, res.channel_id,
+                                   self.m_nUserID);
             }
             if (user.m_nCarTypeId != 0) {
                 insertSorted(m_carUserList, user, byNobleLevelUp);
@@ -199,22 +260,23 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                         [hub, id = self.m_nUserID] { hub->UpDataUI_NobleIncome(id); });
                 }
             }
-            if (user.m_nVipLevel != 0) {
-                insertSorted(m_ChannelUserList, user, byVipLevelDown);
-            } else {
-                m_userInfoMap.insert(user.m_nUserID, user);
-                arrivals.append(user.m_nUserID);
-            }
             if (user.m_nAnchorType >= kStarAnchor) {
                 userNotices.emplace_back([hub, id = user.m_nUserID, level = user.m_nAnchorLevel] {
                     hub->ResetMicListHostLevelPic(id, level);
                 });
             }
         }
+        g_channelUsersState.remember(m_ChannelUserList);
+        g_carUsersState.remember(m_carUserList);
+        {
+            QMutexLocker vipLocker(&m_vipUserMutex);
+            g_vipUsersState.remember(m_vipUserList);
+        }
         m_nOnlineUserChanged = res.user_count;
         ++m_nOnlineUserPage;
         carCount = m_carUserList.size();
     }
+    userLog.submit();
     for (const auto& notice : userNotices) {
         notice();
     }

@@ -1,0 +1,153 @@
+// Topic-log lines handed over in batches: the same lines as PrintLog writes,
+// with the values put into the message in one pass on the writer thread, in
+// the order they were added, and nothing before the batch is handed over.
+
+#include "HttpDownLoadMgr.h"
+#include "LogBatch.h"
+#include "LogFlush.h"
+
+#include "testsupport/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QList<QByteArray> linesOf(const QString& path)
+{
+    commonutil::FlushLog();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    for (QByteArray& line : lines) {
+        EXPECT_TRUE(line.endsWith('\r')) << line.constData();
+        line.chop(1);
+    }
+    return lines;
+}
+
+// What follows the time stamp: " File:(...) Line:(...) message".
+QByteArray tail(const QByteArray& line)
+{
+    return line.mid(line.indexOf(')') + 1);
+}
+
+class LogBatchTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { HttpDownLoadMgr::release(); }
+
+    testsupport::TempDir m_dir;
+    testsupport::ScopedCurrentDir m_cwd{m_dir.path()};
+};
+
+struct MessageCase
+{
+    const char* name;
+    QString pattern;
+    std::initializer_list<commonutil::LogArg> args;
+    QString expected;
+};
+
+TEST_F(LogBatchTest, PutsTheValuesIntoTheMessageInOnePass)
+{
+    const MessageCase cases[] = {
+        {"texts and numbers", QStringLiteral("name %1, level %2"),
+         {QStringLiteral("ann"), 7}, QStringLiteral("name ann, level 7")},
+        {"a placeholder inside a value stays", QStringLiteral("%1 and %2"),
+         {QStringLiteral("%2"), QStringLiteral("x")}, QStringLiteral("%2 and x")},
+        {"a placeholder without a value stays", QStringLiteral("%1 %3 100%"),
+         {QStringLiteral("a")}, QStringLiteral("a %3 100%")},
+        {"placeholders in any order, used twice", QStringLiteral("%2-%1-%2"),
+         {1, 2}, QStringLiteral("2-1-2")},
+        {"the whole range of numbers",
+         QStringLiteral("%1 %2 %3"),
+         {std::numeric_limits<qint64>::min(), std::numeric_limits<quint64>::max(), -1},
+         QStringLiteral("-9223372036854775808 18446744073709551615 -1")},
+        {"UTF-8 text", QStringLiteral("获取响应成功。频道ID为:%1,昵称:%2"),
+         {quint64{500}, QStringLiteral("小明")}, QStringLiteral("获取响应成功。频道ID为:500,昵称:小明")},
+    };
+    {
+        commonutil::LogBatch batch(QStringLiteral("./log"), QStringLiteral("Source"));
+        int line = 1;
+        for (const MessageCase& c : cases) {
+            batch.add(QStringLiteral("batch.txt"), line++, c.pattern, c.args);
+        }
+    }
+    int line = 1;
+    for (const MessageCase& c : cases) {
+        // The same line through PrintLog, for comparison.
+        HttpDownLoadMgr::instance()->PrintLog(c.expected, QStringLiteral("Source"),
+                                              QString::number(line++), QStringLiteral("./log"),
+                                              QStringLiteral("direct.txt"));
+    }
+    const QList<QByteArray> batched = linesOf(QStringLiteral("./log/batch.txt"));
+    const QList<QByteArray> direct = linesOf(QStringLiteral("./log/direct.txt"));
+    ASSERT_EQ(batched.size(), static_cast<int>(std::size(cases)));
+    ASSERT_EQ(direct.size(), batched.size());
+    for (int i = 0; i < batched.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(tail(batched.at(i)), tail(direct.at(i)));
+        EXPECT_EQ(batched.at(i).left(batched.at(i).indexOf(')')).size(),
+                  direct.at(i).left(direct.at(i).indexOf(')')).size())
+            << "a time stamp of the same form";
+    }
+}
+
+TEST_F(LogBatchTest, LinesReachTheirFilesInOrderOnlyOnceHandedOver)
+{
+    commonutil::LogBatch batch(QStringLiteral("./log"), QStringLiteral("S"));
+    batch.reserve(4);
+    batch.add(QStringLiteral("one.txt"), 1, QStringLiteral("a%1"), {1});
+    batch.add(QStringLiteral("two.txt"), 2, QStringLiteral("b%1"), {1});
+    batch.add(QStringLiteral("one.txt"), 3, QStringLiteral("a%1"), {2});
+    EXPECT_TRUE(linesOf(QStringLiteral("./log/one.txt")).isEmpty()) << "not handed over yet";
+
+    batch.submit();
+    HttpDownLoadMgr::instance()->PrintLog(QStringLiteral("after"), QStringLiteral("S"),
+                                          QStringLiteral("9"), QStringLiteral("./log"),
+                                          QStringLiteral("one.txt"));
+    batch.add(QStringLiteral("two.txt"), 4, QStringLiteral("b%1"), {2});
+    batch.submit();
+    batch.submit(); // nothing left: harmless
+
+    const QList<QByteArray> one = linesOf(QStringLiteral("./log/one.txt"));
+    ASSERT_EQ(one.size(), 3);
+    EXPECT_EQ(tail(one.at(0)), " File:(S) Line:(1) a1");
+    EXPECT_EQ(tail(one.at(1)), " File:(S) Line:(3) a2");
+    EXPECT_EQ(tail(one.at(2)), " File:(S) Line:(9) after");
+    const QList<QByteArray> two = linesOf(QStringLiteral("./log/two.txt"));
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(tail(two.at(0)), " File:(S) Line:(2) b1");
+    EXPECT_EQ(tail(two.at(1)), " File:(S) Line:(4) b2");
+}
+
+TEST_F(LogBatchTest, ARelativeFolderIsTakenFromTheCurrentFolderAtTheFirstLine)
+{
+    testsupport::TempDir other;
+    {
+        commonutil::LogBatch batch(QStringLiteral("./log"), QStringLiteral("S"));
+        batch.add(QStringLiteral("where.txt"), 1, QStringLiteral("first"), {});
+        testsupport::ScopedCurrentDir moved(other.path());
+        batch.add(QStringLiteral("where.txt"), 2, QStringLiteral("second"), {});
+        batch.submit();
+        batch.add(QStringLiteral("where.txt"), 3, QStringLiteral("next batch"), {});
+    }
+    const QList<QByteArray> here = linesOf(QStringLiteral("./log/where.txt"));
+    ASSERT_EQ(here.size(), 2);
+    EXPECT_TRUE(here.at(1).endsWith(" second"));
+    const QList<QByteArray> there =
+        linesOf(QString::fromStdString((other.path() / "log" / "where.txt").string()));
+    ASSERT_EQ(there.size(), 1);
+    EXPECT_TRUE(there.first().endsWith(" next batch"));
+}
+
+} // namespace
