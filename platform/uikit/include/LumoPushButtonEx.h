@@ -42,7 +42,9 @@ public:
     // An icon drawn with its top-left corner at pos (show false hides it).
     void SetIcon(bool show, const QString& icon, const QPoint& pos);
     // The caption, drawn with its baseline starting at pos (show false keeps
-    // it without drawing it). It is also the button's text().
+    // it without drawing it). It is also the button's text(). A button with
+    // pictures or an icon draws no other text: the text its form gives it
+    // stays the button's text() but is not drawn.
     void SetText(bool show, const QString& text, const QPoint& pos);
     // The caption last given to SetText (or the button's text before that).
     QString GetText() const;
@@ -72,6 +74,11 @@ public:
     ButtonState State() const { return m_state; }
     QString CurrentPicture() const;
     QColor CurrentFontColor() const;
+
+    // A picture button without a caption of its own wants the size of its
+    // normal picture: its form text, which it does not draw, sizes nothing.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // The pointer entered or left the button.

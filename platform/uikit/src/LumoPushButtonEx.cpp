@@ -22,6 +22,7 @@ LumoPushButtonEx::~LumoPushButtonEx() = default;
 void LumoPushButtonEx::setNorPic(const QString& picture)
 {
     m_normalPic = picture;
+    updateGeometry();
     update();
 }
 
@@ -45,6 +46,22 @@ void LumoPushButtonEx::SetIcon(bool show, const QString& icon, const QPoint& pos
     update();
 }
 
+QSize LumoPushButtonEx::sizeHint() const
+{
+    if (!m_textSet) {
+        const QPixmap picture = loadPicture(m_normalPic);
+        if (!picture.isNull()) {
+            return picture.size();
+        }
+    }
+    return QPushButton::sizeHint();
+}
+
+QSize LumoPushButtonEx::minimumSizeHint() const
+{
+    return m_textSet ? QPushButton::minimumSizeHint() : sizeHint();
+}
+
 void LumoPushButtonEx::SetText(bool show, const QString& text, const QPoint& pos)
 {
     m_showText = show;
@@ -52,6 +69,7 @@ void LumoPushButtonEx::SetText(bool show, const QString& text, const QPoint& pos
     m_text = text;
     m_textPos = pos;
     setText(text);
+    updateGeometry();
     update();
 }
 
@@ -297,13 +315,12 @@ void LumoPushButtonEx::paintEvent(QPaintEvent* event)
             painter.drawPixmap(m_iconPos, icon);
         }
     }
-    painter.setFont(font());
-    painter.setPen(CurrentFontColor());
-    if (ownCaption) {
-        if (m_showText) {
-            painter.drawText(m_textPos, m_text);
-        }
-    } else if (!text().isEmpty()) {
-        painter.drawText(rect(), Qt::AlignCenter, text());
+    // Only the caption given to SetText is drawn. A picture button's text
+    // from its form is a placeholder (or a state word its owner reads back)
+    // and drawn over the picture it would cover the picture's glyph.
+    if (ownCaption && m_showText) {
+        painter.setFont(font());
+        painter.setPen(CurrentFontColor());
+        painter.drawText(m_textPos, m_text);
     }
 }

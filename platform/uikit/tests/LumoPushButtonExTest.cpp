@@ -227,6 +227,62 @@ TEST_F(LumoPushButtonExTest, TheCaptionIsDrawnAtItsPosition)
     EXPECT_GT(darkIn(50, 100), 0);
 }
 
+// A form's text on a picture button ("R1", "photo") is a placeholder: the
+// button looks the same with and without it, whatever else it draws.
+TEST_F(LumoPushButtonExTest, APictureButtonDoesNotDrawItsFormText)
+{
+    if (QFontDatabase().families().isEmpty()) {
+        GTEST_SKIP() << "the platform plugin offers no fonts";
+    }
+    const QString white =
+        uikit_test::writePicture(QDir(folder.path()), QStringLiteral("white"), Qt::white);
+    struct Case
+    {
+        const char* name;
+        bool picture;
+        bool icon;
+        bool hiddenCaption;
+    };
+    const Case cases[] = {
+        {"pictures", true, false, false},
+        {"icon only", false, true, false},
+        {"pictures and a hidden caption", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LumoPushButtonEx b;
+        b.resize(60, 24);
+        b.SetNormalFontColor(Qt::black);
+        if (c.picture) {
+            b.setNorPic(white);
+        }
+        if (c.icon) {
+            b.SetIcon(true, normal, QPoint(0, 0));
+        }
+        if (c.hiddenCaption) {
+            b.SetText(false, QStringLiteral("WWW"), QPoint(4, 14));
+        }
+        b.setText(QStringLiteral("WWW"));
+        const QImage withText = b.grab().toImage();
+        b.setText(QString());
+        EXPECT_EQ(withText, b.grab().toImage());
+    }
+}
+
+// Nor does the form text size it: a layout gives it its picture's size, not
+// a stretched picture as wide as the placeholder.
+TEST_F(LumoPushButtonExTest, APictureButtonWantsItsPicturesSize)
+{
+    button->setText(QStringLiteral("a long placeholder text"));
+    EXPECT_EQ(button->sizeHint(), QSize(20, 10));
+    EXPECT_EQ(button->minimumSizeHint(), QSize(20, 10));
+
+    // With a caption of its own the caption must fit.
+    button->SetText(true, QStringLiteral("a long caption"), QPoint(4, 14));
+    EXPECT_GT(button->sizeHint().width(),
+              button->fontMetrics().horizontalAdvance(QStringLiteral("a long caption")));
+}
+
 TEST_F(LumoPushButtonExTest, SetStyleSheetTakesAFileOrAText)
 {
     const QString sheet = QStringLiteral("QPushButton{font-family: 宋体;}");
