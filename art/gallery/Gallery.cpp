@@ -10,7 +10,9 @@
 #include "CloseUserWidget.h"
 #include "EnterRoomWaitWidget.h"
 #include "FreezeUserWidget.h"
+#include "GallerySample.h"
 #include "GiftInfoTipUI.h"
+#include "giftarea/GiftSelectWidget.h"
 #include "Hall.h"
 #include "InstallUI.h"
 #include "LumoUpdateEnquire.h"
@@ -24,14 +26,17 @@
 #include "PromptWidget.h"
 #include "SceneAudienceWidget.h"
 #include "ShowPanelWidget.h"
+#include "Show.h"
 #include "ShowToolBarWidget.h"
 #include "TickOutChannelWidget.h"
 #include "TipBox.h"
+#include "UIControl.h"
 #include "UIManager.h"
 #include "UserRightClickMenu.h"
 #include "WebApiSettings.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QSet>
 
@@ -54,36 +59,49 @@ void keepOffTheNetwork()
 Gallery::Gallery()
 {
     keepOffTheNetwork();
+    gallery_sample::fillRoom();
 
     // The lobby and the room's parts.
     add(QStringLiteral("lobby-hall"), new Hall);
+    auto* room = new Show;
+    room->resize(1200, 680);
+    add(QStringLiteral("room-window"), room);
     add(QStringLiteral("room-panel"), new ShowPanelWidget);
     add(QStringLiteral("room-toolbar"), new ShowToolBarWidget);
-    add(QStringLiteral("room-micline"), new MicOrderWidget);
+    auto* micline = new MicOrderWidget;
+    micline->resize(270, 180);
+    add(QStringLiteral("room-micline"), micline);
     add(QStringLiteral("room-audience"), new SceneAudienceWidget);
     add(QStringLiteral("room-carpark"), new CarPark);
     add(QStringLiteral("room-gifttip"), new GiftInfoTipUI);
     add(QStringLiteral("room-playview"), new PlayView);
+    auto* giftPicker = new GiftSelectWidget;
+    add(QStringLiteral("room-giftpicker"), giftPicker);
 
     auto* chat = new ChatWidget;
     chat->SetChatWidgetType(true);
+    chat->resize(420, 320);
     add(QStringLiteral("chat-panel"), chat);
+    auto* privateChat = new ChatWidget;
+    privateChat->SetChatWidgetType(false);
+    privateChat->resize(420, 200);
+    add(QStringLiteral("chat-private"), privateChat);
     add(QStringLiteral("chat-input"), new ChatInfoEditWidget);
 
     auto* anchor = new AnchorInfoWidget;
-    anchor->SetAnchorFullName(QStringLiteral("主播Carol"));
+    anchor->SetAnchorFullName(QStringLiteral("夏天的风"));
     anchor->UpdateAncLevPic(16);
-    anchor->SetNumLabel(1001);
+    anchor->SetNumLabel(5210);
     add(QStringLiteral("card-anchor"), anchor);
     add(QStringLiteral("card-anchorteam"), new AnchorTeamWidget);
     auto* active = new ActiveUserInfoWidget;
-    active->SetActUserName(QStringLiteral("Alice"));
+    active->SetActUserName(QStringLiteral("南风知我意"));
     active->SetActUserSign(QStringLiteral("每晚八点准时开播"));
     add(QStringLiteral("card-activeuser"), active);
 
     // The shared dialogs and prompts.
     auto* tickOut = new TickOutChannelWidget;
-    tickOut->SetUserName(QStringLiteral("Dave"));
+    tickOut->SetUserName(QStringLiteral("游客8848"));
     add(QStringLiteral("dialog-tickout"), tickOut);
     add(QStringLiteral("dialog-closeuser"), new CloseUserWidget);
     add(QStringLiteral("dialog-freezeuser"), new FreezeUserWidget);
@@ -102,15 +120,53 @@ Gallery::Gallery()
     add(QStringLiteral("update-enquire"), new LumoUpdateEnquire);
     add(QStringLiteral("update-push"), new LumoUpdatePush);
     add(QStringLiteral("update-uptodate"), new LumoUpdateUptodate);
-    add(QStringLiteral("update-progress"), new LumoUpdateProgress);
+    auto* downloading = new LumoUpdateProgress;
+    downloading->setDownloadRange(100);
+    downloading->setDownloadValue(0);
+    add(QStringLiteral("update-progress"), downloading);
+    auto* halfway = new LumoUpdateProgress;
+    halfway->setDownloadRange(100);
+    halfway->setDownloadValue(46);
+    halfway->setUpdateNote(QStringLiteral("新版本：礼物特效全面升级，直播间更流畅。"));
+    add(QStringLiteral("update-progress-halfway"), halfway);
+    auto* installing = new LumoUpdateProgress;
+    installing->setUpdateStep(100);
+    installing->setUpdateNote(QStringLiteral("下载完成，正在安装新版本，请稍候……"));
+    add(QStringLiteral("update-progress-done"), installing);
 
     addInstaller();
+
+    // The lists arrive once the windows are up, as they do from the service.
+    gallery_sample::announceRoom();
+    // Each audience list (the gallery has several, the client one) gets
+    // every user: the data library marks a user as placed in the first.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* audience = qobject_cast<SceneAudienceWidget*>(widget)) {
+            gallery_sample::forgetPlacedUsers();
+            audience->slot_UpdateOnlineUserInfo(0);
+        }
+    }
+    giftPicker->Slot_UpdateUI_GetGift();
+    gallery_sample::writePublicChat(chat);
+    gallery_sample::writePrivateChat(privateChat);
+    // The room window's own panels, as a room shows them once entered.
+    if (auto* roomChat = room->findChild<ChatWidget*>(QStringLiteral("m_publicChatWidget")))
+        gallery_sample::writePublicChat(roomChat);
+    if (auto* roomAnchor = room->findChild<AnchorInfoWidget*>(QStringLiteral("m_anchorInfoWidget"))) {
+        roomAnchor->SetAnchorFullName(QStringLiteral("夏天的风"));
+        roomAnchor->UpdateAncLevPic(16);
+        roomAnchor->SetNumLabel(5210);
+    }
+    if (auto* roomUser = room->findChild<ActiveUserInfoWidget*>(QStringLiteral("m_activeUserInfoWidget"))) {
+        roomUser->SetActUserName(QStringLiteral("小鹿乱撞"));
+        roomUser->SetActUserSign(QStringLiteral("今天也要开心鸭"));
+    }
 }
 
 Gallery::~Gallery()
 {
-    // The installer's window goes first: it may refer to nothing else here.
-    m_installer.reset();
+    // The installer's windows go first: they may refer to nothing else here.
+    m_installers.clear();
 }
 
 void Gallery::add(const QString& name, QWidget* widget)
@@ -119,15 +175,35 @@ void Gallery::add(const QString& name, QWidget* widget)
     m_windows.push_back({name, widget});
 }
 
-// The installer's window, on its first page, from the skin archive built
-// into the installer's objects.
+// The installer's window on each of its pages (choosing the folder,
+// unpacking, done), from the skin archive built into the installer's
+// objects. The pages are shown as the installer shows them, without
+// installing anything.
 void Gallery::addInstaller()
 {
     DuiLib::CPaintManagerUI::SetResourcePath(QStringLiteral("Default/"));
     DuiLib::CPaintManagerUI::SetLayoutPath(QStringLiteral("Layout/"));
-    m_installer = std::make_unique<CInstallUI>();
-    if (m_installer->Create(nullptr, QStringLiteral("LumoSetup"), DuiLib::WindowStyle::Popup))
-        m_windows.push_back({QStringLiteral("installer-setup"), m_installer->GetHWND()});
+    const char* const names[] = {"installer-setup", "installer-unpacking", "installer-finished"};
+    for (int page = 1; page <= 3; ++page) {
+        auto installer = std::make_unique<CInstallUI>();
+        if (!installer->Create(nullptr, QStringLiteral("LumoSetup"), DuiLib::WindowStyle::Popup))
+            continue;
+        DuiLib::CPaintManagerUI& manager = installer->GetPaintManager();
+        for (int other = 1; other <= 3; ++other) {
+            if (DuiLib::CControlUI* control =
+                    manager.FindControl(QStringLiteral("page%1").arg(other)))
+                control->SetVisible(other == page);
+        }
+        if (page == 2) {
+            if (auto* progress =
+                    dynamic_cast<DuiLib::CProgressUI*>(manager.FindControl(QStringLiteral("installProgress"))))
+                progress->SetValue(62);
+            if (DuiLib::CControlUI* state = manager.FindControl(QStringLiteral("installStateInfo")))
+                state->SetText(QStringLiteral("正在释放..skin/gift/rocket.gif"));
+        }
+        m_windows.push_back({QString::fromLatin1(names[page - 1]), installer->GetHWND()});
+        m_installers.push_back(std::move(installer));
+    }
 }
 
 std::vector<Gallery::Window> Gallery::windows() const
@@ -140,7 +216,10 @@ std::vector<Gallery::Window> Gallery::windows() const
         seen.insert(window.widget);
         names.insert(window.name);
     }
-    // The dialogs and pop-ups the windows made for themselves.
+    // The dialogs and pop-ups the windows made for themselves; of one kind
+    // (every gift cell has its tip, every panel its prompts) the first few.
+    constexpr int kSameKind = 3;
+    QHash<QString, int> kinds;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (seen.contains(widget) || qobject_cast<QMenu*>(widget) ||
             widget->inherits("QComboBoxPrivateContainer") || widget->inherits("QTipLabel") ||
@@ -150,6 +229,8 @@ std::vector<Gallery::Window> Gallery::windows() const
         QString base = QStringLiteral("popup-") +
                        QString::fromLatin1(widget->metaObject()->className()).toLower();
         base.replace(QStringLiteral("::"), QStringLiteral("-"));
+        if (++kinds[base] > kSameKind)
+            continue;
         QString name = base;
         for (int i = 2; names.contains(name); ++i)
             name = base + QLatin1Char('-') + QString::number(i);

@@ -35,5 +35,5 @@ private:
 
     std::vector<Window> m_windows;
     std::vector<std::unique_ptr<QWidget>> m_owned;
-    std::unique_ptr<CInstallUI> m_installer;
+    std::vector<std::unique_ptr<CInstallUI>> m_installers;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+class ChatWidget;
+
+// The sample room the gallery's windows show: an anchor, an audience with
+// Chinese names, levels and badges, the seats and rankings, the microphone
+// queue, the support team, a gift catalogue, cars and chat lines, so that
+// every picture shows what a user of a busy room would see.
+namespace gallery_sample {
+
+// Puts the room into the data library. Runs before the windows are built:
+// some of them read the room while they are made.
+void fillRoom();
+
+// Tells the built windows that the room's lists have arrived, as the data
+// library does when the service answers.
+void announceRoom();
+
+// Lets the next audience list place every user again.
+void forgetPlacedUsers();
+
+// A few minutes of a room's public chat, and a private conversation.
+void writePublicChat(ChatWidget* chat);
+void writePrivateChat(ChatWidget* chat);
+
+} // namespace gallery_sample
