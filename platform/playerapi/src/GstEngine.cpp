@@ -100,20 +100,26 @@ int GstEngine::init(int /*mode*/, Lumo_NetBrokenCallback netBroken)
     m_netBroken = netBroken;
     m_context = g_main_context_new();
     m_loop = g_main_loop_new(m_context, FALSE);
-    std::promise<std::thread::id> started;
-    auto id = started.get_future();
-    m_thread = std::thread([this, &started] {
-        started.set_value(std::this_thread::get_id());
-        runLoop();
-    });
+    // init returns only once the loop runs: a quit from destroy() that came
+    // before g_main_loop_run would be forgotten by it and the join would
+    // wait for ever. The first thing the running loop dispatches answers.
+    std::promise<std::thread::id> running;
+    auto id = running.get_future();
+    GSource* ready = g_idle_source_new();
+    g_source_set_callback(
+        ready,
+        [](gpointer data) -> gboolean {
+            static_cast<std::promise<std::thread::id>*>(data)->set_value(
+                std::this_thread::get_id());
+            return G_SOURCE_REMOVE;
+        },
+        &running, nullptr);
+    g_source_attach(ready, m_context);
+    g_source_unref(ready);
+    m_thread = std::thread([loop = m_loop] { g_main_loop_run(loop); });
     m_threadId = id.get();
     m_initialised = true;
     return 0;
-}
-
-void GstEngine::runLoop()
-{
-    g_main_loop_run(m_loop);
 }
 
 int GstEngine::destroy()

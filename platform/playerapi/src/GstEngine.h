@@ -234,7 +234,6 @@ private:
     };
 
     // ---- engine thread and buses (GstEngine.cpp) ----
-    void runLoop();
     // Watches `bin`'s bus on the engine thread; messages name `owner` and `id`.
     Pipeline watch(GstElement* bin, Owner owner, std::uint64_t id, int slot = 0);
     static void stopPipeline(Pipeline& pipeline);

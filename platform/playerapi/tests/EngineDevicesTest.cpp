@@ -108,3 +108,17 @@ TEST(EngineAddressTest, OnlyNumericAddressesAndValidPortsAreTried)
 }
 
 } // namespace
+
+namespace {
+
+// A destroy that follows init at once must still find the engine's loop
+// running: a quit sent before the loop started was lost and the join hung.
+TEST(EngineLifetimeTest, DestroyRightAfterInitNeverWaitsForEver)
+{
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_EQ(Lumo_init(32, nullptr), 0) << round;
+        Lumo_destroy();
+    }
+}
+
+} // namespace
