@@ -86,11 +86,38 @@ function(kora_warnings target)
     target_compile_options(${target} PRIVATE ${KORA_WARNINGS})
 endfunction()
 
-# kora_add_gtests(<prefix> LIBS <libs...> [LABELS <labels...>] [QT])
+# kora_use_objects_of(<target> <libs...>)
+# Gives <target> what it needs to be linked with the object files of the
+# shared libraries <libs> instead of with the libraries themselves: their
+# public headers and everything they link. The libraries keep their internal
+# classes hidden; a test built from their objects still reaches them, and the
+# objects are compiled once, for the library.
+function(kora_use_objects_of target)
+    foreach(lib IN LISTS ARGN)
+        target_include_directories(${target} PRIVATE
+            $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_link_libraries(${target} PRIVATE $<TARGET_PROPERTY:${lib},LINK_LIBRARIES>)
+        # The library's generated headers (forms, moc) exist before the
+        # target's own sources compile.
+        add_dependencies(${target} ${lib})
+    endforeach()
+endfunction()
+
+# Test programs built from a library's object files carry all of its debug
+# information; LLVM's linker, where present, links such a program in a fifth
+# of the GNU linker's time (3 s against 15 s for a data-library test), faster
+# than the GNU linker linked it against the shared library before.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KORA_HAVE_LLD)
+
+# kora_add_gtests(<prefix> LIBS <libs...> [OBJECTS_OF <libs...>] [LABELS <labels...>] [QT])
 # Builds one test program per tests/*Test.cpp file of the calling folder, so
 # that a test file is compiled and linked on its own and a broken file never
 # hides the results of the others. QT selects the main that runs the tests
 # inside a Qt application (offscreen platform).
+# OBJECTS_OF builds the programs from those shared libraries' object files
+# (kora_use_objects_of): a test program never also links such a library, nor
+# another library that links it, or the process would hold two copies of it.
 # The sanitizer trees build only the tests they run: when set, only the tests
 # of these prefixes (a list) are built.
 set(KORA_TEST_PREFIXES "" CACHE STRING "Build only the tests of these prefixes (empty: all)")
@@ -102,13 +129,21 @@ function(kora_add_gtests prefix)
     if(KORA_TEST_PREFIXES AND NOT prefix IN_LIST KORA_TEST_PREFIXES)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT" "" "LIBS;LABELS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "" "LIBS;LABELS;SOURCES;OBJECTS_OF" ${ARGN})
+    set(objects "")
+    foreach(lib IN LISTS ARG_OBJECTS_OF)
+        list(APPEND objects $<TARGET_OBJECTS:${lib}>)
+    endforeach()
     file(GLOB test_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
     foreach(file IN LISTS test_files)
         get_filename_component(name ${file} NAME_WE)
         set(target ${prefix}_${name})
-        add_executable(${target} ${file} ${ARG_SOURCES})
+        add_executable(${target} ${file} ${ARG_SOURCES} ${objects})
         kora_warnings(${target})
+        kora_use_objects_of(${target} ${ARG_OBJECTS_OF})
+        if(KORA_HAVE_LLD)
+            target_link_options(${target} PRIVATE -fuse-ld=lld)
+        endif()
         if(ARG_QT)
             kora_pch(${target} QT_TEST)
         else()
@@ -149,22 +184,36 @@ function(kora_add_gtests prefix)
     endforeach()
 endfunction()
 
+# Only the symbols that the library's export macro marks leave a shared
+# library; inline members and template instances stay inside it as well.
+function(kora_hidden_visibility target)
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # kora_qt_library(<Target>
 #     [LINKS_PUBLIC <libs...>] [LINKS_PRIVATE <libs...>]
-#     [DEFINE <macro>] [WEBKIT] [HIDDEN] [PLAIN] [UI_SEARCH_PATHS <dirs...>]
+#     [DEFINE <macro>] [WEBKIT] [PLAIN] [UI_SEARCH_PATHS <dirs...>]
 #     [TEST_PREFIX <prefix>] [TEST_LIBS <libs...>] [TEST_SOURCES <files...>]
-#     [TEST_DATAHUB] [TEST_MOC] [TEST_PRIVATE])
+#     [TEST_OBJECTS_OF <libs...>] [TEST_DATAHUB] [TEST_MOC] [TEST_PRIVATE])
 # The shape every user-interface library of the project shares: a shared
 # library from src/ (sub-folders, forms and resources included) and the public
 # headers in include/ (sub-folders included), with moc, uic and rcc on, the
 # full warning set and the export macro <DEFINE> (default <TARGET>_BUILDING)
 # defined while it builds.
+# Only what the export macro marks leaves the library: one process loads all
+# of them, and two libraries that both exported an internal class of the same
+# name would bind each other's code (the export check among the tests fails
+# when that happens).
 # Its tests are the folder's tests/*Test.cpp, one program each, named
 # <TEST_PREFIX>_<File> (default prefix: the target's name in lower case),
-# linked with the library and TEST_LIBS and run inside a Qt application.
+# built from the library's own objects (so that they reach its internal
+# classes, see kora_add_gtests) with the library's link dependencies and
+# TEST_LIBS, and run inside a Qt application.
 #   WEBKIT        the library uses the Qt web view (finds WebKit, WebKitWidgets)
-#   HIDDEN        only exported symbols leave the library
 #   PLAIN         no Qt code generators; tests run with the plain main
+#   TEST_OBJECTS_OF  tests are also built from these libraries' objects (to
+#                 reach another library's internal classes)
 #   TEST_DATAHUB  tests also link DataHubTestSupport when it is built
 #   TEST_MOC      test files declare QObject classes of their own
 #   TEST_PRIVATE  tests reach the library's internal classes and forms through
@@ -173,9 +222,9 @@ endfunction()
 #                 program links; a .qrc turns rcc on
 # A folder without sources yet defines nothing.
 function(kora_qt_library target)
-    cmake_parse_arguments(ARG "WEBKIT;HIDDEN;PLAIN;TEST_DATAHUB;TEST_MOC;TEST_PRIVATE"
+    cmake_parse_arguments(ARG "WEBKIT;PLAIN;TEST_DATAHUB;TEST_MOC;TEST_PRIVATE"
         "DEFINE;TEST_PREFIX"
-        "LINKS_PUBLIC;LINKS_PRIVATE;UI_SEARCH_PATHS;TEST_LIBS;TEST_SOURCES" ${ARGN})
+        "LINKS_PUBLIC;LINKS_PRIVATE;UI_SEARCH_PATHS;TEST_LIBS;TEST_SOURCES;TEST_OBJECTS_OF" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         src/*.cpp src/*.h src/*.ui src/*.qrc include/*.h)
     if(NOT sources)
@@ -192,10 +241,7 @@ function(kora_qt_library target)
         list(TRANSFORM ARG_UI_SEARCH_PATHS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
         set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${ARG_UI_SEARCH_PATHS}")
     endif()
-    if(ARG_HIDDEN)
-        set_target_properties(${target} PROPERTIES
-            CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    endif()
+    kora_hidden_visibility(${target})
     kora_warnings(${target})
     if(NOT ARG_PLAIN)
         kora_pch(${target} QT)
@@ -213,9 +259,9 @@ function(kora_qt_library target)
     if(NOT ARG_TEST_PREFIX)
         string(TOLOWER "${target}" ARG_TEST_PREFIX)
     endif()
-    set(test_libs ${target} ${ARG_TEST_LIBS})
+    set(test_libs ${ARG_TEST_LIBS})
     if(ARG_TEST_DATAHUB AND TARGET DataHubTestSupport)
-        list(APPEND test_libs DataHubTestSupport)
+        list(APPEND test_libs DataHubTestSupport DataHub)
     endif()
     set(qt_main QT)
     if(ARG_PLAIN)
@@ -235,10 +281,12 @@ function(kora_qt_library target)
             target_include_directories(${shared} PRIVATE src
                 "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include")
         endif()
+        kora_use_objects_of(${shared} ${target} ${ARG_TEST_OBJECTS_OF})
         target_link_libraries(${shared} PUBLIC ${test_libs} TestSupportQt)
         list(APPEND test_libs ${shared})
     endif()
-    kora_add_gtests(${ARG_TEST_PREFIX} LIBS ${test_libs} ${qt_main})
+    kora_add_gtests(${ARG_TEST_PREFIX} LIBS ${test_libs} OBJECTS_OF ${target} ${ARG_TEST_OBJECTS_OF}
+        ${qt_main})
     file(GLOB test_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
     foreach(file IN LISTS test_files)
         get_filename_component(name ${file} NAME_WE)

@@ -65,8 +65,10 @@ struct CallbackTypeInfo
     Pieces pieces;
 };
 
-// The row of a type code, or null outside 1 to 77.
-const CallbackTypeInfo* callbackTypeInfo(int type);
+// The row of a type code, or null outside 1 to 77. Exported like the route
+// override (ShowCallbackRoutes.h): the other libraries' tests record routed
+// calls with the data library's test support, against the shared library.
+DATAHUB_EXPORT const CallbackTypeInfo* callbackTypeInfo(int type);
 
 } // namespace showcallback
 

@@ -15,7 +15,7 @@
 
 namespace playview {
 
-class PLAYVIEW_EXPORT LumoPushButton : public QPushButton
+class LumoPushButton : public QPushButton
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private:
     QString m_caption;
 };
 
-class PLAYVIEW_EXPORT AVButton : public LumoPushButton
+class AVButton : public LumoPushButton
 {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ private:
     QString m_text;
 };
 
-class PLAYVIEW_EXPORT PushButtonReport : public QPushButton
+class PushButtonReport : public QPushButton
 {
     Q_OBJECT
 

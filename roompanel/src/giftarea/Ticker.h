@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-class ROOMPANEL_EXPORT Ticker : public QWidget
+class Ticker : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
