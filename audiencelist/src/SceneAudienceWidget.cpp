@@ -12,6 +12,7 @@
 #include "FreezeChannelWidget.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
+#include "LogBatch.h"
 #include "LumoLabel.h"
 #include "LumoLazyListWidget.h"
 #include "OnlineUserArrivals.h"
@@ -273,13 +274,14 @@ void SceneAudienceWidget::logUserInfo(const QString& message, int line)
 
 namespace {
 
-QString userLogLine(const char* format, const SHOW_USER_INFO& user, int size)
+// The row lines of the update passes: "%1" the user id, "%2" the nickname,
+// "%3" the VIP level, "%4" the manage level, "%5" the collection's size,
+// replaced in one pass, so that a nickname holding "%3" stays as it is.
+void addUserLogLine(commonutil::LogBatch& log, int line, const QString& pattern,
+                    const SHOW_USER_INFO& user, int size)
 {
-    // One pass over the placeholders, so that a nickname holding "%3" stays
-    // as it is.
-    return QString::fromUtf8(format).arg(QString::number(user.m_nUserID), user.m_strNickName,
-                                         QString::number(user.m_nVipLevel),
-                                         QString::number(user.m_nVestLevel), QString::number(size));
+    log.add(QStringLiteral("UserInfo.txt"), line, pattern,
+            {user.m_nUserID, user.m_strNickName, user.m_nVipLevel, user.m_nVestLevel, size});
 }
 
 } // namespace
@@ -419,13 +421,19 @@ bool SceneAudienceWidget::placeNewRows(bool walkAllUsers)
         fullPage = data->m_nOnlineUserChanged == kUserPageSize;
     }
 
+    // The part's rows are laid out together once they are all in, and its
+    // row lines go to the log writer in one hand-over.
+    const LumoLazyListWidget::InsertBatch batch(ui->m_sceneAudineListWidget);
+    commonutil::LogBatch log(QStringLiteral("./log"), QStringLiteral("sceneaudiencewidget"));
+    log.reserve(static_cast<int>(ordinaryUsers.size()) + 1);
     for (const SHOW_USER_INFO& user : vipUsers) {
         int row = 0;
         if (list->count() == 0) {
-            logUserInfo(userLogLine("VIP用户更新ui:listCount = %5,SceneAudienceWidget::"
-                                    "UpdateUserInfo1：UserID = %1,UserName = %2,Vip=%3,west=%4\n",
-                                    user, vipListSize),
-                        __LINE__);
+            addUserLogLine(log, __LINE__,
+                           QStringLiteral("VIP用户更新ui:listCount = %5,SceneAudienceWidget::"
+                                          "UpdateUserInfo1：UserID = %1,UserName = %2,Vip=%3,"
+                                          "west=%4\n"),
+                           user, vipListSize);
         } else {
             row = rowForNewVip(user);
         }
@@ -435,11 +443,12 @@ bool SceneAudienceWidget::placeNewRows(bool walkAllUsers)
 
     // Ordinary users go right below the VIP block.
     int position = vipBlockEnd();
+    const QString ordinaryLine =
+        QStringLiteral("非vip用户更新ui：mapCount = %5,SceneAudienceWidget::"
+                       "UpdateUserInfo6：UserID = %1,UserName = %2,"
+                       "Vip=%3,west=%4\n");
     for (const SHOW_USER_INFO& user : ordinaryUsers) {
-        logUserInfo(userLogLine("非vip用户更新ui：mapCount = %5,SceneAudienceWidget::"
-                                "UpdateUserInfo6：UserID = %1,UserName = %2,Vip=%3,west=%4\n",
-                                user, mapSize),
-                    __LINE__);
+        addUserLogLine(log, __LINE__, ordinaryLine, user, mapSize);
         insertAudienceRow(position++, user, false);
     }
     return fullPage;

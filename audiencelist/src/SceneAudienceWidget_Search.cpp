@@ -206,11 +206,14 @@ void SceneAudienceWidget::SearchUser(const char* pattern)
     // The matches become entries; their widgets are made as they come into
     // view.
     const int matches = static_cast<int>(m_matchRecords.size());
-    for (int k = 0; k < matches; ++k) {
-        m_matchIds.append(m_matchRecords[static_cast<std::size_t>(k)].m_nUserID);
-        auto* entry = new QListWidgetItem; // the popup's list takes it
-        entry->setSizeHint(kMatchRowSize);
-        popupList->InsertLazyItem(k, entry);
+    {
+        const LumoLazyListWidget::InsertBatch batch(popupList);
+        for (int k = 0; k < matches; ++k) {
+            m_matchIds.append(m_matchRecords[static_cast<std::size_t>(k)].m_nUserID);
+            auto* entry = new QListWidgetItem; // the popup's list takes it
+            entry->setSizeHint(kMatchRowSize);
+            popupList->InsertLazyItem(k, entry);
+        }
     }
 
     if (matches > 0) {

@@ -2,6 +2,7 @@
 
 #include "LumoListWidget.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -12,6 +13,9 @@
 // view or when GetItemWidget asks for it, and gives it back when it is far
 // out of view; its values (SetItemData) stay with the entry. Rows inserted
 // with InsertItem keep their widgets as in any LumoListWidget.
+//
+// All rows have the size of the first one: the view then lays thousands of
+// rows out without asking each for its size.
 class UIKIT_EXPORT LumoLazyListWidget : public LumoListWidget
 {
     Q_OBJECT
@@ -29,6 +33,23 @@ public:
     // best set before, when they cost no change notices.
     void InsertLazyItem(int row, QListWidgetItem* entry);
 
+    // While an InsertBatch lives, the view's reaction to inserted rows (a
+    // new layout of every row and a move of every row widget) is held back
+    // and made once when the last batch ends, so that a part of many rows
+    // costs one layout, not one per row. Nothing that needs row positions
+    // (scrolling, GetItemWidget, RealizeVisibleRows) belongs inside one.
+    class UIKIT_EXPORT InsertBatch
+    {
+    public:
+        explicit InsertBatch(LumoLazyListWidget* list);
+        ~InsertBatch();
+        InsertBatch(const InsertBatch&) = delete;
+        InsertBatch& operator=(const InsertBatch&) = delete;
+
+    private:
+        QPointer<LumoLazyListWidget> m_list;
+    };
+
     // Makes the widgets of the rows in view now (it also happens by itself
     // after scrolling, resizing and new rows).
     void RealizeVisibleRows();
@@ -45,8 +66,12 @@ protected:
 private:
     void scheduleRealize();
     void releaseFarRows(int first, int last);
+    void endInsertBatch();
 
     RowFactory m_rowFactory;
     QTimer m_realizeTimer;
     int m_lazyWidgets = 0; // lazy rows that have a widget (an upper bound)
+    int m_batchDepth = 0;  // open InsertBatch guards
+    int m_heldFirst = -1;  // the rows inserted while a batch was open, or -1
+    int m_heldLast = -1;
 };

@@ -19,6 +19,7 @@ constexpr int kSpareRows = 64;
 
 LumoLazyListWidget::LumoLazyListWidget(QWidget* parent) : LumoListWidget(parent)
 {
+    setUniformItemSizes(true);
     m_realizeTimer.setSingleShot(true);
     m_realizeTimer.setInterval(0);
     connect(&m_realizeTimer, &QTimer::timeout, this, &LumoLazyListWidget::RealizeVisibleRows);
@@ -151,7 +152,42 @@ void LumoLazyListWidget::showEvent(QShowEvent* event)
 
 void LumoLazyListWidget::rowsInserted(const QModelIndex& parent, int start, int end)
 {
+    if (m_batchDepth > 0) {
+        // Rows held back earlier at or after start move down with this one.
+        m_heldFirst = m_heldFirst < 0 ? start : qMin(m_heldFirst, start);
+        m_heldLast = m_heldLast < 0 ? end : qMax(m_heldLast + (end - start + 1), end);
+        return;
+    }
     QListWidget::rowsInserted(parent, start, end);
     scheduleRealize();
 }
 
+void LumoLazyListWidget::endInsertBatch()
+{
+    if (--m_batchDepth > 0 || m_heldFirst < 0) {
+        return;
+    }
+    const int first = m_heldFirst;
+    const int last = qMin(m_heldLast, count() - 1);
+    m_heldFirst = m_heldLast = -1;
+    if (first > last) {
+        return; // the list was emptied meanwhile, which the view has seen
+    }
+    // The view forgets its layout and places its row widgets again, once.
+    QListWidget::rowsInserted(QModelIndex(), first, last);
+    scheduleRealize();
+}
+
+LumoLazyListWidget::InsertBatch::InsertBatch(LumoLazyListWidget* list) : m_list(list)
+{
+    if (m_list) {
+        ++m_list->m_batchDepth;
+    }
+}
+
+LumoLazyListWidget::InsertBatch::~InsertBatch()
+{
+    if (m_list) {
+        m_list->endInsertBatch();
+    }
+}

@@ -341,6 +341,111 @@ TEST_F(LazyListTest, RemovingAndClearingLazyRowsKeepsTheRest)
     EXPECT_EQ(list.GetItemWidget(0), nullptr);
 }
 
+// A lazy list that counts how often the view lays out all of its rows.
+class CountingLazyList : public LumoLazyListWidget
+{
+public:
+    void doItemsLayout() override
+    {
+        ++layouts;
+        LumoLazyListWidget::doItemsLayout();
+    }
+    int layouts = 0;
+};
+
+QListWidgetItem* lazyEntry(qint64 id)
+{
+    auto* entry = new QListWidgetItem; // the caller hands it to a list
+    entry->setSizeHint(QSize(200, 24));
+    entry->setData(LumoListWidget::dataRole(-1), id);
+    return entry;
+}
+
+TEST(LazyListBatchTest, ABatchIsLaidOutOnceAndItsRowsShowTheirOwnEntries)
+{
+    struct BatchCase
+    {
+        const char* name;
+        int firstRow; // where the batch's first row goes; each next one below it
+    };
+    const BatchCase cases[] = {
+        {"at the top", 0}, {"among the rows in view", 3}, {"at the end", 50}};
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingLazyList list;
+        list.resize(200, 240); // about ten rows of 24 pixels in view
+        list.SetRowFactory([&list](int row) {
+            auto* widget = new CardRow(QStringLiteral("lazy %1").arg(row)); // the list takes it
+            widget->SetItemDate(list.item(row)->data(LumoListWidget::dataRole(-1)).toLongLong());
+            return widget;
+        });
+        for (int i = 0; i < 50; ++i) {
+            list.InsertLazyItem(i, lazyEntry(5000 + i));
+        }
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        list.RealizeVisibleRows();
+        ASSERT_NE(list.itemWidget(list.item(0)), nullptr);
+
+        const int layoutsBefore = list.layouts;
+        {
+            const LumoLazyListWidget::InsertBatch batch(&list);
+            for (int i = 0; i < 100; ++i) {
+                list.InsertLazyItem(c.firstRow + i, lazyEntry(9000 + i));
+            }
+            EXPECT_EQ(list.layouts, layoutsBefore) << "nothing is laid out while the batch is open";
+        }
+        EXPECT_LE(list.layouts - layoutsBefore, 1);
+
+        ASSERT_EQ(list.count(), 150);
+        for (int row = 0; row < list.count(); ++row) {
+            const qint64 expected = row < c.firstRow         ? 5000 + row
+                                    : row < c.firstRow + 100 ? 9000 + (row - c.firstRow)
+                                                             : 5000 + (row - 100);
+            ASSERT_EQ(list.item(row)->data(LumoListWidget::dataRole(-1)).toLongLong(), expected)
+                << "row " << row;
+        }
+        // Every row widget in view sits on its own entry and shows it.
+        EXPECT_TRUE(testsupport::qtWaitUntil([&] {
+            list.RealizeVisibleRows();
+            for (int row = 0; row < 10; ++row) {
+                auto* widget = qobject_cast<LumoItemListWidget*>(list.itemWidget(list.item(row)));
+                if (!widget || widget->geometry() != list.visualItemRect(list.item(row)) ||
+                    widget->GetItemData(-1).toLongLong() !=
+                        list.item(row)->data(LumoListWidget::dataRole(-1)).toLongLong()) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+    }
+}
+
+TEST(LazyListBatchTest, NestedBatchesHoldTheLayoutUntilTheOuterOneEnds)
+{
+    CountingLazyList list;
+    list.resize(200, 240);
+    list.SetRowFactory([](int) { return new CardRow(QStringLiteral("row")); });
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.InsertLazyItem(0, lazyEntry(1));
+    list.RealizeVisibleRows();
+    const int layoutsBefore = list.layouts;
+    {
+        const LumoLazyListWidget::InsertBatch outer(&list);
+        {
+            const LumoLazyListWidget::InsertBatch inner(&list);
+            list.InsertLazyItem(0, lazyEntry(2));
+        }
+        list.InsertLazyItem(0, lazyEntry(3));
+        EXPECT_EQ(list.layouts, layoutsBefore);
+    }
+    EXPECT_LE(list.layouts - layoutsBefore, 1);
+    EXPECT_EQ(list.GetItemRowFromData(3), 0);
+    EXPECT_EQ(list.GetItemRowFromData(2), 1);
+    EXPECT_EQ(list.GetItemRowFromData(1), 2);
+}
+
 } // namespace
 
 #include "LumoListWidgetTest.moc"
