@@ -8,7 +8,8 @@
 // QSortFilterProxyModel over the same users filtering on the same keys
 // (nickname initials and public number).
 //
-// Each case runs several times; the medians give the ratios:
+// Each case runs several times (the bare fill of 10,000 three times, the
+// others five); the medians give the ratios:
 //   ratio audience-fill-10000/bare-fill-10000  (target <= 3)
 //   ratio audience-fill-10000/audience-fill-1000  (target <= 11)
 //   ratio audience-search-10000/bare-search-10000  (target <= 3)
@@ -261,7 +262,11 @@ void BM_BareSearch(benchmark::State& state)
 }
 
 BENCHMARK(BM_AudienceFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_BareFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BareFill)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// The bare list lays every row out again for each part, so its fill grows
+// with the square of the room: at 10,000 one run takes seconds, and three
+// keep the whole benchmark within a minute.
+BENCHMARK(BM_BareFill)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_AudienceSearch)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_BareSearch)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
