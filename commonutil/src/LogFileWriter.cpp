@@ -97,6 +97,20 @@ std::atomic<bool> g_queueClosed{false};
 class LogQueue
 {
 public:
+    LogQueue()
+    {
+        // Qt makes the locale, calendar and codec objects that the writer
+        // formats with on their first use, and destroys them at exit in the
+        // reverse order of their making. Made here, before this queue is
+        // complete, they outlive it: the lines still queued at exit are
+        // written with them intact. (Made first by the writer thread, they
+        // were gone when the exit drained the queue: such a line lost its
+        // time stamp, or the process crashed.)
+        timeStamp(QDateTime::currentMSecsSinceEpoch());
+        const QString here = QFile::decodeName(QFile::encodeName(QStringLiteral(".")));
+        QDir(here).exists();
+    }
+
     ~LogQueue()
     {
         g_queueClosed = true;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -54,6 +55,21 @@ const QRegularExpression& linePattern()
         R"(^\((\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}) (\S+)\) File:\((.*?)\) Line:\((.*?)\) (.*)$)"),
         QRegularExpression::DotMatchesEverythingOption);
     return pattern;
+}
+
+// The tests that check what a child process's exit writes run their child
+// as a fresh run of the test (with a folder of its own); it is told the
+// parent's log folder through this variable.
+const char* const kChildFolderVariable = "KORA_PRINTLOG_EXIT_FOLDER";
+
+QString childLogFolder()
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsEmpty(kChildFolderVariable)) {
+        qputenv(kChildFolderVariable,
+                QDir::current().absoluteFilePath(QStringLiteral("log")).toUtf8());
+    }
+    return qEnvironmentVariable(kChildFolderVariable);
 }
 
 class PrintLogTest : public ::testing::Test
@@ -305,14 +321,7 @@ TEST_F(PrintLogTest, LinesLoggedRightBeforeTheProcessExitsAreWritten)
 {
     // The child process logs many lines and exits at once, without waiting
     // for the writer: the exit still writes every line.
-    // The child runs this test afresh (with a folder of its own): it is
-    // told the parent's folder.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* const kFolderVariable = "KORA_PRINTLOG_EXIT_FOLDER";
-    if (qEnvironmentVariableIsEmpty(kFolderVariable)) {
-        qputenv(kFolderVariable, QDir::current().absoluteFilePath(QStringLiteral("log")).toUtf8());
-    }
-    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const QString folder = childLogFolder();
     constexpr int kLines = 2000;
     EXPECT_EXIT(
         {
@@ -324,8 +333,52 @@ TEST_F(PrintLogTest, LinesLoggedRightBeforeTheProcessExitsAreWritten)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    qunsetenv(kFolderVariable);
+    qunsetenv(kChildFolderVariable);
     const QList<QByteArray> lines = splitLines(readAll(folder + QStringLiteral("/exit.txt")));
     ASSERT_EQ(lines.size(), kLines);
     EXPECT_TRUE(lines.last().endsWith(" " + QByteArray::number(kLines - 1)));
+}
+
+TEST_F(PrintLogTest, ALineLeftForTheExitKeepsItsTimeStamp)
+{
+    // The child's writer writes a first line, which makes it format a time;
+    // a line of the next second is still queued when the child exits, so the
+    // exit formats a new time stamp. (The objects Qt formats times with were
+    // destroyed before the exit drained the queue: the line came out with an
+    // empty stamp, or the process crashed.)
+    const QString folder = childLogFolder();
+    EXPECT_EXIT(
+        {
+            using namespace std::chrono;
+            auto log = [&](const char* text) {
+                HttpDownLoadMgr::instance()->PrintLog(QString::fromLatin1(text),
+                                                      QStringLiteral("f.cpp"), QStringLiteral("1"),
+                                                      folder, QStringLiteral("stamp.txt"));
+            };
+            HttpDownLoadMgr::instance();
+            // The first line just before a second begins, the second line
+            // right after it, while the writer still rests after the first
+            // (the wait is for the clock, not for the writer).
+            const auto next = time_point_cast<seconds>(system_clock::now()) + seconds(1);
+            std::this_thread::sleep_until(next - milliseconds(3));
+            log("first");
+            commonutil::FlushLog();
+            while (system_clock::now() < next) {
+            }
+            log("second");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv(kChildFolderVariable);
+    const QList<QByteArray> lines = splitLines(readAll(folder + QStringLiteral("/stamp.txt")));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QByteArray& line : lines) {
+        const auto match = linePattern().match(QString::fromUtf8(line));
+        ASSERT_TRUE(match.hasMatch()) << line.constData();
+        EXPECT_TRUE(
+            QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                .isValid())
+            << line.constData();
+    }
+    EXPECT_TRUE(lines.last().endsWith(" second"));
 }
