@@ -29,10 +29,19 @@ namespace {
 constexpr int kAudiencePane = 220;
 constexpr int kPublicChatPane = 300;
 constexpr int kInputPane = 120;
+// The right column's width when there is room for it; it gives way down to
+// what its panes need (270) before the centre does.
 constexpr int kRightColumnWidth = 300;
 // Height of one row of the manager list under the audience header.
 constexpr int kAdminRowHeight = 26;
 constexpr int kAdminRowsShown = 5;
+
+// The least width the splitter leaves a column: its own minimum, else what
+// its contents need.
+int minimumWidthOf(const QWidget* column)
+{
+    return qMax(column->minimumWidth(), column->minimumSizeHint().width());
+}
 
 template <typename W> W* named(W* widget, const char* name)
 {
@@ -137,7 +146,6 @@ void Show::buildRightColumn()
     m_rightSplitter->setSizes({kAudiencePane, kPublicChatPane, 0, kInputPane});
     m_privateChat->hide();
     rightLayout->addWidget(m_rightSplitter);
-    m_rightColumn->setMinimumWidth(kRightColumnWidth);
 }
 
 void Show::connectRoom()
@@ -225,14 +233,21 @@ void Show::setMaxingFlag()
 
 void Show::updateLeftRightSplitter()
 {
-    const int total = qMax(m_splitter->width(), 1);
+    const int handles = 2 * m_splitter->handleWidth();
+    const int total = qMax(m_splitter->width() - handles, 1);
+    // The centre never gets less than its panel needs: the play area has a
+    // fixed width, and a narrower centre lays the seat columns beside it
+    // under the play area (the video, drawn in a window of its own, then
+    // covers the ranking column).
+    const int centre = minimumWidthOf(m_centre);
+    const int rightLeast = minimumWidthOf(m_rightColumn);
     // The column's own limits hold (its cards have a fixed width range).
     const int wanted = m_fixedLeft ? m_fixedLeftWidth : m_leftColumn->sizeHint().width();
-    const int left = qMin(qBound(m_leftColumn->minimumSizeHint().width(), wanted,
+    const int left = qMin(qBound(minimumWidthOf(m_leftColumn), wanted,
                                  m_leftColumn->maximumWidth()),
-                          total);
-    const int right = qMin(qMax(m_rightColumn->sizeHint().width(), kRightColumnWidth),
-                           qMax(total - left, 0));
+                          qMax(total - centre - rightLeast, 0));
+    const int right = qBound(rightLeast, qMax(m_rightColumn->sizeHint().width(), kRightColumnWidth),
+                             qMax(total - left - centre, rightLeast));
     m_splitter->setSizes({left, qMax(total - left - right, 0), right});
 }
 

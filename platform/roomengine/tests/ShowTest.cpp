@@ -15,6 +15,7 @@
 #include "ShowGlobalSignal.h"
 #include "TickOutChannelWidget.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -125,6 +126,55 @@ TEST(ShowTest, BuildsEveryRoomPanelInItsColumn)
     EXPECT_EQ(right->widget(2), show.privateChat());
     EXPECT_EQ(right->widget(3), static_cast<QWidget*>(show.chatInput()));
     EXPECT_FALSE(show.privateChat()->isVisibleTo(&show));
+}
+
+TEST(ShowTest, ThePlayAreaStaysBetweenItsSeatColumnsAtEveryWidth)
+{
+    // The play area is 480 pixels wide whatever the window; the seat columns
+    // beside it (VIP seats, weekly ranking) must stay next to it, never under
+    // it, from the lobby window's smallest width (1194) up.
+    // The lobby's window holds the room page; its own least size is set, so
+    // that the page's wishes do not widen it.
+    QWidget lobby;
+    lobby.setMinimumSize(1194, 720);
+    auto* page = new QHBoxLayout(&lobby);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* room = new Show;
+    page->addWidget(room);
+    Show& show = *room;
+    lobby.show();
+    const auto rectOf = [&show](const char* name) {
+        const QWidget* widget = show.findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget ? QRect(widget->mapTo(&show, QPoint(0, 0)), widget->size()) : QRect();
+    };
+    const auto widthOf = [&show](const char* name) {
+        return show.findChild<QWidget*>(QString::fromLatin1(name))->width();
+    };
+    const auto leastWidthOf = [&show](const char* name) {
+        const QWidget* widget = show.findChild<QWidget*>(QString::fromLatin1(name));
+        return qMax(widget->minimumWidth(), widget->minimumSizeHint().width());
+    };
+    for (const int width : {1920, 1194, 1366, 1194}) {
+        SCOPED_TRACE(width);
+        lobby.resize(width, 720);
+        ASSERT_EQ(show.width(), width);
+        show.SetLeftSplittrerHeight(false, 0, 0, false); // as the lobby does
+        const QRect play = rectOf("m_PlayWndstackedWidget");
+        const QRect centre = rectOf("m_roomCentre");
+        EXPECT_EQ(play.width(), 480);
+        EXPECT_TRUE(centre.contains(play)) << centre.x() << "+" << centre.width();
+        for (const char* column : {"widget_4", "widget_5"}) {
+            SCOPED_TRACE(column);
+            EXPECT_FALSE(rectOf(column).intersects(play));
+            EXPECT_TRUE(centre.contains(rectOf(column)));
+            EXPECT_GE(widthOf(column), leastWidthOf(column)); // the title whole
+        }
+        for (const char* column : {"m_leftColumn", "m_rightColumn"}) {
+            SCOPED_TRACE(column);
+            EXPECT_GE(widthOf(column), leastWidthOf(column));
+        }
+    }
 }
 
 TEST(ShowTest, MenuActionsOpenTheSanctionDialogsForTheirTarget)
