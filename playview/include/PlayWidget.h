@@ -3,8 +3,8 @@
 // One user's video surface in the play window's player row: the media engine
 // draws the user's video (or, for the host widget, the own camera) into the
 // widget's native window: it hands each picture for the window's id to the
-// widget, which paints it scaled to its size. Until the first picture the
-// toolkit paints nothing there.
+// widget, which paints it as large as fits with its proportions kept, black
+// beside it. Until the first picture the toolkit paints nothing there.
 
 #include "PlayViewExport.h"
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 
 #include <memory>
 
@@ -21,6 +22,14 @@ QImage imageOf(const playerapi::VideoFrame& frame)
             delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(data);
         },
         keep);
+}
+
+// Where a picture of `size` is drawn in `area`: as large as fits with its
+// proportions kept, centred.
+QRect pictureArea(const QSize& size, const QRect& area)
+{
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                               size.scaled(area.size(), Qt::KeepAspectRatio), area);
 }
 
 } // namespace
@@ -83,8 +92,12 @@ void PlayWidget::paintEvent(QPaintEvent*)
     if (m_picture.isNull()) {
         return;
     }
+    // The picture keeps its proportions whatever the widget's share of the
+    // row; the bands beside it are black, as around a picture on a screen.
     QPainter painter(this);
-    painter.drawImage(rect(), m_picture);
+    const QRect picture = pictureArea(m_picture.size(), rect());
+    painter.fillRect(rect(), Qt::black);
+    painter.drawImage(picture, m_picture);
 }
 
 void PlayWidget::SetHost(bool host)

@@ -90,6 +90,95 @@ TEST_F(CorePlayersTest, EnginePicturesForTheWidgetsWindowArePaintedScaledToTheWi
     EXPECT_EQ(shown.pixelColor(56, 18), QColor(Qt::blue));
 }
 
+// A picture of one colour, as the engine hands it over.
+playerapi::VideoFrame plainFrame(int width, int height, QColor colour)
+{
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels->size(); i += 4) {
+        (*pixels)[i] = std::uint8_t(colour.blue()); // bytes B, G, R, unused
+        (*pixels)[i + 1] = std::uint8_t(colour.green());
+        (*pixels)[i + 2] = std::uint8_t(colour.red());
+    }
+    playerapi::VideoFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels = pixels;
+    return frame;
+}
+
+// The smallest rectangle holding every pixel of `colour` (null when none).
+QRect areaOf(const QImage& image, QColor colour)
+{
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                area |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return area;
+}
+
+TEST_F(CorePlayersTest, PicturesOfAnySizeStayInsideTheWidgetWithTheirProportions)
+{
+    // The widget's place in the play window: 480 x 360 in a window around it
+    // whose own colour must show everywhere outside that place.
+    const QColor around(Qt::magenta);
+    const QColor picture(Qt::green);
+    QWidget window;
+    window.resize(520, 400);
+    QPalette palette;
+    palette.setColor(QPalette::Window, around);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto* widget = new PlayWidget(&window);
+    const QRect place(20, 20, 480, 360);
+    widget->setGeometry(place);
+    window.show();
+    void* id = reinterpret_cast<void*>(widget->winId());
+
+    struct Case
+    {
+        QSize frame;
+        QRect shown; // in the widget
+    };
+    const Case cases[] = {
+        {{1280, 720}, {0, 45, 480, 270}},  // wider than the place, larger
+        {{360, 640}, {139, 0, 202, 360}},  // taller than the place
+        {{960, 720}, {0, 0, 480, 360}},    // the place's proportions, twice as large
+        {{1920, 1080}, {0, 45, 480, 270}}, // far larger
+        {{160, 90}, {0, 45, 480, 270}},    // smaller: drawn up to the place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.width() << "x" << c.frame.height());
+        ASSERT_TRUE(
+            playerapi::drawIntoWindow(id, plainFrame(c.frame.width(), c.frame.height(), picture)));
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return widget->LastPicture().size() == c.frame; }));
+        const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(widget->geometry(), place);
+        EXPECT_EQ(areaOf(shown, picture), c.shown.translated(place.topLeft()));
+        // Beside the picture the widget is black; outside its place nothing
+        // of it shows.
+        const QRect black = areaOf(shown, Qt::black);
+        EXPECT_TRUE(black.isNull() || place.contains(black)) << black.x() << "," << black.y();
+        QRegion outside = QRegion(shown.rect()) - place;
+        int foreign = 0;
+        for (const QRect& part : outside) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    foreign += shown.pixelColor(x, y) == around ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_EQ(foreign, 0);
+        if (c.shown.height() < place.height()) {
+            EXPECT_EQ(shown.pixelColor(place.center().x(), place.top() + 2), QColor(Qt::black));
+        }
+    }
+}
+
 TEST_F(CorePlayersTest, DestroyedWidgetGetsNoMorePictures)
 {
     void* window = nullptr;
