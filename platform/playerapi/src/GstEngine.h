@@ -278,7 +278,7 @@ private:
     void soundSample(std::uint64_t id, GstSample* sample);
 
     // ---- recording and report (GstEngine_Record.cpp) ----
-    int startRecording(PlayerEntry& player, bool mp4, const std::string& file);
+    int startRecording(void* handle, bool mp4, const char* file);
     int stopRecording(void* handle, bool mp4);
     static int writePicture(const std::vector<std::uint8_t>& bgrx, int width, int height,
                             const std::string& file);

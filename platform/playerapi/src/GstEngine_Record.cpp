@@ -82,9 +82,18 @@ int encodeFile(GstCaps* caps, const void* data, std::size_t size, const char* ch
 
 } // namespace
 
-// With the engine lock held.
-int GstEngine::startRecording(PlayerEntry& player, bool mp4, const std::string& file)
+// Starts an MP4 or MP3 recording of the player behind `handle` into `file`.
+int GstEngine::startRecording(void* handle, bool mp4, const char* file)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PlayerEntry* found = playerAt(handle);
+    if (!found) {
+        return kErrBadHandle;
+    }
+    if (!file || !*file) {
+        return kErrBadArgument;
+    }
+    PlayerEntry& player = *found;
     if (!player.pipeline.bin) {
         return kErrState;
     }
@@ -96,7 +105,7 @@ int GstEngine::startRecording(PlayerEntry& player, bool mp4, const std::string& 
     recording->file = file;
     GstBin* bin = GST_BIN(player.pipeline.bin);
     GstElement* sink = make("filesink");
-    g_object_set(sink, "location", file.c_str(), "async", FALSE, nullptr);
+    g_object_set(sink, "location", recording->file.c_str(), "async", FALSE, nullptr);
     std::vector<std::pair<GstElement*, GstElement*>> sources; // tee, first element
     if (mp4) {
         GstElement* videoQueue = make("queue");
@@ -197,15 +206,7 @@ int GstEngine::stopRecording(void* handle, bool mp4)
 
 int GstEngine::playerStartMp3(void* handle, char* file)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    PlayerEntry* player = playerAt(handle);
-    if (!player) {
-        return kErrBadHandle;
-    }
-    if (!file || !*file) {
-        return kErrBadArgument;
-    }
-    return startRecording(*player, false, file);
+    return startRecording(handle, false, file);
 }
 
 int GstEngine::playerStopMp3(void* handle)
@@ -215,15 +216,7 @@ int GstEngine::playerStopMp3(void* handle)
 
 int GstEngine::playerStartMp4(void* handle, char* file)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    PlayerEntry* player = playerAt(handle);
-    if (!player) {
-        return kErrBadHandle;
-    }
-    if (!file || !*file) {
-        return kErrBadArgument;
-    }
-    return startRecording(*player, true, file);
+    return startRecording(handle, true, file);
 }
 
 int GstEngine::playerStopMp4(void* handle)
