@@ -1,8 +1,10 @@
 // The audio/video core on the real media engine and a media server on a free
 // loopback port: the own camera goes up as host, the first microphone's
-// player shows it in its play widget, and when the media server dies and
-// comes back, the player's lost connection runs the media reconnect, after
-// which the host publishes again and the rebuilt player shows it again.
+// player shows it in its play widget; the anchor goes off the microphone and
+// on again and the player shows the new picture and plays the sound; when the
+// media server dies and comes back, the player's lost connection runs the
+// media reconnect, after which the host publishes again and the rebuilt
+// player shows it again.
 
 #include "PlayView.h"
 #include "PlayViewTestSupport.h"
@@ -79,6 +81,12 @@ protected:
         ASSERT_TRUE(core->AV_EnterRoom(kRoom));
     }
 
+    // The own test camera and microphone go up as the host.
+    bool hostUp()
+    {
+        return core->AV_SetHostUp(playerapi::kTestCamera, playerapi::kTestMicrophone, 0, kSelf);
+    }
+
     PlayWidget* player()
     {
         QHBoxLayout* row = view.PlayerRow();
@@ -98,6 +106,14 @@ protected:
         return widget && shownNumber(widget) >= atLeast;
     }
 
+    // The host and the player of its stream go up, and the player shows
+    // picture `atLeast` or a later one.
+    bool upAndPlaying(int atLeast)
+    {
+        return hostUp() && core->AV_SetPlayerUp(kSelf) &&
+               testsupport::qtWaitUntil([&] { return playing(atLeast); }, 15000);
+    }
+
     testsupport::TempDir m_dir;
     testsupport::ScopedCurrentDir m_cwd;
     testsupport::MediaServer m_server{(m_dir.path() / "media").string()};
@@ -105,11 +121,42 @@ protected:
     AV_ControlCore* core = nullptr;
 };
 
+TEST_F(ReconnectMediaServerTest, TheAnchorGoesOffAndBackOnTheMicrophoneAndThePlayerFollows)
+{
+    // Far enough into the first camera's count (3 s) that its restart
+    // shows, even after the new stream's first key picture (every 25).
+    ASSERT_TRUE(upAndPlaying(75));
+    PlayWidget* shown = player();
+    const int last = shownNumber(shown);
+
+    ASSERT_TRUE(core->AV_SetHostDown(0));
+    EXPECT_FALSE(core->AV_HasHost());
+    ASSERT_TRUE(hostUp());
+    EXPECT_TRUE(core->AV_HasHost());
+
+    // The same player shows the new publication: a new camera counts its
+    // pictures from 0 again, and they move on.
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] {
+            const int number = shownNumber(player());
+            return number >= 0 && number < last;
+        },
+        15000));
+    EXPECT_EQ(player(), shown);
+    const int resumed = shownNumber(player());
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return shownNumber(player()) > resumed; }, 15000));
+    // And plays the new microphone's tone.
+    EXPECT_TRUE(testsupport::qtWaitUntil(
+        [&] {
+            playerapi::PlayerStats stats;
+            return playerapi::playerStats(player()->GetHandle(), stats) && stats.lastLevel > 0.05;
+        },
+        15000));
+}
+
 TEST_F(ReconnectMediaServerTest, HostAndPlayerComeBackAfterTheMediaServerRestarts)
 {
-    ASSERT_TRUE(core->AV_SetHostUp(playerapi::kTestCamera, playerapi::kTestMicrophone, 0, kSelf));
-    ASSERT_TRUE(core->AV_SetPlayerUp(kSelf));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return playing(0); }, 15000));
+    ASSERT_TRUE(upAndPlaying(0));
     PlayWidget* before = player();
     const int first = shownNumber(before);
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return shownNumber(player()) > first; }, 15000));
