@@ -258,6 +258,38 @@ TEST_F(EngineMediaServerTest, Mp4RecordingIsFinishedOnStopWithItsDuration)
     EXPECT_EQ(Lumo_playerStopMp4(player), 0);
 }
 
+TEST_F(EngineMediaServerTest, RecordingStartsCheckThePlayerTheFileAndARunningRecording)
+{
+    publish();
+    void* player = play();
+    ASSERT_TRUE(waitUntil([&] { return m_playWindow.count() > 0; }, 15s));
+    struct Kind
+    {
+        const char* name;
+        int (*start)(void*, char*);
+        int (*stop)(void*);
+    };
+    const Kind kinds[] = {{"mp4", &Lumo_playerStartMp4, &Lumo_playerStopMp4},
+                          {"mp3", &Lumo_playerStartMp3, &Lumo_playerStopMp3}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::string path = (m_dir.path() / (std::string("record.") + kind.name)).string();
+        std::string empty;
+        int unknown = 0;
+        EXPECT_EQ(kind.start(&unknown, path.data()), Lumo_ErrBadHandle);
+        EXPECT_EQ(kind.start(player, nullptr), Lumo_ErrBadArgument);
+        EXPECT_EQ(kind.start(player, empty.data()), Lumo_ErrBadArgument);
+        ASSERT_EQ(kind.start(player, path.data()), 0);
+        EXPECT_EQ(kind.start(player, path.data()), Lumo_ErrState); // one at a time
+        EXPECT_EQ(kind.stop(&unknown), Lumo_ErrBadHandle);
+    }
+    // Each kind has its own recording: both are running, and both stop.
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(kind.stop(player), 0);
+    }
+}
+
 TEST_F(EngineMediaServerTest, ReportWritesTheLastPictureAndTheLastSound)
 {
     publish();
