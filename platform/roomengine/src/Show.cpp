@@ -239,15 +239,16 @@ void Show::updateLeftRightSplitter()
     // fixed width, and a narrower centre lays the seat columns beside it
     // under the play area (the video, drawn in a window of its own, then
     // covers the ranking column).
-    const int centre = minimumWidthOf(m_centre);
+    const int sides = qMax(total - minimumWidthOf(m_centre), 0);
+    const int leftLeast = minimumWidthOf(m_leftColumn);
     const int rightLeast = minimumWidthOf(m_rightColumn);
-    // The column's own limits hold (its cards have a fixed width range).
+    // The column's own limits hold (its cards have a fixed width range); it
+    // grows past its least width only while the right column keeps its 300.
     const int wanted = m_fixedLeft ? m_fixedLeftWidth : m_leftColumn->sizeHint().width();
-    const int left = qMin(qBound(minimumWidthOf(m_leftColumn), wanted,
-                                 m_leftColumn->maximumWidth()),
-                          qMax(total - centre - rightLeast, 0));
+    const int left = qMin(qBound(leftLeast, wanted, m_leftColumn->maximumWidth()),
+                          qMax(sides - kRightColumnWidth, qMin(leftLeast, sides - rightLeast)));
     const int right = qBound(rightLeast, qMax(m_rightColumn->sizeHint().width(), kRightColumnWidth),
-                             qMax(total - left - centre, rightLeast));
+                             qMax(sides - left, rightLeast));
     m_splitter->setSizes({left, qMax(total - left - right, 0), right});
 }
 
