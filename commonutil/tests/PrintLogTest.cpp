@@ -375,9 +375,8 @@ TEST_F(PrintLogTest, ALineLeftForTheExitKeepsItsTimeStamp)
     for (const QByteArray& line : lines) {
         const auto match = linePattern().match(QString::fromUtf8(line));
         ASSERT_TRUE(match.hasMatch()) << line.constData();
-        EXPECT_TRUE(
-            QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                .isValid())
+        EXPECT_TRUE(QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                        .isValid())
             << line.constData();
     }
     EXPECT_TRUE(lines.last().endsWith(" second"));

@@ -154,8 +154,8 @@ TEST_F(CorePlayersTest, PicturesOfAnySizeStayInsideTheWidgetWithTheirProportions
         SCOPED_TRACE(testing::Message() << c.frame.width() << "x" << c.frame.height());
         ASSERT_TRUE(
             playerapi::drawIntoWindow(id, plainFrame(c.frame.width(), c.frame.height(), picture)));
-        ASSERT_TRUE(testsupport::qtWaitUntil(
-            [&] { return widget->LastPicture().size() == c.frame; }));
+        ASSERT_TRUE(
+            testsupport::qtWaitUntil([&] { return widget->LastPicture().size() == c.frame; }));
         const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(widget->geometry(), place);
         EXPECT_EQ(areaOf(shown, picture), c.shown.translated(place.topLeft()));

@@ -75,6 +75,32 @@ std::string barsOf(const QImage& image, int& matching)
     return text;
 }
 
+// The camera's picture (640 x 360) in a play widget's image: the widget
+// draws it as large as fits with its proportions kept, centred, black beside
+// it. Null when the bands beside it are not black (the picture is stretched
+// or misplaced).
+QImage pictureIn(const QImage& shown)
+{
+    if (shown.isNull()) {
+        return {};
+    }
+    const QSize size = QSize(640, 360).scaled(shown.size(), Qt::KeepAspectRatio);
+    const QRect area(
+        QPoint((shown.width() - size.width()) / 2, (shown.height() - size.height()) / 2), size);
+    const QRect bands[] = {QRect(0, 0, shown.width(), area.top()),
+                           QRect(0, area.bottom() + 1, shown.width(), area.top()),
+                           QRect(0, 0, area.left(), shown.height()),
+                           QRect(area.right() + 1, 0, area.left(), shown.height())};
+    for (const QRect& band : bands) {
+        for (const QPoint& corner : {band.topLeft(), band.bottomRight()}) {
+            if (!band.isEmpty() && shown.pixelColor(corner) != QColor(Qt::black)) {
+                return {};
+            }
+        }
+    }
+    return shown.copy(area);
+}
+
 // The picture's top rows (where the camera writes each picture's number).
 QImage topStrip(const QImage& image)
 {
@@ -117,8 +143,8 @@ protected:
         return lumo;
     }
 
-    // The first player window of the play area, as the client paints it;
-    // a null image when there is none.
+    // The picture in the first player window of the play area, as the
+    // client paints it; a null image when there is none.
     QImage playWindow(LumoChild& lumo, const std::string& name)
     {
         const std::string file = (std::filesystem::path(screenshotFolder()) / (name + ".png")).string();
@@ -126,7 +152,8 @@ protected:
         if (!lumo.send("grab-child " + kPlayArea + " PlayWidget 0 " + file).ok) {
             return {};
         }
-        return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+        return pictureIn(
+            QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32));
     }
 
     XvfbServer xvfb;
