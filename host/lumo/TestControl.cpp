@@ -137,6 +137,30 @@ QString clickWebElement(QWebView* view, const QString& selector)
     return QStringLiteral("ok");
 }
 
+// The pictures of the view's page: how many there are, how many are still
+// loading, and the addresses of those that ended without a picture (a
+// missing file, a wrong address, an unreachable picture host).
+QString webPictures(QWebView* view)
+{
+    int count = 0;
+    int loading = 0;
+    QStringList broken;
+    for (const QWebElement& found :
+         view->page()->mainFrame()->findAllElements(QStringLiteral("img"))) {
+        QWebElement image = found;
+        ++count;
+        if (!image.evaluateJavaScript(QStringLiteral("this.complete")).toBool()) {
+            ++loading;
+        } else if (image.evaluateJavaScript(QStringLiteral("this.naturalWidth")).toInt() <= 0) {
+            broken << image.attribute(QStringLiteral("src"));
+        }
+    }
+    return QStringLiteral("ok count=%1 loading=%2 broken=%3")
+        .arg(count)
+        .arg(loading)
+        .arg(TestControl::escaped(broken.join(QLatin1Char(' '))));
+}
+
 // Double-clicks the first row whose first column shows the text.
 QString doubleClickItem(QWidget* widget, const QString& text)
 {
@@ -395,6 +419,11 @@ QString TestControl::run(const QString& line)
     if (command == QLatin1String("click-web")) {
         auto* view = qobject_cast<QWebView*>(widget);
         return view && view->isVisible() ? clickWebElement(view, rest(line, 2))
+                                         : QStringLiteral("error not a shown web view");
+    }
+    if (command == QLatin1String("web-pictures")) {
+        auto* view = qobject_cast<QWebView*>(widget);
+        return view && view->isVisible() ? webPictures(view)
                                          : QStringLiteral("error not a shown web view");
     }
     if (command == QLatin1String("choose")) {

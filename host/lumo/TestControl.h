@@ -23,6 +23,10 @@
 //   click-web PATH SELECTOR   clicks the middle of the first element of the
 //                             web view's page that matches the CSS selector
 //                             (scrolled into view first)
+//   web-pictures PATH         ok count=N loading=L broken=ADDRESSES: the
+//                             pictures of the web view's page, those still
+//                             loading, and the addresses (joined by " ") of
+//                             those that ended without a picture
 //   choose PATH TEXT          picks the entry TEXT of a combo box with the
 //                             keyboard (arrow keys from the first entry)
 //   dclick-item PATH TEXT     double-clicks the row of a tree or list whose

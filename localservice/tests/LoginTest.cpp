@@ -29,7 +29,7 @@ TEST_F(LoginTest, AnswerCarriesTheUserTheTokenAndThisServicesMtsAddress)
     EXPECT_EQ(login.lumo_number(), 880001u);
     EXPECT_EQ(login.nick_name(), "Alice");
     EXPECT_EQ(login.avatar_id(), "1");
-    EXPECT_EQ(login.avatar(), "head/alice.png");
+    EXPECT_EQ(login.avatar(), "head/10001-alice.png");
     EXPECT_TRUE(std::regex_match(login.token(), std::regex("[0-9a-f]{32}"))) << login.token();
     EXPECT_EQ(login.mts_ip(), "127.0.0.1");
     EXPECT_EQ(login.mts_port(), service->mtsPort());

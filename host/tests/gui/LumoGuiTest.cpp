@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <testsupport/TempDir.h>
+#include <testsupport/Wait.h>
 
 namespace hosttest {
 namespace {
@@ -84,6 +86,41 @@ protected:
     }
 
     std::string activeWindow() { return lumo->send("active").text; }
+
+    // Every picture of the lobby's room list has loaded: none is missing
+    // from the picture host or named wrongly.
+    void lobbyPicturesLoaded()
+    {
+        const ControlReply reply = lumo->waitFor(
+            "web-pictures Hall/m_hallWebView",
+            [](const ControlReply& r) {
+                return r.ok && r.text.rfind("count=0 ", 0) != 0 &&
+                       r.text.find(" loading=0 ") != std::string::npos;
+            },
+            20s);
+        std::smatch parts;
+        ASSERT_TRUE(
+            std::regex_match(reply.text, parts, std::regex(R"(count=(\d+) loading=0 broken=(.*))")))
+            << reply.text;
+        EXPECT_GE(std::stoi(parts[1].str()), 8) << "a picture for each of the seed's rooms";
+        EXPECT_EQ(parts[2].str(), "") << "pictures that did not load";
+    }
+
+    // The anchor card shows the anchor's own head picture: it is fetched
+    // from the picture host into the client's picture folder under its name.
+    void anchorHeadFetched(const std::string& fileName)
+    {
+        const std::filesystem::path head =
+            dir.path() / "lumo" / "bin" / "skin" / "image" / fileName;
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&head] {
+                std::error_code error;
+                const auto size = std::filesystem::file_size(head, error);
+                return !error && size > 0;
+            },
+            20s))
+            << head << " was not fetched";
+    }
 
     // The lobby's friends button opens the friends window with Carol in it;
     // a message typed into her chat window reaches her, and her answer comes
@@ -235,6 +272,7 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     // 3. The room's entry in the lobby's room list, clicked where it is
     // shown, opens the room page.
     showsText("Hall/m_hallWebView", "星光大厅", 20s);
+    lobbyPicturesLoaded();
     okOnce(R"(click-web Hall/m_hallWebView li.room[data-room="1001"] a .name)");
     shown("Hall/m_showPage", 20s);
     shown("m_showPanelWidget");
@@ -245,6 +283,7 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     showsText("m_sceneAudienceWidget", kAnchorNick);
     showsText("m_anchorInfoWidget", kAnchorNick);
     shown("m_showToolbarwidget1");
+    anchorHeadFetched("10003-carol.png");
     shot("03-room", "Hall");
 
     // 4. Public lines both ways. Carol's first line shows that the client's
