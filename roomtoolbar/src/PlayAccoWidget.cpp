@@ -2,33 +2,16 @@
 
 #include "ui_PlayAccoWidget.h"
 
-#include <QFileDialog>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QStyleOption>
 
-namespace {
-
-QString askForAccompanimentFile(QWidget* parent)
-{
-    return QFileDialog::getOpenFileName(
-        parent, QStringLiteral("选择伴奏"),
-        QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
-        QStringLiteral("音频文件 (*.mp3 *.wav *.wma *.ogg *.flac);;所有文件 (*)"));
-}
-
-} // namespace
-
 PlayAccoWidget::PlayAccoWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), ui(std::make_unique<Ui::PlayAccoWidgetClass>()),
-      m_fileChooser(&askForAccompanimentFile)
+    : QWidget(parent, flags), ui(std::make_unique<Ui::PlayAccoWidgetClass>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setAttribute(Qt::WA_TranslucentBackground);
     InitAccomBtns();
-    connect(ui->m_localAccomWidget, &AccomBtnWidget::clicked, this,
-            &PlayAccoWidget::chooseLocalFile);
 }
 
 PlayAccoWidget::~PlayAccoWidget() = default;
@@ -57,22 +40,6 @@ void PlayAccoWidget::InitAccomBtns()
         choice.widget->SetMenuBtnVisible(choice.menu);
         choice.widget->SetNormalColor(normal);
         choice.widget->SetHoverColor(hover);
-    }
-}
-
-void PlayAccoWidget::SetFileChooser(FileChooser chooser)
-{
-    m_fileChooser = std::move(chooser);
-}
-
-void PlayAccoWidget::chooseLocalFile()
-{
-    if (!m_fileChooser) {
-        return;
-    }
-    const QString file = m_fileChooser(this);
-    if (!file.isEmpty()) {
-        m_localFile = file;
     }
 }
 

@@ -7,7 +7,9 @@
 #include "TryMicWgt.h"
 #include "UserHeadPicLabel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -222,36 +225,37 @@ TEST_F(PlayAccoWidgetTest, HoverLookFollowsTheCursorAndInvalidColoursAreIgnored)
     EXPECT_EQ(c->HoverColor(), QColor(220, 240, 250, 255));
 }
 
-TEST_F(PlayAccoWidgetTest, LocalChoiceAsksForAFileAndNothingPlaysPostsOrStores)
+TEST_F(PlayAccoWidgetTest, NoChoiceOpensADialogPlaysPostsOrStores)
 {
-    int asked = 0;
-    QString answer = QStringLiteral("/music/song.mp3");
-    m_chooser.SetFileChooser([&](QWidget* parent) {
-        ++asked;
-        EXPECT_EQ(parent, &m_chooser);
-        return answer;
-    });
     const QStringList filesBefore = tbtest::filesBelow(folder());
     tbtest::OwnSignalsSpy hub(DataIntActGlobalSignal::instance());
     m_chooser.show();
     playerapi::model::clearCalls();
 
-    QTest::mouseClick(choice("m_localAccomWidget"), Qt::LeftButton);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(m_chooser.LocalAccompanimentFile(), QStringLiteral("/music/song.mp3"));
-    answer.clear(); // cancelled: the last choice stays
-    QTest::mouseClick(choice("m_localAccomWidget"), Qt::LeftButton);
-    EXPECT_EQ(asked, 2);
-    EXPECT_EQ(m_chooser.LocalAccompanimentFile(), QStringLiteral("/music/song.mp3"));
+    // A dialog opened by a click would run its own loop inside the click;
+    // this timer only fires there, notes the dialog and closes it.
+    QStringList dialogs;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&dialogs] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogs << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    watcher.start();
 
-    // The other two choices ask for nothing.
-    QSignalSpy playerClicks(choice("m_playerWidget"), &AccomBtnWidget::clicked);
-    QTest::mouseClick(choice("m_playerWidget"), Qt::LeftButton);
-    QTest::mouseClick(choice("m_currAccomWidget"), Qt::LeftButton);
+    const char* const names[] = {"m_localAccomWidget", "m_playerWidget", "m_currAccomWidget"};
+    for (const char* name : names) {
+        QSignalSpy clicks(choice(name), &AccomBtnWidget::clicked);
+        QTest::mouseClick(choice(name), Qt::LeftButton);
+        EXPECT_EQ(clicks.count(), 1) << name;
+    }
     QTest::mouseClick(choice("m_playerWidget")->findChild<QToolButton*>(), Qt::LeftButton);
-    EXPECT_EQ(playerClicks.count(), 1);
-    EXPECT_EQ(asked, 2);
+    watcher.stop();
 
+    EXPECT_EQ(dialogs, QStringList());
+    EXPECT_TRUE(m_chooser.findChildren<QDialog*>().isEmpty());
     EXPECT_TRUE(tbtest::posted().empty());
     EXPECT_TRUE(playerapi::model::calls().empty());
     EXPECT_EQ(hub.emitted(), QStringList());
