@@ -277,15 +277,8 @@ Json::Value WebApi::channelPhoto(const WebRequest& request)
     }
     const Uploads::Result saved =
         m_uploads.savePicture("channel", channelId, text(request.form, "picname").value_or(""));
-    switch (saved.outcome) {
-    case Uploads::Outcome::Saved:
-        break;
-    case Uploads::Outcome::TooLarge:
-        return status(413, "the picture is too large");
-    case Uploads::Outcome::Failed:
-        return status(500, "the picture could not be stored");
-    default:
-        return status(415, "no picture");
+    if (std::optional<Json::Value> refusal = pictureRefusal(saved)) {
+        return *refusal;
     }
     ChannelEdit edit = m_store.channel(channelId);
     edit.pic = saved.name;

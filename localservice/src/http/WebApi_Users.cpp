@@ -175,17 +175,10 @@ Json::Value WebApi::uploadUserLogo(const WebRequest& request)
     } else {
         const Uploads::Result saved =
             m_uploads.savePicture("head", request.userId, text(request.form, "userpic").value_or(""));
-        switch (saved.outcome) {
-        case Uploads::Outcome::Saved:
-            edit.logo = saved.name;
-            break;
-        case Uploads::Outcome::TooLarge:
-            return status(413, "the picture is too large");
-        case Uploads::Outcome::Failed:
-            return status(500, "the picture could not be stored");
-        default:
-            return status(415, "no picture");
+        if (std::optional<Json::Value> refusal = pictureRefusal(saved)) {
+            return *refusal;
         }
+        edit.logo = saved.name;
     }
     m_store.saveProfile(request.userId, edit);
     Json::Value reply = ok();

@@ -57,4 +57,18 @@ Json::Value notFound(const std::string& what)
     return status(404, what + " not found");
 }
 
+std::optional<Json::Value> pictureRefusal(const Uploads::Result& saved)
+{
+    switch (saved.outcome) {
+    case Uploads::Outcome::Saved:
+        return std::nullopt;
+    case Uploads::Outcome::TooLarge:
+        return status(413, "the picture is too large");
+    case Uploads::Outcome::Failed:
+        return status(500, "the picture could not be stored");
+    default:
+        return status(415, "no picture");
+    }
+}
+
 } // namespace kora::localservice::webreply

@@ -24,5 +24,8 @@ Json::Value ok();
 // {"resultcode": code, "errormsg": message}
 Json::Value status(int code, const std::string& message);
 Json::Value notFound(const std::string& what);
+// The refusal of a picture upload that was not saved (413 too large, 500 not
+// stored, 415 no picture), or nothing when it was.
+std::optional<Json::Value> pictureRefusal(const Uploads::Result& saved);
 
 } // namespace kora::localservice::webreply
