@@ -2,8 +2,13 @@
 // everyone in the room.
 
 #include "ServiceHarness.h"
+#include "WebClient.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <set>
+#include <string>
 
 namespace kora::localservice::test {
 namespace {
@@ -133,6 +138,44 @@ TEST_P(GiftRefusals, ChargeNothingAndTellNobody)
         call(*bob.access, Cmd::AccountBalance, balance));
     ASSERT_EQ(accounts._info_size(), 1);
     EXPECT_DOUBLE_EQ(accounts._info(0)._remain(), 19);
+}
+
+// The catalogue offers the gifts the client's artwork draws, and the picture
+// host serves every picture the catalogue names from that artwork.
+TEST(GiftPicturesTest, EveryCatalogueGiftHasItsPicturesServed)
+{
+    ServiceOptions options = testOptions();
+    options.pictureRoot = KORA_LOCALSERVICE_SKIN;
+    const std::unique_ptr<LocalService> service = startService(std::move(options));
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    roomserver::cmd_req request;
+    request.set__uid(alice.id);
+    const auto reply =
+        parse<roomserver::global_gift_conf>(call(*alice.access, Cmd::GiftCatalogue, request));
+    const Json::Value catalogue = parseJson(reply._gift_json());
+
+    std::set<std::string> names;
+    for (const Json::Value& gift : catalogue["globalgiftconf"]) {
+        const std::string name = gift["name"].asString();
+        names.insert(name);
+        EXPECT_GT(std::stod(gift["lmoney"].asString()), 0) << name;
+        EXPECT_GT(std::stod(gift["lticket"].asString()), 0) << name;
+        for (const char* key : {"pic", "pic_gif", "selectpic", "mpicgif"}) {
+            const std::string path = gift[key].asString();
+            if (path.empty() && std::string(key) == "mpicgif") {
+                continue; // only the big effects have one
+            }
+            const HttpReply picture = httpRequest(service->webPort(), "GET", "/" + path);
+            EXPECT_EQ(picture.status, 200) << name << ' ' << key << ' ' << path;
+            const bool gif = path.size() > 4 && path.compare(path.size() - 4, 4, ".gif") == 0;
+            EXPECT_EQ(picture.contentType, gif ? "image/gif" : "image/png") << path;
+            EXPECT_GT(picture.body.size(), 16u) << path;
+        }
+    }
+    for (const char* name : {"玫瑰", "蛋糕", "跑车", "爱心", "棒棒糖", "么么哒", "冰淇淋", "麦克风",
+                             "烟花", "钻戒", "皇冠", "火箭"}) {
+        EXPECT_EQ(names.count(name), 1u) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
