@@ -189,8 +189,10 @@ TEST_F(WebChannelsTest, TheLobbyKindsListCategoriesSearchesFollowsAndBackgrounds
 
 TEST_F(WebChannelsTest, ReportsGroupPicturesAndLogsAreKept)
 {
+    // Erin manages room 1001 at a level whose rights hold reporting it.
+    TestUser erin = loginUser(*service, "erin", "erin-pw");
     const Json::Value report = webCall(
-        *service, alice, "/ChannelReport/report",
+        *service, erin, "/ChannelReport/report",
         "ow=10003&channelid=1001&informing=10004&type=2&describe=" + encodeValue("刷屏")
             + "&source=0&reportt=1");
     EXPECT_EQ(report["resultcode"].asInt(), 200);
@@ -220,6 +222,37 @@ TEST_F(WebChannelsTest, ReportsGroupPicturesAndLogsAreKept)
                                       "product=1&filename=a.log&type=1&error_level=1&"
                                       "error_level_content=crashed");
     EXPECT_EQ(parseJson(log.body)["status"].asInt(), 200);
+}
+
+// The lobby offers to report a room only to the levels whose rights hold it
+// (10008: level 4 and up in the shipped table); the report of an anchor from
+// the play window (reportt=2) is everyone's.
+TEST_F(WebChannelsTest, ReportingARoomNeedsTheRightReportingAnAnchorDoesNot)
+{
+    struct Case
+    {
+        const char* login;
+        const char* fields;
+        int resultCode;
+    };
+    const Case cases[] = {
+        {"alice", "ow=10003&channelid=1001&informing=880001&type=2&source=0&reportt=1", 403},
+        {"alice", "ow=10006&channelid=1003&informing=880001&type=2&source=0&reportt=1", 403},
+        {"alice", "ow=10003&channelid=1001&informing=880001&type=2&source=0", 403},
+        {"erin", "ow=10003&channelid=1001&informing=880005&type=2&source=0&reportt=1", 200},
+        {"erin", "ow=10005&channelid=1002&informing=880005&type=2&source=0&reportt=1", 200},
+        {"alice", "ow=10003&channelid=1001&informed=10003&informing=10001&type=1&money=0&"
+                  "source=0&reportt=2", 200},
+    };
+    std::size_t kept = service->webStore().reportCount();
+    for (const Case& c : cases) {
+        TestUser user = loginUser(*service, c.login, std::string(c.login) + "-pw");
+        const Json::Value reply = webCall(*service, user, "/ChannelReport/report", c.fields);
+        EXPECT_EQ(reply["resultcode"].asInt(), c.resultCode) << c.login << ' ' << c.fields;
+        EXPECT_EQ(reply["result"]["sta"].asInt(), c.resultCode == 200 ? 1 : 0) << c.fields;
+        kept += c.resultCode == 200 ? 1 : 0;
+        EXPECT_EQ(service->webStore().reportCount(), kept) << c.fields;
+    }
 }
 
 } // namespace

@@ -94,6 +94,7 @@ WebApi::WebApi(ServiceState& state, WebStore& store, const std::string& runFolde
     , m_uploads(runFolder)
     , m_pictures(pictureRoot, m_uploads.folder())
     , m_pages(state, store)
+    , m_rights(state.seed().controlTableJson())
 {
     constexpr std::size_t kForm = kMaxBodyBytes;
     constexpr std::size_t kUpload = kMaxUploadBodyBytes;

@@ -13,6 +13,7 @@
 #include "http/Uploads.h"
 #include "http/WebPages.h"
 #include "http/WebStore.h"
+#include "rooms/RightsTable.h"
 #include "state/ServiceState.h"
 
 #include <json/value.h>
@@ -104,6 +105,7 @@ private:
     Uploads m_uploads;
     PictureHost m_pictures;
     WebPages m_pages;
+    const RightsTable m_rights;
     std::map<std::string, RouteEntry> m_routes;
 };
 

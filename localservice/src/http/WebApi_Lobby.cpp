@@ -3,6 +3,7 @@
 
 #include "http/WebApi.h"
 #include "http/WebReplies.h"
+#include "rooms/RoomProfiles.h"
 
 #include <Poco/Base64Decoder.h>
 
@@ -16,6 +17,8 @@ namespace {
 using namespace webreply;
 
 constexpr std::size_t kMaxDescribeBytes = 1024;
+// The "reportt" of a report of the anchor on the microphone, with evidence.
+constexpr const char* kAnchorReport = "2";
 
 Json::Value categoryEntry(const SeedCategory& category, const std::string& url,
                           const std::string& base)
@@ -135,8 +138,16 @@ Json::Value WebApi::report(const WebRequest& request)
                                                              : number(request.form, "informing");
     report.type = static_cast<std::int32_t>(signedNumber(request.form, "type").value_or(0));
     report.describe = text(request.form, "describe").value_or("");
-    if (!m_state.seed().room(report.channelId)) {
+    const SeedRoom* room = m_state.seed().room(report.channelId);
+    if (!room) {
         return reportReply(404, "没有这个频道");
+    }
+    // The lobby offers to report a room to the levels whose rights hold it;
+    // the play window's report of an anchor on the microphone (reportt=2)
+    // is everyone's.
+    if (text(request.form, "reportt").value_or("") != kAnchorReport
+        && !m_rights.grants(manageLevel(*room, request.userId), Right::ReportChannel)) {
+        return reportReply(403, "没有举报频道的权限");
     }
     if (report.describe.size() > kMaxDescribeBytes) {
         return reportReply(400, "举报说明太长");

@@ -21,6 +21,7 @@ namespace kora::localservice {
 enum class Right : std::uint32_t
 {
     OnlineUsers = 10003,    // the room's audience list
+    ReportChannel = 10008,  // report the room
     SetManageLevel = 30000, // change another user's manage level
     ForbidTalk = 30002,     // bar a user from speaking
     ForbidTyping = 30003,   // bar a user from typing
