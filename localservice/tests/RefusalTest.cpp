@@ -64,6 +64,10 @@ TEST_P(RefusalTest, CarriesAFailureFlagAndChangesNothing)
     TestUser asker = loginUser(*service, c.login, std::string(c.login) + "-pw");
     TestUser carol = loginUser(*service, "carol", "carol-pw");
     ASSERT_EQ(enterRoom(carol, kRoom).header.status, kStatusOk);
+    // What the room heard of carol's coming in (she takes the place the seed
+    // lines her up for) arrives before this answer on the same connection.
+    ASSERT_TRUE(carol.mts->waitForAnswer(carol.mts->request(Cmd::MtsKeepAlive)));
+    const std::size_t heardBefore = groupMessages(*carol.mts).size();
 
     const Frame answer = call(*asker.access, c.command, c.body(asker.id));
     EXPECT_EQ(answer.header.status, c.status);
@@ -83,8 +87,9 @@ TEST_P(RefusalTest, CarriesAFailureFlagAndChangesNothing)
     ASSERT_EQ(listed._hacker_u_size(), 1);
     EXPECT_EQ(listed._hacker_u(0)._hacker_u(), kDave);
     ASSERT_TRUE(carol.mts->waitForAnswer(carol.mts->request(Cmd::MtsKeepAlive)));
-    for (const auto& notice : groupMessages(*carol.mts)) {
-        EXPECT_LT(notice.message_type(), 2005u) << "room heard type " << notice.message_type();
+    const auto heard = groupMessages(*carol.mts);
+    for (std::size_t i = heardBefore; i < heard.size(); ++i) {
+        EXPECT_LT(heard[i].message_type(), 2005u) << "room heard type " << heard[i].message_type();
     }
 }
 

@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace kora::localservice::test {
 namespace {
@@ -66,14 +64,7 @@ TEST(RightsTableTest, ALevelHoldsItsOwnRightsAndThoseListedBeforeIt)
 // typing limit or change levels. Visitors get nothing, not even the audience.
 SeedStore seedWithTable()
 {
-    std::ifstream file(KORA_LOCALSERVICE_SOURCE_SEED);
-    std::stringstream text;
-    text << file.rdbuf();
-    Json::Value seed;
-    std::string errors;
-    if (!parseJson(text.str(), seed, errors)) {
-        throw std::runtime_error("the shipped seed does not parse: " + errors);
-    }
+    Json::Value seed = shippedSeedJson();
     Json::Value levels(Json::arrayValue);
     for (const char* codes :
          {"[]", "[]", "[]", "[]", R"(["10003","40000"])", R"(["30004","30005"])", "[]"}) {

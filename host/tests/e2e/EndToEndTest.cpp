@@ -65,14 +65,19 @@ protected:
 
 TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
 {
+    // The room's anchor comes in first: the seed lines her up for the
+    // microphone, so she is the anchor the gift below goes to. Only users
+    // inside a room are ever on its microphones.
+    auto carol = host({"carol", "carol-pw", 1001});
+    at(*carol, "^host entered room=1001 user=10003$");
     auto alice = host({"alice", "alice-pw", 1001});
     const std::size_t aliceIn = at(*alice, "^host entered room=1001 user=10001$");
     auto bob = host({"bob", "bob-pw", 1001});
     const std::size_t bobIn = at(*bob, "^host entered room=1001 user=10002$");
 
-    // Each sees both in the user list.
-    at(*alice, "^host users room=1001 count=2 ids=10001,10002$", aliceIn);
-    at(*bob, "^host users room=1001 count=2 ids=10001,10002$", bobIn);
+    // Each sees all three in the user list.
+    at(*alice, "^host users room=1001 count=3 ids=10001,10002,10003$", aliceIn);
+    at(*bob, "^host users room=1001 count=3 ids=10001,10002,10003$", bobIn);
     std::size_t aliceAt = readyForChat(*alice, aliceIn);
     std::size_t bobAt = readyForChat(*bob, bobIn);
 
@@ -99,6 +104,12 @@ TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
     alice->writeLine("gift 1 2");
     at(*alice, "^host gift-received from=10001 anchor=10003 gift=1 count=2$", aliceAt);
     at(*bob, "^host gift-received from=10001 anchor=10003 gift=1 count=2$", bobAt);
+
+    // The anchor goes; the two others stay for the rest.
+    const std::size_t aliceBeforeCarol = alice->lineCount();
+    carol->writeLine("quit");
+    EXPECT_EQ(carol->waitExit(), 0);
+    at(*alice, "^host users room=1001 count=2 ids=10001,10002$", aliceBeforeCarol);
 
     // The service dies and comes back on the same ports.
     const ServicePorts ports = service->ports();

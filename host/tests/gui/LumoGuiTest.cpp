@@ -185,8 +185,9 @@ protected:
         at(carol, "^room MicControlOp\\(10005, " + std::to_string(action) + "\\)$", from);
     }
 
-    // The microphone queue (Carol on the microphone, Bob waiting, as the
-    // seed has it): joining from the queue panel's rob button needs a camera
+    // The microphone queue (Carol on the microphone: the seed lines her up
+    // when she comes in; nobody who is not in the room is ever in it):
+    // joining from the queue panel's rob button needs a camera
     // and a microphone; Erin chooses them in the advanced settings the tool
     // bar's sound settings lead to, joins, and leaves again.
     void microphoneQueue(ChildProcess& carol)
@@ -195,7 +196,7 @@ protected:
         const std::string rob = "m_micOrderWidget/m_robMicBtn";
         shown(list);
         showsText(list, "主播Carol");
-        showsText(list, "Bob");
+        noLongerShows(list, "Bob");
         noLongerShows(list, "Erin");
         robButtonReads("抢麦");
 

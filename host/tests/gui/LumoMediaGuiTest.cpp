@@ -164,11 +164,10 @@ protected:
 
 TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
 {
-    // The room's queue as the service starts it holds its anchor carol
-    // (10003) and the seed's queue (bob, 10002), none of them in the room;
-    // leaving the room gives up the queue, so that carol finds the
-    // microphones free.
-    for (const char* user : {"bob", "carol"}) {
+    // The seed lines the room's anchor carol (10003) up for its microphones:
+    // she takes that place the first time she comes in and gives it up on
+    // leaving, so that she then finds the microphones free.
+    for (const char* user : {"carol"}) {
         const std::filesystem::path folder = dir.path() / (std::string(user) + "-host");
         std::filesystem::create_directories(folder);
         auto host = startHost({user, std::string(user) + "-pw", kRoom}, service->ports().lb,

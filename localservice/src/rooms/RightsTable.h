@@ -27,6 +27,7 @@ enum class Right : std::uint32_t
     ForbidTyping = 30003,   // bar a user from typing
     Kick = 30004,           // put a user out of the room
     BlackList = 30005,      // put a user on the room's black list
+    AddToQueue = 30011,     // put a user of the room into the microphone queue
     Broadcast = 30016,      // send a channel broadcast
     TypingSettings = 30017, // the room's typing limit
     EditNotice = 40000,     // the room's notice

@@ -1,5 +1,7 @@
 #include "rooms/RoomProfiles.h"
 
+#include "rooms/MicQueue.h"
+
 #include "util/JsonText.h"
 
 #include <json/json.h>
@@ -211,20 +213,6 @@ void leaveRoom(ServiceState& state, Session& session, std::uint64_t byOperator,
         return;
     }
     state.removeFromRoom(session);
-    // Whoever leaves gives up the floor and the microphone queue.
-    RoomLive& live = state.live(roomId);
-    live.speakers.erase(session.userId);
-    if (live.linkedId == session.userId) {
-        live.linkedId = 0;
-    }
-    const auto queued = std::find(live.queue.begin(), live.queue.end(), session.userId);
-    const bool wasQueued = queued != live.queue.end();
-    if (wasQueued) {
-        if (queued == live.queue.begin()) {
-            live.firstUpTime = ServiceState::now();
-        }
-        live.queue.erase(queued);
-    }
     const SeedUser* user = state.seed().user(session.userId);
     const SeedUser* by = state.seed().user(byOperator);
     roomserver::user_close notice;
@@ -238,32 +226,8 @@ void leaveRoom(ServiceState& state, Session& session, std::uint64_t byOperator,
     notice.set__close_type_(closeType);
     state.notifyRoom(roomId, session.userId, RoomNotice::ExitChannel, notice, session.userId);
     sendCount(state, roomId);
-    if (wasQueued) {
-        roomserver::notify_control_mic left;
-        left.set__uid(session.userId);
-        left.set__nick_name(user ? user->nickName : std::string());
-        left.set__lumoid(user ? user->lumoid : 0);
-        left.set__channnel_id(roomId);
-        left.set__type(roomserver::queue_mic_mode);
-        left.set__action(1);
-        const SeedRoom* room = state.seed().room(roomId);
-        for (std::uint64_t queuedId : live.queue) {
-            if (const SeedUser* other = state.seed().user(queuedId)) {
-                const roomserver::user_info profile = roomUserInfo(*other, room);
-                roomserver::queue_mic_user* entry = left.add__mic_users();
-                entry->set__uid(other->id);
-                entry->set__gender(profile._gender());
-                entry->set__channel_manage_level(profile._channel_manage_level());
-                entry->set__calias(other->nickName);
-                entry->set__lumoid(other->lumoid);
-                entry->set__rear_light_icon(profile._rear_light_icon());
-                entry->set__header_pic_id(other->avatar);
-                entry->set__noble_level(profile._noble_level());
-                entry->set__anchor_type(profile._anchor_type());
-            }
-        }
-        state.notifyRoom(roomId, session.userId, RoomNotice::ControlMic, left);
-    }
+    // Whoever leaves gives up the floor and the microphone queue.
+    dropFromMicrophones(state, roomId, session.userId);
 }
 
 } // namespace kora::localservice

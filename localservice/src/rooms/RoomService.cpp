@@ -1,5 +1,6 @@
 #include "rooms/RoomService.h"
 
+#include "rooms/MicQueue.h"
 #include "rooms/RoomProfiles.h"
 
 #include "roomserver-v1.74.pb.h"
@@ -241,6 +242,7 @@ void RoomService::enterChannel(Session& session, FrameConnection& connection, co
     answer(connection, frame, kStatusOk, reply);
     if (!alreadyInside) {
         announceEntry(m_state, *room, *m_state.seed().user(session.userId));
+        joinSeededQueue(m_state, room->id, session.userId);
     }
 }
 

@@ -153,12 +153,11 @@ private:
                                  Right right) const;
     // Stores the room as it is now in the world.
     void saveRoom(std::uint64_t roomId);
-    // The whole queue as the microphone notices carry it.
-    void fillQueue(std::uint64_t roomId,
-                   google::protobuf::RepeatedPtrField<roomserver::queue_mic_user>& users);
-    // Tells the room a queue command (2006).
-    void announceMicCommand(std::uint64_t roomId, std::uint64_t userId, std::uint32_t type,
-                            std::uint64_t action);
+    // Carry out a queue command of the session's user, or say why not: the
+    // status to answer with (RoomService_Mic.cpp).
+    std::uint16_t queueCommandStatus(const Session& session, const roomserver::control_mic& request);
+    std::uint16_t menuCommandStatus(const Session& session,
+                                    const roomserver::mic_control_menu& request);
     // Hearts given today per user: day number and count.
     std::map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> m_hearts;
 

@@ -1,19 +1,24 @@
 // The microphones of a room: the queue (joining, leaving, going up, the
 // modes, control and ban), a manager's moves in the queue, and free voice.
 // Every executed command goes to the whole room with the queue after it.
+//
+// Who may do what follows what the clients offer: the microphone panel's
+// mode, control and ban buttons from manage level 4, its take button by the
+// room's take permission, the queue rows' menu from level 3 with some
+// commands kept for the room's owner or for the user on the first
+// microphone, and putting a user into the queue by the rights table.
 
+#include "rooms/MicQueue.h"
 #include "rooms/RoomProfiles.h"
 #include "rooms/RoomService.h"
+#include "util/JsonText.h"
+
+#include <json/json.h>
 
 #include <algorithm>
 
 namespace kora::localservice {
 namespace {
-
-// Actions of the queue-control types.
-constexpr std::uint64_t kRob = 0;
-constexpr std::uint64_t kLeave = 1;
-constexpr std::uint64_t kGoUp = 2;
 
 // Actions of the manager's microphone menu.
 enum MenuAction : std::uint32_t {
@@ -25,15 +30,39 @@ enum MenuAction : std::uint32_t {
     kClear = 5,
     kRemove = 6,
     kMoreTime = 7,
-    kOnMicNow = 8,
+    kPutInQueue = 8,
 };
 
 // Free voice results.
 constexpr std::uint32_t kGranted = 0;
 constexpr std::uint32_t kNotGranted = 1;
 
-// A queue holds at most this many users.
-constexpr std::size_t kMaxQueue = 50;
+// The panel's mode, control and ban buttons serve this level and above.
+constexpr std::uint32_t kPanelLevel = roomserver::manage_level_ma;
+// The queue rows' menu serves this level and above.
+constexpr std::uint32_t kRowMenuLevel = roomserver::manage_level_ca;
+
+// The room's take permission ("channelforbidpower" of its set-up): 2 keeps
+// visitors off the queue, 3 everyone below the panel's level; any other
+// value lets everyone take the microphone.
+bool mayTake(const std::string& setupJson, std::uint32_t level)
+{
+    Json::Value setup;
+    std::string errors;
+    if (setupJson.empty() || !parseJson(setupJson, setup, errors) || !setup.isObject()) {
+        return true;
+    }
+    const Json::Value& power = setup["memberlimit"]["channelforbidpower"];
+    const std::int64_t permission = power.isIntegral() ? power.asInt64() : 0;
+    switch (permission) {
+    case 2:
+        return level >= roomserver::manage_level_vip;
+    case 3:
+        return level >= kPanelLevel;
+    default:
+        return true;
+    }
+}
 
 std::vector<std::uint64_t>::iterator findIn(std::vector<std::uint64_t>& queue, std::uint64_t id)
 {
@@ -41,44 +70,6 @@ std::vector<std::uint64_t>::iterator findIn(std::vector<std::uint64_t>& queue, s
 }
 
 } // namespace
-
-void RoomService::fillQueue(std::uint64_t roomId,
-                            google::protobuf::RepeatedPtrField<roomserver::queue_mic_user>& users)
-{
-    const SeedRoom* room = m_state.seed().room(roomId);
-    for (std::uint64_t userId : m_state.live(roomId).queue) {
-        const SeedUser* user = m_state.seed().user(userId);
-        if (!user) {
-            continue;
-        }
-        const roomserver::user_info profile = roomUserInfo(*user, room);
-        roomserver::queue_mic_user* entry = users.Add();
-        entry->set__uid(user->id);
-        entry->set__gender(profile._gender());
-        entry->set__channel_manage_level(profile._channel_manage_level());
-        entry->set__calias(user->nickName);
-        entry->set__lumoid(user->lumoid);
-        entry->set__rear_light_icon(profile._rear_light_icon());
-        entry->set__header_pic_id(user->avatar);
-        entry->set__noble_level(profile._noble_level());
-        entry->set__anchor_type(profile._anchor_type());
-    }
-}
-
-void RoomService::announceMicCommand(std::uint64_t roomId, std::uint64_t userId,
-                                     std::uint32_t type, std::uint64_t action)
-{
-    const SeedUser* user = m_state.seed().user(userId);
-    roomserver::notify_control_mic notice;
-    notice.set__uid(userId);
-    notice.set__nick_name(user ? user->nickName : std::string());
-    notice.set__lumoid(user ? user->lumoid : 0);
-    notice.set__channnel_id(roomId);
-    notice.set__type(static_cast<roomserver::mic_control_type>(type));
-    notice.set__action(action);
-    fillQueue(roomId, *notice.mutable__mic_users());
-    m_state.notifyRoom(roomId, userId, RoomNotice::ControlMic, notice);
-}
 
 void RoomService::micState(Session&, FrameConnection& connection, const Frame& frame)
 {
@@ -125,7 +116,7 @@ void RoomService::micQueue(Session&, FrameConnection& connection, const Frame& f
         answer(connection, frame, kNotFound, reply);
         return;
     }
-    fillQueue(request._channel_id(), *reply.mutable__queue_mic());
+    fillMicQueue(m_state, request._channel_id(), *reply.mutable__queue_mic());
     answer(connection, frame, kStatusOk, reply);
 }
 
@@ -142,94 +133,18 @@ void RoomService::controlMicQueue(Session& session, FrameConnection& connection,
     reply.set__type(request._type());
     reply.set__action(request._action());
     reply.set__serial_num(request._serial_num());
-    auto finish = [&](std::uint16_t status) {
-        reply.set__process_flag(status == kStatusOk ? 0 : status);
-        answer(connection, frame, status, reply);
-    };
+    const std::uint16_t status = queueCommandStatus(session, request);
+    reply.set__process_flag(status == kStatusOk ? 0 : status);
+    answer(connection, frame, status, reply);
+    if (status != kStatusOk) {
+        return;
+    }
     const std::uint64_t roomId = request._channel_id();
-    if (request._uid() != session.userId || session.roomId != roomId) {
-        finish(kForbidden);
-        return;
-    }
-    RoomLive& live = m_state.live(roomId);
-    const bool manager = m_state.manageLevel(roomId, session.userId) >= roomserver::manage_level_ma;
     const std::uint64_t action = request._action();
-    auto& queue = live.queue;
-    const auto mine = findIn(queue, session.userId);
-    switch (request._type()) {
-    case roomserver::video_mode:
-    case roomserver::audio_mode:
-        // Only who is on the microphones switches its own media.
-        if (action > 1 || (mine == queue.end() && live.linkedId != session.userId)) {
-            finish(action > 1 ? kBadRequest : kForbidden);
-            return;
-        }
-        break;
-    case roomserver::choose_mic_mode:
-        if (action > static_cast<std::uint64_t>(MicMode::Queue) || !manager) {
-            finish(action > 2 ? kBadRequest : kForbidden);
-            return;
-        }
-        live.micMode = static_cast<std::int32_t>(action);
-        break;
-    case roomserver::queue_mic_mode:
-        if (action == kRob) {
-            if (mine != queue.end()) {
-                finish(kConflict);
-                return;
-            }
-            if ((live.forbidden && !manager) || live.voiceLimited.count(session.userId)
-                || (live.micMode == MicMode::Chairman && !manager)) {
-                finish(kForbidden);
-                return;
-            }
-            if (queue.size() >= kMaxQueue) {
-                finish(kTooMany);
-                return;
-            }
-            queue.push_back(session.userId);
-            if (queue.size() == 1) {
-                live.firstUpTime = ServiceState::now();
-            }
-        } else if (action == kLeave) {
-            if (mine == queue.end()) {
-                finish(kNotFound);
-                return;
-            }
-            const bool wasFirst = mine == queue.begin();
-            queue.erase(mine);
-            if (wasFirst) {
-                live.firstUpTime = ServiceState::now();
-            }
-        } else if (action == kGoUp) {
-            if (mine != queue.begin() || queue.empty()) {
-                finish(kForbidden);
-                return;
-            }
-            live.firstUpTime = ServiceState::now();
-        } else {
-            finish(kBadRequest);
-            return;
-        }
-        break;
-    case roomserver::control_mic_mode:
-    case roomserver::forbid_mic_mode:
-        if (action > 1 || !manager) {
-            finish(action > 1 ? kBadRequest : kForbidden);
-            return;
-        }
-        (request._type() == roomserver::control_mic_mode ? live.controlled : live.forbidden) =
-            action == 0;
-        break;
-    default:
-        finish(kBadRequest);
-        return;
-    }
-    finish(kStatusOk);
-    announceMicCommand(roomId, session.userId, request._type(), action);
+    announceMicCommand(m_state, roomId, session.userId, request._type(), action);
 
     // The user who went up is the room's anchor now.
-    if (request._type() == roomserver::queue_mic_mode && action == kGoUp) {
+    if (request._type() == roomserver::queue_mic_mode && action == QueueAction::GoUp) {
         const SeedUser& user = *m_state.seed().user(session.userId);
         const roomserver::user_info profile = roomUserInfo(user, m_state.seed().room(roomId));
         roomserver::mic_anchor_info started;
@@ -244,6 +159,82 @@ void RoomService::controlMicQueue(Session& session, FrameConnection& connection,
     }
 }
 
+std::uint16_t RoomService::queueCommandStatus(const Session& session,
+                                              const roomserver::control_mic& request)
+{
+    const std::uint64_t roomId = request._channel_id();
+    if (request._uid() != session.userId || session.roomId != roomId) {
+        return kForbidden;
+    }
+    RoomLive& live = m_state.live(roomId);
+    const std::uint32_t level = m_state.manageLevel(roomId, session.userId);
+    const bool panel = level >= kPanelLevel;
+    const std::uint64_t action = request._action();
+    auto& queue = live.queue;
+    const auto mine = findIn(queue, session.userId);
+    switch (request._type()) {
+    case roomserver::video_mode:
+    case roomserver::audio_mode:
+        // Only who is on the microphones switches its own media.
+        if (action > 1) {
+            return kBadRequest;
+        }
+        return mine == queue.end() && live.linkedId != session.userId ? kForbidden : kStatusOk;
+    case roomserver::choose_mic_mode:
+        if (action > static_cast<std::uint64_t>(MicMode::Queue)) {
+            return kBadRequest;
+        }
+        if (!panel) {
+            return kForbidden;
+        }
+        live.micMode = static_cast<std::int32_t>(action);
+        return kStatusOk;
+    case roomserver::queue_mic_mode:
+        if (action == QueueAction::Take) {
+            if (mine != queue.end()) {
+                return kConflict;
+            }
+            if (!mayTake(m_state.store().roomValues(roomId)["setup"], level)
+                || (live.forbidden && !panel) || live.voiceLimited.count(session.userId)
+                || (live.micMode == MicMode::Chairman && !panel)) {
+                return kForbidden;
+            }
+            return appendToQueue(live, session.userId) ? kStatusOk : kTooMany;
+        }
+        if (action == QueueAction::Leave) {
+            if (mine == queue.end()) {
+                return kNotFound;
+            }
+            if (mine == queue.begin()) {
+                live.firstUpTime = ServiceState::now();
+            }
+            queue.erase(mine);
+            return kStatusOk;
+        }
+        if (action == QueueAction::GoUp) {
+            if (queue.empty() || mine != queue.begin()) {
+                return kForbidden;
+            }
+            live.firstUpTime = ServiceState::now();
+            return kStatusOk;
+        }
+        return kBadRequest;
+    case roomserver::control_mic_mode:
+    case roomserver::forbid_mic_mode:
+        if (action > 1) {
+            return kBadRequest;
+        }
+        if (!panel) {
+            return kForbidden;
+        }
+        (request._type() == roomserver::control_mic_mode ? live.controlled : live.forbidden) =
+            action == 0;
+        return kStatusOk;
+    default:
+        return kBadRequest;
+    }
+}
+
 void RoomService::controlMenuMic(Session& session, FrameConnection& connection, const Frame& frame)
 {
     roomserver::mic_control_menu request;
@@ -255,90 +246,161 @@ void RoomService::controlMenuMic(Session& session, FrameConnection& connection, 
     reply.set__channel_id(request._channel_id());
     reply.set__operator_id(request._operator_id());
     reply.set__action_(request._action_());
-    auto finish = [&](std::uint16_t status) {
-        reply.set__process_flag(status == kStatusOk ? 0 : status);
-        answer(connection, frame, status, reply);
-    };
+    const std::uint16_t status = menuCommandStatus(session, request);
+    reply.set__process_flag(status == kStatusOk ? 0 : status);
+    answer(connection, frame, status, reply);
+    if (status != kStatusOk) {
+        return;
+    }
     const std::uint64_t roomId = request._channel_id();
-    const SeedUser* target = m_state.seed().user(request._to_uid());
-    if (!m_state.seed().room(roomId) || !target) {
-        finish(kNotFound);
-        return;
-    }
-    if (request._operator_id() != session.userId
-        || m_state.manageLevel(roomId, session.userId) < roomserver::manage_level_ma) {
-        finish(kForbidden);
-        return;
-    }
-    RoomLive& live = m_state.live(roomId);
-    auto& queue = live.queue;
-    auto place = findIn(queue, target->id);
-    const bool queued = place != queue.end();
-    switch (request._action_()) {
-    case kLink:
-    case kUnlink: {
-        const Session* inside = m_state.session(target->id);
-        if (request._action_() == kLink && (!inside || inside->roomId != roomId)) {
-            finish(kNotFound);
-            return;
-        }
-        live.linkedId = request._action_() == kLink ? target->id : 0;
-        break;
-    }
-    case kToSecond:
-    case kDownOne:
-    case kUpOne:
-    case kRemove:
-    case kMoreTime: {
-        if (!queued) {
-            finish(kNotFound);
-            return;
-        }
-        const std::size_t index = static_cast<std::size_t>(place - queue.begin());
-        if (request._action_() == kToSecond && queue.size() > 1) {
-            queue.erase(place);
-            queue.insert(queue.begin() + 1, target->id);
-        } else if (request._action_() == kDownOne && index + 1 < queue.size()) {
-            std::swap(queue[index], queue[index + 1]);
-        } else if (request._action_() == kUpOne && index > 0) {
-            std::swap(queue[index], queue[index - 1]);
-        } else if (request._action_() == kRemove) {
-            queue.erase(place);
-        }
-        if (index == 0 || (request._action_() == kUpOne && index == 1)) {
-            live.firstUpTime = ServiceState::now();
-        }
-        break;
-    }
-    case kClear:
-        queue.clear();
-        live.linkedId = 0;
-        break;
-    case kOnMicNow:
-        if (queued) {
-            queue.erase(place);
-        }
-        queue.insert(queue.begin(), target->id);
-        live.firstUpTime = ServiceState::now();
-        break;
-    default:
-        finish(kBadRequest);
-        return;
-    }
-    finish(kStatusOk);
-
     const SeedUser& by = *m_state.seed().user(session.userId);
+    const SeedUser& target = *m_state.seed().user(request._to_uid());
     roomserver::notify_mic_control_menu notice;
     notice.set__operator_id(by.id);
     notice.set__nick_name(by.nickName);
     notice.set__lumoid(by.lumoid);
-    notice.set__to_uid(target->id);
-    notice.set__to_nick_name(target->nickName);
-    notice.set__to_lumoid(target->lumoid);
+    notice.set__to_uid(target.id);
+    notice.set__to_nick_name(target.nickName);
+    notice.set__to_lumoid(target.lumoid);
     notice.set__channel_id(roomId);
     notice.set__action_(request._action_());
-    fillQueue(roomId, *notice.mutable__mic_users());
+    fillMicQueue(m_state, roomId, *notice.mutable__mic_users());
     m_state.notifyRoom(roomId, by.id, RoomNotice::MicControlMenu, notice);
+}
+
+std::uint16_t RoomService::menuCommandStatus(const Session& session,
+                                             const roomserver::mic_control_menu& request)
+{
+    const std::uint64_t roomId = request._channel_id();
+    const SeedRoom* room = m_state.seed().room(roomId);
+    const SeedUser* target = m_state.seed().user(request._to_uid());
+    if (!room || !target) {
+        return kNotFound;
+    }
+    const std::uint64_t by = session.userId;
+    if (request._operator_id() != by || session.roomId != roomId) {
+        return kForbidden;
+    }
+    const std::uint32_t level = m_state.manageLevel(roomId, by);
+    RoomLive& live = m_state.live(roomId);
+    auto& queue = live.queue;
+    const auto place = findIn(queue, target->id);
+    const bool queued = place != queue.end();
+    const std::size_t index = static_cast<std::size_t>(place - queue.begin());
+    // The user on the first microphone: the room's anchor of the moment.
+    const bool anchor = !queue.empty() && queue.front() == by;
+
+    if (request._action_() == kPutInQueue) {
+        // The audience list's menu, by the rights table; a row is a user
+        // inside the room.
+        if (!mayUse(roomId, by, Right::AddToQueue)) {
+            return kForbidden;
+        }
+        const Session* inside = m_state.session(target->id);
+        if (!inside || inside->roomId != roomId) {
+            return kNotFound;
+        }
+        if (queued) {
+            return kConflict;
+        }
+        return appendToQueue(live, target->id) ? kStatusOk : kTooMany;
+    }
+    if (request._action_() > kPutInQueue) {
+        return kBadRequest;
+    }
+    if (level < kRowMenuLevel) {
+        return kForbidden;
+    }
+    switch (request._action_()) {
+    case kLink:
+        // Offered to the anchor, on a later row that is not linked yet.
+        if (!anchor) {
+            return kForbidden;
+        }
+        if (!queued) {
+            return kNotFound;
+        }
+        if (index == 0) {
+            return kBadRequest;
+        }
+        if (live.linkedId == target->id) {
+            return kConflict;
+        }
+        live.linkedId = target->id;
+        return kStatusOk;
+    case kUnlink:
+        // Offered to the anchor and to the linked user.
+        if (!anchor && live.linkedId != by) {
+            return kForbidden;
+        }
+        if (live.linkedId == 0) {
+            return kConflict;
+        }
+        live.linkedId = 0;
+        return kStatusOk;
+    case kClear:
+        // Offered to the room's owner only.
+        if (level != roomserver::manage_level_ow) {
+            return kForbidden;
+        }
+        if (queue.empty()) {
+            return kConflict;
+        }
+        queue.clear();
+        live.linkedId = 0;
+        return kStatusOk;
+    case kMoreTime:
+        // Offered to the anchor, for the own turn.
+        if (!anchor || target->id != by) {
+            return kForbidden;
+        }
+        live.firstUpTime = ServiceState::now();
+        return kStatusOk;
+    default:
+        break;
+    }
+    if (!queued) {
+        return kNotFound;
+    }
+    switch (request._action_()) {
+    case kToSecond:
+        // Offered from the third row on; the first row keeps its place.
+        if (index == 0) {
+            return kForbidden;
+        }
+        if (index == 1) {
+            return kConflict;
+        }
+        queue.erase(place);
+        queue.insert(queue.begin() + 1, target->id);
+        return kStatusOk;
+    case kDownOne:
+        if (index == 0) {
+            return kForbidden;
+        }
+        if (index + 1 == queue.size()) {
+            return kConflict;
+        }
+        std::swap(queue[index], queue[index + 1]);
+        return kStatusOk;
+    case kUpOne:
+        // Offered from the third row on: nobody is moved onto the first
+        // microphone past its user.
+        if (index < 2) {
+            return kForbidden;
+        }
+        std::swap(queue[index], queue[index - 1]);
+        return kStatusOk;
+    default: // kRemove
+        if (index == 0) {
+            live.firstUpTime = ServiceState::now();
+        }
+        if (live.linkedId == target->id) {
+            live.linkedId = 0;
+        }
+        queue.erase(place);
+        return kStatusOk;
+    }
 }
 
 void RoomService::freeVoiceUsers(Session&, FrameConnection& connection, const Frame& frame)

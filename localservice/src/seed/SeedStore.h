@@ -176,7 +176,8 @@ public:
     const std::vector<SeedGroup>& groups() const { return m_groups; }
     const std::vector<SeedGiftGroup>& giftGroups() const { return m_giftGroups; }
     const std::vector<SeedGiftEffect>& giftEffects() const { return m_giftEffects; }
-    // The users queued for a room's microphones when the service starts.
+    // The users the seed lines up for a room's microphones; each takes a place
+    // at the end of the queue on entering the room.
     std::vector<std::uint64_t> micQueue(std::uint64_t roomId) const;
     // A room's contribution ranking, highest first.
     std::vector<SeedRanking> ranking(std::uint64_t roomId) const;

@@ -30,6 +30,9 @@ struct RoomLive
     std::int32_t micMode = MicMode::Queue;
     // The queue; its first user is on the first microphone.
     std::vector<std::uint64_t> queue;
+    // The seed's queue, as far as its users have not come in yet: each takes
+    // a place once, on first entering the room.
+    std::vector<std::uint64_t> seededQueue;
     std::uint32_t firstUpTime = 0; // when the first microphone's user went up
     bool controlled = false;       // microphone under a manager's control
     bool forbidden = false;        // microphone forbidden

@@ -206,16 +206,10 @@ RoomLive& ServiceState::live(std::uint64_t roomId)
     if (found != m_live.end()) {
         return found->second;
     }
+    // The queue starts empty: its rows are users inside the room, and the
+    // seed's queue is taken up by its users as they come in.
     RoomLive& room = m_live[roomId];
-    if (const SeedRoom* seeded = m_world.room(roomId)) {
-        room.queue.push_back(seeded->anchor);
-        room.firstUpTime = now();
-    }
-    for (std::uint64_t userId : m_world.micQueue(roomId)) {
-        if (std::find(room.queue.begin(), room.queue.end(), userId) == room.queue.end()) {
-            room.queue.push_back(userId);
-        }
-    }
+    room.seededQueue = m_world.micQueue(roomId);
     for (const SeedRanking& place : m_world.ranking(roomId)) {
         room.spending[place.userId] += place.sum;
     }

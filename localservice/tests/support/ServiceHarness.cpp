@@ -1,9 +1,14 @@
 #include "ServiceHarness.h"
 
 #include "testsupport/TempDir.h"
+#include "util/JsonText.h"
+
+#include <json/json.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 #include <stdexcept>
 
@@ -12,6 +17,19 @@ namespace kora::localservice::test {
 SeedStore shippedSeed()
 {
     return SeedStore::fromFile(KORA_LOCALSERVICE_SOURCE_SEED);
+}
+
+Json::Value shippedSeedJson()
+{
+    std::ifstream file(KORA_LOCALSERVICE_SOURCE_SEED);
+    std::stringstream text;
+    text << file.rdbuf();
+    Json::Value seed;
+    std::string errors;
+    if (!parseJson(text.str(), seed, errors)) {
+        throw std::runtime_error("the shipped seed does not parse: " + errors);
+    }
+    return seed;
 }
 
 ServiceOptions testOptions(const std::string& runFolder)

@@ -11,6 +11,8 @@
 #include "roomserver-v1.74.pb.h"
 #include "terminal_protocol.pb.h"
 
+#include <json/value.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,8 +20,10 @@
 
 namespace kora::localservice::test {
 
-// The seed that ships with the service.
+// The seed that ships with the service, and its JSON text parsed (for tests
+// that change a part of it and make a SeedStore of it with fromJsonText).
 SeedStore shippedSeed();
+Json::Value shippedSeedJson();
 
 // The options of a test service: every port 0, a fixed media address, the
 // given run folder (empty: the database in memory, the certificates in a
