@@ -17,8 +17,8 @@ public:
     explicit ExpressionLable(QWidget* parent = nullptr);
     // A gift cell: keeps a copy of the gift; no callback.
     explicit ExpressionLable(GiftInfor gift);
-    // A picture cell that plays picturePath (UiKit shows the name as its
-    // caption or tip) and reports presses to cellFun.
+    // A picture cell that plays picturePath while it is shown (UiKit shows
+    // the name as its caption or tip) and reports presses to cellFun.
     ExpressionLable(QString picturePath, QString name, GridCellFun cellFun, void* context);
     ~ExpressionLable() override;
 
@@ -35,6 +35,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     int m_index = -1;
@@ -42,4 +44,7 @@ private:
     GridCellFun m_cellFun = nullptr;
     void* m_context = nullptr;
     GiftInfor m_gift;
+    // Picture cells animate only while seen: the emoticon panel keeps its 60
+    // cells while it is closed, and their clocks would wake an idle room.
+    bool m_playWhileShown = false;
 };

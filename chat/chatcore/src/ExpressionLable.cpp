@@ -10,13 +10,28 @@ ExpressionLable::ExpressionLable(GiftInfor gift)
 
 ExpressionLable::ExpressionLable(QString picturePath, QString name, GridCellFun cellFun,
                                  void* context)
-    : LumoMovieGiftLable(nullptr), m_cellFun(cellFun), m_context(context)
+    : LumoMovieGiftLable(nullptr), m_cellFun(cellFun), m_context(context), m_playWhileShown(true)
 {
     setMovieInfo(picturePath, name);
-    GiftStartPlay();
 }
 
 ExpressionLable::~ExpressionLable() = default;
+
+void ExpressionLable::showEvent(QShowEvent* event)
+{
+    if (m_playWhileShown) {
+        GiftStartPlay();
+    }
+    LumoMovieGiftLable::showEvent(event);
+}
+
+void ExpressionLable::hideEvent(QHideEvent* event)
+{
+    if (m_playWhileShown) {
+        GiftStopPlay();
+    }
+    LumoMovieGiftLable::hideEvent(event);
+}
 
 void ExpressionLable::mousePressEvent(QMouseEvent* event)
 {

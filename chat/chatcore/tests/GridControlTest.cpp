@@ -212,3 +212,39 @@ TEST(ExpressionLable, MissingPictureStillReportsItsPath)
 }
 
 } // namespace
+
+namespace {
+
+int playingCells(const QList<ExpressionLable*>& cells)
+{
+    int playing = 0;
+    for (const ExpressionLable* cell : cells) {
+        playing += cell->IsPlaying() ? 1 : 0;
+    }
+    return playing;
+}
+
+} // namespace
+
+// The panel keeps its 60 emoticons while it is closed: they animate only
+// while the grid is on screen, so a closed panel runs no clocks.
+TEST_F(GridControlTest, EmoticonsAnimateOnlyWhileTheGridIsShown)
+{
+    grid.SetCallFooAndUISytle(para(5, 12), &recorder);
+    grid.SetEmotionPic(QString());
+    const QList<ExpressionLable*> cells = grid.cells();
+    ASSERT_EQ(cells.size(), 60);
+    for (const ExpressionLable* cell : cells) {
+        ASSERT_TRUE(cell->HasMovie());
+    }
+    EXPECT_EQ(playingCells(cells), 0);
+
+    grid.show();
+    EXPECT_EQ(playingCells(cells), 60);
+
+    grid.hide();
+    EXPECT_EQ(playingCells(cells), 0);
+
+    grid.show();
+    EXPECT_EQ(playingCells(cells), 60);
+}
