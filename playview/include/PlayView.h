@@ -7,6 +7,7 @@
 // panel at its right edge (report, record, link microphone, live notice).
 // Both show when the mouse enters the window, follow the lobby window when
 // it moves, and hide on a 100 ms timer once the mouse is over none of them.
+// The timer runs only while one of the two is shown.
 
 #include "PlayViewExport.h"
 
@@ -61,6 +62,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Starts the hide timer when the overlay or the side panel shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // (X, Y): the window's top-left corner in global coordinates.

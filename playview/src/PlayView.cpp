@@ -22,6 +22,8 @@ namespace {
 // the background picture and the initial overlay and panel sizes.
 bool g_firstShow = true;
 
+constexpr int kHideCheckMs = 100;
+
 } // namespace
 
 PlayView::PlayView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::PlayView>())
@@ -36,7 +38,15 @@ PlayView::PlayView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::P
     connect(DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::MicPlayViewMove, this,
             &PlayView::slot_PlayWndMove);
     connect(m_pTimer.get(), &QTimer::timeout, this, &PlayView::slot_Timer);
-    m_pTimer->start(100);
+    // The hide check has work only while the overlay or the panel shows: the
+    // timer starts when one of them shows and stops once both are hidden, so
+    // that an idle room does not wake the process ten times a second.
+    m_pTimer->setInterval(kHideCheckMs);
+    m_pToolWidget->installEventFilter(this);
+    m_pAVControl->installEventFilter(this);
+    if (!m_pToolWidget->isHidden() || !m_pAVControl->isHidden()) {
+        m_pTimer->start();
+    }
 }
 
 PlayView::~PlayView()
@@ -138,6 +148,18 @@ void PlayView::slot_Timer()
     if (m_bShowFlag && m_pToolWidget && !underMouse() && !m_pToolWidget->IsMouseOver()) {
         m_pToolWidget->hide();
     }
+    if (m_pToolWidget->isHidden() && m_pAVControl->isHidden()) {
+        m_pTimer->stop();
+    }
+}
+
+bool PlayView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && (watched == m_pToolWidget || watched == m_pAVControl) &&
+        !m_pTimer->isActive()) {
+        m_pTimer->start();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlayView::enterEvent(QEvent* event)

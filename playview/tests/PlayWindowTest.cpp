@@ -13,6 +13,7 @@
 #include "ReportCell.h"
 #include "buttons/LumoPushButton.h"
 #include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/TimerWatch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -288,6 +289,58 @@ TEST_F(PlayWindowTest, HideTimerHidesThePanelWhenTheMouseIsAway)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view.get(), &leave);
     EXPECT_TRUE(testsupport::qtWaitUntil([this] { return !panel->isVisible(); }));
+}
+
+namespace {
+
+// The play window's hide timer: no parent, 100 ms.
+bool hideTimerRuns(const testsupport::TimerWatch& watch)
+{
+    for (const testsupport::RunningTimer& timer : watch.running()) {
+        if (timer.owner == QStringLiteral("QTimer()") && timer.intervalMs == 100) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// An idle room must not wake the process: the hide check runs only while the
+// overlay or the panel shows, and at its 100 ms while it does.
+TEST_F(PlayWindowTest, HideTimerRunsOnlyWhileTheOverlayOrThePanelShows)
+{
+    testsupport::TimerWatch watch;
+    PlayView other;
+    other.setGeometry(100, 400, 400, 300);
+    other.show();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !hideTimerRuns(watch); }))
+        << watch.report().toStdString();
+
+    struct Case
+    {
+        const char* shown;
+        QWidget* widget;
+    };
+    const Case cases[] = {{"panel", other.ControlPanel()}, {"overlay", other.ToolWidget()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.widget->show();
+        EXPECT_TRUE(hideTimerRuns(watch));
+        other.slot_Timer(); // the mouse is elsewhere: the tick hides it
+        EXPECT_FALSE(c.widget->isVisible());
+        EXPECT_FALSE(hideTimerRuns(watch)) << watch.report().toStdString();
+    }
+
+    // With the show flag off the overlay stays, and so does its timer.
+    other.SetShowFlag(false);
+    other.ToolWidget()->show();
+    other.slot_Timer();
+    EXPECT_TRUE(other.ToolWidget()->isVisible());
+    EXPECT_TRUE(hideTimerRuns(watch));
+    other.HideToolWidget();
+    other.slot_Timer();
+    EXPECT_FALSE(hideTimerRuns(watch));
 }
 
 TEST_F(PlayWindowTest, LobbyMovesKeepTheOverlayAndPanelInPlaceWithoutShowingThem)
