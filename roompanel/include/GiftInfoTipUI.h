@@ -28,7 +28,8 @@ public:
     explicit GiftInfoTipUI(QWidget* parent = nullptr);
     ~GiftInfoTipUI() override;
 
-    // Shows the animation in the file (its first picture at once).
+    // Shows the animation in the file (its first picture at once); it plays
+    // while the card shows.
     void SetGiftMovie(QString path);
     // The name, and "(<price1>L币/<price2>L劵)".
     void SetGiftNameAndPrice(QString name, QString price1, QString price2);
@@ -45,6 +46,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A hidden card keeps its animation stopped: every gift cell owns a
+    // card, and a playing one would wake an idle room.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     std::unique_ptr<Ui::GiftInfoTipUI> ui;

@@ -149,6 +149,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    // Plays the waiting animation only while its picture is on screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitConnect();

@@ -2,6 +2,7 @@
 
 #include "GiftInfoTipUI.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/qt/AnimatedGif.h"
 #include "ui_GiftInfoTipUI.h"
 
 #include <QImage>
@@ -90,6 +91,27 @@ TEST_F(GiftInfoTipTest, EachNewAnimationReplacesAndFreesThePreviousOne)
     }
     EXPECT_EQ(tip.form()->giftImg->movie(), tip.movie());
     EXPECT_EQ(tip.findChildren<QMovie*>().size(), 0); // owned, not parented
+}
+
+// Every gift cell keeps its card while the pointer is elsewhere: the
+// animation plays only while the card shows.
+TEST_F(GiftInfoTipTest, TheAnimationPlaysOnlyWhileTheCardShows)
+{
+    ASSERT_TRUE(testsupport::writeTwoFrameGif(QStringLiteral("gift.gif")));
+    tip.SetGiftMovie(QStringLiteral("gift.gif"));
+    ASSERT_TRUE(tip.movie()->isValid());
+    EXPECT_NE(tip.movie()->state(), QMovie::Running);
+
+    tip.show();
+    EXPECT_EQ(tip.movie()->state(), QMovie::Running);
+    tip.hide();
+    EXPECT_NE(tip.movie()->state(), QMovie::Running);
+
+    tip.show();
+    tip.SetGiftMovie(QStringLiteral("gift.gif")); // a new gift while shown plays at once
+    EXPECT_EQ(tip.movie()->state(), QMovie::Running);
+    tip.hide();
+    EXPECT_NE(tip.movie()->state(), QMovie::Running);
 }
 
 TEST_F(GiftInfoTipTest, PaintsAWhiteCardWithAGreyFrameAndDivider)

@@ -339,6 +339,30 @@ TEST_F(PanelSeatsTest, CardHidesOnItsTimerOnceTheMouseIsOnNeitherCardNorRow)
     EXPECT_FALSE(tip->isVisible());
 }
 
+// A card stays alive hidden until the next hover; only a shown card checks
+// the mouse, so a room with no card in sight runs no timer for it.
+TEST_F(PanelSeatsTest, OnlyAShownCardRunsItsTimer)
+{
+    setVipUsers(1);
+    hub()->UpDataUI_GetVipTopUser();
+    UserListWidget* list = ui()->vipUserListWidget;
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(list->itemWidget(list->item(0)), &enter);
+    UserTip* tip = list->CurrentTip();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_NE(tip->timerId(), 0);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tip, &leave);
+    ASSERT_FALSE(tip->isVisible());
+    EXPECT_EQ(tip->timerId(), 0);
+
+    QCoreApplication::sendEvent(list->itemWidget(list->item(0)), &enter);
+    UserTip* again = list->CurrentTip(); // a new hover makes a new card
+    ASSERT_TRUE(again->isVisible());
+    EXPECT_NE(again->timerId(), 0);
+}
+
 TEST_F(PanelSeatsTest, CardOfADestroyedRowHidesAndForgetsIt)
 {
     setVipUsers(1);

@@ -6,8 +6,10 @@
 #include "RoomPanel.h"
 #include "RoomPanelTestSupport.h"
 #include "panel/BackgroundPanels.h"
+#include "testsupport/qt/AnimatedGif.h"
 #include "testsupport/qt/QtWait.h"
 
+#include <QDir>
 #include <QImage>
 #include <QMovie>
 #include <QSignalSpy>
@@ -210,6 +212,34 @@ TEST_F(PanelWidgetTest, WaitingAndNotStartedPicturesShowThePicturePage)
     EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"),
                                QStringLiteral("显示直播未开始图片。")),
               1);
+}
+
+// The waiting animation ticks only while its picture is on screen: the play
+// page and a hidden panel pause it, the still picture ends it.
+TEST_F(PanelWidgetTest, WaitingAnimationPlaysOnlyWhileItsPictureShows)
+{
+    QDir(QString::fromStdString(m_dir.str())).mkpath(QStringLiteral("skin/vedio"));
+    ASSERT_TRUE(testsupport::writeTwoFrameGif(QString::fromStdString(m_dir.str()) +
+                                              QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
+    hub()->SetWaitLivePicture(true); // the panel is not shown yet
+    ASSERT_NE(panel->waitMovie(), nullptr);
+    ASSERT_TRUE(panel->waitMovie()->isValid());
+    EXPECT_NE(panel->waitMovie()->state(), QMovie::Running);
+
+    panel->show();
+    EXPECT_EQ(panel->waitMovie()->state(), QMovie::Running);
+    hub()->SetPlayOrNoPicture(true);
+    EXPECT_NE(panel->waitMovie()->state(), QMovie::Running);
+    hub()->SetPlayOrNoPicture(false);
+    EXPECT_EQ(panel->waitMovie()->state(), QMovie::Running);
+    panel->hide();
+    EXPECT_NE(panel->waitMovie()->state(), QMovie::Running);
+    panel->show();
+    EXPECT_EQ(panel->waitMovie()->state(), QMovie::Running);
+
+    hub()->SetWaitLivePicture(false);
+    EXPECT_EQ(panel->waitMovie(), nullptr);
+    EXPECT_EQ(ui()->videoWidget->movie(), nullptr);
 }
 
 // ---- Banner holder ----

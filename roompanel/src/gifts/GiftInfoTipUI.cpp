@@ -36,7 +36,9 @@ void GiftInfoTipUI::SetGiftMovie(QString path)
     ui->giftImg->setPixmap(QPixmap(path));
     movie->setScaledSize(QSize(ui->giftImg->width(), ui->giftImg->height()));
     ui->giftImg->setMovie(movie.get());
-    movie->start();
+    if (isVisible()) {
+        movie->start();
+    }
     // The label no longer refers to the previous animation.
     m_pMovie = std::move(movie);
 }
@@ -91,4 +93,20 @@ void GiftInfoTipUI::paintEvent(QPaintEvent*)
     painter.setPen(
         QPen(QBrush(QColor(220, 220, 220)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawLine(88, 10, 88, 77);
+}
+
+void GiftInfoTipUI::showEvent(QShowEvent* event)
+{
+    if (m_pMovie && m_pMovie->state() != QMovie::Running) {
+        m_pMovie->start();
+    }
+    QWidget::showEvent(event);
+}
+
+void GiftInfoTipUI::hideEvent(QHideEvent* event)
+{
+    if (m_pMovie) {
+        m_pMovie->stop();
+    }
+    QWidget::hideEvent(event);
 }

@@ -55,6 +55,7 @@ ShowPanelWidget::ShowPanelWidget(QWidget* parent)
 
     m_nOrigWidth = width();
     m_nOrigHeight = height();
+    ui->videoWidget->installEventFilter(this);
 
     InitConnect();
     InitControlUI();
@@ -350,8 +351,11 @@ void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
         m_pWaitMovie =
             std::make_unique<QMovie>(folder + QStringLiteral("/skin/vedio/bg_waitvideo.gif"));
         ui->videoWidget->setMovie(m_pWaitMovie.get());
-        m_pWaitMovie->start();
         ui->m_PlayWndstackedWidget->setCurrentIndex(0);
+        // It plays while the picture is on screen (see eventFilter).
+        if (ui->videoWidget->isVisible()) {
+            m_pWaitMovie->start();
+        }
         panelLog(
             kReconnectLog,
             QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示等待图片"),
@@ -359,6 +363,8 @@ void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
         return;
     }
     ui->videoWidget->setPixmap(QPixmap(folder + QStringLiteral("/skin/vedio/bg_mvideo.png")));
+    // The still picture replaces the animation, which would go on ticking.
+    m_pWaitMovie.reset();
     ui->m_PlayWndstackedWidget->setCurrentIndex(0);
     panelLog(kReconnectLog,
              QStringLiteral(
@@ -453,6 +459,22 @@ void ShowPanelWidget::showEvent(QShowEvent* event)
 {
     m_bHideFlash = false;
     QWidget::showEvent(event);
+}
+
+bool ShowPanelWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->videoWidget && m_pWaitMovie) {
+        if (event->type() == QEvent::Show) {
+            if (m_pWaitMovie->state() == QMovie::Paused) {
+                m_pWaitMovie->setPaused(false);
+            } else if (m_pWaitMovie->state() == QMovie::NotRunning) {
+                m_pWaitMovie->start();
+            }
+        } else if (event->type() == QEvent::Hide && m_pWaitMovie->state() == QMovie::Running) {
+            m_pWaitMovie->setPaused(true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ShowPanelWidget::timerEvent(QTimerEvent* event)

@@ -34,6 +34,8 @@ QString nobleBadge(int level)
 
 namespace {
 constexpr int kRowHeight = 25;
+// How often a shown hover card checks whether the mouse has left it and its row.
+constexpr int kTipCheckMs = 300;
 }
 
 // ---- UserListWidget ----
@@ -259,7 +261,8 @@ UserTip::UserTip() : QWidget(nullptr, Qt::FramelessWindowHint), ui(std::make_uni
 {
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);
-    m_nTimerId = startTimer(300);
+    // The hide check runs while the card shows (showEvent): a card stays
+    // alive hidden until the next hover, and must not wake an idle room.
 }
 
 UserTip::~UserTip()
@@ -357,5 +360,17 @@ void UserTip::paintEvent(QPaintEvent*)
 void UserTip::showEvent(QShowEvent* event)
 {
     move(placement());
+    if (m_nTimerId == 0) {
+        m_nTimerId = startTimer(kTipCheckMs);
+    }
     QWidget::showEvent(event);
+}
+
+void UserTip::hideEvent(QHideEvent* event)
+{
+    if (m_nTimerId != 0) {
+        killTimer(m_nTimerId);
+        m_nTimerId = 0;
+    }
+    QWidget::hideEvent(event);
 }

@@ -133,7 +133,8 @@ private:
 
 // A row's hover card: nickname and badge, and for the ranking also the
 // money icon and the contribution value. A frameless tool window; it hides
-// when the mouse has left both the card and its row (checked every 300 ms).
+// when the mouse has left both the card and its row (checked every 300 ms
+// while it shows; a hidden card runs no timer).
 class UserTip : public QWidget
 {
     Q_OBJECT
@@ -147,6 +148,7 @@ public:
     void SetContent(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth, int mode,
                     QWidget* cell);
 
+    // The hide check's timer while the card shows, 0 while it is hidden.
     int timerId() const { return m_nTimerId; }
     int mode() const { return m_nMode; }
     QWidget* cell() const { return m_pCell; }
@@ -158,6 +160,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     std::unique_ptr<Ui::UserTip> ui;
