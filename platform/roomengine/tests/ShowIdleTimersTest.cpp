@@ -1,0 +1,151 @@
+// An idle room window must not wake the process: once it is shown and
+// settled, with a busy room's data and nothing moving, it runs no timer but
+// the few listed below: one clock the user sees and Qt's and the web
+// engine's housekeeping, seconds apart. A new always-on timer (an animation
+// of something hidden, a polling clock) makes this test fail and names it.
+// The room is the one the idle benchmark (bench_idle_wakeups) shows.
+
+#include "ChatInfoEditWidget.h"
+#include "FontandEmotionUI.h"
+#include "Show.h"
+#include "ShowDataManager.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/qt/PlayingMovies.h"
+#include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/TimerWatch.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMutexLocker>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct AllowedTimer
+{
+    const char* owner; // the start of the timer's owner chain
+    int minIntervalMs; // a shorter interval is not allowed
+};
+
+const AllowedTimer kAllowed[] = {
+    // The chat input's flower countdown: a flower every 30 s, up to five,
+    // with the seconds left shown when the user has none.
+    {"QTimer() in ChatInfoEditWidget(m_chatInfoEditWidget)", 1000},
+    // Qt's pixmap cache ages its pictures while it holds any.
+    {"QPMCache()", 30000},
+    // The web engine's housekeeping (memory and page caches, collection of
+    // unused script objects) behind the chat and gift pages: one shared
+    // timer, seconds apart. A page script polling would show here with a
+    // short interval.
+    {"WebCore::SharedTimerQt()", 1000},
+    {"QObject[libQt5WebKit.so.5]()", 10000},
+};
+
+bool allowed(const testsupport::RunningTimer& timer)
+{
+    for (const AllowedTimer& entry : kAllowed) {
+        if (timer.owner.startsWith(QLatin1String(entry.owner)) &&
+            timer.intervalMs >= entry.minIntervalMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList unexpectedTimers(const testsupport::TimerWatch& watch)
+{
+    QStringList found;
+    for (const testsupport::RunningTimer& timer : watch.running()) {
+        if (!allowed(timer)) {
+            found.append(QStringLiteral("%1 every %2 ms").arg(timer.owner).arg(timer.intervalMs));
+        }
+    }
+    for (const QString& movie : testsupport::playingMovies(watch)) {
+        found.append(QStringLiteral("movie %1 playing").arg(movie));
+    }
+    return found;
+}
+
+// The data of a busy room, as the idle benchmark sets it up: a gift of the
+// catalogue with its picture and fifty viewers.
+void fillSampleRoom(const QString& folder)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    const QString path = folder + QStringLiteral("/gift.png");
+    picture.save(path);
+    GIFT_INFO gift;
+    gift.m_nGiftId = 1;
+    gift.m_nOrder = 1;
+    gift.m_strPicGifPath = path;
+    gift.m_strPicPath = path;
+    {
+        QMutexLocker lock(&data->m_giftMapMutex);
+        data->m_giftMap.insert(1, gift);
+    }
+    for (int i = 0; i < 50; ++i) {
+        SHOW_USER_INFO user;
+        user.m_nUserID = 100 + static_cast<quint64>(i);
+        user.m_strNickName = QStringLiteral("viewer%1").arg(i);
+        user.m_nNobleLevel = i % 8;
+        QMutexLocker lock(&data->m_onlineUserMutex);
+        data->m_userInfoMap.insert(user.m_nUserID, user);
+    }
+}
+
+class ShowIdleTimersTest : public ::testing::Test
+{
+protected:
+    ShowIdleTimersTest() : m_cwd(m_dir.path())
+    {
+        fillSampleRoom(QString::fromStdString(m_dir.str()));
+        m_room = std::make_unique<Show>();
+        m_room->resize(1200, 800);
+        m_room->show();
+    }
+
+    // Waits until the window has settled (first paints, pages loading, the
+    // play window's overlay hidden) to nothing but the allowed timers.
+    ::testing::AssertionResult settlesToIdle()
+    {
+        if (testsupport::qtWaitUntil([this] { return unexpectedTimers(m_watch).isEmpty(); })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "running while idle:\n"
+               << unexpectedTimers(m_watch).join(QLatin1Char('\n')).toStdString();
+    }
+
+    testsupport::TimerWatch m_watch; // first: it sees only what is made after it
+    testsupport::TempDir m_dir;
+    testsupport::ScopedCurrentDir m_cwd;
+    std::unique_ptr<Show> m_room;
+};
+
+TEST_F(ShowIdleTimersTest, AnIdleRoomRunsOnlyTheAllowedTimers)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_room.get()));
+    EXPECT_TRUE(settlesToIdle());
+}
+
+// The emoticon panel animates its sixty pictures while it is open, and
+// closing it ends that.
+TEST_F(ShowIdleTimersTest, ClosingTheEmoticonPanelStopsItsAnimations)
+{
+    ASSERT_TRUE(settlesToIdle());
+    FontandEmotionUI* panel = m_room->chatInput()->FontAndEmotion();
+    panel->show();
+    ASSERT_TRUE(panel->FontAndEmotionIsShow());
+    EXPECT_EQ(testsupport::playingMovies(m_watch).size(), 60) << m_watch.report().toStdString();
+
+    panel->hide();
+    EXPECT_TRUE(settlesToIdle());
+    EXPECT_TRUE(testsupport::playingMovies(m_watch).isEmpty());
+}
+
+} // namespace
