@@ -9,15 +9,13 @@
 //     bench_gift_flood [--flood-seconds=10] [--rate=200]
 
 #include "DataIntActGlobalSignal.h"
+#include "RoomBench.h"
 #include "ShowDataManager.h"
 #include "giftarea/CGiftWebWidget.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QImage>
 #include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,7 +25,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -71,36 +68,8 @@ std::vector<double> probe(int ms)
         last = now;
     });
     timer.start();
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    roombench::runEventLoop(ms);
     return delays;
-}
-
-void prepareRoom(const QString& folder)
-{
-    ShowDataManager* data = ShowDataManager::instance();
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    const QString path = folder + QStringLiteral("/gift.png");
-    picture.save(path);
-    GIFT_INFO gift;
-    gift.m_nGiftId = 1;
-    gift.m_nOrder = 1;
-    gift.m_strPicGifPath = path;
-    gift.m_strPicPath = path;
-    {
-        QMutexLocker lock(&data->m_giftMapMutex);
-        data->m_giftMap.insert(1, gift);
-    }
-    for (int i = 0; i < 50; ++i) {
-        SHOW_USER_INFO user;
-        user.m_nUserID = 100 + i;
-        user.m_strNickName = QStringLiteral("viewer%1").arg(i);
-        user.m_nNobleLevel = i % 8;
-        QMutexLocker lock(&data->m_onlineUserMutex);
-        data->m_userInfoMap.insert(user.m_nUserID, user);
-    }
 }
 
 Delays g_idle;
@@ -110,11 +79,11 @@ void BM_GiftFlood(benchmark::State& state)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    prepareRoom(folder.path());
+    roombench::fillSampleRoom(folder.path());
     CGiftWebWidget area;
     area.resize(504, 255);
     area.show();
-    probe(500); // the page loads its skeleton
+    roombench::runEventLoop(500); // the page loads its skeleton
 
     for (auto _ : state) {
         g_idle = summarise(probe(3000));
@@ -127,12 +96,13 @@ void BM_GiftFlood(benchmark::State& state)
             int n = 0;
             while (!stop) {
                 RECV_GIFT_INFO gift;
-                gift.m_nSendUserID = 100 + static_cast<quint64>(n % 50);
-                gift.m_strSendNickName = QStringLiteral("viewer%1").arg(n % 50);
+                const int viewer = n % roombench::kViewerCount;
+                gift.m_nSendUserID = roombench::kFirstViewerId + static_cast<quint64>(viewer);
+                gift.m_strSendNickName = roombench::viewerName(viewer);
                 gift.m_nSendNobleLevel = n % 8;
                 gift.m_nAnchorID = 100;
                 gift.m_strAnchorNickName = QStringLiteral("anchor");
-                gift.m_nGiftId = 1;
+                gift.m_nGiftId = roombench::kGiftId;
                 gift.m_nCount = 1;
                 {
                     QMutexLocker lock(&data->m_giftMutex);
@@ -158,19 +128,8 @@ BENCHMARK(BM_GiftFlood)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--flood-seconds=", 16) == 0) {
-            g_floodSeconds = std::max(1, std::atoi(argv[i] + 16));
-        } else if (std::strncmp(argv[i], "--rate=", 7) == 0) {
-            g_rate = std::max(1, std::atoi(argv[i] + 7));
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
+    std::vector<char*> rest = roombench::prepare(
+        argc, argv, {{"--flood-seconds=", &g_floodSeconds}, {"--rate=", &g_rate}});
     int restCount = static_cast<int>(rest.size());
     QApplication app(argc, argv);
     benchmark::Initialize(&restCount, rest.data());

@@ -1,25 +1,31 @@
 // What an idle room costs: the timer events per second that the GUI thread
 // handles while a room window is shown and nothing happens, against the same
-// count for an empty window shown in the same run (the baseline). Animation
-// timers must run only while something moves, so the room adds at most ten
-// wake-ups a second.
+// count for an empty window shown in the same run (the baseline). The room
+// has the data of a busy room (a gift catalogue, fifty viewers) but nothing
+// moves. Animation timers must run only while something moves, so the room
+// adds at most ten wake-ups a second. The receivers of the room's timer
+// events are listed, most frequent first, so that a new always-on timer is
+// found at once.
 //
 //     bench_idle_wakeups [--seconds=5]
 
+#include "RoomBench.h"
 #include "Show.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
-#include <QTimer>
+#include <QHash>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,41 +33,58 @@ namespace {
 int g_seconds = 5;
 double g_emptyRate = 0;
 double g_roomRate = 0;
+std::vector<std::pair<QString, double>> g_roomReceivers;
 
-// Counts the timer events delivered on the GUI thread.
+// "Class(objectName) in Parent(name) ..." of a timer event's receiver.
+QString describe(const QObject* object)
+{
+    QStringList chain;
+    for (const QObject* o = object; o && chain.size() < 4; o = o->parent()) {
+        chain.append(QStringLiteral("%1(%2)").arg(QString::fromLatin1(o->metaObject()->className()),
+                                                  o->objectName()));
+    }
+    return chain.join(QStringLiteral(" in "));
+}
+
+// Counts the timer events delivered on the GUI thread, by receiver.
 class TimerCounter : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Timer) {
+        if (m_counting && event->type() == QEvent::Timer) {
             ++m_count;
+            ++m_byReceiver[describe(watched)];
         }
         return QObject::eventFilter(watched, event);
     }
+    bool m_counting = false;
     long long m_count = 0;
+    QHash<QString, long long> m_byReceiver;
 };
 
 // Timer events per second while the event loop idles for the set time.
 double idleRate(TimerCounter& counter)
 {
     // Let the window settle (first paints, layouts, pages loading).
-    QEventLoop settle;
-    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
-    settle.exec();
-    const long long before = counter.m_count;
+    roombench::runEventLoop(1000);
+    counter.m_count = 0;
+    counter.m_byReceiver.clear();
+    counter.m_counting = true;
     QElapsedTimer clock;
     clock.start();
-    QEventLoop loop;
-    // The quit timer's own event is not the window's: it is taken off.
-    QTimer::singleShot(g_seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
+    roombench::runEventLoop(g_seconds * 1000);
+    counter.m_counting = false;
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    return static_cast<double>(counter.m_count - before - 1) / seconds;
+    // The quit timer's own event is not the window's: it is taken off.
+    return static_cast<double>(counter.m_count - 1) / seconds;
 }
 
 void BM_IdleWakeups(benchmark::State& state)
 {
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    roombench::fillSampleRoom(folder.path());
     TimerCounter counter;
     qApp->installEventFilter(&counter);
     for (auto _ : state) {
@@ -76,6 +99,13 @@ void BM_IdleWakeups(benchmark::State& state)
             room.resize(1200, 800);
             room.show();
             g_roomRate = idleRate(counter);
+            const double seconds = g_seconds;
+            g_roomReceivers.clear();
+            for (auto it = counter.m_byReceiver.cbegin(); it != counter.m_byReceiver.cend(); ++it) {
+                g_roomReceivers.emplace_back(it.key(), static_cast<double>(it.value()) / seconds);
+            }
+            std::sort(g_roomReceivers.begin(), g_roomReceivers.end(),
+                      [](const auto& a, const auto& b) { return a.second > b.second; });
         }
     }
     qApp->removeEventFilter(&counter);
@@ -88,21 +118,15 @@ BENCHMARK(BM_IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-            g_seconds = std::max(1, std::atoi(argv[i] + 10));
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
+    std::vector<char*> rest = roombench::prepare(argc, argv, {{"--seconds=", &g_seconds}});
     int restCount = static_cast<int>(rest.size());
     QApplication app(argc, argv);
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("idle room window: timer events per second by receiver\n");
+    for (const auto& [receiver, rate] : g_roomReceivers) {
+        std::printf("  %7.1f  %s\n", rate, qPrintable(receiver));
+    }
     std::printf("idle wake-ups: empty window %.1f timer events/s, room window %.1f/s\n",
                 g_emptyRate, g_roomRate);
     std::printf("ratio idle-room-extra-wakeups-per-s %.1f (target <= 10)\n",
