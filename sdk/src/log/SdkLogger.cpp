@@ -25,24 +25,21 @@ namespace {
 const char* const kLoggerName = "sdk";
 
 // Lines are handed to a writer thread: a caller (every frame sent or
-// received logs a line) pays for a copy and a queue slot, not for the file.
-// Each line keeps the time it was logged at.
+// received logs a line) pays for a copy into a text buffer and a small
+// record, not for the file. Each line keeps the time it was logged at.
 class LineWriter
 {
 public:
     void push(Poco::Message::Priority priority, std::string_view prefix, std::string_view message)
     {
-        const Poco::Timestamp now;
+        const Poco::Timestamp::TimeVal now = Poco::Timestamp().epochMicroseconds();
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (m_queue.size() >= kMaxQueued) {
+        if (m_queue.lines.size() >= kMaxQueued) {
             ++m_dropped; // the file cannot keep up: never grow without bound
             return;
         }
-        Line& line = m_queue.emplace_back();
-        line.priority = priority;
-        line.time = now;
-        line.assign(prefix, message);
-        if (m_queue.size() >= kBatch) {
+        m_queue.add(priority, now, prefix, message);
+        if (m_queue.lines.size() >= kBatch) {
             m_wake.notify_one();
         }
     }
@@ -86,29 +83,38 @@ private:
     static constexpr std::size_t kBatch = 4096;
     static constexpr std::size_t kMaxQueued = 1 << 16;
 
-    // A line keeps short texts (every frame's line) in place, so that
-    // logging one costs no allocation.
-    struct Line
+    // Queued lines: their texts one after another in one buffer, and a small
+    // record per line. Both only grow by appending plain bytes, and the
+    // writer hands its emptied buffers back, so that queueing a line costs
+    // no allocation once the buffers have grown.
+    struct Lines
     {
-        Poco::Message::Priority priority = Poco::Message::PRIO_DEBUG;
-        Poco::Timestamp time;
-        std::size_t length = 0;
-        char shortText[192];
-        std::string longText;
+        struct Line
+        {
+            Poco::Message::Priority priority;
+            Poco::Timestamp::TimeVal time;
+            std::size_t offset;
+            std::size_t length;
+        };
+        std::vector<Line> lines;
+        std::string texts;
 
-        void assign(std::string_view prefix, std::string_view message)
+        void add(Poco::Message::Priority priority, Poco::Timestamp::TimeVal time,
+                 std::string_view prefix, std::string_view message)
         {
-            length = prefix.size() + message.size();
-            if (length <= sizeof shortText) {
-                std::memcpy(shortText, prefix.data(), prefix.size());
-                std::memcpy(shortText + prefix.size(), message.data(), message.size());
-            } else {
-                longText.assign(prefix).append(message);
-            }
+            lines.push_back(Line{priority, time, texts.size(), prefix.size() + message.size()});
+            texts.append(prefix).append(message);
         }
-        std::string text() const
+        std::string text(const Line& line) const { return texts.substr(line.offset, line.length); }
+        void clear()
         {
-            return length <= sizeof shortText ? std::string(shortText, length) : longText;
+            lines.clear();
+            texts.clear();
+        }
+        void swap(Lines& other)
+        {
+            lines.swap(other.lines);
+            texts.swap(other.texts);
         }
     };
 
@@ -118,7 +124,7 @@ private:
             {
                 std::unique_lock<std::mutex> lock(m_queueMutex);
                 m_wake.wait_for(lock, std::chrono::milliseconds(50),
-                                [this] { return m_quit || m_queue.size() >= kBatch; });
+                                [this] { return m_quit || m_queue.lines.size() >= kBatch; });
                 if (m_quit) {
                     return;
                 }
@@ -131,28 +137,27 @@ private:
     // Caller holds m_writeMutex.
     void writePending()
     {
-        std::vector<Line>& lines = m_writing; // keeps its capacity from batch to batch
-        lines.clear();
+        Lines& batch = m_writing; // keeps its capacity from batch to batch
+        batch.clear();
         std::size_t dropped = 0;
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
-            lines.swap(m_queue);
+            batch.swap(m_queue);
             std::swap(dropped, m_dropped);
         }
         if (dropped > 0) {
-            Line& line = lines.emplace_back();
-            line.priority = Poco::Message::PRIO_ERROR;
-            line.assign("<error> ", std::to_string(dropped) + " log lines dropped");
+            batch.add(Poco::Message::PRIO_ERROR, Poco::Timestamp().epochMicroseconds(), "<error> ",
+                      std::to_string(dropped) + " log lines dropped");
         }
-        if (lines.empty() || Clock::now() < m_retryAfter) {
+        if (batch.lines.empty() || Clock::now() < m_retryAfter) {
             return;
         }
         try {
             Poco::Logger& logger = Poco::Logger::get(kLoggerName);
-            for (const Line& line : lines) {
+            for (const Lines::Line& line : batch.lines) {
                 if (logger.is(line.priority)) {
-                    Poco::Message message(kLoggerName, line.text(), line.priority);
-                    message.setTime(line.time);
+                    Poco::Message message(kLoggerName, batch.text(line), line.priority);
+                    message.setTime(Poco::Timestamp(line.time));
                     logger.log(message);
                 }
             }
@@ -170,11 +175,11 @@ private:
 
     std::mutex m_queueMutex;
     std::condition_variable m_wake;
-    std::vector<Line> m_queue;
+    Lines m_queue;
     std::size_t m_dropped = 0;
     bool m_quit = false;
     std::mutex m_writeMutex;     // one writer at a time, lines in order
-    std::vector<Line> m_writing; // the batch being written (m_writeMutex)
+    Lines m_writing; // the batch being written (m_writeMutex)
     Clock::time_point m_retryAfter;
     Poco::AutoPtr<Poco::FileChannel> m_file;
     std::thread m_thread;
