@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <testsupport/TempDir.h>
 #include <thread>
 #include <vector>
@@ -103,6 +105,67 @@ TEST(SdkLogger, ConcurrentFirstUseWritesEveryLineWhole)
     for (const std::string& l : lines) {
         EXPECT_TRUE(std::regex_match(l, line)) << l;
     }
+}
+
+// Lines reach the file in batches of many lines; each stays whole, in order,
+// and with its own time stamp, also where one batch's text is split up.
+TEST(SdkLogger, ManyLinesAreWrittenWholeAndInOrder)
+{
+    testsupport::TempDir dir;
+    testsupport::ScopedCurrentDir cwd(dir.path());
+    fs::create_directory(dir.path() / "log");
+    detail::reopenSdkLog();
+
+    constexpr int kLines = 6000;
+    const std::string padding(100, 'x');
+    for (int i = 0; i < kLines; ++i) {
+        SdkLogger::Debug("line " + std::to_string(i) + " " + padding);
+    }
+    detail::reopenSdkLog();
+
+    const std::string text = testsupport::readFile(dir.path() / "log" / "SDKLog.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLines));
+    const std::regex line(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} <debug> line (\d+) x{100}$)");
+    for (int i = 0; i < kLines; ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], match, line))
+            << lines[static_cast<std::size_t>(i)];
+        ASSERT_EQ(match[1].str(), std::to_string(i));
+    }
+}
+
+// The time stamp is the local time at which the line was logged.
+TEST(SdkLogger, StampIsTheLocalTimeOfLogging)
+{
+    const auto localText = [](std::time_t time) {
+        std::tm parts{};
+        ::localtime_r(&time, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+        return std::string(text);
+    };
+    testsupport::TempDir dir;
+    testsupport::ScopedCurrentDir cwd(dir.path());
+    fs::create_directory(dir.path() / "log");
+    detail::reopenSdkLog();
+
+    const std::string before = localText(std::time(nullptr));
+    SdkLogger::Information("stamped");
+    const std::string after = localText(std::time(nullptr));
+    detail::reopenSdkLog();
+
+    const std::vector<std::string> lines =
+        linesOf(testsupport::readFile(dir.path() / "log" / "SDKLog.txt"));
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string suffix = " <information> stamped";
+    ASSERT_GT(lines[0].size(), suffix.size());
+    const std::string stamp = lines[0].substr(0, lines[0].size() - suffix.size());
+    EXPECT_EQ(lines[0].substr(stamp.size()), suffix);
+    EXPECT_LE(before, stamp);
+    EXPECT_LE(stamp, after);
 }
 
 } // namespace

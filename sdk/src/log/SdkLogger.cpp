@@ -39,7 +39,7 @@ public:
             return;
         }
         m_queue.add(priority, now, prefix, message);
-        if (m_queue.lines.size() >= kBatch) {
+        if (m_queue.lines.size() == kBatch) {
             m_wake.notify_one();
         }
     }
@@ -59,8 +59,9 @@ public:
         m_retryAfter = Clock::time_point();
     }
 
-    void start(Poco::AutoPtr<Poco::FileChannel> file)
+    void start(Poco::AutoPtr<Poco::Formatter> formatter, Poco::AutoPtr<Poco::FileChannel> file)
     {
+        m_formatter = std::move(formatter);
         m_file = std::move(file);
         m_thread = std::thread([this] { run(); });
     }
@@ -80,8 +81,14 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::size_t kBatch = 4096;
+    // The writer is woken early once this many lines wait, so that the
+    // queue's buffers stay small enough to stay in the sender's cache.
+    static constexpr std::size_t kBatch = 2048;
     static constexpr std::size_t kMaxQueued = 1 << 16;
+    // Lines go to the file channel this many bytes at a time: the channel
+    // costs several system calls per text it is given (its size check,
+    // the write), which per line was slower than a busy connection logs.
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
 
     // Queued lines: their texts one after another in one buffer, and a small
     // record per line. Both only grow by appending plain bytes, and the
@@ -105,7 +112,6 @@ private:
             lines.push_back(Line{priority, time, texts.size(), prefix.size() + message.size()});
             texts.append(prefix).append(message);
         }
-        std::string text(const Line& line) const { return texts.substr(line.offset, line.length); }
         void clear()
         {
             lines.clear();
@@ -134,6 +140,33 @@ private:
         }
     }
 
+    // What the formatter puts in front of a line's text: the pattern's time
+    // stamp, which changes once a second, so it is made once a second. The
+    // pattern (set up below) holds nothing of the line but its time and,
+    // last, its text. Caller holds m_writeMutex.
+    const std::string& stampOf(Poco::Timestamp::TimeVal time)
+    {
+        const Poco::Timestamp::TimeVal second = time - time % Poco::Timestamp::resolution();
+        if (second != m_stampSecond || m_stamp.empty()) {
+            Poco::Message message(kLoggerName, std::string(), Poco::Message::PRIO_DEBUG);
+            message.setTime(Poco::Timestamp(second));
+            m_stamp.clear();
+            m_formatter->format(message, m_stamp);
+            m_stampSecond = second;
+        }
+        return m_stamp;
+    }
+
+    // Hands the file channel the lines gathered in m_text as one text; the
+    // channel ends it with the last line's line break.
+    void writeText()
+    {
+        if (!m_text.empty()) {
+            m_file->log(Poco::Message(kLoggerName, m_text, Poco::Message::PRIO_DEBUG));
+            m_text.clear();
+        }
+    }
+
     // Caller holds m_writeMutex.
     void writePending()
     {
@@ -149,23 +182,29 @@ private:
             batch.add(Poco::Message::PRIO_ERROR, Poco::Timestamp().epochMicroseconds(), "<error> ",
                       std::to_string(dropped) + " log lines dropped");
         }
-        if (batch.lines.empty() || Clock::now() < m_retryAfter) {
+        if (batch.lines.empty() || Clock::now() < m_retryAfter || !m_file || !m_formatter) {
             return;
         }
+        m_text.clear();
         try {
-            Poco::Logger& logger = Poco::Logger::get(kLoggerName);
+            const Poco::Logger& logger = Poco::Logger::get(kLoggerName);
             for (const Lines::Line& line : batch.lines) {
-                if (logger.is(line.priority)) {
-                    Poco::Message message(kLoggerName, batch.text(line), line.priority);
-                    message.setTime(Poco::Timestamp(line.time));
-                    logger.log(message);
+                if (!logger.is(line.priority)) {
+                    continue;
+                }
+                if (!m_text.empty()) {
+                    m_text += '\n';
+                }
+                m_text += stampOf(line.time);
+                m_text.append(batch.texts, line.offset, line.length);
+                if (m_text.size() >= kChunkBytes) {
+                    writeText();
                 }
             }
+            writeText();
             // Lines are buffered while a batch is written; closing pushes
             // them to the file (the next batch opens it again).
-            if (m_file) {
-                m_file->close();
-            }
+            m_file->close();
         } catch (...) {
             // No log folder, or the file cannot be written: the lines are
             // lost, and for a second nothing is tried.
@@ -178,9 +217,14 @@ private:
     Lines m_queue;
     std::size_t m_dropped = 0;
     bool m_quit = false;
-    std::mutex m_writeMutex;     // one writer at a time, lines in order
-    Lines m_writing; // the batch being written (m_writeMutex)
+    std::mutex m_writeMutex; // one writer at a time, lines in order
+    // The members below are the writer's (m_writeMutex).
+    Lines m_writing; // the batch being written
+    std::string m_text;
+    std::string m_stamp;
+    Poco::Timestamp::TimeVal m_stampSecond = 0;
     Clock::time_point m_retryAfter;
+    Poco::AutoPtr<Poco::Formatter> m_formatter;
     Poco::AutoPtr<Poco::FileChannel> m_file;
     std::thread m_thread;
 };
@@ -219,15 +263,19 @@ SdkLogger& SdkLogger::Instance()
 
 void SdkLogger::Setup()
 {
-    Poco::AutoPtr<Poco::FileChannel> file;
+    // The writer gets the chain's formatter and file only when the whole
+    // chain stands.
+    Poco::AutoPtr<Poco::Formatter> chainFormatter;
+    Poco::AutoPtr<Poco::FileChannel> chainFile;
     try {
-        file = new Poco::FileChannel;
+        Poco::AutoPtr<Poco::FileChannel> file(new Poco::FileChannel);
         file->setProperty("path", "./log/SDKLog.txt");
         file->setProperty("rotation", "50 M");
         file->setProperty("purgeAge", "3 days");
         file->setProperty("archive", "timestamp");
         file->setProperty("flush", "false"); // the writer closes the file after each batch
 
+        // The writer relies on this pattern: the line's time, then its text.
         Poco::AutoPtr<Poco::PatternFormatter> formatter(new Poco::PatternFormatter);
         formatter->setProperty("pattern", "%Y-%m-%d %H:%M:%S %t");
         formatter->setProperty("times", "local");
@@ -237,10 +285,12 @@ void SdkLogger::Setup()
         Poco::Logger::root().setChannel(formatting);
         Poco::Logger::root().setLevel(Poco::Message::PRIO_DEBUG);
         Poco::Logger::get(kLoggerName);
+        chainFormatter = formatter;
+        chainFile = file;
     } catch (...) {
         // The library runs without a working log.
     }
-    writer().start(file);
+    writer().start(chainFormatter, chainFile);
     // Registered after POCO's logging objects exist, so it runs before they
     // are torn down: the last lines are written, the thread ends.
     std::atexit(&stopWriterAtExit);
