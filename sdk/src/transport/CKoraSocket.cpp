@@ -19,6 +19,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <system_error>
+#include <utility>
 
 namespace kora {
 namespace {
@@ -242,9 +243,10 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
             std::chrono::steady_clock::now() + std::chrono::milliseconds(SocketTimeouts::kSendMs);
         std::uint32_t sent = 0;
         int timeouts = 0;
+        bool first = true; // the deadline was just set: no need to look at the clock
         while (sent < size) {
             try {
-                if (std::chrono::steady_clock::now() >= deadline) {
+                if (!std::exchange(first, false) && std::chrono::steady_clock::now() >= deadline) {
                     throw Poco::TimeoutException("frame not sent within the send time limit");
                 }
                 const int n =
