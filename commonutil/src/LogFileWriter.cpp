@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -90,6 +91,11 @@ constexpr std::size_t kMaxOpenFiles = 64;
 // woken again.
 constexpr std::chrono::milliseconds kLinger{10};
 
+// Emptied batch stores kept for reuse: at most this many, each of at most
+// this many lines' room.
+constexpr std::size_t kMaxSpareStores = 16;
+constexpr std::size_t kMaxSpareLines = 4096;
+
 // Set once the process-wide queue is gone (static destruction at exit):
 // lines logged after that are written at once.
 std::atomic<bool> g_queueClosed{false};
@@ -142,6 +148,20 @@ public:
         }
     }
 
+    // An emptied batch store kept from earlier batches, or null: a handler
+    // that logs a line per item then writes into memory that has already
+    // been grown (and is still cached), not into a fresh allocation per part.
+    std::unique_ptr<DeferredLines> takeSpare()
+    {
+        const std::lock_guard<std::mutex> locker(m_lock);
+        if (m_spare.empty()) {
+            return nullptr;
+        }
+        std::unique_ptr<DeferredLines> spare = std::move(m_spare.back());
+        m_spare.pop_back();
+        return spare;
+    }
+
     void flush()
     {
         std::unique_lock<std::mutex> locker(m_lock);
@@ -184,13 +204,40 @@ private:
             wrote = true;
             writeBatch(batch);
             const std::size_t count = batch.size();
+            std::vector<std::unique_ptr<DeferredLines>> spare = emptiedStores(batch);
             batch.clear();
             {
                 const std::lock_guard<std::mutex> locker(m_lock);
                 m_written += count;
+                for (std::unique_ptr<DeferredLines>& store : spare) {
+                    if (m_spare.size() < kMaxSpareStores) {
+                        m_spare.push_back(std::move(store));
+                    }
+                }
             }
             m_done.notify_all();
         }
+    }
+
+    // The written batches' stores, emptied but with their room kept; very
+    // large ones are let go.
+    static std::vector<std::unique_ptr<DeferredLines>> emptiedStores(
+        std::vector<QueuedLine>& batch)
+    {
+        std::vector<std::unique_ptr<DeferredLines>> stores;
+        for (QueuedLine& line : batch) {
+            if (!line.batch || line.batch->lines.capacity() > kMaxSpareLines) {
+                continue;
+            }
+            DeferredLines& store = *line.batch;
+            store.lines.clear();
+            store.fileNames.clear();
+            store.folder.clear();
+            store.sourceFile.clear();
+            store.currentDir.clear();
+            stores.push_back(std::move(line.batch));
+        }
+        return stores;
     }
 
     void writeBatch(const std::vector<QueuedLine>& batch)
@@ -334,6 +381,7 @@ private:
     bool m_writerWaiting = false; // waiting for lines, to be woken by the next
     int m_flushWaiters = 0;
     bool m_stop = false;
+    std::vector<std::unique_ptr<DeferredLines>> m_spare;
     std::thread m_thread;
 
     // Writer thread only.
@@ -482,7 +530,12 @@ LogBatch::~LogBatch()
 
 void LogBatch::start()
 {
-    m_lines = std::make_unique<DeferredLines>();
+    if (!g_queueClosed) {
+        m_lines = logQueue().takeSpare();
+    }
+    if (!m_lines) {
+        m_lines = std::make_unique<DeferredLines>();
+    }
     m_lines->folder = m_folder;
     m_lines->sourceFile = m_sourceFile;
     m_lines->lines.reserve(m_reserved);

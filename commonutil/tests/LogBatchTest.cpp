@@ -150,4 +150,42 @@ TEST_F(LogBatchTest, ARelativeFolderIsTakenFromTheCurrentFolderAtTheFirstLine)
     EXPECT_TRUE(there.first().endsWith(" next batch"));
 }
 
+// A batch's store is used again once written: nothing of an earlier batch
+// (its lines, files, folder or source) reaches a later one.
+TEST_F(LogBatchTest, ALaterBatchWritesOnlyItsOwnLines)
+{
+    testsupport::TempDir other;
+    const QString otherFolder = QString::fromStdString((other.path() / "logs").string());
+    for (int round = 0; round < 3; ++round) {
+        {
+            commonutil::LogBatch first(QStringLiteral("./log"), QStringLiteral("A"));
+            first.reserve(3);
+            for (int i = 0; i < 3; ++i) {
+                first.add(QStringLiteral("a.txt"), i, QStringLiteral("a%1 %2 %3"), {round, i, 9});
+            }
+        }
+        commonutil::FlushLog(); // written: the store is free for the next batch
+        {
+            commonutil::LogBatch second(otherFolder, QStringLiteral("B"));
+            second.add(QStringLiteral("b.txt"), 7, QStringLiteral("b%1"), {round});
+        }
+        commonutil::FlushLog();
+    }
+    const QList<QByteArray> a = linesOf(QStringLiteral("./log/a.txt"));
+    ASSERT_EQ(a.size(), 9);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(tail(a.at(round * 3 + i)),
+                      QStringLiteral(" File:(A) Line:(%1) a%2 %1 9").arg(i).arg(round).toUtf8());
+        }
+    }
+    const QList<QByteArray> b = linesOf(otherFolder + QStringLiteral("/b.txt"));
+    ASSERT_EQ(b.size(), 3);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(tail(b.at(round)), QStringLiteral(" File:(B) Line:(7) b%1").arg(round).toUtf8());
+    }
+    EXPECT_FALSE(QFile::exists(otherFolder + QStringLiteral("/a.txt")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("./log/b.txt")));
+}
+
 } // namespace
