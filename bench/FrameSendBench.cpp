@@ -113,7 +113,7 @@ std::string makeFrame()
            std::string(kBodySize, 'b');
 }
 
-constexpr int kPairs = 15;
+constexpr int kPairs = 31;
 constexpr int kFramesPerRun = 20000;
 
 std::vector<double>& pairRatios()

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,6 +25,17 @@ namespace {
 
 const char* const kLoggerName = "sdk";
 
+// The wall-clock time to the kernel's tick (a few milliseconds; the clock
+// that time() reads), in microseconds: a line shows its time to the second,
+// and on a virtual machine the exact clock costs a frame's log line more
+// than the rest of queueing it.
+Poco::Timestamp::TimeVal coarseNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return static_cast<Poco::Timestamp::TimeVal>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 // Lines are handed to a writer thread: a caller (every frame sent or
 // received logs a line) pays for a copy into a text buffer and a small
 // record, not for the file. Each line keeps the time it was logged at.
@@ -32,7 +44,7 @@ class LineWriter
 public:
     void push(Poco::Message::Priority priority, std::string_view prefix, std::string_view message)
     {
-        const Poco::Timestamp::TimeVal now = Poco::Timestamp().epochMicroseconds();
+        const Poco::Timestamp::TimeVal now = coarseNow();
         std::lock_guard<std::mutex> lock(m_queueMutex);
         if (m_queue.lines.size() >= kMaxQueued) {
             ++m_dropped; // the file cannot keep up: never grow without bound

@@ -17,9 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sys/socket.h>
 #include <system_error>
-#include <utility>
 
 namespace kora {
 namespace {
@@ -29,6 +29,19 @@ constexpr int kSocketBufferSize = 0x28000;
 Poco::Timespan millis(int ms)
 {
     return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(ms) * 1000);
+}
+
+// The monotonic clock to the kernel's tick (a few milliseconds), which is
+// all a send limit of seconds needs: reading it costs a frame far less than
+// the exact clock, which on a virtual machine is one of the dearer steps of
+// a send.
+std::chrono::steady_clock::time_point coarseNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
 }
 
 bool isTimeout(const Poco::Exception& e)
@@ -239,14 +252,12 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
         // The whole frame must be out within the send limit: a peer that
         // reads slowly or not at all cannot hold this thread (and the send
         // mutex) for longer.
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(SocketTimeouts::kSendMs);
+        const auto deadline = coarseNow() + std::chrono::milliseconds(SocketTimeouts::kSendMs);
         std::uint32_t sent = 0;
         int timeouts = 0;
-        bool first = true; // the deadline was just set: no need to look at the clock
         while (sent < size) {
             try {
-                if (!std::exchange(first, false) && std::chrono::steady_clock::now() >= deadline) {
+                if (coarseNow() >= deadline) {
                     throw Poco::TimeoutException("frame not sent within the send time limit");
                 }
                 const int n =
@@ -259,8 +270,7 @@ int CKoraSocket::Send(const char* frame, std::uint32_t size)
                 if (e.code() == EINTR) {
                     continue;
                 }
-                if (isTimeout(e) && ++timeouts <= 3 &&
-                    std::chrono::steady_clock::now() < deadline) {
+                if (isTimeout(e) && ++timeouts <= 3 && coarseNow() < deadline) {
                     continue;
                 }
                 error = e.displayText();
