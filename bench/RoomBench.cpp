@@ -1,6 +1,7 @@
 #include "RoomBench.h"
 
 #include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QColor>
 #include <QEventLoop>
@@ -62,7 +63,7 @@ void fillSampleRoom(const QString& folder)
     gift.m_strPicGifPath = path;
     gift.m_strPicPath = path;
     {
-        QMutexLocker lock(&data->m_giftMapMutex);
+        QMutexLocker lock(&ShowDataManagerLocks::giftMap(data));
         data->m_giftMap.insert(kGiftId, gift);
     }
     for (int i = 0; i < kViewerCount; ++i) {

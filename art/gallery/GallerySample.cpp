@@ -3,6 +3,7 @@
 #include "ChatWidget.h"
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,7 +132,7 @@ void fillGifts(ShowDataManager& data)
         gift.m_listEffect = {ten, ninetyNine};
         gifts.insert(order++, gift);
     }
-    QMutexLocker lock(&data.m_giftMapMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::giftMap(data));
     data.m_giftMap = gifts;
 }
 
@@ -179,7 +180,7 @@ void fillRoom()
         users.append(userOf(p));
     }
     {
-        QMutexLocker lock(&data->m_roomRecordMutex);
+        QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data));
         data->m_curUserInfo = users.at(1);
         data->m_curChannelInfo.m_nChannelID = kChannel;
         data->m_curChannelInfo.m_strChannelName = QStringLiteral("星光大厅");

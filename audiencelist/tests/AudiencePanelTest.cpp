@@ -7,6 +7,7 @@
 #include "ChannelWidget.h"
 #include "GlobalSignal.h"
 #include "LumoLazyListWidget.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -413,7 +414,7 @@ TEST_F(AudiencePanelTest, TheChannelHeaderFollowsItsChannelAndTheCount)
     EXPECT_EQ(count->text(), QStringLiteral("(0)"));
     EXPECT_TRUE(name->text().isEmpty());
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_strChannelName = QStringLiteral("<b>房间</b>");
     }
     DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo(static_cast<int>(kChannelId) + 1);

@@ -9,6 +9,7 @@
 #include "FreezeChannelWidget.h"
 #include "GlobalSignal.h"
 #include "WebApiSettings.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -31,7 +32,7 @@ class ChannelMenuTest : public AudienceFixture
 protected:
     void setOwnLevel(int level)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nVestLevel = level;
     }
     void grant(int level, const QList<int>& rights)

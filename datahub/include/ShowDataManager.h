@@ -170,7 +170,8 @@ public:
     CHANNEL_INFO m_curChannelInfo;
     // The private-chat partner, partners and waiting text: written by the
     // instant-messaging user manager on network threads, read by the chat
-    // libraries; under m_roomRecordMutex.
+    // libraries through privateChatPartner() and the operations beside it;
+    // under m_roomRecordMutex.
     qint64 m_nPriChatUserId = 0;
     QMap<qint64, PRICHATUSER_INFO> m_priChatUserMap;
     QString m_strPriChatMsg; // the last text that had to wait
@@ -257,14 +258,15 @@ public:
     int m_nMicStateFlag = 0;
 
     // ---- Room records: the current channel, the own user and the anchor ----
-    // m_curChannelInfo, m_curUserInfo, m_curAnchorInfo, m_channelSetMap and
-    // the four id lists (m_userBlackList, m_userBlackList2,
-    // m_limitTextUserList, m_limitTalkUserList) are written by the callback
-    // worker while the lobby and the user interface read them: writers hold
-    // m_roomRecordMutex, readers on other threads take it too or use the
-    // copies below. It is a leaf lock: nothing else is taken while it is held
-    // (it may itself be taken while m_onlineUserMutex is held).
-    mutable QMutex m_roomRecordMutex;
+    // m_curChannelInfo, m_curUserInfo, m_curAnchorInfo, m_channelSetMap, the
+    // private-chat members and the four id lists (m_userBlackList,
+    // m_userBlackList2, m_limitTextUserList, m_limitTalkUserList) are written
+    // by the callback worker and the network threads while the lobby and the
+    // user interface read them. They are guarded by a private lock (a leaf
+    // lock: nothing else is taken while it is held; it may itself be taken
+    // while m_onlineUserMutex is held); other libraries read and change them
+    // only through the operations below, each of which copies or changes
+    // under that lock and never holds it while it returns.
     CHANNEL_INFO currentChannelInfo() const;
     quint64 currentChannelId() const;
     // The lobby's write of the room it is about to enter.
@@ -272,6 +274,27 @@ public:
     SHOW_USER_INFO currentUserInfo() const;
     qint64 currentUserId() const;
     ANCHOR_INFO currentAnchorInfo() const;
+    int ownManageLevel() const;
+    // The own room record keeps the head picture that the tool bar shows.
+    void setOwnHeadPixmap(const QPixmap& picture);
+    // Forgets the anchor: user id 0, anchor data reset.
+    void clearCurrentAnchor();
+    // Clears the current anchor's live-start subscription mark and returns
+    // the anchor's user id; 0, with nothing changed, while no anchor is on
+    // microphone 1 or the anchor is the own user.
+    qint64 clearAnchorLiveNotice();
+    // Whether the user is barred from typing / from talking in the room.
+    bool isTextLimited(qint64 userId) const;
+    bool isTalkLimited(qint64 userId) const;
+    // The private-chat partner chosen last (0: none).
+    qint64 privateChatUserId() const;
+    void setPrivateChatUserId(qint64 userId);
+    // The chosen partner's id and, when his transfer address has arrived,
+    // his record with m_nUserID set (true); read together, so that the
+    // record is always the named partner's.
+    bool privateChatPartner(qint64* userId, PRICHATUSER_INFO* partner) const;
+    // Every partner whose transfer address has arrived, by user id.
+    QMap<qint64, PRICHATUSER_INFO> privateChatPartners() const;
 
     // ---- Rights table (ShowDataManager_Authority.cpp) ----
     // Whether `level` of the grade class holds the right `rightCode`; any
@@ -313,10 +336,10 @@ public:
     bool GetMicSpeakState();
     bool GetMicSpeakRet();
     int GetChannelLimitType();
-    // m_giftMap guarded by m_giftMapMutex: the gift catalogue answer
+    // m_giftMap is guarded by a private lock: the gift catalogue answer
     // replaces the whole map under it (pictures are fetched before, never
-    // while it is held); readers take it.
-    mutable QMutex m_giftMapMutex;
+    // while it is held); other libraries read a copy of the whole catalogue.
+    QMap<int, GIFT_INFO> giftCatalogue() const;
     QString GetGiftPath(qint64 giftId);
     // The effect (banner background) of a gift for a combo count, or 0.
     qint64 GetstarBg(qint64 giftId, qint64 count);
@@ -713,6 +736,16 @@ public:
     QByteArray TokenPageBody(const QString& url) const;
 
 private:
+    // The data library's code outside this class and the tests that prepare
+    // room state reach the two private locks below through this (a private
+    // header of the data library).
+    friend struct ShowDataManagerLocks;
+
+    // Guards the room records (see "Room records" above).
+    mutable QMutex m_roomRecordMutex;
+    // Guards m_giftMap.
+    mutable QMutex m_giftMapMutex;
+
     // One per-user limit change; the typing limits of a mode for all online
     // users, or for one user.
     void SetLimitUserList(qint64 userId, int type, int op);

@@ -3,6 +3,7 @@
 #include "DataManager.h"
 #include "HttpReqAndRes.h"
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "show/ShowSeCodeLink.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST_F(Room2AnchorTest, AnAnchorOnTheMicrophoneFillsTheAnchorRecord)
 TEST_F(Room2AnchorTest, TheDecorationKeepsOrZeroesLevels)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nVipLevel = 4;
         manager().m_curAnchorInfo.m_nNobleLevel = 5;
     }
@@ -125,7 +126,7 @@ TEST_F(Room2AnchorTest, TheDecorationKeepsOrZeroesLevels)
 TEST_F(Room2AnchorTest, SubscriptionRequestsRememberTheirOperation)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
         manager().m_curAnchorInfo.m_strAnchorText = QStringLiteral("star");
     }
@@ -159,7 +160,7 @@ TEST_F(Room2AnchorTest, AFailedSubscriptionIsLoggedTwice)
 TEST_F(Room2AnchorTest, SubscriptionAnswersKeepTheListAndTheCount)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
         manager().m_curAnchorInfo.m_nAnchorValue6 = 0;
     }
@@ -200,7 +201,7 @@ TEST_F(Room2AnchorTest, SubscriptionAnswersKeepTheListAndTheCount)
 TEST_F(Room2AnchorTest, SubscriberCountsOfTheCurrentAnchorOnly)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nUserID = kAnchor;
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
     }
@@ -229,7 +230,7 @@ TEST_F(Room2AnchorTest, TheLiveStartRequestKeepsNoSequence)
         ShowSeCodeLink::instance()->insert(key, 3);
     }
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
     }
     journal().clearCalls();

@@ -2,6 +2,7 @@
 // he is among the receivers, and the broadcasts the server pushes.
 
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ class Room2BroadcastsTest : public RoomFixture
 protected:
     void setOwnLevel(int level)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nVestLevel = level;
     }
 

@@ -3,6 +3,7 @@
 // information.
 
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "show/ShowDataManager_ChannelSettings.h"
 #include "show/ShowSeCodeLink.h"
 #include "show/room1/WireText.h"
@@ -86,7 +87,7 @@ TEST_F(Room2ChannelTest, TheSettingsGoOutForTheEnteredRoom)
 {
     const ChannelInfoAndSet settings = changedSettings(QStringLiteral(R"({"ChannelMicTime":1})"));
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_channelSetMap.insert(321, settings);
     }
     journal().scriptResults({17});
@@ -100,7 +101,7 @@ TEST_F(Room2ChannelTest, TheSettingsGoOutForTheEnteredRoom)
     int stored = 0;
     ShowSeCodeLink::instance()->lookup(3, &stored);
     EXPECT_EQ(stored, 17);
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_EQ(manager().m_channelSetMap.value(321).m_strSetJson, settings.m_strSetJson)
         << "the entry itself is not changed";
 }
@@ -140,14 +141,14 @@ TEST_F(Room2ChannelTest, PushedSettingsAreReadIntoTheRoom)
     EXPECT_EQ(s.m_strSetJson, QString::fromStdString(document));
     EXPECT_EQ(channel.m_strChannelName, QStringLiteral("房间"));
     EXPECT_EQ(hub().args("UpDataUI_GetChannelInfo_signle"), (QVariantList{500}));
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_EQ(manager().m_channelSetMap.value(500).ChannelMicTime, 120);
 }
 
 TEST_F(Room2ChannelTest, APushWithoutOwnerKeepsTheOwnerAndOtherRoomsAreIgnored)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_channelSet.m_nSetOwnerID = 41;
         manager().m_curChannelInfo.m_nOwnerID = 41;
     }
@@ -211,7 +212,7 @@ TEST_F(Room2ChannelTest, APushedNoticeIsShownForTheRoomOnly)
     deliver([&](IKoraCallBackNotify& n) { n.OnNotifySetChannelBaseInfo(notice, 0, ""); });
     EXPECT_EQ(hub().args("UpDataUI_GetChannelNotice_signle"),
               (QVariantList{QStringLiteral("欢迎光临")}));
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_TRUE(manager().m_strChannelNotice.isEmpty()) << "the own notice is kept";
 }
 

@@ -8,6 +8,7 @@
 #include "WebApiSettings.h"
 #include "WebForm.h"
 #include "WebTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QDate>
 #include <QMutexLocker>
@@ -26,7 +27,7 @@ protected:
     {
         WebApiFixture::SetUp();
         m_manager = ShowDataManager::instance();
-        QMutexLocker locker(&m_manager->m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(m_manager));
         m_manager->m_curChannelInfo.m_nOwnerID = 9;
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 
 #include "DataManager.h"
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QTimer>
@@ -29,7 +30,7 @@ class Room2GiftsTest : public RoomFixture
 protected:
     Room2GiftsTest()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
     }
 
@@ -172,7 +173,7 @@ TEST_F(Room2GiftsTest, PurchasesOfTheRoomAreQueuedInArrivalOrder)
     effect.m_nId = 3;
     catalogueGift.m_listEffect.append(effect);
     {
-        QMutexLocker locker(&manager().m_giftMapMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::giftMap(manager()));
         manager().m_giftMap.insert(1, catalogueGift);
     }
     struct Case

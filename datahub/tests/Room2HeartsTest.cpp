@@ -3,6 +3,7 @@
 // notices.
 
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ class Room2HeartsTest : public RoomFixture
 protected:
     Room2HeartsTest()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
         manager().m_curAnchorInfo.m_nAnchorValue5 = 100;
         journal().clearCalls();

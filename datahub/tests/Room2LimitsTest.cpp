@@ -2,6 +2,7 @@
 // typing-limit mode) and the rights table that the server pushes.
 
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,12 @@ class Room2LimitsTest : public RoomFixture
 protected:
     Ids talk()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         return manager().m_limitTalkUserList;
     }
     Ids text()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         return manager().m_limitTextUserList;
     }
 

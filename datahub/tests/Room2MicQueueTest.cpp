@@ -4,6 +4,7 @@
 
 #include "DataManager.h"
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class Room2MicQueueTest : public RoomFixture
 protected:
     Room2MicQueueTest()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nUserID = kAnchor;
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
         manager().m_curAnchorInfo.m_nAnchorValue5 = 12;

@@ -1,6 +1,7 @@
 // Nobles and the owner's supporting team as the server announces changes.
 
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class Room2NoblesTest : public RoomFixture
 protected:
     Room2NoblesTest()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_nOwnerID = kOwner;
     }
 

@@ -3,6 +3,7 @@
 // channel's black list and the managers the server pushes.
 
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "show/ShowSeCodeLink.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,7 @@ TEST_F(Room2SanctionsTest, ALevelNoticeForSomeoneOutsideTheRoom)
 {
     setUserLevel(kOwnUserId, 5);
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         EXPECT_EQ(manager().m_curUserInfo.m_nVestLevel, 5) << "the own level follows";
     }
     EXPECT_EQ(hub().names(), (Names{"UpDataUI_GetOnlineUserInfo_signle", "signal_UpdateSpeekMode"}))

@@ -5,6 +5,8 @@
 
 #include "HttpReqAndRes.h"
 #include "Room2TestSupport.h"
+#include "im/ImRoomShare.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QMutexLocker>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -122,7 +125,7 @@ TEST_F(Room2ThreadedTest, NetworkThreadHandlersAndTheWorkerShareTheUserLock)
 TEST_F(Room2ThreadedTest, FlowersAddedWhileAnswersTakeThemAreNeitherLostNorCountedTwice)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = 77;
         manager().m_curAnchorInfo.m_nAnchorValue5 = 0;
     }
@@ -184,10 +187,84 @@ TEST_F(Room2ThreadedTest, TheQueueIsCopiedWholeWhileItIsRewritten)
     EXPECT_EQ(manager().GetMicUserList().m_listMicUser.size(), 5);
 }
 
+TEST_F(Room2ThreadedTest, TheGiftCatalogueIsCopiedWholeWhileAnAnswerReplacesIt)
+{
+    const std::string two = R"({"globalgiftconf":[{"id":"1"},{"id":"2"}]})";
+    const std::string three = R"({"globalgiftconf":[{"id":"3"},{"id":"4"},{"id":"5"}]})";
+    std::thread network([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const std::string& json = i % 2 ? three : two;
+            GetGiftResponse_s answer{};
+            answer.json = json.c_str();
+            answer.json_length = static_cast<std::uint32_t>(json.size());
+            journal().notify()->OnGetGift(answer, 1, 0, "");
+        }
+    });
+    const QList<int> none;
+    const QList<int> first{1, 2};
+    const QList<int> second{3, 4, 5};
+    readWhileWorking([&] {
+        const QMap<int, GIFT_INFO> gifts = manager().giftCatalogue();
+        const QList<int> ids = gifts.keys();
+        EXPECT_TRUE(ids == none || ids == first || ids == second) << "never half of each";
+        for (auto it = gifts.cbegin(); it != gifts.cend(); ++it) {
+            EXPECT_EQ(it.value().m_nGiftId, it.key());
+        }
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    EXPECT_EQ(manager().giftCatalogue().keys(), second);
+}
+
+TEST_F(Room2ThreadedTest, ThePrivateChatPartnerIsReadWithHisOwnRecord)
+{
+    std::thread network([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            PRICHATUSER_INFO partner;
+            partner.m_nUserID = i % 2 + 1;
+            partner.m_strPartnerText = QString::number(partner.m_nUserID);
+            partner.m_nMtsPort = i;
+            detail::roomStorePartner(partner);
+        }
+    });
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        // The chat panel chooses a partner while the network thread stores
+        // the ones whose addresses arrive.
+        for (int i = 0; !done; ++i) {
+            manager().setPrivateChatUserId(i % 3 + 1);
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        qint64 partnerId = 0;
+        PRICHATUSER_INFO partner;
+        if (manager().privateChatPartner(&partnerId, &partner)) {
+            EXPECT_EQ(partner.m_nUserID, partnerId);
+            EXPECT_EQ(partner.m_strPartnerText, QString::number(partnerId));
+        }
+        const QMap<qint64, PRICHATUSER_INFO> partners = manager().privateChatPartners();
+        for (auto it = partners.cbegin(); it != partners.cend(); ++it) {
+            EXPECT_EQ(it.value().m_nUserID, it.key());
+        }
+    }
+    network.join();
+    done = true;
+    reader.join();
+    const QMap<qint64, PRICHATUSER_INFO> partners = manager().privateChatPartners();
+    EXPECT_EQ(partners.keys(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(partners.value(2).m_nMtsPort, kRounds - 1) << "the last record of each stays";
+    EXPECT_EQ(partners.value(1).m_nMtsPort, kRounds - 2);
+    qint64 partnerId = 0;
+    PRICHATUSER_INFO partner;
+    manager().setPrivateChatUserId(3);
+    EXPECT_FALSE(manager().privateChatPartner(&partnerId, &partner)) << "no address yet";
+    EXPECT_EQ(partnerId, 3);
+}
+
 TEST_F(Room2ThreadedTest, ReceivedGiftsAreTakenWhileTheyArrive)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = 77;
     }
     std::thread network([&] {

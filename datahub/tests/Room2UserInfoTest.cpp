@@ -3,6 +3,7 @@
 
 #include "QUserManger.h"
 #include "Room2TestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(Room2UserInfoTest, TheOwnUserAndTheAnchorFollow)
 {
     QUserManger::instance();
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nUserID = 77;
         manager().m_curAnchorInfo.m_Anchor_id = 77;
     }

@@ -2,6 +2,7 @@
 // limits, the write limit, the notice, the own black list and the kick.
 
 #include "RoomTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "show/room1/WireText.h"
 
 #include <QMutexLocker>
@@ -115,7 +116,7 @@ TEST_F(RoomAnswersAdminTest, WriteLimitThenLimitListsThenOnlineUsers)
     hub().clear();
     deliver([&](IKoraCallBackNotify& n) { n.OnGetChannelLimitUserList(lists, 1, 0, kOk); });
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         EXPECT_EQ(manager().m_limitTextUserList, (QList<qint64>{31, 32}));
         EXPECT_EQ(manager().m_limitTalkUserList, (QList<qint64>{41}));
     }
@@ -128,7 +129,7 @@ TEST_F(RoomAnswersAdminTest, WriteLimitThenLimitListsThenOnlineUsers)
     lists.msg_user_ids = nullptr;
     deliver([&](IKoraCallBackNotify& n) { n.OnGetChannelLimitUserList(lists, 1, 0, kOk); });
     EXPECT_TRUE(hub().names().empty()) << "without the right nothing is loaded again";
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_TRUE(manager().m_limitTextUserList.isEmpty()) << "each answer replaces the lists";
 }
 
@@ -148,7 +149,7 @@ TEST_F(RoomAnswersAdminTest, FailedOrForeignLimitAnswersChangeNothing)
     deliver([&](IKoraCallBackNotify& n) { n.OnGetChannelLimitUserList(lists, 1, 0, kOk); });
     EXPECT_EQ(manager().GetChannelLimitType(), 0);
     EXPECT_TRUE(hub().names().empty());
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_TRUE(manager().m_limitTextUserList.isEmpty());
 }
 
@@ -204,7 +205,7 @@ TEST_P(RoomOwnBlackListTest, PartSizeDecidesTheNextPart)
     deliver([&](IKoraCallBackNotify& n) { n.OnGetUserBlackList(res, 1, -1, kOk); });
     EXPECT_EQ(manager().m_nUserBlackListPart, c.nextPart ? 4 : 0);
     EXPECT_EQ(hub().count("SendMsg_GetBlackListRequest"), c.nextPart ? 1 : 0);
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_EQ(manager().m_userBlackList.size(), c.messageIds);
     EXPECT_EQ(manager().m_userBlackList2.size(), c.voiceIds);
     if (c.messageIds > 0) {
@@ -237,14 +238,14 @@ TEST_F(RoomAnswersAdminTest, OwnBlackListIsBuiltPartByPart)
     EXPECT_EQ(second.index, 1u);
     EXPECT_EQ(second.singlepack_count, 200u);
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         EXPECT_EQ(manager().m_userBlackList.size(), 200) << "a later part keeps the earlier ids";
     }
 
     res.msg_count = 2;
     deliver([&](IKoraCallBackNotify& n) { n.OnGetUserBlackList(res, 1, 0, kOk); });
     EXPECT_EQ(manager().m_nUserBlackListPart, 0);
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_EQ(manager().m_userBlackList.size(), 202);
 }
 
@@ -259,7 +260,7 @@ TEST_F(RoomAnswersAdminTest, OwnBlackListOfAnotherUserOrWithAnOptionIsIgnored)
     res.uid = kOwnUserId;
     res.operator_opt = 1;
     deliver([&](IKoraCallBackNotify& n) { n.OnGetUserBlackList(res, 1, 0, kOk); });
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     EXPECT_TRUE(manager().m_userBlackList.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The channel's settings answer and the anchor-information answer.
 
 #include "RoomTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QMutexLocker>
 
@@ -29,7 +30,7 @@ protected:
 
     ChannelInfoAndSet storedSettings(qint64 channelId)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         return manager().m_channelSetMap.value(channelId);
     }
 };
@@ -242,7 +243,7 @@ class RoomAnchorDecorationTest : public RoomAnswersAnchorTest,
 TEST_P(RoomAnchorDecorationTest, LevelsFromTheDecorationText)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nVipLevel = 9;
         manager().m_curAnchorInfo.m_nNobleLevel = 9;
     }
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RoomAnswersAnchorTest, UnknownLiveChoiceKeepsTheStoredOne)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nRoomValue5 = 1;
     }
     GetAnchorInfoResponse_s res = anchorAnswer();
@@ -287,7 +288,7 @@ TEST_F(RoomAnswersAnchorTest, UnknownLiveChoiceKeepsTheStoredOne)
 TEST_F(RoomAnswersAnchorTest, FailedAnswersAreAskedAgainUpToThreeRequests)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = 3003;
     }
     DataIntActGlobalSignal::instance()->GetAnchorInfoRequest();

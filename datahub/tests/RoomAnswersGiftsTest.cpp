@@ -6,6 +6,7 @@
 #include "HttpReqAndRes.h"
 #include "RoomTestSupport.h"
 #include "WebApiSettings.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/HttpTestServer.h"
 
@@ -59,7 +60,7 @@ protected:
 
     QMap<int, GIFT_INFO> catalogue()
     {
-        QMutexLocker locker(&manager().m_giftMapMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::giftMap(manager()));
         return manager().m_giftMap;
     }
 
@@ -188,7 +189,7 @@ TEST_F(RoomAnswersGiftsTest, DownloadsRunWhileNoLockOfTheUserInterfaceIsHeld)
         GIFT_INFO old;
         old.m_nGiftId = 5;
         old.m_strPicPath = QStringLiteral("old.png");
-        QMutexLocker locker(&manager().m_giftMapMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::giftMap(manager()));
         manager().m_giftMap.insert(5, old);
     }
     QStringList busy;
@@ -202,10 +203,10 @@ TEST_F(RoomAnswersGiftsTest, DownloadsRunWhileNoLockOfTheUserInterfaceIsHeld)
                 const char* name;
                 QMutex* mutex;
             };
-            const Lock locks[] = {{"gift map", &manager().m_giftMapMutex},
+            const Lock locks[] = {{"gift map", &ShowDataManagerLocks::giftMap(manager())},
                                   {"gift queue", &manager().m_giftMutex},
                                   {"online users", &manager().m_onlineUserMutex},
-                                  {"room records", &manager().m_roomRecordMutex},
+                                  {"room records", &ShowDataManagerLocks::roomRecord(manager())},
                                   {"microphone", &manager().m_micUserMutex},
                                   {"web replies", HttpReqAndRes::replyDataMutex()}};
             for (const Lock& lock : locks) {
@@ -233,7 +234,7 @@ TEST_F(RoomAnswersGiftsTest, AnswersThatAreNotTaken)
     {
         GIFT_INFO old;
         old.m_nGiftId = 5;
-        QMutexLocker locker(&manager().m_giftMapMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::giftMap(manager()));
         manager().m_giftMap.insert(5, old);
     }
     answer(R"({"globalgiftconf":[{"id":"1"}]})", -1);

@@ -1,6 +1,7 @@
 // Look-ups of the room state, combo gifts, and the audio/video status lights.
 
 #include "RoomTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QMutexLocker>
 
@@ -56,7 +57,7 @@ protected:
 
     void setGifts(const QList<GIFT_INFO>& gifts)
     {
-        QMutexLocker locker(&manager().m_giftMapMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::giftMap(manager()));
         manager().m_giftMap.clear();
         for (const GIFT_INFO& gift : gifts) {
             manager().m_giftMap.insert(gift.m_nGiftId, gift);
@@ -165,7 +166,7 @@ class RoomLightsTest : public RoomLookupsTest
 protected:
     void setAnchor(qint64 id)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = id;
     }
 
@@ -250,7 +251,7 @@ TEST_P(RoomOwnButtonTest, OwnAudioVideoButton)
 {
     const ButtonCase& c = GetParam();
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nUserID = c.anchorUser;
         manager().m_curAnchorInfo.m_nAnchorValue1 = c.unionId;
         manager().m_curUserInfo.m_nAnchorType = c.ownAnchorType;
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RoomLightsTest, MicTimeIsAnnouncedWidenedWithItsSign)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_channelSet.ChannelMicTime = -5;
     }
     manager().DispMicTimeLen();

@@ -2,6 +2,7 @@
 // speaking, the room's microphone state and the queue itself.
 
 #include "RoomTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "show/ShowSeCodeLink.h"
 
 #include <QMutexLocker>
@@ -24,7 +25,7 @@ class RoomAnswersMicTest : public RoomFixture
 protected:
     RoomAnswersMicTest()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
         manager().m_curChannelInfo.m_channelSet.ChannelMicTime = 120;
     }
@@ -307,7 +308,7 @@ TEST_F(RoomMicStateTest, StateIsStoredAndTheNewAnchorIsAskedFor)
 TEST_F(RoomMicStateTest, NoFirstMicUserAsksForNothing)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = 3003;
     }
     std::vector<std::uint64_t> none;

@@ -6,6 +6,7 @@
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
 #include "RoomTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QMutexLocker>
@@ -318,7 +319,7 @@ TEST_F(RoomAnswersUsersTest, IconStateFollowsTheWriteLimits)
     for (const Case& c : cases) {
         manager().m_nChannelLimitType = c.limitType;
         {
-            QMutexLocker locker(&manager().m_roomRecordMutex);
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
             manager().m_limitTextUserList = c.barred ? QList<qint64>{31} : QList<qint64>{};
         }
         SHOW_USER_INFO user;
@@ -527,7 +528,7 @@ TEST_F(RoomRankingTest, ChangeNamingAnotherRoomIsNotApplied)
 TEST_F(RoomRankingTest, SupportTeamOfTheOwner)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_nOwnerID = 900;
     }
     auto supporter = [](quint64 id, std::uint32_t level, std::uint32_t value) {

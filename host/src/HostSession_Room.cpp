@@ -208,12 +208,8 @@ void HostSession::copyChatPartners()
 {
     // Runs on the network thread that has just stored the partner; the copy
     // goes to the GUI thread.
-    ShowDataManager* room = ShowDataManager::instance();
-    QMap<qint64, PRICHATUSER_INFO> partners;
-    {
-        QMutexLocker locker(&room->m_roomRecordMutex);
-        partners = room->m_priChatUserMap;
-    }
+    const QMap<qint64, PRICHATUSER_INFO> partners =
+        ShowDataManager::instance()->privateChatPartners();
     QMetaObject::invokeMethod(
         this, [this, partners] { onChatPartnersCopied(partners); }, Qt::QueuedConnection);
 }

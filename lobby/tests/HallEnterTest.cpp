@@ -10,6 +10,7 @@
 #include "LobbyTestSupport.h"
 #include "PromptWidget.h"
 #include "Show.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -143,7 +144,7 @@ TEST_F(HallEnterTest, RecentOrHostEntryKeepsThePageShown)
 TEST_F(HallEnterTest, EnteredRoomShowsTheRoomPageAndSendsTheFirstRequests)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nAnchorValue1 = 31;
     }
     const qint64 before = QDateTime::currentSecsSinceEpoch();
@@ -336,7 +337,7 @@ TEST_F(HallEnterTest, CloseWhileHoldingTheMicrophoneAsksFirst)
 {
     enterRoom(500);
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = kOwnUserId;
     }
     journal().clearCalls();
@@ -381,7 +382,7 @@ TEST_F(HallEnterTest, ShareLinkCarriesTheAnchorNameAsOneValue)
 {
     enterRoom(500);
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_strAnchorText = QStringLiteral("a&b #c");
     }
     hall().SinaShareClick();

@@ -11,6 +11,7 @@
 #include "RecentWidget.h"
 #include "ReportWidget.h"
 #include "SearchWidget.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -268,7 +269,7 @@ TEST_F(HallPartsTest, SearchResultAddressFromTheDataLayerIsLoaded)
 TEST_F(HallPartsTest, ReportNeedsTheRightAndSendsWhatTheDialogHolds)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_strChannelName = QStringLiteral("room name");
         manager().m_curUserInfo.m_nLumonum = 77001;
         manager().m_curUserInfo.m_nVestLevel = 2;
@@ -405,7 +406,7 @@ TEST_F(HallPartsTest, PillFollowsARoomWhoseIdIsAboveTheIntRange)
     enterRoom(id);
     ChannelInfoWidget* pill = hall().ChannelPill();
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_strChannelName = QStringLiteral("Big");
     }
     // The hub names the answered channel by its low 32 bits, as an int.
@@ -425,7 +426,7 @@ TEST_F(HallPartsTest, PillFollowsTheRoomAndItsNotices)
     };
     EXPECT_EQ(label("m_chnIDLabel"), QStringLiteral("ID：500"));
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_strChannelName = QStringLiteral("Room");
     }
     manager().m_nOnlineUserCount = 0;

@@ -11,8 +11,7 @@ quint64 ownUserId(ShowDataManager& data)
 
 int ownManageLevel(ShowDataManager& data)
 {
-    QMutexLocker locker(&data.m_roomRecordMutex);
-    return data.m_curUserInfo.m_nVestLevel;
+    return data.ownManageLevel();
 }
 
 quint64 channelId(ShowDataManager& data)
@@ -22,39 +21,32 @@ quint64 channelId(ShowDataManager& data)
 
 quint64 channelOwnerId(ShowDataManager& data)
 {
-    QMutexLocker locker(&data.m_roomRecordMutex);
-    return data.m_curChannelInfo.m_nOwnerID;
+    return data.currentChannelInfo().m_nOwnerID;
 }
 
 int channelMicTime(ShowDataManager& data)
 {
-    QMutexLocker locker(&data.m_roomRecordMutex);
-    return data.m_curChannelInfo.m_channelSet.ChannelMicTime;
+    return data.currentChannelInfo().m_channelSet.ChannelMicTime;
 }
 
 int robMicRight(ShowDataManager& data)
 {
-    QMutexLocker locker(&data.m_roomRecordMutex);
-    return data.m_curChannelInfo.m_channelSet.channelforbidpower;
+    return data.currentChannelInfo().m_channelSet.channelforbidpower;
 }
 
 quint64 anchorUserId(ShowDataManager& data)
 {
-    QMutexLocker locker(&data.m_roomRecordMutex);
-    return static_cast<quint64>(data.m_curAnchorInfo.m_nUserID);
+    return static_cast<quint64>(data.currentAnchorInfo().m_nUserID);
 }
 
 quint64 anchorMicId(ShowDataManager& data)
 {
-    QMutexLocker locker(&data.m_roomRecordMutex);
-    return static_cast<quint64>(data.m_curAnchorInfo.m_Anchor_id);
+    return static_cast<quint64>(data.currentAnchorInfo().m_Anchor_id);
 }
 
 void clearAnchor(ShowDataManager& data)
 {
-    QMutexLocker locker(&data.m_roomRecordMutex);
-    data.m_curAnchorInfo.m_nUserID = 0;
-    data.m_curAnchorInfo.InitData();
+    data.clearCurrentAnchor();
 }
 
 MacStateInfo macState(ShowDataManager& data)

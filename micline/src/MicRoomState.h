@@ -2,9 +2,10 @@
 
 // Consistent reads of the room data manager's values that the microphone
 // queue needs. The callback worker writes the own user, channel and anchor
-// records under m_roomRecordMutex and the microphone state and queue under
-// m_micUserMutex; these helpers copy what they return under the right lock
-// and never hold a lock while they return to the caller.
+// records under the data manager's own lock, read here through its copying
+// operations, and the microphone state and queue under m_micUserMutex; these
+// helpers copy what they return and never hold a lock while they return to
+// the caller.
 
 #include "MicRecords.h"
 #include "ShowDataManager.h"

@@ -11,6 +11,7 @@
 #include "MacOrderCell.h"
 #include "RoomTestSupport.h"
 #include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -190,34 +191,34 @@ protected:
 
     void setOwnLevel(int level)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nVestLevel = level;
     }
     void setOwner(quint64 owner)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_nOwnerID = owner;
     }
     // The anchor on microphone 1 (both the record's user and m_Anchor_id).
     void setAnchor(quint64 anchor)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nUserID = static_cast<qint64>(anchor);
         manager().m_curAnchorInfo.m_Anchor_id = static_cast<qint64>(anchor);
     }
     quint64 anchorUser()
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         return static_cast<quint64>(manager().m_curAnchorInfo.m_nUserID);
     }
     void setMicTime(int seconds)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_channelSet.ChannelMicTime = seconds;
     }
     void setRobRight(int right)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_channelSet.channelforbidpower = right;
     }
 

@@ -5,14 +5,15 @@
 // fresh engine model, short waits and a known room state, and helpers that
 // set the room state the media side reads.
 
-#include "LogFlush.h"
 #include "AV_ControlCore.h"
 #include "AudioAndVideoControl.h"
 #include "DataIntActGlobalSignal.h"
+#include "LogFlush.h"
 #include "PlayViewDetail.h"
 #include "PlayerApi.h"
 #include "PlayerApiModel.h"
 #include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 
 #include <QDir>
@@ -87,7 +88,7 @@ inline AV_ControlCore* core()
 
 inline void setSelf(qint64 userId, int anchorType = 1, qint64 publicNumber = 0)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curUserInfo.m_nUserID = userId;
     data()->m_curUserInfo.m_nAnchorType = anchorType;
     data()->m_curUserInfo.m_nLumonum = publicNumber;
@@ -95,13 +96,13 @@ inline void setSelf(qint64 userId, int anchorType = 1, qint64 publicNumber = 0)
 
 inline void setAnchor(qint64 anchorId)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curAnchorInfo.m_Anchor_id = anchorId;
 }
 
 inline void setChannel(quint64 channelId, quint64 ownerId = 0)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curChannelInfo.m_nChannelID = channelId;
     data()->m_curChannelInfo.m_nOwnerID = ownerId;
 }

@@ -6,6 +6,7 @@
 #include "NobleAndWardWidget.h"
 #include "RoomPanelTestSupport.h"
 #include "WebApiSettings.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 #include "ui_PurchaseNoble.h"
 #include "ui_StarAnchorCell.h"
@@ -127,7 +128,7 @@ TEST_F(NoblePromptsTest, RowButtonOpensOrRenewsForThatAnchor)
         SCOPED_TRACE(c.noble);
         rptest::setSelf(100, 1, c.noble);
         {
-            QMutexLocker lock(&rptest::data()->m_roomRecordMutex);
+            QMutexLocker lock(&rptest::ShowDataManagerLocks::roomRecord(data()));
             rptest::data()->m_curUserInfo.m_nLumonum = 555;
             rptest::data()->m_curUserInfo.m_strNickName = QStringLiteral("me");
         }

@@ -3,6 +3,7 @@
 // page; the per-room reset empties the page and puts the gift table and its
 // scroll position back; gifts the room receives appear on the panel's page.
 
+#include "LumoPushButton.h"
 #include "RoomPanelTestSupport.h"
 #include "WebApiSettings.h"
 #include "giftarea/CGiftWebWidget.h"
@@ -12,10 +13,9 @@
 #include "giftarea/QGiftThread.h"
 #include "giftarea/ScrollControl.h"
 #include "giftarea/WebStackCell.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 #include "ui_ShowPanelWidget.h"
-
-#include "LumoPushButton.h"
 
 #include <QScrollBar>
 #include <QTableWidget>
@@ -171,7 +171,7 @@ protected:
     PanelGiftNetworkTest()
     {
         {
-            QMutexLocker lock(&manager().m_roomRecordMutex);
+            QMutexLocker lock(&ShowDataManagerLocks::roomRecord(manager()));
             manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
             manager().m_curAnchorInfo.m_nUserID = kAnchor;
         }

@@ -5,11 +5,11 @@
 // engine model, a known room state in the data library, and helpers that set
 // the room state the panel reads.
 
-#include "LogFlush.h"
 #include "AV_ControlInterface.h"
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
 #include "HttpReqAndRes.h"
+#include "LogFlush.h"
 #include "PlayerApi.h"
 #include "PlayerApiModel.h"
 #include "QChanelDateManger.h"
@@ -17,6 +17,7 @@
 #include "ShowPanelWidget.h"
 #include "giftarea/QBroardFlashWidget.h"
 #include "panel/PanelLog.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 #include "ui_ShowPanelWidget.h"
 
@@ -47,7 +48,7 @@ inline DataIntActGlobalSignal* hub()
 
 inline void setSelf(qint64 userId, int anchorType = 1, int noble = 0)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curUserInfo.m_nUserID = userId;
     data()->m_curUserInfo.m_nAnchorType = anchorType;
     data()->m_curUserInfo.m_nNobleLevel = noble;
@@ -56,7 +57,7 @@ inline void setSelf(qint64 userId, int anchorType = 1, int noble = 0)
 // The first-microphone user, the anchor record's own user id and type.
 inline void setAnchor(qint64 firstMicId, qint64 anchorUserId = 0, int anchorType = 1)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curAnchorInfo.m_Anchor_id = firstMicId;
     data()->m_curAnchorInfo.m_nUserID = anchorUserId;
     data()->m_curAnchorInfo.m_nAnchorType = anchorType;
@@ -64,7 +65,7 @@ inline void setAnchor(qint64 firstMicId, qint64 anchorUserId = 0, int anchorType
 
 inline void setChannel(quint64 channelId)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curChannelInfo.m_nChannelID = channelId;
 }
 

@@ -41,8 +41,7 @@ ShowDataManager* dataManager()
 
 int ownManageLevel(ShowDataManager* data)
 {
-    QMutexLocker lock(&data->m_roomRecordMutex);
-    return data->m_curUserInfo.m_nVestLevel;
+    return data->ownManageLevel();
 }
 
 void setButtonPictures(LumoPushButtonEx* button, const char* picture)
@@ -130,8 +129,7 @@ void ShowToolBarWidget::InitCtrlsPic()
 {
     QPixmap head;
     if (ShowDataManager* data = dataManager()) {
-        QMutexLocker lock(&data->m_roomRecordMutex);
-        head = data->m_curUserInfo.m_headPixmap;
+        head = data->currentUserInfo().m_headPixmap;
     }
     if (head.isNull()) {
         head = QPixmap(QStringLiteral(":/ShowToolBarWidget/pic_userhead__01"));
@@ -296,12 +294,7 @@ void ShowToolBarWidget::MySetting()
     if (!data) {
         return;
     }
-    qint64 ownId = 0;
-    {
-        QMutexLocker lock(&data->m_roomRecordMutex);
-        ownId = data->m_curUserInfo.m_nUserID;
-    }
-    GlobalSignal::instance()->showUserInfo(ownId);
+    GlobalSignal::instance()->showUserInfo(data->currentUserId());
 }
 
 void ShowToolBarWidget::SoundSetting()
@@ -392,10 +385,7 @@ void ShowToolBarWidget::SetUserHead()
         QMutexLocker lock(&users->m_profileMutex);
         head = users->m_userInfo.m_headPixmap;
     }
-    {
-        QMutexLocker lock(&data->m_roomRecordMutex);
-        data->m_curUserInfo.m_headPixmap = head;
-    }
+    data->setOwnHeadPixmap(head);
     ui->m_settingLabel->SetHeadPixmap(head);
 }
 

@@ -10,6 +10,7 @@
 #include "ToolBarTestSupport.h"
 #include "TryMicWgt.h"
 #include "UserHeadPicLabel.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QCursor>
@@ -553,7 +554,7 @@ TEST_F(ShowToolBarWidgetTest, HeadPictureComesFromTheRoomRecordAndFollowsTheProf
     QPixmap own(20, 20);
     own.fill(Qt::green);
     {
-        QMutexLocker lock(&tbtest::data()->m_roomRecordMutex);
+        QMutexLocker lock(&tbtest::ShowDataManagerLocks::roomRecord(data()));
         tbtest::data()->m_curUserInfo.m_headPixmap = own;
     }
     makeBar();
@@ -570,7 +571,7 @@ TEST_F(ShowToolBarWidgetTest, HeadPictureComesFromTheRoomRecordAndFollowsTheProf
     GlobalSignal::instance()->UpdateHeadPixmapForShow();
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] { return head->HeadPixmap().cacheKey() == changed.cacheKey(); }));
-    QMutexLocker lock(&tbtest::data()->m_roomRecordMutex);
+    QMutexLocker lock(&tbtest::ShowDataManagerLocks::roomRecord(data()));
     EXPECT_EQ(tbtest::data()->m_curUserInfo.m_headPixmap.cacheKey(), changed.cacheKey());
     tbtest::data()->m_curUserInfo.m_headPixmap = QPixmap();
 }

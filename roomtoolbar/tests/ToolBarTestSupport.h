@@ -13,6 +13,7 @@
 #include "PlayerApi.h"
 #include "PlayerApiModel.h"
 #include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 
 #include <QByteArray>
@@ -92,7 +93,7 @@ inline ShowDataManager* data()
 
 inline void setOwnUser(qint64 userId, int manageLevel)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curUserInfo.m_nUserID = userId;
     data()->m_curUserInfo.m_nVestLevel = manageLevel;
 }

@@ -247,17 +247,9 @@ void AncLevTipWidget::DirBroNoticeMe()
 void AncLevTipWidget::slot_cancel_clicked(void*)
 {
     m_pNoticeCheckBox->setChecked(false);
-    ShowDataManager* data = ShowDataManager::instance();
-    const qint64 ownId = data->currentUserId();
-    qint64 anchorUserId = 0;
-    {
-        QMutexLocker locker(&data->m_roomRecordMutex);
-        const ANCHOR_INFO& anchor = data->m_curAnchorInfo;
-        if (anchor.m_Anchor_id == 0 || anchor.m_Anchor_id == ownId) {
-            return;
-        }
-        data->m_curAnchorInfo.m_nRoomValue5 = 0;
-        anchorUserId = anchor.m_nUserID;
+    const qint64 anchorUserId = ShowDataManager::instance()->clearAnchorLiveNotice();
+    if (anchorUserId == 0) {
+        return;
     }
     DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(0,
                                                                static_cast<uint64>(anchorUserId));

@@ -287,13 +287,8 @@ void UserRightClickMenu::SetDisRecWordMess()
 void UserRightClickMenu::setRightMenuForbidTextAndTalk(qint64 nUserId)
 {
     ShowDataManager* data = ShowDataManager::instance();
-    bool text = false;
-    bool talk = false;
-    {
-        QMutexLocker locker(&data->m_roomRecordMutex);
-        text = data->m_limitTextUserList.contains(nUserId);
-        talk = data->m_limitTalkUserList.contains(nUserId);
-    }
+    const bool text = data->isTextLimited(nUserId);
+    const bool talk = data->isTalkLimited(nUserId);
     m_bForbidText = text;
     ui->m_pDisWordAction->setText(text ? QStringLiteral("允许打字") : QStringLiteral("禁止打字"));
     m_bForbidTalk = talk;

@@ -10,6 +10,7 @@
 #include "TipBox.h"
 #include "WebApiSettings.h"
 #include "WidgetKitTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -57,7 +58,7 @@ protected:
 
     void setAnchor(qint64 anchorId)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = anchorId;
         manager().m_curAnchorInfo.m_nUserID = anchorId;
         manager().m_curAnchorInfo.m_nRoomValue5 = 1;
@@ -369,7 +370,7 @@ TEST_F(AnchorTipsTest, TipAsksForTheLevelWhenShownAndFillsThreeRowsFromTheAnswer
 {
     setAnchor(kAnchor);
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nAnchorValue2 = 12;
         manager().m_curAnchorInfo.m_nAnchorValue3 = Q_INT64_C(5000000000);
         manager().m_curAnchorInfo.m_nAnchorValue4 = 321;

@@ -8,6 +8,7 @@
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
 #include "WidgetKitTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QAction>
 #include <QMutexLocker>
@@ -60,7 +61,7 @@ protected:
 
     void setOwnLevel(int level)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nVestLevel = level;
     }
 
@@ -82,7 +83,7 @@ protected:
 
     void setForbidVisitorPrivateChat(int value)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_channelSet.channelforbidvisitorprivatechat = value;
     }
 
@@ -501,7 +502,7 @@ TEST_F(UserRightClickMenuTest, BanEntriesFollowTheRoomListsAndAskForTheOtherStat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            QMutexLocker locker(&manager().m_roomRecordMutex);
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
             manager().m_limitTalkUserList.clear();
             manager().m_limitTextUserList.clear();
             if (c.talkListed) {
@@ -584,7 +585,7 @@ TEST_F(UserRightClickMenuTest, ALevelChoiceRecordsThePendingChangeBeforeItsSigna
     setOwnLevel(7);
     grant(7, kAllRights);
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_strNickName = QStringLiteral("巡查");
     }
     for (const Case& c : cases) {

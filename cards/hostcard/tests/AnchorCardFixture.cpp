@@ -1,14 +1,14 @@
 #include "AnchorCardFixture.h"
 
 #include "BackgroundDownload.h"
-#include "testsupport/qt/QtWait.h"
-
 #include "DataIntActGlobalSignal.h"
 #include "LumoLabelTip.h"
 #include "LumoProgressBar.h"
 #include "LumoPushButtonEx.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
+#include "show/ShowDataManagerLocks.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ AnchorCardFixture::~AnchorCardFixture()
 
 void AnchorCardFixture::setAnchor(const AnchorSpec& spec)
 {
-    QMutexLocker locker(&manager().m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
     ANCHOR_INFO& anchor = manager().m_curAnchorInfo;
     anchor.m_Anchor_id = spec.id;
     anchor.m_nUserID = spec.id;

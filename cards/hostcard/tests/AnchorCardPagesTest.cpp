@@ -11,6 +11,7 @@
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "WebSession.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ protected:
 
     void setOwnUser(int nobleLevel, const QString& nick, qint64 publicNumber)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nNobleLevel = nobleLevel;
         manager().m_curUserInfo.m_strNickName = nick;
         manager().m_curUserInfo.m_nLumonum = publicNumber;

@@ -6,6 +6,7 @@
 #include "AnchorTeamWidget.h"
 
 #include "RoomTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QLabel>
@@ -42,7 +43,7 @@ protected:
     AnchorTeamWidgetTest()
     {
         {
-            QMutexLocker locker(&manager().m_roomRecordMutex);
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
             manager().m_curChannelInfo.m_nOwnerID = kOwner;
         }
         m_panel.resize(294, 185);

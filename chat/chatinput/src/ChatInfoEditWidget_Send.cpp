@@ -12,7 +12,6 @@
 #include "ui_ChatInfoEditWidget.h"
 
 #include <QMenu>
-#include <QMutexLocker>
 
 namespace {
 
@@ -80,17 +79,7 @@ void ChatInfoEditWidget::SendOutChatText(QString text)
     } else {
         qint64 partnerId = 0;
         PRICHATUSER_INFO partner;
-        bool known = false;
-        {
-            QMutexLocker locker(&data->m_roomRecordMutex);
-            partnerId = data->m_nPriChatUserId;
-            const auto it = data->m_priChatUserMap.constFind(partnerId);
-            if (it != data->m_priChatUserMap.constEnd()) {
-                partner = it.value();
-                partner.m_nUserID = partnerId;
-                known = true;
-            }
-        }
+        const bool known = data->privateChatPartner(&partnerId, &partner);
         // The partner's address is asked for when the private chat opens and
         // arrives later; a line typed before it waits rather than being lost.
         // Lines already waiting for this partner go first.
@@ -126,15 +115,15 @@ void ChatInfoEditWidget::SendWaitingPrivateLines()
     if (m_waitingPriChatLines.isEmpty()) {
         return;
     }
-    // The records are copied under the room's lock and the lines sent after
-    // it is released: the sends emit, and the lock is a leaf lock.
+    // The records are copied first and the lines sent afterwards: the sends
+    // emit, and a send may change the waiting lines.
     QList<PRICHATUSER_INFO> arrived;
     {
-        ShowDataManager* data = ShowDataManager::instance();
-        QMutexLocker locker(&data->m_roomRecordMutex);
+        const QMap<qint64, PRICHATUSER_INFO> partners =
+            ShowDataManager::instance()->privateChatPartners();
         for (auto it = m_waitingPriChatLines.cbegin(); it != m_waitingPriChatLines.cend(); ++it) {
-            const auto found = data->m_priChatUserMap.constFind(it.key());
-            if (found != data->m_priChatUserMap.constEnd()) {
+            const auto found = partners.constFind(it.key());
+            if (found != partners.constEnd()) {
                 PRICHATUSER_INFO partner = found.value();
                 partner.m_nUserID = it.key();
                 arrived.append(partner);
@@ -175,11 +164,7 @@ bool ChatInfoEditWidget::CheckChannelLimit()
 bool ChatInfoEditWidget::CheckSendLimit()
 {
     ShowDataManager* data = ShowDataManager::instance();
-    bool banned = false;
-    {
-        QMutexLocker locker(&data->m_roomRecordMutex);
-        banned = data->m_limitTextUserList.contains(data->m_curUserInfo.m_nUserID);
-    }
+    const bool banned = data->isTextLimited(data->currentUserId());
     if (banned) {
         emit sigNoInputText();
     }

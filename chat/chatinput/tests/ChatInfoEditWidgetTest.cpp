@@ -14,6 +14,7 @@
 #include "RichTextEditEx.h"
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +64,7 @@ protected:
     {
         ShowGlobalSignal::instance();
         {
-            QMutexLocker locker(&manager().m_roomRecordMutex);
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
             manager().m_curUserInfo.m_nVestLevel = 1;
             manager().m_curUserInfo.m_nNobleLevel = 2;
             manager().m_curChannelInfo.m_channelSet.channelvisitorsendtextlength = 100;
@@ -91,12 +92,12 @@ protected:
 
     void setOwnLevel(int level)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nVestLevel = level;
     }
     void setChannel(int visitorLength, int speedWho, int speedEffect, int speedTime)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         ChannelInfoAndSet& set = manager().m_curChannelInfo.m_channelSet;
         set.channelvisitorsendtextlength = visitorLength;
         set.channellimitchatspeedisclock = speedWho;
@@ -268,7 +269,7 @@ TEST_F(ChatInfoEditWidgetTest, UsersOnTheTypingBanListCannotSend)
 {
     QSignalSpy banned(box.get(), &ChatInfoEditWidget::sigNoInputText);
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_limitTextUserList.append(kOwnUserId);
     }
     type(u("x"));
@@ -344,7 +345,7 @@ TEST_F(ChatInfoEditWidgetTest, SpeedLimitSettingsThatLetUsersTalk)
 TEST_F(ChatInfoEditWidgetTest, PrivateModeSendsToThePartnerAndStartsNoInterval)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         PRICHATUSER_INFO partner;
         partner.m_nUserID = kPartner;
         partner.m_strMtsAddress = QStringLiteral("127.0.0.1");
@@ -410,7 +411,7 @@ TEST_F(ChatInfoEditWidgetTest, PrivateLinesWaitForThePartnersAddress)
         ++partnerId;
         const auto arrive = [&](const char* address) {
             {
-                QMutexLocker locker(&manager().m_roomRecordMutex);
+                QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
                 PRICHATUSER_INFO partner;
                 partner.m_nUserID = partnerId;
                 partner.m_strMtsAddress = QString::fromLatin1(address);
@@ -434,7 +435,7 @@ TEST_F(ChatInfoEditWidgetTest, PrivateLinesWaitForThePartnersAddress)
         };
         prompt.hide();
         {
-            QMutexLocker locker(&manager().m_roomRecordMutex);
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
             manager().m_nPriChatUserId = partnerId;
         }
         if (c.arrival == Arrival::Before) {
@@ -452,7 +453,7 @@ TEST_F(ChatInfoEditWidgetTest, PrivateLinesWaitForThePartnersAddress)
             EXPECT_EQ(echo.count(), 0);
             // Another user's answer leaves the lines waiting.
             {
-                QMutexLocker locker(&manager().m_roomRecordMutex);
+                QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
                 manager().m_priChatUserMap.insert(partnerId + 1000, PRICHATUSER_INFO());
             }
             DataIntActGlobalSignal::instance()->UpdateUI_GetUserOnlineStateResponse();
@@ -487,7 +488,7 @@ TEST_F(ChatInfoEditWidgetTest, PrivateLinesWaitForThePartnersAddress)
 TEST_F(ChatInfoEditWidgetTest, LongPartnerAddressIsCutToItsField)
 {
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         PRICHATUSER_INFO partner;
         partner.m_strMtsAddress = QString(40, QLatin1Char('9'));
         manager().m_nPriChatUserId = kPartner;
@@ -680,7 +681,7 @@ TEST_F(ChatInfoEditWidgetTest, FlowerButtonShowsTheVipPictureOnceShownAsVip)
     auto* flower = box->findChild<LumoPushButtonEx*>(QStringLiteral("m_flowerBtn"));
     EXPECT_TRUE(flower->CurrentPicture().contains(u("but_flower_nor")));
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nVipLevel = 2;
     }
     box->hide();

@@ -8,7 +8,6 @@
 #include "ui_ChatWidget.h"
 
 #include <QBitmap>
-#include <QMutexLocker>
 #include <QPixmap>
 #include <QWebElement>
 #include <QWebFrame>
@@ -114,11 +113,7 @@ void ChatWidget::ShowPriChaterInfoWidget(bool show)
 void ChatWidget::SetPriChatUserName()
 {
     ShowDataManager* data = ShowDataManager::instance();
-    qint64 partner = 0;
-    {
-        QMutexLocker locker(&data->m_roomRecordMutex);
-        partner = data->m_nPriChatUserId;
-    }
+    const qint64 partner = data->privateChatUserId();
     SHOW_USER_INFO user;
     if (data->GetUserInfo(partner, user)) {
         ui->m_chatUserNameLabel->setText(user.m_strNickName);
@@ -133,10 +128,7 @@ void ChatWidget::SendUserID(qint64 id)
         return;
     }
     ui->m_chatUserNameLabel->setText(user.m_strNickName);
-    {
-        QMutexLocker locker(&data->m_roomRecordMutex);
-        data->m_nPriChatUserId = id;
-    }
+    data->setPrivateChatUserId(id);
     ShowPriChaterInfoWidget(true);
     ShowGlobalSignal::instance()->setChatMode(false);
 }

@@ -9,6 +9,7 @@
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
 #include "UserRightClickMenu.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QAction>
@@ -93,7 +94,7 @@ TEST_F(ChatWidgetTest, PublicViewShowsEchoesReceivedMessagesGiftsAndNotices)
     view.SetChatWidgetType(true);
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("m_ctrlWidget"))->isVisible());
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nUserID = 3003;
         manager().m_curAnchorInfo.m_strAnchorText = u("anchor");
     }
@@ -164,7 +165,7 @@ TEST_F(ChatWidgetTest, PrivateViewShowsPrivateMessagesAndPicksThePartner)
     EXPECT_EQ(name->text(), u("other"));
     EXPECT_TRUE(bar->isVisible());
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         EXPECT_EQ(manager().m_nPriChatUserId, kOther);
     }
 
@@ -344,7 +345,7 @@ TEST_F(ChatWidgetTest, PartnerNameComesFromTheRoom)
     view.SetPriChatUserName();
     EXPECT_EQ(name->text(), u("请选择私聊对象"));
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_nPriChatUserId = kOther;
     }
     view.SetPriChatUserName();

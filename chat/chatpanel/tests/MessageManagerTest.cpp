@@ -5,6 +5,7 @@
 #include "MessageManager.h"
 
 #include "RoomTestSupport.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -63,7 +64,7 @@ protected:
 
     void setAnchor(qint64 userId, qint64 anchorId, const QString& name, int level, int gender)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_nUserID = userId;
         manager().m_curAnchorInfo.m_Anchor_id = anchorId;
         manager().m_curAnchorInfo.m_strAnchorText = name;
@@ -73,7 +74,7 @@ protected:
 
     void setOwnRecord(int vip, int level)
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curUserInfo.m_nVipLevel = vip;
         manager().m_curUserInfo.m_nVestLevel = level;
     }

@@ -1,6 +1,6 @@
 #include "im/ImRoomShare.h"
 
-#include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -13,7 +13,7 @@ namespace {
 // leaf lock: nothing else is taken while it is held).
 QMutex& roomShareLock(ShowDataManager& room)
 {
-    return room.m_roomRecordMutex;
+    return ShowDataManagerLocks::roomRecord(room);
 }
 
 } // namespace

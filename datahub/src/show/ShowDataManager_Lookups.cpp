@@ -91,6 +91,14 @@ int ShowDataManager::GetChannelLimitType()
 
 // ---- Gifts -------------------------------------------------------------------
 
+QMap<int, GIFT_INFO> ShowDataManager::giftCatalogue() const
+{
+    // The map is shared, not copied: a later replacement detaches the
+    // writer's side, so the reader keeps a whole catalogue.
+    QMutexLocker locker(&m_giftMapMutex);
+    return m_giftMap;
+}
+
 QString ShowDataManager::GetGiftPath(qint64 giftId)
 {
     QMutexLocker locker(&m_giftMapMutex);

@@ -3,7 +3,7 @@
 #include "ImRequestRecords.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
-#include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QMutexLocker>
 
@@ -89,7 +89,7 @@ void WebReplyStore::storeChannelInfo(const CHANNEL_INFO& channel)
     if (!owner) {
         return;
     }
-    QMutexLocker locker(&owner->m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(owner));
     CHANNEL_INFO& current = owner->m_curChannelInfo;
     current.m_strChannelText2 = channel.m_strChannelText2;
     current.m_nChannelID = channel.m_nChannelID;
@@ -112,7 +112,7 @@ bool WebReplyStore::storeAnchorLevel(qint64 userId, qint64 level, qint64 value, 
     if (!owner) {
         return false;
     }
-    QMutexLocker locker(&owner->m_roomRecordMutex);
+    QMutexLocker locker(&ShowDataManagerLocks::roomRecord(owner));
     ANCHOR_INFO& anchor = owner->m_curAnchorInfo;
     if (anchor.m_Anchor_id != userId) {
         return false;

@@ -104,8 +104,8 @@ QString giftPicturePath(qint64 giftId, bool* found)
     if (!data) {
         return {};
     }
-    QMutexLocker locker(&data->m_giftMapMutex);
-    for (const GIFT_INFO& gift : data->m_giftMap) {
+    const QMap<int, GIFT_INFO> gifts = data->giftCatalogue();
+    for (const GIFT_INFO& gift : gifts) {
         if (static_cast<qint64>(gift.m_nGiftId) == giftId) {
             *found = true;
             return gift.m_strPicGifPath;

@@ -45,8 +45,8 @@ bool findGift(const QString& giftId, GIFT_INFO& out)
     if (!ok) {
         return false;
     }
-    QMutexLocker locker(&data->m_giftMapMutex);
-    for (const GIFT_INFO& gift : data->m_giftMap) {
+    const QMap<int, GIFT_INFO> gifts = data->giftCatalogue();
+    for (const GIFT_INFO& gift : gifts) {
         if (gift.m_nGiftId == id) {
             out = gift;
             return true;

@@ -9,7 +9,6 @@
 #include "giftarea/GiftTableWidget.h"
 #include "ui_GiftSelectWidget.h"
 
-#include <QMutexLocker>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -61,8 +60,7 @@ void GiftSelectWidget::Slot_UpdateUI_GetGift()
 {
     QMap<int, GIFT_INFO> gifts;
     if (ShowDataManager* data = ShowDataManager::instance()) {
-        QMutexLocker locker(&data->m_giftMapMutex);
-        gifts = data->m_giftMap;
+        gifts = data->giftCatalogue();
     }
     QList<GiftExpressionLable*> created;
     for (const GIFT_INFO& gift : gifts) {

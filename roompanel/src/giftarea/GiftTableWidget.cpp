@@ -1,7 +1,7 @@
 #include "giftarea/GiftTableWidget.h"
 
-#include "DataIntActGlobalSignal.h"
 #include "BackgroundDownload.h"
+#include "DataIntActGlobalSignal.h"
 #include "GiftLabel.h"
 #include "GiftTableItems.h"
 #include "GlobalSignal.h"
@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMutexLocker>
 #include <QTableWidget>
 
 namespace {
@@ -29,8 +28,7 @@ QMap<int, GIFT_INFO> catalogue()
     if (!data) {
         return {};
     }
-    QMutexLocker locker(&data->m_giftMapMutex);
-    return data->m_giftMap;
+    return data->giftCatalogue();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "giftarea/QGiftThread.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -35,7 +36,7 @@ inline DataIntActGlobalSignal* hub()
 
 inline void setSelf(qint64 userId, const QString& nick, int noble = 0, qint64 number = 0)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curUserInfo.m_nUserID = userId;
     data()->m_curUserInfo.m_strNickName = nick;
     data()->m_curUserInfo.m_nNobleLevel = noble;
@@ -44,7 +45,7 @@ inline void setSelf(qint64 userId, const QString& nick, int noble = 0, qint64 nu
 
 inline void setAnchor(qint64 anchorId, const QString& nick = QString(), qint64 number = 0)
 {
-    QMutexLocker lock(&data()->m_roomRecordMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data()));
     data()->m_curAnchorInfo.m_Anchor_id = anchorId;
     data()->m_curAnchorInfo.m_nUserID = anchorId;
     data()->m_curAnchorInfo.m_strAnchorText = nick;
@@ -115,7 +116,7 @@ inline GIFT_INFO makeGift(int id, int order, const QString& coin, const QString&
 
 inline void setCatalogue(const QList<GIFT_INFO>& gifts)
 {
-    QMutexLocker lock(&data()->m_giftMapMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::giftMap(data()));
     data()->m_giftMap.clear();
     for (const GIFT_INFO& gift : gifts) {
         data()->m_giftMap.insert(gift.m_nOrder, gift);
