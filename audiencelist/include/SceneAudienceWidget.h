@@ -94,14 +94,8 @@ public:
     void SetPlubicWebView(QWebView* view);
     QWebView* GetPlubicWebView() const { return m_publicWebView; }
 
-    // The search popup and the two dialogs (for the room window and tests).
-    SerFilterUserListWidget* GetSerFilterUserListWidget() const;
-    BroadcastEidtWidget* GetBroadcastWidget() const { return m_broadcastWidget.get(); }
-    FreezeChannelWidget* GetFreezeWidget() const { return m_freezeWidget.get(); }
-    QMenu* GetChannelMenu() const { return m_channelMenu; }
     // The users shown in the search popup, in row order.
     QList<qint64> GetSearchMatches() const { return m_matchIds; }
-    QColor GetBgColor() const { return m_bgColor; }
 
 signals:
     void clickedAdminBut(int adminCount, bool visible);
@@ -209,4 +203,12 @@ private:
     int m_vipRows = 0; // rows of the VIP block, as last counted
     std::vector<SHOW_USER_INFO> m_matchRecords; // the search popup's rows
     QHash<qint64, SearchKey> m_searchKeys;
+
+    // Kept for the tests, which reach them through SceneAudienceWidgetTestAccess.
+    friend struct SceneAudienceWidgetTestAccess;
+    QColor GetBgColor() const { return m_bgColor; }
+    BroadcastEidtWidget* GetBroadcastWidget() const { return m_broadcastWidget.get(); }
+    QMenu* GetChannelMenu() const { return m_channelMenu; }
+    FreezeChannelWidget* GetFreezeWidget() const { return m_freezeWidget.get(); }
+    SerFilterUserListWidget* GetSerFilterUserListWidget() const;
 };

@@ -8,6 +8,7 @@
 #include "GlobalSignal.h"
 #include "LumoLazyListWidget.h"
 #include "show/ShowDataManagerLocks.h"
+#include "SceneAudienceWidgetTestAccess.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -508,10 +509,10 @@ TEST_F(AudiencePanelTest, RowsGetTheUserMenuGivenBeforeTheyAreMade)
 
 TEST_F(AudiencePanelTest, BackgroundColourAndStyleSheet)
 {
-    EXPECT_EQ(panel().GetBgColor(), QColor(250, 250, 250, 255));
+    EXPECT_EQ(SceneAudienceWidgetTestAccess::GetBgColor(panel()), QColor(250, 250, 250, 255));
     panel().SetBgColor(QColor(1, 2, 3));
     panel().SetBgColor(QColor());
-    EXPECT_EQ(panel().GetBgColor(), QColor(1, 2, 3)) << "an invalid colour is ignored";
+    EXPECT_EQ(SceneAudienceWidgetTestAccess::GetBgColor(panel()), QColor(1, 2, 3)) << "an invalid colour is ignored";
 
     EXPECT_TRUE(panel().styleSheet().contains(QStringLiteral("m_chnProNumLabel")))
         << "the built-in sheet is applied at construction";
@@ -538,8 +539,8 @@ TEST_F(AudiencePanelTest, InitUiEmptiesThePanel)
     EXPECT_EQ(audienceList()->count(), 0);
     EXPECT_TRUE(managerList()->isHidden());
     EXPECT_TRUE(child<QLineEdit>("m_seaTextEdit")->isHidden());
-    EXPECT_TRUE(panel().GetSerFilterUserListWidget()->isHidden());
-    EXPECT_EQ(panel().GetSerFilterUserListWidget()->parentWidget(), &window())
+    EXPECT_TRUE(SceneAudienceWidgetTestAccess::GetSerFilterUserListWidget(panel())->isHidden());
+    EXPECT_EQ(SceneAudienceWidgetTestAccess::GetSerFilterUserListWidget(panel())->parentWidget(), &window())
         << "the popup lies under the third ancestor";
     EXPECT_EQ(panel().GetUserListWidget()->objectName(), QStringLiteral("m_scenListWidget"));
     EXPECT_EQ(panel().GetAdminListWidget(), managerList());
@@ -564,10 +565,10 @@ TEST_F(AudiencePanelTest, RowLinesNameTheUserAndTheCollectionSize)
 TEST(AudiencePanelAlone, APanelWithoutAncestorsKeepsItsPopup)
 {
     SceneAudienceWidget panel;
-    ASSERT_NE(panel.GetSerFilterUserListWidget(), nullptr);
-    EXPECT_EQ(panel.GetSerFilterUserListWidget()->parentWidget(), &panel);
+    ASSERT_NE(SceneAudienceWidgetTestAccess::GetSerFilterUserListWidget(panel), nullptr);
+    EXPECT_EQ(SceneAudienceWidgetTestAccess::GetSerFilterUserListWidget(panel)->parentWidget(), &panel);
     panel.SearchUser("x"); // no room data: nothing found, nothing shown
-    EXPECT_TRUE(panel.GetSerFilterUserListWidget()->isHidden());
+    EXPECT_TRUE(SceneAudienceWidgetTestAccess::GetSerFilterUserListWidget(panel)->isHidden());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "AudienceTestSupport.h"
 #include "LumoLabel.h"
 #include "QLineEditEx.h"
+#include "SceneAudienceWidgetTestAccess.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -38,7 +39,7 @@ protected:
     }
 
     QLineEdit* edit() { return child<QLineEdit>("m_seaTextEdit"); }
-    QWidget* popup() { return panel().GetSerFilterUserListWidget(); }
+    QWidget* popup() { return SceneAudienceWidgetTestAccess::GetSerFilterUserListWidget(panel()); }
     LumoLabel* tip() { return panel().findChild<LumoLabel*>(); }
     std::vector<qint64> popupDates() { return rowDates(popupList()); }
 };

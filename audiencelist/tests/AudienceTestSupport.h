@@ -12,6 +12,7 @@
 #include "SerFilterUserListWidget.h"
 #include "UserInfoItemWidget.h"
 #include "testsupport/qt/QtWait.h"
+#include "SceneAudienceWidgetTestAccess.h"
 
 #include <QMenu>
 #include <QMutexLocker>
@@ -73,7 +74,7 @@ protected:
     LumoListWidget* managerList() { return child<LumoListWidget>("m_adminListWidget"); }
     LumoListWidget* popupList()
     {
-        return panel().GetSerFilterUserListWidget()->GetSerUserListWidget();
+        return SceneAudienceWidgetTestAccess::GetSerFilterUserListWidget(panel())->GetSerUserListWidget();
     }
 
     static SHOW_USER_INFO record(const UserSpec& spec)

@@ -10,6 +10,7 @@
 #include "GlobalSignal.h"
 #include "WebApiSettings.h"
 #include "show/ShowDataManagerLocks.h"
+#include "SceneAudienceWidgetTestAccess.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -44,7 +45,7 @@ protected:
     std::set<std::string> visibleEntries()
     {
         std::set<std::string> names;
-        for (const QAction* entry : panel().GetChannelMenu()->actions()) {
+        for (const QAction* entry : SceneAudienceWidgetTestAccess::GetChannelMenu(panel())->actions()) {
             if (entry->isVisible()) {
                 names.insert(entry->objectName().toStdString());
             }
@@ -103,13 +104,13 @@ TEST_F(ChannelMenuTest, TheMenuIsBuiltWithTheTypingEntryAndCorrectedAtThePaint)
     EXPECT_EQ(visibleEntries(), (std::set<std::string>{"m_chnInfoAction", "m_sendBroadcastAction",
                                                        "m_setWordAction"}))
         << "right after building";
-    EXPECT_EQ(panel().GetChannelMenu()->size(), QSize(182, 140));
+    EXPECT_EQ(SceneAudienceWidgetTestAccess::GetChannelMenu(panel())->size(), QSize(182, 140));
     EXPECT_EQ(action("m_setWordAction")->menu(), child<QMenu>("m_wordMenu"));
     EXPECT_EQ(child<QMenu>("m_wordMenu")->size(), QSize(147, 91));
     paintPanel();
     EXPECT_EQ(visibleEntries(),
               (std::set<std::string>{"m_chnInfoAction", "m_sendBroadcastAction"}));
-    EXPECT_EQ(panel().GetChannelMenu()->actions().at(0)->text(), QStringLiteral("频道信息"));
+    EXPECT_EQ(SceneAudienceWidgetTestAccess::GetChannelMenu(panel())->actions().at(0)->text(), QStringLiteral("频道信息"));
 }
 
 TEST_F(ChannelMenuTest, TheHeaderPopsTheMenuUpAtTheHeightOfItsVisibleEntries)
@@ -128,13 +129,13 @@ TEST_F(ChannelMenuTest, TheHeaderPopsTheMenuUpAtTheHeightOfItsVisibleEntries)
         grant(c.level, c.rights);
         paintPanel();
         QTest::mouseClick(header, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
-        QMenu* menu = panel().GetChannelMenu();
+        QMenu* menu = SceneAudienceWidgetTestAccess::GetChannelMenu(panel());
         EXPECT_TRUE(menu->isVisible());
         EXPECT_EQ(menu->size(), QSize(182, c.height));
         menu->hide();
     }
     QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_FALSE(panel().GetChannelMenu()->isVisible()) << "a left click never opens it";
+    EXPECT_FALSE(SceneAudienceWidgetTestAccess::GetChannelMenu(panel())->isVisible()) << "a left click never opens it";
 
     ChannelWidget bare;
     bare.resize(270, 30);
@@ -198,8 +199,8 @@ TEST_F(ChannelMenuTest, ChannelInfoAsksTheHostForTheChannelsWindow)
 
 TEST_F(ChannelMenuTest, TheDialogsOpenOnceAndStayAsTheyAre)
 {
-    BroadcastEidtWidget* editor = panel().GetBroadcastWidget();
-    FreezeChannelWidget* freeze = panel().GetFreezeWidget();
+    BroadcastEidtWidget* editor = SceneAudienceWidgetTestAccess::GetBroadcastWidget(panel());
+    FreezeChannelWidget* freeze = SceneAudienceWidgetTestAccess::GetFreezeWidget(panel());
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(freeze, nullptr);
     EXPECT_EQ(editor->parentWidget(), nullptr) << "top-level windows";

@@ -57,9 +57,6 @@ struct DATAHUB_EXPORT CALLBACK_DATA
         return value;
     }
 
-    // The raw record area (tests compare bytes).
-    const unsigned char* recordBytes() const { return m_data; }
-
 private:
     friend struct CallbackDataBuilder;
     void freeCopies() noexcept;
@@ -68,4 +65,9 @@ private:
     alignas(8) unsigned char m_data[kRecordAreaSize];
     int m_nError;
     char m_szText[kTextSize];
+
+    // Kept for the tests, which reach them through CallbackDataTestAccess.
+    friend struct CallbackDataTestAccess;
+    // The raw record area (tests compare bytes).
+    const unsigned char* recordBytes() const { return m_data; }
 };

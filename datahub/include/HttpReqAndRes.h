@@ -62,8 +62,6 @@ public:
 
     HTTPREQUEST_TYPE requestType() const { return m_nType; }
     QUrl requestUrl() const;
-    // Replies that have arrived and wait for the reading thread.
-    int pendingReplyCount() const;
 
     // Reads one reply text: the kind's reply method, then the kind's
     // follow-up announcement. Runs on the object's thread.
@@ -143,4 +141,9 @@ private:
     QQueue<QString> m_pendingReplies;
     bool m_parsing = false;
     bool m_closing = false;
+
+    // Kept for the tests, which reach them through HttpReqAndResTestAccess.
+    friend struct HttpReqAndResTestAccess;
+    // Replies that have arrived and wait for the reading thread.
+    int pendingReplyCount() const;
 };

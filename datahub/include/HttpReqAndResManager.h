@@ -62,6 +62,9 @@ public:
     HttpReqAndRes m_reqSearchInfo;         // 34
     HttpReqAndRes m_reqLiveNotifyUserList; // 35
 
+private:
+    // Kept for the tests, which reach them through HttpReqAndResManagerTestAccess.
+    friend struct HttpReqAndResManagerTestAccess;
     // The member of a kind; null for a value that is no kind.
     HttpReqAndRes* requestOfType(int type);
 };

@@ -182,10 +182,6 @@ public:
 
     // ---- Locked access for other threads -----------------------------------
     QMap<qint64, GROUP_INFO> groups() const;
-    bool groupListReceived() const;
-    bool groupInfoReceived() const;
-    bool memberIdListReceived() const;
-    bool groupHistoryRequested() const;
 
     // ---- State (public for the host side; take m_dataMutex) ----------------
     std::unique_ptr<HttpReqAndResManager> m_pHttpManager;
@@ -216,6 +212,13 @@ private:
     void announceMembers(int mode);
 
     std::shared_ptr<QGroupMangerPrompt> m_prompt; // m_dataMutex
+
+    // Kept for the tests, which reach them through QGroupMangerTestAccess.
+    friend struct QGroupMangerTestAccess;
+    bool groupHistoryRequested() const;
+    bool groupInfoReceived() const;
+    bool groupListReceived() const;
+    bool memberIdListReceived() const;
 };
 
 extern DATAHUB_EXPORT QGroupManger* g_pGlobal_GroupMer;

@@ -91,8 +91,6 @@ public:
 
     // The signed-in profile (QUserManger's).
     USER_INFO signedInProfile() const;
-    LogoutInfo logoutInfo() const;
-    KickOfflineInfo kickOfflineInfo() const;
 
 signals:
     void SetLoginWidgetEnable_Signal(bool bEnable);
@@ -111,6 +109,11 @@ private:
 
     std::unique_ptr<QIMDateMangerThread> m_pThread;
     std::atomic<bool> m_bBeingLogin{false};
+
+    // Kept for the tests, which reach them through QLoginMangerTestAccess.
+    friend struct QLoginMangerTestAccess;
+    KickOfflineInfo kickOfflineInfo() const;
+    LogoutInfo logoutInfo() const;
 };
 
 extern DATAHUB_EXPORT QLoginManger* g_pGlobal_LoginMer;

@@ -161,10 +161,7 @@ public:
     // through these.
     void setSignedInProfile(const USER_INFO& profile);
     QMap<qint64, CROWD_INFO> friendBranches() const;
-    QList<GetUserInfoResponse_t> userInfoAnswers() const;
     bool branchListNotified() const;
-    int onlineStateMode() const;
-    qint64 addFriendId() const;
 
     // ---- State (public for the host side; take the named lock) -------------
     USER_INFO m_userInfo;                                 // m_profileMutex
@@ -204,6 +201,12 @@ private:
     int m_nOnlineStateMode = 0;             // m_dataMutex
     QMap<int, int> m_onlineStateModes;      // m_dataMutex: sequence number to mode
     QMap<int, QList<int>> m_pendingHistory; // m_dataMutex
+
+    // Kept for the tests, which reach them through QUserMangerTestAccess.
+    friend struct QUserMangerTestAccess;
+    qint64 addFriendId() const;
+    int onlineStateMode() const;
+    QList<GetUserInfoResponse_t> userInfoAnswers() const;
 };
 
 extern DATAHUB_EXPORT QUserManger* g_pGlobal_UserMer;

@@ -141,10 +141,6 @@ public:
     // Tells the play windows to close.
     void DestroyPlayWidget();
 
-    // Callbacks waiting for the worker, and whether the worker runs (tests).
-    int pendingCallbackCount() const;
-    bool isCallbackThreadRunning() const;
-
 public slots:
     // Drops the callbacks still waiting (a handler that runs finishes);
     // called when the user leaves a room.
@@ -592,7 +588,6 @@ public slots:
     void _SendMsg_GetQueryAccountBalanceRequest();
 
 public:
-    void SetGiftAnswerTimeout(int milliseconds);
     int GiftAnswerTimeout() const;
     void RecvMsg_NotifyQueryAccountBalance(QueryAccountBalanceResponse_s res, int one, int err_no,
                                            const char* err_msg);
@@ -761,9 +756,6 @@ private:
     std::atomic<int> m_giftAnswerGeneration{0};
     std::atomic<int> m_balanceAnswerGeneration{0};
 
-    // Tests reach the private rules above.
-    friend class ShowDataManagerTestAccess;
-
 private:
     ShowDataManager();
 
@@ -786,6 +778,14 @@ private:
     static bool GiftGroupSort(GIFT_GROUP first, GIFT_GROUP second);
 
     std::unique_ptr<QCallbackThread> m_pCallbackThread;
+
+    // Tests reach the private rules above and these through
+    // ShowDataManagerTestAccess.
+    friend struct ShowDataManagerTestAccess;
+    // Callbacks waiting for the worker, and whether the worker runs.
+    int pendingCallbackCount() const;
+    bool isCallbackThreadRunning() const;
+    void SetGiftAnswerTimeout(int milliseconds);
 };
 
 extern DATAHUB_EXPORT ShowDataManager* g_pGlobal_Data;

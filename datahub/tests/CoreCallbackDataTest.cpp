@@ -3,6 +3,7 @@
 
 #include "CallbackData.h"
 #include "show/ShowCallbackTypes.h"
+#include "CallbackDataTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(CoreCallbackDataTest, DefaultObjectIsEmpty)
     EXPECT_EQ(data.error(), 0);
     EXPECT_STREQ(data.text(), "");
     for (std::size_t i = 0; i < CALLBACK_DATA::kRecordAreaSize; ++i) {
-        ASSERT_EQ(data.recordBytes()[i], 0) << i;
+        ASSERT_EQ(CallbackDataTestAccess::recordBytes(data)[i], 0) << i;
     }
 }
 
@@ -119,7 +120,7 @@ TEST(CoreCallbackDataTest, EveryTypeCopiesItsRecordAndWhatItPointsTo)
             std::vector<unsigned char> expected = source.bytes;
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const Piece& piece = *pieces[i];
-                const auto* copy = readAt<const char*>(data.recordBytes(), piece.pointerOffset);
+                const auto* copy = readAt<const char*>(CallbackDataTestAccess::recordBytes(data), piece.pointerOffset);
                 ASSERT_NE(copy, nullptr) << type;
                 EXPECT_NE(copy, source.buffers[i].data()) << "a copy, not the original: " << type;
                 EXPECT_EQ(std::string(copy, source.buffers[i].size()), source.buffers[i]) << type;
@@ -128,10 +129,10 @@ TEST(CoreCallbackDataTest, EveryTypeCopiesItsRecordAndWhatItPointsTo)
                 }
                 writeAt<const char*>(expected.data(), piece.pointerOffset, copy);
             }
-            EXPECT_EQ(std::memcmp(data.recordBytes(), expected.data(), expected.size()), 0)
+            EXPECT_EQ(std::memcmp(CallbackDataTestAccess::recordBytes(data), expected.data(), expected.size()), 0)
                 << "every other byte of the record is copied unchanged: " << type;
             for (std::size_t i = info->recordSize; i < CALLBACK_DATA::kRecordAreaSize; ++i) {
-                ASSERT_EQ(data.recordBytes()[i], 0) << type;
+                ASSERT_EQ(CallbackDataTestAccess::recordBytes(data)[i], 0) << type;
             }
         }
         EXPECT_EQ(liveHeapCopies(), before) << "freed exactly once: " << type;

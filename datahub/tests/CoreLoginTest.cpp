@@ -9,6 +9,7 @@
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
 #include "WebSession.h"
+#include "QLoginMangerTestAccess.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -197,10 +198,10 @@ TEST_F(CoreLoginTest, LogoutKickAndKeepAliveAnswersAreKeptAndAnnounced)
     ASSERT_EQ(kicked.count(), 1);
     ASSERT_EQ(keepAlive.count(), 1);
     EXPECT_EQ(keepAlive[0][0].toInt(), 200);
-    const LogoutInfo logoutInfo = QLoginManger::instance()->logoutInfo();
+    const LogoutInfo logoutInfo = QLoginMangerTestAccess::logoutInfo(*QLoginManger::instance());
     EXPECT_EQ(logoutInfo.m_nUserId, 0x8000000000000005ULL);
     EXPECT_EQ(logoutInfo.m_nResult, 3);
-    const KickOfflineInfo kickInfo = QLoginManger::instance()->kickOfflineInfo();
+    const KickOfflineInfo kickInfo = QLoginMangerTestAccess::kickOfflineInfo(*QLoginManger::instance());
     EXPECT_EQ(kickInfo.m_nResult, 7);
     EXPECT_EQ(std::strlen(kickInfo.m_szMessage), 127U) << "cut to the field, terminated";
     EXPECT_STREQ(kickInfo.m_szAddress, "10.1.2.3");

@@ -9,6 +9,7 @@
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowCallbackTypes.h"
 #include "show/SignalConnections.h"
+#include "ShowDataManagerTestAccess.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -79,8 +80,8 @@ TEST_F(CoreShowDataManagerTest, StateAfterConstruction)
     EXPECT_FALSE(manager->m_bBalanceUpdated);
     EXPECT_FALSE(manager->m_bMicSpeakState);
     EXPECT_EQ(manager->m_GUID, 0U);
-    EXPECT_FALSE(manager->isCallbackThreadRunning()) << "created, not started";
-    EXPECT_EQ(manager->pendingCallbackCount(), 0);
+    EXPECT_FALSE(ShowDataManagerTestAccess::isCallbackThreadRunning(*manager)) << "created, not started";
+    EXPECT_EQ(ShowDataManagerTestAccess::pendingCallbackCount(*manager), 0);
     const QStringList lines = logLines(QStringLiteral("Leaveroom.txt"));
     ASSERT_EQ(lines.size(), 1) << "the constructor resets once";
     EXPECT_TRUE(lines[0].contains(QStringLiteral("File:(showdatamanager)")));
@@ -207,7 +208,7 @@ TEST_F(CoreShowDataManagerTest, QueuedCallbacksReachTheirHandlerOnTheWorker)
     EXPECT_EQ(calls[0].error, 1);
     EXPECT_EQ(calls[1].error, 2);
     EXPECT_NE(calls[0].thread, qApp->thread());
-    ASSERT_TRUE(testsupport::waitUntil([manager] { return !manager->isCallbackThreadRunning(); }));
+    ASSERT_TRUE(testsupport::waitUntil([manager] { return !ShowDataManagerTestAccess::isCallbackThreadRunning(*manager); }));
 }
 
 TEST_F(CoreShowDataManagerTest, StopDropsWaitingCallbacksAndTheNextOneStartsTheWorkerAgain)
@@ -223,7 +224,7 @@ TEST_F(CoreShowDataManagerTest, StopDropsWaitingCallbacksAndTheNextOneStartsTheW
     });
     ShowDataManager* manager = ShowDataManager::instance();
     manager->StopCallbackThread(); // nothing waiting: changes nothing
-    EXPECT_FALSE(manager->isCallbackThreadRunning());
+    EXPECT_FALSE(ShowDataManagerTestAccess::isCallbackThreadRunning(*manager));
 
     manager->AddCallbackTask(flowerNotice(1));
     std::uint64_t ids[1] = {4};
@@ -232,12 +233,12 @@ TEST_F(CoreShowDataManagerTest, StopDropsWaitingCallbacksAndTheNextOneStartsTheW
     voice.user_ids = ids;
     manager->AddCallbackTask(showcallback::makeCallbackData<34>(voice, 2, nullptr));
     manager->AddCallbackTask(flowerNotice(3));
-    ASSERT_TRUE(testsupport::waitUntil([manager] { return manager->pendingCallbackCount() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([manager] { return ShowDataManagerTestAccess::pendingCallbackCount(*manager) == 2; }));
     manager->StopCallbackThread();
-    EXPECT_EQ(manager->pendingCallbackCount(), 0);
+    EXPECT_EQ(ShowDataManagerTestAccess::pendingCallbackCount(*manager), 0);
     gate.unlock();
     ASSERT_TRUE(routes.waitForCalls(1));
-    ASSERT_TRUE(testsupport::waitUntil([manager] { return !manager->isCallbackThreadRunning(); }));
+    ASSERT_TRUE(testsupport::waitUntil([manager] { return !ShowDataManagerTestAccess::isCallbackThreadRunning(*manager); }));
     EXPECT_EQ(routes.calls().size(), 1U) << "the dropped records never reach a handler";
     EXPECT_EQ(showcallback::detail::liveHeapCopies(), before) << "their copies are freed";
 
@@ -275,7 +276,7 @@ TEST_F(CoreShowDataManagerTest, ReleaseWhileTheWorkerDrainsWaitsForIt)
     ShowDataManager* manager = ShowDataManager::instance();
     manager->AddCallbackTask(flowerNotice(1));
     manager->AddCallbackTask(flowerNotice(2));
-    ASSERT_TRUE(testsupport::waitUntil([manager] { return manager->pendingCallbackCount() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([manager] { return ShowDataManagerTestAccess::pendingCallbackCount(*manager) == 1; }));
     std::thread releaser([&] { ShowDataManager::release(); });
     ASSERT_TRUE(testsupport::waitUntil([] { return !ShowDataManager::isInstance(); }));
     EXPECT_FALSE(finished) << "release is waiting for the handler";

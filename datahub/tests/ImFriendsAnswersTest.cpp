@@ -6,6 +6,7 @@
 #include "ImSeCodeLink.h"
 #include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
+#include "QUserMangerTestAccess.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -347,7 +348,7 @@ TEST_F(ImFriendsAnswersTest, BaseInformationFillsFriendsThenAsksStatesThenHistor
     EXPECT_EQ(states.user_count, 2);
     EXPECT_EQ(requestedIds(calls[0].record, offsetof(GetUserOnlineStateRequest_t, user_id)),
               (std::vector<qint64>{kFriendC, kFriendA}));
-    EXPECT_EQ(users->onlineStateMode(), 1);
+    EXPECT_EQ(QUserMangerTestAccess::onlineStateMode(*users), 1);
     EXPECT_EQ(log.events(), QStringList{QStringLiteral("baseInfo@1")});
 
     const std::vector<std::vector<qint64>> expectedIds = {{kFriendB, kFriendA},
@@ -539,12 +540,12 @@ TEST_F(ImFriendsAnswersTest, OwnProfileAnswerTakesTheSexAndAnotherUsersIsKeptAnd
     });
     EXPECT_EQ(users->signedInProfile().m_nSex, 1);
     EXPECT_EQ(announced.count(), 0);
-    EXPECT_TRUE(users->userInfoAnswers().isEmpty());
+    EXPECT_TRUE(QUserMangerTestAccess::userInfoAnswers(*users).isEmpty());
 
     onNetworkThread([&] { users->RecvMsg_GetUserInfoResponse(other.data(), 90); });
     EXPECT_EQ(announced.count(), 1);
-    ASSERT_EQ(users->userInfoAnswers().size(), 1);
-    EXPECT_EQ(valueOf(users->userInfoAnswers()[0].friend_id), static_cast<quint64>(kFriendA));
+    ASSERT_EQ(QUserMangerTestAccess::userInfoAnswers(*users).size(), 1);
+    EXPECT_EQ(valueOf(QUserMangerTestAccess::userInfoAnswers(*users)[0].friend_id), static_cast<quint64>(kFriendA));
 }
 
 TEST_F(ImFriendsAnswersTest, FriendSettingIsKeptAndAnnouncedToTheRoom)

@@ -12,6 +12,7 @@
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
 #include "testsupport/qt/QtWait.h"
+#include "QGroupMangerTestAccess.h"
 
 #include <QSignalSpy>
 
@@ -200,7 +201,7 @@ TEST_F(ImFriendsLoopbackTest, LoginFriendsStatesAndPrivateHistoryRunEndToEnd)
     ASSERT_NE(groups->Send_GetGroupListRequest(GetGroupListRequest_t{kAlice}), 0);
     ASSERT_TRUE(
         testsupport::qtWaitUntil([&] { return groupList.count() == 1; }, kNetworkTimeoutMs));
-    EXPECT_TRUE(groups->groupListReceived());
+    EXPECT_TRUE(QGroupMangerTestAccess::groupListReceived(*groups));
     QCoreApplication::processEvents();
     EXPECT_EQ(*prompts, 0);
 }

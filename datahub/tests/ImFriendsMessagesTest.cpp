@@ -11,6 +11,7 @@
 #include "ShowDataManager.h"
 #include "im/ImSharedBlock.h"
 #include "testsupport/qt/QtWait.h"
+#include "QUserMangerTestAccess.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -164,7 +165,7 @@ TEST_F(ImFriendsMessagesTest, ARoomMessageFromAnUnknownPartnerWaitsForThePartner
     EXPECT_EQ(request.user_count, 1);
     EXPECT_EQ(entryOf<quint64>(asked[0].record, offsetof(GetUserOnlineStateRequest_t, user_id), 0),
               static_cast<quint64>(kStranger));
-    EXPECT_EQ(users->onlineStateMode(), 2);
+    EXPECT_EQ(QUserMangerTestAccess::onlineStateMode(*users), 2);
     EXPECT_EQ(room->m_nPriChatUserId, kStranger);
     EXPECT_EQ(room->m_strPriChatMsg, QStringLiteral("first words"));
 

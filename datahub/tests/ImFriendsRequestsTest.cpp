@@ -9,6 +9,7 @@
 #include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 #include "testsupport/qt/QtWait.h"
+#include "QUserMangerTestAccess.h"
 
 #include <QCoreApplication>
 
@@ -238,8 +239,8 @@ TEST_F(ImFriendsRequestsTest, OnlineStateModeAndFriendIdAreKeptBeforeTheSend)
         qint64 friendId = -1;
     } seen;
     journal->setRecordHook([&](const CoreFakeCall&) {
-        seen.mode = users->onlineStateMode();
-        seen.friendId = users->addFriendId();
+        seen.mode = QUserMangerTestAccess::onlineStateMode(*users);
+        seen.friendId = QUserMangerTestAccess::addFriendId(*users);
     });
 
     GetUserOnlineStateRequest_t states{};
@@ -264,7 +265,7 @@ TEST_F(ImFriendsRequestsTest, FriendVerifyAsksToAddTheFriendForTheSignedInUser)
     const auto request = recordOf<AddFriendRequest_t>(calls[0].record);
     EXPECT_EQ(request.user_id, static_cast<quint64>(kOwnId));
     EXPECT_EQ(request.friend_id, 0x123456789AULL);
-    EXPECT_EQ(users->addFriendId(), 0x123456789ALL);
+    EXPECT_EQ(QUserMangerTestAccess::addFriendId(*users), 0x123456789ALL);
 }
 
 TEST_F(ImFriendsRequestsTest, WithoutANetworkObjectNothingIsSentAndZeroIsStored)

@@ -8,6 +8,7 @@
 #include "QImDataGlobalSingle.h"
 #include "im/ImSharedBlock.h"
 #include "testsupport/qt/QtWait.h"
+#include "QGroupMangerTestAccess.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -162,7 +163,7 @@ TEST_F(ImGroupsAnswersTest, GroupListStoresGroupsRegistersThemThenAnnounces)
     EXPECT_EQ(held[kGroupA].m_strListAvatar, QStringLiteral("a.png"));
     EXPECT_EQ(held[kGroupA].m_strRemark, QStringLiteral("ra"));
     EXPECT_EQ(held[kGroupB].m_strGroupName, QStringLiteral("B2"));
-    EXPECT_TRUE(groups->groupListReceived());
+    EXPECT_TRUE(QGroupMangerTestAccess::groupListReceived(*groups));
 }
 
 TEST_F(ImGroupsAnswersTest, ARelistedGroupStartsAfreshAndOthersKeepTheirMembers)
@@ -196,7 +197,7 @@ TEST_F(ImGroupsAnswersTest, AGroupListForAnotherUserOrAnEarlierRequestChangesNot
     EXPECT_EQ(listed.count(), 0);
     EXPECT_TRUE(groups->groups().isEmpty());
     EXPECT_TRUE(journal->calls().empty());
-    EXPECT_FALSE(groups->groupListReceived());
+    EXPECT_FALSE(QGroupMangerTestAccess::groupListReceived(*groups));
 }
 
 TEST_F(ImGroupsAnswersTest, AFailedRegistrationPromptsOnTheGuiThreadWithoutWaiting)
@@ -230,7 +231,7 @@ TEST_F(ImGroupsAnswersTest, AnEmptyGroupListRegistersNothingAndPromptsNothing)
     EXPECT_EQ(listed.count(), 1);
     EXPECT_TRUE(journal->calls().empty());
     EXPECT_EQ(*prompts, 0);
-    EXPECT_TRUE(groups->groupListReceived());
+    EXPECT_TRUE(QGroupMangerTestAccess::groupListReceived(*groups));
 }
 
 // ---- Group information and options ---------------------------------------------------------
@@ -280,8 +281,8 @@ TEST_F(ImGroupsAnswersTest, TheFirstGroupInformationAsksEveryGroupsHistoryOnce)
         EXPECT_EQ(request.message_count, 100u);
     }
     EXPECT_EQ(log.events(), (QStringList{QStringLiteral("info@0"), QStringLiteral("info@2")}));
-    EXPECT_TRUE(groups->groupInfoReceived());
-    EXPECT_TRUE(groups->groupHistoryRequested());
+    EXPECT_TRUE(QGroupMangerTestAccess::groupInfoReceived(*groups));
+    EXPECT_TRUE(QGroupMangerTestAccess::groupHistoryRequested(*groups));
 }
 
 TEST_F(ImGroupsAnswersTest, EveryGroupsHistoryAnswerIsTaken)
@@ -370,7 +371,7 @@ TEST_F(ImGroupsAnswersTest, MemberIdsEnterBareMembersAndAskTheirBaseInformation)
         entryOf<quint64>(calls[0].record, offsetof(GetGroupUserBaseInfoRequest_t, user_ids), 1),
         7u);
     EXPECT_EQ(log.events(), QStringList{QStringLiteral("memberIds@1")});
-    EXPECT_TRUE(groups->memberIdListReceived());
+    EXPECT_TRUE(QGroupMangerTestAccess::memberIdListReceived(*groups));
 }
 
 TEST_F(ImGroupsAnswersTest, BaseInformationFillsHeldMembersAndAnnouncesByMode)

@@ -6,6 +6,7 @@
 #include "Room2TestSupport.h"
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
+#include "ShowDataManagerTestAccess.h"
 
 #include <QTimer>
 
@@ -246,7 +247,7 @@ TEST_F(Room2GiftsTest, ACatalogueChangeIsReadLikeTheCatalogueAnswer)
 
 TEST_F(Room2GiftsTest, ALostAnswerDoesNotBlockTheGiftBarForEver)
 {
-    manager().SetGiftAnswerTimeout(30);
+    ShowDataManagerTestAccess::SetGiftAnswerTimeout(manager(), 30);
     manager().m_bBalanceUpdated = false;
     manager()._SendMsg_SendGiftRequest(QStringLiteral("5"), 1, 1);
     EXPECT_TRUE(testsupport::qtWaitUntil([&] { return manager().m_bBalanceUpdated.load(); }));
@@ -262,7 +263,7 @@ TEST_F(Room2GiftsTest, ALostAnswerDoesNotBlockTheGiftBarForEver)
 
 TEST_F(Room2GiftsTest, AnAnswerInTimeDisarmsTheTimeOut)
 {
-    manager().SetGiftAnswerTimeout(30);
+    ShowDataManagerTestAccess::SetGiftAnswerTimeout(manager(), 30);
     manager().m_bBalanceUpdated = false;
     manager()._SendMsg_SendGiftRequest(QStringLiteral("5"), 1, 1);
     SendGiftResponse_s failed{};
@@ -272,7 +273,7 @@ TEST_F(Room2GiftsTest, AnAnswerInTimeDisarmsTheTimeOut)
     EXPECT_FALSE(manager().m_bBalanceUpdated)
         << "the failed answer keeps the bar waiting for a balance";
 
-    manager().SetGiftAnswerTimeout(0);
+    ShowDataManagerTestAccess::SetGiftAnswerTimeout(manager(), 0);
     manager()._SendMsg_SendGiftRequest(QStringLiteral("5"), 1, 1);
     ASSERT_TRUE(passTimersOf(90));
     EXPECT_FALSE(manager().m_bBalanceUpdated) << "0 disables the time-out";

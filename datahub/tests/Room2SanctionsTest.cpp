@@ -5,6 +5,7 @@
 #include "Room2TestSupport.h"
 #include "show/ShowDataManagerLocks.h"
 #include "show/ShowSeCodeLink.h"
+#include "ShowDataManagerTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,7 @@ TEST_F(Room2SanctionsTest, TheLevelNoticeIsAppliedOnTheNetworkThread)
     const SetChannelManagerNotify_s notice = levelNotice(kUser, 4);
     fire([&](IKoraCallBackNotify& n) { n.OnNotifySetChannelManager(notice, 0, ""); });
     EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nVestLevel, 4);
-    EXPECT_EQ(manager().pendingCallbackCount(), 0) << "not queued for the worker";
+    EXPECT_EQ(ShowDataManagerTestAccess::pendingCallbackCount(manager()), 0) << "not queued for the worker";
 }
 
 TEST_F(Room2SanctionsTest, ABlackListNoticeRemovesTheUser)

@@ -8,6 +8,7 @@
 #include "im/ImRoomShare.h"
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
+#include "ShowDataManagerTestAccess.h"
 
 #include <QMutexLocker>
 
@@ -38,8 +39,8 @@ protected:
         ASSERT_TRUE(testsupport::qtWaitUntil(
             [&] {
                 reader();
-                return manager().pendingCallbackCount() == 0 &&
-                       !manager().isCallbackThreadRunning();
+                return ShowDataManagerTestAccess::pendingCallbackCount(manager()) == 0 &&
+                       !ShowDataManagerTestAccess::isCallbackThreadRunning(manager());
             },
             20000));
     }

@@ -7,6 +7,7 @@
 #include "WebForm.h"
 #include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
+#include "HttpReqAndResManagerTestAccess.h"
 
 #include <QSignalSpy>
 
@@ -27,7 +28,7 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
         m_https.setResponse(path, HttpResponse::withStatus(404, "{\"token\":\"echo\"}"));
     }
     for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
-        HttpReqAndRes* request = room.requestOfType(kind);
+        HttpReqAndRes* request = HttpReqAndResManagerTestAccess::requestOfType(room, kind);
         ASSERT_NE(request, nullptr);
         request->SetPostData(WebForm().add("password", kPassword).add("kind", kind).encoded());
         request->PostRequest();

@@ -10,6 +10,7 @@
 #include "WebForm.h"
 #include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
+#include "HttpReqAndResManagerTestAccess.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -675,13 +676,13 @@ TEST_P(WebRequestKindsTest, PostsTheFormAndReadsTheReply)
     HttpReqAndRes* request = nullptr;
     switch (c.owner) {
     case Owner::Room:
-        request = room.requestOfType(c.kind);
+        request = HttpReqAndResManagerTestAccess::requestOfType(room, c.kind);
         break;
     case Owner::Channels:
-        request = channels.m_pHttpManager->requestOfType(c.kind);
+        request = HttpReqAndResManagerTestAccess::requestOfType(*channels.m_pHttpManager, c.kind);
         break;
     case Owner::Update:
-        request = QUpdateManger::instance()->m_pHttpManager->requestOfType(c.kind);
+        request = HttpReqAndResManagerTestAccess::requestOfType(*QUpdateManger::instance()->m_pHttpManager, c.kind);
         break;
     }
     ASSERT_NE(request, nullptr);

@@ -6,6 +6,7 @@
 #include "WebSession.h"
 #include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
+#include "HttpReqAndResTestAccess.h"
 
 #include <QAtomicInt>
 #include <QSemaphore>
@@ -289,15 +290,15 @@ TEST_F(WebReadOrderTest, RepliesOfOneObjectAreReadInOrderAndNoneIsDropped)
 
     // Two more replies arrive while the first is being read.
     request.PostRequest();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return request.pendingReplyCount() == 1; }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return HttpReqAndResTestAccess::pendingReplyCount(request) == 1; }));
     request.PostRequest();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return request.pendingReplyCount() == 2; }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return HttpReqAndResTestAccess::pendingReplyCount(request) == 2; }));
 
     m_gated->release();
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_gated->order().size() == 3; }));
     EXPECT_EQ(m_gated->order(), (QList<qint64>{1, 2, 3}));
     ASSERT_TRUE(webtest::waitForReads(runs, 1));
-    EXPECT_EQ(request.pendingReplyCount(), 0);
+    EXPECT_EQ(HttpReqAndResTestAccess::pendingReplyCount(request), 0);
 
     // A later reply starts the reading thread again.
     request.PostRequest();

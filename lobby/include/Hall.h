@@ -42,13 +42,8 @@ public:
 
     int CurrentPage() const { return m_nCurPage; }
     PromptWidget* Prompt() const { return m_prompt.get(); }
-    ChannelInfoWidget* ChannelPill() const { return m_chnInfoWidget; }
-    SearchWidget* SearchBox() const { return m_searchWidget; }
-    RecentWidget* RecentPopup() const { return m_recentWidget; }
     CCustomMenu* MoreMenu() const { return m_moreMenu; }
     QLabel* Logo() const { return m_logoLabel; }
-    bool IsMaxed() const { return m_bMaxed; }
-    int SavedPillWidth() const { return m_nSavedPillWidth; }
 
     // Category bar.
     void InitClassBar();
@@ -204,4 +199,12 @@ private:
     int m_nSavedPillWidth = 0;
     SearchWidget* m_searchWidget = nullptr;
     RecentWidget* m_recentWidget = nullptr;
+
+    // Kept for the tests, which reach them through HallTestAccess.
+    friend struct HallTestAccess;
+    ChannelInfoWidget* ChannelPill() const { return m_chnInfoWidget; }
+    bool IsMaxed() const { return m_bMaxed; }
+    RecentWidget* RecentPopup() const { return m_recentWidget; }
+    int SavedPillWidth() const { return m_nSavedPillWidth; }
+    SearchWidget* SearchBox() const { return m_searchWidget; }
 };

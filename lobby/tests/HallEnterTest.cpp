@@ -11,6 +11,7 @@
 #include "PromptWidget.h"
 #include "Show.h"
 #include "show/ShowDataManagerLocks.h"
+#include "HallTestAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,7 +77,7 @@ TEST_F(HallEnterTest, StartsOnTheLobbyPageWithTheToolBarHidden)
     EXPECT_EQ(hall().CurrentPage(), 0);
     EXPECT_EQ(stackIndex(), 0);
     EXPECT_FALSE(toolBarShown());
-    EXPECT_FALSE(hall().ChannelPill()->isVisibleTo(&hall()));
+    EXPECT_FALSE(HallTestAccess::ChannelPill(hall())->isVisibleTo(&hall()));
     EXPECT_TRUE(child("m_classWidget")->isVisibleTo(&hall()));
     EXPECT_FALSE(hall().isVisible()); // the host side shows it
     // The start page was asked for from the room-list host.
@@ -153,8 +154,8 @@ TEST_F(HallEnterTest, EnteredRoomShowsTheRoomPageAndSendsTheFirstRequests)
     EXPECT_EQ(hall().CurrentPage(), 1);
     EXPECT_EQ(stackIndex(), 1);
     EXPECT_TRUE(toolBarShown());
-    EXPECT_TRUE(hall().ChannelPill()->isVisibleTo(&hall()));
-    EXPECT_TRUE(hall().ChannelPill()->IsRoomStyle());
+    EXPECT_TRUE(HallTestAccess::ChannelPill(hall())->isVisibleTo(&hall()));
+    EXPECT_TRUE(HallTestAccess::ChannelPill(hall())->IsRoomStyle());
     EXPECT_FALSE(child("m_classWidget")->isVisibleTo(&hall()));
     EXPECT_TRUE(child("m_retBackBtn")->isVisibleTo(&hall()));
     EXPECT_TRUE(cardTexts().contains(QStringLiteral("self")));
@@ -210,7 +211,7 @@ TEST_F(HallEnterTest, LinkToTheOpenRoomReturnsToItWithoutRequests)
     enterRoom(500);
     hall().ReturnBackHall();
     ASSERT_EQ(hall().CurrentPage(), 0);
-    EXPECT_FALSE(hall().ChannelPill()->IsRoomStyle());
+    EXPECT_FALSE(HallTestAccess::ChannelPill(hall())->IsRoomStyle());
     EXPECT_FALSE(toolBarShown());
     journal().clearCalls();
 
@@ -261,8 +262,8 @@ TEST_F(HallEnterTest, LeavingWithoutPendingRoomReturnsToTheLobby)
     EXPECT_EQ(hall().CurrentPage(), 0);
     EXPECT_EQ(stackIndex(), 0);
     EXPECT_FALSE(toolBarShown());
-    EXPECT_FALSE(hall().ChannelPill()->isVisibleTo(&hall()));
-    EXPECT_EQ(hall().SavedPillWidth(), 0);
+    EXPECT_FALSE(HallTestAccess::ChannelPill(hall())->isVisibleTo(&hall()));
+    EXPECT_EQ(HallTestAccess::SavedPillWidth(hall()), 0);
     EXPECT_EQ(child<Show>("m_showPage")->ExitCount(), 1);
 }
 

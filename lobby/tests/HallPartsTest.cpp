@@ -12,6 +12,7 @@
 #include "ReportWidget.h"
 #include "SearchWidget.h"
 #include "show/ShowDataManagerLocks.h"
+#include "HallTestAccess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +52,7 @@ protected:
     QStringList rowTexts(int row)
     {
         QStringList texts;
-        QWidget* item = hall().RecentPopup()->GetListWidget()->GetItemWidget(row);
+        QWidget* item = HallTestAccess::RecentPopup(hall())->GetListWidget()->GetItemWidget(row);
         for (QLabel* label : item->findChildren<QLabel*>())
             if (!label->isHidden() && !label->text().isEmpty())
                 texts << label->text();
@@ -103,7 +104,7 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
 {
     setVisits({record(11, "alpha", true), record(12, "beta", false, QStringLiteral("/no/such.png")),
                record(13, "gamma", false)});
-    LumoListWidget* list = hall().RecentPopup()->GetListWidget();
+    LumoListWidget* list = HallTestAccess::RecentPopup(hall())->GetListWidget();
     ASSERT_EQ(list->count(), 3);
     EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("alpha")));
     EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("正在播放")));
@@ -123,7 +124,7 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
 TEST_F(HallPartsTest, RecentRowClickWithoutRoomEntersAndHides)
 {
     setVisits({record(21, "one", true), record(22, "two", true)});
-    RecentWidget* popup = hall().RecentPopup();
+    RecentWidget* popup = HallTestAccess::RecentPopup(hall());
     popup->show();
     journal().clearCalls();
 
@@ -138,7 +139,7 @@ TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndStaysOpen)
 {
     setVisits({record(31, "next", true)});
     enterRoom(500);
-    RecentWidget* popup = hall().RecentPopup();
+    RecentWidget* popup = HallTestAccess::RecentPopup(hall());
     popup->show();
     journal().clearCalls();
 
@@ -161,7 +162,7 @@ TEST_F(HallPartsTest, ChannelIdsKeepAll64BitsOnEveryEntryRoad)
 
         // A recent row without an open room.
         setVisits({record(id, "big", true)});
-        RecentWidget* popup = hall().RecentPopup();
+        RecentWidget* popup = HallTestAccess::RecentPopup(hall());
         journal().clearCalls();
         emit popup->GetListWidget()->ItemData(0);
         EXPECT_EQ(blackListChannels(), std::vector<quint64>{id});
@@ -189,9 +190,9 @@ TEST_F(HallPartsTest, RecentButtonAsksForTheHistoryAndToggles)
     hall().show();
     QWidget* button = child("m_recentBtn");
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(hall().RecentPopup()->isVisible());
+    EXPECT_TRUE(HallTestAccess::RecentPopup(hall())->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_FALSE(hall().RecentPopup()->isVisible());
+    EXPECT_FALSE(HallTestAccess::RecentPopup(hall())->isVisible());
     ASSERT_TRUE(waitForRequest("/Channelpc/history", 2));
     const QByteArray body = m_server.requests("/Channelpc/history").at(0).body;
     EXPECT_TRUE(body.contains("userid=1001&")) << body.constData();
@@ -202,7 +203,7 @@ TEST_F(HallPartsTest, RecentButtonAsksForTheHistoryAndToggles)
 TEST_F(HallPartsTest, SearchLoadsOnePageWithTheWholeTextAsOneValue)
 {
     hall().show();
-    SearchWidget* box = hall().SearchBox();
+    SearchWidget* box = HallTestAccess::SearchBox(hall());
     SeachLineEdit* edit = box->LineEdit();
     EXPECT_TRUE(edit->IsDefaultTextShown());
     EXPECT_EQ(edit->text(), QStringLiteral("请输入频道名称或频道ID"));
@@ -228,7 +229,7 @@ TEST_F(HallPartsTest, SearchLoadsOnePageWithTheWholeTextAsOneValue)
 TEST_F(HallPartsTest, SearchWithTheHintShowingSearchesForNothing)
 {
     hall().show();
-    SearchWidget* box = hall().SearchBox();
+    SearchWidget* box = HallTestAccess::SearchBox(hall());
     ASSERT_TRUE(box->LineEdit()->IsDefaultTextShown());
     QSignalSpy searches(box, &SearchWidget::SearchSignal);
     box->findChild<LumoPushButtonEx*>(QStringLiteral("m_searchBtn"))->click();
@@ -242,7 +243,7 @@ TEST_F(HallPartsTest, SearchWithTheHintShowingSearchesForNothing)
 
 TEST_F(HallPartsTest, SearchHintComesBackOnlyWhenTheEditIsLeftEmpty)
 {
-    SeachLineEdit* edit = hall().SearchBox()->LineEdit();
+    SeachLineEdit* edit = HallTestAccess::SearchBox(hall())->LineEdit();
     QFocusEvent in(QEvent::FocusIn);
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(edit, &in);
@@ -404,7 +405,7 @@ TEST_F(HallPartsTest, PillFollowsARoomWhoseIdIsAboveTheIntRange)
 {
     const quint64 id = (Q_UINT64_C(1) << 32) + Q_UINT64_C(3000000000);
     enterRoom(id);
-    ChannelInfoWidget* pill = hall().ChannelPill();
+    ChannelInfoWidget* pill = HallTestAccess::ChannelPill(hall());
     {
         QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_strChannelName = QStringLiteral("Big");
@@ -420,7 +421,7 @@ TEST_F(HallPartsTest, PillFollowsARoomWhoseIdIsAboveTheIntRange)
 TEST_F(HallPartsTest, PillFollowsTheRoomAndItsNotices)
 {
     enterRoom(500);
-    ChannelInfoWidget* pill = hall().ChannelPill();
+    ChannelInfoWidget* pill = HallTestAccess::ChannelPill(hall());
     const auto label = [pill](const char* name) {
         return pill->findChild<QLabel*>(QLatin1String(name))->text();
     };
@@ -457,7 +458,7 @@ TEST_F(HallPartsTest, PillInTheLobbyLookOffersCloseAndMarqueeWhileHovered)
     hall().resize(1194, 720);
     hall().show();
     enterRoom(500);
-    ChannelInfoWidget* pill = hall().ChannelPill();
+    ChannelInfoWidget* pill = HallTestAccess::ChannelPill(hall());
     QWidget* close = pill->GetCloseBtn();
     QEvent enter(QEvent::Enter);
     QEvent leave(QEvent::Leave);
@@ -492,10 +493,10 @@ TEST_F(HallPartsTest, PressOutsideTheRecentPopupClosesIt)
     hall().resize(1194, 720);
     hall().show();
     QTest::mouseClick(child("m_recentBtn"), Qt::LeftButton);
-    ASSERT_TRUE(hall().RecentPopup()->isVisible());
+    ASSERT_TRUE(HallTestAccess::RecentPopup(hall())->isVisible());
     QTest::mousePress(&hall(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 700));
     QTest::mouseRelease(&hall(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 700));
-    EXPECT_FALSE(hall().RecentPopup()->isVisible());
+    EXPECT_FALSE(HallTestAccess::RecentPopup(hall())->isVisible());
 }
 
 TEST_F(HallPartsTest, MaximisingTwiceRestoresTheGeometry)
@@ -503,9 +504,9 @@ TEST_F(HallPartsTest, MaximisingTwiceRestoresTheGeometry)
     hall().setGeometry(50, 60, 1200, 730);
     const QRect before = hall().geometry();
     hall().MaxWindow();
-    EXPECT_TRUE(hall().IsMaxed());
+    EXPECT_TRUE(HallTestAccess::IsMaxed(hall()));
     hall().MaxWindow();
-    EXPECT_FALSE(hall().IsMaxed());
+    EXPECT_FALSE(HallTestAccess::IsMaxed(hall()));
     EXPECT_EQ(hall().geometry(), before);
 }
 

@@ -17,6 +17,7 @@
 #include "ShowGlobalSignal.h"
 #include "giftarea/QBroardFlashWidget.h"
 #include "testsupport/qt/ShownText.h"
+#include "HallTestAccess.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -143,7 +144,7 @@ TEST_F(HostileTextTest, EveryPathShowsAHostileNameAsWritten)
                  t.manager().m_recordChannelList = {info};
              }
              emit DataIntActGlobalSignal::instance()->UpDataUI_GetVisitRecord_signle();
-             return {t.hall().RecentPopup()};
+             return {HallTestAccess::RecentPopup(t.hall())};
          }},
     };
 

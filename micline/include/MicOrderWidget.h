@@ -73,8 +73,6 @@ public:
     static void MicButtonUpdata();
 
     int MicMode() const { return m_nMicMode; }
-    bool IsShowingMicList() const { return m_bShowMicList; }
-    bool IsRobEnabled() const { return m_bRobEnable; }
 
     static MicOrderWidget* PThis;
 
@@ -166,4 +164,9 @@ private:
     int m_nMicMode = -1;
     bool m_bAutoScroll = false;
     bool m_bShowMicList = true;
+
+    // Kept for the tests, which reach them through MicOrderWidgetTestAccess.
+    friend struct MicOrderWidgetTestAccess;
+    bool IsRobEnabled() const { return m_bRobEnable; }
+    bool IsShowingMicList() const { return m_bShowMicList; }
 };

@@ -20,11 +20,7 @@ public:
     explicit PushToTalkFilter(QObject* parent = nullptr);
     ~PushToTalkFilter() override;
 
-    // The key (a Qt::Key) that talks; 0 switches the key off.
-    void setKey(int key);
     int key() const { return m_key; }
-    // The mouse button that talks; Qt::NoButton (the default) switches it off.
-    void setMouseButton(Qt::MouseButton button);
     Qt::MouseButton mouseButton() const { return m_button; }
 
     // The application-wide filter, installed on the first call and kept
@@ -39,4 +35,11 @@ protected:
 private:
     int m_key;
     Qt::MouseButton m_button = Qt::NoButton;
+
+    // Kept for the tests, which reach them through PushToTalkFilterTestAccess.
+    friend struct PushToTalkFilterTestAccess;
+    // The key (a Qt::Key) that talks; 0 switches the key off.
+    void setKey(int key);
+    // The mouse button that talks; Qt::NoButton (the default) switches it off.
+    void setMouseButton(Qt::MouseButton button);
 };

@@ -3,6 +3,7 @@
 // requests, the take button's cool-down and the rules that enable buttons.
 
 #include "MicPanelTestSupport.h"
+#include "MicOrderWidgetTestAccess.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -39,7 +40,7 @@ TEST_F(MicPanelTest, ConstructionShowsTheQueuePageWithTheActionTexts)
     EXPECT_EQ(ctrl()->GetText(), QStringLiteral("控麦"));
     EXPECT_EQ(forbid()->GetText(), QStringLiteral("禁麦"));
     EXPECT_EQ(rob()->GetText(), QStringLiteral("抢麦"));
-    EXPECT_TRUE(widget.IsRobEnabled());
+    EXPECT_TRUE(MicOrderWidgetTestAccess::IsRobEnabled(widget));
     EXPECT_EQ(actionTexts(child<LumoMicToolButton>("m_micMenuBtn")->menu()),
               (QStringList{QStringLiteral("麦序"), QStringLiteral("公告")}));
     EXPECT_EQ(actionTexts(typeButton()->menu()), QStringList{QStringLiteral("麦序模式")});
@@ -120,7 +121,7 @@ TEST_F(MicPanelTest, NoticePageShowsTheEditButtonOnlyWithTheRight)
     EXPECT_EQ(modeLabel()->text(), QStringLiteral("频道公告"));
     EXPECT_FALSE(shown(edit()));
     EXPECT_FALSE(shown(rob()));
-    EXPECT_FALSE(panel().IsShowingMicList());
+    EXPECT_FALSE(MicOrderWidgetTestAccess::IsShowingMicList(panel()));
 
     grantNoticeRight(4);
     panel().menuNoticeAction();
@@ -180,13 +181,13 @@ TEST_F(MicPanelTest, RobCoolDownEndsWithTheTimer)
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 10000);
-    EXPECT_FALSE(panel().IsRobEnabled());
+    EXPECT_FALSE(MicOrderWidgetTestAccess::IsRobEnabled(panel()));
     MicOrderWidget::MicButtonUpdata();
     EXPECT_FALSE(rob()->isEnabled()) << "the cool-down holds";
 
     panel().slot_MicTimer();
     EXPECT_TRUE(rob()->isEnabled());
-    EXPECT_TRUE(panel().IsRobEnabled());
+    EXPECT_TRUE(MicOrderWidgetTestAccess::IsRobEnabled(panel()));
     EXPECT_FALSE(timer->isActive());
 }
 
@@ -247,7 +248,7 @@ TEST_F(MicPanelTest, RobPermissionByChannelRightAndLevel)
         rob()->SetButtonEnable(c.enabledBefore);
         DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo(static_cast<int>(kChannelId));
         EXPECT_EQ(rob()->isEnabled(), c.enabledAfter);
-        EXPECT_EQ(panel().IsRobEnabled(), c.robEnable);
+        EXPECT_EQ(MicOrderWidgetTestAccess::IsRobEnabled(panel()), c.robEnable);
     }
     rob()->SetButtonEnable(false);
     setRobRight(1);

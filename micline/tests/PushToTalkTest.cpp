@@ -5,6 +5,7 @@
 #include "MicOrderWidget.h"
 #include "PushToTalkFilter.h"
 #include "RoomTestSupport.h"
+#include "PushToTalkFilterTestAccess.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -83,8 +84,8 @@ TEST_F(PushToTalkTest, HeldKeyReportsEachRepeat)
 
 TEST_F(PushToTalkTest, ConfiguredKeyAndMouseButton)
 {
-    m_filter->setKey(Qt::Key_Control);
-    m_filter->setMouseButton(Qt::XButton1);
+    PushToTalkFilterTestAccess::setKey(*m_filter, Qt::Key_Control);
+    PushToTalkFilterTestAccess::setMouseButton(*m_filter, Qt::XButton1);
     QTest::keyClick(window(), Qt::Key_F2);
     EXPECT_TRUE(reports().empty());
     QTest::keyPress(window(), Qt::Key_Control);

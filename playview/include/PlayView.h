@@ -39,7 +39,6 @@ public:
     void HideToolWidget();
     // While false the hide timer leaves the tool overlay shown.
     void SetShowFlag(bool flag);
-    bool GetShowFlag() const { return m_bShowFlag; }
 
     // Push-to-talk for the group chat, called on the media engine's threads:
     // StartSpeak asks the room server for the floor and waits up to 1.5 s for
@@ -51,7 +50,6 @@ public:
     // The player row, the tool overlay and the side panel.
     QHBoxLayout* PlayerRow() const;
     PlayToolWidget* ToolWidget() const { return m_pToolWidget; }
-    AVControl* ControlPanel() const { return m_pAVControl; }
 
 public slots:
     void slot_PlayWndMove();
@@ -77,4 +75,9 @@ private:
     AV_ControlInterface* m_pAVInterface = nullptr;
     std::unique_ptr<QTimer> m_pTimer;
     bool m_bShowFlag = true;
+
+    // Kept for the tests, which reach them through PlayViewTestAccess.
+    friend struct PlayViewTestAccess;
+    AVControl* ControlPanel() const { return m_pAVControl; }
+    bool GetShowFlag() const { return m_bShowFlag; }
 };

@@ -31,9 +31,6 @@ public:
     void SetRecording(bool recording);
     bool IsRecording() const;
 
-    // The last picture the engine drew (null before the first).
-    QImage LastPicture() const { return m_picture; }
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -48,4 +45,9 @@ private:
     bool m_bRecording = false;
     void* m_engineWindow = nullptr; // the window id the engine draws for
     QImage m_picture;
+
+    // Kept for the tests, which reach them through PlayWidgetTestAccess.
+    friend struct PlayWidgetTestAccess;
+    // The last picture the engine drew (null before the first).
+    QImage LastPicture() const { return m_picture; }
 };

@@ -7,6 +7,7 @@
 #include "PlayViewTestSupport.h"
 #include "PlayWidget.h"
 #include "testsupport/qt/QtWait.h"
+#include "PlayViewTestAccess.h"
 
 #include <QHBoxLayout>
 
@@ -83,7 +84,7 @@ TEST_F(CoreHostTest, HostUpCreatesStartsAndShowsTheOwnCamera)
     EXPECT_EQ(AudioAndVideoControl::CreateInstance()->GetHost(), hostHandle());
     EXPECT_EQ(recordVolume(), 21000u);
     EXPECT_EQ(view.ToolWidget()->size(), QSize(480, 30));
-    EXPECT_FALSE(view.GetShowFlag());
+    EXPECT_FALSE(PlayViewTestAccess::GetShowFlag(view));
 }
 
 TEST_F(CoreHostTest, LaterHostCreationsPassBackTheFirstCreationValue)

@@ -7,6 +7,7 @@
 #include "PlayWidget.h"
 #include "PlayerApiMedia.h"
 #include "testsupport/qt/QtWait.h"
+#include "PlayWidgetTestAccess.h"
 
 #include <QHBoxLayout>
 
@@ -83,7 +84,7 @@ TEST_F(CorePlayersTest, EnginePicturesForTheWidgetsWindowArePaintedScaledToTheWi
     }
     frame.pixels = pixels;
     ASSERT_TRUE(playerapi::drawIntoWindow(window, frame));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !widget.LastPicture().isNull(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !PlayWidgetTestAccess::LastPicture(widget).isNull(); }));
     EXPECT_TRUE(widget.updatesEnabled());
     const QImage shown = widget.grab().toImage();
     EXPECT_EQ(shown.pixelColor(8, 18), QColor(Qt::red));

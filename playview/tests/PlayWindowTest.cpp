@@ -13,6 +13,7 @@
 #include "ReportCell.h"
 #include "buttons/LumoPushButton.h"
 #include "testsupport/qt/QtWait.h"
+#include "PlayViewTestAccess.h"
 #include "testsupport/qt/TimerWatch.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ protected:
         view->show();
         core->AV_SetPlayView(view.get());
         tool = view->ToolWidget();
-        panel = view->ControlPanel();
+        panel = PlayViewTestAccess::ControlPanel(*view);
     }
     ~PlayWindowTest() override
     {
@@ -198,7 +199,7 @@ TEST_F(PlayWindowTest, StartingTheVideoStartsPreviewAndVideoAndLightsTheAnchor)
     EXPECT_EQ(m_light.at(0).at(0).toInt(), 2);
     EXPECT_EQ(startPlay()->Text(), QStringLiteral("结束视频"));
     EXPECT_FALSE(preView()->isVisibleTo(tool));
-    EXPECT_TRUE(view->GetShowFlag());
+    EXPECT_TRUE(PlayViewTestAccess::GetShowFlag(*view));
 }
 
 TEST_F(PlayWindowTest, StoppingTheVideoAsAnchorPostsAllDownAndHostUp)

@@ -13,6 +13,7 @@
 #include "PlayerApiMedia.h"
 #include "testsupport/MediaServer.h"
 #include "testsupport/qt/QtWait.h"
+#include "PlayWidgetTestAccess.h"
 
 #include <QHBoxLayout>
 
@@ -26,7 +27,7 @@ constexpr quint64 kRoom = 1001;
 // The picture number of what a play widget shows (-1 for none).
 int shownNumber(const PlayWidget* widget)
 {
-    const QImage picture = widget->LastPicture().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = PlayWidgetTestAccess::LastPicture(*widget).convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) {
         return -1;
     }
@@ -160,7 +161,7 @@ TEST_F(ReconnectMediaServerTest, HostAndPlayerComeBackAfterTheMediaServerRestart
     PlayWidget* before = player();
     const int first = shownNumber(before);
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return shownNumber(player()) > first; }, 15000));
-    EXPECT_EQ(before->LastPicture().size(), QSize(640, 360));
+    EXPECT_EQ(PlayWidgetTestAccess::LastPicture(*before).size(), QSize(640, 360));
 
     // The server dies. The player's callback (-1) waits before it asks for
     // the restart; the server is back on the same port meanwhile.

@@ -39,8 +39,6 @@ public:
     // For the container and tests.
     QGridLayout* grid() const;
     const QList<CarWidget*>& cells() const { return m_CarWidgetList; }
-    QSpacerItem* horizontalSpacer() const { return m_pHSpacer.get(); }
-    QSpacerItem* verticalSpacer() const { return m_pVSpacer.get(); }
 
 public slots:
     void slot_UpDataUI_GetCarConfig();
@@ -59,6 +57,11 @@ private:
     std::unique_ptr<QSpacerItem> m_pHSpacer;
     std::unique_ptr<QSpacerItem> m_pVSpacer;
     QWidget* m_pParent = nullptr;
+
+    // Kept for the tests, which reach them through CarParkTestAccess.
+    friend struct CarParkTestAccess;
+    QSpacerItem* horizontalSpacer() const { return m_pHSpacer.get(); }
+    QSpacerItem* verticalSpacer() const { return m_pVSpacer.get(); }
 };
 
 class ROOMPANEL_EXPORT CarParkContainer : public QWidget
@@ -69,8 +72,6 @@ public:
     explicit CarParkContainer(QWidget* parent = nullptr);
     ~CarParkContainer() override;
 
-    CarPark* carPark() const;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -78,4 +79,8 @@ private:
     void setCarParkParent();
 
     std::unique_ptr<Ui::carParkContainer> ui;
+
+    // Kept for the tests, which reach them through CarParkContainerTestAccess.
+    friend struct CarParkContainerTestAccess;
+    CarPark* carPark() const;
 };

@@ -71,19 +71,7 @@ public:
 
     // The panel's form (tests and the room window read its widgets).
     Ui::ShowPanelWidgetUI* form() const { return ui.get(); }
-    // The holder of the three combo-gift banners.
-    QBroardFlashWidget* flashHolder() const { return m_pFlashWidget; }
-    // The noble pop-up while it exists.
-    UpToNoble* upToNoble() const { return m_pUpToNoble; }
-    int flashTimerId() const { return m_nFlashTimerId; }
-    quint64 enteredRoomId() const { return m_EnteredRoomId; }
-    int vipStartIndex() const { return m_nVipStartIndex; }
     int contributeStartIndex() const { return m_nContributeStartIndex; }
-    bool liveNotifySubscribed() const { return m_nLiveNotifySubscribed != 0; }
-    PromptWidget* cancelNotifyPrompt() const { return m_pCancelNotifyPrompt.get(); }
-    PromptWidget* selfNotifyPrompt() const { return m_pSelfNotifyPrompt.get(); }
-    QMovie* waitMovie() const { return m_pWaitMovie.get(); }
-    QMessageBox* noDevicePrompt() const { return m_pNoDevicePrompt.get(); }
 
     // The one panel of the process (null before it is made and after it is
     // destroyed); read by the AvBridge handlers on any thread.
@@ -203,4 +191,19 @@ private:
     bool m_bAVConnected = false;
     int m_nVipStartIndex = 0;
     int m_nContributeStartIndex = 0;
+
+    // Kept for the tests, which reach them through ShowPanelWidgetTestAccess.
+    friend struct ShowPanelWidgetTestAccess;
+    PromptWidget* cancelNotifyPrompt() const { return m_pCancelNotifyPrompt.get(); }
+    quint64 enteredRoomId() const { return m_EnteredRoomId; }
+    // The holder of the three combo-gift banners.
+    QBroardFlashWidget* flashHolder() const { return m_pFlashWidget; }
+    int flashTimerId() const { return m_nFlashTimerId; }
+    bool liveNotifySubscribed() const { return m_nLiveNotifySubscribed != 0; }
+    QMessageBox* noDevicePrompt() const { return m_pNoDevicePrompt.get(); }
+    PromptWidget* selfNotifyPrompt() const { return m_pSelfNotifyPrompt.get(); }
+    // The noble pop-up while it exists.
+    UpToNoble* upToNoble() const { return m_pUpToNoble; }
+    int vipStartIndex() const { return m_nVipStartIndex; }
+    QMovie* waitMovie() const { return m_pWaitMovie.get(); }
 };

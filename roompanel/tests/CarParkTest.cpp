@@ -7,6 +7,8 @@
 #include "RoomPanelTestSupport.h"
 #include "carpark/CarCells.h"
 #include "ui_CarInfo.h"
+#include "CarParkContainerTestAccess.h"
+#include "CarParkTestAccess.h"
 
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -142,8 +144,8 @@ TEST_F(CarParkTest, ColumnsFollowTheWidth)
         if (c.cells > 0) {
             EXPECT_EQ(positionOf(park.cells().last()), c.lastCell);
         }
-        EXPECT_EQ(positionOf(park.horizontalSpacer()), c.hSpacer);
-        EXPECT_EQ(positionOf(park.verticalSpacer()), c.vSpacer);
+        EXPECT_EQ(positionOf(CarParkTestAccess::horizontalSpacer(park)), c.hSpacer);
+        EXPECT_EQ(positionOf(CarParkTestAccess::verticalSpacer(park)), c.vSpacer);
     }
 }
 
@@ -157,8 +159,8 @@ TEST_F(CarParkTest, RepeatedRebuildsAndResizesKeepEachSpacerOnce)
         setCars(round == 1 ? std::vector<std::tuple<const char*, quint64, int>>{}
                            : std::vector<std::tuple<const char*, quint64, int>>{{"a", 1, 0}});
         rebuild(296);
-        EXPECT_EQ(occurrences(park.horizontalSpacer()), 1);
-        EXPECT_EQ(occurrences(park.verticalSpacer()), 1);
+        EXPECT_EQ(occurrences(CarParkTestAccess::horizontalSpacer(park)), 1);
+        EXPECT_EQ(occurrences(CarParkTestAccess::verticalSpacer(park)), 1);
     }
 }
 
@@ -166,18 +168,18 @@ TEST_F(CarParkTest, ContainerLaysTheParkOutByItsOwnWidth)
 {
     setCars({{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}});
     CarParkContainer container;
-    container.carPark()->grid()->setHorizontalSpacing(6);
+    CarParkContainerTestAccess::carPark(container)->grid()->setHorizontalSpacing(6);
     container.resize(500, 300);
     container.show();
     hub()->UpDataUI_GetCarConfig();
-    ASSERT_EQ(container.carPark()->cells().size(), 3);
-    const int index = container.carPark()->grid()->indexOf(container.carPark()->cells().at(1));
+    ASSERT_EQ(CarParkContainerTestAccess::carPark(container)->cells().size(), 3);
+    const int index = CarParkContainerTestAccess::carPark(container)->grid()->indexOf(CarParkContainerTestAccess::carPark(container)->cells().at(1));
     int row = 0, column = 0, rs = 0, cs = 0;
-    container.carPark()->grid()->getItemPosition(index, &row, &column, &rs, &cs);
+    CarParkContainerTestAccess::carPark(container)->grid()->getItemPosition(index, &row, &column, &rs, &cs);
     EXPECT_EQ(std::make_pair(row, column), std::make_pair(0, 1));
     container.resize(296, 300);
-    container.carPark()->grid()->getItemPosition(
-        container.carPark()->grid()->indexOf(container.carPark()->cells().at(1)), &row, &column,
+    CarParkContainerTestAccess::carPark(container)->grid()->getItemPosition(
+        CarParkContainerTestAccess::carPark(container)->grid()->indexOf(CarParkContainerTestAccess::carPark(container)->cells().at(1)), &row, &column,
         &rs, &cs);
     EXPECT_EQ(std::make_pair(row, column), std::make_pair(1, 0));
 }

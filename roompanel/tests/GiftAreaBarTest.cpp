@@ -20,6 +20,9 @@
 #include "giftarea/GiftTableWidget.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
+#include "GiftListWidgetTestAccess.h"
+#include "GiftSelectWidgetTestAccess.h"
+#include "GiftTableWidgetTestAccess.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -63,7 +66,7 @@ protected:
     ~GiftBarTest() override
     {
         for (PromptWidget* prompt :
-             {bar.noMoneyPrompt(), bar.noAnchorPrompt(), bar.selfGiftPrompt()}) {
+             {GiftListWidgetTestAccess::noMoneyPrompt(bar), GiftListWidgetTestAccess::noAnchorPrompt(bar), GiftListWidgetTestAccess::selfGiftPrompt(bar)}) {
             prompt->hide();
         }
     }
@@ -130,7 +133,7 @@ TEST_F(GiftBarTest, ASendGoesOutWithBondsAndClearsTheSendFlag)
     EXPECT_EQ(queries.count(), 1);
     ASSERT_EQ(sends.count(), 2);
     EXPECT_EQ(sends.at(1), (QVariantList{QStringLiteral("31"), 11, 1}));
-    EXPECT_FALSE(bar.balanceQueryPending());
+    EXPECT_FALSE(GiftListWidgetTestAccess::balanceQueryPending(bar));
 }
 
 TEST_F(GiftBarTest, PressesThatCannotSendSendNothing)
@@ -160,11 +163,11 @@ TEST_F(GiftBarTest, PressesThatCannotSendSendNothing)
         fresh.comboBox()->setEditText(c.count);
         fresh.on_sendBtn_clicked();
         EXPECT_EQ(sends.count(), 0) << c.what;
-        EXPECT_EQ(fresh.noAnchorPrompt()->isVisible(), c.prompt == 1) << c.what;
-        EXPECT_EQ(fresh.selfGiftPrompt()->isVisible(), c.prompt == 2) << c.what;
-        EXPECT_FALSE(fresh.noMoneyPrompt()->isVisible()) << c.what;
-        fresh.noAnchorPrompt()->hide();
-        fresh.selfGiftPrompt()->hide();
+        EXPECT_EQ(GiftListWidgetTestAccess::noAnchorPrompt(fresh)->isVisible(), c.prompt == 1) << c.what;
+        EXPECT_EQ(GiftListWidgetTestAccess::selfGiftPrompt(fresh)->isVisible(), c.prompt == 2) << c.what;
+        EXPECT_FALSE(GiftListWidgetTestAccess::noMoneyPrompt(fresh)->isVisible()) << c.what;
+        GiftListWidgetTestAccess::noAnchorPrompt(fresh)->hide();
+        GiftListWidgetTestAccess::selfGiftPrompt(fresh)->hide();
     }
 }
 
@@ -174,11 +177,11 @@ TEST_F(GiftBarTest, WithoutABondEntryTheBalancePromptShows)
     press(QStringLiteral("1"));
     EXPECT_EQ(sends.count(), 0);
     EXPECT_EQ(queries.count(), 0);
-    EXPECT_TRUE(bar.noMoneyPrompt()->isVisible());
+    EXPECT_TRUE(GiftListWidgetTestAccess::noMoneyPrompt(bar)->isVisible());
     // With the balance prompt up, a press without anchor shows no second prompt.
     gatest::setAnchor(0);
     press(QStringLiteral("1"));
-    EXPECT_FALSE(bar.noAnchorPrompt()->isVisible());
+    EXPECT_FALSE(GiftListWidgetTestAccess::noAnchorPrompt(bar)->isVisible());
 }
 
 TEST_F(GiftBarTest, AClampedCountIsStoredAndPublishedOnce)
@@ -216,12 +219,12 @@ TEST_F(GiftBarTest, ThePickersGiftFillsTheCountBoxWithoutBecomingTheGiftToSend)
     bar.comboBox()->clear();
     bar.UpdateLabelPix(QStringLiteral("/any.png"));
     EXPECT_EQ(bar.comboBox()->count(), 0); // nothing picked yet
-    QTest::mouseClick(picker.cellList().first(), Qt::LeftButton);
-    const QString before = bar.currentGiftId();
+    QTest::mouseClick(GiftSelectWidgetTestAccess::cellList(picker).first(), Qt::LeftButton);
+    const QString before = GiftListWidgetTestAccess::currentGiftId(bar);
     bar.comboBox()->clear();
     bar.UpdateLabelPix(QStringLiteral("/any.png"));
     EXPECT_EQ(bar.comboBox()->count(), 4);
-    EXPECT_EQ(bar.currentGiftId(), before);
+    EXPECT_EQ(GiftListWidgetTestAccess::currentGiftId(bar), before);
 }
 
 TEST_F(GiftBarTest, TheCountBoxKeepsCountsWithinTheLargestPresetAndPublishesThem)
@@ -269,7 +272,7 @@ TEST_F(GiftBarTest, TheValidatorAdmitsUpToFourDigitsWithoutALeadingZero)
 
 TEST_F(GiftBarTest, PageButtonsFollowTheScrollPositionAndHideOnTallBars)
 {
-    QScrollBar* bar_ = bar.scrollBar();
+    QScrollBar* bar_ = GiftListWidgetTestAccess::scrollBar(bar);
     bar_->setRange(0, 70);
     QTest::mouseClick(bar.pushButtonDown(), Qt::LeftButton);
     EXPECT_EQ(bar_->value(), 35);
@@ -331,7 +334,7 @@ TEST_F(GiftAreaTest, TheTableTakesTheCatalogueInOrderFourToARow)
         EXPECT_TRUE(table->cells().first()->isSelected());
         EXPECT_EQ(table->cells().first()->shownPicture(),
                   QStringLiteral("/nonexistent/sel101.png"));
-        EXPECT_EQ(bar.currentGiftId(), QStringLiteral("101"));
+        EXPECT_EQ(GiftListWidgetTestAccess::currentGiftId(bar), QStringLiteral("101"));
         EXPECT_EQ(bar.comboBox()->count(), 2);
     }
 }
@@ -346,7 +349,7 @@ TEST_F(GiftAreaTest, ChoosingACellDeselectsTheOthersAndAnnouncesItLast)
     QSignalSpy announced(GlobalSignal::instance(),
                          qOverload<QString>(&GlobalSignal::singal_presssPic));
     QTest::mouseClick(table.cells().at(2), Qt::LeftButton);
-    EXPECT_EQ(table.selectedCell(), table.cells().at(2));
+    EXPECT_EQ(GiftTableWidgetTestAccess::selectedCell(table), table.cells().at(2));
     EXPECT_FALSE(table.cells().at(0)->isSelected());
     EXPECT_TRUE(table.cells().at(2)->isSelected());
     // The table deselects the three and selects the clicked one, then the
@@ -356,7 +359,7 @@ TEST_F(GiftAreaTest, ChoosingACellDeselectsTheOthersAndAnnouncesItLast)
     // A press alone chooses nothing; a right click neither.
     QTest::mousePress(table.cells().at(0), Qt::LeftButton);
     QTest::mouseClick(table.cells().at(0), Qt::RightButton);
-    EXPECT_EQ(table.selectedCell(), table.cells().at(2));
+    EXPECT_EQ(GiftTableWidgetTestAccess::selectedCell(table), table.cells().at(2));
 }
 
 TEST_F(GiftAreaTest, TipCountAndEffectFollowTheCurrentCount)
@@ -394,7 +397,7 @@ TEST_F(GiftAreaTest, TipCountAndEffectFollowTheCurrentCount)
     table.slot_UpdateUI_GetGift();
     gatest::data()->m_nGiftCount = 30;
     table.slot_EnterLabelTip(table.cells().first(), QStringLiteral("5"));
-    EXPECT_EQ(table.hoveredCell(), table.cells().first());
+    EXPECT_EQ(GiftTableWidgetTestAccess::hoveredCell(table), table.cells().first());
     EXPECT_EQ(table.cells().first()->giftInfo().effectCount, QStringLiteral("30"));
     EXPECT_EQ(table.cells().first()->giftInfo().effectLevel, QStringLiteral("e2"));
     EXPECT_EQ(table.cells().first()->tip()->GetGiftNum(), QStringLiteral("30"));
@@ -546,7 +549,7 @@ TEST_F(GiftAreaTest, ItemCellsReportTheirSelectionAndTheTableKeepsOnlyOne)
     QTest::mouseClick(second, Qt::LeftButton);
     EXPECT_FALSE(first->m_bSelected);
     EXPECT_TRUE(second->m_bSelected);
-    EXPECT_EQ(table.selectedItem(), second);
+    EXPECT_EQ(GiftTableWidgetTestAccess::selectedItem(table), second);
     ASSERT_EQ(paths.count(), 1);
     EXPECT_EQ(paths.at(0), (QVariantList{QStringLiteral("9"), QStringLiteral("/still.png")}));
 }
@@ -556,13 +559,13 @@ TEST_F(GiftAreaTest, ItemCellsReportTheirSelectionAndTheTableKeepsOnlyOne)
 TEST_F(GiftAreaTest, ThePickerRebuildsFromCompleteEntriesAndOffersTheChosenPicture)
 {
     GiftSelectWidget picker;
-    EXPECT_EQ(picker.cellCount(), 0);
+    EXPECT_EQ(GiftSelectWidgetTestAccess::cellCount(picker), 0);
     gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")),
                           gatest::makeGift(2, 2, QStringLiteral("1"), QStringLiteral("1"))});
     emit gatest::hub()->UpDataUI_GetGift_signle();
-    ASSERT_EQ(picker.cellCount(), 2);
+    ASSERT_EQ(GiftSelectWidgetTestAccess::cellCount(picker), 2);
     QString picture = QStringLiteral("stale");
-    QTest::mouseClick(picker.cellList().at(1), Qt::LeftButton);
+    QTest::mouseClick(GiftSelectWidgetTestAccess::cellList(picker).at(1), Qt::LeftButton);
     picker.GetGiftInfor(picture);
     EXPECT_EQ(picture, QStringLiteral("/nonexistent/anim2.gif"));
 
@@ -571,7 +574,7 @@ TEST_F(GiftAreaTest, ThePickerRebuildsFromCompleteEntriesAndOffersTheChosenPictu
     gatest::setCatalogue(
         {gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")), broken});
     picker.Slot_UpdateUI_GetGift();
-    EXPECT_EQ(picker.cellCount(), 2); // the grid keeps what it had
+    EXPECT_EQ(GiftSelectWidgetTestAccess::cellCount(picker), 2); // the grid keeps what it had
 }
 
 TEST_F(GiftAreaTest, ANewCatalogueReplacesThePickersCells)
@@ -582,17 +585,17 @@ TEST_F(GiftAreaTest, ANewCatalogueReplacesThePickersCells)
     gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1")),
                           gatest::makeGift(2, 2, QStringLiteral("1"), QStringLiteral("1"))});
     picker.Slot_UpdateUI_GetGift();
-    QPointer<GiftExpressionLable> old = picker.cellList().first();
+    QPointer<GiftExpressionLable> old = GiftSelectWidgetTestAccess::cellList(picker).first();
     gatest::setCatalogue({gatest::makeGift(7, 1, QStringLiteral("1"), QStringLiteral("1"))});
     picker.Slot_UpdateUI_GetGift();
     EXPECT_TRUE(old.isNull()); // the first room's cells are gone
-    ASSERT_EQ(picker.cellCount(), 1);
+    ASSERT_EQ(GiftSelectWidgetTestAccess::cellCount(picker), 1);
     ASSERT_EQ(grid->cells().size(), 1);
-    EXPECT_EQ(grid->cells().first(), picker.cellList().first());
+    EXPECT_EQ(grid->cells().first(), GiftSelectWidgetTestAccess::cellList(picker).first());
     GiftInfor info;
-    picker.cellList().first()->CopyGiftInfor(info);
+    GiftSelectWidgetTestAccess::cellList(picker).first()->CopyGiftInfor(info);
     EXPECT_EQ(info.giftId, QStringLiteral("7"));
-    EXPECT_TRUE(picker.cellList().first()->isVisibleTo(grid));
+    EXPECT_TRUE(GiftSelectWidgetTestAccess::cellList(picker).first()->isVisibleTo(grid));
 }
 
 TEST_F(GiftAreaTest, PickerCellsShowTheirTipAndACyanFrameWhileHoveredOrPicked)
@@ -602,8 +605,8 @@ TEST_F(GiftAreaTest, PickerCellsShowTheirTipAndACyanFrameWhileHoveredOrPicked)
     GiftSelectWidget picker;
     picker.Slot_UpdateUI_GetGift();
     picker.show();
-    GiftExpressionLable* first = picker.cellList().at(0);
-    GiftExpressionLable* second = picker.cellList().at(1);
+    GiftExpressionLable* first = GiftSelectWidgetTestAccess::cellList(picker).at(0);
+    GiftExpressionLable* second = GiftSelectWidgetTestAccess::cellList(picker).at(1);
     QSignalSpy picked(GlobalSignal::instance(), qOverload<QString>(&GlobalSignal::singal_presssPic));
     auto cyanCorner = [](QWidget* cell) {
         return cell->grab().toImage().pixel(0, 0) == qRgb(0, 255, 255);

@@ -12,6 +12,11 @@
 #include "giftarea/WebStackCell.h"
 #include "noble/NoblePrompts.h"
 #include "testsupport/qt/QtWait.h"
+#include "WebGiftButton2TestAccess.h"
+#include "WebGiftButton1TestAccess.h"
+#include "GiftWebControlTestAccess.h"
+#include "ScrollControlTestAccess.h"
+#include "WebStackCellTestAccess.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -35,7 +40,7 @@ protected:
           empty(&bar, &GiftWebControl::sigTalkContentNULL),
           tooSoon(&bar, &GiftWebControl::sigTalkIntervalTooShort)
     {
-        bar.setTimeSource([this] { return now; });
+        GiftWebControlTestAccess::setTimeSource(bar, [this] { return now; });
     }
     void shout(const QString& text)
     {
@@ -102,7 +107,7 @@ TEST_F(ControlBarTest, LaterShoutsWaitForTheIntervalOfTheNobleLevel)
         gatest::setSelf(1001, QStringLiteral("me"), c.level);
         GiftWebControl fresh;
         QTime clock = c.first;
-        fresh.setTimeSource([&clock] { return clock; });
+        GiftWebControlTestAccess::setTimeSource(fresh, [&clock] { return clock; });
         QSignalSpy sent(gatest::hub(), &DataIntActGlobalSignal::SendMsg_ShoutTrumpet);
         QSignalSpy refused(&fresh, &GiftWebControl::sigTalkIntervalTooShort);
         fresh.talkEdit()->setText(QStringLiteral("one"));
@@ -191,10 +196,10 @@ TEST_F(ControlBarTest, HeartsAndCarsAreCountedOnTheirButtons)
 
     emit gatest::hub()->UpDataUI_GetAmusementTask_signle(12);
     EXPECT_FALSE(bar.heartButton()->badge()->isHidden());
-    EXPECT_EQ(bar.heartButton()->badge()->numberPoint(), QPoint(5, 15));
+    EXPECT_EQ(WebGiftButton1TestAccess::numberPoint(*bar.heartButton()->badge()), QPoint(5, 15));
     EXPECT_EQ(bar.heartButton()->badge()->numberText(), QStringLiteral("12"));
     bar.UpdateGetHeartInfo(3);
-    EXPECT_EQ(bar.heartButton()->badge()->numberPoint(), QPoint(10, 15));
+    EXPECT_EQ(WebGiftButton1TestAccess::numberPoint(*bar.heartButton()->badge()), QPoint(10, 15));
     bar.UpdateGetHeartInfo(0);
     EXPECT_TRUE(bar.heartButton()->badge()->isHidden());
 
@@ -208,7 +213,7 @@ TEST_F(ControlBarTest, HeartsAndCarsAreCountedOnTheirButtons)
     for (const Case& c : cases) {
         emit gatest::hub()->UpDataUI_GetCarNum_signle(c.count);
         EXPECT_EQ(bar.parkButton()->numberText(), QLatin1String(c.shown)) << c.count;
-        EXPECT_EQ(bar.parkButton()->numberPoint(), QPoint(c.x, 29)) << c.count;
+        EXPECT_EQ(WebGiftButton1TestAccess::numberPoint(*bar.parkButton()), QPoint(c.x, 29)) << c.count;
     }
     QSignalSpy park(&bar, &GiftWebControl::ChangeParkState);
     QTest::mouseClick(bar.parkButton(), Qt::LeftButton);
@@ -218,11 +223,11 @@ TEST_F(ControlBarTest, HeartsAndCarsAreCountedOnTheirButtons)
 TEST_F(ControlBarTest, TheHeartButtonCyclesItsThreePictures)
 {
     WebGiftButton2* heart = bar.heartButton();
-    EXPECT_EQ(heart->currentPicture(), QStringLiteral(":/GiftWeb/skin/but_heart_1.png"));
+    EXPECT_EQ(WebGiftButton2TestAccess::currentPicture(*heart), QStringLiteral(":/GiftWeb/skin/but_heart_1.png"));
     QStringList seen;
     for (int i = 0; i < 3; ++i) {
         heart->TimerSlot();
-        seen << heart->currentPicture().right(6);
+        seen << WebGiftButton2TestAccess::currentPicture(*heart).right(6);
     }
     seen.sort();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("_1.png"), QStringLiteral("_2.png"),
@@ -251,27 +256,27 @@ protected:
 TEST_F(ScrollerTest, ASingleHeartCrossesTheStripAndTheInvitationReturns)
 {
     emit gatest::hub()->UpDataUI_SetAmusementTaskHeart_signle(7, QStringLiteral("<b>fan</b>"));
-    EXPECT_TRUE(strip.timerRunning());
+    EXPECT_TRUE(ScrollControlTestAccess::timerRunning(strip));
     strip.cycleHeart();
-    ASSERT_EQ(strip.movingCells().size(), 1);
-    ScrollCell* cell = strip.movingCells().first();
+    ASSERT_EQ(ScrollControlTestAccess::movingCells(strip).size(), 1);
+    ScrollCell* cell = ScrollControlTestAccess::movingCells(strip).first();
     EXPECT_EQ(cell->pos(), QPoint(frameWidth(), 3));
     EXPECT_EQ(cell->name(), QStringLiteral("<b>fan</b>"));
     EXPECT_TRUE(strip.infoLabel()->isHidden());
     int ticks = 0;
     int lastX = cell->x();
-    while (!strip.movingCells().isEmpty() && ticks < 5000) {
+    while (!ScrollControlTestAccess::movingCells(strip).isEmpty() && ticks < 5000) {
         strip.cycleHeart();
         ++ticks;
-        if (!strip.movingCells().isEmpty()) {
+        if (!ScrollControlTestAccess::movingCells(strip).isEmpty()) {
             EXPECT_EQ(cell->x(), lastX - 2);
             lastX = cell->x();
         }
     }
     EXPECT_EQ(ticks, (frameWidth() + cell->width()) / 2 + 1);
     EXPECT_FALSE(strip.infoLabel()->isHidden());
-    EXPECT_FALSE(strip.timerRunning());
-    EXPECT_EQ(strip.spareCells().size(), 1);
+    EXPECT_FALSE(ScrollControlTestAccess::timerRunning(strip));
+    EXPECT_EQ(ScrollControlTestAccess::spareCells(strip).size(), 1);
 }
 
 TEST_F(ScrollerTest, NamesEnterOneAfterAnotherAndCellsAreReused)
@@ -281,20 +286,20 @@ TEST_F(ScrollerTest, NamesEnterOneAfterAnotherAndCellsAreReused)
     }
     QStringList entered;
     int ticks = 0;
-    while ((!strip.waitingNames().isEmpty() || !strip.movingCells().isEmpty()) && ticks < 20000) {
-        const int before = strip.movingCells().size();
-        ScrollCell* newest = strip.movingCells().isEmpty() ? nullptr : strip.movingCells().last();
+    while ((!ScrollControlTestAccess::waitingNames(strip).isEmpty() || !ScrollControlTestAccess::movingCells(strip).isEmpty()) && ticks < 20000) {
+        const int before = ScrollControlTestAccess::movingCells(strip).size();
+        ScrollCell* newest = ScrollControlTestAccess::movingCells(strip).isEmpty() ? nullptr : ScrollControlTestAccess::movingCells(strip).last();
         const bool roomAfterMove = !newest || newest->x() - 2 + newest->width() <= frameWidth();
-        const bool waiting = !strip.waitingNames().isEmpty();
+        const bool waiting = !ScrollControlTestAccess::waitingNames(strip).isEmpty();
         strip.cycleHeart();
         ++ticks;
         const bool enteredNow =
-            strip.movingCells().size() > before || (newest && strip.movingCells().last() != newest);
+            ScrollControlTestAccess::movingCells(strip).size() > before || (newest && ScrollControlTestAccess::movingCells(strip).last() != newest);
         if (enteredNow) {
-            entered << strip.movingCells().last()->name();
+            entered << ScrollControlTestAccess::movingCells(strip).last()->name();
         }
         // A name enters exactly when the newest cell is wholly inside the frame.
-        if (waiting && newest && strip.movingCells().contains(newest)) {
+        if (waiting && newest && ScrollControlTestAccess::movingCells(strip).contains(newest)) {
             EXPECT_EQ(enteredNow, roomAfterMove) << ticks;
         }
     }
@@ -303,17 +308,17 @@ TEST_F(ScrollerTest, NamesEnterOneAfterAnotherAndCellsAreReused)
         expected << QStringLiteral("fan%1").arg(i);
     }
     EXPECT_EQ(entered, expected);
-    const int cells = strip.spareCells().size();
+    const int cells = ScrollControlTestAccess::spareCells(strip).size();
     EXPECT_LT(cells, 10);
     // A second burst reuses the pooled cells.
     for (int i = 0; i < 3; ++i) {
         strip.NotifyClikedHeartPerInfo(i, QStringLiteral("again%1").arg(i));
     }
-    while ((!strip.waitingNames().isEmpty() || !strip.movingCells().isEmpty()) && ticks < 40000) {
+    while ((!ScrollControlTestAccess::waitingNames(strip).isEmpty() || !ScrollControlTestAccess::movingCells(strip).isEmpty()) && ticks < 40000) {
         strip.cycleHeart();
         ++ticks;
     }
-    EXPECT_EQ(strip.spareCells().size(), cells);
+    EXPECT_EQ(ScrollControlTestAccess::spareCells(strip).size(), cells);
     EXPECT_EQ(strip.cycleFrame()->findChildren<ScrollCell*>().size(), cells);
 }
 
@@ -323,19 +328,19 @@ TEST_F(ScrollerTest, ARoomChangeRemovesEveryCellAtOnce)
     strip.NotifyClikedHeartPerInfo(2, QStringLiteral("b"));
     strip.cycleHeart();
     strip.setChangeChannelFlag(500); // the same room changes nothing
-    EXPECT_EQ(strip.movingCells().size(), 1);
-    EXPECT_EQ(strip.waitingNames().size(), 1);
+    EXPECT_EQ(ScrollControlTestAccess::movingCells(strip).size(), 1);
+    EXPECT_EQ(ScrollControlTestAccess::waitingNames(strip).size(), 1);
     emit gatest::hub()->sigChangeChannel(501);
-    EXPECT_TRUE(strip.movingCells().isEmpty());
-    EXPECT_TRUE(strip.spareCells().isEmpty());
-    EXPECT_TRUE(strip.waitingNames().isEmpty());
-    EXPECT_FALSE(strip.timerRunning());
+    EXPECT_TRUE(ScrollControlTestAccess::movingCells(strip).isEmpty());
+    EXPECT_TRUE(ScrollControlTestAccess::spareCells(strip).isEmpty());
+    EXPECT_TRUE(ScrollControlTestAccess::waitingNames(strip).isEmpty());
+    EXPECT_FALSE(ScrollControlTestAccess::timerRunning(strip));
     EXPECT_FALSE(strip.infoLabel()->isHidden());
     EXPECT_TRUE(strip.cycleFrame()->findChildren<ScrollCell*>().isEmpty());
     strip.NotifyClikedHeartPerInfo(3, QStringLiteral("c"));
     strip.cycleHeart();
-    ASSERT_EQ(strip.movingCells().size(), 1);
-    EXPECT_EQ(strip.movingCells().first()->name(), QStringLiteral("c"));
+    ASSERT_EQ(ScrollControlTestAccess::movingCells(strip).size(), 1);
+    EXPECT_EQ(ScrollControlTestAccess::movingCells(strip).first()->name(), QStringLiteral("c"));
 }
 
 // ---- Gift area stack -------------------------------------------------------------------
@@ -356,12 +361,12 @@ protected:
 TEST_F(StackTest, TheParkButtonTogglesThePagesAndAShoutBringsBackTheMessages)
 {
     EXPECT_EQ(stack.stackedWidget()->currentWidget(), stack.GetGiftWebWidget());
-    emit stack.controlBar()->ChangeParkState();
-    EXPECT_EQ(stack.stackedWidget()->currentWidget(), stack.carParkPage());
-    EXPECT_NE(qobject_cast<CarParkContainer*>(stack.carParkPage()), nullptr);
-    emit stack.controlBar()->ChangeParkState();
+    emit WebStackCellTestAccess::controlBar(stack)->ChangeParkState();
+    EXPECT_EQ(stack.stackedWidget()->currentWidget(), WebStackCellTestAccess::carParkPage(stack));
+    EXPECT_NE(qobject_cast<CarParkContainer*>(WebStackCellTestAccess::carParkPage(stack)), nullptr);
+    emit WebStackCellTestAccess::controlBar(stack)->ChangeParkState();
     EXPECT_EQ(stack.stackedWidget()->currentIndex(), 0);
-    emit stack.controlBar()->ChangeParkState();
+    emit WebStackCellTestAccess::controlBar(stack)->ChangeParkState();
     gatest::setVip(55, QStringLiteral("noble"), 3);
     emit gatest::hub()->sigUpDataUI_NotifyShoutTrumpet(55, QStringLiteral("noble"),
                                                        QStringLiteral("<u>hey</u>"));
@@ -379,7 +384,7 @@ TEST_F(StackTest, TheParkButtonTogglesThePagesAndAShoutBringsBackTheMessages)
 
 TEST_F(StackTest, TheControlBarHangsOverTheBottomRightCorner)
 {
-    GiftWebControl* bar = stack.controlBar();
+    GiftWebControl* bar = WebStackCellTestAccess::controlBar(stack);
     EXPECT_EQ(bar->pos(),
               QPoint(stack.width() - bar->width() - 5, stack.height() - bar->height() + 15));
     stack.resize(500, 400);
@@ -388,22 +393,22 @@ TEST_F(StackTest, TheControlBarHangsOverTheBottomRightCorner)
 
 TEST_F(StackTest, ShoutPromptsShowTheirTextAboveTheBarAndFollowItOnResize)
 {
-    emit stack.controlBar()->sigTalkContentTooMuch();
-    PromptContentNull* prompt = stack.shoutPrompt();
+    emit WebStackCellTestAccess::controlBar(stack)->sigTalkContentTooMuch();
+    PromptContentNull* prompt = WebStackCellTestAccess::shoutPrompt(stack);
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->isVisible());
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("发言不能超过100字，请重新")));
     stack.resize(600, 450);
-    GiftWebControl* bar = stack.controlBar();
+    GiftWebControl* bar = WebStackCellTestAccess::controlBar(stack);
     EXPECT_EQ(prompt->pos(), QPoint(bar->x() + 220, bar->y() - prompt->height()));
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("发言不能超过100字，请重新")));
 
-    emit stack.controlBar()->sigTalkIntervalTooShort(40, QStringLiteral("男爵"));
+    emit WebStackCellTestAccess::controlBar(stack)->sigTalkIntervalTooShort(40, QStringLiteral("男爵"));
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("尊敬的男爵阁下请稍等，40")));
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("秒以后你就能继续免费喊话了。")));
-    stack.controlBar()->talkEdit()->setText(QStringLiteral("typing"));
+    WebStackCellTestAccess::controlBar(stack)->talkEdit()->setText(QStringLiteral("typing"));
     EXPECT_FALSE(prompt->isVisible());
-    emit stack.controlBar()->sigTalkContentNULL();
+    emit WebStackCellTestAccess::controlBar(stack)->sigTalkContentNULL();
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("发送的内容不能为空，请重新")));
     EXPECT_EQ(stack.findChildren<PromptContentNull*>().size(), 1);
 }
@@ -420,19 +425,19 @@ TEST_F(StackTest, ThePurchasePopUpOpensTheNoblePageForTheUsersRank)
     for (const Case& c : cases) {
         gatest::setSelf(1001, QStringLiteral("me"), c.level);
         stack.PurchaseNobleView();
-        auto* popup = qobject_cast<PurchaseNoble*>(stack.purchasePopup());
+        auto* popup = qobject_cast<PurchaseNoble*>(WebStackCellTestAccess::purchasePopup(stack));
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible());
-        GiftWebControl* bar = stack.controlBar();
+        GiftWebControl* bar = WebStackCellTestAccess::controlBar(stack);
         EXPECT_EQ(popup->pos(), QPoint(bar->x() + 35, bar->y() - popup->height()));
         QPointer<PurchaseNoble> watch(popup);
         emit popup->OpenNobleForm();
-        EXPECT_EQ(stack.purchasePopup(), nullptr);
+        EXPECT_EQ(WebStackCellTestAccess::purchasePopup(stack), nullptr);
         ASSERT_TRUE(testsupport::qtWaitUntil([&] { return watch.isNull(); }));
         EXPECT_TRUE(stack.nobleWidget()->isVisible()) << c.level;
         EXPECT_TRUE(stack.lastNobleAddress().contains(QLatin1String(c.head))) << c.level;
         stack.nobleWidget()->hide();
     }
     stack.ClosePurchaseNobleView(); // none: nothing happens
-    EXPECT_EQ(stack.purchasePopup(), nullptr);
+    EXPECT_EQ(WebStackCellTestAccess::purchasePopup(stack), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "giftarea/QBroardFlashWidget.h"
 #include "giftarea/Ticker.h"
 #include "testsupport/qt/QtWait.h"
+#include "StarFlashTestAccess.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -30,7 +31,7 @@ void playToEnd(StarFlash& cell)
     for (int i = 0; i < 4; ++i) {
         cell.tickMain();
     }
-    while (cell.starMoving()) {
+    while (StarFlashTestAccess::starMoving(cell)) {
         cell.tickStar();
     }
     cell.tickMain();
@@ -112,17 +113,17 @@ TEST_F(FlashTest, ACellPlaysItsStepsAndIsFreeOnlyAfterTheStarHasRun)
         EXPECT_FALSE(label(cell, name)->isHidden()) << name;
     }
     cell.tickMain();
-    EXPECT_TRUE(cell.starMoving());
+    EXPECT_TRUE(StarFlashTestAccess::starMoving(cell));
     EXPECT_FALSE(label(cell, "m_conSendLabel")->isHidden());
     // The star runs from x 69 to the background's right edge (441).
     for (int tick = 1; tick < 372; ++tick) {
         cell.tickStar();
         cell.tickMain(); // waits while the star moves
     }
-    EXPECT_TRUE(cell.starMoving());
-    EXPECT_EQ(cell.mainStep(), 5);
+    EXPECT_TRUE(StarFlashTestAccess::starMoving(cell));
+    EXPECT_EQ(StarFlashTestAccess::mainStep(cell), 5);
     cell.tickStar();
-    EXPECT_FALSE(cell.starMoving());
+    EXPECT_FALSE(StarFlashTestAccess::starMoving(cell));
     EXPECT_EQ(label(cell, "m_starLabel")->pos(), QPoint(69, 13));
     cell.tickMain();
     EXPECT_FALSE(label(cell, "m_leaveLabel")->isHidden());
@@ -153,9 +154,9 @@ TEST_F(FlashTest, ComboNumbersGetOneDigitPicturePerDigit)
         cell.SetData(1, QString(), QStringLiteral("n"), QString(), QStringLiteral("1"), c.combo);
         for (int i = 0; i < 3; ++i) {
             const bool expected = static_cast<std::size_t>(i) < c.digits.size();
-            EXPECT_EQ(cell.hasDigit(i), expected) << c.combo << " digit " << i;
+            EXPECT_EQ(StarFlashTestAccess::hasDigit(cell, i), expected) << c.combo << " digit " << i;
             if (expected) {
-                EXPECT_EQ(cell.digitPicture(i),
+                EXPECT_EQ(StarFlashTestAccess::digitPicture(cell, i),
                           QLatin1String(c.digits[static_cast<std::size_t>(i)]));
             }
         }
@@ -222,7 +223,7 @@ TEST_F(FlashTest, ASecondBannerOnAPlayingCellRestartsIt)
     cell.tickMain();
     cell.tickMain();
     cell.SetData(2, QString(), QStringLiteral("second"), QString(), QStringLiteral("1"), 3);
-    EXPECT_EQ(cell.mainStep(), 1);
+    EXPECT_EQ(StarFlashTestAccess::mainStep(cell), 1);
     EXPECT_EQ(label(cell, "m_userNameLabel")->text(), QStringLiteral("second"));
 }
 
@@ -280,7 +281,7 @@ TEST_F(FlashTest, ClocksRunOnlyWhileABannerPlays)
 {
     StarFlash cell;
     // An idle cell wakes nobody.
-    EXPECT_FALSE(cell.clocksRunning());
+    EXPECT_FALSE(StarFlashTestAccess::clocksRunning(cell));
     int timerEvents = 0;
     struct Counter : QObject
     {
@@ -298,11 +299,11 @@ TEST_F(FlashTest, ClocksRunOnlyWhileABannerPlays)
 
     // A banner runs its clocks until it has ended, then stops them all.
     cell.SetData(2, QString(), QStringLiteral("giver"), QString(), QStringLiteral("9"), 12);
-    EXPECT_TRUE(cell.clocksRunning());
+    EXPECT_TRUE(StarFlashTestAccess::clocksRunning(cell));
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return timerEvents > 0; }));
     playToEnd(cell);
     EXPECT_TRUE(cell.IsFree());
-    EXPECT_FALSE(cell.clocksRunning());
+    EXPECT_FALSE(StarFlashTestAccess::clocksRunning(cell));
     const int afterEnd = timerEvents;
     QTest::qWait(200); // a while with nothing to do
     EXPECT_EQ(timerEvents, afterEnd);

@@ -10,6 +10,7 @@
 #include "giftarea/GiftAreaTestSupport.h"
 #include "giftarea/QGiftThread.h"
 #include "testsupport/qt/QtWait.h"
+#include "CGiftWebWidgetTestAccess.h"
 
 #include <QAction>
 #include <QJsonDocument>
@@ -151,8 +152,8 @@ TEST_F(GiftMessageAreaTest, ReceivedGiftsBecomeLinesInOrderWithNamesAsText)
     gatest::appendReceived(gatest::receivedGift(QStringLiteral("second"), 31, 1));
     emit gatest::hub()->UpDateUI_ReceiveGift_signle();
     ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return gatest::receivedCount() == 0 && !area.giftThread()->isRunning(); }));
-    EXPECT_EQ(area.divCount(), 3);
+        [&] { return gatest::receivedCount() == 0 && !CGiftWebWidgetTestAccess::giftThread(area)->isRunning(); }));
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 3);
     const QString text = bodyText();
     const int first = text.indexOf(QStringLiteral("<script>x</script>"));
     const int second = text.indexOf(QStringLiteral("second"));
@@ -179,13 +180,13 @@ TEST_F(GiftMessageAreaTest, PageIsEmptiedOnlyAboveTheWritersLimit)
     for (const Case& c : cases) {
         area.GetGiftWebView()->ResetHtml();
         fill(c.before);
-        ASSERT_EQ(area.divCount(), c.before);
+        ASSERT_EQ(CGiftWebWidgetTestAccess::divCount(area), c.before);
         if (c.sixValues) {
             area.slot_Giftrecv(Lord_lvl, QStringLiteral("s"), 9, QStringLiteral("a"), 1, 1);
         } else {
             area.slot_Giftrecv(QStringLiteral("<div class=\"mt20\">new</div>"));
         }
-        EXPECT_EQ(area.divCount(), c.after) << c.before;
+        EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), c.after) << c.before;
     }
 }
 
@@ -193,9 +194,9 @@ TEST_F(GiftMessageAreaTest, GiftSlotsWriteNothingWhileNoGiftIsPending)
 {
     area.slot_Giftrecv(Lord_lvl, QStringLiteral("s"), 9, QStringLiteral("a"), 1, 1);
     area.slot_Giftrecv(Lord_lvl, QStringLiteral("s"), 9, QStringLiteral("a"), 1, 1, 3, 0);
-    EXPECT_EQ(area.divCount(), 0);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 0);
     area.slot_Giftrecv(qint64(7), qint64(9), 1, 1, false);
-    EXPECT_EQ(area.divCount(), 1);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 1);
 }
 
 TEST_F(GiftMessageAreaTest, ClearLeavesTheEmptySkeleton)
@@ -206,10 +207,10 @@ TEST_F(GiftMessageAreaTest, ClearLeavesTheEmptySkeleton)
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->text(), QStringLiteral("清屏"));
     clear->trigger();
-    EXPECT_EQ(area.divCount(), 0);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 0);
     EXPECT_EQ(area.GetGiftWebView()->title(), QStringLiteral("礼物区"));
     area.GetUserIcon(kingliness_lvl);
-    EXPECT_EQ(area.divCount(), 0);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 0);
 }
 
 TEST_F(GiftMessageAreaTest, NobleLinksOpenTheOpenOrTheDetailForm)
@@ -240,7 +241,7 @@ TEST_F(GiftMessageAreaTest, PromotionAndCarLinesAreWrittenFromTheHubSignals)
     emit gatest::hub()->signal_NotifyGetNoble(40, duke_lvl);
     emit gatest::hub()->signal_NotifyGetKingNoble(QStringLiteral("king"), kingliness_lvl);
     emit gatest::hub()->UpDataUI_NobleIncomeNotice_signle(12345); // unknown user: defaults
-    EXPECT_EQ(area.divCount(), 3);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 3);
     const QString text = bodyText();
     EXPECT_TRUE(text.contains(QStringLiteral("duke")));
     EXPECT_TRUE(text.contains(QStringLiteral("荣升公爵")));
@@ -255,7 +256,7 @@ TEST_F(GiftAreaTest, DestroyingTheAreaWhileTheWorkerWaitsForItEndsTheWorker)
         CGiftWebWidget area;
         area.slot_ResponseSend();
         // The worker blocks in its first delivery: nothing serves it here.
-        ASSERT_TRUE(area.giftThread()->isRunning());
+        ASSERT_TRUE(CGiftWebWidgetTestAccess::giftThread(area)->isRunning());
     }
     // The record was not finished, so it is still there.
     EXPECT_EQ(gatest::receivedCount(), 1);
@@ -272,7 +273,7 @@ TEST_F(GiftMessageAreaTest, WritingNeitherRunsOtherEventsNorWalksThePagePerLine)
     area.slot_Giftrecv(QStringLiteral("<div class=\"mt20\">worker line</div>"));
     EXPECT_FALSE(otherEventRan);
     // The lines reach the page together once the loop runs again.
-    EXPECT_EQ(area.divCount(), 51);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 51);
     ASSERT_TRUE(testsupport::qtWaitUntil([&] {
         return area.GetGiftWebView()
                    ->page()
@@ -291,7 +292,7 @@ TEST_F(GiftMessageAreaTest, LinesOfARoomNeverReachTheNextRoomsPage)
     // Runs on the worker before each delivery; at the third it has the GUI
     // thread set the page up for another room, as the room panel does.
     QObject::connect(
-        area.giftThread(), &QGiftThread::GiftRecvSignal, area.giftThread(),
+        CGiftWebWidgetTestAccess::giftThread(area), &QGiftThread::GiftRecvSignal, CGiftWebWidgetTestAccess::giftThread(area),
         [&](const QString&) {
             if (++deliveries == 3) {
                 QMetaObject::invokeMethod(
@@ -305,9 +306,9 @@ TEST_F(GiftMessageAreaTest, LinesOfARoomNeverReachTheNextRoomsPage)
         },
         Qt::DirectConnection);
     area.slot_ResponseSend();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return area.giftThread()->isFinished(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return CGiftWebWidgetTestAccess::giftThread(area)->isFinished(); }));
     EXPECT_EQ(deliveries, 3);
-    EXPECT_EQ(area.divCount(), 0);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 0);
     EXPECT_FALSE(bodyText().contains(QStringLiteral("old room")));
 }
 
@@ -321,9 +322,9 @@ TEST_F(GiftMessageAreaTest, AFloodKeepsOnlyTheNewestGiftsWaiting)
     // Each gift is one hand-over to this thread, served between the
     // waiter's polls: give the 500 of them time on a slow machine.
     const bool drained = testsupport::qtWaitUntil(
-        [&] { return gatest::receivedCount() == 0 && area.giftThread()->isFinished(); }, 60000);
-    ASSERT_TRUE(drained) << gatest::receivedCount() << " waiting, divs " << area.divCount();
-    EXPECT_EQ(area.divCount(), QGiftThread::kMaxBacklog);
+        [&] { return gatest::receivedCount() == 0 && CGiftWebWidgetTestAccess::giftThread(area)->isFinished(); }, 60000);
+    ASSERT_TRUE(drained) << gatest::receivedCount() << " waiting, divs " << CGiftWebWidgetTestAccess::divCount(area);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), QGiftThread::kMaxBacklog);
     const QString text = bodyText();
     EXPECT_FALSE(text.contains(QStringLiteral("giver99 送给")));
     EXPECT_TRUE(text.contains(QStringLiteral("giver100 送给")));

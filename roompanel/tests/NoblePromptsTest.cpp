@@ -11,6 +11,7 @@
 #include "ui_PurchaseNoble.h"
 #include "ui_StarAnchorCell.h"
 #include "ui_UpToNoble.h"
+#include "ShowPanelWidgetTestAccess.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,7 +129,7 @@ TEST_F(NoblePromptsTest, RowButtonOpensOrRenewsForThatAnchor)
         SCOPED_TRACE(c.noble);
         rptest::setSelf(100, 1, c.noble);
         {
-            QMutexLocker lock(&rptest::ShowDataManagerLocks::roomRecord(data()));
+            QMutexLocker lock(&ShowDataManagerLocks::roomRecord(rptest::data()));
             rptest::data()->m_curUserInfo.m_nLumonum = 555;
             rptest::data()->m_curUserInfo.m_strNickName = QStringLiteral("me");
         }
@@ -182,7 +183,7 @@ TEST_F(NoblePromptsTest, IconOpensThePopupAboveItAndASecondClickClosesIt)
     setQueue({{1, 2}});
     panel->show();
     panel->onUpToNobleIconClicked();
-    UpToNoble* popup = panel->upToNoble();
+    UpToNoble* popup = ShowPanelWidgetTestAccess::upToNoble(*panel);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->parentWidget(), ui()->topWidget);
@@ -191,7 +192,7 @@ TEST_F(NoblePromptsTest, IconOpensThePopupAboveItAndASecondClickClosesIt)
 
     QPointer<UpToNoble> guard(popup);
     ui()->UpToNobleIcon->click();
-    EXPECT_EQ(panel->upToNoble(), nullptr);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::upToNoble(*panel), nullptr);
     ASSERT_TRUE(testsupport::qtWaitUntil([&guard] { return guard.isNull(); }));
 }
 
@@ -200,15 +201,15 @@ TEST_F(NoblePromptsTest, PopupOwnIconButtonClosesItAndLeavingHidesIt)
     setQueue({{1, 2}});
     panel->show();
     panel->onUpToNobleIconClicked();
-    UpToNoble* popup = panel->upToNoble();
+    UpToNoble* popup = ShowPanelWidgetTestAccess::upToNoble(*panel);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(popup, &leave);
     EXPECT_FALSE(popup->isVisible());
     panel->onUpToNobleIconClicked(); // hidden: rebuilt and shown again
-    EXPECT_EQ(panel->upToNoble(), popup);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::upToNoble(*panel), popup);
     EXPECT_TRUE(popup->isVisible());
     popup->form()->upToNobleIconBtn->click();
-    EXPECT_EQ(panel->upToNoble(), nullptr);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::upToNoble(*panel), nullptr);
 }
 
 TEST_F(NoblePromptsTest, WithoutStarAnchorsThePopupStaysHidden)
@@ -216,8 +217,8 @@ TEST_F(NoblePromptsTest, WithoutStarAnchorsThePopupStaysHidden)
     setQueue({{1, 1}});
     panel->show();
     panel->onUpToNobleIconClicked();
-    ASSERT_NE(panel->upToNoble(), nullptr);
-    EXPECT_FALSE(panel->upToNoble()->isVisible());
+    ASSERT_NE(ShowPanelWidgetTestAccess::upToNoble(*panel), nullptr);
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::upToNoble(*panel)->isVisible());
 }
 
 TEST_F(NoblePromptsTest, PurchasePromptTextsPlacesAndSignals)

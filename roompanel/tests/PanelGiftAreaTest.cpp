@@ -16,6 +16,8 @@
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
 #include "ui_ShowPanelWidget.h"
+#include "CGiftWebWidgetTestAccess.h"
+#include "GiftListWidgetTestAccess.h"
 
 #include <QScrollBar>
 #include <QTableWidget>
@@ -72,7 +74,7 @@ protected:
     {
         return testsupport::qtWaitUntil([&] {
             return gatest::receivedCount() == 0 &&
-                   !panel->GetGiftWebWidget()->giftThread()->isRunning();
+                   !CGiftWebWidgetTestAccess::giftThread(*panel->GetGiftWebWidget())->isRunning();
         });
     }
 
@@ -105,31 +107,31 @@ TEST_F(PanelGiftAreaTest, FormHoldsTheGiftAreaAndTheGettersReachItsPage)
 TEST_F(PanelGiftAreaTest, RoomResetEmptiesThePageAndRestoresTableAndScroll)
 {
     // A fresh panel starts with an empty page (the reset ran at construction).
-    EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 0);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(*panel->GetGiftWebWidget()), 0);
     EXPECT_EQ(panel->GetGiftWebView()->title(), QStringLiteral("礼物区"));
 
     panel->GetGiftWebWidget()->WriteHtml(
         QStringLiteral("<div class=\"mt20\">one</div><div class=\"mt20\">two</div>"));
-    ASSERT_EQ(panel->GetGiftWebWidget()->divCount(), 2);
+    ASSERT_EQ(CGiftWebWidgetTestAccess::divCount(*panel->GetGiftWebWidget()), 2);
     ASSERT_GT(table()->rowCount(), 1);
     for (int row = 0; row < table()->rowCount(); ++row) {
         table()->setRowHeight(row, 50);
     }
-    bar()->scrollBar()->setRange(0, 100);
-    bar()->scrollBar()->setValue(60);
+    GiftListWidgetTestAccess::scrollBar(*bar())->setRange(0, 100);
+    GiftListWidgetTestAccess::scrollBar(*bar())->setValue(60);
     bar()->pushButtonUp()->SetSpecialFlag(false);
     bar()->pushButtonDown()->SetSpecialFlag(true);
 
     panel->init();
 
-    EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 0);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(*panel->GetGiftWebWidget()), 0);
     EXPECT_EQ(panel->GetGiftWebView()->title(), QStringLiteral("礼物区"));
     const int last = table()->rowCount() - 1;
     for (int row = 0; row < last; ++row) {
         EXPECT_EQ(table()->rowHeight(row), 35) << row;
     }
     EXPECT_EQ(table()->rowHeight(last), 0);
-    EXPECT_EQ(bar()->scrollBar()->value(), 0);
+    EXPECT_EQ(GiftListWidgetTestAccess::scrollBar(*bar())->value(), 0);
     EXPECT_TRUE(bar()->pushButtonUp()->SpecialFlag());
     EXPECT_FALSE(bar()->pushButtonDown()->SpecialFlag());
 }
@@ -140,7 +142,7 @@ TEST_F(PanelGiftAreaTest, GiftsAnnouncedByTheHubAppearOnThePanelsPage)
     gatest::appendReceived(gatest::receivedGift(QStringLiteral("<b>sender</b>"), 31, 1));
     emit rptest::hub()->UpDateUI_ReceiveGift_signle();
     ASSERT_TRUE(giftsWritten());
-    EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 1);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(*panel->GetGiftWebWidget()), 1);
     // The nickname arrives as text, not as markup.
     EXPECT_TRUE(pageText(panel->GetGiftWebWidget()).contains(QStringLiteral("<b>sender</b>")));
 
@@ -148,7 +150,7 @@ TEST_F(PanelGiftAreaTest, GiftsAnnouncedByTheHubAppearOnThePanelsPage)
     gatest::appendReceived(gatest::receivedGift(QStringLiteral("late"), 31, 1));
     panel->init();
     EXPECT_EQ(gatest::receivedCount(), 0);
-    EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 0);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(*panel->GetGiftWebWidget()), 0);
 }
 
 } // namespace
@@ -204,7 +206,7 @@ protected:
     {
         return testsupport::qtWaitUntil([&] {
             return gatest::receivedCount() == 0 &&
-                   !panel->GetGiftWebWidget()->giftThread()->isRunning();
+                   !CGiftWebWidgetTestAccess::giftThread(*panel->GetGiftWebWidget())->isRunning();
         });
     }
 
@@ -217,7 +219,7 @@ TEST_F(PanelGiftNetworkTest, PurchaseNoticeOfTheRoomAppearsOnThePanelsPage)
     const SendGiftNotify_s notice = purchase("buyer&co", kAnchor, kChannelId);
     deliver([&](IKoraCallBackNotify& n) { n.OnNotifySendGift(notice, 0, ""); });
     ASSERT_TRUE(giftsWritten());
-    EXPECT_EQ(panel->GetGiftWebWidget()->divCount(), 1);
+    EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(*panel->GetGiftWebWidget()), 1);
     EXPECT_TRUE(pageText(panel->GetGiftWebWidget()).contains(QStringLiteral("buyer&co")));
 }
 

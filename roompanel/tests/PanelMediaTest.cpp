@@ -5,6 +5,7 @@
 #include "RoomPanelTestSupport.h"
 #include "UserDBControl.h"
 #include "testsupport/qt/QtWait.h"
+#include "ShowPanelWidgetTestAccess.h"
 
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -36,7 +37,7 @@ TEST_F(PanelMediaTest, FirstAnswerConnectsEntersAndGivesTheGroupChatTheMicrophon
     EXPECT_EQ(callsOf("Lumo_serverConnect"),
               std::vector<std::string>{"Lumo_serverConnect(100,10.0.0.8,7000)"});
     EXPECT_EQ(playerapi::model::engineState().rooms, std::vector<int>{500});
-    EXPECT_EQ(panel->enteredRoomId(), 500u);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::enteredRoomId(*panel), 500u);
     EXPECT_TRUE(rptest::data()->m_bAVServerConnected);
     EXPECT_EQ(rptest::data()->m_strAVServerIp, QStringLiteral("10.0.0.8"));
     EXPECT_EQ(rptest::data()->m_nAVServerPort, 7000);
@@ -80,7 +81,7 @@ TEST_F(PanelMediaTest, AnswerFromTheNetworkThreadIsHandledOnTheGuiThread)
     EXPECT_TRUE(callsOf("Lumo_serverConnect").empty()); // queued, not run on the worker
     ASSERT_TRUE(
         testsupport::qtWaitUntil([] { return !playerapi::model::engineState().rooms.empty(); }));
-    EXPECT_EQ(panel->enteredRoomId(), 500u);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::enteredRoomId(*panel), 500u);
 }
 
 TEST_F(PanelMediaTest, ChannelSwitchWhileConnectedEntersTheNewRoom)
@@ -90,7 +91,7 @@ TEST_F(PanelMediaTest, ChannelSwitchWhileConnectedEntersTheNewRoom)
     hub()->GetAVServerIPAndPort();
     EXPECT_TRUE(callsOf("Lumo_serverConnect").empty());
     EXPECT_EQ(callsOf("Lumo_enterRoom"), std::vector<std::string>{"Lumo_enterRoom(600,0)"});
-    EXPECT_EQ(panel->enteredRoomId(), 600u);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::enteredRoomId(*panel), 600u);
 }
 
 TEST_F(PanelMediaTest, LeavingAndEnteringAnotherRoomConnectsAndRegistersAgain)
@@ -100,7 +101,7 @@ TEST_F(PanelMediaTest, LeavingAndEnteringAnotherRoomConnectsAndRegistersAgain)
     EXPECT_EQ(callsOf("Lumo_leaveRoom"), std::vector<std::string>{"Lumo_leaveRoom(500)"});
     EXPECT_EQ(callsOf("Lumo_serverClose").size(), 1u);
     EXPECT_FALSE(rptest::data()->m_bAVServerConnected);
-    EXPECT_EQ(panel->enteredRoomId(), 0u);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::enteredRoomId(*panel), 0u);
 
     clearBridge();
     rptest::setChannel(700);
@@ -280,10 +281,10 @@ TEST_F(PanelMediaTest, NoCameraShowsThePromptAndSendsNothing)
     playerapi::model::setDevices(playerapi::DeviceKind::Video, {});
     QSignalSpy avClose(hub(), &DataIntActGlobalSignal::MicAvClose);
     panel->slot_HostUpMac(100);
-    ASSERT_NE(panel->noDevicePrompt(), nullptr);
-    EXPECT_TRUE(panel->noDevicePrompt()->isVisible());
-    EXPECT_FALSE(panel->noDevicePrompt()->isModal());
-    EXPECT_EQ(panel->noDevicePrompt()->text(), QStringLiteral("视频或音频失败不存在"));
+    ASSERT_NE(ShowPanelWidgetTestAccess::noDevicePrompt(*panel), nullptr);
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::noDevicePrompt(*panel)->isVisible());
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::noDevicePrompt(*panel)->isModal());
+    EXPECT_EQ(ShowPanelWidgetTestAccess::noDevicePrompt(*panel)->text(), QStringLiteral("视频或音频失败不存在"));
     EXPECT_TRUE(callsOf("Lumo_hostCreate").empty());
     EXPECT_EQ(avClose.count(), 0);
 }
@@ -296,7 +297,7 @@ TEST_F(PanelMediaTest, HostUpWhileAlreadyHostDoesNothing)
     playerapi::model::setDevices(playerapi::DeviceKind::Video, {});
     panel->slot_HostUpMac(100);
     EXPECT_TRUE(callsOf("Lumo_hostCreate").empty());
-    EXPECT_EQ(panel->noDevicePrompt(), nullptr);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::noDevicePrompt(*panel), nullptr);
 }
 
 } // namespace

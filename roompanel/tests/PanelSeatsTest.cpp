@@ -5,6 +5,7 @@
 #include "RoomPanelTestSupport.h"
 #include "seats/UserListWidget.h"
 #include "testsupport/qt/ShownText.h"
+#include "ShowPanelWidgetTestAccess.h"
 
 #include <QLabel>
 #include <QTimerEvent>
@@ -148,7 +149,7 @@ TEST_P(VipPagingTest, RightButtonTurnsPagesUntilTheLast)
     EXPECT_EQ(vipNames(), c.expected);
     EXPECT_EQ(ui()->m_VipLeftButton->isEnabled(), c.leftEnabled);
     EXPECT_EQ(ui()->m_VipRightButton->isEnabled(), c.rightEnabled);
-    EXPECT_EQ(panel->vipStartIndex(), c.startIndex);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::vipStartIndex(*panel), c.startIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +190,7 @@ TEST_F(PanelSeatsTest, TwentyFiveUsersPageByPageAndBack)
     EXPECT_FALSE(ui()->m_VipLeftButton->isEnabled());
     EXPECT_EQ(pic(ui()->m_VipLeftButton), QStringLiteral(":/GiftWeb/skin/but_pagel_nostate.png"));
     panel->on_VipLeftButton_clicked(); // already on the first page
-    EXPECT_EQ(panel->vipStartIndex(), 0);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::vipStartIndex(*panel), 0);
 }
 
 TEST_F(PanelSeatsTest, ListShrinkingBelowTheShownPageLeavesItEmptyUntilTurnedBack)
@@ -200,7 +201,7 @@ TEST_F(PanelSeatsTest, ListShrinkingBelowTheShownPageLeavesItEmptyUntilTurnedBac
     setVipUsers(5);
     hub()->UpDataUI_GetVipTopUser();
     EXPECT_TRUE(vipNames().isEmpty());
-    EXPECT_EQ(panel->vipStartIndex(), 12);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::vipStartIndex(*panel), 12);
     panel->on_VipLeftButton_clicked();
     EXPECT_EQ(vipNames(), range("v", 1, 5));
 }
@@ -212,7 +213,7 @@ TEST_F(PanelSeatsTest, RankingFollowsItsListAndItsOwnButtons)
     EXPECT_EQ(contributorNames(), range("c", 1, 12));
     panel->on_ContributeRightButton_clicked();
     EXPECT_EQ(contributorNames(), range("c", 13, 14));
-    EXPECT_EQ(panel->vipStartIndex(), 0);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::vipStartIndex(*panel), 0);
     EXPECT_FALSE(ui()->m_ContributeRightButton->isEnabled());
     panel->on_ContributeLeftButton_clicked();
     EXPECT_EQ(contributorNames(), range("c", 1, 12));
@@ -225,7 +226,7 @@ TEST_F(PanelSeatsTest, RoomResetEmptiesRowsAndReturnsToTheFirstPage)
     panel->on_VipRightButton_clicked();
     panel->init();
     EXPECT_TRUE(vipNames().isEmpty());
-    EXPECT_EQ(panel->vipStartIndex(), 0);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::vipStartIndex(*panel), 0);
 }
 
 // ---- Hover cards ----

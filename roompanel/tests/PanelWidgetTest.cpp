@@ -8,6 +8,7 @@
 #include "panel/BackgroundPanels.h"
 #include "testsupport/qt/AnimatedGif.h"
 #include "testsupport/qt/QtWait.h"
+#include "ShowPanelWidgetTestAccess.h"
 
 #include <QDir>
 #include <QImage>
@@ -69,9 +70,9 @@ TEST_F(PanelWidgetTest, UserCannotSubscribeToHimself)
     box()->setCheckable(true);
     QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_SetLiveNotifyMeRequest);
     box()->click();
-    EXPECT_TRUE(panel->selfNotifyPrompt()->isVisible());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::selfNotifyPrompt(*panel)->isVisible());
     EXPECT_EQ(requests.count(), 0);
-    panel->selfNotifyPrompt()->hide();
+    ShowPanelWidgetTestAccess::selfNotifyPrompt(*panel)->hide();
 }
 
 TEST_F(PanelWidgetTest, TickingSubscribesToTheAnchor)
@@ -83,7 +84,7 @@ TEST_F(PanelWidgetTest, TickingSubscribesToTheAnchor)
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests.at(0).at(0).toInt(), 1);
     EXPECT_EQ(requests.at(0).at(1).toULongLong(), 77u);
-    EXPECT_TRUE(panel->liveNotifySubscribed());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::liveNotifySubscribed(*panel));
 }
 
 TEST_F(PanelWidgetTest, TickingWithNobodyOnTheFirstMicrophoneSendsNothing)
@@ -104,20 +105,20 @@ TEST_F(PanelWidgetTest, UntickingAsksFirstAndOnlyOkCancels)
     QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_SetLiveNotifyMeRequest);
     box()->click();
     EXPECT_TRUE(box()->isChecked());
-    EXPECT_TRUE(panel->cancelNotifyPrompt()->isVisible());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->isVisible());
     EXPECT_EQ(requests.count(), 0);
 
-    emit panel->cancelNotifyPrompt()->signal_cancel(panel->cancelNotifyPrompt());
+    emit ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->signal_cancel(ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel));
     EXPECT_TRUE(box()->isChecked());
     EXPECT_EQ(requests.count(), 0);
 
-    emit panel->cancelNotifyPrompt()->signal_clicked(panel->cancelNotifyPrompt());
+    emit ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->signal_clicked(ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel));
     EXPECT_FALSE(box()->isChecked());
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests.at(0).at(0).toInt(), 0);
     EXPECT_EQ(requests.at(0).at(1).toULongLong(), 77u);
-    EXPECT_FALSE(panel->liveNotifySubscribed());
-    panel->cancelNotifyPrompt()->hide();
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::liveNotifySubscribed(*panel));
+    ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->hide();
 }
 
 struct AnswerCase
@@ -162,7 +163,7 @@ TEST_F(PanelWidgetTest, StoredStateForTheAnchorTicksTheBox)
     hub()->UpDataUI_BeSetLiveNotifyMe(1, 7);
     EXPECT_TRUE(box()->isCheckable());
     EXPECT_TRUE(box()->isChecked());
-    EXPECT_TRUE(panel->liveNotifySubscribed());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::liveNotifySubscribed(*panel));
     hub()->UpDataUI_BeSetLiveNotifyMe(0, 7);
     EXPECT_FALSE(box()->isChecked());
 }
@@ -198,10 +199,10 @@ TEST_F(PanelWidgetTest, WaitingAndNotStartedPicturesShowThePicturePage)
 {
     hub()->SetPlayOrNoPicture(true);
     hub()->SetWaitLivePicture(true);
-    ASSERT_NE(panel->waitMovie(), nullptr);
+    ASSERT_NE(ShowPanelWidgetTestAccess::waitMovie(*panel), nullptr);
     EXPECT_TRUE(
-        panel->waitMovie()->fileName().endsWith(QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
-    EXPECT_EQ(ui()->videoWidget->movie(), panel->waitMovie());
+        ShowPanelWidgetTestAccess::waitMovie(*panel)->fileName().endsWith(QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
+    EXPECT_EQ(ui()->videoWidget->movie(), ShowPanelWidgetTestAccess::waitMovie(*panel));
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
     EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("显示等待图片")),
               1);
@@ -260,33 +261,33 @@ TEST_F(PanelWidgetTest, BannerHolderFollowsThePanelsSize)
     for (const PlaceCase& c : cases) {
         panel->resize(c.width, c.height);
         ASSERT_EQ(panel->size(), QSize(c.width, c.height));
-        EXPECT_EQ(panel->flashHolder()->pos(), c.expected) << c.width << "x" << c.height;
+        EXPECT_EQ(ShowPanelWidgetTestAccess::flashHolder(*panel)->pos(), c.expected) << c.width << "x" << c.height;
     }
 }
 
 TEST_F(PanelWidgetTest, AfterEnteringARoomEveryTickHidesTheHolderUntilShown)
 {
     panel->init();
-    panel->flashHolder()->show();
+    ShowPanelWidgetTestAccess::flashHolder(*panel)->show();
     QTimerEvent other(12345);
     QCoreApplication::sendEvent(panel.get(), &other);
-    EXPECT_TRUE(panel->flashHolder()->isHidden());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
 
     panel->show(); // the show event ends the hiding
     {
         QMutexLocker lock(&rptest::data()->m_giftMutex);
         rptest::data()->m_giftContinueList.append(RECV_GIFT_INFO_CONTINUE());
     }
-    panel->flashHolder()->show();
-    QTimerEvent tick(panel->flashTimerId());
+    ShowPanelWidgetTestAccess::flashHolder(*panel)->show();
+    QTimerEvent tick(ShowPanelWidgetTestAccess::flashTimerId(*panel));
     QCoreApplication::sendEvent(panel.get(), &tick);
-    EXPECT_FALSE(panel->flashHolder()->isHidden()); // banners still wait
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden()); // banners still wait
     {
         QMutexLocker lock(&rptest::data()->m_giftMutex);
         rptest::data()->m_giftContinueList.clear();
     }
     QCoreApplication::sendEvent(panel.get(), &tick);
-    EXPECT_TRUE(panel->flashHolder()->isHidden());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
 }
 
 TEST_F(PanelWidgetTest, BannerWithoutBackgroundOrAfterAResetIsDropped)
@@ -301,17 +302,17 @@ TEST_F(PanelWidgetTest, BannerWithoutBackgroundOrAfterAResetIsDropped)
         rptest::data()->m_giftContinueList.append(info);
     }
     panel->slot_GiftFlashRecv(0, info);
-    EXPECT_TRUE(panel->flashHolder()->isHidden());
-    EXPECT_TRUE(panel->flashHolder()->IsSlotFree(0));
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::flashHolder(*panel)->IsSlotFree(0));
     info.m_nStarBg = 3;
     panel->slot_GiftFlashRecv(1, info);
-    EXPECT_FALSE(panel->flashHolder()->isHidden());
-    EXPECT_FALSE(panel->flashHolder()->IsSlotFree(1));
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::flashHolder(*panel)->IsSlotFree(1));
 
     panel->init(); // empties the waiting list
     panel->slot_GiftFlashRecv(2, info);
-    EXPECT_TRUE(panel->flashHolder()->isHidden());
-    EXPECT_TRUE(panel->flashHolder()->IsSlotFree(2));
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::flashHolder(*panel)->IsSlotFree(2));
 }
 
 TEST_F(PanelWidgetTest, QueuedComboGiftReachesAFreeBannerThroughTheWorker)
@@ -331,12 +332,12 @@ TEST_F(PanelWidgetTest, QueuedComboGiftReachesAFreeBannerThroughTheWorker)
         QMutexLocker lock(&rptest::data()->m_giftMutex);
         return rptest::data()->m_giftContinueList.isEmpty();
     }));
-    EXPECT_FALSE(panel->flashHolder()->isHidden());
-    EXPECT_FALSE(panel->flashHolder()->IsSlotFree(0));
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::flashHolder(*panel)->IsSlotFree(0));
     // A busy banner keeps the holder up at the idle check.
-    QTimerEvent tick(panel->flashTimerId());
+    QTimerEvent tick(ShowPanelWidgetTestAccess::flashTimerId(*panel));
     QCoreApplication::sendEvent(panel.get(), &tick);
-    EXPECT_FALSE(panel->flashHolder()->isHidden());
+    EXPECT_FALSE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
 }
 
 TEST_F(PanelWidgetTest, RoomResetClearsCountsAndTheWaitingGifts)
@@ -390,7 +391,7 @@ TEST_F(PanelWidgetTest, FormStartsWithItsTextsAndSizes)
     EXPECT_EQ(ui()->m_upToNobleLabel->text(), QStringLiteral("开通贵族"));
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->minimumSize(), QSize(480, 360));
     EXPECT_EQ(ui()->topWidget->maximumHeight(), 406);
-    EXPECT_TRUE(panel->flashHolder()->isHidden());
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::flashHolder(*panel)->isHidden());
     EXPECT_EQ(ShowPanelWidget::m_PThis.load(), panel.get());
 }
 

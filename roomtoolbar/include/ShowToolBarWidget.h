@@ -61,17 +61,6 @@ public:
     // Posts the sending command that fits the current talk mode.
     void UpDateAVSpeakState();
 
-    // State, for the lobby and for tests.
-    int TalkModeValue() const { return m_nTalkMode; }
-    int MicModeValue() const { return m_nMicMode; }
-    bool IsSoundOn() const { return m_bSoundOn; }
-    bool IsMicOn() const { return m_bMicOn; }
-    AdjustVolWidget* SoundVolWidget() const { return m_pSoundVolWidget; }
-    AdjustVolWidget* MicVolWidget() const { return m_pMicVolWidget; }
-    ToningWidget* ToningPopup() const { return m_pToningWidget; }
-    PlayAccoWidget* AccompanimentChooser() const { return m_pPlayAccoWidget; }
-    TryMicWgt* MicTestWizard() const { return m_pTryMicWgt.get(); }
-
 public slots:
     void MySetting();
     void SoundSetting();
@@ -115,4 +104,16 @@ private:
     int m_nMicMode = 0;
     // The last sending command posted was StartAudio.
     bool m_bSending = false;
+
+    // Kept for the tests, which reach them through ShowToolBarWidgetTestAccess.
+    friend struct ShowToolBarWidgetTestAccess;
+    PlayAccoWidget* AccompanimentChooser() const { return m_pPlayAccoWidget; }
+    bool IsMicOn() const { return m_bMicOn; }
+    bool IsSoundOn() const { return m_bSoundOn; }
+    int MicModeValue() const { return m_nMicMode; }
+    TryMicWgt* MicTestWizard() const { return m_pTryMicWgt.get(); }
+    AdjustVolWidget* MicVolWidget() const { return m_pMicVolWidget; }
+    AdjustVolWidget* SoundVolWidget() const { return m_pSoundVolWidget; }
+    int TalkModeValue() const { return m_nTalkMode; }
+    ToningWidget* ToningPopup() const { return m_pToningWidget; }
 };

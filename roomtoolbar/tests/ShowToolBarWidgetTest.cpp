@@ -12,6 +12,7 @@
 #include "UserHeadPicLabel.h"
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
+#include "ShowToolBarWidgetTestAccess.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -83,21 +84,21 @@ TEST_F(ShowToolBarWidgetTest, ConstructionPostsTheStartVolumesOnceAndShowsPushTo
 {
     makeBar();
     EXPECT_EQ(tbtest::posted(), (Commands{"SetPlayVol(30)", "SetHostVol(21000)"}));
-    EXPECT_EQ(m_bar->TalkModeValue(), 0);
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar), 0);
     EXPECT_EQ(talkText()->text(), QStringLiteral("按住F2说话"));
     EXPECT_TRUE(talkText()->styleSheet().contains(QStringLiteral("#5f636e")));
-    EXPECT_TRUE(m_bar->IsSoundOn());
-    EXPECT_TRUE(m_bar->IsMicOn());
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::IsSoundOn(*m_bar));
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::IsMicOn(*m_bar));
 
-    EXPECT_FALSE(m_bar->SoundVolWidget()->isVisible());
-    EXPECT_FALSE(m_bar->MicVolWidget()->isVisible());
-    EXPECT_FALSE(m_bar->ToningPopup()->isVisible());
-    EXPECT_FALSE(m_bar->AccompanimentChooser()->isVisible());
-    EXPECT_FALSE(m_bar->MicTestWizard()->isVisible());
-    EXPECT_EQ(m_bar->MicTestWizard()->parentWidget(), nullptr);
-    EXPECT_EQ(m_bar->SoundVolWidget()->size(), QSize(39, 176));
-    EXPECT_EQ(m_bar->MicVolWidget()->size(), QSize(39, 176));
-    EXPECT_EQ(m_bar->AccompanimentChooser()->size(), QSize(246, 156));
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::SoundVolWidget(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::AccompanimentChooser(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::MicTestWizard(*m_bar)->isVisible());
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::MicTestWizard(*m_bar)->parentWidget(), nullptr);
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::SoundVolWidget(*m_bar)->size(), QSize(39, 176));
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar)->size(), QSize(39, 176));
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::AccompanimentChooser(*m_bar)->size(), QSize(246, 156));
     EXPECT_EQ(button("m_playPartnerBtn")->text(), QStringLiteral("播放伴奏"));
     EXPECT_EQ(button("m_showCurModuleBtn")->text(), QStringLiteral("当前模式"));
 }
@@ -109,9 +110,9 @@ TEST_F(ShowToolBarWidgetTest, CurrentModeButtonDoesNothing)
     m_bar->show();
     QTest::mouseClick(button("m_showCurModuleBtn"), Qt::LeftButton);
     EXPECT_TRUE(tbtest::posted().empty());
-    EXPECT_EQ(m_bar->TalkModeValue(), 0);
-    EXPECT_FALSE(m_bar->ToningPopup()->isVisible());
-    EXPECT_FALSE(m_bar->AccompanimentChooser()->isVisible());
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar), 0);
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::AccompanimentChooser(*m_bar)->isVisible());
 }
 
 // ---- Talk modes ----
@@ -185,7 +186,7 @@ protected:
             hub->UpAVClose(false);
             break;
         case Event::DeviceChange:
-            m_bar->ToningPopup()->slot_currentIndexChanged(QStringLiteral("USB Microphone"));
+            ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->slot_currentIndexChanged(QStringLiteral("USB Microphone"));
             break;
         }
     }
@@ -201,7 +202,7 @@ TEST_P(TalkModeTest, EventsGiveTheTalkModeItsDisplayAndTheSendingCommands)
     for (const Step& step : c.steps) {
         run(step);
     }
-    EXPECT_EQ(m_bar->TalkModeValue(), c.talkMode);
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar), c.talkMode);
     EXPECT_EQ(talkText()->text(), QString::fromUtf8(c.text));
     EXPECT_EQ(talkText()->styleSheet(), c.red
                                             ? QStringLiteral("font: 12px \"宋体\"; color:#ff0000")
@@ -357,8 +358,8 @@ TEST_F(ShowToolBarWidgetTest, HubSignalsFromAnotherThreadArriveQueued)
     tbtest::setRoomMicMode(1);
     std::thread worker([] { emit DataIntActGlobalSignal::instance()->UpDateMicState(); });
     worker.join();
-    EXPECT_EQ(m_bar->TalkModeValue(), 0); // not yet: the call waits in the GUI queue
-    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return m_bar->TalkModeValue() == 2; }));
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar), 0); // not yet: the call waits in the GUI queue
+    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar) == 2; }));
     EXPECT_EQ(talkText()->text(), QStringLiteral("当前模式不能说话"));
 }
 
@@ -370,8 +371,8 @@ TEST_F(ShowToolBarWidgetTest, LeavingTheMicInAChairmanRoomBarsAndStops)
     tbtest::posted().clear();
     DataIntActGlobalSignal::instance()->UpAVClose(true);
     EXPECT_EQ(tbtest::posted(), (Commands{"StopAudio"}));
-    EXPECT_EQ(m_bar->TalkModeValue(), 2);
-    EXPECT_EQ(m_bar->MicModeValue(), 1);
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar), 2);
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::MicModeValue(*m_bar), 1);
 }
 
 // ---- Device change ----
@@ -384,7 +385,7 @@ TEST_F(ShowToolBarWidgetTest, DeviceChangeRebuildsTheGroupChatSpeakerOnTheNewDev
     const QString device = QStringLiteral("麦克风 (USB 音频)");
     const QByteArray local = device.toLocal8Bit();
     playerapi::model::clearCalls();
-    m_bar->ToningPopup()->slot_currentIndexChanged(device);
+    ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->slot_currentIndexChanged(device);
 
     EXPECT_EQ(QByteArray(AvBridge::CreateInstance()->GetAudioDevice()), local);
     std::vector<std::string> speakerCalls;
@@ -425,14 +426,14 @@ TEST_P(SpeakerMicButtonTest, TurningOffMutesAndTurningOnRestoresTheSliderVolume)
     const ButtonCase& c = GetParam();
     makeBar();
     m_bar->show();
-    AdjustVolWidget* popup = c.mic ? m_bar->MicVolWidget() : m_bar->SoundVolWidget();
+    AdjustVolWidget* popup = c.mic ? ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar) : ShowToolBarWidgetTestAccess::SoundVolWidget(*m_bar);
     LumoPushButtonEx* barButton = button(c.buttonName);
     tbtest::posted().clear();
 
     QTest::mouseClick(barButton, Qt::LeftButton);
     const std::string muted = std::string(c.command) + "(0)";
     EXPECT_EQ(tbtest::posted(), (Commands{muted}));
-    EXPECT_EQ(c.mic ? m_bar->IsMicOn() : m_bar->IsSoundOn(), false);
+    EXPECT_EQ(c.mic ? ShowToolBarWidgetTestAccess::IsMicOn(*m_bar) : ShowToolBarWidgetTestAccess::IsSoundOn(*m_bar), false);
     EXPECT_FALSE(popup->IsSliderEnabled());
     EXPECT_EQ(barButton->toolTip(), QString::fromUtf8(c.offTip));
     EXPECT_EQ(popup->GetButton()->toolTip(), QString::fromUtf8(c.offTip));
@@ -450,7 +451,7 @@ TEST_P(SpeakerMicButtonTest, TurningOffMutesAndTurningOnRestoresTheSliderVolume)
     EXPECT_EQ(barButton->toolTip(), QString::fromUtf8(c.onTip));
     EXPECT_EQ(barButton->CurrentPicture(), QString::fromLatin1(c.onPicture));
     // Neither button changes the talk mode or the sending.
-    EXPECT_EQ(m_bar->TalkModeValue(), 0);
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar), 0);
     EXPECT_TRUE(sendingCommands().empty());
 }
 
@@ -472,14 +473,14 @@ TEST_F(ShowToolBarWidgetTest, HoveringTheMicButtonWhileOffShowsADisabledSlider)
     makeBar();
     m_bar->MicSetting(); // off
     emit button("m_micBtn")->mouseEnter();
-    EXPECT_TRUE(m_bar->MicVolWidget()->isVisible());
-    EXPECT_FALSE(m_bar->MicVolWidget()->IsSliderEnabled());
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar)->IsSliderEnabled());
     m_bar->MicSetting(); // on again
-    m_bar->MicVolWidget()->hide();
+    ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar)->hide();
     emit button("m_micBtn")->mouseEnter();
-    EXPECT_TRUE(m_bar->MicVolWidget()->IsSliderEnabled());
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar)->IsSliderEnabled());
     emit button("m_soundBtn")->mouseEnter();
-    EXPECT_TRUE(m_bar->SoundVolWidget()->isVisible());
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::SoundVolWidget(*m_bar)->isVisible());
 }
 
 // ---- Pop-ups ----
@@ -491,7 +492,7 @@ TEST_F(ShowToolBarWidgetTest, SettingsButtonTogglesThePopupAboveItself)
     m_bar->show();
     LumoPushButtonEx* settings = button("m_toningBtn");
     QTest::mouseClick(settings, Qt::LeftButton);
-    ToningWidget* popup = m_bar->ToningPopup();
+    ToningWidget* popup = ShowToolBarWidgetTestAccess::ToningPopup(*m_bar);
     ASSERT_TRUE(popup->isVisible());
     const QPoint buttonTopLeft = settings->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(popup->pos(), QPoint(buttonTopLeft.x(), buttonTopLeft.y() - popup->height()));
@@ -500,7 +501,7 @@ TEST_F(ShowToolBarWidgetTest, SettingsButtonTogglesThePopupAboveItself)
 
     LumoPushButtonEx* partner = button("m_playPartnerBtn");
     QTest::mouseClick(partner, Qt::LeftButton);
-    PlayAccoWidget* chooser = m_bar->AccompanimentChooser();
+    PlayAccoWidget* chooser = ShowToolBarWidgetTestAccess::AccompanimentChooser(*m_bar);
     ASSERT_TRUE(chooser->isVisible());
     const QPoint partnerTopLeft = partner->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(chooser->pos(), QPoint(partnerTopLeft.x(), partnerTopLeft.y() - 156 - 5));
@@ -513,11 +514,11 @@ TEST_F(ShowToolBarWidgetTest, PressOnTheBarOutsideThePopupsHidesThem)
     m_bar->show();
     m_bar->ToningSetting();
     m_bar->PlayPartner();
-    ASSERT_TRUE(m_bar->ToningPopup()->isVisible());
-    ASSERT_TRUE(m_bar->AccompanimentChooser()->isVisible());
+    ASSERT_TRUE(ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->isVisible());
+    ASSERT_TRUE(ShowToolBarWidgetTestAccess::AccompanimentChooser(*m_bar)->isVisible());
     QTest::mousePress(m_bar.get(), Qt::LeftButton, Qt::NoModifier, QPoint(970, 20));
-    EXPECT_FALSE(m_bar->ToningPopup()->isVisible());
-    EXPECT_FALSE(m_bar->AccompanimentChooser()->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::AccompanimentChooser(*m_bar)->isVisible());
 }
 
 TEST_F(ShowToolBarWidgetTest, LeavingTheBarHidesSettingsAndChooserButNotTheVolumes)
@@ -535,16 +536,16 @@ TEST_F(ShowToolBarWidgetTest, LeavingTheBarHidesSettingsAndChooserButNotTheVolum
     m_bar->SoundAdjustVolSetting();
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(m_bar.get(), &leave);
-    EXPECT_FALSE(m_bar->ToningPopup()->isVisible());
-    EXPECT_FALSE(m_bar->AccompanimentChooser()->isVisible());
-    EXPECT_TRUE(m_bar->SoundVolWidget()->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->isVisible());
+    EXPECT_FALSE(ShowToolBarWidgetTestAccess::AccompanimentChooser(*m_bar)->isVisible());
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::SoundVolWidget(*m_bar)->isVisible());
 
     // A leave towards a point still inside the bar (a child took the
     // pointer) keeps them.
     m_bar->ToningSetting();
     QCursor::setPos(m_bar->mapToGlobal(QPoint(500, 20)));
     QCoreApplication::sendEvent(m_bar.get(), &leave);
-    EXPECT_TRUE(m_bar->ToningPopup()->isVisible());
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::ToningPopup(*m_bar)->isVisible());
 }
 
 // ---- Head picture and own card ----
@@ -554,7 +555,7 @@ TEST_F(ShowToolBarWidgetTest, HeadPictureComesFromTheRoomRecordAndFollowsTheProf
     QPixmap own(20, 20);
     own.fill(Qt::green);
     {
-        QMutexLocker lock(&tbtest::ShowDataManagerLocks::roomRecord(data()));
+        QMutexLocker lock(&ShowDataManagerLocks::roomRecord(tbtest::data()));
         tbtest::data()->m_curUserInfo.m_headPixmap = own;
     }
     makeBar();
@@ -571,7 +572,7 @@ TEST_F(ShowToolBarWidgetTest, HeadPictureComesFromTheRoomRecordAndFollowsTheProf
     GlobalSignal::instance()->UpdateHeadPixmapForShow();
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] { return head->HeadPixmap().cacheKey() == changed.cacheKey(); }));
-    QMutexLocker lock(&tbtest::ShowDataManagerLocks::roomRecord(data()));
+    QMutexLocker lock(&ShowDataManagerLocks::roomRecord(tbtest::data()));
     EXPECT_EQ(tbtest::data()->m_curUserInfo.m_headPixmap.cacheKey(), changed.cacheKey());
     tbtest::data()->m_curUserInfo.m_headPixmap = QPixmap();
 }
@@ -601,8 +602,8 @@ TEST_F(ShowToolBarWidgetTest, UsingTheBarStoresNothingAndSendsNothingToTheServer
     clickIndicator();
     QTest::mouseClick(button("m_soundBtn"), Qt::LeftButton);
     QTest::mouseClick(button("m_micBtn"), Qt::LeftButton);
-    m_bar->SoundVolWidget()->SetVolume(70);
-    m_bar->MicVolWidget()->SetVolume(100);
+    ShowToolBarWidgetTestAccess::SoundVolWidget(*m_bar)->SetVolume(70);
+    ShowToolBarWidgetTestAccess::MicVolWidget(*m_bar)->SetVolume(100);
     QTest::mouseClick(button("m_toningBtn"), Qt::LeftButton);
     QTest::mouseClick(button("m_playPartnerBtn"), Qt::LeftButton);
     clickIndicator();
@@ -620,8 +621,8 @@ TEST_F(ShowToolBarWidgetTest, UsingTheBarStoresNothingAndSendsNothingToTheServer
     tbtest::posted().clear();
     makeBar();
     EXPECT_EQ(tbtest::posted(), (Commands{"SetPlayVol(30)", "SetHostVol(21000)"}));
-    EXPECT_TRUE(m_bar->IsSoundOn() && m_bar->IsMicOn());
-    EXPECT_EQ(m_bar->TalkModeValue(), 0);
+    EXPECT_TRUE(ShowToolBarWidgetTestAccess::IsSoundOn(*m_bar) && ShowToolBarWidgetTestAccess::IsMicOn(*m_bar));
+    EXPECT_EQ(ShowToolBarWidgetTestAccess::TalkModeValue(*m_bar), 0);
 }
 
 } // namespace

@@ -43,12 +43,6 @@ public:
     void SetNoticeSelected(bool selected);
     void InitSubWidgets();
 
-    // The badge picture last chosen (empty for level 0).
-    QString AncLevelPicture() const { return m_strLevelPicture; }
-    QCheckBox* NoticeCheckBox() const { return m_pNoticeCheckBox; }
-    PromptWidget* CancelPrompt() const { return m_pCancelPrompt.get(); }
-    PromptWidget* SelfPrompt() const { return m_pSelfPrompt.get(); }
-
 public slots:
     void DirBroNoticeMe();
     void slot_cancel_clicked(void*);
@@ -77,4 +71,12 @@ private:
     std::unique_ptr<PromptWidget> m_pSelfPrompt;
     qint64 m_nUserId = 0;
     QString m_strLevelPicture;
+
+    // Kept for the tests, which reach them through AncLevTipWidgetTestAccess.
+    friend struct AncLevTipWidgetTestAccess;
+    // The badge picture last chosen (empty for level 0).
+    QString AncLevelPicture() const { return m_strLevelPicture; }
+    PromptWidget* CancelPrompt() const { return m_pCancelPrompt.get(); }
+    QCheckBox* NoticeCheckBox() const { return m_pNoticeCheckBox; }
+    PromptWidget* SelfPrompt() const { return m_pSelfPrompt.get(); }
 };

@@ -27,9 +27,11 @@ public:
     // The title ("操作提示" until changed).
     void Settitle(QString title);
 
-    QMovie* WaitMovie() const { return m_pMovie; }
-
 private:
     std::unique_ptr<Ui::EnterRoomWaitWidget> ui;
     QMovie* m_pMovie = nullptr; // child of this window
+
+    // Kept for the tests, which reach them through EnterRoomWaitWidgetTestAccess.
+    friend struct EnterRoomWaitWidgetTestAccess;
+    QMovie* WaitMovie() const { return m_pMovie; }
 };

@@ -28,12 +28,6 @@ public:
     void SetStyleSheet(QString path);
     void InitConnect();
 
-    // The radio button clicked last (the account one at first) and the two
-    // machine check boxes' last states.
-    QRadioButton* CheckedRadio() const { return m_pCheckedRadio; }
-    bool IsDiskChecked() const { return m_bDiskChecked; }
-    bool IsMacChecked() const { return m_bMacChecked; }
-
 public slots:
     void CloseWidget();
     // The account radio shows the duration row, the machine radio the
@@ -52,4 +46,12 @@ private:
     QRadioButton* m_pCheckedRadio = nullptr;
     bool m_bDiskChecked = false;
     bool m_bMacChecked = false;
+
+    // Kept for the tests, which reach them through FreezeUserWidgetTestAccess.
+    friend struct FreezeUserWidgetTestAccess;
+    // The radio button clicked last (the account one at first) and the two
+    // machine check boxes' last states.
+    QRadioButton* CheckedRadio() const { return m_pCheckedRadio; }
+    bool IsDiskChecked() const { return m_bDiskChecked; }
+    bool IsMacChecked() const { return m_bMacChecked; }
 };

@@ -26,7 +26,6 @@ public:
 
     // Rows in use, 1 to 5 (others are ignored); the height is 25 + 20 per row.
     void setLabsCount(int count);
-    int labsCount() const { return m_nLabsCount; }
     // Row 1 to 5: both texts, both labels shown; other rows are ignored.
     void setLabPropertyAndValue(QString name, QString value, int row);
 
@@ -42,4 +41,8 @@ private:
 
     std::unique_ptr<Ui::m_wdgMain> ui;
     int m_nLabsCount = 1;
+
+    // Kept for the tests, which reach them through TipBoxTestAccess.
+    friend struct TipBoxTestAccess;
+    int labsCount() const { return m_nLabsCount; }
 };

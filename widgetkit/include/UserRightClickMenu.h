@@ -70,13 +70,8 @@ public:
     void AddActionData();
     void AddConnect();
 
-    // The target as ShowRightMenu last took it from the room.
+    // The user that ShowRightMenu last took from the room as its target.
     qint64 TargetUserId() const { return m_nTargetUserId; }
-    int TargetManageLevel() const { return m_nTargetManageLevel; }
-    QString TargetName() const { return m_strTargetName; }
-    bool TargetInRoom() const { return m_bTargetInRoom; }
-    // The level action that carries the check picture, or null.
-    QAction* CheckedLevelAction() const { return m_pCheckedLevelAction; }
 
 public slots:
     // Prepares the menu for a target; the caller then pops it up at the
@@ -113,4 +108,13 @@ private:
     // Set while the target is the own user: the menu must not appear.
     bool m_bSuppressed = false;
     QAction* m_pCheckedLevelAction = nullptr;
+
+    // Kept for the tests, which reach them through UserRightClickMenuTestAccess.
+    friend struct UserRightClickMenuTestAccess;
+    // The target as ShowRightMenu last took it from the room.
+    int TargetManageLevel() const { return m_nTargetManageLevel; }
+    QString TargetName() const { return m_strTargetName; }
+    bool TargetInRoom() const { return m_bTargetInRoom; }
+    // The level action that carries the check picture, or null.
+    QAction* CheckedLevelAction() const { return m_pCheckedLevelAction; }
 };

@@ -13,6 +13,8 @@
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
+#include "AncLevTipWidgetTestAccess.h"
+#include "TipBoxTestAccess.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>
@@ -129,7 +131,7 @@ TEST_F(AnchorTipsTest, LevelBadgeFollowsTheLevelInTens)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         card.SetAncLenPic(c.level);
-        EXPECT_EQ(card.AncLevelPicture(), QString::fromLatin1(c.picture));
+        EXPECT_EQ(AncLevTipWidgetTestAccess::AncLevelPicture(card), QString::fromLatin1(c.picture));
     }
 }
 
@@ -137,12 +139,12 @@ TEST_F(AnchorTipsTest, DefaultsAndACentredName)
 {
     AncLevTipWidget card;
     EXPECT_EQ(card.size(), QSize(265, 262));
-    EXPECT_EQ(card.AncLevelPicture(), QStringLiteral(":/AncLevTipWidget/icon_09"));
-    EXPECT_FALSE(card.NoticeCheckBox()->isChecked());
-    EXPECT_EQ(card.NoticeCheckBox()->text(), QStringLiteral("直播时通知我"));
-    EXPECT_EQ(card.CancelPrompt()->findChild<QLabel*>(QStringLiteral("m_textLabel"))->text(),
+    EXPECT_EQ(AncLevTipWidgetTestAccess::AncLevelPicture(card), QStringLiteral(":/AncLevTipWidget/icon_09"));
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
+    EXPECT_EQ(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->text(), QStringLiteral("直播时通知我"));
+    EXPECT_EQ(AncLevTipWidgetTestAccess::CancelPrompt(card)->findChild<QLabel*>(QStringLiteral("m_textLabel"))->text(),
               QStringLiteral("亲，您确定要取消订阅吗？取消后再也收不到我的直播通知了哦"));
-    EXPECT_EQ(card.SelfPrompt()->findChild<QLabel*>(QStringLiteral("m_textLabel"))->text(),
+    EXPECT_EQ(AncLevTipWidgetTestAccess::SelfPrompt(card)->findChild<QLabel*>(QStringLiteral("m_textLabel"))->text(),
               QStringLiteral("不能订阅自己"));
 
     QLabel* name = nullptr;
@@ -189,11 +191,11 @@ TEST_F(AnchorTipsTest, PicturesArrivingFillTheCardAndShowTheBoxOnlyForTheCurrent
         card.SetUserId(c.cardUser);
         // Pictures of someone else change nothing.
         DataIntActGlobalSignal::instance()->UpdateAncPics(c.cardUser + 1);
-        EXPECT_EQ(card.AncLevelPicture(), QStringLiteral(":/AncLevTipWidget/icon_09"));
+        EXPECT_EQ(AncLevTipWidgetTestAccess::AncLevelPicture(card), QStringLiteral(":/AncLevTipWidget/icon_09"));
         // The room hub's announcement reaches the card (signature-string connection).
         DataIntActGlobalSignal::instance()->UpdateAncPics(c.cardUser);
-        EXPECT_EQ(card.AncLevelPicture(), QStringLiteral(":/AncLevTipWidget/icon_2029"));
-        EXPECT_EQ(!card.NoticeCheckBox()->isHidden(), c.boxShown);
+        EXPECT_EQ(AncLevTipWidgetTestAccess::AncLevelPicture(card), QStringLiteral(":/AncLevTipWidget/icon_2029"));
+        EXPECT_EQ(!AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isHidden(), c.boxShown);
         bool named = false;
         for (QLabel* label : card.findChildren<QLabel*>()) {
             named = named || label->text() == QStringLiteral("主播");
@@ -209,14 +211,14 @@ TEST_F(AnchorTipsTest, ShowingAsksForPicturesAndTicksSubscribedAnchors)
     AncLevTipWidget card;
     card.SetUserId(kAnchor);
     card.show();
-    EXPECT_TRUE(card.NoticeCheckBox()->isChecked());
+    EXPECT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
     EXPECT_TRUE(
         testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_PICS, kAnchor) == 1; }));
 
     card.hide();
     setSubscribed({});
     card.show();
-    EXPECT_FALSE(card.NoticeCheckBox()->isChecked());
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
     EXPECT_TRUE(
         testsupport::qtWaitUntil([&] { return lookupsFor(HTTP_GET_ANCHOR_PICS, kAnchor) == 2; }));
 
@@ -233,11 +235,11 @@ TEST_F(AnchorTipsTest, WithoutACurrentAnchorTheBoxCannotBeTickedAndSendsNothing)
     card.SetUserId(kAnchor);
     card.show();
     card.repaint();
-    EXPECT_FALSE(card.NoticeCheckBox()->isCheckable());
-    card.NoticeCheckBox()->click();
-    EXPECT_FALSE(card.NoticeCheckBox()->isChecked());
-    EXPECT_FALSE(card.SelfPrompt()->isVisible());
-    EXPECT_FALSE(card.CancelPrompt()->isVisible());
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isCheckable());
+    AncLevTipWidgetTestAccess::NoticeCheckBox(card)->click();
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::SelfPrompt(card)->isVisible());
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::CancelPrompt(card)->isVisible());
     QCoreApplication::processEvents();
     EXPECT_TRUE(liveNoticeRequests().empty());
 }
@@ -249,10 +251,10 @@ TEST_F(AnchorTipsTest, TheOwnUserCannotSubscribeToHimself)
     card.SetUserId(kOwnUserId);
     card.show();
     card.repaint();
-    EXPECT_FALSE(card.NoticeCheckBox()->isCheckable());
-    card.NoticeCheckBox()->click();
-    EXPECT_TRUE(card.SelfPrompt()->isVisible());
-    EXPECT_FALSE(card.NoticeCheckBox()->isChecked());
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isCheckable());
+    AncLevTipWidgetTestAccess::NoticeCheckBox(card)->click();
+    EXPECT_TRUE(AncLevTipWidgetTestAccess::SelfPrompt(card)->isVisible());
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
     QCoreApplication::processEvents();
     EXPECT_TRUE(liveNoticeRequests().empty());
 }
@@ -264,9 +266,9 @@ TEST_F(AnchorTipsTest, TickingSubscribesToTheCardsAnchor)
     card.SetUserId(kAnchor);
     card.show();
     card.repaint();
-    ASSERT_TRUE(card.NoticeCheckBox()->isCheckable());
-    card.NoticeCheckBox()->click();
-    EXPECT_TRUE(card.NoticeCheckBox()->isChecked());
+    ASSERT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isCheckable());
+    AncLevTipWidgetTestAccess::NoticeCheckBox(card)->click();
+    EXPECT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
     ASSERT_TRUE(waitForCalls("SetLiveNotifyMe", 1));
     EXPECT_EQ(liveNoticeRequests(),
               (std::vector<std::pair<quint32, quint64>>{{1u, quint64(kAnchor)}}));
@@ -294,18 +296,18 @@ TEST_F(AnchorTipsTest, UntickingWaitsForTheConfirmation)
         AncLevTipWidget card;
         card.SetUserId(kAnchor);
         card.show();
-        ASSERT_TRUE(card.NoticeCheckBox()->isChecked());
+        ASSERT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
 
-        card.NoticeCheckBox()->click();
-        EXPECT_TRUE(card.NoticeCheckBox()->isChecked());
-        EXPECT_TRUE(card.CancelPrompt()->isVisible());
+        AncLevTipWidgetTestAccess::NoticeCheckBox(card)->click();
+        EXPECT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
+        EXPECT_TRUE(AncLevTipWidgetTestAccess::CancelPrompt(card)->isVisible());
         QCoreApplication::processEvents();
         EXPECT_TRUE(liveNoticeRequests().empty());
 
         QTest::mouseClick(
-            card.CancelPrompt()->findChild<QPushButton*>(QString::fromLatin1(c.button)),
+            AncLevTipWidgetTestAccess::CancelPrompt(card)->findChild<QPushButton*>(QString::fromLatin1(c.button)),
             Qt::LeftButton);
-        EXPECT_EQ(card.NoticeCheckBox()->isChecked(), c.checkedAfter);
+        EXPECT_EQ(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked(), c.checkedAfter);
         EXPECT_EQ(manager().currentAnchorInfo().m_nRoomValue5, c.liveFlagAfter);
         if (!c.requests.empty()) {
             ASSERT_TRUE(waitForCalls("SetLiveNotifyMe", c.requests.size()));
@@ -325,13 +327,13 @@ TEST_F(AnchorTipsTest, AFailedAnswerForTheCardsAnchorFlipsTheBoxBack)
     card.SetNoticeSelected(true);
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_SetLiveNotifyMe(1, kOtherAnchor);
-    EXPECT_TRUE(card.NoticeCheckBox()->isChecked());
+    EXPECT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
     hub->UpDataUI_SetLiveNotifyMe(0, kAnchor);
-    EXPECT_TRUE(card.NoticeCheckBox()->isChecked());
+    EXPECT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
     hub->UpDataUI_SetLiveNotifyMe(1, kAnchor);
-    EXPECT_FALSE(card.NoticeCheckBox()->isChecked());
+    EXPECT_FALSE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
     hub->UpDataUI_SetLiveNotifyMe(1, kAnchor);
-    EXPECT_TRUE(card.NoticeCheckBox()->isChecked());
+    EXPECT_TRUE(AncLevTipWidgetTestAccess::NoticeCheckBox(card)->isChecked());
 }
 
 // ---- The growth tip --------------------------------------------------------
@@ -339,11 +341,11 @@ TEST_F(AnchorTipsTest, AFailedAnswerForTheCardsAnchorFlipsTheBoxBack)
 TEST_F(AnchorTipsTest, TipRowsAndHeight)
 {
     TipBox tip;
-    EXPECT_EQ(tip.labsCount(), 1);
+    EXPECT_EQ(TipBoxTestAccess::labsCount(tip), 1);
     EXPECT_EQ(tip.height(), 45);
     tip.setLabsCount(6);
     tip.setLabsCount(0);
-    EXPECT_EQ(tip.labsCount(), 1);
+    EXPECT_EQ(TipBoxTestAccess::labsCount(tip), 1);
     tip.setLabsCount(3);
     EXPECT_EQ(tip.height(), 85);
     tip.setLabsCount(5);
@@ -394,7 +396,7 @@ TEST_F(AnchorTipsTest, TipAsksForTheLevelWhenShownAndFillsThreeRowsFromTheAnswer
         EXPECT_EQ(value->text(), QString::fromUtf8(values[row - 1]));
         EXPECT_TRUE(value->isVisible());
     }
-    EXPECT_EQ(tip.labsCount(), 3);
+    EXPECT_EQ(TipBoxTestAccess::labsCount(tip), 3);
     EXPECT_EQ(tip.height(), 85);
 }
 

@@ -5,6 +5,7 @@
 #include "LumoPushButtonEx.h"
 #include "PromptContentNull.h"
 #include "PromptWidget.h"
+#include "EnterRoomWaitWidgetTestAccess.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -135,10 +136,10 @@ TEST(EnterRoomWaitWidgetTest, TitleCloseAndAnimation)
     EXPECT_EQ(title->text(), QStringLiteral("操作提示"));
     wait.Settitle(QStringLiteral("正在进入房间"));
     EXPECT_EQ(title->text(), QStringLiteral("正在进入房间"));
-    ASSERT_NE(wait.WaitMovie(), nullptr);
-    EXPECT_EQ(wait.WaitMovie()->fileName(),
+    ASSERT_NE(EnterRoomWaitWidgetTestAccess::WaitMovie(wait), nullptr);
+    EXPECT_EQ(EnterRoomWaitWidgetTestAccess::WaitMovie(wait)->fileName(),
               QStringLiteral(":/TickOutChannelWidget/image/wait.gif"));
-    EXPECT_EQ(child<QLabel>(wait, "m_waitpicLabel")->movie(), wait.WaitMovie());
+    EXPECT_EQ(child<QLabel>(wait, "m_waitpicLabel")->movie(), EnterRoomWaitWidgetTestAccess::WaitMovie(wait));
     EXPECT_FALSE(wait.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(wait.windowFlags().testFlag(Qt::FramelessWindowHint));
 

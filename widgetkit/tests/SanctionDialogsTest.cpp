@@ -8,6 +8,7 @@
 #include "LumoTextEdit.h"
 #include "RoomTestSupport.h"
 #include "TickOutChannelWidget.h"
+#include "FreezeUserWidgetTestAccess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,13 +223,13 @@ TEST_F(SanctionDialogsTest, FreezeRadiosSwitchBetweenDurationAndMachineRows)
     QRadioButton* byMachine = child<QRadioButton>(dialog, "m_freezePcRadioButton");
     EXPECT_TRUE(time->isVisible());
     EXPECT_FALSE(machine->isVisible());
-    EXPECT_EQ(dialog.CheckedRadio(), byAccount);
+    EXPECT_EQ(FreezeUserWidgetTestAccess::CheckedRadio(dialog), byAccount);
 
     clickIndicator(byMachine);
     EXPECT_FALSE(time->isVisible());
     EXPECT_TRUE(machine->isVisible());
     EXPECT_EQ(machine->height(), 30);
-    EXPECT_EQ(dialog.CheckedRadio(), byMachine);
+    EXPECT_EQ(FreezeUserWidgetTestAccess::CheckedRadio(dialog), byMachine);
 
     clickIndicator(byAccount);
     EXPECT_TRUE(time->isVisible());
@@ -246,14 +247,14 @@ TEST_F(SanctionDialogsTest, FreezeCheckBoxesAreRememberedAndConfirmingSendsNothi
     FreezeUserWidget dialog;
     dialog.show();
     clickIndicator(child<QRadioButton>(dialog, "m_freezePcRadioButton"));
-    EXPECT_FALSE(dialog.IsDiskChecked());
+    EXPECT_FALSE(FreezeUserWidgetTestAccess::IsDiskChecked(dialog));
     clickIndicator(child<QCheckBox>(dialog, "m_diskCheckBox"));
-    EXPECT_TRUE(dialog.IsDiskChecked());
-    EXPECT_FALSE(dialog.IsMacChecked());
+    EXPECT_TRUE(FreezeUserWidgetTestAccess::IsDiskChecked(dialog));
+    EXPECT_FALSE(FreezeUserWidgetTestAccess::IsMacChecked(dialog));
     clickIndicator(child<QCheckBox>(dialog, "m_macCheckBox"));
     clickIndicator(child<QCheckBox>(dialog, "m_diskCheckBox"));
-    EXPECT_FALSE(dialog.IsDiskChecked());
-    EXPECT_TRUE(dialog.IsMacChecked());
+    EXPECT_FALSE(FreezeUserWidgetTestAccess::IsDiskChecked(dialog));
+    EXPECT_TRUE(FreezeUserWidgetTestAccess::IsMacChecked(dialog));
 
     click(dialog, "m_okBtn");
     EXPECT_FALSE(dialog.isVisible());

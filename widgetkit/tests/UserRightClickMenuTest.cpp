@@ -9,6 +9,7 @@
 #include "ShowGlobalSignal.h"
 #include "WidgetKitTestSupport.h"
 #include "show/ShowDataManagerLocks.h"
+#include "UserRightClickMenuTestAccess.h"
 
 #include <QAction>
 #include <QMutexLocker>
@@ -129,7 +130,7 @@ protected:
     int checkedLevel() const
     {
         for (int level = 0; level <= 5; ++level) {
-            if (menu.CheckedLevelAction() == entry(QString::fromLatin1(kLevelIds[level]))) {
+            if (UserRightClickMenuTestAccess::CheckedLevelAction(menu) == entry(QString::fromLatin1(kLevelIds[level]))) {
                 return level;
             }
         }
@@ -328,9 +329,9 @@ TEST_F(UserRightClickMenuTest, ATargetFoundOnlyInTheListIsTakenFromThere)
     grant(6, kAllRights);
     addUser(kTarget, 2, QStringLiteral("listed"), 1, false);
     menu.ShowRightMenu(kTarget);
-    EXPECT_TRUE(menu.TargetInRoom());
-    EXPECT_EQ(menu.TargetManageLevel(), 2);
-    EXPECT_EQ(menu.TargetName(), QStringLiteral("listed"));
+    EXPECT_TRUE(UserRightClickMenuTestAccess::TargetInRoom(menu));
+    EXPECT_EQ(UserRightClickMenuTestAccess::TargetManageLevel(menu), 2);
+    EXPECT_EQ(UserRightClickMenuTestAccess::TargetName(menu), QStringLiteral("listed"));
     EXPECT_EQ(checkedLevel(), 2);
 }
 
@@ -340,13 +341,13 @@ TEST_F(UserRightClickMenuTest, AUserWhoLeftIsNotTakenForThePreviousTarget)
     grant(6, kAllRights);
     addUser(kTarget, 2, QStringLiteral("first"));
     menu.ShowRightMenu(kTarget);
-    ASSERT_EQ(menu.TargetName(), QStringLiteral("first"));
+    ASSERT_EQ(UserRightClickMenuTestAccess::TargetName(menu), QStringLiteral("first"));
 
     menu.ShowRightMenu(777);
-    EXPECT_FALSE(menu.TargetInRoom());
+    EXPECT_FALSE(UserRightClickMenuTestAccess::TargetInRoom(menu));
     EXPECT_EQ(menu.TargetUserId(), 777);
-    EXPECT_EQ(menu.TargetName(), QString());
-    EXPECT_EQ(menu.TargetManageLevel(), 0);
+    EXPECT_EQ(UserRightClickMenuTestAccess::TargetName(menu), QString());
+    EXPECT_EQ(UserRightClickMenuTestAccess::TargetManageLevel(menu), 0);
     EXPECT_EQ(offeredLevels(), std::set<int>{});
 }
 
@@ -355,7 +356,7 @@ TEST_F(UserRightClickMenuTest, AUserWhoLeftIsOfferedNoBanKickOrBlackList)
     setOwnLevel(6);
     grant(6, kAllRights);
     menu.ShowRightMenu(777);
-    ASSERT_FALSE(menu.TargetInRoom());
+    ASSERT_FALSE(UserRightClickMenuTestAccess::TargetInRoom(menu));
     const std::set<std::string> visible = visibleEntries();
     ShowGlobalSignal* hub = ShowGlobalSignal::instance();
     QSignalSpy talk(hub, &ShowGlobalSignal::single_menu_DisTalkClick);
@@ -684,7 +685,7 @@ TEST_F(UserRightClickMenuTest, AnAudienceRowPreparesTheMenuForItsUserOnARightCli
     row.show();
     QTest::mouseClick(&row, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(menu.TargetUserId(), kTarget);
-    EXPECT_EQ(menu.TargetName(), QStringLiteral("row user"));
+    EXPECT_EQ(UserRightClickMenuTestAccess::TargetName(menu), QStringLiteral("row user"));
     EXPECT_EQ(checkedLevel(), 2);
     menu.hide();
 }

@@ -54,8 +54,6 @@ public:
     void InitWebView();
     void InitPriChaterInfoWidget();
 
-    int MsgCount() const { return m_nMsgCount; }
-    QChatWebView* WebView() const;
     MessageManager& Messages() { return *m_msgManager; }
 
 public slots:
@@ -99,4 +97,9 @@ private:
     UserRightClickMenu* m_pUserMenu = nullptr;
     std::unique_ptr<MessageManager> m_msgManager;
     bool m_bPublicChat = true;
+
+    // Kept for the tests, which reach them through ChatWidgetTestAccess.
+    friend struct ChatWidgetTestAccess;
+    int MsgCount() const { return m_nMsgCount; }
+    QChatWebView* WebView() const;
 };

@@ -11,6 +11,7 @@
 #include "UserRightClickMenu.h"
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
+#include "ChatWidgetTestAccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +63,7 @@ protected:
         manager().m_userInfoMap.insert(id, user);
     }
 
-    QWebFrame* frame() { return view.WebView()->page()->mainFrame(); }
+    QWebFrame* frame() { return ChatWidgetTestAccess::WebView(view)->page()->mainFrame(); }
     int blocks() { return frame()->documentElement().findAll(QStringLiteral("div")).count(); }
     QString pageText() { return frame()->toPlainText(); }
 
@@ -82,8 +83,8 @@ protected:
 
     void rightClick(const QPoint& pos)
     {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view.WebView()->mapToGlobal(pos));
-        QCoreApplication::sendEvent(view.WebView(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, ChatWidgetTestAccess::WebView(view)->mapToGlobal(pos));
+        QCoreApplication::sendEvent(ChatWidgetTestAccess::WebView(view), &event);
     }
 
     ChatWidget view;
@@ -108,7 +109,7 @@ TEST_F(ChatWidgetTest, PublicViewShowsEchoesReceivedMessagesGiftsAndNotices)
     // Private messages belong to the other view.
     DataIntActGlobalSignal::instance()->UpDataUI_RecvPrivateChatMsg(kOther, kOwnUserId, u("psst"));
 
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return view.MsgCount() == 6; }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return ChatWidgetTestAccess::MsgCount(view) == 6; }));
     EXPECT_EQ(blocks(), 6);
     const QString text = pageText();
     EXPECT_TRUE(text.contains(u("self(10)")));
@@ -132,7 +133,7 @@ TEST_F(ChatWidgetTest, SettingTheTypeTwiceConnectsOnce)
     view.SetChatWidgetType(true);
     view.SetChatWidgetType(true);
     ShowGlobalSignal::instance()->public_ChatMessage(kOwnUserId, u("{}once"));
-    EXPECT_EQ(view.MsgCount(), 1);
+    EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 1);
 }
 
 TEST_F(ChatWidgetTest, PrivateViewShowsPrivateMessagesAndPicksThePartner)
@@ -147,7 +148,7 @@ TEST_F(ChatWidgetTest, PrivateViewShowsPrivateMessagesAndPicksThePartner)
     DataIntActGlobalSignal::instance()->UpDataUI_RecvPrivateChatMsg(kOther, kOwnUserId,
                                                                     u("hello [微笑]"));
     ShowGlobalSignal::instance()->private_ChatMessage(kOwnUserId, kOther, u("back"));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return view.MsgCount() == 2; }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return ChatWidgetTestAccess::MsgCount(view) == 2; }));
     EXPECT_FALSE(pageText().contains(u("public")));
     EXPECT_TRUE(pageText().contains(u("other(20)对你说")));
     EXPECT_TRUE(pageText().contains(u("你对other(20)说")));
@@ -158,7 +159,7 @@ TEST_F(ChatWidgetTest, PrivateViewShowsPrivateMessagesAndPicksThePartner)
     // input to private mode.
     QSignalSpy mode(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_setChatMode);
     bar->hide();
-    QTest::mouseClick(view.WebView(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(ChatWidgetTestAccess::WebView(view), Qt::LeftButton, Qt::NoModifier,
                       centreOf(QStringLiteral("a")));
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return mode.count() == 1; }));
     EXPECT_EQ(mode.at(0).at(0).toBool(), false);
@@ -196,20 +197,20 @@ TEST_F(ChatWidgetTest, PageIsResetBeyondTwoHundredBlocks)
     write(QStringLiteral("<div class=\"mt10\">last</div>"));
     EXPECT_EQ(blocks(), 1);
     EXPECT_EQ(pageText().trimmed(), QStringLiteral("last"));
-    EXPECT_EQ(view.MsgCount(), 202);
+    EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 202);
 
     view.ClearHtmlContext();
-    EXPECT_EQ(view.MsgCount(), 0);
+    EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 0);
     EXPECT_EQ(blocks(), 0);
 }
 
 TEST_F(ChatWidgetTest, RejectedMessagesAreLost)
 {
-    QChatWebView* web = view.WebView();
+    QChatWebView* web = ChatWidgetTestAccess::WebView(view);
     web->RejectMsgAction()->trigger();
     EXPECT_EQ(web->RejectMsgAction()->text(), u("接收消息"));
     write(QStringLiteral("<div>lost</div>"));
-    EXPECT_EQ(view.MsgCount(), 0);
+    EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 0);
     web->RejectMsgAction()->trigger();
     EXPECT_EQ(web->RejectMsgAction()->text(), u("拒收消息"));
     write(QStringLiteral("<div>kept</div>"));
@@ -219,18 +220,18 @@ TEST_F(ChatWidgetTest, RejectedMessagesAreLost)
 TEST_F(ChatWidgetTest, RejectedPicturesHideEmoticonOnlyMessages)
 {
     view.SetChatWidgetType(true);
-    view.WebView()->RejectPicAction()->trigger();
-    EXPECT_EQ(view.WebView()->RejectPicAction()->text(), u("接收图片和表情"));
+    ChatWidgetTestAccess::WebView(view)->RejectPicAction()->trigger();
+    EXPECT_EQ(ChatWidgetTestAccess::WebView(view)->RejectPicAction()->text(), u("接收图片和表情"));
     view.PublicChatMessage(kOther, u("{}[微笑]"));
-    EXPECT_EQ(view.MsgCount(), 0);
-    view.WebView()->RejectPicAction()->trigger();
+    EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 0);
+    ChatWidgetTestAccess::WebView(view)->RejectPicAction()->trigger();
     view.PublicChatMessage(kOther, u("{}[微笑]"));
-    EXPECT_EQ(view.MsgCount(), 1);
+    EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 1);
 }
 
 TEST_F(ChatWidgetTest, ClearingThePageKeepsTheSwitches)
 {
-    QChatWebView* web = view.WebView();
+    QChatWebView* web = ChatWidgetTestAccess::WebView(view);
     write(QStringLiteral("<div>x</div>"));
     web->LockAction()->trigger();
     web->RejectPicAction()->trigger();
@@ -248,7 +249,7 @@ TEST_F(ChatWidgetTest, ClearingThePageKeepsTheSwitches)
 TEST_F(ChatWidgetTest, ChatMenuHasItsActionsInOrder)
 {
     QStringList texts;
-    for (QAction* action : view.WebView()->ChatMenu()->actions()) {
+    for (QAction* action : ChatWidgetTestAccess::WebView(view)->ChatMenu()->actions()) {
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     EXPECT_EQ(texts, (QStringList{u("锁屏"), u("清屏"), u("-"), u("复制"), u("全选"), u("-"),
@@ -261,34 +262,34 @@ TEST_F(ChatWidgetTest, RightClickOnANameOpensTheUserMenuElsewhereTheChatMenu)
     view.SetChatWidgetType(true);
     view.SetUserRightClickMenu(&userMenu);
     view.PublicChatMessage(kOther, u("{}words to select"));
-    ASSERT_EQ(view.MsgCount(), 1);
+    ASSERT_EQ(ChatWidgetTestAccess::MsgCount(view), 1);
 
     rightClick(centreOf(QStringLiteral("a")));
     EXPECT_EQ(userMenu.TargetUserId(), kOther);
     EXPECT_TRUE(userMenu.isVisible());
-    EXPECT_FALSE(view.WebView()->ChatMenu()->isVisible());
+    EXPECT_FALSE(ChatWidgetTestAccess::WebView(view)->ChatMenu()->isVisible());
     userMenu.hide();
 
     // Empty page space: the chat menu, with "复制" greyed out without a
     // selection.
     rightClick(QPoint(200, 280));
-    EXPECT_TRUE(view.WebView()->ChatMenu()->isVisible());
-    EXPECT_FALSE(view.WebView()->CopyAction()->isEnabled());
+    EXPECT_TRUE(ChatWidgetTestAccess::WebView(view)->ChatMenu()->isVisible());
+    EXPECT_FALSE(ChatWidgetTestAccess::WebView(view)->CopyAction()->isEnabled());
     EXPECT_FALSE(userMenu.isVisible());
-    view.WebView()->ChatMenu()->hide();
+    ChatWidgetTestAccess::WebView(view)->ChatMenu()->hide();
 
-    view.WebView()->SelectAllAction()->trigger();
+    ChatWidgetTestAccess::WebView(view)->SelectAllAction()->trigger();
     rightClick(QPoint(200, 280));
-    EXPECT_TRUE(view.WebView()->CopyAction()->isEnabled());
-    view.WebView()->ChatMenu()->hide();
+    EXPECT_TRUE(ChatWidgetTestAccess::WebView(view)->CopyAction()->isEnabled());
+    ChatWidgetTestAccess::WebView(view)->ChatMenu()->hide();
 }
 
 TEST_F(ChatWidgetTest, ANullUserMenuKeepsTheOneSet)
 {
     UserRightClickMenu userMenu;
     view.SetUserRightClickMenu(&userMenu);
-    view.WebView()->SetUserRightClickMenu(nullptr);
-    EXPECT_EQ(view.WebView()->UserMenu(), &userMenu);
+    ChatWidgetTestAccess::WebView(view)->SetUserRightClickMenu(nullptr);
+    EXPECT_EQ(ChatWidgetTestAccess::WebView(view)->UserMenu(), &userMenu);
 }
 
 TEST_F(ChatWidgetTest, NewContentScrollsToTheEndUnlessLocked)
@@ -301,7 +302,7 @@ TEST_F(ChatWidgetTest, NewContentScrollsToTheEndUnlessLocked)
                frame()->scrollBarValue(Qt::Vertical) == frame()->scrollBarMaximum(Qt::Vertical);
     }));
 
-    view.WebView()->LockAction()->trigger();
+    ChatWidgetTestAccess::WebView(view)->LockAction()->trigger();
     const int maximumBefore = frame()->scrollBarMaximum(Qt::Vertical);
     for (int i = 0; i < 20; ++i) {
         write(QStringLiteral("<div class=\"mt10\"><p>more %1</p></div>").arg(i));
@@ -322,14 +323,14 @@ TEST_F(ChatWidgetTest, DeleteExtraChatInfoWorksOnTheTextAboveThreeHundred)
         write(QStringLiteral("<p>x</p>"));
     }
     EXPECT_EQ(view.DeleteExtraChatInfo(html), QStringLiteral("a<div>2</div>"));
-    EXPECT_EQ(view.MsgCount(), 300);
+    EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 300);
 }
 
 TEST_F(ChatWidgetTest, AutoScrollGoesToTheEndEvenWhenLocked)
 {
     view.InitWebView();
     view.SetAutoScrollToBottom(true);
-    view.WebView()->LockAction()->trigger();
+    ChatWidgetTestAccess::WebView(view)->LockAction()->trigger();
     for (int i = 0; i < 60; ++i) {
         write(QStringLiteral("<div class=\"mt10\"><p>line %1</p></div>").arg(i));
     }
@@ -356,8 +357,8 @@ TEST_F(ChatWidgetTest, CopyPutsTheSelectionOnTheClipboardAsText)
 {
     write(QStringLiteral("<div><b>picked</b></div>"));
     QApplication::clipboard()->clear();
-    view.WebView()->SelectAllAction()->trigger();
-    view.WebView()->CopyAction()->trigger();
+    ChatWidgetTestAccess::WebView(view)->SelectAllAction()->trigger();
+    ChatWidgetTestAccess::WebView(view)->CopyAction()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("picked"));
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasHtml());
 }

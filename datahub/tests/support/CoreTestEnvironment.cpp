@@ -8,6 +8,7 @@
 #include "QUpdateManger.h"
 #include "QUserManger.h"
 #include "show/ShowCallbackTypes.h"
+#include "CallbackDataTestAccess.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -73,7 +74,7 @@ void recordCall(ShowDataManager& /*manager*/, const CALLBACK_DATA& data)
     call.error = data.error();
     call.text = data.text();
     const auto* info = showcallback::callbackTypeInfo(data.type());
-    call.record.assign(reinterpret_cast<const char*>(data.recordBytes()),
+    call.record.assign(reinterpret_cast<const char*>(CallbackDataTestAccess::recordBytes(data)),
                        info ? info->recordSize : 0);
     call.thread = QThread::currentThread();
     std::lock_guard<std::mutex> lock(state().mutex);

@@ -7,28 +7,13 @@
 #include "Room2TsanQtMutex.h"
 #include "RoomTestSupport.h"
 #include "ShowDataManager.h"
+#include "ShowDataManagerTestAccess.h"
 
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <vector>
-
-// Reaches the private per-user and per-mode limit rules (declared a friend of
-// ShowDataManager).
-class ShowDataManagerTestAccess
-{
-public:
-    static void setLimit(ShowDataManager& manager, qint64 userId, int type, int op)
-    {
-        manager.SetLimitUserList(userId, type, op);
-    }
-    static void limitByMode(ShowDataManager& manager, int mode) { manager.SetLimitUserList(mode); }
-    static void limitUserByMode(ShowDataManager& manager, const SHOW_USER_INFO& user, int mode)
-    {
-        manager.SetLimitUserList(user, mode);
-    }
-};
 
 namespace room2test {
 

@@ -3,6 +3,7 @@
 #include "DataManager.h"
 #include "show/ShowSeCodeLink.h"
 #include "testsupport/qt/QtWait.h"
+#include "ShowDataManagerTestAccess.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -169,7 +170,7 @@ bool RoomFixture::waitForWorkerIdle(int timeoutMs)
 {
     return testsupport::qtWaitUntil(
         [&] {
-            return m_manager->pendingCallbackCount() == 0 && !m_manager->isCallbackThreadRunning();
+            return ShowDataManagerTestAccess::pendingCallbackCount(*m_manager) == 0 && !ShowDataManagerTestAccess::isCallbackThreadRunning(*m_manager);
         },
         timeoutMs);
 }

@@ -95,7 +95,6 @@ public:
     ~CGiftWebWidget() override;
 
     QGiftWebView* GetGiftWebView() const { return m_pWebView; }
-    QGiftThread* giftThread() const { return m_pGiftThread.get(); }
     NobleAndWardWidget* nobleWidget() const { return m_pNobleWidget.get(); }
 
     void WriteHtml(QString html);
@@ -104,9 +103,6 @@ public:
     void TalkToAnchor(qint64 userId, QString text);
     void GetUserIcon(NobleLel level);
 
-    // The number of `div` elements of the page, counting the fragments that
-    // wait to be appended.
-    int divCount() const { return m_nDivCount; }
     // Appends the waiting fragments now (the flush timer does it otherwise).
     void flushPendingHtml();
     // The address that the last noble link opened (empty before the first).
@@ -148,4 +144,11 @@ private:
     QString m_strPendingHtml;
     int m_nDivCount = 0;
     QTimer m_flushTimer;
+
+    // Kept for the tests, which reach them through CGiftWebWidgetTestAccess.
+    friend struct CGiftWebWidgetTestAccess;
+    // The number of `div` elements of the page, counting the fragments that
+    // wait to be appended.
+    int divCount() const { return m_nDivCount; }
+    QGiftThread* giftThread() const { return m_pGiftThread.get(); }
 };

@@ -40,17 +40,11 @@ public:
     // The decimal digits of a text, in order ("1314(一生一世)" gives "1314").
     static QString GetNumFromText(const QString& text);
 
-    QString currentGiftId() const { return m_strGiftId; }
-    bool balanceQueryPending() const { return m_bQueryBalance; }
     QComboBox* comboBox() const { return m_pComboBox; }
     QPushButton* sendBtn() const { return m_pSendBtn; }
     QPushButton* tabBtnPay() const { return m_pTabBtnPay; }
     LumoPushButton5* pushButtonUp() const { return m_pButtonUp; }
     LumoPushButton5* pushButtonDown() const { return m_pButtonDown; }
-    QScrollBar* scrollBar() const { return m_pScrollBar; }
-    PromptWidget* noMoneyPrompt() const { return m_pNoMoneyPrompt.get(); }
-    PromptWidget* noAnchorPrompt() const { return m_pNoAnchorPrompt.get(); }
-    PromptWidget* selfGiftPrompt() const { return m_pSelfGiftPrompt.get(); }
     // The recharge page address.
     static QString RechargeAddress();
 
@@ -99,4 +93,13 @@ private:
     LumoPushButton5* m_pButtonDown = nullptr;
     QComboBox* m_pComboBox = nullptr;
     QPushButton* m_pSendBtn = nullptr;
+
+    // Kept for the tests, which reach them through GiftListWidgetTestAccess.
+    friend struct GiftListWidgetTestAccess;
+    bool balanceQueryPending() const { return m_bQueryBalance; }
+    QString currentGiftId() const { return m_strGiftId; }
+    PromptWidget* noAnchorPrompt() const { return m_pNoAnchorPrompt.get(); }
+    PromptWidget* noMoneyPrompt() const { return m_pNoMoneyPrompt.get(); }
+    QScrollBar* scrollBar() const { return m_pScrollBar; }
+    PromptWidget* selfGiftPrompt() const { return m_pSelfGiftPrompt.get(); }
 };

@@ -33,8 +33,6 @@ public:
     void InitGiftListSytle();
 
     GridControl* grid() const { return m_pGrid; }
-    int cellCount() const { return m_nCellCount; }
-    const QList<GiftExpressionLable*>& cellList() const { return m_cells; }
 
 public slots:
     void Slot_UpdateUI_GetGift();
@@ -51,4 +49,9 @@ private:
     GridControl* m_pGrid = nullptr;
     QList<GiftExpressionLable*> m_cells;
     int m_nCellCount = 0;
+
+    // Kept for the tests, which reach them through GiftSelectWidgetTestAccess.
+    friend struct GiftSelectWidgetTestAccess;
+    int cellCount() const { return m_nCellCount; }
+    const QList<GiftExpressionLable*>& cellList() const { return m_cells; }
 };

@@ -38,9 +38,6 @@ public:
 
     QTableWidget* table() const { return m_pTable; }
     const QList<GiftLabel*>& cells() const { return m_cells; }
-    GiftLabel* selectedCell() const { return m_pSelected; }
-    GiftLabel* hoveredCell() const { return m_pHovered; }
-    GiftTableItemWidget* selectedItem() const { return m_pSelectedItem; }
 
     // The tip data of a gift: pictures, id, name, prices, description, the
     // first preset's count and the first effect's name.
@@ -80,4 +77,10 @@ private:
     GiftLabel* m_pHovered = nullptr;
     GiftTableItemWidget* m_pSelectedItem = nullptr;
     int m_nCatalogueSize = 0;
+
+    // Kept for the tests, which reach them through GiftTableWidgetTestAccess.
+    friend struct GiftTableWidgetTestAccess;
+    GiftLabel* hoveredCell() const { return m_pHovered; }
+    GiftLabel* selectedCell() const { return m_pSelected; }
+    GiftTableItemWidget* selectedItem() const { return m_pSelectedItem; }
 };

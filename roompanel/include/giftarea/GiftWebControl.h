@@ -52,7 +52,6 @@ public:
 
     void SetNumber(QPoint point, QString text);
     QString numberText() const { return m_strText; }
-    QPoint numberPoint() const { return m_point; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +59,10 @@ protected:
 private:
     QPoint m_point;
     QString m_strText;
+
+    // Kept for the tests, which reach them through WebGiftButton1TestAccess.
+    friend struct WebGiftButton1TestAccess;
+    QPoint numberPoint() const { return m_point; }
 };
 
 // The animated heart button with its number badge.
@@ -72,7 +75,6 @@ public:
     ~WebGiftButton2() override;
 
     void SetPicture(const QString& basePath);
-    QString currentPicture() const { return m_strCurrent; }
     WebGiftButton1* badge() const { return m_pBadge; }
     bool animating() const { return m_timer.isActive(); }
 
@@ -94,6 +96,10 @@ private:
     QString m_strCurrent;
     QTimer m_timer;
     WebGiftButton1* m_pBadge = nullptr;
+
+    // Kept for the tests, which reach them through WebGiftButton2TestAccess.
+    friend struct WebGiftButton2TestAccess;
+    QString currentPicture() const { return m_strCurrent; }
 };
 
 class ROOMPANEL_EXPORT GiftWebControl : public QWidget
@@ -109,9 +115,6 @@ public:
     static int ShoutInterval(int level, QString& title);
     // Every "<" and ">" written as "&lt;" and "&gt;".
     static QString EscapeAngles(QString text);
-
-    // The clock of the shout limiter (time of day); tests replace it.
-    void setTimeSource(std::function<QTime()> clock) { m_clock = std::move(clock); }
 
     QFrame* talkFrame() const { return m_pTalkFrame; }
     TalkEdit* talkEdit() const { return m_pTalkEdit; }
@@ -162,4 +165,9 @@ private:
     QTime m_lastShoutTime;
     bool m_bFirstShout = true;
     std::function<QTime()> m_clock;
+
+    // Kept for the tests, which reach them through GiftWebControlTestAccess.
+    friend struct GiftWebControlTestAccess;
+    // The clock of the shout limiter (time of day); tests replace it.
+    void setTimeSource(std::function<QTime()> clock) { m_clock = std::move(clock); }
 };

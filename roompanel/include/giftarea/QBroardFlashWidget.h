@@ -48,21 +48,13 @@ public:
     // Stops the three clocks for good, so that a caller drives the ticks
     // itself.
     void stopClocks();
-    // True while any clock runs; they run only while a banner plays.
-    bool clocksRunning() const;
 
     static constexpr int kMainIntervalMs = 150;
     static constexpr int kStarIntervalMs = 3;
     static constexpr int kComboIntervalMs = 100;
 
-    int mainStep() const { return m_nMainStep; }
     int comboStep() const { return m_nComboStep; }
-    bool starMoving() const { return m_bStarMoving; }
     int comboNumber() const { return m_nComboNumber; }
-    // Which of the three digit labels got a digit picture.
-    bool hasDigit(int index) const;
-    // The digit picture last set on a digit label (0..2), empty if none.
-    QString digitPicture(int index) const { return m_digitPictures.at(index); }
     QString backgroundPicture() const { return m_strBackground; }
 
 signals:
@@ -113,6 +105,17 @@ private:
     bool m_bComboAnimating = false;
     int m_nComboStep = 0;
     bool m_bManualClocks = false;
+
+    // Kept for the tests, which reach them through StarFlashTestAccess.
+    friend struct StarFlashTestAccess;
+    // True while any clock runs; they run only while a banner plays.
+    bool clocksRunning() const;
+    // The digit picture last set on a digit label (0..2), empty if none.
+    QString digitPicture(int index) const { return m_digitPictures.at(index); }
+    // Which of the three digit labels got a digit picture.
+    bool hasDigit(int index) const;
+    int mainStep() const { return m_nMainStep; }
+    bool starMoving() const { return m_bStarMoving; }
 };
 
 class ROOMPANEL_EXPORT QBroardFlashWidget : public QWidget

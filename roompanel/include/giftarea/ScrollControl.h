@@ -51,10 +51,6 @@ public:
 
     QFrame* cycleFrame() const { return m_pCycleFrame; }
     QLabel* infoLabel() const { return m_pInfoLabel; }
-    const QList<ScrollCell*>& movingCells() const { return m_movingCells; }
-    const QList<ScrollCell*>& spareCells() const { return m_spareCells; }
-    const QStringList& waitingNames() const { return m_waitingNames; }
-    bool timerRunning() const { return m_timer.isActive(); }
     qint64 channelId() const { return m_nChannelId; }
 
 public slots:
@@ -76,4 +72,11 @@ private:
     QList<ScrollCell*> m_spareCells;
     QStringList m_waitingNames;
     qint64 m_nChannelId = -1;
+
+    // Kept for the tests, which reach them through ScrollControlTestAccess.
+    friend struct ScrollControlTestAccess;
+    const QList<ScrollCell*>& movingCells() const { return m_movingCells; }
+    const QList<ScrollCell*>& spareCells() const { return m_spareCells; }
+    bool timerRunning() const { return m_timer.isActive(); }
+    const QStringList& waitingNames() const { return m_waitingNames; }
 };

@@ -33,10 +33,6 @@ public:
 
     CGiftWebWidget* GetGiftWebWidget() const { return m_pGiftWebWidget; }
     QStackedWidget* stackedWidget() const { return m_pStackedWidget; }
-    QWidget* carParkPage() const { return m_pCarParkPage; }
-    GiftWebControl* controlBar() const { return m_pControl; }
-    QWidget* purchasePopup() const;
-    PromptContentNull* shoutPrompt() const { return m_pPrompt; }
     NobleAndWardWidget* nobleWidget() const { return m_pNobleWidget.get(); }
     // The address that the last noble page opened (empty before the first).
     QString lastNobleAddress() const { return m_strLastNobleAddress; }
@@ -71,4 +67,11 @@ private:
     std::unique_ptr<NobleAndWardWidget> m_pNobleWidget;
     bool m_bPlaced = false;
     QString m_strLastNobleAddress;
+
+    // Kept for the tests, which reach them through WebStackCellTestAccess.
+    friend struct WebStackCellTestAccess;
+    QWidget* carParkPage() const { return m_pCarParkPage; }
+    GiftWebControl* controlBar() const { return m_pControl; }
+    QWidget* purchasePopup() const;
+    PromptContentNull* shoutPrompt() const { return m_pPrompt; }
 };
