@@ -284,6 +284,14 @@ signals:
     void sigChangeChannel(qlonglong channel_id);
     void Signal_AllPlayDown();
     void Signal_CreatePlayWidget(qulonglong, bool);
+    // Our own notifications, after the designed ones so that their order
+    // holds. A room partner's address was asked for and will not come: the
+    // request was not sent, the answer held no entry, or it named another
+    // user.
+    void UpdateUI_GetUserOnlineStateFailed_signle(qlonglong nUserId);
+    // The room state went back to "no room open" (ResetShowDate): what a
+    // widget keeps for the room it was in must go.
+    void UpDataUI_ResetShowDate_signle();
 
 public slots:
     // ---- Room-server requests: X emits SendMsg_X ----
@@ -415,6 +423,8 @@ public slots:
     void UpdateSearchChnInfo();
     void UpdateLumoModUserInfo();
     void UpdateUI_GetUserOnlineStateResponse();
+    void UpdateUI_GetUserOnlineStateFailed(qlonglong nUserId);
+    void UpDataUI_ResetShowDate();
     void UpdateUI_NotifyOpenNobility();
     void UpdateUpdateInfo();
     void UpdateUploadChnHead();

@@ -190,7 +190,12 @@ private:
     // A private message inside a live room.
     void receiveRoomPrivateMessage(qint64 senderId, const QString& text);
     // A mode-2 online-state answer: the room's private-chat partner.
-    void receiveRoomPartner(const GetUserOnlineStateResponse_t& head, const char* pData);
+    // `asked` is the partner its request named (0 when not known).
+    void receiveRoomPartner(const GetUserOnlineStateResponse_t& head, const char* pData,
+                            qint64 asked);
+    // The address of the room partner `partnerId` will not come: the room is
+    // told, and texts he left meanwhile are shown all the same.
+    void roomPartnerFailed(qint64 partnerId);
     // Sends a history request whose answer is accepted while any request of
     // its kind sent since is still waiting, not only the last.
     int sendHistoryRequest(int key, const std::function<int(DataManager&)>& send);
@@ -200,6 +205,7 @@ private:
     bool m_bBranchListNotified = false;     // m_dataMutex
     int m_nOnlineStateMode = 0;             // m_dataMutex
     QMap<int, int> m_onlineStateModes;      // m_dataMutex: sequence number to mode
+    QMap<int, qint64> m_roomPartnerRequests; // m_dataMutex: sequence number to partner
     QMap<int, QList<int>> m_pendingHistory; // m_dataMutex
 
     // Kept for the tests, which reach them through QUserMangerTestAccess.

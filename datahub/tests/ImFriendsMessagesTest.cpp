@@ -235,6 +235,92 @@ TEST_F(ImFriendsMessagesTest, ABurstBeforeTheAddressIsKnownIsShownWholeAndInOrde
     EXPECT_EQ(roomChat.events().last(), QStringLiteral("partner"));
 }
 
+// When the address of a room partner will not come, the room is told which
+// partner it was (the private lines typed to him wait for it), and what he
+// wrote meanwhile is shown all the same, once.
+TEST_F(ImFriendsMessagesTest, ARoomPartnersAddressThatWillNotComeIsReported)
+{
+    enum class Outcome
+    {
+        Answered,
+        NotSent,
+        EmptyAnswer,
+        AnswerAboutAnother,
+        NoRecord
+    };
+    struct Case
+    {
+        const char* name;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"answered", Outcome::Answered},
+        {"request not sent", Outcome::NotSent},
+        {"answer without an entry", Outcome::EmptyAnswer},
+        {"answer about another user", Outcome::AnswerAboutAnother},
+        {"answer without a record", Outcome::NoRecord},
+    };
+    int sequence = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        room->ResetShowDate();
+        ++sequence;
+        journal->scriptResults({c.outcome == Outcome::NotSent ? 0 : sequence});
+        QSignalSpy failed(DataIntActGlobalSignal::instance(),
+                          &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateFailed_signle);
+        RoomChatLog roomChat;
+        receive(message(kStranger, 100, "before the address"));
+        // A request that could not be sent fails at once; otherwise the text
+        // waits for the answer.
+        if (c.outcome != Outcome::NotSent) {
+            ASSERT_TRUE(roomChat.events().isEmpty());
+        }
+
+        const BlockBytes empty = listBytes(GetUserOnlineStateResponse_t{},
+                                           offsetof(GetUserOnlineStateResponse_t, user_info),
+                                           std::vector<UserOnlineState_t>{});
+        const BlockBytes own = onlineStateOf(kStranger, "1.1.1.1", 1);
+        const BlockBytes other = onlineStateOf(kOtherStranger, "2.2.2.2", 2);
+        const char* answer = nullptr;
+        switch (c.outcome) {
+        case Outcome::Answered:
+            answer = own.data();
+            break;
+        case Outcome::EmptyAnswer:
+            answer = empty.data();
+            break;
+        case Outcome::AnswerAboutAnother:
+            answer = other.data();
+            break;
+        case Outcome::NotSent:
+        case Outcome::NoRecord:
+            break;
+        }
+        if (c.outcome != Outcome::NotSent) {
+            onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer, sequence); });
+        }
+
+        const QString shown = chat(kStranger, QStringLiteral("before the address"));
+        if (c.outcome == Outcome::Answered) {
+            EXPECT_EQ(failed.count(), 0);
+            EXPECT_EQ(roomChat.events(), (QStringList{QStringLiteral("partner"), shown}));
+            continue;
+        }
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.at(0).at(0).toLongLong(), kStranger);
+        ASSERT_FALSE(roomChat.events().isEmpty());
+        EXPECT_EQ(roomChat.events().last(), shown);
+        EXPECT_FALSE(room->m_priChatUserMap.contains(kStranger));
+
+        // Shown once and told once: the partner's address coming after all
+        // repeats neither.
+        const int events = roomChat.events().size();
+        onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(own.data(), sequence); });
+        EXPECT_EQ(roomChat.events().mid(events), QStringList{QStringLiteral("partner")});
+        EXPECT_EQ(failed.count(), 1);
+    }
+}
+
 TEST_F(ImFriendsMessagesTest, OtherMessageTypesAndMissingRecordsAreIgnored)
 {
     QSignalSpy received(hub, &QImDataGlobalSingle::Signal_RecvMessage);

@@ -262,7 +262,9 @@ const SignalEntry kSignals[] = {
     {"signal_UpdateCtrlAndForbidenEnabled", "int"},
     {"sigChangeChannel", "qlonglong channel_id"},
     {"Signal_AllPlayDown", ""},
-    {"Signal_CreatePlayWidget", "qulonglong, bool"},};
+    {"Signal_CreatePlayWidget", "qulonglong, bool"},
+    {"UpdateUI_GetUserOnlineStateFailed_signle", "qlonglong nUserId"},
+    {"UpDataUI_ResetShowDate_signle", ""},};
 
 // Each forwarder and the one signal it emits with the same arguments.
 const ForwardEntry kForwarders[] = {
@@ -393,6 +395,8 @@ const ForwardEntry kForwarders[] = {
     {"UpdateSearchChnInfo()", "UpdateSearchChnInfo_signle()"},
     {"UpdateLumoModUserInfo()", "UpdateLumoModUserInfo_signle()"},
     {"UpdateUI_GetUserOnlineStateResponse()", "UpdateUI_GetUserOnlineStateResponse_signle()"},
+    {"UpdateUI_GetUserOnlineStateFailed(qlonglong)", "UpdateUI_GetUserOnlineStateFailed_signle(qlonglong)"},
+    {"UpDataUI_ResetShowDate()", "UpDataUI_ResetShowDate_signle()"},
     {"UpdateUI_NotifyOpenNobility()", "UpdateUI_NotifyOpenNobility_signle()"},
     {"UpdateUpdateInfo()", "UpdateUpdateInfo_signle()"},
     {"UpdateUploadChnHead()", "UpdateUploadChnHead_signle()"},

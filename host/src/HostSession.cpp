@@ -130,6 +130,8 @@ void HostSession::connectHubs()
             &HostSession::takeGiftCombos, Qt::DirectConnection);
     connect(room, &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateResponse_signle, this,
             &HostSession::copyChatPartners, Qt::DirectConnection);
+    connect(room, &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateFailed_signle, this,
+            &HostSession::onPartnerUnreachable, Qt::QueuedConnection);
 }
 
 void HostSession::start()

@@ -103,6 +103,9 @@ private:
     // room's private-chat partners.
     void copyChatPartners();
     void onChatPartnersCopied(const QMap<qint64, PRICHATUSER_INFO>& partners);
+    // The address of a partner will not come: lines waiting for him are
+    // dropped, with an error line.
+    void onPartnerUnreachable(qlonglong userId);
 
     // ---- Commands (HostSession_Commands.cpp) ----
     void say(const QString& text);

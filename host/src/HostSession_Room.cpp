@@ -222,4 +222,15 @@ void HostSession::onChatPartnersCopied(const QMap<qint64, PRICHATUSER_INFO>& par
     }
 }
 
+void HostSession::onPartnerUnreachable(qlonglong userId)
+{
+    const QStringList lines = m_pendingPrivate.take(static_cast<quint64>(userId));
+    if (!lines.isEmpty()) {
+        commandError(QStringLiteral("pm"),
+                     QStringLiteral("partner %1 not found, %2 line(s) not sent")
+                         .arg(userId)
+                         .arg(lines.size()));
+    }
+}
+
 } // namespace host

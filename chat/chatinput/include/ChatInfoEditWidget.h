@@ -106,6 +106,11 @@ public slots:
     // now known; a partner answered as unreachable gets none of them, and the
     // user is told.
     void SendWaitingPrivateLines();
+    // The address of `partnerId` will not come: the lines kept for him are
+    // dropped, and the user is told that they were not sent.
+    void DropWaitingPrivateLines(qlonglong partnerId);
+    // The room was left: lines still waiting are dropped without a word.
+    void ForgetWaitingPrivateLines();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,6 +146,11 @@ private:
     // Sends one private line to a partner whose address is known, and echoes
     // it as sent.
     void sendPrivateLine(const PRICHATUSER_INFO& partner, const QString& text);
+    // Asks the user manager for the partner's message-transfer address.
+    void requestPartnerAddress(qint64 partnerId);
+    // Says in the prompt that private lines to the partner (by nickname) were
+    // not sent, and why.
+    void promptPrivateLinesNotSent(qint64 partnerId, const QString& reason);
     // Opens the private-chat pane in the splitter and shows the area.
     void openPriChatArea();
 

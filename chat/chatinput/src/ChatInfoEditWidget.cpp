@@ -65,6 +65,13 @@ ChatInfoEditWidget::ChatInfoEditWidget(QWidget* parent, Qt::WindowFlags flags)
     connect(DataIntActGlobalSignal::instance(),
             &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateResponse_signle, this,
             &ChatInfoEditWidget::SendWaitingPrivateLines);
+    // ...or will not come: the lines typed for it are reported as not sent.
+    connect(DataIntActGlobalSignal::instance(),
+            &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateFailed_signle, this,
+            &ChatInfoEditWidget::DropWaitingPrivateLines);
+    connect(DataIntActGlobalSignal::instance(),
+            &DataIntActGlobalSignal::UpDataUI_ResetShowDate_signle, this,
+            &ChatInfoEditWidget::ForgetWaitingPrivateLines);
     connect(ui->m_chatTextEdit, &QTextEdit::textChanged, this, &ChatInfoEditWidget::TextChanged);
     connect(ui->m_chatTextEdit, &RichTextEditEx::FocusOutEvent, this,
             &ChatInfoEditWidget::FocusOutEvent);

@@ -20,6 +20,10 @@ constexpr quint32 kGroupType = 1;
 constexpr quint32 kGroupMessageType = 1;
 constexpr quint32 kGroupPriority = 0;
 constexpr quint32 kPrivateMessageType = 100;
+// The online-state request that asks for a room partner's address.
+constexpr int kRoomPartnerMode = 2;
+// The prompt has room for this many characters of a partner's nickname.
+constexpr int kPromptNameLength = 8;
 
 } // namespace
 
@@ -58,6 +62,9 @@ void ChatInfoEditWidget::SendChatText()
 
 void ChatInfoEditWidget::SendOutChatText(QString text)
 {
+    // Hidden first: what this send finds out (a partner who cannot be
+    // reached) is said in the prompt.
+    hidePrompt();
     ShowDataManager* data = ShowDataManager::instance();
     const SHOW_USER_INFO own = data->currentUserInfo();
     // A text beyond the record's message field is cut at a whole character,
@@ -80,19 +87,32 @@ void ChatInfoEditWidget::SendOutChatText(QString text)
         qint64 partnerId = 0;
         PRICHATUSER_INFO partner;
         const bool known = data->privateChatPartner(&partnerId, &partner);
+        if (partnerId == 0) {
+            return; // no partner chosen: nothing to send to
+        }
         // The partner's address is asked for when the private chat opens and
         // arrives later; a line typed before it waits rather than being lost.
         // Lines already waiting for this partner go first.
-        if (known && !m_waitingPriChatLines.contains(partnerId)) {
-            sendPrivateLine(partner, sent);
-        } else {
-            m_waitingPriChatLines[partnerId].append(sent);
-            if (known) {
-                SendWaitingPrivateLines();
+        const bool waiting = m_waitingPriChatLines.contains(partnerId);
+        if (known && !waiting) {
+            if (partner.m_strMtsAddress.isEmpty()) {
+                // The last answer said the partner is offline.
+                promptPrivateLinesNotSent(partnerId, QStringLiteral("对方不在线。"));
+            } else {
+                sendPrivateLine(partner, sent);
             }
+            return;
+        }
+        m_waitingPriChatLines[partnerId].append(sent);
+        if (known) {
+            SendWaitingPrivateLines();
+        } else if (!waiting) {
+            // Asked again for the first waiting line: the request made when
+            // the chat opened may have failed before anything was typed, and
+            // every waiting line must end sent or reported.
+            requestPartnerAddress(partnerId);
         }
     }
-    hidePrompt();
 }
 
 void ChatInfoEditWidget::sendPrivateLine(const PRICHATUSER_INFO& partner, const QString& text)
@@ -130,22 +150,51 @@ void ChatInfoEditWidget::SendWaitingPrivateLines()
             }
         }
     }
-    bool unreachable = false;
     for (const PRICHATUSER_INFO& partner : arrived) {
         const QStringList lines = m_waitingPriChatLines.take(partner.m_nUserID);
         // An answer without a transfer address means the partner is offline:
         // the lines cannot be delivered.
         if (partner.m_strMtsAddress.isEmpty()) {
-            unreachable = true;
+            promptPrivateLinesNotSent(partner.m_nUserID, QStringLiteral("对方不在线。"));
             continue;
         }
         for (const QString& line : lines) {
             sendPrivateLine(partner, line);
         }
     }
-    if (unreachable) {
-        showPrompt(QStringLiteral("对方不在线，私聊消息"), QStringLiteral("没有发出。"));
+}
+
+void ChatInfoEditWidget::DropWaitingPrivateLines(qlonglong partnerId)
+{
+    if (!m_waitingPriChatLines.remove(partnerId)) {
+        return;
     }
+    promptPrivateLinesNotSent(partnerId, QStringLiteral("无法取得对方的地址。"));
+}
+
+void ChatInfoEditWidget::ForgetWaitingPrivateLines()
+{
+    // Lines typed in a room that has been left never go out, in no room.
+    m_waitingPriChatLines.clear();
+}
+
+void ChatInfoEditWidget::requestPartnerAddress(qint64 partnerId)
+{
+    GetUserOnlineStateRequest_t request{};
+    request.user_count = 1;
+    request.user_id[0] = static_cast<quint64>(partnerId);
+    QUserManger::instance()->Send_GetUserOnlineStateRequest(&request, kRoomPartnerMode);
+}
+
+void ChatInfoEditWidget::promptPrivateLinesNotSent(qint64 partnerId, const QString& reason)
+{
+    QString name = ShowDataManager::instance()->GetUserNickname(static_cast<quint64>(partnerId));
+    if (name.isEmpty()) {
+        name = QString::number(partnerId);
+    } else if (name.size() > kPromptNameLength) {
+        name = name.left(kPromptNameLength - 1) + QChar(0x2026);
+    }
+    showPrompt(QStringLiteral("私聊消息没有发给%1，").arg(name), reason);
 }
 
 // ---- Limits ------------------------------------------------------------------------

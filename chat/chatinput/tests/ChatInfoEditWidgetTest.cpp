@@ -11,6 +11,7 @@
 #include "FontandEmotionUI.h"
 #include "LumoPushButtonEx.h"
 #include "PromptContentNull.h"
+#include "QUserManger.h"
 #include "RichTextEditEx.h"
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -466,8 +468,16 @@ TEST_F(ChatInfoEditWidgetTest, PrivateLinesWaitForThePartnersAddress)
             EXPECT_TRUE(sent.isEmpty());
             EXPECT_EQ(echo.count(), 0);
             EXPECT_TRUE(prompt.isVisible());
-            EXPECT_EQ(promptLine("contentLabel1"), u("对方不在线，私聊消息"));
-            EXPECT_EQ(promptLine("contentLabel2"), u("没有发出。"));
+            EXPECT_EQ(promptLine("contentLabel1"),
+                      u("私聊消息没有发给%1，").arg(partnerId)); // no nickname known
+            EXPECT_EQ(promptLine("contentLabel2"), u("对方不在线。"));
+            // The next line to the partner known as offline is not sent either.
+            prompt.hide();
+            type(u("third"));
+            press(Qt::Key_Return);
+            EXPECT_TRUE(sentTexts().isEmpty());
+            EXPECT_TRUE(prompt.isVisible());
+            EXPECT_EQ(promptLine("contentLabel2"), u("对方不在线。"));
             continue;
         }
         ASSERT_EQ(sent.size(), static_cast<int>(c.lines.size()));
@@ -483,6 +493,146 @@ TEST_F(ChatInfoEditWidgetTest, PrivateLinesWaitForThePartnersAddress)
         DataIntActGlobalSignal::instance()->UpdateUI_GetUserOnlineStateResponse();
         EXPECT_EQ(sentTexts().size(), sent.size());
     }
+}
+
+// An online-state answer as the network object hands it to the user
+// manager: the count, then the entries.
+std::vector<char> onlineStateAnswer(const std::vector<UserOnlineState_t>& entries)
+{
+    GetUserOnlineStateResponse_t head{};
+    head.user_count = static_cast<quint32>(entries.size());
+    const std::size_t headSize = offsetof(GetUserOnlineStateResponse_t, user_info);
+    std::vector<char> bytes(reinterpret_cast<const char*>(&head),
+                            reinterpret_cast<const char*>(&head) + headSize);
+    for (const UserOnlineState_t& entry : entries) {
+        const char* at = reinterpret_cast<const char*>(&entry);
+        bytes.insert(bytes.end(), at, at + sizeof(entry));
+    }
+    return bytes;
+}
+
+UserOnlineState_t onlineEntry(qint64 userId, const char* address)
+{
+    UserOnlineState_t entry{};
+    entry.user_id = static_cast<quint64>(userId);
+    entry.online_state = 1;
+    std::strncpy(entry.mts_ip, address, sizeof(entry.mts_ip) - 1);
+    entry.mts_port = 4567;
+    return entry;
+}
+
+// Lines waiting for an address that will not come (the request was not
+// sent, the answer held nobody, or the answer was about another user) are
+// dropped, and the prompt says to whom they did not go; the address coming
+// after all sends none of them.
+TEST_F(ChatInfoEditWidgetTest, WaitingPrivateLinesWhoseAddressWillNotComeAreReportedNotSent)
+{
+    enum class Outcome
+    {
+        NotSent,
+        NoEntry,
+        AboutAnother
+    };
+    struct Case
+    {
+        const char* name;
+        Outcome outcome;
+        std::vector<const char*> lines;
+    };
+    // A request that is not sent fails at once, before a second line: that
+    // one would start a new wait.
+    const Case cases[] = {
+        {"request not sent", Outcome::NotSent, {"first"}},
+        {"answer without an entry", Outcome::NoEntry, {"first", "second"}},
+        {"answer replaced by one about another user", Outcome::AboutAnother, {"first", "second"}},
+    };
+    ShowGlobalSignal::instance()->setChatMode(false);
+    qint64 partnerId = kPartner + 100;
+    int sequence = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++partnerId;
+        ++sequence;
+        prompt.hide();
+        {
+            QMutexLocker users(&manager().m_onlineUserMutex);
+            SHOW_USER_INFO user;
+            user.m_nUserID = partnerId;
+            user.m_strNickName = u("旅行家Ivy<b>");
+            manager().m_userInfoMap.insert(partnerId, user);
+        }
+        {
+            QMutexLocker locker(&manager().m_roomRecordMutex);
+            manager().m_nPriChatUserId = partnerId;
+        }
+        const std::size_t asksBefore = callsOf("GetUserOnlineState").size();
+        const std::size_t sendsBefore = callsOf("SendMessage").size();
+        journal().scriptResults({c.outcome == Outcome::NotSent ? 0 : sequence});
+        for (const char* line : c.lines) {
+            type(u(line));
+            press(Qt::Key_Return);
+        }
+        // The address is asked for once, for the first waiting line.
+        const auto asks = callsOf("GetUserOnlineState");
+        ASSERT_EQ(asks.size(), asksBefore + 1);
+        EXPECT_EQ(recordOf<GetUserOnlineStateRequest_t>(asks.back()).user_id[0],
+                  static_cast<quint64>(partnerId));
+
+        if (c.outcome != Outcome::NotSent) {
+            EXPECT_FALSE(prompt.isVisible());
+            const std::vector<char> answer = onlineStateAnswer(
+                c.outcome == Outcome::NoEntry
+                    ? std::vector<UserOnlineState_t>{}
+                    : std::vector<UserOnlineState_t>{onlineEntry(partnerId + 50, "127.0.0.1")});
+            QUserManger::instance()->RecvMsg_GetUserOnlineStateResponse(answer.data(), sequence);
+        }
+        EXPECT_EQ(callsOf("SendMessage").size(), sendsBefore);
+        EXPECT_TRUE(prompt.isVisible());
+        EXPECT_EQ(promptLine("contentLabel1"), u("私聊消息没有发给旅行家Ivy<…，"));
+        EXPECT_EQ(promptLine("contentLabel2"), u("无法取得对方的地址。"));
+
+        // The partner's address after all: the dropped lines stay unsent.
+        const std::vector<char> late = onlineStateAnswer({onlineEntry(partnerId, "127.0.0.1")});
+        QUserManger::instance()->RecvMsg_GetUserOnlineStateResponse(late.data(), sequence + 1000);
+        EXPECT_EQ(callsOf("SendMessage").size(), sendsBefore);
+    }
+}
+
+// A line typed in one room never goes out in the next: leaving resets the
+// room state, and the lines waiting there go with it.
+TEST_F(ChatInfoEditWidgetTest, WaitingPrivateLinesAreForgottenWhenTheRoomIsLeft)
+{
+    ShowGlobalSignal::instance()->setChatMode(false);
+    const qint64 partnerId = kPartner + 200;
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_nPriChatUserId = partnerId;
+    }
+    journal().scriptResults({801});
+    type(u("typed in room A"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(callsOf("GetUserOnlineState").size(), 1u);
+
+    manager().ResetShowDate();
+    // Room B, with the same partner chosen again and his address arriving.
+    {
+        QMutexLocker locker(&manager().m_roomRecordMutex);
+        manager().m_curChannelInfo.m_nChannelID = kChannelId + 1;
+        manager().m_nPriChatUserId = partnerId;
+    }
+    setChannel(100, 0, 0, 0);
+    const std::vector<char> answer = onlineStateAnswer({onlineEntry(partnerId, "127.0.0.1")});
+    QUserManger::instance()->RecvMsg_GetUserOnlineStateResponse(answer.data(), 801);
+    EXPECT_TRUE(callsOf("SendMessage").empty());
+
+    // What is typed in room B goes, alone.
+    type(u("typed in room B"));
+    press(Qt::Key_Return);
+    const auto sent = callsOf("SendMessage");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto record = recordOf<SendMsgRequest_t>(sent.front());
+    EXPECT_TRUE(QString::fromUtf8(record.message, static_cast<int>(valueOf(record.message_len)))
+                    .endsWith(u("typed in room B")));
 }
 
 TEST_F(ChatInfoEditWidgetTest, LongPartnerAddressIsCutToItsField)

@@ -442,6 +442,16 @@ void DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateResponse()
     emit UpdateUI_GetUserOnlineStateResponse_signle();
 }
 
+void DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateFailed(qlonglong nUserId)
+{
+    emit UpdateUI_GetUserOnlineStateFailed_signle(nUserId);
+}
+
+void DataIntActGlobalSignal::UpDataUI_ResetShowDate()
+{
+    emit UpDataUI_ResetShowDate_signle();
+}
+
 void DataIntActGlobalSignal::UpdateUI_NotifyOpenNobility()
 {
     emit UpdateUI_NotifyOpenNobility_signle();

@@ -44,6 +44,17 @@ QStringList roomStorePartner(const PRICHATUSER_INFO& partner)
     return pending;
 }
 
+QStringList roomTakePendingMessages(qint64 senderId)
+{
+    ShowDataManager* const room = ShowDataManager::instance();
+    QMutexLocker locker(&roomShareLock(*room));
+    const QStringList pending = room->m_pendingPriChatMsgs.take(senderId);
+    if (!pending.isEmpty()) {
+        room->m_strPriChatMsg.clear();
+    }
+    return pending;
+}
+
 qint64 roomOwnUserId()
 {
     return ShowDataManager::instance()->currentUserId();

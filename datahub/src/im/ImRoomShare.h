@@ -25,6 +25,10 @@ bool roomTakePrivateMessage(qint64 senderId, const QString& text);
 // partner left while his address was unknown, oldest first, and forgets them.
 QStringList roomStorePartner(const PRICHATUSER_INFO& partner);
 
+// The texts `senderId` left while his address was awaited, oldest first,
+// forgotten here: his address will not come.
+QStringList roomTakePendingMessages(qint64 senderId);
+
 // The own user's id in the room.
 qint64 roomOwnUserId();
 

@@ -261,10 +261,8 @@ void QUserManger::RecvMsg_GetUserInfoResponse(const char* pData, int seq)
 
 void QUserManger::RecvMsg_GetUserOnlineStateResponse(const char* pData, int seq)
 {
-    if (!pData) {
-        return;
-    }
     int mode = 0;
+    qint64 asked = 0;
     {
         QMutexLocker locker(&m_dataMutex);
         const auto remembered = m_onlineStateModes.find(seq);
@@ -274,11 +272,18 @@ void QUserManger::RecvMsg_GetUserOnlineStateResponse(const char* pData, int seq)
         } else {
             mode = m_nOnlineStateMode;
         }
+        asked = m_roomPartnerRequests.take(seq);
+    }
+    if (!pData) {
+        if (asked != 0) {
+            roomPartnerFailed(asked);
+        }
+        return;
     }
     const auto head = detail::readHead<GetUserOnlineStateResponse_t>(
         pData, offsetof(GetUserOnlineStateResponse_t, user_info));
     if (mode == 2) {
-        receiveRoomPartner(head, pData);
+        receiveRoomPartner(head, pData, asked);
         return;
     }
     if (mode != 1) {

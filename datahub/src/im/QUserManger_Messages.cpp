@@ -97,9 +97,14 @@ void QUserManger::receiveRoomPrivateMessage(qint64 senderId, const QString& text
     Send_GetUserOnlineStateRequest(&request, 2);
 }
 
-void QUserManger::receiveRoomPartner(const GetUserOnlineStateResponse_t& head, const char* pData)
+void QUserManger::receiveRoomPartner(const GetUserOnlineStateResponse_t& head, const char* pData,
+                                     qint64 asked)
 {
     if (head.user_count < 1) {
+        // The server knows no such user: his address will not come.
+        if (asked != 0) {
+            roomPartnerFailed(asked);
+        }
         return;
     }
     const auto entry =
@@ -117,6 +122,23 @@ void QUserManger::receiveRoomPartner(const GetUserOnlineStateResponse_t& head, c
     const qint64 ownId = detail::roomOwnUserId();
     for (const QString& text : pending) {
         room->UpDataUI_RecvPrivateChatMsg(partner.m_nUserID, ownId, text);
+    }
+    // An answer about another user leaves the one asked for without an
+    // address.
+    if (asked != 0 && asked != partner.m_nUserID) {
+        roomPartnerFailed(asked);
+    }
+}
+
+void QUserManger::roomPartnerFailed(qint64 partnerId)
+{
+    const QStringList pending = detail::roomTakePendingMessages(partnerId);
+    DataIntActGlobalSignal* const room = DataIntActGlobalSignal::instance();
+    room->UpdateUI_GetUserOnlineStateFailed(partnerId);
+    // What the partner wrote has arrived; only a reply cannot go.
+    const qint64 ownId = detail::roomOwnUserId();
+    for (const QString& text : pending) {
+        room->UpDataUI_RecvPrivateChatMsg(partnerId, ownId, text);
     }
 }
 

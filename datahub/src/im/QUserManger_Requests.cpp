@@ -18,6 +18,9 @@ namespace {
 // the oldest is forgotten beyond this.
 constexpr int kMaxRemembered = 256;
 
+// The online-state request that asks for a room partner's address.
+constexpr int kRoomPartnerMode = 2;
+
 } // namespace
 
 int QUserManger::Send_AddBranchRequest(AddBranchRequest_t request)
@@ -87,9 +90,15 @@ int QUserManger::Send_GetUserOnlineStateRequest(GetUserOnlineStateRequest_t* req
         QMutexLocker locker(&m_dataMutex);
         m_nOnlineStateMode = mode;
     }
+    // A room-partner request names the one partner whose address the room
+    // waits for; its answer is matched to him by the request's number.
+    const qint64 partnerId = mode == kRoomPartnerMode && request && request->user_count >= 1
+                                 ? static_cast<qint64>(request->user_id[0])
+                                 : 0;
+    QList<qint64> failed;
     // The purpose also goes with the request's number: a friend-list request
     // and a room-partner request may be under way together.
-    return sendAndStore(
+    const int sequence = sendAndStore(
         ImKey::GetUserOnlineState,
         [&](DataManager& m) { return m.Send_GetUserOnlineStateRequest(request); },
         [&](int sequence) {
@@ -98,10 +107,27 @@ int QUserManger::Send_GetUserOnlineStateRequest(GetUserOnlineStateRequest_t* req
             }
             QMutexLocker locker(&m_dataMutex);
             if (m_onlineStateModes.size() >= kMaxRemembered) {
+                // A partner whose request is forgotten would wait for ever.
+                const int oldest = m_onlineStateModes.firstKey();
                 m_onlineStateModes.erase(m_onlineStateModes.begin());
+                const qint64 forgotten = m_roomPartnerRequests.take(oldest);
+                if (forgotten != 0) {
+                    failed.append(forgotten);
+                }
             }
             m_onlineStateModes.insert(sequence, mode);
+            if (partnerId != 0) {
+                m_roomPartnerRequests.insert(sequence, partnerId);
+            }
         });
+    if (sequence == 0 && partnerId != 0) {
+        failed.append(partnerId);
+    }
+    // Told outside the locks: the room's receivers may ask again at once.
+    for (const qint64 id : failed) {
+        roomPartnerFailed(id);
+    }
+    return sequence;
 }
 
 int QUserManger::Send_UpdateOnlineStateRequest(UpdateOnlineStateRequest_t request)

@@ -1,5 +1,6 @@
 // Back to "no room open".
 
+#include "DataIntActGlobalSignal.h"
 #include "HttpReqAndRes.h"
 #include "OnlineUserArrivals.h"
 #include "ShowDataManager.h"
@@ -105,4 +106,11 @@ void ShowDataManager::ResetShowDate()
         QStringLiteral("Leaveroom.txt"),
         QStringLiteral("ShowDataManager::ResetShowDate()-->初始化m_GUID[%1]").arg(m_GUID),
         "showdatamanager.cpp", __LINE__);
+
+    // What widgets keep for the room they were in (private lines waiting for
+    // their partner's address) must not reach the next one. The constructor
+    // resets too, before any hub exists: it announces nothing then.
+    if (DataIntActGlobalSignal::isInstance()) {
+        DataIntActGlobalSignal::instance()->UpDataUI_ResetShowDate();
+    }
 }

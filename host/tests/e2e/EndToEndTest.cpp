@@ -97,6 +97,12 @@ TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
     at(*alice,
        hubLine(R"(room UpDataUI_RecvPrivateChatMsg_signle(10002, 10001, "just for alice"))"),
        aliceAt);
+    // To a user the service does not know: the lines waiting for his address
+    // are given up with a word, not kept for ever.
+    alice->writeLine("pm 99999 to nobody");
+    at(*alice,
+       R"(^host command-error command=pm reason="partner 99999 not found, 1 line\(s\) not sent"$)",
+       aliceAt);
 
     // A gift to the room's anchor: the giver and the other both see it.
     at(*alice, "^host anchor room=1001 id=10003 ", aliceIn);
