@@ -562,7 +562,7 @@ TEST_F(ChatInfoEditWidgetTest, WaitingPrivateLinesWhoseAddressWillNotComeAreRepo
             manager().m_userInfoMap.insert(partnerId, user);
         }
         {
-            QMutexLocker locker(&manager().m_roomRecordMutex);
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
             manager().m_nPriChatUserId = partnerId;
         }
         const std::size_t asksBefore = callsOf("GetUserOnlineState").size();
@@ -605,7 +605,7 @@ TEST_F(ChatInfoEditWidgetTest, WaitingPrivateLinesAreForgottenWhenTheRoomIsLeft)
     ShowGlobalSignal::instance()->setChatMode(false);
     const qint64 partnerId = kPartner + 200;
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_nPriChatUserId = partnerId;
     }
     journal().scriptResults({801});
@@ -616,7 +616,7 @@ TEST_F(ChatInfoEditWidgetTest, WaitingPrivateLinesAreForgottenWhenTheRoomIsLeft)
     manager().ResetShowDate();
     // Room B, with the same partner chosen again and his address arriving.
     {
-        QMutexLocker locker(&manager().m_roomRecordMutex);
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curChannelInfo.m_nChannelID = kChannelId + 1;
         manager().m_nPriChatUserId = partnerId;
     }

@@ -9,6 +9,7 @@
 #include "FontandEmotionUI.h"
 #include "Show.h"
 #include "ShowDataManager.h"
+#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/PlayingMovies.h"
 #include "testsupport/qt/QtWait.h"
@@ -85,7 +86,7 @@ void fillSampleRoom(const QString& folder)
     gift.m_strPicGifPath = path;
     gift.m_strPicPath = path;
     {
-        QMutexLocker lock(&data->m_giftMapMutex);
+        QMutexLocker lock(&ShowDataManagerLocks::giftMap(data));
         data->m_giftMap.insert(1, gift);
     }
     for (int i = 0; i < 50; ++i) {
