@@ -13,12 +13,17 @@
 #include "testsupport/qt/QtWait.h"
 
 #include <QDesktopServices>
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -252,6 +257,37 @@ TEST_F(NobleAndWardWidgetTest, WindowAndCloseButton)
     widget.show();
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(widget.isVisible());
+}
+
+// The WCAG contrast ratio of two colours (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The title "贵族与守护者" is read on the light blue title bar: its colour
+// stands out from the bar's as body text must (4.5 to 1).
+TEST_F(NobleAndWardWidgetTest, TheTitleCanBeReadOnItsBar)
+{
+    QLabel* title = widget.findChild<QLabel*>(QStringLiteral("m_titleLabel1"));
+    QWidget* bar = widget.findChild<QWidget*>(QStringLiteral("m_headWidget"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(bar, nullptr);
+    widget.show();
+    const QImage shot = bar->grab().toImage();
+    // The bar's own colour, beside the title and the picture.
+    const QColor barColour = shot.pixelColor(bar->width() / 2, bar->height() / 2);
+    const QColor text = title->palette().color(title->foregroundRole());
+    EXPECT_GE(contrast(text, barColour), 4.5)
+        << text.name().toStdString() << " on " << barColour.name().toStdString();
 }
 
 } // namespace
