@@ -50,8 +50,12 @@ protected:
     // card, and a playing one would wake an idle room.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // 281 pixels wide, or as wide as the longest line needs.
+    void fitWidth();
+
     std::unique_ptr<Ui::GiftInfoTipUI> ui;
     std::unique_ptr<QMovie> m_pMovie;
 };

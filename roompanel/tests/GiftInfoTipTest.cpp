@@ -6,6 +6,7 @@
 #include "ui_GiftInfoTipUI.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QMovie>
 #include <QPointer>
 
@@ -37,8 +38,46 @@ TEST_F(GiftInfoTipTest, StartsHiddenAsAFramelessToolWindowWithThePanelsStyle)
     EXPECT_TRUE(tip.windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(tip.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(tip.styleSheet().contains(QStringLiteral("#m_GiftName")));
-    EXPECT_EQ(tip.maximumSize(), QSize(281, 87));
+    EXPECT_EQ(tip.size(), QSize(281, 87));
     EXPECT_EQ(tip.minimumHeight(), 87);
+    EXPECT_EQ(tip.maximumHeight(), 87);
+}
+
+// The card is 281 wide, and wider where a line needs it: the count line of a
+// gift with a long effect name is drawn whole, not cut at the card's edge.
+TEST_F(GiftInfoTipTest, EveryLineFitsTheCard)
+{
+    struct Case
+    {
+        const char* name;
+        const char* mark;
+        const char* count;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"玫瑰", "送给你", "1", "3级"},
+        {"冰淇淋", "夏日冰爽", "10", "十全十美"},
+        {"超级跑车", "速度与激情，全场最闪耀的礼物", "1314", "一生一世"},
+    };
+    for (const Case& c : cases) {
+        tip.SetGiftNameAndPrice(QString::fromUtf8(c.name), QStringLiteral("5"), QStringLiteral("50"));
+        tip.SetGiftMark(QString::fromUtf8(c.mark));
+        tip.SetGiftNum(QString::fromUtf8(c.count));
+        tip.SetEffectLevel(QString::fromUtf8(c.level));
+        tip.show();
+        EXPECT_GE(tip.width(), 281) << c.level;
+        EXPECT_EQ(tip.height(), 87) << c.level;
+        for (QLabel* label : tip.findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            const QRect shown(label->mapTo(&tip, QPoint()), label->size());
+            EXPECT_GE(label->width(), label->sizeHint().width())
+                << c.level << ": " << label->text().toStdString() << " is cut";
+            EXPECT_LE(shown.right(), tip.width() - 1)
+                << c.level << ": " << label->text().toStdString() << " runs off the card";
+        }
+        tip.hide();
+    }
 }
 
 TEST_F(GiftInfoTipTest, TextsAreShownAsGiven)

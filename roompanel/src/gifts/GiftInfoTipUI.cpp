@@ -3,6 +3,7 @@
 #include "ui_GiftInfoTipUI.h"
 
 #include <QFile>
+#include <QLayout>
 #include <QMovie>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,36 @@ GiftInfoTipUI::GiftInfoTipUI(QWidget* parent)
          {ui->m_GiftName, ui->m_GiftPrice, ui->m_GiftMark, ui->GiftNum, ui->label_3}) {
         label->setTextFormat(Qt::PlainText);
     }
+}
+
+void GiftInfoTipUI::fitWidth()
+{
+    // The designed width holds a short gift; a long effect name or remark
+    // widens the card rather than being cut at its edge.
+    constexpr int kDesignedWidth = 281;
+    ensurePolished();
+    layout()->invalidate();
+    resize(qMax(kDesignedWidth, layout()->minimumSize().width()), height());
+    // The layout's own minimum leaves out part of the fixed spacing beside
+    // the picture: what a line still lacks once laid out is added.
+    layout()->activate();
+    int lacking = 0;
+    for (const QWidget* line : {static_cast<QWidget*>(ui->widget), ui->widget_2,
+                                static_cast<QWidget*>(ui->m_GiftMark)}) {
+        lacking = qMax(lacking, line->minimumSizeHint().width() - line->width());
+    }
+    if (lacking > 0)
+        resize(width() + lacking, height());
+}
+
+bool GiftInfoTipUI::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A label's text or font changed (its fonts are final only once the
+    // card is shown): the card follows its lines.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        fitWidth();
+    return handled;
 }
 
 GiftInfoTipUI::~GiftInfoTipUI()
@@ -47,21 +78,25 @@ void GiftInfoTipUI::SetGiftNameAndPrice(QString name, QString price1, QString pr
 {
     ui->m_GiftName->setText(name);
     ui->m_GiftPrice->setText(QStringLiteral("(%1L币/%2L劵)").arg(price1, price2));
+    fitWidth();
 }
 
 void GiftInfoTipUI::SetGiftMark(QString mark)
 {
     ui->m_GiftMark->setText(mark);
+    fitWidth();
 }
 
 void GiftInfoTipUI::SetGiftNum(QString number)
 {
     ui->GiftNum->setText(number);
+    fitWidth();
 }
 
 void GiftInfoTipUI::SetEffectLevel(QString level)
 {
     ui->label_3->setText(level);
+    fitWidth();
 }
 
 void GiftInfoTipUI::SetGift(const GiftInfor& info)
