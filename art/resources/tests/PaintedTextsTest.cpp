@@ -3,14 +3,21 @@
 //   as "R1" on an arrow button, a caption on a picture with a glyph), where
 //   neither the text nor the picture can be read;
 // - no text is drawn twice side by side (a button's text next to a label
-//   saying the same), which reads as a fault.
+//   saying the same), which reads as a fault;
+// - no text runs past the part of its widget that can be seen (a name wider
+//   than its label, a line wider than its card), unless it can be scrolled to.
 
 #include "Gallery.h"
+#include "UiFonts.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTextItem>
 #include <QWidget>
 
@@ -139,7 +146,45 @@ struct WidgetPaint
     QWidget* widget = nullptr;
     std::vector<DrawnText> texts;
     std::vector<DrawnPicture> pictures;
+    QRectF area; // where the widget can be seen, in window coordinates
+    bool scrollsAcross = false; // a shown scroll bar reaches what lies beside
+    bool scrollsDown = false;   // ... or below the area
 };
+
+// Where a widget can be seen in its window: its rectangle cut by every
+// parent's, in the window's coordinates; nothing for a widget of another
+// window (a pop-up the window owns).
+QRectF visibleArea(QWidget* window, QWidget* widget)
+{
+    const QRectF whole(QPointF(0, 0), QSizeF(window->size()));
+    if (widget == window)
+        return whole;
+    for (QWidget* w = widget; w && w != window; w = w->parentWidget()) {
+        if (w->isWindow() || !w->parentWidget())
+            return QRectF();
+    }
+    QRectF area(QPointF(widget->mapTo(window, QPoint())), QSizeF(widget->size()));
+    for (QWidget* parent = widget->parentWidget(); parent && parent != window;
+         parent = parent->parentWidget()) {
+        area &= QRectF(QPointF(parent->mapTo(window, QPoint())), QSizeF(parent->size()));
+    }
+    return area & whole;
+}
+
+// Inside a scroll area whose scroll bar of that direction is shown, a text
+// running out of sight can be scrolled to: that is no cut.
+bool scrollsThere(QWidget* widget, Qt::Orientation orientation)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            const QScrollBar* bar = orientation == Qt::Horizontal ? area->horizontalScrollBar()
+                                                                  : area->verticalScrollBar();
+            if (bar && bar->isVisibleTo(area) && bar->maximum() > bar->minimum())
+                return true;
+        }
+    }
+    return false;
+}
 
 WidgetPaint recordWidget(QWidget* window, QWidget* widget)
 {
@@ -148,6 +193,9 @@ WidgetPaint recordWidget(QWidget* window, QWidget* widget)
     widget->render(&device, origin, QRegion(), QWidget::RenderFlags());
     WidgetPaint paint;
     paint.widget = widget;
+    paint.area = visibleArea(window, widget);
+    paint.scrollsAcross = scrollsThere(widget, Qt::Horizontal);
+    paint.scrollsDown = scrollsThere(widget, Qt::Vertical);
     paint.texts = std::move(device.engine().texts);
     paint.pictures = std::move(device.engine().pictures);
     return paint;
@@ -205,9 +253,16 @@ QString describe(const QString& window, const QWidget* widget)
                                            : widget->objectName());
 }
 
+// The client's fonts, as the programs install them before any window.
+struct ClientFonts
+{
+    ClientFonts() { UiFonts::install(); }
+};
+
 class PaintedTexts : public ::testing::Test
 {
 protected:
+
     // Every visible widget's own painting, window by window.
     template <typename Check>
     void forEachWindow(Check check)
@@ -216,6 +271,11 @@ protected:
             if (!window.widget)
                 continue;
             window.widget->show();
+            // Texts that a widget sets while it paints (counts, elided
+            // names) are laid out once that first paint is done, as on the
+            // screen a moment after the window appears.
+            window.widget->grab();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             std::vector<WidgetPaint> paints;
             paints.push_back(recordWidget(window.widget, window.widget));
             for (QWidget* child : window.widget->findChildren<QWidget*>()) {
@@ -227,6 +287,7 @@ protected:
         }
     }
 
+    ClientFonts m_fonts; // before the windows are built
     Gallery m_gallery;
 };
 
@@ -254,6 +315,63 @@ TEST_F(PaintedTexts, NoTextLiesOnTheDrawnPartOfAPicture)
     });
     EXPECT_GT(texts, 100) << "too few texts recorded to trust the check";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PaintedTexts, NoTextRunsOutOfSight)
+{
+    // Glyphs may reach a pixel or two past their advance.
+    constexpr double kSlack = 2.0;
+    QStringList faults;
+    forEachWindow([&](const QString& window, const std::vector<WidgetPaint>& paints) {
+        for (const WidgetPaint& paint : paints) {
+            const QRectF& area = paint.area;
+            for (const DrawnText& text : paint.texts) {
+                if (text.text.trimmed().isEmpty() || text.rect.isEmpty())
+                    continue;
+                const bool acrossCut = text.rect.left() < area.left() - kSlack ||
+                                       text.rect.right() > area.right() + kSlack;
+                const bool downCut = text.rect.top() < area.top() - kSlack ||
+                                     text.rect.bottom() > area.bottom() + kSlack;
+                // A text wholly out of sight is not drawn on the screen at all.
+                if (!text.rect.intersects(area))
+                    continue;
+                if ((acrossCut && !paint.scrollsAcross) || (downCut && !paint.scrollsDown)) {
+                    faults.append(QStringLiteral("%1: \"%2\" is cut (%3 wide at %4, seen %5 at %6)")
+                                      .arg(describe(window, paint.widget), text.text)
+                                      .arg(text.rect.width())
+                                      .arg(text.rect.left())
+                                      .arg(area.width())
+                                      .arg(area.left()));
+                }
+            }
+        }
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check above on a small fixture: a name wider than its label is found,
+// the same name in a label wide enough is not.
+TEST(PaintedTextsFixture, ANameWiderThanItsLabelIsFound)
+{
+    struct Case
+    {
+        int labelWidth;
+        bool cut;
+    };
+    for (const Case& c : {Case{40, true}, Case{300, false}}) {
+        QWidget window;
+        window.resize(320, 40);
+        auto* label = new QLabel(QStringLiteral("月亮不睡我不睡的好朋友"), &window);
+        label->setGeometry(10, 10, c.labelWidth, 20);
+        window.show();
+        const WidgetPaint paint = recordWidget(&window, label);
+        ASSERT_FALSE(paint.texts.empty());
+        const QRectF& area = paint.area;
+        const DrawnText& text = paint.texts.front();
+        EXPECT_EQ(text.rect.right() > area.right() + 2.0 || text.rect.left() < area.left() - 2.0,
+                  c.cut)
+            << c.labelWidth;
+    }
 }
 
 TEST_F(PaintedTexts, NoTextIsDrawnTwiceSideBySide)

@@ -14,8 +14,9 @@ namespace UiFonts {
 UIKIT_EXPORT QString chineseFamily();
 
 // Makes the designed Windows font names resolve to the Chinese font (with
-// Noto Sans CJK SC and DejaVu Sans behind it) and makes it the application
-// font. Call once, after the QApplication exists and before windows are built.
+// Noto Sans CJK SC and DejaVu Sans behind it) and makes it, at the designed
+// 12 pixels, the application font. Call once, after the QApplication exists
+// and before windows are built.
 UIKIT_EXPORT void install();
 
 } // namespace UiFonts

@@ -24,6 +24,10 @@ void install()
     QFont font = QApplication::font();
     font.setFamilies(fallbacks);
     font.setFamily(chineseFamily());
+    // The windows were laid out for the designed 9-point font at 96 dots per
+    // inch, 12 pixels a character; the platform's default size (often 10 or
+    // 12 points) would cut their fixed-width labels.
+    font.setPixelSize(12);
     QApplication::setFont(font);
 }
 
