@@ -11,7 +11,9 @@
 #include "EnterRoomWaitWidget.h"
 #include "FreezeUserWidget.h"
 #include "GallerySample.h"
+#include "GalleryWeb.h"
 #include "GiftInfoTipUI.h"
+#include "giftarea/CGiftWebWidget.h"
 #include "giftarea/GiftSelectWidget.h"
 #include "Hall.h"
 #include "InstallUI.h"
@@ -39,16 +41,17 @@
 #include <QHash>
 #include <QMenu>
 #include <QSet>
+#include <QWebView>
 
 namespace {
 
-// A loopback port where nothing listens: pages and pictures fail at once.
+// A loopback port where nothing listens: pictures and look-ups fail at once.
 const char kNowhere[] = "127.0.0.1:9";
 
-void keepOffTheNetwork()
+void keepOffTheNetwork(const GalleryWeb& web)
 {
     WebApiSettings::Values values = WebApiSettings::defaults();
-    values.webApiHost = QString::fromLatin1(kNowhere);
+    values.webApiHost = web.isServing() ? web.host() : QString::fromLatin1(kNowhere);
     values.lookupHost = QString::fromLatin1(kNowhere);
     values.imageHost = QString::fromLatin1(kNowhere);
     WebApiSettings::apply(values);
@@ -56,17 +59,23 @@ void keepOffTheNetwork()
 
 } // namespace
 
-Gallery::Gallery()
+Gallery::Gallery() : m_web(std::make_unique<GalleryWeb>())
 {
-    keepOffTheNetwork();
+    keepOffTheNetwork(*m_web);
     gallery_sample::fillRoom();
 
     // The lobby and the room's parts.
-    add(QStringLiteral("lobby-hall"), new Hall);
+    auto* hall = new Hall;
+    // The room list as the lobby shows it from the service's page host.
+    auto* page = hall->findChild<QWebView*>(QStringLiteral("m_hallWebView"));
+    if (page && m_web->isServing())
+        page->load(m_web->roomListPage());
+    add(QStringLiteral("lobby-hall"), hall);
     auto* room = new Show;
-    room->resize(1200, 680);
+    room->resize(1560, 900);
     add(QStringLiteral("room-window"), room);
-    add(QStringLiteral("room-panel"), new ShowPanelWidget);
+    auto* panel = new ShowPanelWidget;
+    add(QStringLiteral("room-panel"), panel);
     add(QStringLiteral("room-toolbar"), new ShowToolBarWidget);
     auto* micline = new MicOrderWidget;
     micline->resize(270, 180);
@@ -147,9 +156,20 @@ Gallery::Gallery()
         }
     }
     giftPicker->Slot_UpdateUI_GetGift();
+    // Every noble and guard window (the dialog and those the gift area and
+    // the anchor card keep) shows the service's page, as once opened.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* noble = qobject_cast<NobleAndWardWidget*>(widget);
+        if (noble && m_web->isServing())
+            noble->Slot_lick(m_web->noblePage());
+    }
     gallery_sample::writePublicChat(chat);
     gallery_sample::writePrivateChat(privateChat);
     // The room window's own panels, as a room shows them once entered.
+    for (QWidget* holder : {static_cast<QWidget*>(room), static_cast<QWidget*>(panel)}) {
+        for (CGiftWebWidget* gifts : holder->findChildren<CGiftWebWidget*>())
+            gallery_sample::writeGiftMessages(gifts);
+    }
     if (auto* roomChat = room->findChild<ChatWidget*>(QStringLiteral("m_publicChatWidget")))
         gallery_sample::writePublicChat(roomChat);
     if (auto* roomAnchor = room->findChild<AnchorInfoWidget*>(QStringLiteral("m_anchorInfoWidget"))) {
@@ -221,9 +241,15 @@ std::vector<Gallery::Window> Gallery::windows() const
     constexpr int kSameKind = 3;
     QHash<QString, int> kinds;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // Windows that are never shown: a bare widget that only lends its
+        // native window to the media engine (mixer, group chat), and the
+        // audio/video core, a widget only to receive its events.
+        const bool handleOnly = (widget->metaObject() == &QWidget::staticMetaObject ||
+                                 widget->inherits("AV_ControlInterface")) &&
+                                widget->findChildren<QWidget*>().isEmpty();
         if (seen.contains(widget) || qobject_cast<QMenu*>(widget) ||
             widget->inherits("QComboBoxPrivateContainer") || widget->inherits("QTipLabel") ||
-            widget->size().isEmpty()) {
+            widget->size().isEmpty() || handleOnly) {
             continue;
         }
         QString base = QStringLiteral("popup-") +

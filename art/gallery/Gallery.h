@@ -8,6 +8,7 @@
 #include <vector>
 
 class CInstallUI;
+class GalleryWeb;
 
 // Every top-level window, dialog and pop-up of the client's libraries, built
 // with sample data, for the screenshot gallery and the resource tests.
@@ -20,8 +21,10 @@ public:
         QPointer<QWidget> widget;
     };
 
-    // Builds the windows. Needs a QApplication; points the web API at a
-    // closed loopback port first, so that no window reaches the network.
+    // Builds the windows. Needs a QApplication; points the web API at the
+    // gallery's own loopback server first (the web windows' pages come from
+    // there, every other request fails), so that no window reaches the
+    // network.
     Gallery();
     ~Gallery();
 
@@ -33,6 +36,7 @@ private:
     void add(const QString& name, QWidget* widget);
     void addInstaller();
 
+    std::unique_ptr<GalleryWeb> m_web;
     std::vector<Window> m_windows;
     std::vector<std::unique_ptr<QWidget>> m_owned;
     std::vector<std::unique_ptr<CInstallUI>> m_installers;

@@ -3,6 +3,7 @@
 #include "ChatWidget.h"
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
+#include "giftarea/CGiftWebWidget.h"
 #include "show/ShowDataManagerLocks.h"
 
 #include <QCoreApplication>
@@ -325,3 +326,19 @@ void writePrivateChat(ChatWidget* chat)
 }
 
 } // namespace gallery_sample
+
+void gallery_sample::writeGiftMessages(CGiftWebWidget* area)
+{
+    struct Sent
+    {
+        qint64 sender;
+        int gift;
+        int count;
+    };
+    const Sent sent[] = {{30001, 11, 1}, {30002, 1, 99}, {30006, 2, 10}, {30003, 12, 1},
+                         {30008, 5, 3}};
+    for (const Sent& s : sent)
+        area->slot_Giftrecv(s.sender, kAnchor, s.gift, s.count, false);
+    area->slot_NotifyGetNoble(30004, count_lvl);
+    area->flushPendingHtml();
+}

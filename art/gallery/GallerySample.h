@@ -1,5 +1,6 @@
 #pragma once
 
+class CGiftWebWidget;
 class ChatWidget;
 
 // The sample room the gallery's windows show: an anchor, an audience with
@@ -22,5 +23,8 @@ void forgetPlacedUsers();
 // A few minutes of a room's public chat, and a private conversation.
 void writePublicChat(ChatWidget* chat);
 void writePrivateChat(ChatWidget* chat);
+
+// The gifts sent to the anchor and a noble rank bought, in the gift area.
+void writeGiftMessages(CGiftWebWidget* area);
 
 } // namespace gallery_sample
