@@ -26,6 +26,7 @@ constexpr std::uint16_t kPanel = 0x3503;
 constexpr std::uint16_t kSetChannelInfo = 0x3001;
 constexpr std::uint16_t kKick = 0x3040;
 constexpr std::uint32_t kQueueNotice = 2006;
+constexpr std::uint32_t kAnchorStartedNotice = 2030;
 constexpr std::uint32_t kMenuNotice = 2007;
 
 // Panel types and actions, and the rows' menu actions.
@@ -411,6 +412,14 @@ TEST_F(MicQueueTest, TheSeedsQueueIsTakenUpByItsUsersAsTheyComeIn)
     EXPECT_EQ(queue(bob), std::vector<std::uint64_t>{10003});
     using Notice = std::tuple<std::uint64_t, std::uint64_t, int>;
     EXPECT_EQ(queueNotices(bob, 1), (std::vector<Notice>{{10003, kTake, 1}}));
+    // The first place makes her the anchor: the room is told, as when a user
+    // goes up, so that a client already inside shows her card.
+    const auto started = waitForGroupMessages(*bob.mts, kAnchorStartedNotice, 1);
+    ASSERT_EQ(started.size(), 1u);
+    roomserver::mic_anchor_info anchor;
+    ASSERT_TRUE(anchor.ParseFromString(started.front().message()));
+    EXPECT_EQ(anchor._user_id(), 10003u);
+    EXPECT_EQ(anchor._anchor_calias(), "主播Carol");
 
     roomserver::user_close exit;
     exit.set__operator_uid(carol.id);

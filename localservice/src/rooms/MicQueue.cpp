@@ -50,6 +50,24 @@ void announceMicCommand(ServiceState& state, std::uint64_t roomId, std::uint64_t
     state.notifyRoom(roomId, userId, RoomNotice::ControlMic, notice);
 }
 
+void announceAnchorStarted(ServiceState& state, std::uint64_t roomId, std::uint64_t userId)
+{
+    const SeedUser* user = state.seed().user(userId);
+    if (!user) {
+        return;
+    }
+    const roomserver::user_info profile = roomUserInfo(*user, state.seed().room(roomId));
+    roomserver::mic_anchor_info started;
+    started.set__user_id(user->id);
+    started.set__anchor_calias(user->nickName);
+    started.set__anchor_rear_light_icon(profile._rear_light_icon());
+    started.set__anchor_type(user->anchorType);
+    started.set__anchor_grow_level(user->anchorLevel);
+    started.set__anchor_header_pic_id(user->avatar);
+    started.set__lumoid(user->lumoid);
+    state.notifyRoom(roomId, user->id, RoomNotice::AnchorMicStarted, started);
+}
+
 bool appendToQueue(RoomLive& live, std::uint64_t userId)
 {
     auto& queue = live.queue;
@@ -76,6 +94,9 @@ void joinSeededQueue(ServiceState& state, std::uint64_t roomId, std::uint64_t us
         return;
     }
     announceMicCommand(state, roomId, userId, roomserver::queue_mic_mode, QueueAction::Take);
+    if (live.queue.size() == 1) {
+        announceAnchorStarted(state, roomId, userId);
+    }
 }
 
 void dropFromMicrophones(ServiceState& state, std::uint64_t roomId, std::uint64_t userId)

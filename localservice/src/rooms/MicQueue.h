@@ -31,9 +31,15 @@ void announceMicCommand(ServiceState& state, std::uint64_t roomId, std::uint64_t
 // False when the user is queued already or the queue is full.
 bool appendToQueue(RoomLive& live, std::uint64_t userId);
 
+// Tells the room that `userId` is its anchor now (2030), so that every
+// client fetches the anchor's card.
+void announceAnchorStarted(ServiceState& state, std::uint64_t roomId, std::uint64_t userId);
+
 // A user who has just entered the room and whom the seed lines up for its
 // microphones takes a place at the end of the queue (told as a take), while
 // the room is in queue mode: once, so that who leaves gives the place up.
+// Taking the first place makes the user the room's anchor, told as when a
+// user goes up.
 void joinSeededQueue(ServiceState& state, std::uint64_t roomId, std::uint64_t userId);
 
 // Takes the user out of the queue (and off the floor and the link) when

@@ -145,17 +145,7 @@ void RoomService::controlMicQueue(Session& session, FrameConnection& connection,
 
     // The user who went up is the room's anchor now.
     if (request._type() == roomserver::queue_mic_mode && action == QueueAction::GoUp) {
-        const SeedUser& user = *m_state.seed().user(session.userId);
-        const roomserver::user_info profile = roomUserInfo(user, m_state.seed().room(roomId));
-        roomserver::mic_anchor_info started;
-        started.set__user_id(user.id);
-        started.set__anchor_calias(user.nickName);
-        started.set__anchor_rear_light_icon(profile._rear_light_icon());
-        started.set__anchor_type(user.anchorType);
-        started.set__anchor_grow_level(user.anchorLevel);
-        started.set__anchor_header_pic_id(user.avatar);
-        started.set__lumoid(user.lumoid);
-        m_state.notifyRoom(roomId, user.id, RoomNotice::AnchorMicStarted, started);
+        announceAnchorStarted(m_state, roomId, session.userId);
     }
 }
 
