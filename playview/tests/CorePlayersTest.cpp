@@ -156,7 +156,7 @@ TEST_F(CorePlayersTest, PicturesOfAnySizeStayInsideTheWidgetWithTheirProportions
         ASSERT_TRUE(
             playerapi::drawIntoWindow(id, plainFrame(c.frame.width(), c.frame.height(), picture)));
         ASSERT_TRUE(
-            testsupport::qtWaitUntil([&] { return widget->LastPicture().size() == c.frame; }));
+            testsupport::qtWaitUntil([&] { return PlayWidgetTestAccess::LastPicture(*widget).size() == c.frame; }));
         const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(widget->geometry(), place);
         EXPECT_EQ(areaOf(shown, picture), c.shown.translated(place.topLeft()));

@@ -323,7 +323,7 @@ TEST_F(PlayWindowTest, HideTimerRunsOnlyWhileTheOverlayOrThePanelShows)
         const char* shown;
         QWidget* widget;
     };
-    const Case cases[] = {{"panel", other.ControlPanel()}, {"overlay", other.ToolWidget()}};
+    const Case cases[] = {{"panel", PlayViewTestAccess::ControlPanel(other)}, {"overlay", other.ToolWidget()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         c.widget->show();

@@ -223,23 +223,23 @@ TEST_F(PanelWidgetTest, WaitingAnimationPlaysOnlyWhileItsPictureShows)
     ASSERT_TRUE(testsupport::writeTwoFrameGif(QString::fromStdString(m_dir.str()) +
                                               QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
     hub()->SetWaitLivePicture(true); // the panel is not shown yet
-    ASSERT_NE(panel->waitMovie(), nullptr);
-    ASSERT_TRUE(panel->waitMovie()->isValid());
-    EXPECT_NE(panel->waitMovie()->state(), QMovie::Running);
+    ASSERT_NE(ShowPanelWidgetTestAccess::waitMovie(*panel), nullptr);
+    ASSERT_TRUE(ShowPanelWidgetTestAccess::waitMovie(*panel)->isValid());
+    EXPECT_NE(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
 
     panel->show();
-    EXPECT_EQ(panel->waitMovie()->state(), QMovie::Running);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
     hub()->SetPlayOrNoPicture(true);
-    EXPECT_NE(panel->waitMovie()->state(), QMovie::Running);
+    EXPECT_NE(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
     hub()->SetPlayOrNoPicture(false);
-    EXPECT_EQ(panel->waitMovie()->state(), QMovie::Running);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
     panel->hide();
-    EXPECT_NE(panel->waitMovie()->state(), QMovie::Running);
+    EXPECT_NE(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
     panel->show();
-    EXPECT_EQ(panel->waitMovie()->state(), QMovie::Running);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
 
     hub()->SetWaitLivePicture(false);
-    EXPECT_EQ(panel->waitMovie(), nullptr);
+    EXPECT_EQ(ShowPanelWidgetTestAccess::waitMovie(*panel), nullptr);
     EXPECT_EQ(ui()->videoWidget->movie(), nullptr);
 }
 
