@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 GridControl::GridControl(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::GirdControl>()), m_names(emotionCellNames())
 {
@@ -96,8 +98,13 @@ void GridControl::RegistCellList(QList<ExpressionLable*> cells)
         m_cells.append(cell);
         // An owner may replace its cells by deleting them: the grid forgets
         // a destroyed cell and moves the rest up.
+        // The cell is only a QObject by now: compare addresses, never cast.
         connect(cell, &QObject::destroyed, this, [this](QObject* gone) {
-            m_cells.removeAll(static_cast<ExpressionLable*>(gone));
+            m_cells.erase(std::remove_if(m_cells.begin(), m_cells.end(),
+                                         [gone](ExpressionLable* c) {
+                                             return static_cast<QObject*>(c) == gone;
+                                         }),
+                          m_cells.end());
             placeCells();
         });
     }

@@ -185,6 +185,10 @@ CGiftWebWidget::CGiftWebWidget(QWidget* parent)
 
 CGiftWebWidget::~CGiftWebWidget()
 {
+    // The view is destroyed after this object with the other children, and
+    // its page reports the aborted load then: by that time only the QWidget
+    // of this object is left to receive it.
+    m_pWebView->page()->disconnect(this);
     // The worker may be blocked in a delivery to this object: dropping the
     // posted call releases it, and it then sees the stop request.
     m_pGiftThread->RequestStop();

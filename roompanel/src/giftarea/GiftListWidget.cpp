@@ -182,7 +182,10 @@ void GiftListWidget::on_sendBtn_clicked()
         QMutexLocker locker(&data->m_accountBalanceMutex);
         for (auto it = data->m_accountBalanceMap.cbegin(); it != data->m_accountBalanceMap.cend();
              ++it) {
-            balances.insert(it.key(), it.value().remain);
+            // The record is packed as it comes off the wire: copy the value
+            // out instead of binding a reference to a misaligned double.
+            const double remain = it.value().remain;
+            balances.insert(it.key(), remain);
         }
     }
     const int currency = giftarea::choosePayCurrency(
