@@ -183,14 +183,18 @@ TEST_F(EndToEndTest, TwoHostsShareARoomAndComeBackAfterTheServiceRestarts)
     at(*alice, hubLine("room UpDataUI_NotifyExitChannel_signle(10002)"), aliceBeforeLeave);
     at(*alice, "^host users room=1001 count=1 ids=10001$", aliceBeforeLeave);
 
-    // Both end cleanly: logged out, status 0, no command refused on the way.
+    // Both end cleanly: logged out, status 0, no command refused on the way
+    // but the line to the unknown user.
     alice->writeLine("quit");
     bob->writeLine("quit");
     at(*alice, "^host logged-out$", aliceAt);
     at(*bob, "^host logged-out$", bobAt);
     EXPECT_EQ(alice->waitExit(), 0);
     EXPECT_EQ(bob->waitExit(), 0);
-    EXPECT_TRUE(alice->findLines(std::regex("^host command-error")).empty()) << alice->tail();
+    EXPECT_TRUE(
+        alice->findLines(std::regex("^host command-error (?!command=pm reason=\"partner 99999 )"))
+            .empty())
+        << alice->tail();
     EXPECT_TRUE(bob->findLines(std::regex("^host command-error")).empty()) << bob->tail();
 }
 
