@@ -296,8 +296,10 @@ TEST_F(EngineMediaServerTest, ReportWritesTheLastPictureAndTheLastSound)
     void* player = play();
     ASSERT_TRUE(waitUntil([&] { return m_playWindow.count() >= 30; }, 15s));
     ASSERT_TRUE(waitUntil([&] { return stats(player).soundBuffers > 10; }, 15s));
-    ASSERT_EQ(Lumo_playerStopVideo(player), 0);
-    ASSERT_EQ(Lumo_playerStop(player), 0); // nothing arrives after the last shown picture
+    // Pictures are drawn on the streaming thread, which the stop joins: after
+    // it the window's last picture is the player's last one. (Stopping the
+    // video first would let pictures arrive undrawn between the two calls.)
+    ASSERT_EQ(Lumo_playerStop(player), 0);
     const VideoFrame shown = m_playWindow.last();
     const std::string prefix = (m_dir.path() / "Report_7_").string();
     std::string path = prefix;
