@@ -7,9 +7,9 @@
 #include "WebForm.h"
 #include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/ThreadRuns.h"
 #include "HttpReqAndResManagerTestAccess.h"
 
-#include <QSignalSpy>
 
 namespace {
 
@@ -41,10 +41,10 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
 
     m_https.setResponse("/Showpc/getUserInfo",
                         HttpResponse::withStatus(200, "{\"result\":{\"sex\":1}}"));
-    QSignalSpy read(&room.m_reqUserCard, &QThread::finished);
+    testsupport::ThreadRuns read(room.m_reqUserCard);
     room.m_reqUserCard.SetPostData("userid=1");
     room.m_reqUserCard.PostRequest();
-    ASSERT_TRUE(webtest::waitForReads(read, 1));
+    ASSERT_TRUE(read.waitFor(1));
 
     QUpdateManger::instance()->GetUpdateInfo();
     QUpdateManger::instance()->crashLog(QStringLiteral("crash with ") + kToken);

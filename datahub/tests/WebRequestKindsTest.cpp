@@ -10,13 +10,13 @@
 #include "WebForm.h"
 #include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/ThreadRuns.h"
 #include "HttpReqAndResManagerTestAccess.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 
 #include <functional>
 
@@ -686,7 +686,7 @@ TEST_P(WebRequestKindsTest, PostsTheFormAndReadsTheReply)
         break;
     }
     ASSERT_NE(request, nullptr);
-    QSignalSpy reads(request, &QThread::finished);
+    testsupport::ThreadRuns reads(*request);
     m_signals->watch(DataIntActGlobalSignal::instance());
     m_signals->watch(QImDataGlobalSingle::instance());
     m_signals->watch(GlobalSignal::instance());
@@ -694,7 +694,7 @@ TEST_P(WebRequestKindsTest, PostsTheFormAndReadsTheReply)
     c.post(context);
 
     ASSERT_TRUE(waitForRequests(c.path, 1));
-    ASSERT_TRUE(webtest::waitForReads(reads, 1));
+    ASSERT_TRUE(reads.waitFor(1));
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] { return m_signals->signalsSeen().size() >= c.signalNames.size(); }));
 

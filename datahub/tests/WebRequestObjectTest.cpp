@@ -6,6 +6,7 @@
 #include "WebSession.h"
 #include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/ThreadRuns.h"
 #include "HttpReqAndResTestAccess.h"
 
 #include <QAtomicInt>
@@ -283,7 +284,7 @@ TEST_F(WebReadOrderTest, RepliesOfOneObjectAreReadInOrderAndNoneIsDropped)
 {
     HttpReqAndResManager manager;
     HttpReqAndRes& request = manager.m_reqUserInfo;
-    QSignalSpy runs(&request, &QThread::finished);
+    testsupport::ThreadRuns runs(request);
     request.SetPostData("userid=1");
     request.PostRequest();
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_gated->entered(); }));
@@ -297,7 +298,7 @@ TEST_F(WebReadOrderTest, RepliesOfOneObjectAreReadInOrderAndNoneIsDropped)
     m_gated->release();
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_gated->order().size() == 3; }));
     EXPECT_EQ(m_gated->order(), (QList<qint64>{1, 2, 3}));
-    ASSERT_TRUE(webtest::waitForReads(runs, 1));
+    ASSERT_TRUE(runs.waitFor(1));
     EXPECT_EQ(HttpReqAndResTestAccess::pendingReplyCount(request), 0);
 
     // A later reply starts the reading thread again.

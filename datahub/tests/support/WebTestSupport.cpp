@@ -344,9 +344,4 @@ QByteArray readBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool waitForReads(QSignalSpy& finishedSpy, int count, int timeoutMs)
-{
-    return testsupport::qtWaitUntil([&] { return finishedSpy.count() >= count; }, timeoutMs);
-}
-
 } // namespace webtest

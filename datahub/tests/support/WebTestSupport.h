@@ -14,7 +14,6 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QSignalSpy>
 #include <QStringList>
 #include <QTcpSocket>
 
@@ -176,7 +175,5 @@ private:
 // A file's bytes; empty when it cannot be read.
 QByteArray readBytes(const QString& path);
 
-// Waits until the request object's reading thread has finished count runs.
-bool waitForReads(QSignalSpy& finishedSpy, int count, int timeoutMs = 10000);
 
 } // namespace webtest

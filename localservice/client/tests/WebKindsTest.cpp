@@ -17,11 +17,11 @@
 #include "WebApiTrust.h"
 #include "WebTestSupport.h"
 #include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/ThreadRuns.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -405,10 +405,10 @@ TEST_F(WebKindsTest, EveryKindIsAnsweredFromTheServicesState)
         HttpReqAndRes& request = c.request(context);
         ASSERT_EQ(request.requestType(), c.kind);
         EXPECT_EQ(request.requestUrl().scheme(), "https");
-        QSignalSpy finished(&request, &QThread::finished);
+        testsupport::ThreadRuns finished(request);
         m_signals.clear();
         c.post(context);
-        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return finished.count() >= 1; }, 20000))
+        ASSERT_TRUE(finished.waitFor(1, 20000))
             << "no reply was read";
         for (const QString& name : c.signalNames) {
             EXPECT_TRUE(testsupport::qtWaitUntil([&] { return m_signals.signalsSeen().contains(name); }, 5000))
