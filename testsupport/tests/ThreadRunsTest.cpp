@@ -40,7 +40,7 @@ TEST(ThreadRunsTest, OutlivesTheFinishedSignalThatItCounted)
     // A receiver after the counter keeps the emission going once the count
     // is visible, as a slow receiver on a busy machine would.
     QObject::connect(
-        &worker, &QThread::finished,
+        &worker, &QThread::finished, &worker,
         [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             emissionOver = true;

@@ -24,7 +24,7 @@ public:
         : m_thread(thread)
     {
         m_connection = QObject::connect(
-            &thread, &QThread::finished, [this] { m_count.fetch_add(1); },
+            &thread, &QThread::finished, &thread, [this] { m_count.fetch_add(1); },
             Qt::DirectConnection);
     }
 
