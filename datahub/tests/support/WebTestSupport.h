@@ -12,6 +12,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/HttpTestServer.h"
 
+#include <QMetaMethod>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
