@@ -10,6 +10,7 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "RoomBench.h"
+#include "SampleRoom.h"
 #include "ShowDataManager.h"
 #include "giftarea/CGiftWebWidget.h"
 
@@ -79,7 +80,7 @@ void BM_GiftFlood(benchmark::State& state)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    roombench::fillSampleRoom(folder.path());
+    sampleroom::fill(folder.path());
     CGiftWebWidget area;
     area.resize(504, 255);
     area.show();
@@ -96,13 +97,13 @@ void BM_GiftFlood(benchmark::State& state)
             int n = 0;
             while (!stop) {
                 RECV_GIFT_INFO gift;
-                const int viewer = n % roombench::kViewerCount;
-                gift.m_nSendUserID = roombench::kFirstViewerId + static_cast<quint64>(viewer);
-                gift.m_strSendNickName = roombench::viewerName(viewer);
+                const int viewer = n % sampleroom::kViewerCount;
+                gift.m_nSendUserID = sampleroom::kFirstViewerId + static_cast<quint64>(viewer);
+                gift.m_strSendNickName = sampleroom::viewerName(viewer);
                 gift.m_nSendNobleLevel = n % 8;
                 gift.m_nAnchorID = 100;
                 gift.m_strAnchorNickName = QStringLiteral("anchor");
-                gift.m_nGiftId = roombench::kGiftId;
+                gift.m_nGiftId = sampleroom::kGiftId;
                 gift.m_nCount = 1;
                 {
                     QMutexLocker lock(&data->m_giftMutex);

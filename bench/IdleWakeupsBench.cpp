@@ -10,6 +10,7 @@
 //     bench_idle_wakeups [--seconds=5]
 
 #include "RoomBench.h"
+#include "SampleRoom.h"
 #include "Show.h"
 
 #include <QApplication>
@@ -84,7 +85,7 @@ void BM_IdleWakeups(benchmark::State& state)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    roombench::fillSampleRoom(folder.path());
+    sampleroom::fill(folder.path());
     TimerCounter counter;
     qApp->installEventFilter(&counter);
     for (auto _ : state) {

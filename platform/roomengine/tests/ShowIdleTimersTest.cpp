@@ -7,17 +7,13 @@
 
 #include "ChatInfoEditWidget.h"
 #include "FontandEmotionUI.h"
+#include "SampleRoom.h"
 #include "Show.h"
-#include "ShowDataManager.h"
-#include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/PlayingMovies.h"
 #include "testsupport/qt/QtWait.h"
 #include "testsupport/qt/TimerWatch.h"
 
-#include <QColor>
-#include <QImage>
-#include <QMutexLocker>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -71,40 +67,12 @@ QStringList unexpectedTimers(const testsupport::TimerWatch& watch)
     return found;
 }
 
-// The data of a busy room, as the idle benchmark sets it up: a gift of the
-// catalogue with its picture and fifty viewers.
-void fillSampleRoom(const QString& folder)
-{
-    ShowDataManager* data = ShowDataManager::instance();
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    const QString path = folder + QStringLiteral("/gift.png");
-    picture.save(path);
-    GIFT_INFO gift;
-    gift.m_nGiftId = 1;
-    gift.m_nOrder = 1;
-    gift.m_strPicGifPath = path;
-    gift.m_strPicPath = path;
-    {
-        QMutexLocker lock(&ShowDataManagerLocks::giftMap(data));
-        data->m_giftMap.insert(1, gift);
-    }
-    for (int i = 0; i < 50; ++i) {
-        SHOW_USER_INFO user;
-        user.m_nUserID = 100 + static_cast<quint64>(i);
-        user.m_strNickName = QStringLiteral("viewer%1").arg(i);
-        user.m_nNobleLevel = i % 8;
-        QMutexLocker lock(&data->m_onlineUserMutex);
-        data->m_userInfoMap.insert(user.m_nUserID, user);
-    }
-}
-
 class ShowIdleTimersTest : public ::testing::Test
 {
 protected:
     ShowIdleTimersTest() : m_cwd(m_dir.path())
     {
-        fillSampleRoom(QString::fromStdString(m_dir.str()));
+        sampleroom::fill(QString::fromStdString(m_dir.str()));
         m_room = std::make_unique<Show>();
         m_room->resize(1200, 800);
         m_room->show();
