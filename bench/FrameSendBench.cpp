@@ -9,8 +9,8 @@
 //
 //     bench_frame_send
 
+#include "BenchConnection.h"
 #include "IKoraCallBackNotify.h"
-#include "transport/CKoraSocket.h"
 #include "transport/CPacketBuilder.h"
 #include "transport/NotifyGate.h"
 
@@ -86,16 +86,6 @@ private:
     std::thread m_thread;
 };
 
-class BenchConnection : public kora::CKoraSocket
-{
-public:
-    BenchConnection() : CKoraSocket("bench") { SetIp("127.0.0.1"); }
-
-protected:
-    void keepAliveLoop() override {}
-    const char* keepAliveStartedText() const override { return ""; }
-};
-
 // A receiver like the data library's: it looks at the OnLog text and returns.
 class Receiver : public IKoraCallBackNotify
 {
@@ -153,7 +143,7 @@ bool sendRaw(int fd, const std::string& frame)
     return true;
 }
 
-bool sendThroughConnection(BenchConnection& connection, const std::string& frame)
+bool sendThroughConnection(netbench::BenchConnection& connection, const std::string& frame)
 {
     for (int i = 0; i < kFramesPerRun; ++i) {
         if (connection.Send(frame.data(), static_cast<std::uint32_t>(frame.size())) != 1) {
@@ -186,7 +176,8 @@ void BM_AlternatedPairs(benchmark::State& state)
     const int fd = connectRaw(rawSink.port());
     Receiver receiver;
     kora::receiverGate().set(&receiver);
-    BenchConnection connection;
+    netbench::BenchConnection connection;
+    connection.SetIp("127.0.0.1");
     connection.SetPort(connectionSink.port());
     if (fd < 0 || connection.Connect() != 1) {
         state.SkipWithError("connect failed");

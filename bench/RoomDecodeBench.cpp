@@ -8,6 +8,7 @@
 //
 //     bench_room_decode [--benchmark_min_time=1]
 
+#include "BenchConnection.h"
 #include "IKoraCallBackNotify.h"
 #include "RoomAnswerRecords.h"
 #include "RoomNotifyRecords.h"
@@ -15,7 +16,6 @@
 #include "dispatch/ShowResponseDispatcher.h"
 #include "dispatch/room/RoomNotifyDecoder.h"
 #include "roomserver-v1.74.pb.h"
-#include "transport/CKoraSocket.h"
 #include "transport/NotifyGate.h"
 #include "transport/PacketHeader.h"
 
@@ -32,16 +32,6 @@
 namespace {
 
 using namespace roomserver;
-
-class IdleConnection : public kora::CKoraSocket
-{
-public:
-    IdleConnection() : CKoraSocket("bench") {}
-
-protected:
-    void keepAliveLoop() override {}
-    const char* keepAliveStartedText() const override { return ""; }
-};
 
 // A receiver like the data library's: it looks at the record and returns
 // (the data library copies it into its queue, which is its own cost).
@@ -301,7 +291,7 @@ struct Setup
 {
     Receiver receiver;
     kora::NotifyGate gate;
-    IdleConnection connection;
+    netbench::BenchConnection connection; // never connected: the answers are decoded
     kora::dispatch::ShowResponseDispatcher answers{gate, connection};
     kora::dispatch::Context context{gate, connection};
     std::vector<Item> mix = makeMix();
