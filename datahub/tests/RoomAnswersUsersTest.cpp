@@ -235,9 +235,20 @@ TEST_F(RoomAnswersUsersTest, AnAudienceOfTenThousandIsFiledWholeAndInOrder)
 TEST_F(RoomAnswersUsersTest, SameUserInTwoParts)
 {
     answerPart({onlineUser(7, 0, 0, 0, "old"), onlineUser(8, 2)});
+    {
+        // What others keep in the record (the user's pictures, a room value)
+        // belongs to the record the answer replaces.
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        SHOW_USER_INFO& kept = manager().m_userInfoMap[7];
+        kept.m_listRoomTexts << QStringLiteral("pictures/7.png");
+        kept.m_nRoomValue2 = 12;
+    }
     answerPart({onlineUser(7, 0, 0, 0, "new"), onlineUser(8, 2)});
     EXPECT_EQ(mapUsers().size(), 1);
     EXPECT_EQ(mapUsers().value(7).m_strNickName, QStringLiteral("new"));
+    EXPECT_TRUE(mapUsers().value(7).m_listRoomTexts.isEmpty())
+        << "the later record replaces it whole";
+    EXPECT_EQ(mapUsers().value(7).m_nRoomValue2, 0);
     EXPECT_EQ(ids(channelUsers()), (std::vector<qint64>{8, 8})) << "lists append without a look-up";
 }
 

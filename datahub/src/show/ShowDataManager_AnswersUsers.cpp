@@ -55,6 +55,22 @@ template <std::size_t N> QString textOf(const char (&text)[N])
     return text[0] == '\0' ? QStringLiteral("") : room1::detail::utf8Text(text);
 }
 
+// Asks the processor for the parts of the next user's record that the loop
+// reads. A record is over a kilobyte, mostly unused text room; a whole
+// audience's answers do not stay in the cache, and without this each of the
+// few fields read waits for memory in turn.
+void prefetchFields(const UserInfo_s& entry)
+{
+    __builtin_prefetch(&entry.uid);
+    __builtin_prefetch(&entry.car_id);
+    __builtin_prefetch(&entry.grow_value);
+    __builtin_prefetch(&entry.calias);
+    __builtin_prefetch(&entry.calias[sizeof(entry.calias) - 1]);
+    __builtin_prefetch(&entry.cidiograph);
+    __builtin_prefetch(&entry.lumoid);
+    __builtin_prefetch(&entry.car_type_id);
+}
+
 // Keeps a list in its order while users are added one by one: a new user
 // goes after every user that does not come after him, so the list stays
 // sorted without sorting it again for each part.
@@ -177,6 +193,9 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
         }
         for (int i = 0; i < count; ++i) {
             const UserInfo_s& entry = res.users[i];
+            if (i + 1 < count) {
+                prefetchFields(res.users[i + 1]);
+            }
             const qint64 userId = static_cast<qint64>(entry.uid);
             const int vipLevel = static_cast<int>(entry.vip_level);
             // The record is made where it is kept, not built aside and
@@ -190,11 +209,9 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                 m_ChannelUserList.insert(index, SHOW_USER_INFO());
                 kept = &m_ChannelUserList[index];
             } else {
-                const int before = m_userInfoMap.size();
-                kept = &m_userInfoMap[userId];
-                if (m_userInfoMap.size() == before) {
-                    *kept = SHOW_USER_INFO(); // the later record replaces the earlier one whole
-                }
+                // One walk down the map: a new user gets his node, and a
+                // later record of a user replaces the earlier one whole.
+                kept = &*m_userInfoMap.insert(userId, SHOW_USER_INFO());
                 arrivals.append(userId);
             }
             SHOW_USER_INFO& user = *kept;
