@@ -91,10 +91,13 @@ constexpr std::size_t kMaxOpenFiles = 64;
 // woken again.
 constexpr std::chrono::milliseconds kLinger{10};
 
-// Emptied batch stores kept for reuse: at most this many, each of at most
-// this many lines' room.
-constexpr std::size_t kMaxSpareStores = 16;
+// Emptied batch stores kept for reuse: each of at most kMaxSpareLines lines'
+// room, together at most kMaxSpareRoom lines' room. The bound is on the room
+// kept, not on the number of stores: a handler that hands over one batch per
+// part of 50 items reuses a store for every part of a long answer, not only
+// for its first few.
 constexpr std::size_t kMaxSpareLines = 4096;
+constexpr std::size_t kMaxSpareRoom = 16 * kMaxSpareLines;
 
 // Set once the process-wide queue is gone (static destruction at exit):
 // lines logged after that are written at once.
@@ -159,6 +162,7 @@ public:
         }
         std::unique_ptr<DeferredLines> spare = std::move(m_spare.back());
         m_spare.pop_back();
+        m_spareRoom -= spare->lines.capacity();
         return spare;
     }
 
@@ -210,7 +214,9 @@ private:
                 const std::lock_guard<std::mutex> locker(m_lock);
                 m_written += count;
                 for (std::unique_ptr<DeferredLines>& store : spare) {
-                    if (m_spare.size() < kMaxSpareStores) {
+                    const std::size_t room = store->lines.capacity();
+                    if (m_spareRoom + room <= kMaxSpareRoom) {
+                        m_spareRoom += room;
                         m_spare.push_back(std::move(store));
                     }
                 }
@@ -382,6 +388,7 @@ private:
     int m_flushWaiters = 0;
     bool m_stop = false;
     std::vector<std::unique_ptr<DeferredLines>> m_spare;
+    std::size_t m_spareRoom = 0; // the lines' room of the stores in m_spare
     std::thread m_thread;
 
     // Writer thread only.
