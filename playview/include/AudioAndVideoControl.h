@@ -57,12 +57,23 @@ public:
     bool GroupChatMaskonSomebody(int);
 
     // ---- Connection and room ----
+    // A server that cannot be reached is reported (code 2) once: the
+    // failures after it stay in the debug output until a connection
+    // succeeds or the connection is closed, so that the room's many
+    // connection attempts (each microphone-state answer, every reconnect
+    // try) do not fill the chat with the same notice.
     bool ConnectAVServer(unsigned int userId, char* address, unsigned int port);
     bool EnterRoom(int room);
+    // Leaving a room that the engine is not in (its media was never
+    // connected, or the connection holding it is gone) leaves nothing and
+    // fails nothing: true, without a state code.
     bool LeaveRoom(int room);
     bool ServerClose();
 
     // ---- Players ----
+    // A player that cannot start because there is no media connection
+    // answers false without a state code: the connection is what is missing,
+    // and its attempt reports that.
     void* PlayerCreate(unsigned int userId, int* inOut, void* window, void* window2,
                        char* audioDevice);
     bool PlayerStart(void* player);
@@ -145,6 +156,8 @@ private:
                     const char* handleName, int line);
 
     bool m_connected = false;
+    // A failed connection has been reported since the last success or close.
+    bool m_unreachableReported = false;
     int m_fpsStorage = -1;
     bool m_speaking = false;
     bool m_groupChatCreated = false;

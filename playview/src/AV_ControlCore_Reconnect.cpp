@@ -5,6 +5,7 @@
 #include "AudioAndVideoControl.h"
 #include "CoreLog.h"
 #include "DataIntActGlobalSignal.h"
+#include "MediaServerAddress.h"
 #include "ShowDataManager.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,14 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
         queue.m_listMicUser.first().m_nUserID != state.m_nFirstMicUserId) {
         return false;
     }
+    // A service without a media server names none: there is nothing to
+    // reconnect, and nothing failed.
+    if (!playview::isMediaServerAddress(address, static_cast<int>(port))) {
+        reconnectLog(
+            QStringLiteral("重连-->媒体服务器地址无效[%1:%2],不再重连.").arg(address).arg(port),
+            __LINE__);
+        return false;
+    }
 
     bool connected = false;
     for (int attempt = 1; attempt <= 2 && !connected; ++attempt) {
@@ -103,8 +112,8 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
         reconnectLog(QStringLiteral("重连-->尝试重连%1次.").arg(attempt), __LINE__);
     }
     if (!connected) {
+        // The failed tries have said so already, once (ConnectAVServer).
         reconnectLog(QStringLiteral("重连-->重新连接媒体失败，请检查网络后重新登陆."), __LINE__);
-        raiseStateCode(2);
         return false;
     }
     reconnectLog(QStringLiteral("重连-->重新连接媒体服务器成功"), __LINE__);

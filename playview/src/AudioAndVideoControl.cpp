@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 using playview::detail::engineMutex;
 
@@ -267,12 +268,21 @@ bool AudioAndVideoControl::GroupChatMaskonSomebody(int)
 bool AudioAndVideoControl::ConnectAVServer(unsigned int userId, char* address, unsigned int port)
 {
     int result = 0;
+    bool reportedBefore = false;
     {
         std::lock_guard<std::mutex> lock(engineMutex());
         result = Lumo_serverConnect(userId, address, port);
         if (result == 0) {
             m_connected = true;
+            m_unreachableReported = false;
+        } else {
+            reportedBefore = std::exchange(m_unreachableReported, true);
         }
+    }
+    if (reportedBefore) {
+        playview::detail::debugOutput(
+            QStringLiteral("连接音视频服务器失败(已提示),libret = %1").arg(result));
+        return false;
     }
     return finishCall(result, "ConnectAVServer", "Lumo_serverConnect", 2, "连接音视频服务器失败",
                       __LINE__);
@@ -297,7 +307,12 @@ bool AudioAndVideoControl::LeaveRoom(int room)
         result = Lumo_leaveRoom(room);
         speaking = m_speaking;
     }
-    if (!finishCall(result, "LeaveRoom", "Lumo_leaveRoom", 4, "退出房间失败", __LINE__)) {
+    if (result == Lumo_ErrState) {
+        // The engine is not in that room: there was nothing to leave.
+        interfaceLine(
+            QStringLiteral("AudioAndVideoControl::LeaveRoom():未进入房间%1,无需退出.").arg(room),
+            __LINE__);
+    } else if (!finishCall(result, "LeaveRoom", "Lumo_leaveRoom", 4, "退出房间失败", __LINE__)) {
         return false;
     }
     if (speaking) {
@@ -312,6 +327,10 @@ bool AudioAndVideoControl::ServerClose()
     {
         std::lock_guard<std::mutex> lock(engineMutex());
         result = Lumo_serverClose();
+        if (result == 0) {
+            // The next room or reconnect is a new attempt: its failure is news.
+            m_unreachableReported = false;
+        }
     }
     return finishCall(result, nullptr, "Lumo_serverClose", 39, "关闭网络连接失败", __LINE__);
 }
@@ -342,8 +361,16 @@ int lockedCall(int (*call)(void*), void* handle)
 bool AudioAndVideoControl::PlayerStart(void* player)
 {
     PrintLog(player, "PlayerStart");
-    return finishCall(lockedCall(&Lumo_playerStart, player), "PlayerStart", "Lumo_playerStart", 5,
-                      "音视频启动失败", __LINE__);
+    const int result = lockedCall(&Lumo_playerStart, player);
+    if (result == Lumo_ErrNotConnected) {
+        // Without a media connection nothing can play: the room has no media
+        // server, or the connection attempt has said it cannot reach it.
+        // The player itself did not fail.
+        playview::detail::debugOutput(
+            QStringLiteral("音视频未连接，不启动播放,libret = %1").arg(result));
+        return false;
+    }
+    return finishCall(result, "PlayerStart", "Lumo_playerStart", 5, "音视频启动失败", __LINE__);
 }
 
 bool AudioAndVideoControl::PlayerStartAudio(void* player)

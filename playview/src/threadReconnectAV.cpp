@@ -3,6 +3,7 @@
 #include "AV_ControlInterface.h"
 #include "AudioAndVideoControl.h"
 #include "DataIntActGlobalSignal.h"
+#include "MediaServerAddress.h"
 #include "PlayViewDetail.h"
 #include "ShowDataManager.h"
 
@@ -140,7 +141,14 @@ void threadReconnectAV::run()
     const auto& users = snapshot.queue.m_listMicUser;
     const bool someoneOnMic = !users.isEmpty() && snapshot.state.m_nMicMode != 0 &&
                               users.first().m_nUserID == snapshot.state.m_nFirstMicUserId;
-    if (someoneOnMic && !stopRequested()) {
+    // Without a media server named there is nothing to try, not even once.
+    const bool serverNamed = playview::isMediaServerAddress(m_serverIp, m_serverPort);
+    if (someoneOnMic && !serverNamed) {
+        threadLog(
+            QStringLiteral("媒体服务器地址无效[%1:%2],不再重连.").arg(m_serverIp).arg(m_serverPort),
+            __LINE__);
+    }
+    if (someoneOnMic && serverNamed && !stopRequested()) {
         long long failures = 0;
         bool connected = false;
         for (long long attempt = 1; !connected; ++attempt) {

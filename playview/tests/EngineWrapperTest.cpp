@@ -290,6 +290,120 @@ TEST_F(EngineWrapperTest, LeaveRoomWhileSpeakingDestroysTheSpeakerButNotWhenItFa
     EXPECT_EQ(callsOf("Lumo_groupChatStopSpeaker").size(), 1u);
 }
 
+// Leaving a room the engine is not in: nothing is left, and nothing is
+// reported as failed to the room's chat.
+struct LeaveCase
+{
+    const char* name;
+    bool connect;                // the engine connected and in room 500 first
+    std::vector<int> leaveFirst; // rooms left before the one looked at
+    int room;
+    std::vector<int> roomsAfter;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LeaveRoomNotEnteredTest : public EngineWrapperTest,
+                                public ::testing::WithParamInterface<LeaveCase>
+{
+};
+
+TEST_P(LeaveRoomNotEnteredTest, AnswersTrueAndRaisesNoCode)
+{
+    const LeaveCase& c = GetParam();
+    if (c.connect) {
+        connectAndEnter();
+    }
+    for (int room : c.leaveFirst) {
+        ASSERT_TRUE(engine()->LeaveRoom(room));
+    }
+    m_codes.clear();
+    EXPECT_TRUE(engine()->LeaveRoom(c.room));
+    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(playerapi::model::engineState().rooms, c.roomsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, LeaveRoomNotEnteredTest,
+                         ::testing::Values(LeaveCase{"MediaNeverConnected", false, {}, 500, {}},
+                                           LeaveCase{"AnotherRoom", true, {}, 501, {500}},
+                                           LeaveCase{"LeftAlready", true, {500}, 500, {}}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(EngineWrapperTest, LeaveRoomStillReportsARealFailure)
+{
+    connectAndEnter();
+    playerapi::model::failNext("Lumo_leaveRoom", Lumo_ErrMedia);
+    EXPECT_FALSE(engine()->LeaveRoom(500));
+    EXPECT_EQ(codes(), std::vector<qulonglong>{4});
+}
+
+// Starting a player: without a media connection there is nothing to play,
+// and no failure is reported; a failing engine still is.
+TEST_F(EngineWrapperTest, APlayerStartsOnlyWithAMediaConnectionAndOnlyARealFailureIsReported)
+{
+    const struct
+    {
+        const char* name;
+        bool connected;
+        int failure; // 0: none scripted
+        bool started;
+        std::vector<qulonglong> codes;
+    } cases[] = {
+        {"connected", true, 0, true, {}},
+        {"no media connection", false, 0, false, {}},
+        {"a failing engine", true, Lumo_ErrMedia, false, {5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playerapi::model::reset();
+        Lumo_init(32, nullptr);
+        if (c.connected) {
+            connectAndEnter();
+        }
+        int three = 3;
+        char device[] = "Speakers";
+        void* player = Lumo_playerCreate(9, &three, nullptr, nullptr, nullptr, device);
+        ASSERT_NE(player, nullptr);
+        if (c.failure != 0) {
+            playerapi::model::failNext("Lumo_playerStart", c.failure);
+        }
+        m_codes.clear();
+        EXPECT_EQ(engine()->PlayerStart(player), c.started);
+        EXPECT_EQ(codes(), c.codes);
+    }
+}
+
+// A media server that cannot be reached is said once per attempt to reach
+// it: repeated tries stay quiet until a connection succeeds or is closed.
+TEST_F(EngineWrapperTest, AnUnreachableServerIsReportedOnceUntilConnectedOrClosed)
+{
+    playerapi::model::failAlways("Lumo_serverConnect", Lumo_ErrNotConnected);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
+    }
+    EXPECT_EQ(codes(), std::vector<qulonglong>{2});
+    EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 3u) << "every try reaches the engine";
+
+    // Closed: the next attempt is news again.
+    ASSERT_TRUE(engine()->ServerClose());
+    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
+    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
+    EXPECT_EQ(codes(), (std::vector<qulonglong>{2, 2}));
+
+    // Connected in between: a later loss of the server is news too.
+    playerapi::model::clearFailures();
+    ASSERT_TRUE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
+    playerapi::model::failAlways("Lumo_serverConnect", Lumo_ErrNotConnected);
+    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
+    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
+    EXPECT_EQ(codes(), (std::vector<qulonglong>{2, 2, 2}));
+}
+
 TEST_F(EngineWrapperTest, PlayerDestroyForgetsTheStoredPlayerEvenWhenTheEngineFails)
 {
     connectAndEnter();

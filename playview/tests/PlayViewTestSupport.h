@@ -35,6 +35,7 @@ struct AudioAndVideoControlTestAccess
     {
         std::lock_guard<std::mutex> lock(playview::detail::engineMutex());
         engine->m_connected = false;
+        engine->m_unreachableReported = false;
         engine->m_fpsStorage = -1;
         engine->m_speaking = false;
         engine->m_groupChatCreated = false;

@@ -130,6 +130,62 @@ TEST_F(ReconnectTest, TwoFailedTriesGiveUpWithCode2)
                                QStringLiteral("重连-->重新连接媒体失败，请检查网络后重新登陆.")));
 }
 
+TEST_F(ReconnectTest, AnUnreachableServerIsReportedOnceAndLeavingRaisesNothing)
+{
+    playerapi::model::failAlways("Lumo_serverConnect", Lumo_ErrNotConnected);
+    m_codes.clear();
+    EXPECT_FALSE(reconnect());
+    EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 2u);
+    ASSERT_EQ(m_codes.size(), 1);
+    EXPECT_EQ(m_codes.at(0).at(0).toULongLong(), 2u);
+
+    // The room was not entered by the failed reconnect: the next one has
+    // nothing to leave, and says the server is still away once more.
+    m_codes.clear();
+    EXPECT_FALSE(reconnect());
+    ASSERT_EQ(m_codes.size(), 1);
+    EXPECT_EQ(m_codes.at(0).at(0).toULongLong(), 2u);
+}
+
+// No media server named by the service (it has none, "127.0.0.1:0", or the
+// look-up gave something unusable): the reconnect takes the room's media
+// down and tries nothing, so it reports nothing.
+struct NoServerCase
+{
+    const char* name;
+    const char* address;
+    unsigned int port;
+};
+
+void PrintTo(const NoServerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReconnectWithoutServerTest : public ReconnectTest,
+                                   public ::testing::WithParamInterface<NoServerCase>
+{
+};
+
+TEST_P(ReconnectWithoutServerTest, TriesNothingAndReportsNothing)
+{
+    m_codes.clear();
+    EXPECT_FALSE(core->AV_ReConnectSever(QString::fromLatin1(GetParam().address), GetParam().port,
+                                         100, 500));
+    EXPECT_TRUE(callsOf("Lumo_serverConnect").empty());
+    EXPECT_EQ(callsOf("Lumo_serverClose").size(), 1u);
+    EXPECT_TRUE(shownUsers().isEmpty());
+    EXPECT_TRUE(m_codes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, ReconnectWithoutServerTest,
+                         ::testing::Values(NoServerCase{"PortZero", "127.0.0.1", 0},
+                                           NoServerCase{"NoAddress", "", 7001},
+                                           NoServerCase{"HostName", "media.example", 7001}),
+                         [](const ::testing::TestParamInfo<NoServerCase>& info) {
+                             return info.param.name;
+                         });
+
 struct QueueCase
 {
     const char* name;
@@ -261,6 +317,29 @@ protected:
 
     QObject m_panel;
 };
+
+TEST_F(ReconnectThreadTest, RetriesReportTheUnreachableServerOnce)
+{
+    playerapi::model::failNext("Lumo_serverConnect", Lumo_ErrNotConnected, 3);
+    m_codes.clear();
+    AudioAndVideoControl::ReConnAVServerInThread();
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 4u);
+    ASSERT_EQ(m_codes.size(), 1);
+    EXPECT_EQ(m_codes.at(0).at(0).toULongLong(), 2u);
+}
+
+TEST_F(ReconnectThreadTest, NoMediaServerNamedEndsWithoutATry)
+{
+    // Bounded, so that a thread that does try ends and the test can fail.
+    playview::detail::timing().reconnectMaxFailures = 5;
+    pvtest::data()->m_nAVServerPort = 0;
+    m_codes.clear();
+    AudioAndVideoControl::ReConnAVServerInThread();
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_TRUE(callsOf("Lumo_serverConnect").empty());
+    EXPECT_TRUE(m_codes.isEmpty());
+}
 
 TEST_F(ReconnectThreadTest, RetriesUntilConnectedAndHasTheFirstPlayerRebuilt)
 {

@@ -7,6 +7,7 @@
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
 #include "HttpReqAndRes.h"
+#include "MediaServerAddress.h"
 #include "QChanelDateManger.h"
 #include "ShowDataManager.h"
 #include "ShowPanelWidget.h"
@@ -14,7 +15,6 @@
 #include "panel/PanelLog.h"
 #include "ui_ShowPanelWidget.h"
 
-#include <QHostAddress>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QStringList>
@@ -25,13 +25,6 @@ using roompanel::detail::panelLog;
 namespace {
 
 const QString kConnectPrefix = QStringLiteral("ShowPanelWidget::Slot_ConnectAVServer():");
-
-bool isMediaServerAddress(const QString& address, int port)
-{
-    QHostAddress host;
-    return port >= 1 && port <= 65535 && host.setAddress(address) &&
-           host.protocol() == QAbstractSocket::IPv4Protocol && address.count(QLatin1Char('.')) == 3;
-}
 
 } // namespace
 
@@ -82,7 +75,7 @@ void ShowPanelWidget::Slot_ConnectAVServer()
         core->AV_SetPlayView(ui->AVPlayWnd);
         // The address comes from a web look-up: only a numeric IPv4 address
         // and a port 1-65535 reach the media engine.
-        const bool addressValid = isMediaServerAddress(address, port);
+        const bool addressValid = playview::isMediaServerAddress(address, port);
         if (!addressValid) {
             panelLog(kReconnectLog,
                      kConnectPrefix +
