@@ -160,6 +160,9 @@ private:
     // Gives the room's records without rows their rows (the update passes).
     // Returns whether the last page was full.
     bool placeNewRows(bool walkAllUsers);
+    // A user came into the room after its pages were shown (the room
+    // server's arrival notice): the user's row is made now.
+    void userCameIn(qlonglong userId);
     void logUserInfo(const QString& message, int line);
 
     // A user's nickname initials and public number as the search compares

@@ -99,6 +99,8 @@ SceneAudienceWidget::SceneAudienceWidget(QWidget* parent, Qt::WindowFlags flags)
     if (hub) {
         connect(hub, &DataIntActGlobalSignal::UpDataUI_NotifyExitChannel_signle, this,
                 &SceneAudienceWidget::NotifyUserExitChannel);
+        connect(hub, &DataIntActGlobalSignal::UpdataUI_NotifyUserIntoStatusLamp_signle, this,
+                &SceneAudienceWidget::userCameIn);
         connect(hub, &DataIntActGlobalSignal::UpDataUI_GetOnlineUserInfo_signle, this,
                 &SceneAudienceWidget::slot_UpdateOnlineUserInfo);
         connect(hub, &DataIntActGlobalSignal::UpDataUI_GetChannelManager_signle, this,
@@ -515,6 +517,21 @@ void SceneAudienceWidget::NotifyUserExitChannel(qlonglong nUserId)
         }
         DeleteUserInfo(row);
     }
+}
+
+void SceneAudienceWidget::userCameIn(qlonglong userId)
+{
+    // The arrival replaced the user's record with a fresh one, without a
+    // row; no page follows it, so the row is made here, or the list would
+    // lack a user that the room's count includes (a user who comes in after
+    // the own user entered, or again after a reconnect). A row left from
+    // an earlier stay goes first, so that the user has one row.
+    NotifyUserExitChannel(userId);
+    logUserInfo(QStringLiteral("进入更新UI"), __LINE__);
+    // Every record is looked at: the answers' list of filed users does not
+    // hold an arrival.
+    placeNewRows(true);
+    logUserInfo(QStringLiteral("退出更新UI"), __LINE__);
 }
 
 void SceneAudienceWidget::ModifyUserStatusLamp(qint64 userId, enum_user_talk_type state)

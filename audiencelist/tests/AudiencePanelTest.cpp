@@ -7,8 +7,9 @@
 #include "ChannelWidget.h"
 #include "GlobalSignal.h"
 #include "LumoLazyListWidget.h"
-#include "show/ShowDataManagerLocks.h"
+#include "Room2TestSupport.h"
 #include "SceneAudienceWidgetTestAccess.h"
+#include "show/ShowDataManagerLocks.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -173,6 +174,55 @@ TEST_F(AudiencePanelTest, UsersArriveFromTheRoomServersPages)
     EXPECT_EQ(rowContents(rowAt(audienceList(), 1)).at(3), QStringLiteral("text:u12"));
     auto* header = child<ChannelWidget>("m_chnWidget");
     ASSERT_TRUE(qtWaitUntil([&] { return header->GetOnlineUserCount() == 3; }));
+}
+
+// The room server's arrival notices after the pages were shown: the user
+// gets a row, one row, in the place the VIP level gives it, so that the list
+// and the room's count agree (as after a reconnect, when the own user came
+// back into the room before the others).
+TEST_F(AudiencePanelTest, UsersWhoComeInAfterThePagesGetOneRowEach)
+{
+    struct ArrivalCase
+    {
+        const char* name;
+        std::vector<UserSpec> shown; // the pages' users
+        std::vector<room2test::UserSpec> arrivals;
+        Ids rows;
+        std::vector<int> vipLevels; // of the rows
+    };
+    const ArrivalCase cases[] = {
+        {"a user after the own user", {{5, 0}}, {{3, 0}}, {3, 5}, {0, 0}},
+        {"a VIP goes into the VIP block", {{5, 0}, {6, 1}}, {{7, 2}}, {7, 6, 5}, {2, 1, 0}},
+        {"two users one after the other", {{5, 0}}, {{9, 0}, {2, 0}}, {2, 9, 5}, {0, 0, 0}},
+        {"a listed user comes in again", {{5, 0}, {3, 0}}, {{3, 0}}, {3, 5}, {0, 0}},
+        {"a listed user comes back as a VIP", {{5, 0}, {3, 0}}, {{3, 4}}, {3, 5}, {4, 0}},
+    };
+    auto* header = child<ChannelWidget>("m_chnWidget");
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QMutexLocker locker(&manager().m_onlineUserMutex);
+            manager().m_userInfoMap.clear();
+            manager().m_ChannelUserList.clear();
+        }
+        addUsers(c.shown);
+        setLastPageSize(static_cast<int>(c.shown.size()));
+        announcePage(0);
+        for (const room2test::UserSpec& arrival : c.arrivals) {
+            const UserOnlineNotify_s record = room2test::userRecord(arrival);
+            deliver([&](IKoraCallBackNotify& n) { n.OnNotifyUserOnline(record, 0, ""); });
+        }
+        OnlineUserCountNotify_s count{};
+        count.group_id = kChannelId;
+        // A new value for every case, to know when the notices have arrived.
+        count.user_count = static_cast<std::uint64_t>(100 + (&c - cases));
+        deliver([&](IKoraCallBackNotify& n) { n.OnNotifyOnlineUserCount(count, 0, ""); });
+        // The notices reach the panel in their order: the count comes last.
+        ASSERT_TRUE(qtWaitUntil(
+            [&] { return header->GetOnlineUserCount() == static_cast<int>(count.user_count); }));
+        EXPECT_EQ(rowIds(audienceList()), c.rows);
+        EXPECT_EQ(rowVipLevels(), c.vipLevels);
+    }
 }
 
 TEST_F(AudiencePanelTest, DeparturesRemoveOnlyTheirRow)
