@@ -3,6 +3,7 @@
 // as new anchor information; a gift moves the giver in the anchor's team.
 
 #include "ServiceHarness.h"
+#include "WebClient.h"
 #include "rooms/RoomProfiles.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,72 @@ TEST_F(ProfileNoticesTest, AnAnchorsNewNicknameReachesItsRoom)
     EXPECT_EQ(info._user_id(), carol.id);
     EXPECT_EQ(info._anchor_calias(), "主播Carol改名");
 }
+
+// A head picture chosen through the web API is the one the rooms show, in
+// the form the clients tell apart: a stock head as its number (a system head
+// picture), an own picture as its path on the picture host.
+struct HeadCase
+{
+    const char* name;
+    std::string fields;   // after "userid=10003&"
+    std::string roomHead; // the id the rooms get ("upload/head/..." a prefix)
+    std::string webLogo;  // the web profile's picture name (a prefix too)
+};
+
+void PrintTo(const HeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeadPictureNoticeTest : public ProfileNoticesTest,
+                              public ::testing::WithParamInterface<HeadCase>
+{
+};
+
+TEST_P(HeadPictureNoticeTest, ReachesTheAnchorsRoomAsItsId)
+{
+    const HeadCase& c = GetParam();
+    TestUser carol = loginUser(*service, "carol", "carol-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(carol, kRoom).header.status, kStatusOk);
+
+    const std::string fields =
+        c.fields == "own" ? "logoid=-1&userpic=" + encodeValue(pngPicture()) : c.fields;
+    ASSERT_EQ(
+        webCall(*service, carol, "/User/updateuserlogo", "userid=10003&" + fields)["resultcode"]
+            .asInt(),
+        200);
+
+    const auto anchor = waitForGroupMessages(*bob.mts, 2018);
+    ASSERT_EQ(anchor.size(), 1u);
+    const std::string anchorHead =
+        parse<roomserver::anchor_info>(Frame{{}, anchor[0].message()})._anchor_header_pic_id();
+    const bool own = c.fields == "own";
+    if (own) {
+        EXPECT_EQ(anchorHead.rfind(c.roomHead, 0), 0u) << anchorHead;
+    } else {
+        EXPECT_EQ(anchorHead, c.roomHead);
+    }
+    const auto room = waitForGroupMessages(*bob.mts, 2017);
+    ASSERT_EQ(room.size(), 1u);
+    EXPECT_EQ(parse<roomserver::user_info>(Frame{{}, room[0].message()})._header_pic_id(),
+              anchorHead);
+    // The stock head's number makes a name shorter than ten characters;
+    // an own picture's name is longer.
+    EXPECT_EQ(anchorHead.size() < 10, !own) << anchorHead;
+
+    const std::string logo =
+        webCall(*service, bob, "/Showpc/getUserInfo", "userid=10003")["result"]["logo"].asString();
+    EXPECT_EQ(logo.rfind(c.webLogo, 0), 0u) << logo;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, HeadPictureNoticeTest,
+    ::testing::Values(HeadCase{"StockHead", "logoid=3", "3", "head/3.png"},
+                      HeadCase{"FirstStockHead", "logoid=0", "0", "head/0.png"},
+                      HeadCase{"OwnPicture", "own", "upload/head/10003-", "upload/head/10003-"}),
+    [](const ::testing::TestParamInfo<HeadCase>& info) { return info.param.name; });
 
 TEST_F(ProfileNoticesTest, AGiftMovesTheGiverInTheAnchorsTeam)
 {

@@ -3,6 +3,7 @@
 
 #include "http/WebApi.h"
 #include "http/WebReplies.h"
+#include "rooms/RoomProfiles.h"
 
 #include <json/json.h>
 
@@ -169,9 +170,15 @@ Json::Value WebApi::uploadUserLogo(const WebRequest& request)
         return status(400, "no head picture chosen");
     }
     ProfileEdit edit = m_store.profile(request.userId);
+    // The head picture id the rooms show. A stock head goes there as its
+    // number, which the clients read as a system head picture (a name
+    // shorter than ten characters); an own picture as its name on the
+    // picture host.
+    std::string roomHead;
     if (*logoId >= 0) {
-        // One of the stock head pictures.
-        edit.logo = "head/" + std::to_string(*logoId) + ".png";
+        // One of the stock head pictures, which the picture host serves too.
+        roomHead = std::to_string(*logoId);
+        edit.logo = "head/" + roomHead + ".png";
     } else {
         const Uploads::Result saved =
             m_uploads.savePicture("head", request.userId, text(request.form, "userpic").value_or(""));
@@ -179,8 +186,17 @@ Json::Value WebApi::uploadUserLogo(const WebRequest& request)
             return *refusal;
         }
         edit.logo = saved.name;
+        roomHead = saved.name;
     }
     m_store.saveProfile(request.userId, edit);
+    if (const SeedUser* user = m_state.seed().user(request.userId)) {
+        SeedUser changed = *user;
+        changed.avatar = roomHead;
+        if (*logoId >= 0) {
+            changed.avatarId = roomHead;
+        }
+        saveAndAnnounceProfile(m_state, changed);
+    }
     Json::Value reply = ok();
     reply["result"]["logo"] = *edit.logo;
     return reply;
