@@ -29,6 +29,16 @@ constexpr std::uint64_t kRoom = 1001;
 // room.
 const std::string kAnchorNick = "主播Carol";
 
+// How often `part` occurs in `text`.
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 // No file the client wrote below its folder (logs, settings, its standard
 // error) holds the secret. The program's own copy is not read.
 void noFileHolds(const std::filesystem::path& folder, const std::string& secret)
@@ -309,6 +319,15 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
        carolReady);
     carol->writeLine("pm 10005 just for erin");
     showsText("m_privateChatWidget", "just for erin");
+    // The private line is shown once, as a line of the private chat. The
+    // gift area's whisper from the anchor is the noble invitation of the
+    // room's entry, with its box; the private line adds none.
+    const std::string privateChat = lumo->send("texts m_privateChatWidget").text;
+    EXPECT_EQ(occurrences(privateChat, "just for erin"), 1) << privateChat;
+    EXPECT_EQ(privateChat.find("悄悄的说"), std::string::npos) << privateChat;
+    const std::string giftArea = lumo->send("texts m_showPanelWidget/giftWebWidget").text;
+    EXPECT_EQ(occurrences(giftArea, "悄悄的说"), 1) << giftArea;
+    EXPECT_NE(giftArea.find("奢华贵族"), std::string::npos) << giftArea;
     shot("05-private-chat", "Hall");
 
     // 6. A gift from the gift bar to the anchor: both see it.
@@ -336,7 +355,16 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     showsText("Hall/m_connectionBanner", "已重新连接", 30s);
     shown("Hall/m_showPage", 30s);
     showsText("m_sceneAudienceWidget", "(2)", 30s);
+    // The list agrees with the count, whoever came back first.
+    showsText("m_sceneAudienceWidget", "Erin");
+    showsText("m_sceneAudienceWidget", kAnchorNick);
     showsText("m_anchorInfoWidget", kAnchorNick);
+    // This service has no media server: nothing about the media failed.
+    // The lost connection to the service itself is said once.
+    const std::string chat = lumo->send("texts m_publicChatWidget").text;
+    EXPECT_EQ(chat.find("退出房间失败"), std::string::npos) << chat;
+    EXPECT_EQ(chat.find("音视频启动失败"), std::string::npos) << chat;
+    EXPECT_LE(occurrences(chat, "连接媒体服务器失败"), 1) << chat;
     shot("08-back-in-room", "Hall");
 
     // 8. Back to the lobby with the room kept, then the lobby's close
