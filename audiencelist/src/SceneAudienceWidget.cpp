@@ -45,8 +45,19 @@ constexpr int kRoleVipLevel = -2;
 // The panel's own: the row's record and the user menu it was made with.
 constexpr int kRoleRecord = -3;
 constexpr int kRoleMenu = -4;
-// A row of the lists (the row form's height).
-const QSize kRowSize(423, 22);
+// A row of the lists: the row form's height, and no width of its own. A list
+// shows every entry as wide as its view, so an entry that asks for no more
+// never widens the list past the view: no sideways scroll bar appears, and
+// scrolling to a row never shifts the names out of sight. (A row widget is
+// wider than the view, fixed by its pictures, but its right end is empty.)
+const QSize kRowSize(0, 22);
+
+// Lets a row inserted from its widget ask for its height only (see kRowSize).
+void fitRowToView(LumoListWidget* list, int row)
+{
+    if (QListWidgetItem* entry = list->item(qBound(0, row, list->count() - 1)))
+        entry->setSizeHint(QSize(0, entry->sizeHint().height()));
+}
 
 const QString kStyleSheetPath = QStringLiteral(":/Qss/SceneAudienceQss");
 const QString kTipText = QStringLiteral("请输入昵称");
@@ -189,11 +200,15 @@ void SceneAudienceWidget::InitPopWidget()
 void SceneAudienceWidget::InsertUserInfo(int row, UserInfoItemWidget* item)
 {
     ui->m_sceneAudineListWidget->InsertItem(row, item);
+    if (item)
+        fitRowToView(ui->m_sceneAudineListWidget, row);
 }
 
 void SceneAudienceWidget::InsertAdminInfo(int row, UserInfoItemWidget* item)
 {
     ui->m_adminListWidget->InsertItem(row, item);
+    if (item)
+        fitRowToView(ui->m_adminListWidget, row);
 }
 
 void SceneAudienceWidget::InsertSerUserInfo(int row, UserInfoItemWidget* item)

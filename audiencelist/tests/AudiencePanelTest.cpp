@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -455,6 +456,46 @@ TEST_F(AudiencePanelTest, TheAdminButtonTogglesTheManagerList)
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0), (QVariantList{1, true}));
     EXPECT_EQ(spy.at(1), (QVariantList{1, false}));
+}
+
+TEST_F(AudiencePanelTest, RowsFitTheListsAtTheRoomColumnsWidths)
+{
+    // The room window gives the panel 300 pixels, 270 at the least. A row's
+    // widget is fixed wider than that (its pictures widen it; its right end
+    // is empty): the lists still show no sideways scroll bar, and scrolling
+    // to the own row does not shift the names out of sight.
+    addUsers({{kOwnUserId, 0, QStringLiteral("小鹿乱撞"), 0, 4},
+              {30001, 5, QStringLiteral("星河滚烫"), 0, 5}});
+    setLastPageSize(2);
+    announcePage(0);
+    {
+        QMutexLocker locker(&manager().m_managerMutex);
+        manager().m_managerList = {record({30001, 5, QStringLiteral("星河滚烫"), 0, 5}),
+                                   record({kOwnUserId, 0, QStringLiteral("小鹿乱撞"), 0, 4})};
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelManager();
+    child<QPushButton>("m_adminBtn")->click();
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    for (const int width : {300, 270}) {
+        SCOPED_TRACE(width);
+        for (QWidget* widget = &panel(); widget; widget = widget->parentWidget())
+            widget->resize(width, 600);
+        child<QPushButton>("m_actPosBtn")->click();
+        for (LumoListWidget* list : {audienceList(), managerList()}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            ASSERT_EQ(list->count(), 2);
+            ASSERT_TRUE(list->isVisible());
+            list->doItemsLayout();
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+            for (int row = 0; row < list->count(); ++row) {
+                const QRect shown = list->visualItemRect(list->item(row));
+                EXPECT_EQ(shown.left(), 0) << "row " << row;
+                EXPECT_LE(shown.right(), list->viewport()->width() - 1) << "row " << row;
+            }
+        }
+    }
 }
 
 TEST_F(AudiencePanelTest, TheChannelHeaderFollowsItsChannelAndTheCount)
