@@ -24,8 +24,10 @@
 #include "MicOrderWidget.h"
 #include "NobleAndWardWidget.h"
 #include "PlayView.h"
+#include "PlayViewDetail.h"
 #include "PromptContentNull.h"
 #include "PromptWidget.h"
+#include "Report.h"
 #include "SceneAudienceWidget.h"
 #include "ShowPanelWidget.h"
 #include "Show.h"
@@ -38,9 +40,12 @@
 #include "WebApiSettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMenu>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QWebView>
 
 namespace {
@@ -59,10 +64,13 @@ void keepOffTheNetwork(const GalleryWeb& web)
 
 } // namespace
 
-Gallery::Gallery() : m_web(std::make_unique<GalleryWeb>())
+Gallery::Gallery()
+    : m_web(std::make_unique<GalleryWeb>()), m_files(std::make_unique<QTemporaryDir>())
 {
     keepOffTheNetwork(*m_web);
-    gallery_sample::fillRoom();
+    const QString files = m_files->isValid() ? m_files->path() : QString();
+    gallery_sample::writeSampleFiles(files);
+    gallery_sample::fillRoom(files);
 
     // The lobby and the room's parts.
     auto* hall = new Hall;
@@ -86,6 +94,11 @@ Gallery::Gallery() : m_web(std::make_unique<GalleryWeb>())
     add(QStringLiteral("room-playview"), new PlayView);
     auto* giftPicker = new GiftSelectWidget;
     add(QStringLiteral("room-giftpicker"), giftPicker);
+    // The report dialog on its voice page (the play window's own report
+    // dialog stays on its picture page).
+    auto* voiceReport = new Report;
+    voiceReport->slot_SelectMp3();
+    add(QStringLiteral("dialog-report-voice"), voiceReport);
 
     auto* chat = new ChatWidget;
     chat->SetChatWidgetType(true);
@@ -163,6 +176,7 @@ Gallery::Gallery() : m_web(std::make_unique<GalleryWeb>())
         if (noble && m_web->isServing())
             noble->Slot_lick(m_web->noblePage());
     }
+    showReportEvidence(files);
     gallery_sample::writePublicChat(chat);
     gallery_sample::writePrivateChat(privateChat);
     // The room window's own panels, as a room shows them once entered.
@@ -193,6 +207,27 @@ void Gallery::add(const QString& name, QWidget* widget)
 {
     m_owned.emplace_back(widget);
     m_windows.push_back({name, widget});
+}
+
+// Every report dialog lists the sample evidence, as once the viewer asked to
+// report the players. The dialogs read it from the application folder, which
+// points at the sample files for as long as they load it; the folder's skin
+// (the dialogs' check marks) is the application's own.
+void Gallery::showReportEvidence(const QString& files)
+{
+    if (files.isEmpty())
+        return;
+    const QString application = playview::detail::applicationFolder();
+    QFile::link(QDir(application).filePath(QStringLiteral("skin")),
+                QDir(files).filePath(QStringLiteral("skin")));
+    playview::detail::setApplicationFolder(files);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* report = qobject_cast<Report*>(widget)) {
+            report->LoadPicture();
+            report->LoadVoice();
+        }
+    }
+    playview::detail::setApplicationFolder(application);
 }
 
 // The installer's window on each of its pages (choosing the folder,

@@ -9,6 +9,7 @@
 
 class CInstallUI;
 class GalleryWeb;
+class QTemporaryDir;
 
 // Every top-level window, dialog and pop-up of the client's libraries, built
 // with sample data, for the screenshot gallery and the resource tests.
@@ -35,8 +36,11 @@ public:
 private:
     void add(const QString& name, QWidget* widget);
     void addInstaller();
+    void showReportEvidence(const QString& files);
 
     std::unique_ptr<GalleryWeb> m_web;
+    // The pictures and clips the sample data points at, for the gallery's life.
+    std::unique_ptr<QTemporaryDir> m_files;
     std::vector<Window> m_windows;
     std::vector<std::unique_ptr<QWidget>> m_owned;
     std::vector<std::unique_ptr<CInstallUI>> m_installers;

@@ -2,13 +2,18 @@
 
 #include "ChatWidget.h"
 #include "DataIntActGlobalSignal.h"
+#include "HttpReqAndRes.h"
 #include "ShowDataManager.h"
 #include "giftarea/CGiftWebWidget.h"
 #include "show/ShowDataManagerLocks.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
 #include <QMutexLocker>
+#include <QPainter>
 
 namespace gallery_sample {
 namespace {
@@ -168,9 +173,86 @@ void fillCars(ShowDataManager& data)
     data.m_carUserList = owners;
 }
 
+// The rooms the user visited lately, the sample's own room first.
+struct Visit
+{
+    quint64 channel;
+    const char* name;
+    int hue; // of its cover's backdrop
+    bool live;
+    int online;
+};
+
+const Visit kVisits[] = {
+    {kChannel, "星光大厅", 340, true, 5210},
+    {1002, "午夜电台", 250, true, 1314},
+    {1003, "元气早餐铺", 35, false, 0},
+    {1004, "山野民谣", 150, false, 0},
+};
+
+// The players a report offers as evidence, with the hue of their backdrop:
+// the people on the microphones.
+const struct
+{
+    qint64 id;
+    int hue;
+} kReported[] = {{kAnchor, 340}, {30001, 200}, {30004, 95}};
+
+QString coverPath(const QString& folder, quint64 channel)
+{
+    return QDir(folder).filePath(QStringLiteral("covers/%1.png").arg(channel));
+}
+
+// A still of someone before a camera, as a captured video frame or a room's
+// cover shows one: head and shoulders before a backdrop of the given hue.
+QImage stillOf(int hue, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient backdrop(0, 0, 0, size.height());
+    backdrop.setColorAt(0, QColor::fromHsv(hue, 60, 245));
+    backdrop.setColorAt(1, QColor::fromHsv(hue, 150, 165));
+    painter.fillRect(image.rect(), backdrop);
+    const qreal r = qMin(size.width(), size.height()) * 0.17;
+    const QPointF head(size.width() / 2.0, size.height() * 0.42);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromHsv((hue + 180) % 360, 110, 205));
+    painter.drawRoundedRect(QRectF(head.x() - 2.2 * r, head.y() + 1.05 * r, 4.4 * r, 3 * r), r,
+                            r);
+    painter.setBrush(QColor(0xF3, 0xD2, 0xC1));
+    painter.drawEllipse(head, r, r * 1.1);
+    // The hair: the top half of a slightly larger head.
+    painter.setBrush(QColor(0x3A, 0x2A, 0x28));
+    const QRectF hair(head.x() - 1.08 * r, head.y() - 1.25 * r, 2.16 * r, 2.2 * r);
+    painter.drawChord(hair, 0, 180 * 16);
+    return image;
+}
+
 } // namespace
 
-void fillRoom()
+void writeSampleFiles(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    dir.mkpath(QStringLiteral("covers"));
+    dir.mkpath(QStringLiteral("Report"));
+    for (const Visit& visit : kVisits)
+        stillOf(visit.hue, QSize(160, 120)).save(coverPath(folder, visit.channel));
+    // Named as the media engine names them: "Report_<user>_picture.png" and
+    // "Report_<user>_voice.mp3". The clip's sound does not matter here: the
+    // dialog lists the clips and plays one only when it is clicked.
+    for (const auto& player : kReported) {
+        const QString prefix = dir.filePath(QStringLiteral("Report/Report_%1_").arg(player.id));
+        stillOf(player.hue, QSize(320, 240)).save(prefix + QStringLiteral("picture.png"));
+        QFile clip(prefix + QStringLiteral("voice.mp3"));
+        if (clip.open(QIODevice::WriteOnly))
+            clip.write(QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10));
+    }
+}
+
+void fillRoom(const QString& folder)
 {
     ShowDataManager* data = ShowDataManager::instance();
     if (!data) {
@@ -267,6 +349,18 @@ void fillRoom()
     }
     fillGifts(*data);
     fillCars(*data);
+    QList<CHANNEL_INFO> visits;
+    for (const Visit& visit : kVisits) {
+        CHANNEL_INFO channel;
+        channel.m_nChannelID = visit.channel;
+        channel.m_strChannelName = QString::fromUtf8(visit.name);
+        channel.m_bChannelFlag1 = visit.live;
+        channel.m_nOnline = visit.online;
+        channel.m_strPicPath = coverPath(folder, visit.channel);
+        visits.append(channel);
+    }
+    QMutexLocker lock(HttpReqAndRes::replyDataMutex());
+    data->m_recordChannelList = visits;
 }
 
 void announceRoom()
@@ -285,6 +379,7 @@ void announceRoom()
     emit hub->UpDateMicState();
     emit hub->UpDataUI_GetGift_signle();
     emit hub->UpDataUI_GetCarConfig_signle();
+    emit hub->UpDataUI_GetVisitRecord_signle();
 }
 
 void forgetPlacedUsers()

@@ -2,6 +2,7 @@
 
 class CGiftWebWidget;
 class ChatWidget;
+class QString;
 
 // The sample room the gallery's windows show: an anchor, an audience with
 // Chinese names, levels and badges, the seats and rankings, the microphone
@@ -9,9 +10,17 @@ class ChatWidget;
 // every picture shows what a user of a busy room would see.
 namespace gallery_sample {
 
-// Puts the room into the data library. Runs before the windows are built:
-// some of them read the room while they are made.
-void fillRoom();
+// Writes the pictures that the samples point at into `folder`: the covers of
+// the rooms the user visited, and the evidence that the media engine leaves
+// in the "Report" folder when a viewer reports the players (a still of each
+// player's video and a clip of their voice). Runs before fillRoom.
+void writeSampleFiles(const QString& folder);
+
+// Puts the room into the data library, and the rooms the user visited
+// lately, with their covers from `folder` (as writeSampleFiles left them).
+// Runs before the windows are built: some of them read the room while they
+// are made.
+void fillRoom(const QString& folder);
 
 // Tells the built windows that the room's lists have arrived, as the data
 // library does when the service answers.
