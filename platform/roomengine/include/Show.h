@@ -55,8 +55,9 @@ public:
 
     // Places the splitter between the left column (the cards) and the room's
     // centre: `fixed` keeps the left column at `leftWidth` pixels, otherwise
-    // the column takes its natural width; `top` and `collapse` are kept for
-    // the room panels that lay themselves out from them.
+    // the column takes its designed width (its cards' 270); the centre gets
+    // what the columns leave. `top` and `collapse` are kept for the room
+    // panels that lay themselves out from them.
     void SetLeftSplittrerHeight(bool fixed, int leftWidth, int top, bool collapse);
     // The room was left: every panel shows no room again.
     void OnExitChannel();

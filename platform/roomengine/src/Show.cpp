@@ -29,8 +29,12 @@ namespace {
 constexpr int kAudiencePane = 220;
 constexpr int kPublicChatPane = 300;
 constexpr int kInputPane = 120;
-// The right column's width when there is room for it; it gives way down to
-// what its panes need (270) before the centre does.
+// The columns' designed widths. The left column's cards are 270 pixels wide;
+// the right column's 300 give way down to what its panes need (270) before
+// the centre does. Past them the window's width goes to the centre (the play
+// area, its seat columns and the gift area), as the splitter's stretch gives
+// it every later change of the window's width.
+constexpr int kLeftColumnWidth = 270;
 constexpr int kRightColumnWidth = 300;
 // Height of one row of the manager list under the audience header.
 constexpr int kAdminRowHeight = 26;
@@ -244,11 +248,13 @@ void Show::updateLeftRightSplitter()
     const int rightLeast = minimumWidthOf(m_rightColumn);
     // The column's own limits hold (its cards have a fixed width range); it
     // grows past its least width only while the right column keeps its 300.
-    const int wanted = m_fixedLeft ? m_fixedLeftWidth : m_leftColumn->sizeHint().width();
+    // Neither column takes what its contents merely hint at: the queue's and
+    // the chat views' hints are far wider than their forms, and would starve
+    // the centre.
+    const int wanted = m_fixedLeft ? m_fixedLeftWidth : kLeftColumnWidth;
     const int left = qMin(qBound(leftLeast, wanted, m_leftColumn->maximumWidth()),
                           qMax(sides - kRightColumnWidth, qMin(leftLeast, sides - rightLeast)));
-    const int right = qBound(rightLeast, qMax(m_rightColumn->sizeHint().width(), kRightColumnWidth),
-                             qMax(sides - left, rightLeast));
+    const int right = qBound(rightLeast, kRightColumnWidth, qMax(sides - left, rightLeast));
     m_splitter->setSizes({left, qMax(total - left - right, 0), right});
 }
 

@@ -55,7 +55,7 @@ TEST(ShowTest, LeavingARoomClearsTheCard)
     EXPECT_EQ(show.ExitCount(), 1);
 }
 
-TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheNaturalOne)
+TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheDesignedOne)
 {
     // Wide enough that the centre and the right column keep their minimum
     // widths whatever the left column takes.
@@ -69,9 +69,9 @@ TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheNaturalOne)
     const int fixed = low + 20;
     show.SetLeftSplittrerHeight(true, fixed, 0, false);
     EXPECT_EQ(show.LeftWidth(), fixed);
-    // Unfixed, the column takes the width it asks for within its limits,
-    // whatever the window's width.
-    const int natural = qBound(low, column->sizeHint().width(), high);
+    // Unfixed, the column takes its designed width (its cards' 270) within
+    // its limits, whatever the window's width.
+    const int natural = qBound(low, 270, high);
     ASSERT_NE(natural, fixed);
     show.SetLeftSplittrerHeight(false, 0, 0, false);
     EXPECT_EQ(show.LeftWidth(), natural);
@@ -174,6 +174,36 @@ TEST(ShowTest, ThePlayAreaStaysBetweenItsSeatColumnsAtEveryWidth)
             SCOPED_TRACE(column);
             EXPECT_GE(widthOf(column), leastWidthOf(column));
         }
+    }
+}
+
+TEST(ShowTest, TheCentreGetsTheWidthPastTheColumnsDesignedWidths)
+{
+    // The left column keeps its cards' 270 pixels and the right column its
+    // 300 (less down to 270 when the window is narrow); all the rest goes
+    // to the centre, whatever the columns' contents hint at.
+    QWidget lobby;
+    lobby.setMinimumSize(1194, 720);
+    auto* page = new QHBoxLayout(&lobby);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* room = new Show;
+    page->addWidget(room);
+    lobby.show();
+    const auto widthOf = [room](const char* name) {
+        return room->findChild<QWidget*>(QString::fromLatin1(name))->width();
+    };
+    const QWidget* centre = room->findChild<QWidget*>(QStringLiteral("m_roomCentre"));
+    const int centreLeast = qMax(centre->minimumWidth(), centre->minimumSizeHint().width());
+    const int handles = 2 * room->findChild<QSplitter*>(QStringLiteral("m_leftRightSplitter"))
+                                ->handleWidth();
+    for (const int width : {1194, 1366, 1560, 1920, 1366}) {
+        SCOPED_TRACE(width);
+        lobby.resize(width, 720);
+        room->SetLeftSplittrerHeight(false, 0, 0, false); // as the lobby does
+        const int right = qBound(270, width - handles - 270 - centreLeast, 300);
+        EXPECT_EQ(widthOf("m_leftColumn"), 270);
+        EXPECT_EQ(widthOf("m_rightColumn"), right);
+        EXPECT_EQ(widthOf("m_roomCentre"), width - handles - 270 - right);
     }
 }
 
