@@ -29,6 +29,10 @@ namespace {
 constexpr int kAudiencePane = 220;
 constexpr int kPublicChatPane = 300;
 constexpr int kInputPane = 120;
+// The least height of the private chat once it is open: its bar and a few
+// lines of conversation (a line with its sender's header takes some 45
+// pixels). The splitter takes it from the panes beside it.
+constexpr int kPrivateChatLeast = 150;
 // The columns' designed widths. The left column's cards are 270 pixels wide;
 // the right column's 300 give way down to what its panes need (270) before
 // the centre does. Past them the window's width goes to the centre (the play
@@ -134,6 +138,7 @@ void Show::buildRightColumn()
     m_privateChat = named(new ChatWidget(m_rightSplitter), "m_privateChatWidget");
     m_privateChat->SetChatWidgetType(false);
     m_privateChat->SetUserRightClickMenu(m_userMenu);
+    m_privateChat->setMinimumHeight(kPrivateChatLeast);
 
     // Pane 3: the input box, with its prompt frame above it.
     m_chatInput = named(new ChatInfoEditWidget(m_rightSplitter), "m_chatInfoEditWidget");

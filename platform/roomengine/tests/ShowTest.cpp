@@ -245,6 +245,44 @@ TEST(ShowTest, PrivateChatActionOpensThePrivatePane)
     EXPECT_GT(show.rightSplitter()->sizes().at(2), 0);
 }
 
+TEST(ShowTest, ThePrivatePaneOpensTallEnoughToReadBesideItsBar)
+{
+    // In the lobby's smallest window the room page is 612 pixels high (720
+    // less the title and tool bars). Opened from the user menu, the private
+    // chat shows its bar under at least two messages (a sender's header and
+    // a line each, some 45 pixels), the bar beside the text, not over it, and
+    // every other pane keeps what it needs.
+    for (const int height : {612, 900}) {
+        SCOPED_TRACE(height);
+        QWidget lobby;
+        auto* page = new QHBoxLayout(&lobby);
+        page->setContentsMargins(0, 0, 0, 0);
+        auto* room = new Show;
+        page->addWidget(room);
+        lobby.resize(1194, height);
+        lobby.show();
+        room->SetLeftSplittrerHeight(false, 0, 0, false);
+        ShowGlobalSignal::instance()->menu_SendPriChatBroClick(10002);
+
+        ChatWidget* pane = room->privateChat();
+        ASSERT_TRUE(pane->isVisible());
+        const QWidget* text = pane->findChild<QWidget*>(QStringLiteral("m_webView"));
+        const QWidget* bar = pane->findChild<QWidget*>(QStringLiteral("m_ctrlWidget"));
+        ASSERT_TRUE(text && bar && bar->isVisible());
+        EXPECT_GE(text->height(), 2 * 45);
+        const QRect textArea(text->mapTo(pane, QPoint(0, 0)), text->size());
+        const QRect barArea(bar->mapTo(pane, QPoint(0, 0)), bar->size());
+        EXPECT_FALSE(textArea.intersects(barArea));
+        EXPECT_TRUE(pane->rect().contains(textArea.united(barArea)));
+        const QSplitter* panes = room->rightSplitter();
+        for (int i = 0; i < panes->count(); ++i) {
+            const QWidget* other = panes->widget(i);
+            SCOPED_TRACE(other->objectName().toStdString());
+            EXPECT_GE(other->height(), qMax(other->minimumHeight(), 1));
+        }
+    }
+}
+
 TEST(ShowTest, OwnKickAsksTheLobbyToForgetTheRoom)
 {
     ShowDataManager::instance()->setCurrentChannelId(1001);
