@@ -86,6 +86,11 @@ Show::Show(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);
+    // The designed widths from the first layout on, before the lobby divides
+    // the splitter itself: without sizes of its own a splitter starts from
+    // the columns' size hints. The centre, the one column that stretches,
+    // takes all the rest whatever its entry says.
+    m_splitter->setSizes({kLeftColumnWidth, 1, kRightColumnWidth});
     layout->addWidget(m_splitter);
 
     m_prompt = std::make_unique<PromptWidget>(nullptr);

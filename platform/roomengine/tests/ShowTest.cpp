@@ -181,29 +181,38 @@ TEST(ShowTest, TheCentreGetsTheWidthPastTheColumnsDesignedWidths)
 {
     // The left column keeps its cards' 270 pixels and the right column its
     // 300 (less down to 270 when the window is narrow); all the rest goes
-    // to the centre, whatever the columns' contents hint at.
+    // to the centre, whatever the columns' contents hint at: from the first
+    // layout on, and once the lobby has divided the splitter, at every width.
+    const auto widthOf = [](const Show& room, const char* name) {
+        return room.findChild<QWidget*>(QString::fromLatin1(name))->width();
+    };
+    const auto expectDesignedWidths = [&widthOf](const Show& room, int width) {
+        const QWidget* centre = room.findChild<QWidget*>(QStringLiteral("m_roomCentre"));
+        const int centreLeast = qMax(centre->minimumWidth(), centre->minimumSizeHint().width());
+        const int handles =
+            2 * room.findChild<QSplitter*>(QStringLiteral("m_leftRightSplitter"))->handleWidth();
+        const int right = qBound(270, width - handles - 270 - centreLeast, 300);
+        EXPECT_EQ(widthOf(room, "m_leftColumn"), 270);
+        EXPECT_EQ(widthOf(room, "m_rightColumn"), right);
+        EXPECT_EQ(widthOf(room, "m_roomCentre"), width - handles - 270 - right);
+    };
     QWidget lobby;
     lobby.setMinimumSize(1194, 720);
     auto* page = new QHBoxLayout(&lobby);
     page->setContentsMargins(0, 0, 0, 0);
     auto* room = new Show;
     page->addWidget(room);
+    lobby.resize(1560, 720);
     lobby.show();
-    const auto widthOf = [room](const char* name) {
-        return room->findChild<QWidget*>(QString::fromLatin1(name))->width();
-    };
-    const QWidget* centre = room->findChild<QWidget*>(QStringLiteral("m_roomCentre"));
-    const int centreLeast = qMax(centre->minimumWidth(), centre->minimumSizeHint().width());
-    const int handles = 2 * room->findChild<QSplitter*>(QStringLiteral("m_leftRightSplitter"))
-                                ->handleWidth();
+    {
+        SCOPED_TRACE("first layout");
+        expectDesignedWidths(*room, 1560);
+    }
     for (const int width : {1194, 1366, 1560, 1920, 1366}) {
         SCOPED_TRACE(width);
         lobby.resize(width, 720);
         room->SetLeftSplittrerHeight(false, 0, 0, false); // as the lobby does
-        const int right = qBound(270, width - handles - 270 - centreLeast, 300);
-        EXPECT_EQ(widthOf("m_leftColumn"), 270);
-        EXPECT_EQ(widthOf("m_rightColumn"), right);
-        EXPECT_EQ(widthOf("m_roomCentre"), width - handles - 270 - right);
+        expectDesignedWidths(*room, width);
     }
 }
 
