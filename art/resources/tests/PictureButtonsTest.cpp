@@ -61,17 +61,20 @@ double contrast(QRgb a, QRgb b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
-// The glyph of a button picture: the pixels that differ from the face's
-// ground, read at the middle of its left edge (a glyph is centred, never
-// reaches that edge).
+// The glyph of a button picture: the pixels of the face that differ from its
+// ground, read an eighth of the width in from the middle of its left edge
+// (inside a round face; a glyph is centred and never reaches so far out).
+// Outside an opaque face (the corners of a round one) nothing is glyph.
 std::vector<bool> glyphOf(const QImage& picture)
 {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb ground = image.pixel(1, image.height() / 2);
+    const QRgb ground = image.pixel(qMax(1, image.width() / 8), image.height() / 2);
     std::vector<bool> glyph(static_cast<std::size_t>(image.width() * image.height()));
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
+            if (qAlpha(ground) >= 128 && qAlpha(p) < 128)
+                continue;
             const int difference = qAbs(qAlpha(p) - qAlpha(ground)) +
                                    qAbs(qRed(p) - qRed(ground)) + qAbs(qGreen(p) - qGreen(ground)) +
                                    qAbs(qBlue(p) - qBlue(ground));
@@ -138,6 +141,35 @@ TEST(PictureButtons, ClosePicturesShowACross)
     }
     EXPECT_GT(checked, 10) << "too few close pictures found to trust the check";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(PictureButtons, PlayPicturesPointForwardAndPausePicturesDoNot)
+{
+    // A picture shown to start something is a play mark (a triangle, the
+    // same mirrored top to bottom but not left to right); one shown while
+    // it runs is a pause mark (the same both ways).
+    Gallery gallery; // registers every library's pictures
+    const struct
+    {
+        const char* picture;
+        bool play;
+    } cases[] = {
+        {":/image/pic_play_report", true}, // a voice clip at rest
+        {":/image/pic_stop_report", false}, // a voice clip playing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const QImage image(QString::fromLatin1(c.picture));
+        ASSERT_FALSE(image.isNull());
+        const std::vector<bool> glyph = glyphOf(image);
+        const double leftRight = mirroredOverlap(glyph, image.width(), image.height(), true);
+        const double topBottom = mirroredOverlap(glyph, image.width(), image.height(), false);
+        EXPECT_GT(topBottom, 0.8);
+        if (c.play)
+            EXPECT_LT(leftRight, 0.6);
+        else
+            EXPECT_GT(leftRight, 0.8);
+    }
 }
 
 TEST(PictureButtons, CloseButtonsStandOutFromTheirSurface)
