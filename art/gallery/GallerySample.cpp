@@ -218,8 +218,7 @@ QImage stillOf(int hue, const QSize& size)
     const QPointF head(size.width() / 2.0, size.height() * 0.42);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromHsv((hue + 180) % 360, 110, 205));
-    painter.drawRoundedRect(QRectF(head.x() - 2.2 * r, head.y() + 1.05 * r, 4.4 * r, 3 * r), r,
-                            r);
+    painter.drawRoundedRect(QRectF(head.x() - 2.2 * r, head.y() + 1.05 * r, 4.4 * r, 3 * r), r, r);
     painter.setBrush(QColor(0xF3, 0xD2, 0xC1));
     painter.drawEllipse(head, r, r * 1.1);
     // The hair: the top half of a slightly larger head.

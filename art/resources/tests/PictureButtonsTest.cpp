@@ -75,8 +75,8 @@ std::vector<bool> glyphOf(const QImage& picture)
             const QRgb p = image.pixel(x, y);
             if (qAlpha(ground) >= 128 && qAlpha(p) < 128)
                 continue;
-            const int difference = qAbs(qAlpha(p) - qAlpha(ground)) +
-                                   qAbs(qRed(p) - qRed(ground)) + qAbs(qGreen(p) - qGreen(ground)) +
+            const int difference = qAbs(qAlpha(p) - qAlpha(ground)) + qAbs(qRed(p) - qRed(ground)) +
+                                   qAbs(qGreen(p) - qGreen(ground)) +
                                    qAbs(qBlue(p) - qBlue(ground));
             glyph[static_cast<std::size_t>(y * image.width() + x)] = difference > 96;
         }
@@ -101,6 +101,26 @@ double mirroredOverlap(const std::vector<bool>& glyph, int width, int height, bo
         }
     }
     return either == 0 ? 0.0 : double(both) / either;
+}
+
+// Shows every window of the gallery in turn, laid out as a moment after it
+// appears (see the painted texts' test), and calls `check` with the window,
+// its picture 'shot' and each of its visible picture buttons.
+template <typename Check> void forEachPictureButton(Gallery& gallery, Check check)
+{
+    for (const Gallery::Window& window : gallery.windows()) {
+        if (!window.widget)
+            continue;
+        window.widget->show();
+        window.widget->grab();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage shot = window.widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QAbstractButton* button : window.widget->findChildren<QAbstractButton*>()) {
+            if (isPictureButton(button) && button->isVisibleTo(window.widget))
+                check(window, button, shot);
+        }
+        window.widget->hide();
+    }
 }
 
 } // namespace
@@ -154,7 +174,7 @@ TEST(PictureButtons, PlayPicturesPointForwardAndPausePicturesDoNot)
         const char* picture;
         bool play;
     } cases[] = {
-        {":/image/pic_play_report", true}, // a voice clip at rest
+        {":/image/pic_play_report", true},  // a voice clip at rest
         {":/image/pic_stop_report", false}, // a voice clip playing
     };
     for (const auto& c : cases) {
@@ -181,23 +201,13 @@ TEST(PictureButtons, CloseButtonsStandOutFromTheirSurface)
     Gallery gallery;
     int checked = 0;
     QStringList faults;
-    for (const Gallery::Window& window : gallery.windows()) {
-        if (!window.widget)
-            continue;
-        window.widget->show();
-        // Laid out as a moment after the window appears (see the painted
-        // texts' test).
-        window.widget->grab();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QImage shot = window.widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (QAbstractButton* button : window.widget->findChildren<QAbstractButton*>()) {
-            if (!isPictureButton(button) || !button->isVisibleTo(window.widget) ||
-                !button->objectName().contains(QLatin1String("close"), Qt::CaseInsensitive)) {
-                continue;
-            }
+    forEachPictureButton(
+        gallery, [&](const Gallery::Window& window, QAbstractButton* button, const QImage& shot) {
+            if (!button->objectName().contains(QLatin1String("close"), Qt::CaseInsensitive))
+                return;
             const QRect area(button->mapTo(window.widget, QPoint(0, 0)), button->size());
             if (area.width() < 4 || area.height() < 4 || !shot.rect().contains(area))
-                continue;
+                return;
             ++checked;
             const QRgb surface = shot.pixel(area.left() + 1, area.center().y());
             double best = 1.0;
@@ -211,9 +221,7 @@ TEST(PictureButtons, CloseButtonsStandOutFromTheirSurface)
                                   .arg(best, 0, 'f', 2)
                                   .arg(QColor(surface).name()));
             }
-        }
-        window.widget->hide();
-    }
+        });
     EXPECT_GT(checked, 5) << "too few close buttons found to trust the check";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
@@ -223,29 +231,20 @@ TEST(PictureButtons, EveryPictureButtonHasASizeAndAFace)
     Gallery gallery;
     int checked = 0;
     QStringList faults;
-    for (const Gallery::Window& window : gallery.windows()) {
-        if (!window.widget)
-            continue;
-        window.widget->show();
-        for (QAbstractButton* button : window.widget->findChildren<QAbstractButton*>()) {
-            // Buttons with a caption are checked too: a caption does not
-            // stand in for a missing face (picture buttons draw the caption
-            // of their own, not the button's text).
-            if (!isPictureButton(button) || !button->isVisibleTo(window.widget)) {
-                continue;
-            }
+    // Buttons with a caption are checked too: a caption does not stand in
+    // for a missing face (picture buttons draw the caption of their own, not
+    // the button's text).
+    forEachPictureButton(
+        gallery, [&](const Gallery::Window& window, QAbstractButton* button, const QImage&) {
             ++checked;
-            const QString where = window.name + QLatin1Char('/') + button->objectName() +
-                                  QStringLiteral(" (") +
-                                  QString::fromLatin1(button->metaObject()->className()) +
-                                  QLatin1Char(')');
+            const QString where =
+                window.name + QLatin1Char('/') + button->objectName() + QStringLiteral(" (") +
+                QString::fromLatin1(button->metaObject()->className()) + QLatin1Char(')');
             if (button->width() <= 0 || button->height() <= 0)
                 faults.append(where + QStringLiteral(": no size"));
             else if (!hasVisibleFace(button))
                 faults.append(where + QStringLiteral(": nothing drawn"));
-        }
-        window.widget->hide();
-    }
+        });
     EXPECT_GT(checked, 20) << "too few picture buttons found to trust the check";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

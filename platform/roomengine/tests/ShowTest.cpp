@@ -128,21 +128,41 @@ TEST(ShowTest, BuildsEveryRoomPanelInItsColumn)
     EXPECT_FALSE(show.privateChat()->isVisibleTo(&show));
 }
 
+namespace {
+
+// The room page as the lobby's window holds it, filling the window. With a
+// least size the window is the lobby's, whose own least size is set so that
+// the page's wishes do not widen it.
+struct LobbyPage
+{
+    explicit LobbyPage(const QSize& size, const QSize& least = QSize())
+    {
+        if (least.isValid())
+            lobby.setMinimumSize(least);
+        auto* page = new QHBoxLayout(&lobby);
+        page->setContentsMargins(0, 0, 0, 0);
+        room = new Show;
+        page->addWidget(room);
+        lobby.resize(size);
+        lobby.show();
+    }
+
+    QWidget lobby;
+    Show* room = nullptr; // the window's child
+};
+
+const QSize kLobbyLeast(1194, 720);
+
+} // namespace
+
 TEST(ShowTest, ThePlayAreaStaysBetweenItsSeatColumnsAtEveryWidth)
 {
     // The play area is 480 pixels wide whatever the window; the seat columns
     // beside it (VIP seats, weekly ranking) must stay next to it, never under
     // it, from the lobby window's smallest width (1194) up.
-    // The lobby's window holds the room page; its own least size is set, so
-    // that the page's wishes do not widen it.
-    QWidget lobby;
-    lobby.setMinimumSize(1194, 720);
-    auto* page = new QHBoxLayout(&lobby);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto* room = new Show;
-    page->addWidget(room);
-    Show& show = *room;
-    lobby.show();
+    LobbyPage page(kLobbyLeast, kLobbyLeast);
+    QWidget& lobby = page.lobby;
+    Show& show = *page.room;
     const auto rectOf = [&show](const char* name) {
         const QWidget* widget = show.findChild<QWidget*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -196,21 +216,15 @@ TEST(ShowTest, TheCentreGetsTheWidthPastTheColumnsDesignedWidths)
         EXPECT_EQ(widthOf(room, "m_rightColumn"), right);
         EXPECT_EQ(widthOf(room, "m_roomCentre"), width - handles - 270 - right);
     };
-    QWidget lobby;
-    lobby.setMinimumSize(1194, 720);
-    auto* page = new QHBoxLayout(&lobby);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto* room = new Show;
-    page->addWidget(room);
-    lobby.resize(1560, 720);
-    lobby.show();
+    LobbyPage page(QSize(1560, 720), kLobbyLeast);
+    Show* room = page.room;
     {
         SCOPED_TRACE("first layout");
         expectDesignedWidths(*room, 1560);
     }
     for (const int width : {1194, 1366, 1560, 1920, 1366}) {
         SCOPED_TRACE(width);
-        lobby.resize(width, 720);
+        page.lobby.resize(width, 720);
         room->SetLeftSplittrerHeight(false, 0, 0, false); // as the lobby does
         expectDesignedWidths(*room, width);
     }
@@ -263,13 +277,8 @@ TEST(ShowTest, ThePrivatePaneOpensTallEnoughToReadBesideItsBar)
     // every other pane keeps what it needs.
     for (const int height : {612, 900}) {
         SCOPED_TRACE(height);
-        QWidget lobby;
-        auto* page = new QHBoxLayout(&lobby);
-        page->setContentsMargins(0, 0, 0, 0);
-        auto* room = new Show;
-        page->addWidget(room);
-        lobby.resize(1194, height);
-        lobby.show();
+        LobbyPage page(QSize(1194, height));
+        Show* room = page.room;
         room->SetLeftSplittrerHeight(false, 0, 0, false);
         ShowGlobalSignal::instance()->menu_SendPriChatBroClick(10002);
 
