@@ -10,6 +10,7 @@
 #include "AV_ControlInterface.h"
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
+#include "LogFlush.h"
 #include "PlayerApi.h"
 #include "PlayerApiModel.h"
 #include "ShowDataManager.h"
@@ -122,6 +123,9 @@ inline std::vector<std::string> engineSpeakerCalls()
 // Every file below a folder, relative to it.
 inline QStringList filesBelow(const QString& folder)
 {
+    // Log lines are written by a thread of their own: a line queued before
+    // the call must be in its file, or it would appear between two listings.
+    commonutil::FlushLog();
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
