@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKoraSocket* connection = (data[0] & 1) != 0
                                   ? static_cast<CKoraSocket*>(CKoraSocketTransmit::GetInstance())
                                   : static_cast<CKoraSocket*>(CKoraSocketAccess::GetInstance());
-    connection->ProcessPacket(frame.data());
+    connection->ProcessPacket(frame.data(), 0);
     return 0;
 }

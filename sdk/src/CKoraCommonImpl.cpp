@@ -66,7 +66,9 @@ int CKoraCommonImpl::Login(const LogonRequest_t* pRequest)
     CKoraSocketAccess* access = CKoraSocketAccess::GetInstance();
     CKoraSocketTransmit* transmit = CKoraSocketTransmit::GetInstance();
     // A new login starts from closed connections, which are not reconnected
-    // until this login's message-transfer login succeeds.
+    // until this login's message-transfer login succeeds. Its number keeps
+    // the late answers of the logins before it away from its connections.
+    const std::uint64_t login = beginLogin();
     SetOnlineFlag(false);
     access->Close();
     transmit->Close();
@@ -74,7 +76,7 @@ int CKoraCommonImpl::Login(const LogonRequest_t* pRequest)
     if (access->ResolveServer() != 1) {
         return 0;
     }
-    if (access->Connect() != 1) {
+    if (access->connectForLogin(login) != 1) {
         return 0;
     }
     return static_cast<int>(access->Login());

@@ -128,7 +128,7 @@ TEST_F(DispatchShellTest, ConnectionsSendRoomAnswersToTheRoomDecoderAndTheRestTo
             notify.clear();
             g_lastConnection = nullptr;
             const std::string bytes = makeFrame(c.commandId, FrameKind::Answer, 1, 200);
-            const int result = connection->ProcessPacket(bytes.data());
+            const int result = connection->ProcessPacket(bytes.data(), 0);
             EXPECT_EQ(notify.count("OnCmdResponseRecv"), c.room ? 0 : 1) << std::hex << c.commandId;
             if (c.commandId == kTestRoomCommand) {
                 EXPECT_EQ(result, 13);
@@ -140,7 +140,7 @@ TEST_F(DispatchShellTest, ConnectionsSendRoomAnswersToTheRoomDecoderAndTheRestTo
                 EXPECT_EQ(g_lastConnection.load(), connection);
             }
         }
-        EXPECT_EQ(connection->ProcessPacket(nullptr), 0);
+        EXPECT_EQ(connection->ProcessPacket(nullptr, 0), 0);
     }
 }
 

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
+#include <string>
 #include <testsupport/Wait.h>
 
 namespace kora::test {
@@ -366,6 +371,132 @@ TEST_F(LoginChainTest, KickPushIsAcknowledgedBeforeItsCallbackThenStopsTheLibrar
     ASSERT_TRUE(service.mts.waitForClientGone());
     EXPECT_FALSE(isOnline());
 }
+
+// A receiver that keeps the library's thread inside the first call of one
+// name until the test lets it go: meanwhile the user logs in again, as the
+// desktop client does right after a refusal.
+class HoldingNotify : public RecordingNotify
+{
+public:
+    void holdFirst(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_holdName = name;
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_holdMutex);
+        return m_holdChanged.wait_for(lock, std::chrono::seconds(5), [this] { return m_held; });
+    }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_holdMutex);
+            m_released = true;
+        }
+        m_holdChanged.notify_all();
+    }
+
+    void RecvMsg_LoginResponse(const char* pData, int seq) override
+    {
+        RecordingNotify::RecvMsg_LoginResponse(pData, seq);
+        hold("RecvMsg_LoginResponse");
+    }
+    void RecvMsg_LoginMtsResponse(const char* pData, int seq) override
+    {
+        RecordingNotify::RecvMsg_LoginMtsResponse(pData, seq);
+        hold("RecvMsg_LoginMtsResponse");
+    }
+
+private:
+    void hold(const std::string& name)
+    {
+        std::unique_lock<std::mutex> lock(m_holdMutex);
+        if (m_held || name != m_holdName) {
+            return;
+        }
+        m_held = true;
+        m_holdChanged.notify_all();
+        // Bounded, so that a failing test still ends.
+        m_holdChanged.wait_for(lock, std::chrono::seconds(5), [this] { return m_released; });
+    }
+
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    std::string m_holdName;
+    bool m_held = false;
+    bool m_released = false;
+};
+
+struct ReplacedLoginCase
+{
+    const char* name;
+    LoginAnswer firstAnswer;
+    std::uint16_t firstMtsStatus;
+    const char* heldCall; // where the first login's ending answer is held
+    // The second login's last frame before the held answer is let go.
+    FakeFrameServer FakeService::*server;
+    std::uint16_t command;
+    int mtsConnection; // the transfer connection the second login logs out on
+};
+
+void PrintTo(const ReplacedLoginCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReplacedLoginTest : public LibraryFixture<HoldingNotify>,
+                          public ::testing::WithParamInterface<ReplacedLoginCase>
+{
+};
+
+// The answer that ends a login (a refusal of either server) is handled on a
+// library thread after its callback; a login begun meanwhile has new
+// connections, which that handling leaves open: the second login completes
+// on them and logs out on them.
+TEST_P(ReplacedLoginTest, TheEndOfALoginLeavesTheConnectionsOfTheNextOneOpen)
+{
+    const ReplacedLoginCase& c = GetParam();
+    notify.holdFirst(c.heldCall);
+    service.answerLogin(c.firstAnswer);
+    service.answerMtsLogin(c.firstMtsStatus);
+    ASSERT_GT(login(), 0);
+    ASSERT_TRUE(notify.waitUntilHeld());
+
+    service.answerLogin();
+    service.answerMtsLogin(200);
+    ASSERT_GT(login(), 0);
+    ASSERT_TRUE((service.*c.server).waitForCommand(c.command, 2));
+    notify.release();
+    ASSERT_TRUE(notify.waitFor("RegisterInterestNotify"));
+    EXPECT_TRUE(isOnline());
+
+    service.answerLogout();
+    const LogoutRequest_t request{LoginAnswer().userId, 6};
+    ASSERT_GT(common->Logout(&request), 0);
+    ASSERT_TRUE(notify.waitFor("RecvMsg_LogoutResponse"));
+    EXPECT_EQ(service.access.framesWithCommand(Command::Logout).at(0).connection, 2);
+    EXPECT_EQ(service.mts.framesWithCommand(Command::LogoutMts).at(0).connection, c.mtsConnection);
+    EXPECT_EQ(notify.count("OnServerRecovered"), 0);
+    EXPECT_EQ(notify.count("OnServerDisconnected"), 0);
+}
+
+LoginAnswer refusal()
+{
+    LoginAnswer answer;
+    answer.code = 401;
+    answer.msg = "wrong user name or password";
+    return answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ReplacedLoginTest,
+    ::testing::Values(ReplacedLoginCase{"AccessRefusal", refusal(), 200, "RecvMsg_LoginResponse",
+                                        &FakeService::access, Command::Login, 1},
+                      ReplacedLoginCase{"TransferRefusal", LoginAnswer(), 500,
+                                        "RecvMsg_LoginMtsResponse", &FakeService::mts,
+                                        Command::LoginMts, 2}),
+    [](const ::testing::TestParamInfo<ReplacedLoginCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace kora::test

@@ -37,6 +37,10 @@ struct Context
 {
     NotifyGate& notify;      // the receiver (call it through the gate only)
     CKoraSocket& connection; // the connection that received the frame
+    // The number of the login that connection was opened for (0: the login
+    // under way): a login's answers act on the connections only while it
+    // has not been replaced.
+    std::uint64_t login = 0;
 };
 
 // Takes the received frame (header at 0, body at 24); 1 when it made its

@@ -11,7 +11,7 @@ ImDispatcher::ImDispatcher(NotifyGate& notify, CKoraSocket& connection)
     : m_notify(notify), m_connection(connection)
 {}
 
-int ImDispatcher::Process(const char* frame) const
+int ImDispatcher::Process(const char* frame, std::uint64_t login) const
 {
     if (frame == nullptr) {
         return 0;
@@ -35,7 +35,7 @@ int ImDispatcher::Process(const char* frame) const
     if (handler == nullptr) {
         return 0;
     }
-    return handler(Context{m_notify, m_connection}, frame);
+    return handler(Context{m_notify, m_connection, login}, frame);
 }
 
 } // namespace kora::dispatch

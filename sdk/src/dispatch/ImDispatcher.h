@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kora {
 class CKoraSocket;
 class NotifyGate;
@@ -16,8 +18,9 @@ public:
     ImDispatcher(NotifyGate& notify, CKoraSocket& connection);
 
     // 1 for the access keep-alive answer, the handler's result otherwise, 0
-    // when no handler matches.
-    int Process(const char* frame) const;
+    // when no handler matches. `login`: the number of the login the frame's
+    // connection was opened for (0: the login under way).
+    int Process(const char* frame, std::uint64_t login = 0) const;
 
 private:
     NotifyGate& m_notify;

@@ -13,6 +13,7 @@
 #include "transport/CKoraSocketAccess.h"
 #include "transport/CKoraSocketTransmit.h"
 #include "transport/CurrentInstance.h"
+#include "transport/KoraGlobalObject.h"
 #include "util/TextCopy.h"
 
 #include <cerrno>
@@ -49,10 +50,15 @@ int HandleLoginResponse(const Context& context, const char* frame)
         n.RecvMsg_LoginResponse(reinterpret_cast<const char*>(&block), view.seq());
     });
 
+    // What follows acts on the connections of this answer's login only: the
+    // receiver may have begun the next login meanwhile (a user who mistyped
+    // the password logs in again at once), on a new connection that must
+    // stay open.
+    const std::uint64_t login = context.login;
     // Accepted only when the whole 32-bit result code is 0: a code whose low
     // 16 bits are 0 is still a refusal.
     if (message.result().code() != 0) {
-        access->Close();
+        access->closeForLogin(login);
         return 1;
     }
     if (!isValidServerAddress(message.mts_ip(), message.mts_port())) {
@@ -64,20 +70,22 @@ int HandleLoginResponse(const Context& context, const char* frame)
         context.notify.call([&](IKoraCallBackNotify& n) {
             n.OnSocketError(EINVAL, text, static_cast<int>(std::strlen(text)));
         });
-        access->Close();
+        access->closeForLogin(login);
         return 1;
+    }
+    if (!isCurrentLogin(login)) {
+        return 1; // replaced: the newer login opens its own transfer connection
     }
     transmit->SetIp(message.mts_ip());
     transmit->SetPort(static_cast<std::uint16_t>(message.mts_port()));
-    if (transmit->Connect() != 1) {
-        access->Close();
+    if (transmit->connectForLogin(login) != 1) {
+        access->closeForLogin(login);
         return 1;
     }
-    SetOnlineFlag(true);
-    if (transmit->LoginMts() != 1) {
-        SetOnlineFlag(false);
-        access->Close();
-        transmit->Close();
+    if (!setOnlineForLogin(login, true) || transmit->LoginMts() != 1) {
+        setOnlineForLogin(login, false);
+        access->closeForLogin(login);
+        transmit->closeForLogin(login);
     }
     return 1;
 }
@@ -118,18 +126,24 @@ int HandleLoginMtsResponse(const Context& context, const char* frame)
 
     CKoraSocketAccess* access = CKoraSocketAccess::GetInstance();
     CKoraSocketTransmit* transmit = CKoraSocketTransmit::GetInstance();
+    // Only this answer's login is ended or completed: a newer one keeps its
+    // connections as they are.
+    const std::uint64_t login = context.login;
     if (failureKind != 0) {
-        SetOnlineFlag(false);
-        access->Close();
-        transmit->Close();
+        setOnlineForLogin(login, false);
+        access->closeForLogin(login);
+        transmit->closeForLogin(login);
         return 0;
+    }
+    if (!isCurrentLogin(login)) {
+        return 1;
     }
     context.notify.call([](IKoraCallBackNotify& n) {
         n.OnServerConnected();
         n.RegisterInterestNotify();
     });
-    transmit->armReconnect();
-    access->armReconnect();
+    transmit->armReconnect(login);
+    access->armReconnect(login);
     return 1;
 }
 

@@ -9,13 +9,13 @@ ShowResponseDispatcher::ShowResponseDispatcher(NotifyGate& notify, CKoraSocket& 
     : m_notify(notify), m_connection(connection)
 {}
 
-int ShowResponseDispatcher::Process(const char* frame) const
+int ShowResponseDispatcher::Process(const char* frame, std::uint64_t login) const
 {
     if (frame == nullptr) {
         return 0;
     }
     const Handler handler = findHandler(Table::Room, readHeader(frame).commandId);
-    return handler != nullptr ? handler(Context{m_notify, m_connection}, frame) : 0;
+    return handler != nullptr ? handler(Context{m_notify, m_connection, login}, frame) : 0;
 }
 
 } // namespace kora::dispatch

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kora {
 class CKoraSocket;
 class NotifyGate;
@@ -14,8 +16,10 @@ class ShowResponseDispatcher
 public:
     ShowResponseDispatcher(NotifyGate& notify, CKoraSocket& connection);
 
-    // The handler's result, or 0 for a command without a handler.
-    int Process(const char* frame) const;
+    // The handler's result, or 0 for a command without a handler. `login`:
+    // the number of the login the frame's connection was opened for (0: the
+    // login under way).
+    int Process(const char* frame, std::uint64_t login = 0) const;
 
 private:
     NotifyGate& m_notify;

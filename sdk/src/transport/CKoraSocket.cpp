@@ -76,7 +76,7 @@ CKoraSocket::~CKoraSocket()
 CKoraSocket::Current CKoraSocket::current() const
 {
     std::lock_guard<std::mutex> lock(m_socketMutex);
-    return Current{m_socket, m_generation};
+    return Current{m_socket, m_generation, m_login};
 }
 
 void CKoraSocket::SetIp(const std::string& ip)
@@ -105,7 +105,12 @@ std::uint16_t CKoraSocket::GetPort() const
 
 int CKoraSocket::Connect()
 {
-    return connect(nullptr);
+    return connect(nullptr, 0);
+}
+
+int CKoraSocket::connectForLogin(std::uint64_t login)
+{
+    return connect(nullptr, login);
 }
 
 namespace {
@@ -117,7 +122,7 @@ std::mutex& recoveryMutex()
 }
 } // namespace
 
-int CKoraSocket::connect(bool* recovered)
+int CKoraSocket::connect(bool* recovered, std::uint64_t login)
 {
     std::uint64_t epoch = 0;
     {
@@ -167,6 +172,13 @@ int CKoraSocket::connect(bool* recovered)
         if (m_socket) {
             return 1; // another thread connected first
         }
+        if (recovered == nullptr) {
+            // The answer of a replaced login opens nothing for the newer one.
+            if (!isCurrentLogin(login)) {
+                return 0;
+            }
+            m_login = login != 0 ? login : currentLogin();
+        }
         m_socket = socket;
         ++m_generation;
         m_connected = true;
@@ -183,9 +195,17 @@ int CKoraSocket::connect(bool* recovered)
 
 void CKoraSocket::Close()
 {
+    closeForLogin(0);
+}
+
+bool CKoraSocket::closeForLogin(std::uint64_t login)
+{
     SocketPtr socket;
     {
         std::lock_guard<std::mutex> lock(m_socketMutex);
+        if (login != 0 && login != m_login) {
+            return false;
+        }
         m_connected = false;
         m_closedByUser = true;
         m_error = false;
@@ -199,6 +219,7 @@ void CKoraSocket::Close()
     if (socket) {
         shutdownQuietly(*socket);
     }
+    return true;
 }
 
 bool CKoraSocket::retire(const SocketPtr& socket)
@@ -217,9 +238,12 @@ bool CKoraSocket::retire(const SocketPtr& socket)
     return true;
 }
 
-void CKoraSocket::armReconnect()
+void CKoraSocket::armReconnect(std::uint64_t login)
 {
     std::lock_guard<std::mutex> lock(m_socketMutex);
+    if (login != 0 && login != m_login) {
+        return;
+    }
     m_closedByUser = false;
     m_error = !m_socket;
 }
@@ -311,7 +335,7 @@ int CKoraSocket::attach(CKoraSocket* partner, IKoraCallBackNotify* notify)
     return 1;
 }
 
-int CKoraSocket::ProcessPacket(const char* frame)
+int CKoraSocket::ProcessPacket(const char* frame, std::uint64_t login)
 {
     if (frame == nullptr) {
         return 0;
@@ -326,9 +350,9 @@ int CKoraSocket::ProcessPacket(const char* frame)
         show = m_showDispatcher;
     }
     if (isRoomCommand(readHeader(frame).commandId)) {
-        return show ? show->Process(frame) : 0;
+        return show ? show->Process(frame, login) : 0;
     }
-    return im ? im->Process(frame) : 0;
+    return im ? im->Process(frame, login) : 0;
 }
 
 std::uint32_t CKoraSocket::sendOwnMessage(std::uint16_t commandId,
@@ -439,7 +463,7 @@ void CKoraSocket::processLoop()
             continue;
         }
         try {
-            ProcessPacket(frame->GetBuffer());
+            ProcessPacket(frame->GetBuffer(), frame->login());
         } catch (...) {
             SdkLogger::Error("frame processing failed");
         }
@@ -468,7 +492,7 @@ void CKoraSocket::reconnectPass()
             }
         }
         bool recovered = false;
-        if (connect(&recovered) == 1) {
+        if (connect(&recovered, 0) == 1) {
             if (recovered) {
                 m_notify.call([](IKoraCallBackNotify& n) { n.OnServerRecovered(); });
             }

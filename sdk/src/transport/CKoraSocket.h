@@ -71,16 +71,25 @@ public:
     void Stop();
     // Routes one received frame to the decoders that attach installed: a
     // room-server command to the room decoder, any other to the
-    // instant-messaging decoder. Their result; 0 for a null frame or when no
-    // decoder is installed.
-    virtual int ProcessPacket(const char* frame);
+    // instant-messaging decoder. `login` is the number of the login the
+    // frame's connection was opened for (0: the login under way). Their
+    // result; 0 for a null frame or when no decoder is installed.
+    virtual int ProcessPacket(const char* frame, std::uint64_t login);
     virtual int ResolveServer() { return 0; }
 
     // 1 when connected (also when already open), 0 on failure (logged and
-    // reported through OnSocketError).
+    // reported through OnSocketError). The connection serves the login
+    // under way.
     int Connect();
+    // Connect for the login numbered `login`: 0 (nothing is opened) once a
+    // newer login has begun.
+    int connectForLogin(std::uint64_t login);
     // Closes by request: not reconnected until reconnection is armed again.
     void Close();
+    // Close, when the connection was last opened for the login numbered
+    // `login` (0: whichever); false when it serves a newer login, which is
+    // left alone.
+    bool closeForLogin(std::uint64_t login);
     // Sends one whole frame; 1 when every byte went out. Frames of several
     // threads never interleave.
     int Send(const char* frame, std::uint32_t size);
@@ -98,8 +107,9 @@ public:
     // What the message-transfer login answer does to both connections: the
     // reconnect thread watches the connection again. A connection that is
     // down when this happens is marked failed, so that it is repaired rather
-    // than taken for healthy.
-    void armReconnect();
+    // than taken for healthy. Nothing changes when the connection serves
+    // another login than `login` (0: whichever).
+    void armReconnect(std::uint64_t login);
     bool isConnected() const { return m_connected.load(); }
     bool hasError() const { return m_error.load(); }
     bool isClosedByUser() const { return m_closedByUser.load(); }
@@ -158,13 +168,17 @@ private:
     {
         SocketPtr socket;
         std::uint64_t generation = 0;
+        std::uint64_t login = 0;
     };
     Current current() const;
     // Connects unless open. With `recovered` (the reconnect thread's case) the
     // connection is re-armed on success, and *recovered tells whether the
     // partner was already up, decided together with the partner's own
-    // reconnection so that exactly one of the two reports the recovery.
-    int connect(bool* recovered);
+    // reconnection so that exactly one of the two reports the recovery; the
+    // connection keeps the login it served. Otherwise the new socket serves
+    // `login` (0: the login under way), and is not installed once a newer
+    // login has begun.
+    int connect(bool* recovered, std::uint64_t login);
     // Takes `socket` out of service when it is still the current one; false
     // for a socket that has already been replaced or closed.
     bool retire(const SocketPtr& socket);
@@ -176,10 +190,11 @@ private:
     void processLoop();
 
     const char* m_name;
-    mutable std::mutex m_socketMutex; // guards the four members below
+    mutable std::mutex m_socketMutex; // guards the five members below
     SocketPtr m_socket;
     std::uint64_t m_generation = 0;
     std::uint64_t m_closeEpoch = 0;
+    std::uint64_t m_login = 0; // the login the connection was last opened for
     std::mutex m_sendMutex; // held while one frame's bytes go out
 
     mutable std::mutex m_addressMutex;

@@ -103,6 +103,7 @@ void CKoraSocket::ReceivePacket(ReceiveState& state)
             state.totalSize = kHeaderSize + bodyLength;
             m_pendingMessage =
                 std::make_unique<KoraMessage>(static_cast<std::int32_t>(state.totalSize));
+            m_pendingMessage->setLogin(cur.login);
             state.buffer = m_pendingMessage->GetBuffer();
             state.bodyBytes = 0;
             std::memcpy(state.buffer, &state.header, kHeaderSize);

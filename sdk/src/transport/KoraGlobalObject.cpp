@@ -6,10 +6,13 @@
 namespace kora {
 namespace {
 
+// The online flag and the login number share one lock, so that a login
+// that has been replaced cannot mark the library online.
 struct OnlineFlag
 {
     std::mutex mutex;
     bool online = false;
+    std::uint64_t login = 0;
 };
 
 OnlineFlag& onlineFlag()
@@ -73,6 +76,36 @@ bool isOnline()
     OnlineFlag& flag = onlineFlag();
     std::lock_guard<std::mutex> lock(flag.mutex);
     return flag.online;
+}
+
+std::uint64_t beginLogin()
+{
+    OnlineFlag& flag = onlineFlag();
+    std::lock_guard<std::mutex> lock(flag.mutex);
+    return ++flag.login;
+}
+
+std::uint64_t currentLogin()
+{
+    OnlineFlag& flag = onlineFlag();
+    std::lock_guard<std::mutex> lock(flag.mutex);
+    return flag.login;
+}
+
+bool isCurrentLogin(std::uint64_t login)
+{
+    return login == 0 || login == currentLogin();
+}
+
+bool setOnlineForLogin(std::uint64_t login, bool online)
+{
+    OnlineFlag& flag = onlineFlag();
+    std::lock_guard<std::mutex> lock(flag.mutex);
+    if ((login != 0 && login != flag.login) || flag.online == online) {
+        return false;
+    }
+    flag.online = online;
+    return true;
 }
 
 void SleepMilliseconds(int ms)

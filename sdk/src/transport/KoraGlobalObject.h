@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace kora {
@@ -41,6 +42,19 @@ private:
 // the call changed it; the test and the change are one step.
 bool SetOnlineFlag(bool online);
 bool isOnline();
+
+// Logins are numbered: each Login takes the next number, and a connection
+// remembers the number of the login it was opened for. The answers of a
+// login that a newer one has replaced (their frames carry the old number)
+// may come late, on another thread: they must not close, open or arm the
+// newer login's connections. 0 stands for "the login under way".
+std::uint64_t beginLogin();
+std::uint64_t currentLogin();
+// Whether `login` (0: the one under way) is still the login under way.
+bool isCurrentLogin(std::uint64_t login);
+// SetOnlineFlag for `login` only while it is the login under way; the
+// test and the change are one step with respect to beginLogin.
+bool setOnlineForLogin(std::uint64_t login, bool online);
 
 // A plain pause; a negative value returns at once.
 void SleepMilliseconds(int ms);

@@ -14,10 +14,14 @@ public:
 
     char* GetBuffer() const { return m_buffer.get(); }
     std::int32_t size() const { return m_size; }
+    // The number of the login that the frame's connection was opened for.
+    std::uint64_t login() const { return m_login; }
+    void setLogin(std::uint64_t login) { m_login = login; }
 
 private:
     std::unique_ptr<char[]> m_buffer;
     std::int32_t m_size;
+    std::uint64_t m_login = 0;
 };
 
 } // namespace kora

@@ -22,7 +22,7 @@ void TestConnection::receiveThread(void* self)
     static_cast<TestConnection*>(self)->receiveLoop();
 }
 
-int TestConnection::ProcessPacket(const char* frame)
+int TestConnection::ProcessPacket(const char* frame, std::uint64_t /*login*/)
 {
     const PacketHeader header = readHeader(frame);
     {

@@ -23,7 +23,7 @@ public:
 
     // Starts the receive, process and reconnect threads (no keep-alive).
     int Start() override;
-    int ProcessPacket(const char* frame) override;
+    int ProcessPacket(const char* frame, std::uint64_t login) override;
 
     // Frames the process thread received, whole (header and body).
     std::vector<std::string> received() const;
