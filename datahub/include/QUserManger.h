@@ -26,6 +26,9 @@
 // Response, Signal_GetGroupManagerListReqsponse). The copies belong to the
 // data library: a receiver reads the block during its slot (direct or
 // queued) and never frees it; the block is freed after its last receiver.
+// A receiver on another thread than the emitting one connects with
+// Qt::QueuedConnection: a default connection queues a pointer argument as a
+// bare void*, which holds no reference, so the block is gone before its slot.
 //
 // A singleton that owns web request objects: it is created on the
 // application's thread (at start-up; a first call from another thread has it

@@ -89,10 +89,15 @@ void ImWindowManager::connectHub()
             &ImWindowManager::refreshGroups);
     connect(hub, &QImDataGlobalSingle::Signal_RecvGroupMsg, this,
             [this](RecvGroupMsgRequest_t message) { receiveGroup(message, true); });
+    // The history copies come from the network thread as raw pointers. Only
+    // an explicitly queued connection carries them through the meta-type that
+    // keeps the copy alive until the slot has returned; a default connection
+    // queues any pointer as a bare void*, and the copy would be gone (freed
+    // by the data library right after the emission) before it is read here.
     connect(hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, this,
-            &ImWindowManager::onPrivateHistory);
+            &ImWindowManager::onPrivateHistory, Qt::QueuedConnection);
     connect(hub, &QImDataGlobalSingle::Signal_GetHistoryGroupMessageResponse, this,
-            &ImWindowManager::onGroupHistory);
+            &ImWindowManager::onGroupHistory, Qt::QueuedConnection);
     // The hub keeps only the last friend message: it is copied during the
     // emission and handed to the GUI thread.
     const std::shared_ptr<Inbox> inbox = m_inbox;

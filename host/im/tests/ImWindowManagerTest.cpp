@@ -2,11 +2,13 @@
 // network object faked: what the windows show, which requests they send,
 // and how received messages reach their conversations.
 
+#include "ImSeCodeLink.h"
 #include "ImTestSupport.h"
 #include "ImWindowManager.h"
 #include "QImDataGlobalSingle.h"
 #include "RichTextEdit.h"
 #include "WebKitWidget.h"
+#include "im/ImRequestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
@@ -199,6 +201,32 @@ TEST_F(ImWindowManagerTest, FetchedHistoryIsMarkedUnreadUntilItsConversationOpen
     EXPECT_TRUE(itemTexts(friendTree(), 0).contains("carol"));
     ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("while you were away"); }));
     EXPECT_EQ(page(chat(kOther)).count("while you were away"), 1) << "a repeated line shows once";
+}
+
+// The data library hands the fetched history over from its network thread in
+// a copy it frees once nothing holds it any more: the conversation still
+// gets every line of it.
+TEST_F(ImWindowManagerTest, HistoryFetchedOnTheNetworkThreadReachesItsConversation)
+{
+    createManager();
+    constexpr int kSequence = 7;
+    ImSeCodeLink::instance()->SetSeCode(static_cast<int>(detail::ImKey::GetHistoryMessage),
+                                        kSequence);
+    std::vector<char> answer(sizeof(HistoryMessageResponse_t) + sizeof(RecvMsgRequest_t));
+    auto* history = reinterpret_cast<HistoryMessageResponse_t*>(answer.data());
+    history->from_user_id = kOther;
+    history->to_user_id = kOwnId;
+    history->count = 2;
+    history->messages[0] = friendMessage(kOther, "{}sent before you came", 1700000000);
+    history->messages[1] = friendMessage(kOther, "{}and once more", 1700000060);
+    onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), kSequence); });
+
+    ASSERT_TRUE(qtWaitUntil([&] {
+        return itemTexts(friendTree(), 0).contains("carol (2条新消息)");
+    })) << itemTexts(friendTree(), 0).join('|').toStdString();
+    manager->openPrivateChat(kOther);
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("and once more"); }));
+    EXPECT_TRUE(page(chat(kOther)).contains("sent before you came"));
 }
 
 TEST_F(ImWindowManagerTest, MessagesOfTwoFriendsInARowReachTheirOwnWindows)
