@@ -6,19 +6,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
+#include <QPainter>
 #include <QTableWidget>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
@@ -193,6 +198,142 @@ QString doubleClickItem(QWidget* widget, const QString& text)
     return QStringLiteral("ok");
 }
 
+// Types as a person does: characters a keyboard has (printable ASCII) as
+// key presses, any other text as an input method hands it over (committed
+// text). Key presses for other characters have no key code: the test
+// library would stop the program on them.
+void typeText(QWidget* widget, const QString& text)
+{
+    QString committed;
+    const auto commit = [widget, &committed] {
+        if (!committed.isEmpty()) {
+            QInputMethodEvent event;
+            event.setCommitString(committed);
+            QApplication::sendEvent(widget, &event);
+            committed.clear();
+        }
+    };
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+            commit();
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            committed += c;
+        }
+    }
+    commit();
+}
+
+// The first visible widget, the given one or one inside it, whose own text
+// is `text`.
+QWidget* widgetShowing(QWidget* widget, const QString& text)
+{
+    if (widget->isVisible() && ownText(widget) == text) {
+        return widget;
+    }
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (child->isVisible() && ownText(child) == text) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// What a right click on an X server delivers: the press, then the context
+// menu event, then the release, which goes to a menu the press opened
+// (it holds the pointer) and not to the widget under it.
+QString rightClick(QWidget* widget)
+{
+    if (!widget->isVisible() || !widget->isEnabled()) {
+        return QStringLiteral("error not clickable");
+    }
+    const QPoint point = widget->rect().center();
+    const QPoint global = widget->mapToGlobal(point);
+    QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, point);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, global);
+    QApplication::sendEvent(widget, &menuEvent);
+    QWidget* target = QApplication::activePopupWidget();
+    if (target) {
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, target->mapFromGlobal(global));
+    } else {
+        QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, point);
+    }
+    return QStringLiteral("ok");
+}
+
+// The entries of a menu a person sees: visible, and not separators.
+QList<QAction*> shownEntries(const QMenu* menu)
+{
+    QList<QAction*> entries;
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator()) {
+            entries << action;
+        }
+    }
+    return entries;
+}
+
+QString menuTexts()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        return QStringLiteral("error no menu open");
+    }
+    QStringList texts;
+    for (const QAction* action : shownEntries(menu)) {
+        texts << action->text();
+    }
+    return QStringLiteral("ok ") + TestControl::escaped(texts.join(QLatin1String(" | ")));
+}
+
+// Clicks the entry where the menu shows it.
+QString chooseMenuEntry(const QString& text)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        return QStringLiteral("error no menu open");
+    }
+    for (QAction* action : shownEntries(menu)) {
+        if (action->text() != text) {
+            continue;
+        }
+        if (!action->isEnabled()) {
+            return QStringLiteral("error disabled");
+        }
+        const QRect rect = menu->actionGeometry(action);
+        if (rect.isEmpty()) {
+            return QStringLiteral("error entry not shown");
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, rect.center());
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("error no entry");
+}
+
+// The window as a person sees it: with the pop-up menus open over it (each
+// a window of its own, which the window's own picture leaves out), the
+// active one on top.
+QPixmap windowAsShown(QWidget* window)
+{
+    QPixmap picture = window->grab();
+    QList<QWidget*> menus;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu*>(top) && top->isVisible() &&
+            top != QApplication::activePopupWidget()) {
+            menus << top;
+        }
+    }
+    if (QWidget* active = QApplication::activePopupWidget()) {
+        menus << active;
+    }
+    QPainter painter(&picture);
+    for (QWidget* menu : menus) {
+        painter.drawPixmap(menu->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()),
+                           menu->grab());
+    }
+    return picture;
+}
+
 QString field(const QString& line, int index)
 {
     return line.section(QLatin1Char(' '), index, index);
@@ -349,6 +490,26 @@ QString TestControl::run(const QString& line)
         return QStringLiteral("error no entry");
     }
 
+    if (command == QLatin1String("menu-texts")) {
+        return menuTexts();
+    }
+    if (command == QLatin1String("menu-choose")) {
+        return chooseMenuEntry(rest(line, 1));
+    }
+    if (command == QLatin1String("menu-close")) {
+        if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            return QStringLiteral("error no menu open");
+        }
+        // A submenu's escape goes back to its parent menu: one key per menu.
+        while (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            if (QApplication::activePopupWidget() == menu) {
+                return QStringLiteral("error menu stays open");
+            }
+        }
+        return QStringLiteral("ok");
+    }
+
     if (command == QLatin1String("active")) {
         const QWidget* window = QApplication::activeWindow();
         return QStringLiteral("ok ") + (window ? escaped(window->objectName()) : QString());
@@ -375,7 +536,7 @@ QString TestControl::run(const QString& line)
     }
     if (command == QLatin1String("type")) {
         widget->setFocus();
-        QTest::keyClicks(widget, rest(line, 2));
+        typeText(widget, rest(line, 2));
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("key")) {
@@ -389,6 +550,24 @@ QString TestControl::run(const QString& line)
             return QStringLiteral("error not clickable");
         }
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("right-click")) {
+        return rightClick(widget);
+    }
+    if (command == QLatin1String("right-click-text")) {
+        QWidget* shown = widgetShowing(widget, rest(line, 2));
+        return shown ? rightClick(shown) : QStringLiteral("error no such text");
+    }
+    if (command == QLatin1String("click-async")) {
+        if (!widget->isVisible() || !widget->isEnabled()) {
+            return QStringLiteral("error not clickable");
+        }
+        // Clicked once this answer has gone and the socket's handler has
+        // returned, so that commands keep coming while the click waits.
+        QTimer::singleShot(0, widget, [widget] {
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        });
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("click-child")) {
@@ -446,8 +625,9 @@ QString TestControl::run(const QString& line)
     if (command == QLatin1String("grab")) {
         const QString file = rest(line, 2);
         QDir().mkpath(QFileInfo(file).absolutePath());
-        return widget->window()->grab().save(file, "PNG") ? QStringLiteral("ok")
-                                                          : QStringLiteral("error not saved");
+        return windowAsShown(widget->window()).save(file, "PNG")
+                   ? QStringLiteral("ok")
+                   : QStringLiteral("error not saved");
     }
     return QStringLiteral("error unknown command");
 }

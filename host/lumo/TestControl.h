@@ -15,9 +15,14 @@
 //   find PATH                 ok visible=V width=W height=H enabled=E class=C text=T
 //   texts PATH                ok T (the texts of the widget and of every
 //                             visible widget inside it, joined by " | ")
-//   type PATH TEXT            types TEXT into the widget (key events)
+//   type PATH TEXT            types TEXT into the widget (key events; text
+//                             a keyboard has no keys for as an input method
+//                             commits it)
 //   key PATH return|escape    presses a key on the widget
 //   click PATH                clicks the middle of the widget
+//   click-async PATH          answers, then clicks the middle of the widget:
+//                             for a button whose click waits for a choice in
+//                             the menu it opens (menu-choose then chooses)
 //   click-child PATH CLASS N  clicks the N-th (from 0) visible widget of the
 //                             class CLASS inside the widget
 //   click-web PATH SELECTOR   clicks the middle of the first element of the
@@ -27,6 +32,19 @@
 //                             pictures of the web view's page, those still
 //                             loading, and the addresses (joined by " ") of
 //                             those that ended without a picture
+//   right-click PATH          right-clicks the middle of the widget (a
+//                             context menu opens where it offers one)
+//   right-click-text PATH TEXT
+//                             right-clicks the first visible widget inside
+//                             PATH (or PATH itself) whose own text is TEXT,
+//                             such as the name on a row of a list
+//   menu-texts                ok T: the visible entries of the open pop-up
+//                             menu, joined by " | " (error when none is open)
+//   menu-choose TEXT          clicks the entry TEXT of the open pop-up menu;
+//                             an entry with a submenu opens the submenu,
+//                             whose entries the next command sees
+//   menu-close                closes the open pop-up menu (and the menus
+//                             that opened it) with the escape key
 //   choose PATH TEXT          picks the entry TEXT of a combo box with the
 //                             keyboard (arrow keys from the first entry)
 //   dclick-item PATH TEXT     double-clicks the row of a tree or list whose
@@ -34,7 +52,8 @@
 //   active                    ok NAME: the object name of the active window
 //                             (empty when none is)
 //   hover PATH                moves the pointer to the middle of the widget
-//   grab PATH FILE            saves the widget's window as a PNG
+//   grab PATH FILE            saves the widget's window as a PNG, with the
+//                             pop-up menus open over it
 //   grab-child PATH CLASS N FILE
 //                             saves the N-th (from 0) visible widget of the
 //                             class CLASS inside the widget (as it paints

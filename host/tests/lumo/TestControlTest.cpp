@@ -10,18 +10,23 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
 
-#include <testsupport/qt/QtWait.h>
-
 #include <gtest/gtest.h>
+
+#include <testsupport/qt/QtWait.h>
 
 namespace {
 
@@ -101,6 +106,64 @@ TEST_F(TestControlTest, TypesAndClicksAsAPersonWould)
     EXPECT_EQ(clicked.count(), 2);
     EXPECT_EQ(run(QStringLiteral("click-child panel QPushButton 1")),
               QStringLiteral("error no such child"));
+}
+
+TEST_F(TestControlTest, TypesTextOfAnyScriptIntoLinesAndTextAreas)
+{
+    auto* area = new QTextEdit(&window);
+    area->setObjectName(QStringLiteral("area"));
+    window.layout()->addWidget(area);
+    area->show();
+    // Keys where a keyboard has them, the rest as an input method commits
+    // it; the order is kept across the switches.
+    const char* const texts[] = {"hello world", "今晚九点加场", "请 say hi 吧！", "Erin：ok"};
+    for (const char* path : {"edit", "area"}) {
+        for (const char* text : texts) {
+            edit->clear();
+            area->clear();
+            EXPECT_EQ(run(QStringLiteral("type %1 %2").arg(path, QString::fromUtf8(text))),
+                      QStringLiteral("ok"));
+            const QString typed =
+                QLatin1String(path) == QLatin1String("edit") ? edit->text() : area->toPlainText();
+            EXPECT_EQ(typed, QString::fromUtf8(text)) << path;
+        }
+    }
+}
+
+TEST_F(TestControlTest, AnAsyncClickAnswersFirstSoThatAWaitingMenuCanBeChosenFrom)
+{
+    // A tool button whose press opens its menu and waits for a choice.
+    auto* tool = new QToolButton(&window);
+    tool->setObjectName(QStringLiteral("tool"));
+    tool->setPopupMode(QToolButton::InstantPopup);
+    QMenu menu;
+    menu.addAction(QStringLiteral("麦序"));
+    QAction* notice = menu.addAction(QStringLiteral("公告"));
+    tool->setMenu(&menu);
+    window.layout()->addWidget(tool);
+    tool->show();
+    QSignalSpy chosen(&menu, &QMenu::triggered);
+
+    // The choice comes while the menu waits, as the next commands do.
+    QStringList answers;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        const QString answer = run(QStringLiteral("menu-choose 公告"));
+        answers << answer;
+        if (answer == QLatin1String("ok")) {
+            chooser.stop();
+        }
+    });
+    chooser.start(10);
+    EXPECT_EQ(run(QStringLiteral("click-async tool")), QStringLiteral("ok"));
+    EXPECT_TRUE(chosen.isEmpty()) << "clicked before the answer";
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !chooser.isActive(); }));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<QAction*>(), notice);
+    EXPECT_EQ(answers.last(), QStringLiteral("ok"));
+
+    tool->setEnabled(false);
+    EXPECT_EQ(run(QStringLiteral("click-async tool")), QStringLiteral("error not clickable"));
 }
 
 TEST_F(TestControlTest, GrabsTheChildOfAClassAsItPaintsItself)
@@ -191,6 +254,143 @@ TEST_F(TestControlTest, ChoosesAComboEntryWithTheKeyboard)
     EXPECT_EQ(activated.last().at(0).toInt(), 2);
     EXPECT_EQ(run(QStringLiteral("choose box Camera C")), QStringLiteral("error no such entry"));
     EXPECT_EQ(box->currentIndex(), 2);
+}
+
+// A row of a list as the room's lists build them: a name on a label, and a
+// menu that a right press on the row pops up. It counts the events a right
+// click delivers to it.
+class MenuRow : public QWidget
+{
+public:
+    explicit MenuRow(QWidget* parent)
+        : QWidget(parent), menu(this), levels(QStringLiteral("设置权限"))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Bob"), this));
+        info = menu.addAction(QStringLiteral("个人信息"));
+        menu.addSeparator();
+        kick = menu.addAction(QStringLiteral("踢出频道"));
+        kick->setVisible(false);
+        mute = menu.addAction(QStringLiteral("禁止打字"));
+        mute->setEnabled(false);
+        member = levels.addAction(QStringLiteral("会员"));
+        menu.addMenu(&levels);
+    }
+
+    QMenu menu;
+    QMenu levels;
+    QAction* info = nullptr;
+    QAction* kick = nullptr;
+    QAction* mute = nullptr;
+    QAction* member = nullptr;
+    int contextEvents = 0;
+    int releases = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            menu.popup(event->globalPos());
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+    void contextMenuEvent(QContextMenuEvent*) override { ++contextEvents; }
+};
+
+TEST_F(TestControlTest, RightClicksTheRowThatShowsTheTextAndChoosesFromItsMenu)
+{
+    auto* row = new MenuRow(&window);
+    row->setObjectName(QStringLiteral("row"));
+    window.layout()->addWidget(row);
+    row->show();
+    QSignalSpy chosen(&row->menu, &QMenu::triggered);
+    EXPECT_EQ(run(QStringLiteral("menu-texts")), QStringLiteral("error no menu open"));
+    EXPECT_EQ(run(QStringLiteral("menu-choose 个人信息")), QStringLiteral("error no menu open"));
+    EXPECT_EQ(run(QStringLiteral("right-click-text Window Nobody")),
+              QStringLiteral("error no such text"));
+
+    // The label takes no click: the press reaches the row under it, the
+    // release the menu it opened.
+    EXPECT_EQ(run(QStringLiteral("right-click-text Window Bob")), QStringLiteral("ok"));
+    ASSERT_EQ(QApplication::activePopupWidget(), &row->menu);
+    EXPECT_EQ(row->contextEvents, 1);
+    EXPECT_EQ(row->releases, 0);
+    EXPECT_EQ(run(QStringLiteral("menu-texts")),
+              QStringLiteral("ok 个人信息 | 禁止打字 | 设置权限"));
+
+    struct Case
+    {
+        const char* entry;
+        const char* answer;
+    };
+    const Case refused[] = {
+        {"踢出频道", "error no entry"}, // hidden
+        {"禁止打字", "error disabled"},
+        {"会员", "error no entry"}, // in the submenu, not yet open
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(run(QStringLiteral("menu-choose ") + QString::fromUtf8(c.entry)),
+                  QString::fromUtf8(c.answer))
+            << c.entry;
+    }
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(run(QStringLiteral("menu-choose 个人信息")), QStringLiteral("ok"));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<QAction*>(), row->info);
+    EXPECT_TRUE(testsupport::qtWaitUntil([] { return !QApplication::activePopupWidget(); }));
+
+    // An entry with a submenu opens it; its entries are chosen the same way.
+    EXPECT_EQ(run(QStringLiteral("right-click row")), QStringLiteral("ok"));
+    EXPECT_EQ(run(QStringLiteral("menu-choose 设置权限")), QStringLiteral("ok"));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [row] { return QApplication::activePopupWidget() == &row->levels; }));
+    EXPECT_EQ(run(QStringLiteral("menu-texts")), QStringLiteral("ok 会员"));
+    EXPECT_EQ(run(QStringLiteral("menu-choose 会员")), QStringLiteral("ok"));
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).value<QAction*>(), row->member);
+    EXPECT_TRUE(testsupport::qtWaitUntil([] { return !QApplication::activePopupWidget(); }));
+
+    // Closed without a choice, the submenu with the menu that opened it.
+    EXPECT_EQ(run(QStringLiteral("right-click row")), QStringLiteral("ok"));
+    EXPECT_EQ(run(QStringLiteral("menu-choose 设置权限")), QStringLiteral("ok"));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [row] { return QApplication::activePopupWidget() == &row->levels; }));
+    EXPECT_EQ(run(QStringLiteral("menu-close")), QStringLiteral("ok"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(row->menu.isVisible());
+    EXPECT_EQ(chosen.count(), 2);
+    EXPECT_EQ(run(QStringLiteral("menu-close")), QStringLiteral("error no menu open"));
+
+    // A disabled row is not clicked at all.
+    row->setEnabled(false);
+    EXPECT_EQ(run(QStringLiteral("right-click row")), QStringLiteral("error not clickable"));
+    EXPECT_EQ(row->contextEvents, 3);
+}
+
+TEST_F(TestControlTest, TheWindowsPictureShowsTheMenuOpenOverIt)
+{
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    QMenu menu;
+    menu.setStyleSheet(QStringLiteral("QMenu { background: #0000ff; border: none; }"));
+    menu.addAction(QStringLiteral("个人信息"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::TempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "window.png").string());
+
+    menu.popup(window.mapToGlobal(QPoint(150, 20)));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&menu] { return menu.isVisible(); }));
+    EXPECT_EQ(run(QStringLiteral("grab label ") + file), QStringLiteral("ok"));
+    const QImage open(file);
+    ASSERT_EQ(open.size(), window.size());
+    EXPECT_EQ(open.pixelColor(160, 25), QColor(Qt::blue));
+    EXPECT_EQ(open.pixelColor(140, 25), QColor(Qt::red));
+
+    menu.hide();
+    EXPECT_EQ(run(QStringLiteral("grab label ") + file), QStringLiteral("ok"));
+    EXPECT_EQ(QImage(file).pixelColor(160, 25), QColor(Qt::red));
 }
 
 TEST_F(TestControlTest, NamesTheActiveWindow)
