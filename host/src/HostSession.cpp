@@ -123,6 +123,17 @@ void HostSession::connectHubs()
     connect(room, &DataIntActGlobalSignal::UpDataUI_GetAnchorInfo_signle, this,
             &HostSession::printAnchorIfChanged, Qt::QueuedConnection);
 
+    // The microphone queue: its order, when it has changed, and the
+    // managers' moves on it.
+    connect(room, &DataIntActGlobalSignal::UpDataUI_GetMicUserList_signle, this,
+            &HostSession::printQueueIfChanged, Qt::QueuedConnection);
+    connect(room, &DataIntActGlobalSignal::MicControlOp, this, &HostSession::printQueueIfChanged,
+            Qt::QueuedConnection);
+    connect(room, &DataIntActGlobalSignal::MicControlMenuOP2, this, &HostSession::printQueueAction,
+            Qt::DirectConnection);
+    connect(room, &DataIntActGlobalSignal::MicControlMenuOP2, this,
+            &HostSession::printQueueIfChanged, Qt::QueuedConnection);
+
     // Data read during the emission (see the declarations).
     connect(room, &DataIntActGlobalSignal::UpDateUI_ReceiveGift_signle, this,
             &HostSession::takeReceivedGifts, Qt::DirectConnection);

@@ -95,6 +95,10 @@ private:
     void sendFirstRoomRequests(quint64 roomId);
     void printUsersIfChanged();
     void printAnchorIfChanged();
+    void printQueueIfChanged();
+    // Called during the emission of the queue-management notice (its record
+    // lives only as long): prints who did what to whom.
+    void printQueueAction(const void* record);
     // Called during the emission of the gift signals: takes the received
     // gifts out of the room data manager (the host is their consumer).
     void takeReceivedGifts();
@@ -130,6 +134,7 @@ private:
     LoginFlow m_flow;
     QString m_lastUsersLine;
     QString m_lastAnchorLine;
+    QString m_lastQueueLine;
     QTimer m_enterTimer;
 
     // Private lines waiting for their partner's address, by partner.

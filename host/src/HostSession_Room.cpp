@@ -47,6 +47,7 @@ void HostSession::enterRoom(quint64 roomId)
     m_phase = Phase::Entering;
     m_lastUsersLine.clear();
     m_lastAnchorLine.clear();
+    m_lastQueueLine.clear();
     print(QStringLiteral("host entering room=%1").arg(roomId));
     // The chain stops without a word on an error answer (an unknown room):
     // the wait is bounded here.
@@ -121,6 +122,7 @@ void HostSession::onLeft()
     m_pendingPrivate.clear();
     m_lastUsersLine.clear();
     m_lastAnchorLine.clear();
+    m_lastQueueLine.clear();
     if (m_phase == Phase::InRoom || m_phase == Phase::Entering) {
         m_phase = Phase::Online;
     }
@@ -168,6 +170,41 @@ void HostSession::printAnchorIfChanged()
     }
     m_lastAnchorLine = line;
     print(line);
+}
+
+void HostSession::printQueueIfChanged()
+{
+    if (m_phase != Phase::InRoom) {
+        return;
+    }
+    ShowDataManager* room = ShowDataManager::instance();
+    QStringList ids;
+    for (const MicUserCell& cell : room->GetMicUserList().m_listMicUser) {
+        ids.append(QString::number(cell.m_nUserID));
+    }
+    const QString line = QStringLiteral("host queue room=%1 ids=%2")
+                             .arg(room->currentChannelId())
+                             .arg(ids.join(QLatin1Char(',')));
+    if (line == m_lastQueueLine) {
+        return;
+    }
+    m_lastQueueLine = line;
+    print(line);
+}
+
+void HostSession::printQueueAction(const void* record)
+{
+    const auto* action = static_cast<const MicControlMenu*>(record);
+    if (!action) {
+        return;
+    }
+    const QString line = QStringLiteral("host queue-action by=%1 user=%2 action=%3")
+                             .arg(action->operator_id)
+                             .arg(action->to_uid)
+                             .arg(action->action);
+    // Printed on the session's thread, after what the hub announced before.
+    QMetaObject::invokeMethod(
+        this, [this, line] { print(line); }, Qt::QueuedConnection);
 }
 
 void HostSession::takeReceivedGifts()
