@@ -525,12 +525,39 @@ void SceneAudienceWidget::UpdateManagerInfo()
 void SceneAudienceWidget::NotifyUserExitChannel(qlonglong nUserId)
 {
     LumoListWidget* list = ui->m_sceneAudineListWidget;
-    const int row = list->GetItemRowFromData(nUserId);
-    if (row >= 0) {
+    for (int row = list->GetItemRowFromData(nUserId); row >= 0;
+         row = list->GetItemRowFromData(nUserId)) {
         if (row < m_vipRows) {
             --m_vipRows;
         }
         DeleteUserInfo(row);
+    }
+    // A user the room still holds lost the row to have it made again (a new
+    // level, a new talk state). The data manager marked the record for that
+    // when it announced the change, but a second change of the same user
+    // may have been announced before the first was shown: its mark was then
+    // used up by the first pass. The record is marked here, where the row
+    // goes, and filed for the next pass.
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!data) {
+        return;
+    }
+    QMutexLocker locker(&data->m_onlineUserMutex);
+    SHOW_USER_INFO* found = nullptr;
+    const auto it = data->m_userInfoMap.find(nUserId);
+    if (it != data->m_userInfoMap.end()) {
+        found = &it.value();
+    } else {
+        for (SHOW_USER_INFO& user : data->m_ChannelUserList) {
+            if (user.m_nUserID == nUserId) {
+                found = &user;
+                break;
+            }
+        }
+    }
+    if (found) {
+        found->m_bRowMade = false;
+        datahub::onlineUserArrivals().append(nUserId);
     }
 }
 

@@ -241,6 +241,51 @@ TEST_F(AudiencePanelTest, DeparturesRemoveOnlyTheirRow)
     EXPECT_EQ(rowIds(audienceList()), (Ids{3}));
 }
 
+TEST_F(AudiencePanelTest, ARowRemadeTwiceInARowIsShownOnce)
+{
+    addUsers({{3, 0}, {4, 0}, {6, 2}});
+    setLastPageSize(3);
+    announcePage(0);
+    ASSERT_EQ(rowIds(audienceList()), (Ids{6, 3, 4}));
+
+    // Two announced changes of user 4 (a manager's level change comes as
+    // the answer to the own request and as the room's notice): the data
+    // manager marked the record for a new row at each, both times before
+    // the panel heard of the first.
+    struct Case
+    {
+        qint64 id;
+        int announcements;
+    };
+    for (const Case& c : {Case{4, 2}, Case{6, 2}, Case{3, 1}}) {
+        {
+            QMutexLocker locker(&manager().m_onlineUserMutex);
+            for (int i = 0; i < c.announcements; ++i) {
+                for (SHOW_USER_INFO& user : manager().m_ChannelUserList) {
+                    user.m_bRowMade = user.m_nUserID == c.id ? false : user.m_bRowMade;
+                }
+                if (manager().m_userInfoMap.contains(c.id)) {
+                    manager().m_userInfoMap[c.id].m_bRowMade = false;
+                }
+            }
+        }
+        for (int i = 0; i < c.announcements; ++i) {
+            DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(c.id);
+            announcePage(1);
+        }
+        Ids sorted = rowIds(audienceList());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (Ids{3, 4, 6})) << "after the changes of user " << c.id;
+        EXPECT_TRUE(rowMade(c.id));
+    }
+
+    // A user who has left gets no row back.
+    removeUser(3);
+    DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(3);
+    announcePage(1);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{6, 4}));
+}
+
 TEST_F(AudiencePanelTest, TalkStateChangesRebuildTheRow)
 {
     addUsers({{3, 0}, {4, 0}, {6, 2}});
