@@ -92,6 +92,54 @@ TEST_F(Room2HeartsTest, FlowerNoticesReplaceTheAnchorsTotal)
     EXPECT_EQ(hub().args("UpDataUI_AnchorFlowerTotalNum_signle"), (QVariantList{40LL}));
 }
 
+TEST_F(Room2HeartsTest, TheOwnFlowersAreCountedOnceWhicheverOfAnswerAndNoticeComesFirst)
+{
+    // Three flowers in hand go to the anchor (100 before); the server's
+    // notice counts them in its total (103) and comes on the message
+    // connection, the answer on the access connection: either may be first.
+    struct Case
+    {
+        const char* order;
+        bool noticeFirst;
+    };
+    for (const Case& c : {Case{"answer first", false}, Case{"notice first", true}}) {
+        {
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+            manager().m_curAnchorInfo.m_nAnchorValue5 = 100;
+        }
+        for (int i = 0; i < 3; ++i) {
+            manager().AddOwnFlower(5);
+        }
+        SetAmusementTaskFlowerResponse_s answer{};
+        answer.user_id = kOwnUserId;
+        SendFlowerNotify_s notice{};
+        notice.uid = kOwnUserId;
+        notice.operator_uid = kAnchor;
+        notice.task_flower_count = 3;
+        notice.flower_count = 103;
+        notice.channel_id = kChannelId;
+        if (c.noticeFirst) {
+            manager().RecvMsg_NotifySendFlower(notice, 0, "");
+            manager().RecvMsg_SetAmusementTaskFlower(answer, 0, "");
+        } else {
+            manager().RecvMsg_SetAmusementTaskFlower(answer, 0, "");
+            manager().RecvMsg_NotifySendFlower(notice, 0, "");
+        }
+        EXPECT_EQ(anchorFlowers(), 103) << c.order;
+        EXPECT_EQ(manager().OwnFlowerCount(), 0) << c.order;
+    }
+
+    // Another user's notice leaves the own flowers in hand.
+    manager().AddOwnFlower(5);
+    SendFlowerNotify_s other{};
+    other.uid = kOwnUserId + 1;
+    other.task_flower_count = 1;
+    other.flower_count = 104;
+    other.channel_id = kChannelId;
+    manager().RecvMsg_NotifySendFlower(other, 0, "");
+    EXPECT_EQ(manager().OwnFlowerCount(), 1);
+}
+
 TEST_F(Room2HeartsTest, AFailingHeartIsSentAgainThreeTimes)
 {
     manager().m_bHeartEnabled = false;

@@ -13,6 +13,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 const showcallback::RouteRegistration kHeartsRoutes{
@@ -150,6 +152,15 @@ void ShowDataManager::RecvMsg_NotifySendFlower(SendFlowerNotify_s res, int, cons
         // The server's total replaces the one counted here.
         m_curAnchorInfo.m_nAnchorValue5 = static_cast<qint64>(res.flower_count);
         total = m_curAnchorInfo.m_nAnchorValue5;
+    }
+    if (res.uid == static_cast<quint64>(currentUserId())) {
+        // The own flowers, counted in the server's total: the answer to the
+        // request comes on the other connection and may come later. What it
+        // finds in hand must not be counted again.
+        const qint64 handed = static_cast<qint64>(res.task_flower_count);
+        qint64 held = m_nOwnFlowerCount.load();
+        while (!m_nOwnFlowerCount.compare_exchange_weak(held, held - std::min(held, handed))) {
+        }
     }
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_SetAmusementTaskFlower(static_cast<qlonglong>(res.uid),
