@@ -8,7 +8,7 @@
 // screenshot under build/screenshots/gui-e2e/ and checks the widgets it
 // shows.
 
-#include "LumoGuiSteps.h"
+#include "LumoGuiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,46 +57,9 @@ void noFileHolds(const std::filesystem::path& folder, const std::string& secret)
     EXPECT_GT(files, 0) << "the client wrote nothing below " << folder;
 }
 
-class LumoGuiTest : public ::testing::Test
+class LumoGuiTest : public LumoGuiFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
-        service = std::make_unique<ServiceChild>(ServicePorts{}, std::string(), serviceFolder());
-        ASSERT_TRUE(service->ready()) << service->process().tail();
-        std::filesystem::create_directories(kShots);
-    }
-
-    // The service's run folder, kept across a restart: the client trusts
-    // the certificate authority made there.
-    std::string serviceFolder() const { return (dir.path() / "service").string(); }
-
-    // The shared steps, on this test's client.
-    void shot(const std::string& name, const std::string& path) { hosttest::shot(*lumo, name, path); }
-    WidgetState shown(const std::string& path, std::chrono::milliseconds timeout = 15s)
-    {
-        return hosttest::shown(*lumo, path, timeout);
-    }
-    void hidden(const std::string& path) { hosttest::hidden(*lumo, path); }
-    std::string showsText(const std::string& path, const std::string& text,
-                          std::chrono::milliseconds timeout = 15s)
-    {
-        return hosttest::showsText(*lumo, path, text, timeout);
-    }
-    void ok(const std::string& command) { hosttest::ok(*lumo, command); }
-
-    // Sends the command until it is carried out (the thing it acts on may
-    // not be there yet).
-    void okOnce(const std::string& command, std::chrono::milliseconds timeout = 15s)
-    {
-        const ControlReply reply =
-            lumo->waitFor(command, [](const ControlReply& r) { return r.ok; }, timeout);
-        ASSERT_TRUE(reply.ok) << command << ": " << reply.text;
-    }
-
-    std::string activeWindow() { return lumo->send("active").text; }
-
     // Every picture of the lobby's room list has loaded: none is missing
     // from the picture host or named wrongly.
     void lobbyPicturesLoaded()
@@ -168,26 +131,6 @@ protected:
         hidden("ImPrivateChat_10003");
     }
 
-    // What the widget shows does not contain `text` (any more).
-    void noLongerShows(const std::string& path, const std::string& text)
-    {
-        const ControlReply reply = lumo->waitFor("texts " + path, [&text](const ControlReply& r) {
-            return r.ok && r.text.find(text) == std::string::npos;
-        });
-        EXPECT_TRUE(reply.ok) << path << ": " << reply.text;
-        EXPECT_EQ(reply.text.find(text), std::string::npos) << path << " still shows \"" << text
-                                                            << "\": " << reply.text;
-    }
-
-    // The rob button of the queue panel reads `text`.
-    void robButtonReads(const std::string& text)
-    {
-        const WidgetState state = parseFind(lumo->waitFor(
-            "find m_micOrderWidget/m_robMicBtn",
-            [&text](const ControlReply& r) { return parseFind(r).text == text; }));
-        EXPECT_EQ(state.text, text);
-    }
-
     // Carol's host hears that Erin took (0) or left (1) her place in the
     // room's microphone queue.
     void carolHearsTheQueue(ChildProcess& carol, std::size_t from, int action)
@@ -239,12 +182,6 @@ protected:
         robButtonReads("抢麦");
         carolHearsTheQueue(carol, carolBefore, 1);
     }
-
-    const std::string kShots = KORA_SCREENSHOT_DIR;
-    XvfbServer xvfb;
-    testsupport::TempDir dir;
-    std::unique_ptr<ServiceChild> service;
-    std::unique_ptr<LumoChild> lumo;
 };
 
 TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
@@ -256,10 +193,7 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     const std::size_t carolIn = at(*carol, "^host entered room=1001 user=10003$");
 
     // The media engine's test camera and microphone stand in for devices.
-    lumo = std::make_unique<LumoChild>((dir.path() / "lumo").string(), service->ports(),
-                                       xvfb.display(), std::nullopt,
-                                       std::vector<std::string>{"KORA_MEDIA_TEST_DEVICES=1"});
-    ASSERT_TRUE(lumo->connected()) << "the client did not open its control socket";
+    startLumo("lumo");
 
     // 1. The login window, with its fields and button.
     shown("LoginWindow");
