@@ -31,7 +31,7 @@ void ChannelInfoWindow::setChannel(quint64 channelId)
     }
     ui->m_nameLabel->setText(channel.m_strChannelName);
     ui->m_onlineLabel->setText(QString::number(data->m_nOnlineUserCount));
-    ui->m_anchorLabel->setText(data->currentAnchorInfo().m_strNickName);
+    ui->m_anchorLabel->setText(data->currentAnchorInfo().m_strAnchorText);
     ui->m_noticeLabel->setText(data->m_strChannelNotice);
 }
 

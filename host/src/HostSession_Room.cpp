@@ -164,7 +164,7 @@ void HostSession::printAnchorIfChanged()
     const QString line = QStringLiteral("host anchor room=%1 id=%2 nick=%3")
                              .arg(ShowDataManager::instance()->currentChannelId())
                              .arg(anchor.m_Anchor_id)
-                             .arg(quoted(anchor.m_strNickName));
+                             .arg(quoted(anchor.m_strAnchorText));
     if (line == m_lastAnchorLine) {
         return;
     }
