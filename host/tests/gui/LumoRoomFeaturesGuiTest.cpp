@@ -52,6 +52,22 @@ protected:
         return entries.text;
     }
 
+    // The entries of the menu that a button opens and waits on: clicked
+    // again if no menu came (a press the button did not take).
+    std::string menuFromButton(const std::string& path)
+    {
+        lumo->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
+        ControlReply entries;
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (!entries.ok && std::chrono::steady_clock::now() < deadline) {
+            ok("click-async " + path);
+            entries = lumo->waitFor(
+                "menu-texts", [](const ControlReply& r) { return r.ok; }, 3s);
+        }
+        EXPECT_TRUE(entries.ok) << path << ": " << lumo->send("find " + path).text;
+        return entries.text;
+    }
+
     // Closes the open menu as a person does, with the escape key.
     void closeMenu() { ok("menu-close"); }
 
@@ -100,6 +116,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
 {
     carol = hostInRoom("carol", kRoom);
     bob = hostInRoom("bob", kRoom);
+    // The anchor the gifts and flowers go to, by name.
+    at(*bob, R"(^host anchor room=1001 id=10003 nick="主播Carol"$)");
     startLumo("erin");
     logIn("erin");
     enterFromLobby(kRoom);
@@ -188,8 +206,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
 
     // 3. The channel notice: the queue panel's menu turns it to the notice
     // page, whose editor a manager may open.
-    ok("click-async m_micOrderWidget/m_micMenuBtn");
-    okOnce("menu-choose 公告");
+    EXPECT_NE(menuFromButton("m_micOrderWidget/m_micMenuBtn").find("公告"), std::string::npos);
+    ok("menu-choose 公告");
     showsText("m_micOrderWidget", "欢迎来到星光大厅");
     ok("click m_micOrderWidget/m_editNoticeBtn");
     shown("NoticeEditWidgetClass");
@@ -202,8 +220,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     showsText("m_micOrderWidget", "今晚九点加场");
     shot("45a-notice-shown", "Hall");
     // Back to the queue page.
-    ok("click-async m_micOrderWidget/m_micMenuBtn");
-    okOnce("menu-choose 麦序");
+    EXPECT_NE(menuFromButton("m_micOrderWidget/m_micMenuBtn").find("麦序"), std::string::npos);
+    ok("menu-choose 麦序");
     shown(kRob);
 
     // The channel broadcast from the audience panel's channel menu, to the
@@ -261,6 +279,7 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     shown("m_channelInfoWindow");
     showsText("m_channelInfoWindow/m_nameLabel", "星光大厅");
     showsText("m_channelInfoWindow/m_noticeLabel", "今晚九点加场");
+    showsText("m_channelInfoWindow/m_anchorLabel", "主播Carol");
     shot("47a-channel-info", "m_channelInfoWindow");
     ok("click-child m_channelInfoWindow/m_buttons QPushButton 0");
     hidden("m_channelInfoWindow");
