@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <cstddef>
 
 using namespace imtest;
@@ -319,6 +322,46 @@ TEST_F(ImFriendsMessagesTest, ARoomPartnersAddressThatWillNotComeIsReported)
         EXPECT_EQ(roomChat.events().mid(events), QStringList{QStringLiteral("partner")});
         EXPECT_EQ(failed.count(), 1);
     }
+}
+
+// The answer to a partner's address may come on the network thread while
+// the request is still being sent: it must be matched to the partner all the
+// same, or a partner the service does not know is never reported and the
+// lines typed to him wait for ever.
+TEST_F(ImFriendsMessagesTest, AnAnswerThatOvertakesItsRequestsBookkeepingStillNamesThePartner)
+{
+    room->ResetShowDate();
+    constexpr int kSequence = 701;
+    journal->scriptResults({kSequence});
+    QSignalSpy failed(DataIntActGlobalSignal::instance(),
+                      &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateFailed_signle);
+    const BlockBytes empty = listBytes(GetUserOnlineStateResponse_t{},
+                                       offsetof(GetUserOnlineStateResponse_t, user_info),
+                                       std::vector<UserOnlineState_t>{});
+    std::thread network;
+    std::promise<void> answered;
+    std::future_status whileSending = std::future_status::deferred;
+    journal->setRecordHook([&](const CoreFakeCall&) {
+        // The answer arrives while the request is on its way out; the
+        // sender gives it a moment to be handled before it notes the request.
+        network = std::thread([&] {
+            users->RecvMsg_GetUserOnlineStateResponse(empty.data(), kSequence);
+            answered.set_value();
+        });
+        whileSending = answered.get_future().wait_for(std::chrono::milliseconds(300));
+    });
+    GetUserOnlineStateRequest_t request{};
+    request.user_count = 1;
+    request.user_id[0] = static_cast<quint64>(kStranger);
+    EXPECT_EQ(users->Send_GetUserOnlineStateRequest(&request, 2), kSequence);
+    ASSERT_TRUE(network.joinable());
+    network.join();
+    journal->setRecordHook(nullptr);
+
+    // The answer waited for the request to be noted, then named its partner.
+    EXPECT_EQ(whileSending, std::future_status::timeout);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toLongLong(), kStranger);
 }
 
 TEST_F(ImFriendsMessagesTest, OtherMessageTypesAndMissingRecordsAreIgnored)

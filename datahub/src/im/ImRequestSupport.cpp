@@ -40,6 +40,14 @@ bool isCurrentAnswer(ImKey key, int seq)
     return stored == seq;
 }
 
+void awaitSendsNoted()
+{
+    // Sending and noting happen under the store's lock; taking it once is
+    // enough to be behind a send under way.
+    int ignored = 0;
+    ImSeCodeLink::instance()->GetSeCode(static_cast<int>(ImKey::GetUserOnlineState), &ignored);
+}
+
 unsigned int nowSeconds()
 {
     return static_cast<unsigned int>(QDateTime::currentSecsSinceEpoch());

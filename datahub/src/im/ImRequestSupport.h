@@ -76,6 +76,11 @@ int sendOnly(const ImSend& send);
 // Whether an answer's sequence number is the one stored under `key`.
 bool isCurrentAnswer(ImKey key, int seq);
 
+// Returns once a request being sent has been noted with its number. The
+// answer can reach the network thread before the sender has noted what it
+// asked; a reader that matches answers to its own records waits here first.
+void awaitSendsNoted();
+
 // Seconds since 1970, as the history requests carry them.
 unsigned int nowSeconds();
 

@@ -261,6 +261,8 @@ void QUserManger::RecvMsg_GetUserInfoResponse(const char* pData, int seq)
 
 void QUserManger::RecvMsg_GetUserOnlineStateResponse(const char* pData, int seq)
 {
+    // The request's purpose and partner are noted just after it is sent.
+    detail::awaitSendsNoted();
     int mode = 0;
     qint64 asked = 0;
     {
