@@ -475,6 +475,9 @@ TEST_P(ReplacedLoginTest, TheEndOfALoginLeavesTheConnectionsOfTheNextOneOpen)
     const LogoutRequest_t request{LoginAnswer().userId, 6};
     ASSERT_GT(common->Logout(&request), 0);
     ASSERT_TRUE(notify.waitFor("RecvMsg_LogoutResponse"));
+    // The transfer server's logout may still be on its way.
+    ASSERT_TRUE(service.access.waitForCommand(Command::Logout, 1));
+    ASSERT_TRUE(service.mts.waitForCommand(Command::LogoutMts, 1));
     EXPECT_EQ(service.access.framesWithCommand(Command::Logout).at(0).connection, 2);
     EXPECT_EQ(service.mts.framesWithCommand(Command::LogoutMts).at(0).connection, c.mtsConnection);
     EXPECT_EQ(notify.count("OnServerRecovered"), 0);
