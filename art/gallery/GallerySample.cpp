@@ -159,7 +159,7 @@ void fillCars(ShowDataManager& data)
         config.insert(c.id, car);
     }
     {
-        QMutexLocker lock(&data.m_carConfigMutex);
+        QMutexLocker lock(&ShowDataManagerLocks::carConfig(data));
         data.m_carConfigMap = config;
     }
     QList<SHOW_USER_INFO> owners;

@@ -167,6 +167,8 @@ public:
     bool branchListNotified() const;
 
     // ---- State (public for the host side; take the named lock) -------------
+    // m_profileMutex is private: other libraries copy and replace the
+    // profile through the locked access above.
     USER_INFO m_userInfo;                                 // m_profileMutex
     QMap<qint64, CROWD_INFO> m_crowInfoMap;               // m_dataMutex
     QMap<int, GetUserInfoResponse_t> m_userInfoAnswerMap; // m_dataMutex
@@ -181,10 +183,15 @@ public:
     char m_szFriendSettingMsg[128] = {};                  // m_dataMutex
     std::unique_ptr<HttpReqAndResManager> m_pHttpManager;
     mutable QMutex m_dataMutex;
-    mutable QMutex m_profileMutex;
 
 private:
     QUserManger();
+
+    // The data library's web reply store and room manager, which fill in
+    // parts of the profile, and tests reach the lock through this (a
+    // private header of the data library).
+    friend struct QUserMangerLocks;
+    mutable QMutex m_profileMutex;
 
     // The online-state request of a base-information answer and the history
     // counts of the friend list.

@@ -161,8 +161,7 @@ public:
     QList<PROGRAM_CLASS_INFO> m_programClassList;
     QList<CHANNEL_INFO> m_recordChannelList;
     SHOW_USER_INFO m_curUserInfo;
-    QMap<int, AccountBalance_s> m_accountBalanceMap; // m_accountBalanceMutex
-    QMutex m_accountBalanceMutex;
+    QMap<int, AccountBalance_s> m_accountBalanceMap; // m_accountBalanceMutex: accountRemains()
     CHANNEL_INFO m_curChannelInfo;
     // The private-chat partner, partners and waiting text: written by the
     // instant-messaging user manager on network threads, read by the chat
@@ -202,8 +201,7 @@ public:
     QList<RECV_GIFT_INFO> m_recvGiftList; // m_giftMutex
     QMutex m_giftMutex;
     QList<RECV_GIFT_INFO_CONTINUE> m_giftContinueList; // m_giftMutex
-    QMap<int, CARCONFIG> m_carConfigMap;                // m_carConfigMutex
-    QMutex m_carConfigMutex;
+    QMap<int, CARCONFIG> m_carConfigMap;               // m_carConfigMutex: carConfigs()
     QList<SHOW_USER_INFO> m_carUserList; // m_onlineUserMutex
     int m_nChannelBlackListPart = 0;
     int m_nUserBlackListPart = 0;
@@ -336,6 +334,13 @@ public:
     // replaces the whole map under it (pictures are fetched before, never
     // while it is held); other libraries read a copy of the whole catalogue.
     QMap<int, GIFT_INFO> giftCatalogue() const;
+    // The balance answers and the send-gift answers change the accounts
+    // under a private lock; the gift bar reads what is left in each
+    // currency's account, by currency, as one copy.
+    QMap<int, double> accountRemains() const;
+    // The car catalogue (by car id) is changed under a private lock by its
+    // answers; the car park and the entry banners read a copy of it.
+    QMap<int, CARCONFIG> carConfigs() const;
     QString GetGiftPath(qint64 giftId);
     // The effect (banner background) of a gift for a combo count, or 0.
     qint64 GetstarBg(qint64 giftId, qint64 count);
@@ -732,7 +737,7 @@ public:
 
 private:
     // The data library's code outside this class and the tests that prepare
-    // room state reach the two private locks below through this (a private
+    // room state reach the private locks below through this (a private
     // header of the data library).
     friend struct ShowDataManagerLocks;
 
@@ -740,6 +745,9 @@ private:
     mutable QMutex m_roomRecordMutex;
     // Guards m_giftMap.
     mutable QMutex m_giftMapMutex;
+    // Guard m_accountBalanceMap and m_carConfigMap.
+    mutable QMutex m_accountBalanceMutex;
+    mutable QMutex m_carConfigMutex;
 
     // One per-user limit change; the typing limits of a mode for all online
     // users, or for one user.

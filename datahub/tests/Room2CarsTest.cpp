@@ -50,11 +50,7 @@ protected:
         deliver([&](IKoraCallBackNotify& n) { n.OnGetCarConfig(response, 1, error, ""); });
     }
 
-    QMap<int, CARCONFIG> cars()
-    {
-        QMutexLocker locker(&manager().m_carConfigMutex);
-        return manager().m_carConfigMap;
-    }
+    QMap<int, CARCONFIG> cars() { return manager().carConfigs(); }
 
     testsupport::TempDir m_install;
     testsupport::HttpTestServer m_images;

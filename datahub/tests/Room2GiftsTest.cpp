@@ -52,11 +52,7 @@ protected:
         return notice;
     }
 
-    double balance(int currency)
-    {
-        QMutexLocker locker(&manager().m_accountBalanceMutex);
-        return manager().m_accountBalanceMap.value(currency).remain;
-    }
+    double balance(int currency) { return manager().accountRemains().value(currency); }
 
     void balanceAnswer(std::vector<AccountBalance_s> accounts, int error = 0,
                        quint64 uid = kOwnUserId)
@@ -137,7 +133,7 @@ TEST_F(Room2GiftsTest, TheSendAnswerUpdatesTheBalanceOfItsCurrency)
         EXPECT_EQ(manager().m_bBalanceUpdated.load(), c.ready);
         EXPECT_EQ(hub().count("UpDataUI_SendGift_signle"), c.emitted);
         EXPECT_EQ(balance(1), 88.25);
-        EXPECT_FALSE(manager().m_accountBalanceMap.contains(2));
+        EXPECT_FALSE(manager().accountRemains().contains(2));
     }
 }
 

@@ -217,6 +217,72 @@ TEST_F(Room2ThreadedTest, TheGiftCatalogueIsCopiedWholeWhileAnAnswerReplacesIt)
     EXPECT_EQ(manager().giftCatalogue().keys(), second);
 }
 
+TEST_F(Room2ThreadedTest, TheAccountsAreCopiedWholeWhileBalanceAnswersChangeThem)
+{
+    std::thread network([&] {
+        for (int i = 1; i <= kRounds; ++i) {
+            // Both accounts of one answer hold the answer's round.
+            AccountBalance_s accounts[2] = {{double(i), 1}, {double(i), 2}};
+            QueryAccountBalanceResponse_s answer{};
+            answer.uid = kOwnUserId;
+            answer.account_count = 2;
+            answer.accounts = accounts;
+            journal().notify()->OnQueryAccountBalance(answer, 1, 0, "");
+        }
+    });
+    double lastSeen = 0;
+    readWhileWorking([&] {
+        // What the gift bar reads before it chooses a currency to pay with.
+        const QMap<int, double> remains = manager().accountRemains();
+        if (remains.isEmpty()) {
+            EXPECT_EQ(lastSeen, 0) << "the accounts are never emptied by an answer";
+            return;
+        }
+        ASSERT_EQ(remains.keys(), (QList<int>{1, 2}));
+        EXPECT_EQ(remains.value(1), remains.value(2)) << "never half of an answer";
+        EXPECT_GE(remains.value(1), lastSeen) << "answers apply in order";
+        lastSeen = remains.value(1);
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    EXPECT_EQ(manager().accountRemains(), (QMap<int, double>{{1, kRounds}, {2, kRounds}}));
+}
+
+TEST_F(Room2ThreadedTest, TheCarCatalogueIsCopiedWhileAnswersRewriteIt)
+{
+    std::thread network([&] {
+        for (int i = 1; i <= kRounds; ++i) {
+            std::string json = R"({"carconfig":[)";
+            for (int id = 1; id <= 3; ++id) {
+                json += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id) +
+                        R"(,"carname":")" + std::to_string(i) + R"(","carimg":"","brandimg":""})";
+            }
+            json += "]}";
+            GetCarConfigResponse_s answer{};
+            answer.json = json.c_str();
+            journal().notify()->OnGetCarConfig(answer, 1, 0, "");
+        }
+    });
+    QMap<int, int> lastRound;
+    readWhileWorking([&] {
+        // What the car park and the entry banners read.
+        const QMap<int, CARCONFIG> cars = manager().carConfigs();
+        for (auto it = cars.cbegin(); it != cars.cend(); ++it) {
+            EXPECT_EQ(int(it.value().m_nCarId), it.key());
+            const int round = it.value().m_strCarName.toInt();
+            EXPECT_GE(round, lastRound.value(it.key())) << "a copy is never older than the last";
+            lastRound[it.key()] = round;
+        }
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    const QMap<int, CARCONFIG> cars = manager().carConfigs();
+    ASSERT_EQ(cars.keys(), (QList<int>{1, 2, 3}));
+    for (const CARCONFIG& car : cars) {
+        EXPECT_EQ(car.m_strCarName, QString::number(kRounds));
+    }
+}
+
 TEST_F(Room2ThreadedTest, ThePrivateChatPartnerIsReadWithHisOwnRecord)
 {
     std::thread network([&] {

@@ -99,11 +99,7 @@ TEST_F(Room2UserInfoTest, TheOwnUserAndTheAnchorFollow)
     change({quint64(kOwnUserId), 2, 1, 0, 0, "me2"});
     EXPECT_EQ(manager().currentUserInfo().m_strNickName, QStringLiteral("me2"));
     EXPECT_EQ(manager().currentUserInfo().m_nVipLevel, 2);
-    {
-        QUserManger* users = QUserManger::instance();
-        QMutexLocker locker(&users->m_profileMutex);
-        EXPECT_EQ(users->m_userInfo.m_strNickName, QStringLiteral("me2"));
-    }
+    EXPECT_EQ(QUserManger::instance()->signedInProfile().m_strNickName, QStringLiteral("me2"));
     EXPECT_EQ(hub().count("UpDataUI_GetUserInfo_signle"), 1);
     EXPECT_EQ(hub().count("UpDataUI_GetAnchorInfo_signle"), 0);
 

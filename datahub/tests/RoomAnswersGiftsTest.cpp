@@ -263,9 +263,10 @@ TEST_F(RoomAnswersGiftsTest, CarPicturesFollowTheSameRuleWithoutHoldingTheCarLoc
     bool carLockFree = false;
     m_server.setHandler("/cars/2020/benz.png", [&](const HttpRequestRecord& request) {
         if (request.method == "GET") {
-            carLockFree = manager().m_carConfigMutex.tryLock();
+            QMutex& carLock = ShowDataManagerLocks::carConfig(manager());
+            carLockFree = carLock.tryLock();
             if (carLockFree) {
-                manager().m_carConfigMutex.unlock();
+                carLock.unlock();
             }
         }
         return HttpResponse::file("benz");
@@ -279,8 +280,7 @@ TEST_F(RoomAnswersGiftsTest, CarPicturesFollowTheSameRuleWithoutHoldingTheCarLoc
     ASSERT_TRUE(waitForWorkerIdle(20000));
 
     EXPECT_TRUE(carLockFree) << "the car catalogue's lock is not held while a picture is fetched";
-    QMutexLocker locker(&manager().m_carConfigMutex);
-    const CARCONFIG car = manager().m_carConfigMap.value(3);
+    const CARCONFIG car = manager().carConfigs().value(3);
     EXPECT_EQ(car.m_strCarImgPath, m_folder + QStringLiteral("benz.png"));
     EXPECT_EQ(fileContent(car.m_strCarImgPath), QByteArray("benz"));
     EXPECT_EQ(fileContent(car.m_strBrandImgPath), QByteArray("brand"));

@@ -4,11 +4,12 @@
 
 #include "CarPark.h"
 
-#include "RoomPanelTestSupport.h"
-#include "carpark/CarCells.h"
-#include "ui_CarInfo.h"
 #include "CarParkContainerTestAccess.h"
 #include "CarParkTestAccess.h"
+#include "RoomPanelTestSupport.h"
+#include "carpark/CarCells.h"
+#include "show/ShowDataManagerLocks.h"
+#include "ui_CarInfo.h"
 
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -44,7 +45,7 @@ protected:
                 rptest::data()->m_carUserList.append(user);
             }
         }
-        QMutexLocker lock(&rptest::data()->m_carConfigMutex);
+        QMutexLocker lock(&ShowDataManagerLocks::carConfig(rptest::data()));
         rptest::data()->m_carConfigMap.clear();
         if (owners.empty()) {
             return;

@@ -41,7 +41,7 @@ std::vector<int> numbersOf(const QString& html)
 void setCar(int carId, const QString& picture)
 {
     ShowDataManager* data = gatest::data();
-    QMutexLocker lock(&data->m_carConfigMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::carConfig(data));
     data->m_carConfigMap.clear();
     CARCONFIG car;
     car.m_nCarId = carId;

@@ -381,9 +381,7 @@ void ShowToolBarWidget::SetUserHead()
     }
     QPixmap head;
     if (QUserManger::isInstance()) {
-        QUserManger* users = QUserManger::instance();
-        QMutexLocker lock(&users->m_profileMutex);
-        head = users->m_userInfo.m_headPixmap;
+        head = QUserManger::instance()->signedInProfile().m_headPixmap;
     }
     data->setOwnHeadPixmap(head);
     ui->m_settingLabel->SetHeadPixmap(head);

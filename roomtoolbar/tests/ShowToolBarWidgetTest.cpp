@@ -565,10 +565,9 @@ TEST_F(ShowToolBarWidgetTest, HeadPictureComesFromTheRoomRecordAndFollowsTheProf
     QPixmap changed(30, 10);
     changed.fill(Qt::red);
     QUserManger* users = QUserManger::instance();
-    {
-        QMutexLocker lock(&users->m_profileMutex);
-        users->m_userInfo.m_headPixmap = changed;
-    }
+    USER_INFO profile = users->signedInProfile();
+    profile.m_headPixmap = changed;
+    users->setSignedInProfile(profile);
     GlobalSignal::instance()->UpdateHeadPixmapForShow();
     ASSERT_TRUE(testsupport::qtWaitUntil(
         [&] { return head->HeadPixmap().cacheKey() == changed.cacheKey(); }));

@@ -1,6 +1,6 @@
 #pragma once
 
-// The room data manager's two private locks, for the data library's own code
+// The room data manager's private locks, for the data library's own code
 // outside the class (the instant-messaging side shares the private-chat
 // members) and for tests and sample tools that prepare room state. Code of
 // other libraries reads and changes the room through the manager's
@@ -19,4 +19,10 @@ struct ShowDataManagerLocks
     // Guards the gift catalogue m_giftMap.
     static QMutex& giftMap(ShowDataManager& data) { return data.m_giftMapMutex; }
     static QMutex& giftMap(ShowDataManager* data) { return data->m_giftMapMutex; }
+    // Guards the accounts m_accountBalanceMap.
+    static QMutex& accountBalance(ShowDataManager& data) { return data.m_accountBalanceMutex; }
+    static QMutex& accountBalance(ShowDataManager* data) { return data->m_accountBalanceMutex; }
+    // Guards the car catalogue m_carConfigMap.
+    static QMutex& carConfig(ShowDataManager& data) { return data.m_carConfigMutex; }
+    static QMutex& carConfig(ShowDataManager* data) { return data->m_carConfigMutex; }
 };

@@ -99,6 +99,26 @@ QMap<int, GIFT_INFO> ShowDataManager::giftCatalogue() const
     return m_giftMap;
 }
 
+QMap<int, double> ShowDataManager::accountRemains() const
+{
+    QMap<int, double> remains;
+    QMutexLocker locker(&m_accountBalanceMutex);
+    for (auto it = m_accountBalanceMap.cbegin(); it != m_accountBalanceMap.cend(); ++it) {
+        // The record is packed as it comes off the wire: the value is copied
+        // out, never bound to a reference to a misaligned double.
+        const double remain = it.value().remain;
+        remains.insert(it.key(), remain);
+    }
+    return remains;
+}
+
+QMap<int, CARCONFIG> ShowDataManager::carConfigs() const
+{
+    // Shared, not copied, like the gift catalogue.
+    QMutexLocker locker(&m_carConfigMutex);
+    return m_carConfigMap;
+}
+
 QString ShowDataManager::GetGiftPath(qint64 giftId)
 {
     QMutexLocker locker(&m_giftMapMutex);

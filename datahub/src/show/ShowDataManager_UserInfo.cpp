@@ -5,6 +5,7 @@
 #include "DataManager.h"
 #include "QUserManger.h"
 #include "ShowDataManager.h"
+#include "im/QUserMangerLocks.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
@@ -238,7 +239,7 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
     // room's locks.
     if (ownUser && QUserManger::isInstance()) {
         QUserManger* userManager = QUserManger::instance();
-        QMutexLocker profileLocker(&userManager->m_profileMutex);
+        QMutexLocker profileLocker(&QUserMangerLocks::profile(userManager));
         userManager->m_userInfo.m_strNickName = ownNickName;
         userManager->m_userInfo.m_strSign = ownSignature;
     }

@@ -3,6 +3,7 @@
 #include "ImRequestRecords.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
+#include "im/QUserMangerLocks.h"
 #include "show/ShowDataManagerLocks.h"
 
 #include <QMutexLocker>
@@ -45,7 +46,7 @@ void WebReplyStore::storeCurrentUserProfile(const USER_INFO& profile)
     if (!owner) {
         return;
     }
-    QMutexLocker locker(&owner->m_profileMutex);
+    QMutexLocker locker(&QUserMangerLocks::profile(owner));
     USER_INFO& own = owner->m_userInfo;
     own.m_strNickName = profile.m_strNickName;
     own.m_strUserName = profile.m_strUserName;
@@ -61,7 +62,7 @@ void WebReplyStore::storeCurrentUserProfile(const USER_INFO& profile)
 void WebReplyStore::storeUserTempInfo(const USER_TEMPINFO& info)
 {
     if (QUserManger* owner = users()) {
-        QMutexLocker locker(&owner->m_profileMutex);
+        QMutexLocker locker(&QUserMangerLocks::profile(owner));
         owner->m_tempInfo = info;
         owner->m_tempInfo2 = info;
     }
@@ -70,7 +71,7 @@ void WebReplyStore::storeUserTempInfo(const USER_TEMPINFO& info)
 void WebReplyStore::storeProvinces(const QMap<int, QString>& provinces)
 {
     if (QUserManger* owner = users()) {
-        QMutexLocker locker(&owner->m_profileMutex);
+        QMutexLocker locker(&QUserMangerLocks::profile(owner));
         owner->m_provinceMap = provinces;
     }
 }
@@ -78,7 +79,7 @@ void WebReplyStore::storeProvinces(const QMap<int, QString>& provinces)
 void WebReplyStore::storeCities(const QMap<int, QString>& cities)
 {
     if (QUserManger* owner = users()) {
-        QMutexLocker locker(&owner->m_profileMutex);
+        QMutexLocker locker(&QUserMangerLocks::profile(owner));
         owner->m_cityMap = cities;
     }
 }

@@ -161,11 +161,7 @@ void CarPark::SetListData()
         QMutexLocker lock(&data->m_onlineUserMutex);
         owners = data->m_carUserList;
     }
-    QMap<int, CARCONFIG> cars;
-    {
-        QMutexLocker lock(&data->m_carConfigMutex);
-        cars = data->m_carConfigMap;
-    }
+    const QMap<int, CARCONFIG> cars = data->carConfigs();
     for (const SHOW_USER_INFO& owner : owners) {
         const int carId = static_cast<int>(static_cast<quint32>(owner.m_nCarTypeId));
         const auto car = cars.constFind(carId);

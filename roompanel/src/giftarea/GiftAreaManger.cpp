@@ -134,22 +134,14 @@ QString GiftAreaManger::GetCarPicHtml(qint64 carId) const
     if (!data) {
         return {};
     }
-    QString path;
-    bool found = false;
-    {
-        QMutexLocker locker(&data->m_carConfigMutex);
-        for (const CARCONFIG& car : data->m_carConfigMap) {
-            if (static_cast<qint64>(car.m_nCarId) == carId) {
-                path = car.m_strCarImgPath;
-                found = true;
-                break;
-            }
+    const QMap<int, CARCONFIG> cars = data->carConfigs();
+    for (const CARCONFIG& car : cars) {
+        if (static_cast<qint64>(car.m_nCarId) == carId) {
+            return QStringLiteral("file:///") + filePath(car.m_strCarImgPath) +
+                   QStringLiteral("\"/>");
         }
     }
-    if (!found) {
-        return {};
-    }
-    return QStringLiteral("file:///") + filePath(path) + QStringLiteral("\"/>");
+    return {};
 }
 
 QString GiftAreaManger::GetCarEnterHtml(QString nick, int level, qint64 carId) const

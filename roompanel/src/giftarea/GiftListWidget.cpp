@@ -1,8 +1,8 @@
 #include "giftarea/GiftListWidget.h"
 
 #include "DataIntActGlobalSignal.h"
-#include "GiftPayRule.h"
 #include "GiftExpressionLable.h"
+#include "GiftPayRule.h"
 #include "GlobalSignal.h"
 #include "LumoPushButton.h"
 #include "PromptWidget.h"
@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutexLocker>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QScrollArea>
@@ -177,20 +176,9 @@ void GiftListWidget::on_sendBtn_clicked()
         // No gift chosen (or the catalogue no longer has it): nothing to send.
         return;
     }
-    QMap<int, double> balances;
-    {
-        QMutexLocker locker(&data->m_accountBalanceMutex);
-        for (auto it = data->m_accountBalanceMap.cbegin(); it != data->m_accountBalanceMap.cend();
-             ++it) {
-            // The record is packed as it comes off the wire: copy the value
-            // out instead of binding a reference to a misaligned double.
-            const double remain = it.value().remain;
-            balances.insert(it.key(), remain);
-        }
-    }
     const int currency = giftarea::choosePayCurrency(
-        balances, gift.m_strLmoney.toDouble(), gift.m_strLticket.toDouble(), count, m_bQueryBalance,
-        [hub] { hub->GetQueryAccountBalanceRequest(); });
+        data->accountRemains(), gift.m_strLmoney.toDouble(), gift.m_strLticket.toDouble(), count,
+        m_bQueryBalance, [hub] { hub->GetQueryAccountBalanceRequest(); });
     if (currency != giftarea::kPayNone) {
         hub->SendGiftRequest(m_strGiftId, count, currency);
         data->m_bBalanceUpdated = false;

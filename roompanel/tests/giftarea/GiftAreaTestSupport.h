@@ -156,7 +156,7 @@ inline void clearGiftLists()
 
 inline void setBalances(std::initializer_list<std::pair<int, double>> balances)
 {
-    QMutexLocker lock(&data()->m_accountBalanceMutex);
+    QMutexLocker lock(&ShowDataManagerLocks::accountBalance(data()));
     data()->m_accountBalanceMap.clear();
     for (const auto& entry : balances) {
         AccountBalance_s balance{};
