@@ -5,13 +5,14 @@
 #include "ActiveUserInfoWidget.h"
 #include "ChannelInfoWidget.h"
 #include "GlobalSignal.h"
+#include "HallTestAccess.h"
 #include "ImRequestRecords.h"
 #include "LobbyPages.h"
 #include "LobbyTestSupport.h"
 #include "PromptWidget.h"
 #include "Show.h"
+#include "ShowTestAccess.h"
 #include "show/ShowDataManagerLocks.h"
-#include "HallTestAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -245,7 +246,7 @@ TEST_F(HallEnterTest, LinkToAnotherRoomLeavesTheOpenOneThenEntersTheNew)
     EXPECT_EQ(manager().m_nPendingChannelId, 0);
     EXPECT_EQ(hall().CurrentPage(), 3);
     EXPECT_EQ(stackIndex(), 3);
-    EXPECT_EQ(show->ExitCount(), 1);
+    EXPECT_EQ(ShowTestAccess::ExitCount(*show), 1);
     EXPECT_EQ(hub().count("signal_ExitChannelUpdateMicOrder"), 1);
 }
 
@@ -264,7 +265,7 @@ TEST_F(HallEnterTest, LeavingWithoutPendingRoomReturnsToTheLobby)
     EXPECT_FALSE(toolBarShown());
     EXPECT_FALSE(HallTestAccess::ChannelPill(hall())->isVisibleTo(&hall()));
     EXPECT_EQ(HallTestAccess::SavedPillWidth(hall()), 0);
-    EXPECT_EQ(child<Show>("m_showPage")->ExitCount(), 1);
+    EXPECT_EQ(ShowTestAccess::ExitCount(*child<Show>("m_showPage")), 1);
 }
 
 TEST_F(HallEnterTest, RoomWindowAskingToLeaveGoesBackAndClears)
@@ -275,7 +276,7 @@ TEST_F(HallEnterTest, RoomWindowAskingToLeaveGoesBackAndClears)
     EXPECT_EQ(hall().CurrentPage(), 0);
     EXPECT_EQ(manager().currentChannelId(), 0u);
     EXPECT_TRUE(callsOf("ExitChannel").empty()); // it sends nothing itself
-    EXPECT_EQ(child<Show>("m_showPage")->ExitCount(), 1);
+    EXPECT_EQ(ShowTestAccess::ExitCount(*child<Show>("m_showPage")), 1);
 }
 
 TEST_F(HallEnterTest, RefusalsShowThePromptOnceAndKeepThePage)

@@ -68,14 +68,6 @@ public:
     static void SetRicheditFontItalic(bool on, void* context);
     static void SetRicheditFontUnderLine(bool on, void* context);
 
-    // For the room window and tests.
-    RichTextEditEx* Editor() const;
-    QMenu* ReplyMenu() const { return m_pReplyMenu; }
-    bool IsEnterSend() const { return m_bEnterSend; }
-    bool IsPublicChat() const { return m_bPublicChat; }
-    int FlowerCountdown() const { return m_nFlowerCountdown; }
-    FontandEmotionUI* FontAndEmotion() const { return m_pFontAndEmotion.get(); }
-
 signals:
     // The room's typing-limit mode bars the own user.
     void sigChannelLimitInput();
@@ -177,6 +169,14 @@ private:
     // partner, oldest first.
     QMap<qint64, QStringList> m_waitingPriChatLines;
 
-    // Tests set the time of the last public message.
-    friend class ChatInfoEditWidgetTestAccess;
+    // Tests reach the editor, the send-key menu, the modes, the flower
+    // countdown and the emoticon panel, and set the time of the last public
+    // message, through ChatInfoEditWidgetTestAccess.
+    friend struct ChatInfoEditWidgetTestAccess;
+    RichTextEditEx* Editor() const;
+    QMenu* ReplyMenu() const { return m_pReplyMenu; }
+    bool IsEnterSend() const { return m_bEnterSend; }
+    bool IsPublicChat() const { return m_bPublicChat; }
+    int FlowerCountdown() const { return m_nFlowerCountdown; }
+    FontandEmotionUI* FontAndEmotion() const { return m_pFontAndEmotion.get(); }
 };

@@ -5,6 +5,7 @@
 
 #include "ChatInfoEditWidget.h"
 
+#include "ChatInfoEditWidgetTestAccess.h"
 #include "ChatMessageText.h"
 #include "DataIntActGlobalSignal.h"
 #include "EmoticonPanelPlace.h"
@@ -40,16 +41,6 @@ using roomtest::recordOf;
 using roomtest::RoomFixture;
 using roomtest::valueOf;
 
-class ChatInfoEditWidgetTestAccess
-{
-public:
-    // The last public message went out this many seconds ago (monotonic).
-    static void setLastSendSecondsAgo(ChatInfoEditWidget& box, int seconds)
-    {
-        box.m_lastSendTime = std::chrono::steady_clock::now() - std::chrono::seconds(seconds);
-    }
-};
-
 namespace {
 
 constexpr qint64 kPartner = (Q_INT64_C(1) << 34) + 3; // needs all 64 bits
@@ -82,7 +73,7 @@ protected:
         ShowGlobalSignal::release();
     }
 
-    RichTextEditEx* editor() { return box->Editor(); }
+    RichTextEditEx* editor() { return ChatInfoEditWidgetTestAccess::Editor(*box); }
     QPushButton* button(const char* name)
     {
         return box->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -168,13 +159,13 @@ TEST_F(ChatInfoEditWidgetTest, SendKeyModes)
     EXPECT_EQ(editor()->toPlainText(), u("x"));
 
     // Ctrl+Enter mode, chosen in the send-key menu.
-    QAction* ctrlEnter = box->ReplyMenu()->actions().at(1);
+    QAction* ctrlEnter = ChatInfoEditWidgetTestAccess::ReplyMenu(*box)->actions().at(1);
     EXPECT_EQ(ctrlEnter->text(), u("按Ctrl+Enter键发送消息"));
     EXPECT_FALSE(ctrlEnter->isChecked());
     ctrlEnter->trigger();
     EXPECT_TRUE(ctrlEnter->isChecked());
-    EXPECT_FALSE(box->ReplyMenu()->actions().at(0)->isChecked());
-    EXPECT_FALSE(box->IsEnterSend());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::ReplyMenu(*box)->actions().at(0)->isChecked());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::IsEnterSend(*box));
     press(Qt::Key_Return);
     press(Qt::Key_Enter);
     EXPECT_EQ(groupSends(), 0u);
@@ -182,8 +173,8 @@ TEST_F(ChatInfoEditWidgetTest, SendKeyModes)
     press(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(groupSends(), 1u);
 
-    box->ReplyMenu()->actions().at(0)->trigger();
-    EXPECT_TRUE(box->IsEnterSend());
+    ChatInfoEditWidgetTestAccess::ReplyMenu(*box)->actions().at(0)->trigger();
+    EXPECT_TRUE(ChatInfoEditWidgetTestAccess::IsEnterSend(*box));
 }
 
 TEST_F(ChatInfoEditWidgetTest, TabIsDropped)
@@ -196,9 +187,9 @@ TEST_F(ChatInfoEditWidgetTest, TabIsDropped)
 TEST_F(ChatInfoEditWidgetTest, EmptyInputOpensAndClosesTheSendKeyMenu)
 {
     button("m_sendBtn")->click();
-    EXPECT_TRUE(box->ReplyMenu()->isVisible());
+    EXPECT_TRUE(ChatInfoEditWidgetTestAccess::ReplyMenu(*box)->isVisible());
     button("m_sendBtn")->click();
-    EXPECT_FALSE(box->ReplyMenu()->isVisible());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::ReplyMenu(*box)->isVisible());
     EXPECT_EQ(groupSends(), 0u);
 }
 
@@ -361,7 +352,7 @@ TEST_F(ChatInfoEditWidgetTest, PrivateModeSendsToThePartnerAndStartsNoInterval)
     QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_private_ChatMessage);
 
     ShowGlobalSignal::instance()->setChatMode(false);
-    EXPECT_FALSE(box->IsPublicChat());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::IsPublicChat(*box));
     type(u("secret"));
     press(Qt::Key_Return);
 
@@ -667,7 +658,7 @@ TEST_F(ChatInfoEditWidgetTest, ChosenEmoticonsAreSentAsCodesAndAnimatedOnce)
     ChatInfoEditWidget::SetGifPath(QStringLiteral(":/exp/exp/10.gif"), box.get());
     ChatInfoEditWidget::SetGifPath(QStringLiteral(":/exp/exp/10.gif"), box.get());
     EXPECT_EQ(editor()->Movies().size(), 1);
-    EXPECT_FALSE(box->FontAndEmotion()->FontAndEmotionIsShow());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::FontAndEmotion(*box)->FontAndEmotionIsShow());
     press(Qt::Key_Return);
     ASSERT_EQ(groupSends(), 1u);
     const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
@@ -703,14 +694,14 @@ TEST_F(ChatInfoEditWidgetTest, FontChoicesApplyToTheWholeMessage)
 
 TEST_F(ChatInfoEditWidgetTest, FreeFlowersArriveEveryThirtySecondsUpToFive)
 {
-    EXPECT_EQ(box->FlowerCountdown(), 30);
+    EXPECT_EQ(ChatInfoEditWidgetTestAccess::FlowerCountdown(*box), 30);
     for (int i = 0; i < 30; ++i) {
         box->AddFlower();
     }
     EXPECT_EQ(manager().OwnFlowerCount(), 0);
     box->AddFlower(); // second 31
     EXPECT_EQ(manager().OwnFlowerCount(), 1);
-    EXPECT_EQ(box->FlowerCountdown(), 29);
+    EXPECT_EQ(ChatInfoEditWidgetTestAccess::FlowerCountdown(*box), 29);
     for (int i = 0; i < 29; ++i) {
         box->AddFlower();
     }
@@ -760,23 +751,23 @@ TEST_F(ChatInfoEditWidgetTest, PrivateChatPaneOpensAndClosesInTheSplitter)
     // Without the splitter nothing happens.
     button("m_priChatWidBtn")->click();
     EXPECT_FALSE(panes[2].isVisible());
-    EXPECT_TRUE(box->IsPublicChat());
+    EXPECT_TRUE(ChatInfoEditWidgetTestAccess::IsPublicChat(*box));
 
     box->SetRightSplitterBar(&splitter);
     button("m_priChatWidBtn")->click();
     EXPECT_TRUE(panes[2].isVisible());
-    EXPECT_FALSE(box->IsPublicChat());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::IsPublicChat(*box));
     EXPECT_EQ(splitter.sizes(), (QList<int>{h[0], h[1] - 100, 100, h[3]}));
 
     button("m_priChatWidBtn")->click();
     EXPECT_FALSE(panes[2].isVisible());
-    EXPECT_TRUE(box->IsPublicChat());
+    EXPECT_TRUE(ChatInfoEditWidgetTestAccess::IsPublicChat(*box));
     EXPECT_EQ(splitter.sizes(), (QList<int>{h[0], h[1], 0, h[3]}));
 
     // ShowPriChatWidget opens it without changing the mode.
     box->ShowPriChatWidget();
     EXPECT_TRUE(panes[2].isVisible());
-    EXPECT_TRUE(box->IsPublicChat());
+    EXPECT_TRUE(ChatInfoEditWidgetTestAccess::IsPublicChat(*box));
 }
 
 TEST_F(ChatInfoEditWidgetTest, PastingInsertsPlainText)
@@ -819,11 +810,11 @@ TEST_F(ChatInfoEditWidgetTest, ThePromptHidesWhenTheUserGoesOn)
 
 TEST_F(ChatInfoEditWidgetTest, EmoticonButtonOpensThePanel)
 {
-    EXPECT_FALSE(box->FontAndEmotion()->FontAndEmotionIsShow());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::FontAndEmotion(*box)->FontAndEmotionIsShow());
     button("m_emotionBtn")->click();
-    EXPECT_TRUE(box->FontAndEmotion()->FontAndEmotionIsShow());
+    EXPECT_TRUE(ChatInfoEditWidgetTestAccess::FontAndEmotion(*box)->FontAndEmotionIsShow());
     ChatInfoEditWidget::SetGifPath(QStringLiteral(":/exp/exp/01.gif"), box.get());
-    EXPECT_FALSE(box->FontAndEmotion()->FontAndEmotionIsShow());
+    EXPECT_FALSE(ChatInfoEditWidgetTestAccess::FontAndEmotion(*box)->FontAndEmotionIsShow());
 }
 
 TEST_F(ChatInfoEditWidgetTest, FlowerButtonShowsTheVipPictureOnceShownAsVip)

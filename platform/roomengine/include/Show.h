@@ -66,27 +66,13 @@ public:
     // Re-divides the splitter after the lobby window changed its size.
     void updateLeftRightSplitter();
 
-    // State the room panels read.
-    bool IsMaxing() const { return m_maxing; }
-    int LeftWidth() const;
-    int ExitCount() const { return m_exitCount; }
-
-    // The panels (for the program and its tests).
+    // The panels the program drives.
     ShowPanelWidget* panel() const { return m_panel; }
     MicOrderWidget* micOrder() const { return m_micOrder; }
     SceneAudienceWidget* audience() const { return m_audience; }
-    ChatWidget* publicChat() const { return m_publicChat; }
-    ChatWidget* privateChat() const { return m_privateChat; }
-    ChatInfoEditWidget* chatInput() const { return m_chatInput; }
     AnchorInfoWidget* anchorCard() const { return m_anchorCard; }
     AnchorTeamWidget* anchorTeam() const { return m_anchorTeam; }
     UserRightClickMenu* userMenu() const { return m_userMenu; }
-    QSplitter* rightSplitter() const { return m_rightSplitter; }
-    // The sanction dialogs once the menu has opened them (null before).
-    TickOutChannelWidget* tickOutDialog() const { return m_tickOutDialog.get(); }
-    CloseUserWidget* blackListDialog() const { return m_blackListDialog.get(); }
-    FreezeUserWidget* freezeDialog() const { return m_freezeDialog.get(); }
-    PromptWidget* prompt() const { return m_prompt.get(); }
 
 signals:
     // The room is gone for this user (kicked out by a manager): the lobby
@@ -147,4 +133,21 @@ private:
     bool m_fixedLeft = false;
     int m_fixedLeftWidth = 0;
     int m_exitCount = 0;
+
+    // Tests (the window's own and the lobby's) reach the layout state, the
+    // chat panes and the dialogs through ShowTestAccess.
+    friend struct ShowTestAccess;
+    bool IsMaxing() const { return m_maxing; }
+    int LeftWidth() const;
+    // How many times the room was left (OnExitChannel).
+    int ExitCount() const { return m_exitCount; }
+    ChatWidget* publicChat() const { return m_publicChat; }
+    ChatWidget* privateChat() const { return m_privateChat; }
+    ChatInfoEditWidget* chatInput() const { return m_chatInput; }
+    QSplitter* rightSplitter() const { return m_rightSplitter; }
+    // The sanction dialogs once the menu has opened them (null before).
+    TickOutChannelWidget* tickOutDialog() const { return m_tickOutDialog.get(); }
+    CloseUserWidget* blackListDialog() const { return m_blackListDialog.get(); }
+    FreezeUserWidget* freezeDialog() const { return m_freezeDialog.get(); }
+    PromptWidget* prompt() const { return m_prompt.get(); }
 };

@@ -6,9 +6,12 @@
 // The room is the one the idle benchmark (bench_idle_wakeups) shows.
 
 #include "ChatInfoEditWidget.h"
+#include "ChatInfoEditWidgetTestAccess.h"
 #include "FontandEmotionUI.h"
 #include "SampleRoom.h"
 #include "Show.h"
+#include "ShowDataManager.h"
+#include "ShowTestAccess.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/PlayingMovies.h"
 #include "testsupport/qt/QtWait.h"
@@ -107,7 +110,8 @@ TEST_F(ShowIdleTimersTest, AnIdleRoomRunsOnlyTheAllowedTimers)
 TEST_F(ShowIdleTimersTest, ClosingTheEmoticonPanelStopsItsAnimations)
 {
     ASSERT_TRUE(settlesToIdle());
-    FontandEmotionUI* panel = m_room->chatInput()->FontAndEmotion();
+    FontandEmotionUI* panel =
+        ChatInfoEditWidgetTestAccess::FontAndEmotion(*ShowTestAccess::chatInput(*m_room));
     panel->show();
     ASSERT_TRUE(panel->FontAndEmotionIsShow());
     EXPECT_EQ(testsupport::playingMovies(m_watch).size(), 60) << m_watch.report().toStdString();

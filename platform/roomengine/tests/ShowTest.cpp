@@ -13,6 +13,7 @@
 #include "PromptWidget.h"
 #include "ShowDataManager.h"
 #include "ShowGlobalSignal.h"
+#include "ShowTestAccess.h"
 #include "TickOutChannelWidget.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ TEST(ShowTest, LeavingARoomClearsTheCard)
 
     EXPECT_FALSE(texts().contains(QStringLiteral("alice")));
     EXPECT_FALSE(texts().contains(QStringLiteral("hello")));
-    EXPECT_EQ(show.ExitCount(), 1);
+    EXPECT_EQ(ShowTestAccess::ExitCount(show), 1);
 }
 
 TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheDesignedOne)
@@ -68,19 +69,19 @@ TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheDesignedOne)
     ASSERT_LT(low + 20, high);
     const int fixed = low + 20;
     show.SetLeftSplittrerHeight(true, fixed, 0, false);
-    EXPECT_EQ(show.LeftWidth(), fixed);
+    EXPECT_EQ(ShowTestAccess::LeftWidth(show), fixed);
     // Unfixed, the column takes its designed width (its cards' 270) within
     // its limits, whatever the window's width.
     const int natural = qBound(low, 270, high);
     ASSERT_NE(natural, fixed);
     show.SetLeftSplittrerHeight(false, 0, 0, false);
-    EXPECT_EQ(show.LeftWidth(), natural);
+    EXPECT_EQ(ShowTestAccess::LeftWidth(show), natural);
     show.resize(2600, 800);
     show.updateLeftRightSplitter();
-    EXPECT_EQ(show.LeftWidth(), natural);
-    EXPECT_FALSE(show.IsMaxing());
+    EXPECT_EQ(ShowTestAccess::LeftWidth(show), natural);
+    EXPECT_FALSE(ShowTestAccess::IsMaxing(show));
     show.setMaxingFlag();
-    EXPECT_TRUE(show.IsMaxing());
+    EXPECT_TRUE(ShowTestAccess::IsMaxing(show));
 }
 
 namespace {
@@ -120,12 +121,12 @@ TEST(ShowTest, BuildsEveryRoomPanelInItsColumn)
     }
     // The right column's four panes, top to bottom; the private chat stays
     // closed until a partner is chosen.
-    const QSplitter* right = show.rightSplitter();
+    const QSplitter* right = ShowTestAccess::rightSplitter(show);
     ASSERT_EQ(right->count(), 4);
-    EXPECT_EQ(right->widget(1), show.publicChat());
-    EXPECT_EQ(right->widget(2), show.privateChat());
-    EXPECT_EQ(right->widget(3), static_cast<QWidget*>(show.chatInput()));
-    EXPECT_FALSE(show.privateChat()->isVisibleTo(&show));
+    EXPECT_EQ(right->widget(1), ShowTestAccess::publicChat(show));
+    EXPECT_EQ(right->widget(2), ShowTestAccess::privateChat(show));
+    EXPECT_EQ(right->widget(3), static_cast<QWidget*>(ShowTestAccess::chatInput(show)));
+    EXPECT_FALSE(ShowTestAccess::privateChat(show)->isVisibleTo(&show));
 }
 
 namespace {
@@ -234,27 +235,27 @@ TEST(ShowTest, MenuActionsOpenTheSanctionDialogsForTheirTarget)
 {
     Show show;
     ShowGlobalSignal* menu = ShowGlobalSignal::instance();
-    ASSERT_EQ(show.tickOutDialog(), nullptr);
+    ASSERT_EQ(ShowTestAccess::tickOutDialog(show), nullptr);
 
     const QString hostile = QStringLiteral("<b>bob</b>");
     menu->menu_TickOutChnClick(10002, hostile);
-    ASSERT_NE(show.tickOutDialog(), nullptr);
-    EXPECT_TRUE(show.tickOutDialog()->isVisible());
-    EXPECT_TRUE(allTexts(show.tickOutDialog()).contains(hostile));
+    ASSERT_NE(ShowTestAccess::tickOutDialog(show), nullptr);
+    EXPECT_TRUE(ShowTestAccess::tickOutDialog(show)->isVisible());
+    EXPECT_TRUE(allTexts(ShowTestAccess::tickOutDialog(show)).contains(hostile));
 
     menu->menu_EncloBlkListListClick(10002);
-    ASSERT_NE(show.blackListDialog(), nullptr);
-    EXPECT_TRUE(show.blackListDialog()->isVisible());
+    ASSERT_NE(ShowTestAccess::blackListDialog(show), nullptr);
+    EXPECT_TRUE(ShowTestAccess::blackListDialog(show)->isVisible());
 
     menu->menu_FreezeUserClick();
-    ASSERT_NE(show.freezeDialog(), nullptr);
-    EXPECT_TRUE(show.freezeDialog()->isVisible());
+    ASSERT_NE(ShowTestAccess::freezeDialog(show), nullptr);
+    EXPECT_TRUE(ShowTestAccess::freezeDialog(show)->isVisible());
 
     // A dialog is made once and reused.
-    TickOutChannelWidget* first = show.tickOutDialog();
-    show.tickOutDialog()->hide();
+    TickOutChannelWidget* first = ShowTestAccess::tickOutDialog(show);
+    ShowTestAccess::tickOutDialog(show)->hide();
     menu->menu_TickOutChnClick(10003, QStringLiteral("carol"));
-    EXPECT_EQ(show.tickOutDialog(), first);
+    EXPECT_EQ(ShowTestAccess::tickOutDialog(show), first);
     EXPECT_TRUE(first->isVisible());
 }
 
@@ -264,8 +265,8 @@ TEST(ShowTest, PrivateChatActionOpensThePrivatePane)
     show.resize(1200, 800);
     show.show();
     ShowGlobalSignal::instance()->menu_SendPriChatBroClick(10002);
-    EXPECT_TRUE(show.privateChat()->isVisible());
-    EXPECT_GT(show.rightSplitter()->sizes().at(2), 0);
+    EXPECT_TRUE(ShowTestAccess::privateChat(show)->isVisible());
+    EXPECT_GT(ShowTestAccess::rightSplitter(show)->sizes().at(2), 0);
 }
 
 TEST(ShowTest, ThePrivatePaneOpensTallEnoughToReadBesideItsBar)
@@ -310,11 +311,11 @@ TEST(ShowTest, OwnKickAsksTheLobbyToForgetTheRoom)
 
     hub->UpdataUI_KickChannelUser(false, QStringLiteral("erin"), QStringLiteral("dave"), 5);
     EXPECT_EQ(back.count(), 0);
-    EXPECT_FALSE(show.prompt()->isVisible());
+    EXPECT_FALSE(ShowTestAccess::prompt(show)->isVisible());
 
     hub->UpdataUI_KickChannelUser(true, QStringLiteral("<i>erin</i>"), QStringLiteral("me"), 5);
     EXPECT_EQ(back.count(), 1);
-    EXPECT_TRUE(show.prompt()->isVisible());
-    EXPECT_TRUE(allTexts(show.prompt()).contains(QStringLiteral("<i>erin</i>")));
+    EXPECT_TRUE(ShowTestAccess::prompt(show)->isVisible());
+    EXPECT_TRUE(allTexts(ShowTestAccess::prompt(show)).contains(QStringLiteral("<i>erin</i>")));
     ShowDataManager::instance()->setCurrentChannelId(0);
 }
