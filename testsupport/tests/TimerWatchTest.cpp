@@ -3,11 +3,14 @@
 
 #include "testsupport/qt/TimerWatch.h"
 
+#include "UntypedTicker.h"
 #include "testsupport/qt/AnimatedGif.h"
 #include "testsupport/qt/PlayingMovies.h"
 
 #include <QAbstractEventDispatcher>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMovie>
 #include <QThread>
 #include <QTimer>
@@ -124,4 +127,21 @@ TEST(TimerWatch, AnAnimationRunsAnAnonymousTimerOnlyWhilePlaying)
     movie.stop();
     EXPECT_TRUE(testsupport::playingMovies(watch).isEmpty());
     EXPECT_TRUE(watch.running().isEmpty());
+}
+
+// The web engine's helper objects have classes without run-time type
+// information; the watch names them by the program or library that holds
+// their code, and looking for animations passes them by.
+TEST(TimerWatch, NamesAnObjectWithoutTypeInformationByItsCodesFile)
+{
+    TimerWatch watch;
+    QObject owner;
+    owner.setObjectName(QStringLiteral("owner"));
+    testsupport::makeUntypedTicker(&owner, QStringLiteral("untyped"), 40);
+
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_EQ(
+        owners(watch.running()),
+        QStringLiteral("QObject[%1](untyped) in QObject(owner) 40").arg(program).toStdString());
+    EXPECT_TRUE(testsupport::playingMovies(watch).isEmpty());
 }

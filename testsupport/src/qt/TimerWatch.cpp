@@ -28,6 +28,18 @@ using ObjectHook = void (*)(QObject*);
 
 std::atomic<TimerWatch*> g_watch{nullptr};
 
+// The watch reads objects of every library, the web engine's included, whose
+// classes are built without run-time type information: their virtual tables
+// have no type, and the undefined-behaviour sanitizer's dynamic type check
+// then takes a call on a live QObject for a call on a wrong pointer. The
+// functions that call into a watched object skip that one check; the objects
+// are alive, since the watch forgets each in its destructor.
+#if defined(__clang__) || defined(__GNUC__)
+#define KORA_CALLS_UNTYPED_OBJECTS __attribute__((no_sanitize("vptr")))
+#else
+#define KORA_CALLS_UNTYPED_OBJECTS
+#endif
+
 void callPrevious(quintptr hook, QObject* object)
 {
     if (hook != 0) {
@@ -99,6 +111,17 @@ QList<QObject*> TimerWatch::objects() const
     return objects;
 }
 
+KORA_CALLS_UNTYPED_OBJECTS QList<QObject*> TimerWatch::objectsOf(const QMetaObject& meta) const
+{
+    QList<QObject*> found;
+    for (QObject* object : objects()) {
+        if (object->metaObject()->inherits(&meta)) {
+            found.append(object);
+        }
+    }
+    return found;
+}
+
 QList<RunningTimer> TimerWatch::running() const
 {
     QList<RunningTimer> timers;
@@ -121,7 +144,7 @@ namespace {
 
 // The class's name: the meta-object's, or for a class without its own
 // meta-object (Qt's and the web engine's internal helpers) the C++ name.
-QString className(const QObject* object)
+KORA_CALLS_UNTYPED_OBJECTS QString className(const QObject* object)
 {
     const QMetaObject* meta = object->metaObject();
     if (meta != &QObject::staticMetaObject) {
@@ -150,7 +173,7 @@ QString className(const QObject* object)
 
 } // namespace
 
-QString TimerWatch::describe(const QObject* object)
+KORA_CALLS_UNTYPED_OBJECTS QString TimerWatch::describe(const QObject* object)
 {
     QStringList chain;
     for (const QObject* o = object; o; o = o->parent()) {

@@ -15,14 +15,10 @@ namespace testsupport {
 inline QStringList playingMovies(const TimerWatch& watch)
 {
     QStringList movies;
-    for (QObject* object : watch.objects()) {
-        if (object->thread() != QThread::currentThread()) {
-            continue;
-        }
-        if (const auto* movie = qobject_cast<const QMovie*>(object)) {
-            if (movie->state() == QMovie::Running) {
-                movies.append(movie->fileName());
-            }
+    for (QObject* object : watch.objectsOf(QMovie::staticMetaObject)) {
+        const auto* movie = static_cast<const QMovie*>(object);
+        if (movie->thread() == QThread::currentThread() && movie->state() == QMovie::Running) {
+            movies.append(movie->fileName());
         }
     }
     return movies;

@@ -48,6 +48,10 @@ public:
     QList<RunningTimer> running() const;
     // The watched objects that live now, in no particular order.
     QList<QObject*> objects() const;
+    // Those of them whose class is `meta`'s or derives from it. Use this,
+    // not a cast of each object: a cast calls into objects whose classes
+    // may have no run-time type information (see TimerWatch.cpp).
+    QList<QObject*> objectsOf(const QMetaObject& meta) const;
 
     // "Class(name) in Parent(name) in ...", up to the top-level object.
     static QString describe(const QObject* object);
