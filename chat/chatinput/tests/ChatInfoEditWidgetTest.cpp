@@ -566,7 +566,8 @@ TEST_F(ChatInfoEditWidgetTest, WaitingPrivateLinesWhoseAddressWillNotComeAreRepo
         // The address is asked for once, for the first waiting line.
         const auto asks = callsOf("GetUserOnlineState");
         ASSERT_EQ(asks.size(), asksBefore + 1);
-        EXPECT_EQ(recordOf<GetUserOnlineStateRequest_t>(asks.back()).user_id[0],
+        // Packed as on the wire: the id is copied out, not bound to a reference.
+        EXPECT_EQ(valueOf(recordOf<GetUserOnlineStateRequest_t>(asks.back()).user_id[0]),
                   static_cast<quint64>(partnerId));
 
         if (c.outcome != Outcome::NotSent) {
