@@ -293,10 +293,12 @@ TEST_F(ScrollerTest, NamesEnterOneAfterAnotherAndCellsAreReused)
         const bool waiting = !ScrollControlTestAccess::waitingNames(strip).isEmpty();
         strip.cycleHeart();
         ++ticks;
+        // The tick may also have sent the last cell out with nothing after it.
+        const QList<ScrollCell*> after = ScrollControlTestAccess::movingCells(strip);
         const bool enteredNow =
-            ScrollControlTestAccess::movingCells(strip).size() > before || (newest && ScrollControlTestAccess::movingCells(strip).last() != newest);
+            after.size() > before || (newest && !after.isEmpty() && after.last() != newest);
         if (enteredNow) {
-            entered << ScrollControlTestAccess::movingCells(strip).last()->name();
+            entered << after.last()->name();
         }
         // A name enters exactly when the newest cell is wholly inside the frame.
         if (waiting && newest && ScrollControlTestAccess::movingCells(strip).contains(newest)) {
