@@ -181,11 +181,13 @@ TEST_F(HallEnterTest, EnteredRoomShowsTheRoomPageAndSendsTheFirstRequests)
     ASSERT_EQ(groups.size(), 2u);
     const auto room = roomtest::recordOf<RegisterInterestGroupIdRequest_t>(groups[0]);
     const auto all = roomtest::recordOf<RegisterInterestGroupIdRequest_t>(groups[1]);
-    EXPECT_EQ(room.user_id, quint64(kOwnUserId));
-    EXPECT_EQ(room.count, 1u);
-    EXPECT_EQ(room.entries[0].number, 4242u);
-    EXPECT_EQ(room.entries[0].type, 1u);
-    EXPECT_EQ(all.entries[0].number, ~quint64(0));
+    // Packed as on the wire: each field is copied out, not bound to a reference.
+    using roomtest::valueOf;
+    EXPECT_EQ(valueOf(room.user_id), quint64(kOwnUserId));
+    EXPECT_EQ(valueOf(room.count), 1u);
+    EXPECT_EQ(valueOf(room.entries[0].number), 4242u);
+    EXPECT_EQ(valueOf(room.entries[0].type), 1u);
+    EXPECT_EQ(valueOf(all.entries[0].number), ~quint64(0));
 
     ASSERT_EQ(hub().count("sigChangeChannel"), 1);
     EXPECT_EQ(hub().args("sigChangeChannel").value(0).toLongLong(), 4242);
