@@ -283,7 +283,7 @@ TEST(ShowTest, ThePrivatePaneOpensTallEnoughToReadBesideItsBar)
         room->SetLeftSplittrerHeight(false, 0, 0, false);
         ShowGlobalSignal::instance()->menu_SendPriChatBroClick(10002);
 
-        ChatWidget* pane = room->privateChat();
+        ChatWidget* pane = ShowTestAccess::privateChat(*room);
         ASSERT_TRUE(pane->isVisible());
         const QWidget* text = pane->findChild<QWidget*>(QStringLiteral("m_webView"));
         const QWidget* bar = pane->findChild<QWidget*>(QStringLiteral("m_ctrlWidget"));
@@ -293,7 +293,7 @@ TEST(ShowTest, ThePrivatePaneOpensTallEnoughToReadBesideItsBar)
         const QRect barArea(bar->mapTo(pane, QPoint(0, 0)), bar->size());
         EXPECT_FALSE(textArea.intersects(barArea));
         EXPECT_TRUE(pane->rect().contains(textArea.united(barArea)));
-        const QSplitter* panes = room->rightSplitter();
+        const QSplitter* panes = ShowTestAccess::rightSplitter(*room);
         for (int i = 0; i < panes->count(); ++i) {
             const QWidget* other = panes->widget(i);
             SCOPED_TRACE(other->objectName().toStdString());
