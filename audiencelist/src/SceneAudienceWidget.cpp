@@ -62,6 +62,23 @@ void fitRowToView(LumoListWidget* list, int row)
 const QString kStyleSheetPath = QStringLiteral(":/Qss/SceneAudienceQss");
 const QString kTipText = QStringLiteral("请输入昵称");
 
+// The room's record of a user, in the user map or else in the channel's
+// list; null when the room holds none. The caller holds the online users'
+// lock.
+SHOW_USER_INFO* roomRecordOf(ShowDataManager& data, qint64 userId)
+{
+    const auto it = data.m_userInfoMap.find(userId);
+    if (it != data.m_userInfoMap.end()) {
+        return &it.value();
+    }
+    for (SHOW_USER_INFO& user : data.m_ChannelUserList) {
+        if (user.m_nUserID == userId) {
+            return &user;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SceneAudienceWidget::SceneAudienceWidget(QWidget* parent, Qt::WindowFlags flags)
@@ -543,19 +560,7 @@ void SceneAudienceWidget::NotifyUserExitChannel(qlonglong nUserId)
         return;
     }
     QMutexLocker locker(&data->m_onlineUserMutex);
-    SHOW_USER_INFO* found = nullptr;
-    const auto it = data->m_userInfoMap.find(nUserId);
-    if (it != data->m_userInfoMap.end()) {
-        found = &it.value();
-    } else {
-        for (SHOW_USER_INFO& user : data->m_ChannelUserList) {
-            if (user.m_nUserID == nUserId) {
-                found = &user;
-                break;
-            }
-        }
-    }
-    if (found) {
+    if (SHOW_USER_INFO* found = roomRecordOf(*data, nUserId)) {
         found->m_bRowMade = false;
         datahub::onlineUserArrivals().append(nUserId);
     }
@@ -584,19 +589,7 @@ void SceneAudienceWidget::ModifyUserStatusLamp(qint64 userId, enum_user_talk_typ
     }
     {
         QMutexLocker locker(&data->m_onlineUserMutex);
-        SHOW_USER_INFO* found = nullptr;
-        auto it = data->m_userInfoMap.find(userId);
-        if (it != data->m_userInfoMap.end()) {
-            found = &it.value();
-        } else {
-            for (SHOW_USER_INFO& user : data->m_ChannelUserList) {
-                if (user.m_nUserID == userId) {
-                    found = &user;
-                    break;
-                }
-            }
-        }
-        if (found) {
+        if (SHOW_USER_INFO* found = roomRecordOf(*data, userId)) {
             found->m_nTalkType = state;
             found->m_bRowMade = false;
         }
