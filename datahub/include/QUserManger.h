@@ -163,6 +163,9 @@ public:
     // The login answer and the web API's own-profile reply write the profile
     // through these.
     void setSignedInProfile(const USER_INFO& profile);
+    // The host side places the signed-in user's head picture here (the
+    // rest of the profile is left as it is).
+    void setSignedInHeadPixmap(const QPixmap& picture);
     QMap<qint64, CROWD_INFO> friendBranches() const;
     bool branchListNotified() const;
 

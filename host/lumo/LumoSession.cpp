@@ -8,6 +8,7 @@
 #include "ImWindowManager.h"
 #include "LumoApp.h"
 #include "LumoPushButtonEx.h"
+#include "OwnHeadPicture.h"
 #include "QImDataGlobalSingle.h"
 #include "ShowDataManager.h"
 #include "TestControl.h"
@@ -49,6 +50,7 @@ LumoSession::~LumoSession()
 {
     // The windows go before the lobby, the lobby before the hubs.
     m_im.reset();
+    m_ownHead.reset();
     m_avSettings.reset();
     m_channelInfo.reset();
     m_userCard.reset();
@@ -64,6 +66,7 @@ void LumoSession::start()
     // here and goes with the session. The head-picture answer must be
     // connected before the lobby's cards ask for one.
     connectDuties();
+    m_ownHead = std::make_unique<OwnHeadPicture>();
     // The instant-messaging windows ask for the friend and group lists at
     // once; they show nothing until the user opens them or a message comes.
     m_im = std::make_unique<ImWindowManager>();

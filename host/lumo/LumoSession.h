@@ -5,12 +5,12 @@
 // shown here, and every duty the lobby leaves to its owner is carried out
 // here: entering a room again after the connection has recovered
 // (EnterRecentChannel, UpdateCloseChannelUI), leaving the open room before a
-// logout (CloseRecWidget), the system head pictures, the user cards, the
-// channel information window, the advanced audio/video settings, the notices
-// of the collection, hiding and showing the lobby. Objects that live only
-// while the user is signed in are created in start() and go with the
-// session: among them the instant-messaging windows, which the lobby's
-// friends button (on its title bar) opens.
+// logout (CloseRecWidget), the system head pictures and the user's own head
+// picture, the user cards, the channel information window, the advanced
+// audio/video settings, the notices of the collection, hiding and showing
+// the lobby. Objects that live only while the user is signed in are created
+// in start() and go with the session: among them the instant-messaging
+// windows, which the lobby's friends button (on its title bar) opens.
 
 #include <QObject>
 #include <QPixmap>
@@ -28,6 +28,7 @@ namespace lumo {
 
 class AvSettingsDialog;
 class ChannelInfoWindow;
+class OwnHeadPicture;
 class UserCardWindow;
 struct DeviceLists;
 
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<UserCardWindow> m_userCard;
     std::unique_ptr<ChannelInfoWindow> m_channelInfo;
     std::unique_ptr<AvSettingsDialog> m_avSettings;
+    std::unique_ptr<OwnHeadPicture> m_ownHead;
     // The room that was open when the connection dropped (0: none).
     quint64 m_roomToReenter = 0;
     bool m_reconnecting = false;

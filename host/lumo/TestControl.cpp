@@ -520,12 +520,17 @@ QString TestControl::run(const QString& line)
         if (!widget) {
             return QStringLiteral("error not found");
         }
-        return QStringLiteral("ok visible=%1 width=%2 height=%3 enabled=%4 class=%5 text=%6")
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const QSize picture = label ? label->pixmap(Qt::ReturnByValue).size() : QSize(0, 0);
+        return QStringLiteral(
+                   "ok visible=%1 width=%2 height=%3 enabled=%4 class=%5 picture=%6x%7 text=%8")
             .arg(widget->isVisible() ? 1 : 0)
             .arg(widget->width())
             .arg(widget->height())
             .arg(widget->isEnabled() ? 1 : 0)
             .arg(QString::fromLatin1(widget->metaObject()->className()))
+            .arg(qMax(0, picture.width()))
+            .arg(qMax(0, picture.height()))
             .arg(escaped(ownText(widget)));
     }
     if (!widget) {

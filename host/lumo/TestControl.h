@@ -12,7 +12,9 @@
 // texts in answers have "\" written as "\\" and line ends as "\n".
 //
 //   ping                      ok
-//   find PATH                 ok visible=V width=W height=H enabled=E class=C text=T
+//   find PATH                 ok visible=V width=W height=H enabled=E class=C
+//                             picture=WxH text=T (picture: a label's, 0x0
+//                             for none and for other widgets)
 //   texts PATH                ok T (the texts of the widget and of every
 //                             visible widget inside it, joined by " | ")
 //   type PATH TEXT            types TEXT into the widget (key events; text

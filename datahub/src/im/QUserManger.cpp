@@ -168,6 +168,12 @@ void QUserManger::setSignedInProfile(const USER_INFO& profile)
     m_userInfo = profile;
 }
 
+void QUserManger::setSignedInHeadPixmap(const QPixmap& picture)
+{
+    QMutexLocker locker(&m_profileMutex);
+    m_userInfo.m_headPixmap = picture;
+}
+
 QMap<qint64, CROWD_INFO> QUserManger::friendBranches() const
 {
     QMutexLocker locker(&m_dataMutex);

@@ -229,6 +229,12 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     showsText("m_anchorInfoWidget", kAnchorNick);
     shown("m_showToolbarwidget1");
     anchorHeadFetched("10003-carol.png");
+    // Her own head picture (an uploaded one) is fetched by the program and
+    // shown on her card in the room.
+    const WidgetState ownHead = parseFind(lumo->waitFor(
+        "find m_actUserPicLabel",
+        [](const ControlReply& r) { return parseFind(r).picture.first > 0; }));
+    EXPECT_EQ(ownHead.picture, std::make_pair(48, 48)) << "no head picture on the user's card";
     shot("03-room", "Hall");
 
     // 4. Public lines both ways. Carol's first line shows that the client's

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -76,8 +77,15 @@ TEST_F(TestControlTest, FindsByAChainOfNamesAndDescribesTheWidget)
     EXPECT_EQ(lumo::TestControl::findWidget(QStringLiteral("panel/nothing")), nullptr);
     const QString found = run(QStringLiteral("find Window/panel/label"));
     EXPECT_TRUE(found.startsWith(QStringLiteral("ok visible=1 width=")));
-    EXPECT_TRUE(found.endsWith(QStringLiteral("class=QLabel text=line one\\nline \\\\ two")))
+    EXPECT_TRUE(found.endsWith(
+        QStringLiteral("class=QLabel picture=0x0 text=line one\\nline \\\\ two")))
         << found.toStdString();
+    // A label's picture is described by its size.
+    QPixmap picture(48, 40);
+    picture.fill(Qt::blue);
+    label->setPixmap(picture);
+    EXPECT_TRUE(run(QStringLiteral("find Window/panel/label"))
+                    .contains(QStringLiteral("class=QLabel picture=48x40 text=")));
     EXPECT_EQ(run(QStringLiteral("find Window/missing")), QStringLiteral("error not found"));
 }
 

@@ -166,7 +166,7 @@ WidgetState parseFind(const ControlReply& reply)
 {
     WidgetState state;
     static const std::regex form(
-        R"(^visible=(\d) width=(-?\d+) height=(-?\d+) enabled=(\d) class=(\S+) text=(.*)$)");
+        R"(^visible=(\d) width=(-?\d+) height=(-?\d+) enabled=(\d) class=(\S+) picture=(\d+)x(\d+) text=(.*)$)");
     std::smatch match;
     if (!reply.ok || !std::regex_match(reply.text, match, form)) {
         return state;
@@ -177,7 +177,8 @@ WidgetState parseFind(const ControlReply& reply)
     state.height = std::stoi(match[3]);
     state.enabled = match[4] == "1";
     state.className = match[5];
-    state.text = match[6];
+    state.picture = {std::stoi(match[6]), std::stoi(match[7])};
+    state.text = match[8];
     return state;
 }
 

@@ -81,6 +81,8 @@ struct WidgetState
     int height = 0;
     bool enabled = false;
     std::string className;
+    // A label's picture (0 x 0: none, or not a label).
+    std::pair<int, int> picture;
     std::string text;
 };
 WidgetState parseFind(const ControlReply& reply);
