@@ -8,9 +8,9 @@
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "show/ShowDataManagerLocks.h"
+#include "testsupport/qt/PngBytes.h"
 #include "testsupport/qt/QtWait.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMutexLocker>
@@ -78,13 +78,7 @@ void AnchorCardFixture::announceAnchor()
 
 QByteArray AnchorCardFixture::pngOf(const QSize& size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testsupport::pngBytes(size, Qt::darkCyan);
 }
 
 void AnchorCardFixture::serveHeadPicture(const QByteArray& path, const QSize& size)

@@ -12,9 +12,9 @@
 #include "WebApiSettings.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/HttpTestServer.h"
+#include "testsupport/qt/PngBytes.h"
 #include "testsupport/qt/QtWait.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
@@ -22,17 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray pngOf(const QSize& size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The picture host lives on this thread: wait with its events running.
 bool downloadsEnded()
@@ -94,16 +83,18 @@ TEST_F(OwnHeadPictureTest, AHeadPictureNumberIsPlacedAsItsStockPicture)
         m_announced.clear();
         m_head.show(QString::fromUtf8(c.id));
         EXPECT_EQ(m_announced.count(), 1);
-        EXPECT_EQ(ownHead(), lumo::LumoSession::systemHeadPicture(c.number).toImage().convertToFormat(
-                                 QImage::Format_RGB32));
+        EXPECT_EQ(ownHead(),
+                  lumo::LumoSession::systemHeadPicture(c.number).toImage().convertToFormat(
+                      QImage::Format_RGB32));
     }
     EXPECT_TRUE(m_imageHost.requests().isEmpty()) << "a number downloads nothing";
 }
 
 TEST_F(OwnHeadPictureTest, AnUploadedPictureIsDownloadedThenPlaced)
 {
-    m_imageHost.setResponse("/head/10005-erin.png",
-                            testsupport::HttpResponse::file(pngOf({64, 64}, Qt::darkCyan)));
+    m_imageHost.setResponse(
+        "/head/10005-erin.png",
+        testsupport::HttpResponse::file(testsupport::pngBytes({64, 64}, Qt::darkCyan)));
     m_head.show(QStringLiteral("head/10005-erin.png"));
 
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_announced.count() == 1; }));
@@ -129,7 +120,8 @@ TEST_F(OwnHeadPictureTest, AFailedDownloadPlacesNothing)
 
 TEST_F(OwnHeadPictureTest, ALaterIdWinsOverADownloadStillUnderWay)
 {
-    testsupport::HttpResponse slow = testsupport::HttpResponse::file(pngOf({64, 64}, Qt::red));
+    testsupport::HttpResponse slow =
+        testsupport::HttpResponse::file(testsupport::pngBytes({64, 64}, Qt::red));
     slow.delayMs = 300;
     m_imageHost.setResponse("/head/10005-erin.png", slow);
     m_head.show(QStringLiteral("head/10005-erin.png"));

@@ -1,15 +1,15 @@
 #include "UIlib.h"
 #include "ZipBuilder.h"
+#include "testsupport/qt/PngBytes.h"
 #include "testsupport/qt/QtWait.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,17 +66,6 @@ QByteArray twoFrameGif()
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof(bytes));
 }
 
-QByteArray png(const QSize& size, const QColor& color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class TestWindow : public CWindowBase
 {
 public:
@@ -125,14 +114,15 @@ class WindowTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const QByteArray skin = testsupport::ZipBuilder()
-                                    .file("Layout/Test.xml", kLayout)
-                                    .file("Layout/Common.xml", kCommon)
-                                    .file("Layout/Broken.xml", "<Window><Label")
-                                    .file("Default/bg.png", png(QSize(6, 4), Qt::green))
-                                    .file("Default/busy.gif", twoFrameGif())
-                                    .file("Default/bad.png", "not a picture")
-                                    .build();
+        const QByteArray skin =
+            testsupport::ZipBuilder()
+                .file("Layout/Test.xml", kLayout)
+                .file("Layout/Common.xml", kCommon)
+                .file("Layout/Broken.xml", "<Window><Label")
+                .file("Default/bg.png", testsupport::pngBytes(QSize(6, 4), Qt::green))
+                .file("Default/busy.gif", twoFrameGif())
+                .file("Default/bad.png", "not a picture")
+                .build();
         ASSERT_TRUE(CPaintManagerUI::SetResourceZip(skin));
         CPaintManagerUI::SetResourcePath("Default/");
         CPaintManagerUI::SetLayoutPath("Layout/");
