@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using roomtest::RoomFixture;
 
 namespace {
@@ -126,6 +128,45 @@ TEST_F(ChatWidgetTest, PublicViewShowsEchoesReceivedMessagesGiftsAndNotices)
     EXPECT_TRUE(text.contains(u("上麦模式结束音频失败")));
     EXPECT_TRUE(text.contains(u("已将[bob]抱上麦序")));
     EXPECT_FALSE(text.contains(u("psst")));
+}
+
+// The room window has a public and a private view side by side: a notice
+// that the room's hub raises is written once, in the public view.
+TEST_F(ChatWidgetTest, RoomNoticesAreWrittenOnceInThePublicViewOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DataIntActGlobalSignal*)> raise;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no camera", [](DataIntActGlobalSignal* hub) { hub->CheckVidioDeviceSet(); },
+         "通知：请检测您的视频设备设置."},
+        {"no microphone", [](DataIntActGlobalSignal* hub) { hub->CheckAudioDeviceSet(); },
+         "通知：请检测您的音频设备设置."},
+        {"media server unreachable",
+         [](DataIntActGlobalSignal* hub) { hub->SetVedioAndAudioState(2); },
+         "连接媒体服务器失败，请检查您的网络连接."},
+        {"put on the queue",
+         [](DataIntActGlobalSignal* hub) {
+             hub->Fun_EmbraceUserOnMicOrder(u("adm"), u("bob"), true);
+         },
+         "通知：管理员[adm]已将[bob]抱上麦序"},
+    };
+    view.SetChatWidgetType(true);
+    ChatWidget privateView;
+    privateView.SetChatWidgetType(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.ClearHtmlContext();
+        privateView.ClearHtmlContext();
+        c.raise(DataIntActGlobalSignal::instance());
+        // The hub's signal reaches both views' slots within this call.
+        EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 1);
+        EXPECT_EQ(pageText().trimmed(), u(c.text));
+        EXPECT_EQ(ChatWidgetTestAccess::MsgCount(privateView), 0);
+    }
 }
 
 TEST_F(ChatWidgetTest, SettingTheTypeTwiceConnectsOnce)

@@ -29,16 +29,6 @@ constexpr std::uint64_t kRoom = 1001;
 // room.
 const std::string kAnchorNick = "主播Carol";
 
-// How often `part` occurs in `text`.
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // No file the client wrote below its folder (logs, settings, its standard
 // error) holds the secret. The program's own copy is not read.
 void noFileHolds(const std::filesystem::path& folder, const std::string& secret)
@@ -155,8 +145,12 @@ protected:
 
         // Nothing is sent without the devices; the room says what is missing.
         ok("click " + rob);
-        showsText("m_publicChatWidget", "请检测您的视频设备设置");
+        const std::string said = showsText("m_publicChatWidget", "请检测您的视频设备设置");
+        EXPECT_EQ(occurrences(said, "请检测您的视频设备设置"), 1) << said;
         showsText("m_publicChatWidget", "请检测您的音频设备设置");
+        // The room's notices are not repeated in the private chat.
+        const std::string privateChat = lumo->send("texts m_privateChatWidget").text;
+        EXPECT_EQ(privateChat.find("请检测您的"), std::string::npos) << privateChat;
         ok("click m_showToolbarwidget1/m_toningBtn");
         shown("m_seniorLabel");
         ok("click m_seniorLabel");

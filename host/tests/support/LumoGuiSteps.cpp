@@ -84,4 +84,13 @@ void shot(LumoChild& lumo, const std::string& name, const std::string& path)
     EXPECT_TRUE(reply.ok) << name << ": " << reply.text;
 }
 
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 } // namespace hosttest

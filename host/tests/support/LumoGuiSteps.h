@@ -42,4 +42,7 @@ void chooseTestDevices(LumoChild& lumo);
 // The folder of the screenshots (created on first use).
 std::string screenshotFolder();
 
+// How often `part` occurs in `text` (what a widget shows).
+int occurrences(const std::string& text, const std::string& part);
+
 } // namespace hosttest
