@@ -54,14 +54,13 @@ TEST_F(Room2HeartsTest, AGoodFlowerAnswerHandsTheOwnFlowersOver)
     manager().RecvMsg_SetAmusementTaskFlower(answer, 0, "");
     EXPECT_EQ(manager().OwnFlowerCount(), 0);
     EXPECT_EQ(anchorFlowers(), 105);
-    EXPECT_EQ(hub().names(), (Names{"UpDataUI_SetAmusementTaskFlower_signle",
-                                    "UpDataUI_AnchorFlowerTotalNum_signle"}));
-    EXPECT_EQ(hub().args("UpDataUI_SetAmusementTaskFlower_signle"),
-              (QVariantList{qlonglong(kOwnUserId), qlonglong(kAnchor), 5}));
+    // The chat line of the giving comes with the room's notice, not here.
+    EXPECT_EQ(hub().names(), (Names{"UpDataUI_AnchorFlowerTotalNum_signle"}));
+    EXPECT_EQ(hub().args("UpDataUI_AnchorFlowerTotalNum_signle"), (QVariantList{105LL}));
 
     hub().clear();
     manager().RecvMsg_SetAmusementTaskFlower(answer, 0, "");
-    EXPECT_EQ(hub().args("UpDataUI_SetAmusementTaskFlower_signle").value(2).toInt(), 0);
+    EXPECT_EQ(hub().args("UpDataUI_AnchorFlowerTotalNum_signle"), (QVariantList{105LL}));
     EXPECT_EQ(anchorFlowers(), 105);
 
     manager().AddOwnFlower(5);
@@ -127,6 +126,12 @@ TEST_F(Room2HeartsTest, TheOwnFlowersAreCountedOnceWhicheverOfAnswerAndNoticeCom
         }
         EXPECT_EQ(anchorFlowers(), 103) << c.order;
         EXPECT_EQ(manager().OwnFlowerCount(), 0) << c.order;
+        // One giving, one line in the giver's chat, with what was given.
+        ASSERT_EQ(hub().count("UpDataUI_SetAmusementTaskFlower_signle"), 1) << c.order;
+        EXPECT_EQ(hub().args("UpDataUI_SetAmusementTaskFlower_signle"),
+                  (QVariantList{qlonglong(kOwnUserId), qlonglong(kAnchor), 3}))
+            << c.order;
+        hub().clear();
     }
 
     // Another user's notice leaves the own flowers in hand.

@@ -145,12 +145,13 @@ TEST_F(Room2ThreadedTest, FlowersAddedWhileAnswersTakeThemAreNeitherLostNorCount
     }
     network.join();
     ASSERT_TRUE(waitForWorkerIdle());
-    qint64 given = 0;
-    for (int i = 0; i < hub().count("UpDataUI_SetAmusementTaskFlower_signle"); ++i) {
-        given += hub().args("UpDataUI_SetAmusementTaskFlower_signle", i).value(2).toInt();
-    }
+    // What the answers handed over is in the anchor's total; the rest is
+    // still in hand.
+    const qint64 given = manager().currentAnchorInfo().m_nAnchorValue5;
     EXPECT_EQ(given + manager().OwnFlowerCount(), added);
-    EXPECT_EQ(manager().currentAnchorInfo().m_nAnchorValue5, given);
+    ASSERT_EQ(hub().count("UpDataUI_AnchorFlowerTotalNum_signle"), kRounds);
+    EXPECT_EQ(hub().args("UpDataUI_AnchorFlowerTotalNum_signle", kRounds - 1),
+              (QVariantList{given}));
 }
 
 TEST_F(Room2ThreadedTest, TheQueueIsCopiedWholeWhileItIsRewritten)

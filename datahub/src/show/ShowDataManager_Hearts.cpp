@@ -128,17 +128,16 @@ void ShowDataManager::RecvMsg_SetAmusementTaskFlower(SetAmusementTaskFlowerRespo
     // Taken and cleared in one step, so that a flower the chat input adds
     // meanwhile is neither lost nor counted twice.
     const qint64 given = m_nOwnFlowerCount.exchange(0);
-    qint64 anchorId = 0;
     qint64 total = 0;
     {
         QMutexLocker locker(&m_roomRecordMutex);
-        anchorId = m_curAnchorInfo.m_Anchor_id;
         m_curAnchorInfo.m_nAnchorValue5 += given;
         total = m_curAnchorInfo.m_nAnchorValue5;
     }
-    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
-    hub->UpDataUI_SetAmusementTaskFlower(ownId, anchorId, static_cast<int>(given));
-    hub->UpDataUI_AnchorFlowerTotalNum(total);
+    // The giving is not announced here: the room's notice of it reaches the
+    // giver too, and its announcement is the one line every user's chat
+    // shows, the giver's included, whichever of the two comes first.
+    DataIntActGlobalSignal::instance()->UpDataUI_AnchorFlowerTotalNum(total);
 }
 
 void ShowDataManager::RecvMsg_NotifySendFlower(SendFlowerNotify_s res, int, const char*)
@@ -162,6 +161,7 @@ void ShowDataManager::RecvMsg_NotifySendFlower(SendFlowerNotify_s res, int, cons
         while (!m_nOwnFlowerCount.compare_exchange_weak(held, held - std::min(held, handed))) {
         }
     }
+    // The one announcement of this giving, for the giver as for the others.
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_SetAmusementTaskFlower(static_cast<qlonglong>(res.uid),
                                          static_cast<qlonglong>(res.operator_uid),

@@ -343,6 +343,10 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     noLongerShows(kQueue, "Erin");
     robButtonReads("抢麦");
     at(*carol, "^host queue room=1001 ids=10003$", carolFrom);
+    // Long after both the answer to her flower and the room's notice of it
+    // came, her own chat shows the giving once.
+    const std::string chat = lumo->send("texts " + kPublicChat).text;
+    EXPECT_EQ(occurrences(chat, "送给"), 1) << chat;
     shot("50-features-done", "Hall");
 
     for (ChildProcess* host : {carol.get(), bob.get()}) {
