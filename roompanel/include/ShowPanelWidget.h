@@ -149,6 +149,9 @@ private:
     bool giftContinueListEmpty() const;
     // Hides the combo-banner holder and stops watching it.
     void hideFlashHolder();
+    // The play page while something can play in it (the media server
+    // connected and a player or the own camera up), else the picture page.
+    void showPlayOrPicture();
 
     // The relayed audio/video commands (registered with AvBridge).
     static void HostUpMacCallBack(int userId);

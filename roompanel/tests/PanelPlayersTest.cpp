@@ -123,12 +123,15 @@ TEST_F(PanelPlayersTest, FirstMicrophoneUserClosingTakesEverythingDown)
     panel->slot_Play(9, true);
     panel->slot_HostUpMac(100);
     ASSERT_EQ(playerapi::model::hosts().size(), 1u);
+    ASSERT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 1);
     QSignalSpy updates(hub(), &DataIntActGlobalSignal::Signal_ConnMicDownUpdateUI);
     hub()->MicAVPlayControl(7, 1);
     EXPECT_TRUE(playerUsers().empty());
     EXPECT_TRUE(playerapi::model::hosts().empty());
     ASSERT_EQ(updates.count(), 1);
     EXPECT_TRUE(updates.at(0).at(0).toBool());
+    // Nobody plays any more: the picture, not an empty play window.
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
 }
 
 TEST_F(PanelPlayersTest, AnotherUserClosingClosesOnlyThatPlayer)

@@ -16,6 +16,11 @@
 #include <QSignalSpy>
 #include <QTimerEvent>
 
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
 using rptest::hub;
 
 namespace {
@@ -189,11 +194,91 @@ TEST_F(PanelWidgetTest, FlowerTotalIsShown)
 TEST_F(PanelWidgetTest, PlayOrPictureSwitchesThePages)
 {
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
+    // Nothing to play yet: the play page would be an empty window.
+    hub()->SetPlayOrNoPicture(true);
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(), ui()->page_3);
+    connectAndEnter();
+    panel->slot_Play(7, true);
     hub()->SetPlayOrNoPicture(true);
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(), ui()->page_4);
     hub()->SetPlayOrNoPicture(false);
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(), ui()->page_3);
 }
+
+// ---- Play page or picture, whichever of the signals comes first ----
+
+// The microphone-state answer sends the picture (waiting or not started);
+// the microphone-queue answer or a user's audio/video notice opens the first
+// microphone's player. The page shown does not depend on their order.
+struct PageCase
+{
+    const char* name;
+    bool mediaConnected;
+    std::vector<quint64> queue; // the first is on the microphone
+    bool waiting;               // the picture: waiting (true) or not started
+    void (*open)();             // the signal that opens the player
+    bool playPage;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void queueAnswer()
+{
+    hub()->UpDataUI_GetMicUserList();
+}
+
+void audioVideoOpened()
+{
+    hub()->MicAVPlayControl(7, 0);
+}
+
+class PlayOrPictureTest : public RoomPanelTest,
+                          public ::testing::WithParamInterface<std::tuple<PageCase, bool>>
+{
+};
+
+TEST_P(PlayOrPictureTest, PageDoesNotDependOnWhetherThePictureOrThePlayerComesFirst)
+{
+    const PageCase& c = std::get<0>(GetParam());
+    const bool pictureFirst = std::get<1>(GetParam());
+    if (c.mediaConnected) {
+        connectAndEnter();
+    }
+    const quint64 first = c.queue.empty() ? 0 : c.queue.front();
+    rptest::setAnchor(static_cast<qint64>(first));
+    rptest::setMicQueue(c.queue, 2, first);
+    if (pictureFirst) {
+        hub()->SetWaitLivePicture(c.waiting);
+        c.open();
+    } else {
+        c.open();
+        hub()->SetWaitLivePicture(c.waiting);
+    }
+    EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(),
+              c.playPage ? ui()->page_4 : ui()->page_3);
+    // The picture is the one the microphone state asked for, shown or not.
+    EXPECT_EQ(ShowPanelWidgetTestAccess::waitMovie(*panel) != nullptr, c.waiting);
+    EXPECT_EQ(ui()->videoWidget->movie() != nullptr, c.waiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayOrPictureTest,
+    ::testing::Combine(
+        ::testing::Values(
+            PageCase{"NobodyOnTheMicrophone", true, {}, false, queueAnswer, false},
+            PageCase{"MediaNotConnected", false, {7, 8}, true, queueAnswer, false},
+            PageCase{"MediaNotConnectedWhenTheAnchorOpensAudioVideo", false, {7}, true,
+                     audioVideoOpened, false},
+            PageCase{"FirstMicrophonePlays", true, {7, 8}, true, queueAnswer, true},
+            PageCase{"AnchorOpenedAudioVideo", true, {7}, false, audioVideoOpened, true}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<PageCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_PictureFirst" : "_PlayerFirst");
+    });
 
 TEST_F(PanelWidgetTest, WaitingAndNotStartedPicturesShowThePicturePage)
 {
@@ -229,6 +314,8 @@ TEST_F(PanelWidgetTest, WaitingAnimationPlaysOnlyWhileItsPictureShows)
 
     panel->show();
     EXPECT_EQ(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
+    connectAndEnter();
+    panel->slot_Play(7, true); // something to play on the play page
     hub()->SetPlayOrNoPicture(true);
     EXPECT_NE(ShowPanelWidgetTestAccess::waitMovie(*panel)->state(), QMovie::Running);
     hub()->SetPlayOrNoPicture(false);

@@ -69,7 +69,7 @@ inline void setChannel(quint64 channelId)
     data()->m_curChannelInfo.m_nChannelID = channelId;
 }
 
-inline void setMicQueue(std::initializer_list<quint64> users, int micMode, quint64 firstId,
+inline void setMicQueue(const std::vector<quint64>& users, int micMode, quint64 firstId,
                         quint64 linkId = 0, bool linkMode = false)
 {
     QMutexLocker lock(&data()->m_micUserMutex);

@@ -2,6 +2,7 @@
 
 #include "giftarea/QGiftThread.h"
 
+#include "AV_ControlInterface.h"
 #include "DataIntActGlobalSignal.h"
 #include "PromptWidget.h"
 #include "ShowDataManager.h"
@@ -338,9 +339,26 @@ void ShowPanelWidget::slot_UpdataAnchorFlowerNum(qlonglong nFlowerNum)
 
 // ---- Picture or play window ----
 
+// The microphone-state answer chooses the picture and the microphone queue,
+// the users' audio/video notices and the reconnect open the players; they
+// come in any order. So the page follows from what is there when each has
+// been handled, not from which came last: without the media server, or with
+// no one to play, the play page would be an empty black window.
+void ShowPanelWidget::showPlayOrPicture()
+{
+    AV_ControlInterface* core = AV_CreateInstance();
+    const bool playing = core && ShowDataManager::instance()->m_bAVServerConnected &&
+                         (core->AV_HasPlayer() || core->AV_HasHost());
+    ui->m_PlayWndstackedWidget->setCurrentWidget(playing ? ui->page_4 : ui->page_3);
+}
+
 void ShowPanelWidget::slot_SetPlayOrStopPic(bool bPlay)
 {
-    ui->m_PlayWndstackedWidget->setCurrentIndex(bPlay ? 1 : 0);
+    if (bPlay) {
+        showPlayOrPicture();
+    } else {
+        ui->m_PlayWndstackedWidget->setCurrentWidget(ui->page_3);
+    }
 }
 
 void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
@@ -351,7 +369,7 @@ void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
         m_pWaitMovie =
             std::make_unique<QMovie>(folder + QStringLiteral("/skin/vedio/bg_waitvideo.gif"));
         ui->videoWidget->setMovie(m_pWaitMovie.get());
-        ui->m_PlayWndstackedWidget->setCurrentIndex(0);
+        showPlayOrPicture();
         // It plays while the picture is on screen (see eventFilter).
         if (ui->videoWidget->isVisible()) {
             m_pWaitMovie->start();
@@ -365,7 +383,7 @@ void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
     ui->videoWidget->setPixmap(QPixmap(folder + QStringLiteral("/skin/vedio/bg_mvideo.png")));
     // The still picture replaces the animation, which would go on ticking.
     m_pWaitMovie.reset();
-    ui->m_PlayWndstackedWidget->setCurrentIndex(0);
+    showPlayOrPicture();
     panelLog(kReconnectLog,
              QStringLiteral(
                  "ShowPanelWidget::Slot_ConnectAVServer():获取麦状态响应-->显示直播未开始图片。"),

@@ -269,9 +269,8 @@ void ShowPanelWidget::slot_HostUpMac(qulonglong UserID)
     // The own picture, and the play tool that opens it to the room, are on
     // the play page: without it the user on the microphone sees only the
     // room's picture and cannot start the video.
-    if (core->AV_SetHostUp(videoDevice.constData(), audioDevice.constData(), 0, UserID)) {
-        ui->m_PlayWndstackedWidget->setCurrentIndex(1);
-    }
+    core->AV_SetHostUp(videoDevice.constData(), audioDevice.constData(), 0, UserID);
+    showPlayOrPicture();
     hub->UpAVClose(false);
 }
 
@@ -289,6 +288,7 @@ void ShowPanelWidget::slot_HostDownMac()
     ShowDataManager* data = ShowDataManager::instance();
     data->ChangeHostOpenAVLight(static_cast<quint64>(data->currentAnchorInfo().m_Anchor_id),
                                 state_null);
+    showPlayOrPicture();
 }
 
 void ShowPanelWidget::slot_HostControl(qulonglong userID, bool hostFlag)
@@ -312,6 +312,7 @@ void ShowPanelWidget::slot_AllPlayDown()
     if (AV_ControlInterface* core = AV_CreateInstance()) {
         core->AV_SetAllPlayerDown();
     }
+    showPlayOrPicture();
 }
 
 void ShowPanelWidget::slot_ExitChannel()

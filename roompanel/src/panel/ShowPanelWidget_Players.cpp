@@ -92,7 +92,7 @@ void ShowPanelWidget::slot_GetHostList()
                     break;
                 }
             }
-            ui->m_PlayWndstackedWidget->setCurrentIndex(1);
+            showPlayOrPicture();
         }
     } else {
         if (count == 0) {
