@@ -19,6 +19,7 @@
 #include <regex>
 #include <testsupport/TempDir.h>
 #include <testsupport/Wait.h>
+#include <utility>
 
 namespace hosttest {
 namespace {
@@ -229,6 +230,17 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
         "find m_actUserPicLabel",
         [](const ControlReply& r) { return parseFind(r).picture.first > 0; }));
     EXPECT_EQ(ownHead.picture, std::make_pair(48, 48)) << "no head picture on the user's card";
+    // Carol is on the microphone, but this service has no media server:
+    // once the queue is in, the play area shows its picture, not an empty
+    // player window.
+    showsText("m_micOrderWidget/m_micOrdlistWidget", kAnchorNick);
+    const std::pair<std::string, std::string> playArea[] = {
+        {"m_showPanelWidget/videoWidget", "visible=1 "},
+        {"m_showPanelWidget/AVPlayWnd", "visible=0 "}};
+    for (const auto& [path, visible] : playArea) {
+        const ControlReply found = lumo->send("find " + path);
+        EXPECT_TRUE(found.ok && found.text.rfind(visible, 0) == 0) << path << ": " << found.text;
+    }
     shot("03-room", "Hall");
 
     // 4. Public lines both ways. Carol's first line shows that the client's
