@@ -33,13 +33,15 @@ class Room2ThreadedTest : public RoomFixture
 {
 protected:
     // Runs `reader` on this thread, with the event loop turning, until the
-    // worker has handled everything fired so far.
-    void readWhileWorking(const std::function<void()>& reader)
+    // network thread has fired everything (`sent`) and the worker has
+    // handled it: a reader that stopped at a worker idle before the first
+    // callback would never meet a change.
+    void readWhileWorking(const std::atomic<bool>& sent, const std::function<void()>& reader)
     {
         ASSERT_TRUE(testsupport::qtWaitUntil(
             [&] {
                 reader();
-                return ShowDataManagerTestAccess::pendingCallbackCount(manager()) == 0 &&
+                return sent && ShowDataManagerTestAccess::pendingCallbackCount(manager()) == 0 &&
                        !ShowDataManagerTestAccess::isCallbackThreadRunning(manager());
             },
             20000));
@@ -48,6 +50,7 @@ protected:
 
 TEST_F(Room2ThreadedTest, ArrivalsAndDeparturesWhileTheInterfaceReadsTheLists)
 {
+    std::atomic<bool> sent{false};
     std::thread network([&] {
         for (int i = 0; i < kRounds; ++i) {
             const quint64 id = static_cast<quint64>(i % 20) + 1;
@@ -61,8 +64,9 @@ TEST_F(Room2ThreadedTest, ArrivalsAndDeparturesWhileTheInterfaceReadsTheLists)
                 journal().notify()->OnNotifyExitChannel(departure, 0, "");
             }
         }
+        sent = true;
     });
-    readWhileWorking([&] {
+    readWhileWorking(sent, [&] {
         for (const SHOW_USER_INFO& user : manager().GetOnLineUserList()) {
             EXPECT_NE(user.m_nUserID, 0);
         }
@@ -164,6 +168,7 @@ TEST_F(Room2ThreadedTest, TheQueueIsCopiedWholeWhileItIsRewritten)
     for (std::size_t i = 0; i < large.size(); ++i) {
         large[i].uid = 2;
     }
+    std::atomic<bool> sent{false};
     std::thread network([&] {
         for (int i = 0; i < kRounds; ++i) {
             std::vector<QueueMicUser_s>& users = i % 2 ? large : small;
@@ -175,8 +180,9 @@ TEST_F(Room2ThreadedTest, TheQueueIsCopiedWholeWhileItIsRewritten)
             notice.mic_users = users.data();
             journal().notify()->OnNotifyControlMic(notice, 0, "");
         }
+        sent = true;
     });
-    readWhileWorking([&] {
+    readWhileWorking(sent, [&] {
         const MicUserList queue = manager().GetMicUserList();
         const int size = queue.m_listMicUser.size();
         EXPECT_TRUE(size == 0 || size == 3 || size == 5);
@@ -193,6 +199,7 @@ TEST_F(Room2ThreadedTest, TheGiftCatalogueIsCopiedWholeWhileAnAnswerReplacesIt)
 {
     const std::string two = R"({"globalgiftconf":[{"id":"1"},{"id":"2"}]})";
     const std::string three = R"({"globalgiftconf":[{"id":"3"},{"id":"4"},{"id":"5"}]})";
+    std::atomic<bool> sent{false};
     std::thread network([&] {
         for (int i = 0; i < kRounds; ++i) {
             const std::string& json = i % 2 ? three : two;
@@ -201,11 +208,12 @@ TEST_F(Room2ThreadedTest, TheGiftCatalogueIsCopiedWholeWhileAnAnswerReplacesIt)
             answer.json_length = static_cast<std::uint32_t>(json.size());
             journal().notify()->OnGetGift(answer, 1, 0, "");
         }
+        sent = true;
     });
     const QList<int> none;
     const QList<int> first{1, 2};
     const QList<int> second{3, 4, 5};
-    readWhileWorking([&] {
+    readWhileWorking(sent, [&] {
         const QMap<int, GIFT_INFO> gifts = manager().giftCatalogue();
         const QList<int> ids = gifts.keys();
         EXPECT_TRUE(ids == none || ids == first || ids == second) << "never half of each";
@@ -220,6 +228,7 @@ TEST_F(Room2ThreadedTest, TheGiftCatalogueIsCopiedWholeWhileAnAnswerReplacesIt)
 
 TEST_F(Room2ThreadedTest, TheAccountsAreCopiedWholeWhileBalanceAnswersChangeThem)
 {
+    std::atomic<bool> sent{false};
     std::thread network([&] {
         for (int i = 1; i <= kRounds; ++i) {
             // Both accounts of one answer hold the answer's round.
@@ -230,9 +239,10 @@ TEST_F(Room2ThreadedTest, TheAccountsAreCopiedWholeWhileBalanceAnswersChangeThem
             answer.accounts = accounts;
             journal().notify()->OnQueryAccountBalance(answer, 1, 0, "");
         }
+        sent = true;
     });
     double lastSeen = 0;
-    readWhileWorking([&] {
+    readWhileWorking(sent, [&] {
         // What the gift bar reads before it chooses a currency to pay with.
         const QMap<int, double> remains = manager().accountRemains();
         if (remains.isEmpty()) {
@@ -251,6 +261,7 @@ TEST_F(Room2ThreadedTest, TheAccountsAreCopiedWholeWhileBalanceAnswersChangeThem
 
 TEST_F(Room2ThreadedTest, TheCarCatalogueIsCopiedWhileAnswersRewriteIt)
 {
+    std::atomic<bool> sent{false};
     std::thread network([&] {
         for (int i = 1; i <= kRounds; ++i) {
             std::string json = R"({"carconfig":[)";
@@ -263,9 +274,10 @@ TEST_F(Room2ThreadedTest, TheCarCatalogueIsCopiedWhileAnswersRewriteIt)
             answer.json = json.c_str();
             journal().notify()->OnGetCarConfig(answer, 1, 0, "");
         }
+        sent = true;
     });
     QMap<int, int> lastRound;
-    readWhileWorking([&] {
+    readWhileWorking(sent, [&] {
         // What the car park and the entry banners read.
         const QMap<int, CARCONFIG> cars = manager().carConfigs();
         for (auto it = cars.cbegin(); it != cars.cend(); ++it) {
@@ -335,6 +347,7 @@ TEST_F(Room2ThreadedTest, ReceivedGiftsAreTakenWhileTheyArrive)
         QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         manager().m_curAnchorInfo.m_Anchor_id = 77;
     }
+    std::atomic<bool> sent{false};
     std::thread network([&] {
         SendGiftNotify_s notice{};
         notice.ancher_uid = 77;
@@ -344,6 +357,7 @@ TEST_F(Room2ThreadedTest, ReceivedGiftsAreTakenWhileTheyArrive)
             notice.gift_id = static_cast<std::uint32_t>(i);
             journal().notify()->OnNotifySendGift(notice, 0, "");
         }
+        sent = true;
     });
     std::vector<int> taken;
     const auto takeAll = [&] {
@@ -352,7 +366,7 @@ TEST_F(Room2ThreadedTest, ReceivedGiftsAreTakenWhileTheyArrive)
             taken.push_back(manager().m_recvGiftList.takeFirst().m_nGiftId);
         }
     };
-    readWhileWorking(takeAll);
+    readWhileWorking(sent, takeAll);
     network.join();
     ASSERT_TRUE(waitForWorkerIdle());
     takeAll();
