@@ -202,7 +202,7 @@ public:
     QMutex m_giftMutex;
     QList<RECV_GIFT_INFO_CONTINUE> m_giftContinueList; // m_giftMutex
     QMap<int, CARCONFIG> m_carConfigMap;               // m_carConfigMutex: carConfigs()
-    QList<SHOW_USER_INFO> m_carUserList; // m_onlineUserMutex
+    QList<SHOW_USER_INFO> m_carUserList; // m_onlineUserMutex: carOwners()
     int m_nChannelBlackListPart = 0;
     int m_nUserBlackListPart = 0;
     QList<qint64> m_userBlackList;
@@ -321,6 +321,11 @@ public:
     NobleLel GetUserNoble(quint64 userId);
     // All online users: the map's in ascending id order, then the list's.
     QList<SHOW_USER_INFO> GetOnLineUserList();
+    // The room's users who came with a car, in the list's order (lowest
+    // noble level first), as one copy taken under m_onlineUserMutex: the
+    // car park rebuilds its grid from it while arrivals and departures
+    // change the list.
+    QList<SHOW_USER_INFO> carOwners();
     // Copies the signed-in profile of the instant-messaging side into the
     // own room record, keeping the room's manage level and account name.
     void GetCurUserInfoFromIM();

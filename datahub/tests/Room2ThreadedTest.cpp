@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,6 +296,63 @@ TEST_F(Room2ThreadedTest, TheCarCatalogueIsCopiedWhileAnswersRewriteIt)
     for (const CARCONFIG& car : cars) {
         EXPECT_EQ(car.m_strCarName, QString::number(kRounds));
     }
+}
+
+TEST_F(Room2ThreadedTest, TheCarOwnersAreCopiedSortedWhileArrivalsAndDeparturesChangeThem)
+{
+    struct Step
+    {
+        quint64 id;
+        int noble;
+        quint64 carType; // 0: arrives on foot, an earlier car entry stays
+        bool leaves;     // a departure follows the arrival
+    };
+    std::vector<Step> steps;
+    std::map<qint64, int> expected; // owner id -> noble level, as the handlers leave them
+    for (int i = 0; i < kRounds; ++i) {
+        const Step step{quint64(i % 12) + 1, (i * 5) % 8, quint64(i % 4), i % 5 == 4};
+        steps.push_back(step);
+        if (step.carType != 0) {
+            expected[qint64(step.id)] = step.noble;
+        }
+        if (step.leaves) {
+            expected.erase(qint64(step.id));
+        }
+    }
+    std::atomic<bool> sent{false};
+    std::thread network([&] {
+        for (const Step& step : steps) {
+            journal().notify()->OnNotifyUserOnline(
+                userRecord({step.id, 0, step.noble, 0, step.carType}), 0, "");
+            if (step.leaves) {
+                ExitChannelNotify_s departure{};
+                departure.channel_id = kChannelId;
+                departure.by_operator_uid = step.id;
+                journal().notify()->OnNotifyExitChannel(departure, 0, "");
+            }
+        }
+        sent = true;
+    });
+    readWhileWorking(sent, [&] {
+        // What the car park rebuilds its grid from.
+        const QList<SHOW_USER_INFO> owners = manager().carOwners();
+        std::set<qint64> ids;
+        for (int i = 0; i < owners.size(); ++i) {
+            EXPECT_NE(owners.at(i).m_nCarTypeId, 0u);
+            EXPECT_TRUE(ids.insert(owners.at(i).m_nUserID).second) << "each owner once";
+            if (i > 0) {
+                EXPECT_LE(owners.at(i - 1).m_nNobleLevel, owners.at(i).m_nNobleLevel)
+                    << "never a copy taken between an arrival's append and its sort";
+            }
+        }
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    std::map<qint64, int> owners;
+    for (const SHOW_USER_INFO& owner : manager().carOwners()) {
+        owners[owner.m_nUserID] = owner.m_nNobleLevel;
+    }
+    EXPECT_EQ(owners, expected);
 }
 
 TEST_F(Room2ThreadedTest, ThePrivateChatPartnerIsReadWithHisOwnRecord)

@@ -49,6 +49,19 @@ QList<SHOW_USER_INFO> ShowDataManager::GetOnLineUserList()
     return users;
 }
 
+QList<SHOW_USER_INFO> ShowDataManager::carOwners()
+{
+    QMutexLocker locker(&m_onlineUserMutex);
+    // A list of its own, made under the lock. A shared one would do while
+    // the reader holds it, but the arrivals change the list in place once
+    // theirs is the only reference, and Qt tests that with a relaxed load:
+    // nothing would order the reader's last look at a shared list before
+    // that change.
+    QList<SHOW_USER_INFO> owners = m_carUserList;
+    owners.detach();
+    return owners;
+}
+
 void ShowDataManager::GetCurUserInfoFromIM()
 {
     const USER_INFO profile = QUserManger::instance()->signedInProfile();

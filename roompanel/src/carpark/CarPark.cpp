@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -156,11 +155,7 @@ void CarPark::SetListData()
     // Copies taken under the data library's locks; the data library has
     // fetched the pictures before it announced the change, and the paths
     // it stores are the ones its downloads wrote.
-    QList<SHOW_USER_INFO> owners;
-    {
-        QMutexLocker lock(&data->m_onlineUserMutex);
-        owners = data->m_carUserList;
-    }
+    const QList<SHOW_USER_INFO> owners = data->carOwners();
     const QMap<int, CARCONFIG> cars = data->carConfigs();
     for (const SHOW_USER_INFO& owner : owners) {
         const int carId = static_cast<int>(static_cast<quint32>(owner.m_nCarTypeId));
