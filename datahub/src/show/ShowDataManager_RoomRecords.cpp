@@ -110,5 +110,9 @@ bool ShowDataManager::privateChatPartner(qint64* userId, PRICHATUSER_INFO* partn
 QMap<qint64, PRICHATUSER_INFO> ShowDataManager::privateChatPartners() const
 {
     QMutexLocker locker(&m_roomRecordMutex);
-    return m_priChatUserMap;
+    // A map of its own (see carOwners): the network threads insert partners
+    // into the shared one in place once they hold its only reference.
+    QMap<qint64, PRICHATUSER_INFO> partners = m_priChatUserMap;
+    partners.detach();
+    return partners;
 }
