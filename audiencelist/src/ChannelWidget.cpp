@@ -75,11 +75,7 @@ void ChannelWidget::UpdateOnlineUserCount()
     if (!data) {
         return;
     }
-    qint64 count = 0;
-    {
-        QMutexLocker locker(&data->m_onlineUserMutex);
-        count = data->m_nOnlineUserCount;
-    }
+    const qint64 count = data->onlineUserCount();
     SetOnlineUserCount(static_cast<int>(qBound<qint64>(0, count, INT_MAX)));
     update();
 }

@@ -211,7 +211,7 @@ public:
     QList<qint64> m_limitTalkUserList;
     QMap<int, QMap<int, QList<int>>> m_authorityMap; // m_authorityMutex
     QMutex m_authorityMutex;
-    qint64 m_nOnlineUserCount = 0;
+    qint64 m_nOnlineUserCount = 0; // m_onlineUserMutex: onlineUserCount()
     MacStateInfo m_macStateInfo; // m_micUserMutex
     MicUserList m_MicUserList;   // m_micUserMutex
     QList<qint64> m_groupIdList;  // m_roomRecordMutex (read by the group manager)
@@ -326,6 +326,9 @@ public:
     // car park rebuilds its grid from it while arrivals and departures
     // change the list.
     QList<SHOW_USER_INFO> carOwners();
+    // The room's audience count as the server last reported it; the answers
+    // write it under m_onlineUserMutex, which this takes to read it.
+    qint64 onlineUserCount();
     // Copies the signed-in profile of the instant-messaging side into the
     // own room record, keeping the room's manage level and account name.
     void GetCurUserInfoFromIM();

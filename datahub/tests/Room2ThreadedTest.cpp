@@ -355,6 +355,30 @@ TEST_F(Room2ThreadedTest, TheCarOwnersAreCopiedSortedWhileArrivalsAndDeparturesC
     EXPECT_EQ(owners, expected);
 }
 
+TEST_F(Room2ThreadedTest, TheAudienceCountIsReadWhileNoticesWriteIt)
+{
+    std::atomic<bool> sent{false};
+    std::thread network([&] {
+        for (int i = 1; i <= kRounds; ++i) {
+            OnlineUserCountNotify_s notice{};
+            notice.group_id = kChannelId;
+            notice.user_count = static_cast<std::uint64_t>(i);
+            journal().notify()->OnNotifyOnlineUserCount(notice, 0, "");
+        }
+        sent = true;
+    });
+    qint64 lastSeen = 0;
+    readWhileWorking(sent, [&] {
+        // What the audience panel's and the lobby's room headers show.
+        const qint64 count = manager().onlineUserCount();
+        EXPECT_GE(count, lastSeen) << "notices apply in order";
+        lastSeen = count;
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    EXPECT_EQ(manager().onlineUserCount(), kRounds);
+}
+
 TEST_F(Room2ThreadedTest, ThePrivateChatPartnerIsReadWithHisOwnRecord)
 {
     std::thread network([&] {

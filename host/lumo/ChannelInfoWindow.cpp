@@ -30,7 +30,7 @@ void ChannelInfoWindow::setChannel(quint64 channelId)
         return;
     }
     ui->m_nameLabel->setText(channel.m_strChannelName);
-    ui->m_onlineLabel->setText(QString::number(data->m_nOnlineUserCount));
+    ui->m_onlineLabel->setText(QString::number(data->onlineUserCount()));
     ui->m_anchorLabel->setText(data->currentAnchorInfo().m_strAnchorText);
     ui->m_noticeLabel->setText(data->m_strChannelNotice);
 }

@@ -257,7 +257,7 @@ void ChannelInfoWidget::UpdateChannelInfo(int nChannelID)
 void ChannelInfoWidget::UpdateOnlineUserCount()
 {
     m_perNumLabel->setText(
-        QString::number(quint64(ShowDataManager::instance()->m_nOnlineUserCount)));
+        QString::number(quint64(ShowDataManager::instance()->onlineUserCount())));
     emit UpdateChannelInfoPos();
 }
 

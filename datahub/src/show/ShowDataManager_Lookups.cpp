@@ -62,6 +62,12 @@ QList<SHOW_USER_INFO> ShowDataManager::carOwners()
     return owners;
 }
 
+qint64 ShowDataManager::onlineUserCount()
+{
+    QMutexLocker locker(&m_onlineUserMutex);
+    return m_nOnlineUserCount;
+}
+
 void ShowDataManager::GetCurUserInfoFromIM()
 {
     const USER_INFO profile = QUserManger::instance()->signedInProfile();
