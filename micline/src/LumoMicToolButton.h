@@ -6,8 +6,10 @@
 
 // The small picture button of the microphone panel's top row. It draws one
 // of five pictures in place of the style's look, chosen by the mouse state
-// and by whether a watched pop-up (the button's menu) is shown, and always
-// takes the size of the picture it draws (a missing picture: 0 x 0).
+// and by whether a watched pop-up (the button's menu) is shown, and takes the
+// size of the picture it draws (a missing picture: 0 x 0). The size is taken
+// when the picture changes, never while painting, and not while the button
+// is held down: a press and its release land on the same geometry.
 class LumoMicToolButton : public QToolButton
 {
     Q_OBJECT
@@ -42,8 +44,12 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fixes the size to the current picture's, unless a press is under way.
+    void takePictureSize();
+
     int m_nState = StateNormal;
     QString m_strNormalPic;
     QString m_strHoverPic;

@@ -5,11 +5,16 @@
 
 #include "LumoMicToolButton.h"
 #include "MicTestSupport.h"
+#include "testsupport/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +131,85 @@ TEST(LumoMicToolButtonTest, MissingPictureShrinksToNothing)
     button->resize(30, 30);
     button->grab(); // paints it
     EXPECT_EQ(button->size(), QSize(0, 0));
+}
+
+// A picture of the given size in the folder, by its path.
+QString writePicture(const testsupport::TempDir& folder, const char* name, QSize size)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::darkCyan);
+    const QString path = QString::fromStdString((folder.path() / name).string());
+    EXPECT_TRUE(picture.save(path, "PNG")) << name;
+    return path;
+}
+
+// Every click lands: the button never changes its geometry between a press
+// and its release, and it is laid out at its picture's size before its first
+// paint (the press of a click may be the first thing that paints it).
+TEST(LumoMicToolButtonTest, EveryClickIsTakenWhateverThePicturesSizes)
+{
+    struct ClickCase
+    {
+        const char* name;
+        QSize normal;
+        QSize hover;
+        QSize press;
+        bool hovered;    // the pointer is on the button and it was painted
+        bool watchsMenu; // the button opens its menu on the press
+    };
+    const ClickCase cases[] = {
+        {"clicked before its first paint", {24, 24}, {24, 24}, {24, 24}, false, false},
+        {"pressed picture smaller than the hover one", {40, 40}, {40, 40}, {16, 16}, true, false},
+        {"pressed picture larger than the hover one", {16, 16}, {16, 16}, {40, 40}, true, false},
+        {"menu on the press, pictures alike", {24, 24}, {24, 24}, {24, 24}, true, true},
+        {"menu on the press, smaller pressed picture", {40, 40}, {40, 40}, {16, 16}, true, true},
+    };
+    constexpr int kClicks = 5;
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir folder;
+        QWidget window;
+        window.resize(200, 120);
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new LumoMicToolButton(&window);
+        layout->addWidget(button);
+        button->SetNormalPic(writePicture(folder, "normal.png", c.normal));
+        button->SetHoverPic(writePicture(folder, "hover.png", c.hover));
+        button->SetHoverShownPic(writePicture(folder, "hoverShown.png", c.hover));
+        button->SetPressShownPic(writePicture(folder, "pressShown.png", c.press));
+        button->SetPressPic(writePicture(folder, "press.png", c.press));
+        QMenu menu;
+        menu.addAction(QStringLiteral("麦序"));
+        int opened = 0;
+        if (c.watchsMenu) {
+            button->setMenu(&menu);
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->SetPopupWidget(&menu);
+            // The menu waits on the press; it is closed as soon as it shows.
+            QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+                ++opened;
+                QTimer::singleShot(0, &menu, [&] { menu.hide(); });
+            });
+        }
+        int clicked = 0;
+        QObject::connect(button, &QToolButton::clicked, [&] { ++clicked; });
+        window.show();
+        if (c.hovered) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(button, &enter);
+            QCoreApplication::processEvents(); // the hover picture is painted
+        }
+        // Laid out at the picture's size, painted or not.
+        EXPECT_EQ(button->size(), c.hovered ? c.hover : c.normal);
+
+        for (int i = 0; i < kClicks; ++i) {
+            // Where the person sees the button now.
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            EXPECT_EQ(button->size(), QPixmap(button->CurrentPicture()).size()) << "click " << i;
+        }
+        EXPECT_EQ(c.watchsMenu ? opened : clicked, kClicks);
+    }
 }
 
 class MacOrderCellTest : public MicFixture
