@@ -5,10 +5,12 @@
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
 #include "Hall.h"
+#include "HttpReqAndRes.h"
 #include "ImWindowManager.h"
 #include "LumoApp.h"
 #include "LumoPushButtonEx.h"
 #include "OwnHeadPicture.h"
+#include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
 #include "ShowDataManager.h"
 #include "TestControl.h"
@@ -19,6 +21,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMutexLocker>
 #include <QPainter>
 
 namespace lumo {
@@ -88,6 +91,8 @@ void LumoSession::start()
     connect(DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle,
             this, &LumoSession::onRoomEntered);
 
+    askForCollection();
+
     // The lobby does not show itself: the host shows it through the hub.
     GlobalSignal::instance()->HallShow();
     QTimer::singleShot(0, this, [] { TestControl::noteStamp(QStringLiteral("lobby")); });
@@ -129,6 +134,20 @@ void LumoSession::connectDuties()
             [this] { setBanner(tr("已收藏此频道"), false); });
     connect(im, &QImDataGlobalSingle::Signal_removeCollection, this,
             [this] { setBanner(tr("已取消收藏此频道"), false); });
+}
+
+void LumoSession::askForCollection()
+{
+    // The lobby's more menu offers "取消收藏" for the rooms in the data
+    // library's collection map, which the room's own toggles only change;
+    // the signed-in user's list comes from the service once per sign-in.
+    // A previous user's rooms go first: the list's answer only adds.
+    QChanelDateManger* channels = QChanelDateManger::instance();
+    {
+        QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+        channels->m_collectMap.clear();
+    }
+    channels->Post_Collection(static_cast<qint64>(m_userId));
 }
 
 void LumoSession::addFriendsButton()

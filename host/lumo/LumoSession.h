@@ -7,10 +7,11 @@
 // (EnterRecentChannel, UpdateCloseChannelUI), leaving the open room before a
 // logout (CloseRecWidget), the system head pictures and the user's own head
 // picture, the user cards, the channel information window, the advanced
-// audio/video settings, the notices of the collection, hiding and showing
-// the lobby. Objects that live only while the user is signed in are created
-// in start() and go with the session: among them the instant-messaging
-// windows, which the lobby's friends button (on its title bar) opens.
+// audio/video settings, the user's collected rooms (asked for at sign-in)
+// and the notices of the collection, hiding and showing the lobby. Objects
+// that live only while the user is signed in are created in start() and go
+// with the session: among them the instant-messaging windows, which the
+// lobby's friends button (on its title bar) opens.
 
 #include <QObject>
 #include <QPixmap>
@@ -72,6 +73,7 @@ signals:
 
 private:
     void connectDuties();
+    void askForCollection();
     void addFriendsButton();
     void setBanner(const QString& text, bool lasting);
     void placeBanner();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <regex>
 #include <testsupport/Wait.h>
@@ -71,15 +72,14 @@ protected:
     // Closes the open menu as a person does, with the escape key.
     void closeMenu() { ok("menu-close"); }
 
-    // The menu on the text comes to offer the entry (it follows the room's
-    // state, which the service's answer changes).
-    void menuComesToOffer(const std::string& path, const std::string& text,
-                          const std::string& entry)
+    // The menu that `open` opens comes to offer the entry (it follows state
+    // that an answer of the service changes).
+    void menuComesToOffer(const std::function<std::string()>& open, const std::string& entry)
     {
         std::string entries;
         const bool offered = testsupport::waitUntil(
             [&] {
-                entries = menuOn(path, text);
+                entries = open();
                 closeMenu();
                 return entries.find(entry) != std::string::npos;
             },
@@ -258,7 +258,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     }
 
     // 4. The room's collection, from the title bar's menu: the window says
-    // so, and the service keeps it.
+    // so, and the service keeps it (the client forgets it at the end, after
+    // a restart).
     const std::string more = menuFrom("click Hall/m_moreBtn");
     EXPECT_NE(more.find("收藏"), std::string::npos) << more;
     shot("47-more-menu", "Hall");
@@ -268,10 +269,7 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
         [this] { return storedCollection() == std::vector<std::uint64_t>{kRoom}; }, kWait, 100ms));
     const std::string moreAgain = menuFrom("click Hall/m_moreBtn");
     EXPECT_NE(moreAgain.find("取消收藏"), std::string::npos) << moreAgain;
-    ok("menu-choose 取消收藏");
-    showsText("Hall/m_connectionBanner", "已取消收藏此频道");
-    EXPECT_TRUE(
-        testsupport::waitUntil([this] { return storedCollection().empty(); }, kWait, 100ms));
+    closeMenu();
 
     // The channel's information, from the same menu, as the service has it.
     menuFrom("click Hall/m_moreBtn");
@@ -290,7 +288,7 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     bobFrom = bob->lineCount();
     ok("menu-choose 禁止打字");
     at(*bob, R"(^room UpdataUI_NotifySetChannelLimitUser_signle\(10005, 10002, 2, 1\)$)", bobFrom);
-    menuComesToOffer(kAudience, "Bob", "允许打字");
+    menuComesToOffer([this] { return menuOn(kAudience, "Bob"); }, "允许打字");
     menuOn(kAudience, "Bob");
     ok("menu-choose 设置权限");
     bobFrom = bob->lineCount();
@@ -348,6 +346,22 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     const std::string chat = lumo->send("texts " + kPublicChat).text;
     EXPECT_EQ(occurrences(chat, "送给"), 1) << chat;
     shot("50-features-done", "Hall");
+
+    // 9. The collection outlives the client: started again, it knows the
+    // room is collected and offers to take it out, which the service does.
+    lumo->process().signal(SIGTERM);
+    EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    startLumo("erin");
+    logIn("erin");
+    enterFromLobby(kRoom);
+    // The list comes from the service after the sign-in.
+    menuComesToOffer([this] { return menuFrom("click Hall/m_moreBtn"); }, "取消收藏");
+    menuFrom("click Hall/m_moreBtn");
+    shot("51-more-menu-after-restart", "Hall");
+    ok("menu-choose 取消收藏");
+    showsText("Hall/m_connectionBanner", "已取消收藏此频道");
+    EXPECT_TRUE(
+        testsupport::waitUntil([this] { return storedCollection().empty(); }, kWait, 100ms));
 
     for (ChildProcess* host : {carol.get(), bob.get()}) {
         host->writeLine("quit");
