@@ -263,11 +263,27 @@ std::vector<KindCase> kindCases()
     cases.push_back({"Collect", 21, channel(&M::m_reqRecordToCollect),
                      [](Context&) { QChanelDateManger::instance()->Post_RecentToCollectChn(1001, 1, QString()); },
                      {}, nullptr});
+    // The room the case before collected comes back in the list, with what
+    // the lobby shows of it: its name, picture and icon, and erin's level in it.
     cases.push_back({"Collection", 17, channel(&M::m_reqCollectList),
-                     [](Context&) { QChanelDateManger::instance()->Post_Collection(kErin); },
+                     [](Context&) {
+                         QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+                         QChanelDateManger::instance()->m_collectMap.clear();
+                         locker.unlock();
+                         QChanelDateManger::instance()->Post_Collection(kErin);
+                     },
                      {"Signal_Collection()"}, [](Context&) {
                          QMutexLocker locker(HttpReqAndRes::replyDataMutex());
-                         EXPECT_EQ(QChanelDateManger::instance()->m_collectMap.keys(), QList<qint64>{1001});
+                         const QMap<qint64, CHANNEL_INFO>& collected =
+                             QChanelDateManger::instance()->m_collectMap;
+                         ASSERT_EQ(collected.keys(), QList<qint64>{1001});
+                         const CHANNEL_INFO& room = collected.first();
+                         EXPECT_EQ(room.m_nChannelID, 1001u);
+                         EXPECT_EQ(room.m_strChannelName, "星光大厅");
+                         EXPECT_EQ(room.m_strPic, "room/1001.png");
+                         EXPECT_EQ(room.m_nIconId, 1);
+                         EXPECT_EQ(room.m_nVestLevel, 4);
+                         EXPECT_EQ(room.m_strRemark, "");
                      }});
     cases.push_back({"CollectedChannel", 20, channel(&M::m_reqCollectChannelInfo),
                      [](Context&) { QChanelDateManger::instance()->Post_collectChanlInfo(1001); },
