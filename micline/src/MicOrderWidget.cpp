@@ -1,5 +1,6 @@
 #include "MicOrderWidget.h"
 
+#include "ActivationReturn.h"
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
 #include "MacListWidget.h"
@@ -54,6 +55,9 @@ MicOrderWidget::MicOrderWidget(QWidget* parent, Qt::WindowFlags flags)
     ui->m_editNoticeBtn->hide();
 
     m_pNoticeEditWidget = std::make_unique<NoticeEditWidget>();
+    // Closing the editor leaves the room's window active, so that a menu
+    // opened right after it stays open.
+    new ActivationReturn(m_pNoticeEditWidget.get(), this);
     m_bRobEnable = true;
     ui->m_stackedWidget->setCurrentIndex(0);
     m_bShowMicList = true;

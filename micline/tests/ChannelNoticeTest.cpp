@@ -138,6 +138,37 @@ TEST_F(ChannelNoticeTest, SaveSendsAndClearsCancelKeepsTheText)
     EXPECT_EQ(sentNotice(1), QString()) << "an empty notice is sent as it is";
 }
 
+// The editor is a window of its own: when it closes, the room's window is
+// the active one again (left without one, the program's deactivation would
+// close a menu opened right after).
+TEST_F(ChannelNoticeTest, ClosingTheEditorActivatesTheRoomsWindowAgain)
+{
+    const char* const buttons[] = {"m_saveBtn", "m_cancelBtn", "m_closeBtn"};
+    panel().resize(300, 200);
+    panel().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
+    for (const char* name : buttons) {
+        SCOPED_TRACE(name);
+        panel().activateWindow();
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return panel().isActiveWindow(); }));
+        panel().EditNoticeClick();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor()));
+        editor()->activateWindow();
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return editor()->isActiveWindow(); }));
+
+        auto* button = editor()->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(editor()->isVisible());
+        EXPECT_TRUE(testsupport::qtWaitUntil(
+            [&] { return QApplication::activeWindow() == panel().window(); }))
+            << "active: "
+            << (QApplication::activeWindow()
+                    ? QApplication::activeWindow()->metaObject()->className()
+                    : "none");
+    }
+}
+
 TEST_F(ChannelNoticeTest, EditorKeepsAtMost255Bytes)
 {
     auto* edit = editor()->findChild<QTextEdit*>("m_noticeEdit");

@@ -216,6 +216,10 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     bobFrom = bob->lineCount();
     ok("click NoticeEditWidgetClass/m_saveBtn");
     hidden("NoticeEditWidgetClass");
+    // The room's window is active again: the program left without an active
+    // window would close the menu opened below as its deactivation came.
+    EXPECT_TRUE(testsupport::waitUntil([this] { return activeWindow() == "Hall"; }, kWait, 100ms))
+        << activeWindow();
     at(*bob, R"(^room UpDataUI_GetChannelNotice_signle\("今晚九点加场"\)$)", bobFrom);
     showsText("m_micOrderWidget", "今晚九点加场");
     shot("45a-notice-shown", "Hall");

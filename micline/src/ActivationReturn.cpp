@@ -1,0 +1,23 @@
+#include "ActivationReturn.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+ActivationReturn::ActivationReturn(QWidget* tool, QWidget* owner) : QObject(tool), m_owner(owner)
+{
+    tool->installEventFilter(this);
+}
+
+bool ActivationReturn::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tool window that was active has given the activation up when it
+    // hides; one hidden while another window was active leaves that one be.
+    if (event->type() == QEvent::Hide && watched == parent() && !QApplication::activeWindow()) {
+        QWidget* window = m_owner ? m_owner->window() : nullptr;
+        if (window && window->isVisible()) {
+            window->activateWindow();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
