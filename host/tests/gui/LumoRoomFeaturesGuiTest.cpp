@@ -53,22 +53,6 @@ protected:
         return entries.text;
     }
 
-    // The entries of the menu that a button opens and waits on: clicked
-    // again if no menu came (a press the button did not take).
-    std::string menuFromButton(const std::string& path)
-    {
-        lumo->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
-        ControlReply entries;
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
-        while (!entries.ok && std::chrono::steady_clock::now() < deadline) {
-            ok("click-async " + path);
-            entries = lumo->waitFor(
-                "menu-texts", [](const ControlReply& r) { return r.ok; }, 3s);
-        }
-        EXPECT_TRUE(entries.ok) << path << ": " << lumo->send("find " + path).text;
-        return entries.text;
-    }
-
     // Closes the open menu as a person does, with the escape key.
     void closeMenu() { ok("menu-close"); }
 
@@ -206,7 +190,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
 
     // 3. The channel notice: the queue panel's menu turns it to the notice
     // page, whose editor a manager may open.
-    EXPECT_NE(menuFromButton("m_micOrderWidget/m_micMenuBtn").find("公告"), std::string::npos);
+    EXPECT_NE(menuFrom("click-async m_micOrderWidget/m_micMenuBtn").find("公告"),
+              std::string::npos);
     ok("menu-choose 公告");
     showsText("m_micOrderWidget", "欢迎来到星光大厅");
     ok("click m_micOrderWidget/m_editNoticeBtn");
@@ -224,7 +209,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     showsText("m_micOrderWidget", "今晚九点加场");
     shot("45a-notice-shown", "Hall");
     // Back to the queue page.
-    EXPECT_NE(menuFromButton("m_micOrderWidget/m_micMenuBtn").find("麦序"), std::string::npos);
+    EXPECT_NE(menuFrom("click-async m_micOrderWidget/m_micMenuBtn").find("麦序"),
+              std::string::npos);
     ok("menu-choose 麦序");
     shown(kRob);
 
