@@ -20,7 +20,10 @@ XvfbServer::XvfbServer()
     options.arguments = {"-displayfd", "1",   "-screen", "0",        "1280x1024x24",
                          "-nolisten", "tcp", "-noreset", "-nocursor"};
     m_process = std::make_unique<ChildProcess>(options);
-    const auto line = m_process->waitForLine(std::regex(R"(^\d+$)"), 0, 10s);
+    // The server compiles its keyboard map before it takes connections: on
+    // a machine as loaded as CI's two cores running four tests at once that
+    // took more than 10 s.
+    const auto line = m_process->waitForLine(std::regex(R"(^\d+$)"), 0, 60s);
     if (line) {
         m_display = ":" + m_process->line(*line);
     }
