@@ -11,9 +11,12 @@ ActivationReturn::ActivationReturn(QWidget* tool, QWidget* owner) : QObject(tool
 
 bool ActivationReturn::eventFilter(QObject* watched, QEvent* event)
 {
-    // The tool window that was active has given the activation up when it
+    // The tool window that was active gives the activation up when it
     // hides; one hidden while another window was active leaves that one be.
-    if (event->type() == QEvent::Hide && watched == parent() && !QApplication::activeWindow()) {
+    // Where the window system reports focus changes later (X11), the tool
+    // is still the active window while its hide event is handled.
+    const QWidget* active = QApplication::activeWindow();
+    if (event->type() == QEvent::Hide && watched == parent() && (!active || active == watched)) {
         QWidget* window = m_owner ? m_owner->window() : nullptr;
         if (window && window->isVisible()) {
             window->activateWindow();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,13 +161,32 @@ TEST_F(ChannelNoticeTest, ClosingTheEditorActivatesTheRoomsWindowAgain)
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_FALSE(editor()->isVisible());
-        EXPECT_TRUE(testsupport::qtWaitUntil(
-            [&] { return QApplication::activeWindow() == panel().window(); }))
-            << "active: "
+        EXPECT_TRUE(testsupport::qtWaitUntil([&] {
+            return QApplication::activeWindow() == panel().window();
+        })) << "active: "
             << (QApplication::activeWindow()
                     ? QApplication::activeWindow()->metaObject()->className()
                     : "none");
     }
+}
+
+// Where the window system reports the lost focus only later, the editor is
+// still the active window when its hide is handled: the room's window is
+// activated all the same.
+TEST_F(ChannelNoticeTest, AnEditorStillActiveWhenItHidesHandsTheActivationBack)
+{
+    panel().resize(300, 200);
+    panel().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
+    panel().EditNoticeClick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor()));
+    editor()->activateWindow();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return editor()->isActiveWindow(); }));
+
+    QHideEvent hidden;
+    QApplication::sendEvent(editor(), &hidden);
+    EXPECT_TRUE(
+        testsupport::qtWaitUntil([&] { return QApplication::activeWindow() == panel().window(); }));
 }
 
 TEST_F(ChannelNoticeTest, EditorKeepsAtMost255Bytes)
