@@ -5,10 +5,10 @@
 #include "PromptWidget.h"
 #include "RoomPanel.h"
 #include "RoomPanelTestSupport.h"
+#include "ShowPanelWidgetTestAccess.h"
 #include "panel/BackgroundPanels.h"
 #include "testsupport/qt/AnimatedGif.h"
 #include "testsupport/qt/QtWait.h"
-#include "ShowPanelWidgetTestAccess.h"
 
 #include <QDir>
 #include <QImage>
@@ -113,11 +113,13 @@ TEST_F(PanelWidgetTest, UntickingAsksFirstAndOnlyOkCancels)
     EXPECT_TRUE(ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->isVisible());
     EXPECT_EQ(requests.count(), 0);
 
-    emit ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->signal_cancel(ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel));
+    emit ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->signal_cancel(
+        ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel));
     EXPECT_TRUE(box()->isChecked());
     EXPECT_EQ(requests.count(), 0);
 
-    emit ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->signal_clicked(ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel));
+    emit ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel)->signal_clicked(
+        ShowPanelWidgetTestAccess::cancelNotifyPrompt(*panel));
     EXPECT_FALSE(box()->isChecked());
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests.at(0).at(0).toInt(), 0);
@@ -267,13 +269,17 @@ TEST_P(PlayOrPictureTest, PageDoesNotDependOnWhetherThePictureOrThePlayerComesFi
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayOrPictureTest,
     ::testing::Combine(
-        ::testing::Values(
-            PageCase{"NobodyOnTheMicrophone", true, {}, false, queueAnswer, false},
-            PageCase{"MediaNotConnected", false, {7, 8}, true, queueAnswer, false},
-            PageCase{"MediaNotConnectedWhenTheAnchorOpensAudioVideo", false, {7}, true,
-                     audioVideoOpened, false},
-            PageCase{"FirstMicrophonePlays", true, {7, 8}, true, queueAnswer, true},
-            PageCase{"AnchorOpenedAudioVideo", true, {7}, false, audioVideoOpened, true}),
+        ::testing::Values(PageCase{"NobodyOnTheMicrophone", true, {}, false, queueAnswer, false},
+                          PageCase{"MediaNotConnected", false, {7, 8}, true, queueAnswer, false},
+                          PageCase{"MediaNotConnectedWhenTheAnchorOpensAudioVideo",
+                                   false,
+                                   {7},
+                                   true,
+                                   audioVideoOpened,
+                                   false},
+                          PageCase{"FirstMicrophonePlays", true, {7, 8}, true, queueAnswer, true},
+                          PageCase{
+                              "AnchorOpenedAudioVideo", true, {7}, false, audioVideoOpened, true}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<PageCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -285,8 +291,8 @@ TEST_F(PanelWidgetTest, WaitingAndNotStartedPicturesShowThePicturePage)
     hub()->SetPlayOrNoPicture(true);
     hub()->SetWaitLivePicture(true);
     ASSERT_NE(ShowPanelWidgetTestAccess::waitMovie(*panel), nullptr);
-    EXPECT_TRUE(
-        ShowPanelWidgetTestAccess::waitMovie(*panel)->fileName().endsWith(QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
+    EXPECT_TRUE(ShowPanelWidgetTestAccess::waitMovie(*panel)->fileName().endsWith(
+        QStringLiteral("/skin/vedio/bg_waitvideo.gif")));
     EXPECT_EQ(ui()->videoWidget->movie(), ShowPanelWidgetTestAccess::waitMovie(*panel));
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
     EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"), QStringLiteral("显示等待图片")),
@@ -298,6 +304,29 @@ TEST_F(PanelWidgetTest, WaitingAndNotStartedPicturesShowThePicturePage)
     EXPECT_EQ(rptest::logCount(QStringLiteral("ReConnectLog.txt"),
                                QStringLiteral("显示直播未开始图片。")),
               1);
+}
+
+// The play area's still picture is larger than the area: its middle, where
+// the play mark is, is what shows.
+TEST_F(PanelWidgetTest, ThePlayAreasPictureShowsItsMiddle)
+{
+    const QString folder = QString::fromStdString(m_dir.str()) + QStringLiteral("/skin/vedio");
+    QDir().mkpath(folder);
+    QImage still(640, 480, QImage::Format_RGB32);
+    still.fill(Qt::blue);
+    for (int y = 236; y < 244; ++y) {
+        for (int x = 316; x < 324; ++x) {
+            still.setPixelColor(x, y, Qt::red);
+        }
+    }
+    ASSERT_TRUE(still.save(folder + QStringLiteral("/bg_mvideo.png")));
+
+    panel->show();
+    hub()->SetWaitLivePicture(false);
+    ASSERT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(), ui()->page_3);
+    const QImage shown = ui()->videoWidget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(240, 180), QColor(Qt::red)) << "the picture's middle";
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::blue));
 }
 
 // The waiting animation ticks only while its picture is on screen: the play
@@ -348,7 +377,8 @@ TEST_F(PanelWidgetTest, BannerHolderFollowsThePanelsSize)
     for (const PlaceCase& c : cases) {
         panel->resize(c.width, c.height);
         ASSERT_EQ(panel->size(), QSize(c.width, c.height));
-        EXPECT_EQ(ShowPanelWidgetTestAccess::flashHolder(*panel)->pos(), c.expected) << c.width << "x" << c.height;
+        EXPECT_EQ(ShowPanelWidgetTestAccess::flashHolder(*panel)->pos(), c.expected)
+            << c.width << "x" << c.height;
     }
 }
 
