@@ -22,6 +22,8 @@
 #include "ImRecords.h"
 #include "ManagerRequestRecords.h"
 
+#include <functional>
+
 class QImDateRevInterface;
 
 class DATAHUB_EXPORT DataManager final
@@ -31,8 +33,13 @@ public:
     static bool isInstance();
     // Stops the network object, releases it, then deletes the receiver (no
     // callback can arrive after Release has returned) and clears both
-    // pointers. No other thread may be using the instance.
+    // pointers. Waits for the uses through withInstance that are under way.
     static void release();
+    // Runs `use` on the instance while release() cannot delete it; false,
+    // and `use` not run, when there is no instance (a worker thread's
+    // request that comes after the release is dropped, not sent by a new
+    // instance).
+    static bool withInstance(const std::function<void(DataManager&)>& use);
 
     static DataManager* m_DataManager;
     static DataManager* m_PThis;

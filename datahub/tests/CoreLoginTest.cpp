@@ -8,8 +8,10 @@
 #include "ImSeCodeLink.h"
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
-#include "WebSession.h"
 #include "QLoginMangerTestAccess.h"
+#include "WebSession.h"
+#include "testsupport/Wait.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -18,9 +20,6 @@
 
 #include <cstring>
 #include <future>
-
-#include "testsupport/Wait.h"
-#include "testsupport/qt/QtWait.h"
 
 namespace {
 
@@ -115,9 +114,47 @@ TEST_F(CoreLoginTest, RequestsAreSentInOrderOnTheWorker)
     EXPECT_STREQ(kept.login_name, "second") << "the last block is kept for the re-login";
 }
 
+// The owner releases the data manager while the worker is still sending
+// (a logout just before the program ends): the release waits for the send,
+// and a request after it is dropped rather than sent by a new instance.
+TEST_F(CoreLoginTest, ReleaseWaitsForARequestTheWorkerIsSending)
+{
+    std::promise<void> inside;
+    std::promise<void> goOn;
+    std::shared_future<void> mayGoOn = goOn.get_future().share();
+    m_journal->setRecordHook([&inside, mayGoOn](const CoreFakeCall& call) {
+        if (call.operation == "Logout") {
+            inside.set_value();
+            mayGoOn.wait();
+        }
+    });
+    QLoginManger* manager = QLoginManger::instance();
+    EXPECT_EQ(manager->Send_Logout(LogoutRequest_t{}), 1);
+    inside.get_future().wait();
+
+    auto released = std::async(std::launch::async, [] { DataManager::release(); });
+    EXPECT_EQ(released.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the network object was released under the sending worker";
+    goOn.set_value();
+    released.wait();
+    const std::vector<CoreFakeCall> calls = m_journal->calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3].operation, "Logout");
+    EXPECT_EQ(calls[calls.size() - 2].operation, "Stop");
+    EXPECT_EQ(calls.back().operation, "Release");
+
+    m_journal->setRecordHook(nullptr);
+    m_journal->clearCalls();
+    EXPECT_EQ(manager->Send_Logout(LogoutRequest_t{}), 1);
+    QLoginManger::release(); // waits for its worker's last request
+    EXPECT_FALSE(DataManager::isInstance());
+    EXPECT_TRUE(m_journal->calls().empty()) << "no new network object was made for it";
+}
+
 TEST_F(CoreLoginTest, SuccessfulLoginFillsTheProfileAndAsksForTheFullProfileOnce)
 {
-    QSignalSpy answered(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_LoginResponse);
+    QSignalSpy answered(QImDataGlobalSingle::instance(),
+                        &QImDataGlobalSingle::Signal_LoginResponse);
     m_journal->scriptResults({321});
     const LoginResponse_t answer = loginAnswer(0);
     fire([&](IKoraCallBackNotify& n) {
@@ -158,7 +195,8 @@ TEST_F(CoreLoginTest, SuccessfulLoginFillsTheProfileAndAsksForTheFullProfileOnce
 
 TEST_F(CoreLoginTest, FailedLoginStillReportsButAsksForNothing)
 {
-    QSignalSpy answered(QImDataGlobalSingle::instance(), &QImDataGlobalSingle::Signal_LoginResponse);
+    QSignalSpy answered(QImDataGlobalSingle::instance(),
+                        &QImDataGlobalSingle::Signal_LoginResponse);
     const LoginResponse_t answer = loginAnswer(16);
     fire([&](IKoraCallBackNotify& n) {
         n.RecvMsg_LoginResponse(reinterpret_cast<const char*>(&answer), 9);
@@ -201,7 +239,8 @@ TEST_F(CoreLoginTest, LogoutKickAndKeepAliveAnswersAreKeptAndAnnounced)
     const LogoutInfo logoutInfo = QLoginMangerTestAccess::logoutInfo(*QLoginManger::instance());
     EXPECT_EQ(logoutInfo.m_nUserId, 0x8000000000000005ULL);
     EXPECT_EQ(logoutInfo.m_nResult, 3);
-    const KickOfflineInfo kickInfo = QLoginMangerTestAccess::kickOfflineInfo(*QLoginManger::instance());
+    const KickOfflineInfo kickInfo =
+        QLoginMangerTestAccess::kickOfflineInfo(*QLoginManger::instance());
     EXPECT_EQ(kickInfo.m_nResult, 7);
     EXPECT_EQ(std::strlen(kickInfo.m_szMessage), 127U) << "cut to the field, terminated";
     EXPECT_STREQ(kickInfo.m_szAddress, "10.1.2.3");
@@ -228,9 +267,8 @@ TEST_F(CoreLoginTest, FirstUseFromAnotherThreadBuildsItOnTheApplicationThread)
 {
     QLoginManger::release();
     auto created = std::async(std::launch::async, [] { return QLoginManger::instance(); });
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-        return created.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return created.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     QLoginManger* manager = created.get();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->thread(), qApp->thread());

@@ -16,6 +16,9 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
 
 DataManager* DataManager::m_DataManager = nullptr;
 DataManager* DataManager::m_PThis = nullptr;
@@ -25,6 +28,14 @@ namespace {
 QMutex& instanceLock()
 {
     static QMutex lock;
+    return lock;
+}
+
+// Held for reading by a use of the instance from a worker thread, for
+// writing by release().
+QReadWriteLock& useLock()
+{
+    static QReadWriteLock lock;
     return lock;
 }
 
@@ -93,8 +104,25 @@ bool DataManager::isInstance()
     return m_DataManager != nullptr;
 }
 
+bool DataManager::withInstance(const std::function<void(DataManager&)>& use)
+{
+    QReadLocker using_(&useLock());
+    DataManager* instance = nullptr;
+    {
+        QMutexLocker locker(&instanceLock());
+        instance = m_DataManager;
+    }
+    if (!instance) {
+        return false;
+    }
+    use(*instance);
+    return true;
+}
+
 void DataManager::release()
 {
+    // A worker thread still sending through the instance finishes first.
+    QWriteLocker noUse(&useLock());
     DataManager* instance = nullptr;
     {
         QMutexLocker locker(&instanceLock());
@@ -141,9 +169,7 @@ int DataManager::Send_Logout(LogoutRequest_t request)
     return m_pCommon ? m_pCommon->Logout(&request) : 0;
 }
 
-void DataManager::Send_KeepLive(KeepLiveInfo_t /*request*/)
-{
-}
+void DataManager::Send_KeepLive(KeepLiveInfo_t /*request*/) {}
 
 void DataManager::SetLoginPwdWrong()
 {

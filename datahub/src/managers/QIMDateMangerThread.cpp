@@ -49,22 +49,23 @@ bool QIMDateMangerThread::takeNextLocked()
 
 void QIMDateMangerThread::runTaken()
 {
-    DataManager* manager = DataManager::CreateInstance();
-    if (manager) {
+    // The owner may release the data manager while a request is under way
+    // (a logout just before the program ends): it waits for this one.
+    DataManager::withInstance([this](DataManager& manager) {
         switch (m_current.m_nType) {
         case kLogin:
-            manager->Send_LoginSever(m_current.m_logonRequest);
+            manager.Send_LoginSever(m_current.m_logonRequest);
             break;
         case kKeepLive:
-            manager->Send_KeepLive(m_current.m_keepLiveInfo);
+            manager.Send_KeepLive(m_current.m_keepLiveInfo);
             break;
         case kLogout:
-            manager->Send_Logout(m_current.m_logoutRequest);
+            manager.Send_Logout(m_current.m_logoutRequest);
             break;
         default:
             break;
         }
-    }
+    });
     wipe(m_current);
 }
 
@@ -76,6 +77,4 @@ void QIMDateMangerThread::dropWaitingLocked()
     m_requests.clear();
 }
 
-void QIMDateMangerThread::releaseDropped()
-{
-}
+void QIMDateMangerThread::releaseDropped() {}
