@@ -66,6 +66,21 @@ RecvMsgRequest_t friendMessage(qint64 from, const QByteArray& text, quint32 stam
     return message;
 }
 
+// A history answer from `from` with two stored messages, in the one block
+// the data library reads (the list of messages follows the head).
+std::vector<char> historyAnswer(qint64 from, const RecvMsgRequest_t& first,
+                                const RecvMsgRequest_t& second)
+{
+    std::vector<char> block(sizeof(HistoryMessageResponse_t) + sizeof(RecvMsgRequest_t));
+    auto* history = reinterpret_cast<HistoryMessageResponse_t*>(block.data());
+    history->from_user_id = from;
+    history->to_user_id = kOwnId;
+    history->count = 2;
+    history->messages[0] = first;
+    history->messages[1] = second;
+    return block;
+}
+
 class ImWindowManagerTest : public imtest::ImManagersTest
 {
 protected:
@@ -184,14 +199,10 @@ TEST_F(ImWindowManagerTest, TheConversationIsShownOnAWhiteGround)
 TEST_F(ImWindowManagerTest, FetchedHistoryIsMarkedUnreadUntilItsConversationOpens)
 {
     createManager();
-    std::vector<char> block(sizeof(HistoryMessageResponse_t) + sizeof(RecvMsgRequest_t));
-    auto* history = reinterpret_cast<HistoryMessageResponse_t*>(block.data());
-    history->from_user_id = kOther;
-    history->to_user_id = kOwnId;
-    history->count = 2;
-    history->messages[0] = friendMessage(kOther, "{}while you were away", 1700000000);
-    history->messages[1] = friendMessage(kOther, "{}while you were away", 1700000000);
-    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(history);
+    const RecvMsgRequest_t line = friendMessage(kOther, "{}while you were away", 1700000000);
+    std::vector<char> block = historyAnswer(kOther, line, line);
+    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
+        reinterpret_cast<HistoryMessageResponse_t*>(block.data()));
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(chat(kOther)) << "history alone opens no window";
@@ -212,13 +223,9 @@ TEST_F(ImWindowManagerTest, HistoryFetchedOnTheNetworkThreadReachesItsConversati
     constexpr int kSequence = 7;
     ImSeCodeLink::instance()->SetSeCode(static_cast<int>(detail::ImKey::GetHistoryMessage),
                                         kSequence);
-    std::vector<char> answer(sizeof(HistoryMessageResponse_t) + sizeof(RecvMsgRequest_t));
-    auto* history = reinterpret_cast<HistoryMessageResponse_t*>(answer.data());
-    history->from_user_id = kOther;
-    history->to_user_id = kOwnId;
-    history->count = 2;
-    history->messages[0] = friendMessage(kOther, "{}sent before you came", 1700000000);
-    history->messages[1] = friendMessage(kOther, "{}and once more", 1700000060);
+    std::vector<char> answer =
+        historyAnswer(kOther, friendMessage(kOther, "{}sent before you came", 1700000000),
+                      friendMessage(kOther, "{}and once more", 1700000060));
     onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), kSequence); });
 
     ASSERT_TRUE(qtWaitUntil([&] {
