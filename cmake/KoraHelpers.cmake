@@ -110,6 +110,58 @@ endfunction()
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" KORA_HAVE_LLD)
 
+# The GStreamer plugin registry the tests share. The tests give each case a
+# home folder of its own, and GStreamer keeps its registry under the home
+# folder: without a shared one every test process that starts the media engine
+# scanned all plugins again in a child process (about a second each).
+set(KORA_TEST_GST_REGISTRY "${CMAKE_BINARY_DIR}/gstreamer-registry.bin")
+
+# The sanitizer trees run each test program as one test, all of its cases in
+# one process: a process under a sanitizer starts slowly, and one per case
+# cost those runs more time than the cases themselves.
+option(KORA_TEST_WHOLE_PROGRAMS "One test per test program instead of one per case" OFF)
+
+# kora_discover_tests(<target> LABELS <labels...> [TIMEOUT <s>] [QPA] [ENVIRONMENT <vars...>])
+# Registers every test case of the test program <target> with CTest (or the
+# program as one test, see KORA_TEST_WHOLE_PROGRAMS), with these labels, the
+# shared GStreamer registry and, with QPA, the Qt platform of the tests
+# (without it the program chooses: the graphical tests start their own X
+# server).
+function(kora_discover_tests target)
+    cmake_parse_arguments(ARG "QPA" "TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+    set(environment "GST_REGISTRY=${KORA_TEST_GST_REGISTRY}" ${ARG_ENVIRONMENT})
+    if(ARG_QPA)
+        list(APPEND environment "QT_QPA_PLATFORM=${KORA_TEST_QPA}")
+    endif()
+    if(KORA_TEST_WHOLE_PROGRAMS)
+        add_test(NAME ${target} COMMAND ${target}
+            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        set_tests_properties(${target} PROPERTIES
+            LABELS "${ARG_LABELS}" ENVIRONMENT "${environment}")
+        if(ARG_TIMEOUT)
+            set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        endif()
+        return()
+    endif()
+    set(timeout "")
+    if(ARG_TIMEOUT)
+        set(timeout PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        DISCOVERY_TIMEOUT 60
+        ${timeout})
+    # Lists are set after discovery: a list value passed through its
+    # PROPERTIES is split and keeps only its first element.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+    file(WRITE "${script}"
+        "foreach(test IN LISTS ${target}_TESTS)\n"
+        "  set_tests_properties(\"\${test}\" PROPERTIES\n"
+        "      LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${environment}\")\n"
+        "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
 # kora_add_gtests(<prefix> LIBS <libs...> [OBJECTS_OF <libs...>] [LABELS <labels...>] [QT])
 # Builds one test program per tests/*Test.cpp file of the calling folder, so
 # that a test file is compiled and linked on its own and a broken file never
@@ -155,7 +207,6 @@ function(kora_add_gtests prefix)
         else()
             target_link_libraries(${target} PRIVATE ${ARG_LIBS} TestSupportMain)
         endif()
-        set(props ENVIRONMENT "QT_QPA_PLATFORM=${KORA_TEST_QPA}")
         set(labels ${prefix} ${ARG_LABELS})
         # Tests that wait through real periods (keep-alives, reconnects) live
         # in files named *SlowTest.cpp and carry the label "slow".
@@ -169,18 +220,7 @@ function(kora_add_gtests prefix)
         if(name MATCHES "(Media|Sound)ServerTest$")
             list(APPEND labels media)
         endif()
-        gtest_discover_tests(${target}
-            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES ${props})
-        # Labels are set after discovery: a list value passed through
-        # PROPERTIES is split and keeps only its first label.
-        set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
-        file(WRITE "${label_script}"
-            "foreach(test IN LISTS ${target}_TESTS)\n"
-            "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
-            "endforeach()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+        kora_discover_tests(${target} LABELS ${labels} QPA)
     endforeach()
 endfunction()
 
