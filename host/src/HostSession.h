@@ -38,6 +38,9 @@
 
 namespace host {
 
+// The message transfer server's group type of a room (its compere group).
+constexpr quint32 kRoomGroupType = 1;
+
 class HostSession : public QObject
 {
     Q_OBJECT

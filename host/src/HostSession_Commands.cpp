@@ -18,7 +18,6 @@ constexpr quint32 kPublicChatType = 1;
 constexpr quint32 kRoomPrivateType = 100;
 // The message type of a message between friends (the chat windows').
 constexpr quint32 kFriendMessageType = 0;
-constexpr quint32 kRoomGroupType = 1;
 
 QString commandName(CommandKind kind)
 {

@@ -14,8 +14,6 @@ namespace host {
 
 namespace {
 
-// The message transfer server's group type of a room (its compere group).
-constexpr quint32 kRoomGroupType = 1;
 // The group that reaches every room (all 64 bits set).
 constexpr quint64 kAllRoomsGroup = ~quint64{0};
 

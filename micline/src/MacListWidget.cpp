@@ -14,10 +14,6 @@ MacListWidget* g_pMacListWidget = nullptr;
 
 namespace {
 
-const char* const kSource = "maclistwidget";
-const QString kOrderLog = QStringLiteral("MicOrderListLog.txt");
-const QString kAddLog = QStringLiteral("AddAUserToMicList.txt");
-
 constexpr int kQueueMode = 2;
 constexpr int kTickMs = 1000;
 // Manage levels from the owner's up may only be shown for the owner.
@@ -203,7 +199,7 @@ void MacListWidget::MicListControl()
         }
         makeRow(info, i);
         MIC_LOG(
-            kSource, kAddLog,
+            kListSource, kAddLog,
             QStringLiteral("MacListWidget::MicListControl():获取麦序列表响应，加载麦序列表UI:%1[%"
                            "2],马甲：[%3]")
                 .arg(i + 1)
@@ -218,7 +214,7 @@ void MacListWidget::MicListControl()
     }
     m_pMicTimer->start(kTickMs);
     MIC_LOG(
-        kSource, QStringLiteral("MicOrderWidget.txt"),
+        kListSource, QStringLiteral("MicOrderWidget.txt"),
         QStringLiteral("MacListWidget::MicListControl:麦序列表响应中列表加载完毕,启动定时器!."));
 }
 
@@ -234,7 +230,7 @@ void MacListWidget::AddSelfToMicList()
     }
     MacOrderCellInfo info = recordOf(own);
     info.position = count() + 1;
-    MIC_LOG(kSource, kOrderLog,
+    MIC_LOG(kListSource, kOrderLog,
             QStringLiteral("MacListWidget::AddSelfToMicList:Userid:%1 "
                            "抢麦成功，将当前用户加入麦序列表:性别[%2}马甲等级[%3]昵称[%4]")
                 .arg(own.m_nUserID)
@@ -274,7 +270,7 @@ void MacListWidget::AddRoomUserToMicList(quint64 userID)
     info.position = count() + 1;
     makeRow(info, count());
     MIC_LOG(
-        kSource, kAddLog,
+        kListSource, kAddLog,
         QStringLiteral("MacListWidget::AddRoomUserToMicList:观众列表右键菜单抱麦加载到麦序列表。"));
     hub->Fun_EmbraceUserOnMicOrder(own.m_strNickName, data->GetUserNickname(userID), true);
 
@@ -309,7 +305,7 @@ void MacListWidget::AddUserToMicList(QString operatorName, quint64 userID)
     MacOrderCellInfo info = recordOf(users.at(at));
     info.position = count() + 1;
     makeRow(info, users.size());
-    MIC_LOG(kSource, kAddLog,
+    MIC_LOG(kListSource, kAddLog,
             QStringLiteral("MacListWidget::AddUserToMicList:"
                            "通知房间有管理员管理麦序上用户，抱麦加载到麦序列表。"));
     if (userID == ownId) {
@@ -343,13 +339,13 @@ void MacListWidget::ControlUserToMicList(quint64 userID, bool add)
     MacOrderCellInfo info = recordOf(users.at(at));
     if (static_cast<quint32>(info.manageLevel) >= kOwnerLevel && userID != channelOwnerId(*data)) {
         info.manageLevel = 0;
-        MIC_LOG(kSource, kOrderLog,
+        MIC_LOG(kListSource, kOrderLog,
                 QStringLiteral("MacListWidget::ControlUserToMicList():"
                                "服务传来的用户不是当前频道创建者且马甲等级大于等于紫马，降为白马"));
     }
     info.position = n + 1;
     makeRow(info, n);
-    MIC_LOG(kSource, kAddLog,
+    MIC_LOG(kListSource, kAddLog,
             QStringLiteral("MacListWidget::ControlUserToMicList:加载麦序列表%1").arg(at + 1));
 }
 

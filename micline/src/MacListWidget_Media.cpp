@@ -13,9 +13,6 @@ using namespace micline::detail;
 
 namespace {
 
-const char* const kSource = "maclistwidget";
-const QString kOrderLog = QStringLiteral("MicOrderListLog.txt");
-
 const QString kLinkVoicePic = QStringLiteral(":/MicOrderWidget/pic_linkmic_voice");
 const QString kLinkNoVoicePic = QStringLiteral(":/MicOrderWidget/pic_linkmic_novoice");
 const QString kNoVoicePic = QStringLiteral(":/MicOrderWidget/pic_mic_novoice_m");
@@ -56,7 +53,7 @@ void MacListWidget::SetOnlineHostRearLight()
     const MacStateInfo state = macState(*data);
     if (state.m_nMicMode == 2 && !firstMicLightSet(*data) && firstMicPlayerUp(*data)) {
         data->ChangeHostOpenAVLight(state.m_nFirstMicUserId, state_up_mic);
-        MIC_LOG(kSource, kOrderLog,
+        MIC_LOG(kListSource, kOrderLog,
                 QStringLiteral("MacListWidget::SetOnlineHostRearLight:"
                                "观众列表加载后，重新更新观众列表以及麦序列表UserID为:%1的状态灯\n")
                     .arg(state.m_nFirstMicUserId));
@@ -66,7 +63,7 @@ void MacListWidget::SetOnlineHostRearLight()
 void MacListWidget::UpFirstMicState(QString picture)
 {
     if (MacOrderCell* first = CellAt(0)) {
-        MIC_LOG(kSource, kOrderLog, QStringLiteral("MacListWidget::UpFirstMicState():0"));
+        MIC_LOG(kListSource, kOrderLog, QStringLiteral("MacListWidget::UpFirstMicState():0"));
         first->ChangeFirstCellSkin(picture);
     }
 }
@@ -170,7 +167,7 @@ void MacListWidget::slot_ConnFirMic()
     if (target == ownId) {
         setSelfLinked(*data, true);
         relay->HostUpMac(low32(target));
-        MIC_LOG(kSource, QStringLiteral("ConnectFisrtMic.txt"),
+        MIC_LOG(kListSource, QStringLiteral("ConnectFisrtMic.txt"),
                 QStringLiteral("ShowPanelWidget::slot_MicControlMenuOP2:"
                                "管理员管理麦序响应--当前用户[%1]连麦.")
                     .arg(ownId));
@@ -186,13 +183,13 @@ void MacListWidget::ConnectUserToFirstMic(quint64 userID)
     }
     QString nickName;
     if (!isStarAnchor(*data, userID, nickName)) {
-        MIC_LOG(kSource, QStringLiteral("RecvMsg_NotifyMicControlMenu.txt"),
+        MIC_LOG(kListSource, QStringLiteral("RecvMsg_NotifyMicControlMenu.txt"),
                 QStringLiteral("MacListWidget::ConnectUserToFirstMic："
                                "管理员管理麦序广播，%1不是星级主播，暂时不可连麦!")
                     .arg(nickName));
         return;
     }
-    MIC_LOG(kSource, kOrderLog, QStringLiteral("MacListWidget::ConnectUserToFirstMic():0"));
+    MIC_LOG(kListSource, kOrderLog, QStringLiteral("MacListWidget::ConnectUserToFirstMic():0"));
     CellAt(0)->ChangeFirstCellSkin(kLinkVoicePic);
     if (MacOrderCell* cell = CellAt(findRow(userID))) {
         cell->SetLabelPic(0, kLinkNoVoicePic);
@@ -241,7 +238,7 @@ void MacListWidget::UnConnectMic(quint64 userID)
     if (!data || !relay || count() == 0) {
         return;
     }
-    MIC_LOG(kSource, kOrderLog, QStringLiteral("MacListWidget::UnConnectMic():0"));
+    MIC_LOG(kListSource, kOrderLog, QStringLiteral("MacListWidget::UnConnectMic():0"));
     const quint64 ownId = ownUserId(*data);
     quint64 first = 0;
     GetFirstCellUserID(first);

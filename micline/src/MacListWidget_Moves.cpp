@@ -9,10 +9,6 @@ using namespace micline::detail;
 
 namespace {
 
-const char* const kSource = "maclistwidget";
-const QString kAddLog = QStringLiteral("AddAUserToMicList.txt");
-const QString kOrderLog = QStringLiteral("MicOrderListLog.txt");
-
 // Moves need a waiting user behind microphones 1 and 2.
 constexpr int kMinRowsToMove = 3;
 
@@ -37,7 +33,7 @@ void MacListWidget::CellDownOne(quint64 userID)
         return;
     }
     moveRow(row, row + 1);
-    MIC_LOG(kSource, kAddLog, QStringLiteral("MacListWidget::CellDownOne:加载到麦序列表。"));
+    MIC_LOG(kListSource, kAddLog, QStringLiteral("MacListWidget::CellDownOne:加载到麦序列表。"));
     RenumberCells();
 }
 
@@ -49,7 +45,7 @@ void MacListWidget::CellUpOne(quint64 userID)
         return;
     }
     moveRow(row - 1, row);
-    MIC_LOG(kSource, kAddLog, QStringLiteral("MacListWidget::CellUpOne:加载到麦序列表。"));
+    MIC_LOG(kListSource, kAddLog, QStringLiteral("MacListWidget::CellUpOne:加载到麦序列表。"));
     RenumberCells();
 }
 
@@ -65,7 +61,7 @@ bool MacListWidget::SetCellToFirst(quint64 userID)
     const int row = findRow(userID);
     if (row >= 0) {
         moveRow(row, 1);
-        MIC_LOG(kSource, kAddLog, QStringLiteral("MacListWidget::SetCellToFirst:调整到2号麦"));
+        MIC_LOG(kListSource, kAddLog, QStringLiteral("MacListWidget::SetCellToFirst:调整到2号麦"));
     }
     RenumberCells();
     return true;
@@ -106,12 +102,12 @@ void MacListWidget::RemoveAllMicCell()
     if (!data) {
         return;
     }
-    MIC_LOG(kSource, kOrderLog,
+    MIC_LOG(kListSource, kOrderLog,
             QStringLiteral("MacListWidget::RemoveAllMicCell():"
                            "收到管理员管理清除麦序通知,更新观众列表主播[%1]状态灯---->Start.")
                 .arg(firstId));
     data->ChangeOnlineHostAVLight(firstId, state_null);
-    MIC_LOG(kSource, kOrderLog,
+    MIC_LOG(kListSource, kOrderLog,
             QStringLiteral("MacListWidget::RemoveAllMicCell():"
                            "收到管理员管理清除麦序通知,更新观众列表主播[%1]状态灯---->End.")
                 .arg(firstId));

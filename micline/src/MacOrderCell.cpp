@@ -18,8 +18,6 @@ using namespace micline::detail;
 
 namespace {
 
-const char* const kSource = "maclistwidget";
-const QString kOrderLog = QStringLiteral("MicOrderListLog.txt");
 const QColor kTextColor(122, 100, 0, 255);
 const QColor kHoverColor(222, 240, 250, 255);
 
@@ -166,7 +164,7 @@ void MacOrderCell::InitUserInfo(MacOrderCellInfo info)
     level.picture = GetAnchorLevelPic(anchorLevel);
     AddLabelTip(level);
 
-    MIC_LOG(kSource, kOrderLog,
+    MIC_LOG(kListSource, kOrderLog,
             QStringLiteral(
                 "MacOrderCell::InitUserInfo():当前用户[%1]取得麦序列表用户ID[%2]的主播成长等级[%3]")
                 .arg(ownId)
@@ -270,7 +268,7 @@ void MacOrderCell::ChangeFirstCellSkin(QString skinPath)
 {
     const int count = ui->horizontalLayout->count();
     if (count < 1 || count > kMaxLayoutItems) {
-        MIC_LOG(kSource, kOrderLog,
+        MIC_LOG(kListSource, kOrderLog,
                 QStringLiteral("MacOrderCell::ChangeFirstCellSkin-SkinPath:%1;count:%2")
                     .arg(skinPath)
                     .arg(count));
@@ -477,7 +475,7 @@ void MacOrderCell::sendCommand(int action, bool ownTarget, const QString& logTex
     request.channel_id = channelId(*data);
     request.action = static_cast<quint32>(action);
     DataIntActGlobalSignal::instance()->ControlMenuMicRequest(request);
-    MIC_LOG(kSource, QStringLiteral("RecvMsg_ControlMenuMic.txt"), logText.arg(ownId));
+    MIC_LOG(kListSource, QStringLiteral("RecvMsg_ControlMenuMic.txt"), logText.arg(ownId));
 }
 
 void MacOrderCell::sendRowCommand(int action, quint64 MacListWidget::*rememberedUser,
@@ -503,7 +501,7 @@ void MacOrderCell::ConnFirMic()
     }
     sendCommand(0, false,
                 QStringLiteral("MacOrderCell::ConnFirMic():UserID：%1 发送[和1号连麦]命令."));
-    MIC_LOG(kSource, QStringLiteral("ConnectFisrtMic.txt"),
+    MIC_LOG(kListSource, QStringLiteral("ConnectFisrtMic.txt"),
             QStringLiteral("MacOrderCell::ConnFirMic():UserID：主播%1 发送[和1号连麦]命令.")
                 .arg(ownUserId(*data)));
 }

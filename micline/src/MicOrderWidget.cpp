@@ -20,8 +20,6 @@ MicOrderWidget* MicOrderWidget::PThis = nullptr;
 
 namespace {
 
-const char* const kSource = "micorderwidget";
-const QString kPanelLog = QStringLiteral("MicOrderWidget.txt");
 const QString kMicPic = QStringLiteral(":/MicOrderWidget/pic_mic");
 
 constexpr int kFreeMode = 0;
@@ -272,7 +270,7 @@ void MicOrderWidget::SetMicUIToOrderMode()
         ui->m_micStateLab->setPixmap(QPixmap(kNoMicPic));
         ui->m_micStateLab->setProperty("micPicture", kNoMicPic);
         ui->m_micStateLab->show();
-        MIC_LOG(kSource, kPanelLog,
+        MIC_LOG(kPanelSource, kPanelLog,
                 QStringLiteral("MicOrderWidget::SetMicUIToOrderMode:切换到麦序模式，control_mic_"
                                "state，控麦图片可见。."));
     }
@@ -325,7 +323,7 @@ void MicOrderWidget::menuMicAction()
     case kQueueMode:
         SetMicUIToOrderMode();
         DataIntActGlobalSignal::instance()->setConrolPicVisible();
-        MIC_LOG(kSource, QStringLiteral("MicTimeLog.txt"),
+        MIC_LOG(kPanelSource, QStringLiteral("MicTimeLog.txt"),
                 QStringLiteral(" MicOrderWidget::menuMicAction():"
                                "从公告切换到麦序时，操作控麦图片是否显示."));
         break;
@@ -363,7 +361,7 @@ void MicOrderWidget::InitMicOrderWidget()
         }
     }
     ui->m_micStateLab->hide();
-    MIC_LOG(kSource, kPanelLog,
+    MIC_LOG(kPanelSource, kPanelLog,
             QStringLiteral("MicOrderWidget::showEvent():退出频道，m_micStateLab不可见."));
 }
 

@@ -18,9 +18,6 @@ using namespace micline::detail;
 
 namespace {
 
-const char* const kSource = "micorderwidget";
-const QString kQueueLog = QStringLiteral("RecvMsg_ControlMicQueue.txt");
-
 constexpr int kRobCoolDownMs = 10000;
 
 // A name stored as zero-terminated local 8-bit text.
@@ -62,7 +59,7 @@ void MicOrderWidget::RobMicLabClick()
             m_pRobTimer->start(kRobCoolDownMs);
             setButtonText(ui->m_robMicBtn, kRob);
             hub->ControlMicQueueRequest(3, 0);
-            MIC_LOG(kSource, kQueueLog,
+            MIC_LOG(kPanelSource, kQueueLog,
                     QStringLiteral("MicOrderWidget::RobMicLabClick:UserID:%1 "
                                    "<<<<<<<<<<点击抢麦按钮发送抢麦命令。")
                         .arg(ownId));
@@ -79,7 +76,7 @@ void MicOrderWidget::RobMicLabClick()
     }
     setButtonText(ui->m_robMicBtn, kLeave);
     hub->ControlMicQueueRequest(3, 1);
-    MIC_LOG(kSource, kQueueLog,
+    MIC_LOG(kPanelSource, kQueueLog,
             QStringLiteral("MicOrderWidget::RobMicLabClick:UserID:%1 "
                            "<<<<<<<<<<点击下麦按钮发送下麦命令。")
                 .arg(ownId));
@@ -102,7 +99,7 @@ void MicOrderWidget::CtrlMicLabClick()
                                          "<<<<<<<<<<点击放麦按钮发送放麦命令。"))
                    .arg(ownUserId(*data));
     }
-    MIC_LOG(kSource, kQueueLog, line);
+    MIC_LOG(kPanelSource, kQueueLog, line);
 }
 
 void MicOrderWidget::DisableMicLabClick()
@@ -114,7 +111,7 @@ void MicOrderWidget::DisableMicLabClick()
     }
     const bool forbid = ui->m_disableMicBtn->GetText() == kForbid;
     hub->ControlMicQueueRequest(5, forbid ? 0 : 1);
-    MIC_LOG(kSource, kQueueLog,
+    MIC_LOG(kPanelSource, kQueueLog,
             (forbid ? QStringLiteral("MicOrderWidget::RobMicLabClick:UserID:%1 "
                                      "<<<<<<<<<<点击控麦按钮发送禁麦命令。")
                     : QStringLiteral("MicOrderWidget::RobMicLabClick:UserID:%1 "

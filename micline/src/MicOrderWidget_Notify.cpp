@@ -19,12 +19,6 @@ using namespace micline::detail;
 
 namespace {
 
-const char* const kSource = "micorderwidget";
-const QString kQueueLog = QStringLiteral("RecvMsg_ControlMicQueue.txt");
-const QString kOrderLog = QStringLiteral("MicOrderListLog.txt");
-const QString kMenuLog = QStringLiteral("RecvMsg_NotifyMicControlMenu.txt");
-const QString kPanelLog = QStringLiteral("MicOrderWidget.txt");
-
 void showNoMicPicture(QLabel* label)
 {
     label->setPixmap(QPixmap(kNoMicPic));
@@ -37,7 +31,8 @@ void showNoMicPicture(QLabel* label)
 
 void MicOrderWidget::slot_RobMic()
 {
-    MIC_LOG(kSource, kQueueLog, QStringLiteral("MacListWidget::AddSelfToMicList():收到抢麦响应"));
+    MIC_LOG(kPanelSource, kQueueLog,
+            QStringLiteral("MacListWidget::AddSelfToMicList():收到抢麦响应"));
     ShowDataManager* data = manager();
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     if (!data || !hub) {
@@ -47,13 +42,13 @@ void MicOrderWidget::slot_RobMic()
     MacListWidget* list = ui->m_micOrdlistWidget;
     list->AddSelfToMicList();
     setButtonText(ui->m_robMicBtn, kLeave);
-    MIC_LOG(kSource, kQueueLog,
+    MIC_LOG(kPanelSource, kQueueLog,
             QStringLiteral("MacListWidget::AddSelfToMicList():<<<<<<<<<<Userid:%1 "
                            "抢麦成功，按钮显示下麦")
                 .arg(ownId));
     if (list->count() == 1 && AvBridge::CreateInstance()) {
         hub->ControlMicQueueRequest(3, 2);
-        MIC_LOG(kSource, kQueueLog,
+        MIC_LOG(kPanelSource, kQueueLog,
                 QStringLiteral("MicOrderWidget::RobMicLabClick:UserID:%1 "
                                "<<<<<<<<<<抢麦成功后继续发送上麦命令。")
                     .arg(ownId));
@@ -169,27 +164,27 @@ void MicOrderWidget::slot_MicControlOp(qulonglong type, qulonglong action)
             list->SetCtrlMicState(false);
             setButtonText(ui->m_ctrlMicBtn, kControl);
             ui->m_ctrlMicBtn->update();
-            MIC_LOG(kSource, kOrderLog,
+            MIC_LOG(kPanelSource, kOrderLog,
                     QStringLiteral("MacListWidget::RemoveAllMicCell():收到房间有个人操作麦序通知,"
                                    "主播[%1]下麦，更新观众列表主播状态灯---->Start.")
                         .arg(user));
             data->ChangeOnlineHostAVLight(user, state_null);
-            MIC_LOG(kSource, kOrderLog,
+            MIC_LOG(kPanelSource, kOrderLog,
                     QStringLiteral("MacListWidget::RemoveAllMicCell():收到房间有个人操作麦序通知,"
                                    "主播[%1]下麦，更新观众列表主播状态灯---->End.")
                         .arg(user));
         } else if (wasLinked) {
-            MIC_LOG(kSource, kOrderLog,
+            MIC_LOG(kPanelSource, kOrderLog,
                     QStringLiteral("MacListWidget::RemoveAllMicCell():收到房间有个人操作麦序通知,"
                                    "连麦者[%1]下麦，主播状态灯---->Start.")
                         .arg(user));
             data->ChangeHostOpenAVLight(first, state_up_mic);
-            MIC_LOG(kSource, kOrderLog,
+            MIC_LOG(kPanelSource, kOrderLog,
                     QStringLiteral("MacListWidget::RemoveAllMicCell():收到房间有个人操作麦序通知,"
                                    "连麦者[%1]下麦，主播状态灯---->End.")
                         .arg(user));
         }
-        MIC_LOG(kSource, kOrderLog,
+        MIC_LOG(kPanelSource, kOrderLog,
                 QStringLiteral("MicOrderWidget::slot_MicControlOp:调用ControlMicQueueRequest(queue_"
                                "mic_mode, 2)通知房间有个人操作麦序-下麦，"
                                "修改用户列表以及麦序列表主播[%1]状态灯[%2]")
@@ -210,7 +205,7 @@ void MicOrderWidget::slot_MicControlOp(qulonglong type, qulonglong action)
                 // The own user moved up to microphone 1.
                 hub->ControlMicQueueRequest(3, 2);
                 MIC_LOG(
-                    kSource, kQueueLog,
+                    kPanelSource, kQueueLog,
                     QStringLiteral("MicOrderWidget::slot_MicControlOp:调用ControlMicQueueRequest("
                                    "queue_mic_mode, 2)通知房间有个人操作麦序-下麦，"
                                    "2麦上升至1麦后，发送用户相关麦序命令请求。"));
@@ -343,7 +338,7 @@ void MicOrderWidget::slot_MicControlMenuOp2(void* micControlMenu)
                       .arg(command->operator_id) +
                   word;
     }
-    MIC_LOG(kSource, kMenuLog, message);
+    MIC_LOG(kPanelSource, kMenuLog, message);
     MicButtonUpdata();
 }
 
@@ -384,7 +379,7 @@ void MicOrderWidget::slot_GetMacState()
             setButtonText(ui->m_ctrlMicBtn, kRelease);
             showNoMicPicture(ui->m_micStateLab);
             ui->m_micStateLab->show();
-            MIC_LOG(kSource, kPanelLog,
+            MIC_LOG(kPanelSource, kPanelLog,
                     QStringLiteral("MicOrderWidget::slot_GetMacState:获得麦序状态为控麦，m_"
                                    "micStateLab->setVisible(true)."));
         } else {
@@ -444,7 +439,7 @@ void MicOrderWidget::slot_SetFirstMicPlay(bool openFlag)
         }
         ShowDataManager* data = manager();
         if (data && selfLinked(*data)) {
-            MIC_LOG(kSource, QStringLiteral("ConnectFisrtMic.txt"),
+            MIC_LOG(kPanelSource, QStringLiteral("ConnectFisrtMic.txt"),
                     QStringLiteral("AV_ControlCore::AV_SetHostUp:"
                                    "连麦者收到连麦通知后发送打开音视频命令，并打开自己的视频。"));
         }
@@ -490,7 +485,7 @@ void MicOrderWidget::slot_setConrolPicVisible()
     showNoMicPicture(ui->m_micStateLab);
     if (m_nMicMode == 2 && m_bShowMicList && ui->m_micStateLab->isHidden()) {
         ui->m_micStateLab->show();
-        MIC_LOG(kSource, kPanelLog,
+        MIC_LOG(kPanelSource, kPanelLog,
                 QStringLiteral("MicOrderWidget::slot_setConrolPicVisible:"
                                "检测到控麦状态下麦序列表用户m_MicUserList.userList.count()>0."
                                "设置控麦图片可见"));

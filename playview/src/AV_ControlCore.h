@@ -21,6 +21,13 @@
 class MixerVolume;
 class PlayWidget;
 class QHBoxLayout;
+
+namespace playview::detail {
+
+// The play widget at `index` of a row of players (nullptr for another item).
+PlayWidget* widgetAt(QHBoxLayout* row, int index);
+
+} // namespace playview::detail
 class ShowDataManager;
 
 class PLAYVIEW_EXPORT AV_ControlCore : public AV_ControlInterface

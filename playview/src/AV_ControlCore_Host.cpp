@@ -34,13 +34,7 @@ void resetHostCreation()
 
 namespace {
 
-const QString kPrefix = QStringLiteral("AV_ControlCore::");
-
-PlayWidget* widgetAt(QHBoxLayout* row, int index)
-{
-    QLayoutItem* item = row->itemAt(index);
-    return item ? dynamic_cast<PlayWidget*>(item->widget()) : nullptr;
-}
+const QString kCorePrefix = QStringLiteral("AV_ControlCore::");
 
 } // namespace
 
@@ -119,14 +113,15 @@ bool AV_ControlCore::AV_SetHostUp(const char* videoDevice, const char* audioDevi
         engine->HostSetConnectMic(1);
         engine->PlayerSetConnectMic(1);
         coreLog(kConnectMicLog,
-                kPrefix +
+                kCorePrefix +
                     QStringLiteral("AV_SetHostUp:连麦者[%1]收到通知，调用HostSetConnectMic(1),"
                                    "PlayerSetConnectMic(1)。")
                         .arg(userId),
                 __LINE__);
     } else {
         coreLog(kConnectMicLog,
-                kPrefix + QStringLiteral("AV_SetHostUp:创建主播[%1]视频").arg(userId), __LINE__);
+                kCorePrefix + QStringLiteral("AV_SetHostUp:创建主播[%1]视频").arg(userId),
+                __LINE__);
     }
     return true;
 }
@@ -160,7 +155,7 @@ bool AV_ControlCore::AV_SetHostDown(int flag)
         engine->PlayerSetConnectMic(0);
         engine->HostSetConnectMic(0);
         coreLog(kConnectMicLog,
-                kPrefix +
+                kCorePrefix +
                     QStringLiteral("AV_SetHostDown:连麦者[%1]下麦，调用PlayerSetConnectMic(0),"
                                    "HostSetConnectMic(0)")
                         .arg(userId),
@@ -169,9 +164,10 @@ bool AV_ControlCore::AV_SetHostDown(int flag)
         // The host's connect-mic switch is only ever turned on in link mode,
         // so there is nothing to switch off here.
         coreLog(kConnectMicLog,
-                kPrefix + QStringLiteral("AV_SetHostDown:主播[%1]下麦，调用HostSetConnectMic(0), "
-                                         "DestroyHostContext()，pdata->m_blinkMicFlag = false;")
-                              .arg(userId),
+                kCorePrefix +
+                    QStringLiteral("AV_SetHostDown:主播[%1]下麦，调用HostSetConnectMic(0), "
+                                   "DestroyHostContext()，pdata->m_blinkMicFlag = false;")
+                        .arg(userId),
                 __LINE__);
     }
     engine->HostDestroy(handle, flag);
@@ -196,14 +192,14 @@ void AV_ControlCore::AV_CancelConnectMic(quint64 value)
     if (anchorId == static_cast<quint64>(data->currentUserId())) {
         engine->HostSetConnectMic(0);
         coreLog(kConnectMicLog,
-                kPrefix +
+                kCorePrefix +
                     QStringLiteral("AV_CancelConnectMic:主播取消连麦调用HostSetConnectMic(0)。"),
                 __LINE__);
     } else {
         engine->PlayerSetConnectMic(0);
         coreLog(kConnectMicLog,
-                kPrefix + QStringLiteral(
-                              "AV_CancelConnectMic:连麦者取消连麦调用PlayerSetConnectMic(0)。"),
+                kCorePrefix + QStringLiteral(
+                                  "AV_CancelConnectMic:连麦者取消连麦调用PlayerSetConnectMic(0)。"),
                 __LINE__);
     }
     data->m_bConnectMicFlag1 = false;

@@ -15,6 +15,16 @@
 
 using namespace playview::detail;
 
+namespace playview::detail {
+
+PlayWidget* widgetAt(QHBoxLayout* row, int index)
+{
+    QLayoutItem* item = row->itemAt(index);
+    return item ? dynamic_cast<PlayWidget*>(item->widget()) : nullptr;
+}
+
+} // namespace playview::detail
+
 namespace {
 
 const QString kUp = QStringLiteral("AV_ControlCore::AV_SetPlayerUp():");
@@ -23,12 +33,6 @@ const QString kDown = QStringLiteral("AV_ControlCore::AV_SetAllPlayerDown():");
 QString handleText(void* handle)
 {
     return QString::asprintf("%p", handle);
-}
-
-PlayWidget* widgetAt(QHBoxLayout* row, int index)
-{
-    QLayoutItem* item = row->itemAt(index);
-    return item ? dynamic_cast<PlayWidget*>(item->widget()) : nullptr;
 }
 
 bool linkMicMode(ShowDataManager* data)

@@ -16,11 +16,11 @@ using namespace playview::detail;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("AV_ControlCore::AV_ReConnectSever():");
+const QString kReconnectPrefix = QStringLiteral("AV_ControlCore::AV_ReConnectSever():");
 
-void reconnectLog(const QString& text, int line)
+void coreReconnectLog(const QString& text, int line)
 {
-    coreLog(kReconnectLog, kPrefix + text, line);
+    coreLog(kReconnectLog, kReconnectPrefix + text, line);
 }
 
 } // namespace
@@ -68,20 +68,20 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
     }
     const int room = static_cast<int>(static_cast<quint32>(roomId));
 
-    reconnectLog(AV_SetAllPlayerDown() ? QStringLiteral("重连-->销毁本地视频UI成功！.")
-                                       : QStringLiteral("重连-->销毁本地视频UI失败！."),
-                 __LINE__);
-    reconnectLog(engine->GroupChatLeaveRoom()
-                     ? QStringLiteral("重连-->调用Lumo_groupChatLeaveRoom 成功！.")
-                     : QStringLiteral("重连-->调用Lumo_groupChatLeaveRoom 失败！."),
-                 __LINE__);
-    reconnectLog((engine->LeaveRoom(room)
-                      ? QStringLiteral("重连-->调用Lumo_leaveRoom 成功！roomID：%1")
-                      : QStringLiteral("重连-->调用Lumo_leaveRoom 失败！roomID：%1"))
-                     .arg(roomId),
-                 __LINE__);
+    coreReconnectLog(AV_SetAllPlayerDown() ? QStringLiteral("重连-->销毁本地视频UI成功！.")
+                                           : QStringLiteral("重连-->销毁本地视频UI失败！."),
+                     __LINE__);
+    coreReconnectLog(engine->GroupChatLeaveRoom()
+                         ? QStringLiteral("重连-->调用Lumo_groupChatLeaveRoom 成功！.")
+                         : QStringLiteral("重连-->调用Lumo_groupChatLeaveRoom 失败！."),
+                     __LINE__);
+    coreReconnectLog((engine->LeaveRoom(room)
+                          ? QStringLiteral("重连-->调用Lumo_leaveRoom 成功！roomID：%1")
+                          : QStringLiteral("重连-->调用Lumo_leaveRoom 失败！roomID：%1"))
+                         .arg(roomId),
+                     __LINE__);
     if (engine->ServerClose()) {
-        reconnectLog(QStringLiteral("重连-->调用Lumo_serverClose关闭连接."), __LINE__);
+        coreReconnectLog(QStringLiteral("重连-->调用Lumo_serverClose关闭连接."), __LINE__);
     }
 
     // Only a room with somebody on the first microphone is reconnected.
@@ -98,7 +98,7 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
     // A service without a media server names none: there is nothing to
     // reconnect, and nothing failed.
     if (!playview::isMediaServerAddress(address, static_cast<int>(port))) {
-        reconnectLog(
+        coreReconnectLog(
             QStringLiteral("重连-->媒体服务器地址无效[%1:%2],不再重连.").arg(address).arg(port),
             __LINE__);
         return false;
@@ -109,23 +109,25 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
         connected =
             engine->ConnectAVServer(static_cast<quint32>(userId), addressBytes.data(), port);
         data->m_bAVServerConnected = connected;
-        reconnectLog(QStringLiteral("重连-->尝试重连%1次.").arg(attempt), __LINE__);
+        coreReconnectLog(QStringLiteral("重连-->尝试重连%1次.").arg(attempt), __LINE__);
     }
     if (!connected) {
         // The failed tries have said so already, once (ConnectAVServer).
-        reconnectLog(QStringLiteral("重连-->重新连接媒体失败，请检查网络后重新登陆."), __LINE__);
+        coreReconnectLog(QStringLiteral("重连-->重新连接媒体失败，请检查网络后重新登陆."),
+                         __LINE__);
         return false;
     }
-    reconnectLog(QStringLiteral("重连-->重新连接媒体服务器成功"), __LINE__);
+    coreReconnectLog(QStringLiteral("重连-->重新连接媒体服务器成功"), __LINE__);
     const bool entered = engine->EnterRoom(room);
     engine->GroupChatEnterRoom();
     if (!entered) {
-        reconnectLog(QStringLiteral("重连-->连接媒体服务器成功，EnterRoom 失败！"), __LINE__);
+        coreReconnectLog(QStringLiteral("重连-->连接媒体服务器成功，EnterRoom 失败！"), __LINE__);
         return false;
     }
-    reconnectLog(QStringLiteral("重连-->调用Lumo_enterRoom成功！roomID：%1").arg(roomId), __LINE__);
+    coreReconnectLog(QStringLiteral("重连-->调用Lumo_enterRoom成功！roomID：%1").arg(roomId),
+                     __LINE__);
     if (data->m_bLeftRoom) {
-        reconnectLog(
+        coreReconnectLog(
             QStringLiteral("重连-->媒体服务器重连:EnterRoom成功，但已退出秀场，不再创建视频."),
             __LINE__);
         return false;
@@ -133,30 +135,31 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
 
     const quint64 firstId = queue.m_listMicUser.first().m_nUserID;
     const bool firstUp = AV_SetPlayerUp(firstId);
-    reconnectLog(firstUp ? QStringLiteral("重新开启音视视频成功！")
-                         : QStringLiteral("重新开启音视视频失败！"),
-                 __LINE__);
+    coreReconnectLog(firstUp ? QStringLiteral("重新开启音视视频成功！")
+                             : QStringLiteral("重新开启音视视频失败！"),
+                     __LINE__);
     if (state.m_bLinkMicMode) {
         for (const MicUserCell& cell : queue.m_listMicUser) {
             if (cell.m_nUserID != state.m_nLinkMicUserId) {
                 continue;
             }
-            reconnectLog(QStringLiteral("重连-->创建连麦者 %1 视频").arg(cell.m_nUserID), __LINE__);
+            coreReconnectLog(QStringLiteral("重连-->创建连麦者 %1 视频").arg(cell.m_nUserID),
+                             __LINE__);
             const bool partnerUp = AV_SetPlayerUp(cell.m_nUserID);
-            reconnectLog((partnerUp ? QStringLiteral("重连-->创建连麦者 %1 视频成功!")
-                                    : QStringLiteral("重连-->创建连麦者 %1 视频失败!"))
-                             .arg(cell.m_nUserID),
-                         __LINE__);
+            coreReconnectLog((partnerUp ? QStringLiteral("重连-->创建连麦者 %1 视频成功!")
+                                        : QStringLiteral("重连-->创建连麦者 %1 视频失败!"))
+                                 .arg(cell.m_nUserID),
+                             __LINE__);
             break;
         }
     } else {
-        reconnectLog(QStringLiteral("重连-->当前不是连麦模式，无需创建连麦者视频."), __LINE__);
+        coreReconnectLog(QStringLiteral("重连-->当前不是连麦模式，无需创建连麦者视频."), __LINE__);
     }
     if (firstUp) {
         if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
             hub->SetPlayOrNoPicture(true);
         }
-        reconnectLog(QStringLiteral("重新开启音视视频成功,切换到播放区！"), __LINE__);
+        coreReconnectLog(QStringLiteral("重新开启音视视频成功,切换到播放区！"), __LINE__);
     }
     return firstUp;
 }

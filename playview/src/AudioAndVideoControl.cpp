@@ -5,6 +5,7 @@
 
 #include "AudioAndVideoControl.h"
 
+#include "ControlLog.h"
 #include "PlayViewDetail.h"
 #include "ShowDataManager.h"
 
@@ -16,24 +17,16 @@
 #include <thread>
 #include <utility>
 
+using playview::detail::controlLog;
 using playview::detail::engineMutex;
+using playview::detail::interfaceLine;
 
 namespace {
-
-const QString kSource = QStringLiteral("AudioAndVideoControl");
-const QString kInterfaceLog = QStringLiteral("LumoInterface.txt");
-const QString kPlayerLog = QStringLiteral("Player.txt");
-const QString kReconnectLog = QStringLiteral("ReConnectLog.txt");
 
 std::mutex& creationMutex()
 {
     static std::mutex mutex;
     return mutex;
-}
-
-void interfaceLine(const QString& message, int line)
-{
-    playview::detail::logLine(kInterfaceLog, message, kSource, line);
 }
 
 // The success (or failure) text of a method: "AudioAndVideoControl::<method>():<function>成功."
@@ -115,12 +108,12 @@ void AudioAndVideoControl::Operate_Callback(int, void*, int code)
     }
     ShowDataManager* data = ShowDataManager::instance();
     const int before = playview::detail::testAndSetOnce(data->m_nOperateCallbackCount);
-    playview::detail::logLine(
-        kReconnectLog,
+    controlLog(
+        QStringLiteral("ReConnectLog.txt"),
         QStringLiteral(" AudioAndVideoControl::Operate_Callback:Lumo_playerCreate失败后，进入"
                        "Operate_Callback，OperateCallbackCount=%1")
             .arg(before),
-        kSource, __LINE__);
+        __LINE__);
     if (before != 0 || code != -1) {
         return;
     }
@@ -130,12 +123,11 @@ void AudioAndVideoControl::Operate_Callback(int, void*, int code)
         return;
     }
     ShowDataManager::instance()->RestartAVServer();
-    playview::detail::logLine(
-        kReconnectLog,
-        QStringLiteral(" AudioAndVideoControl::Operate_Callback:Lumo_playerCreate失败后，"
-                       "RestartAVServer重连OperateCallbackCount=%1")
-            .arg(1),
-        kSource, __LINE__);
+    controlLog(QStringLiteral("ReConnectLog.txt"),
+               QStringLiteral(" AudioAndVideoControl::Operate_Callback:Lumo_playerCreate失败后，"
+                              "RestartAVServer重连OperateCallbackCount=%1")
+                   .arg(1),
+               __LINE__);
 }
 
 bool AudioAndVideoControl::finishCall(int result, const char* method, const char* function,
@@ -231,20 +223,20 @@ void AudioAndVideoControl::SetFpsStorage(int value)
 void AudioAndVideoControl::PrintLog(void* handle, const char* name)
 {
     const QString formatted = QString::asprintf("--%s-- address [0x%p]", name, handle);
-    playview::detail::logLine(
-        kPlayerLog,
+    controlLog(
+        QStringLiteral("Player.txt"),
         QStringLiteral("AudioAndVideoControl::%1 :%2.").arg(QString::fromUtf8(name), formatted),
-        kSource, __LINE__);
+        __LINE__);
 }
 
 void AudioAndVideoControl::PrintLog(void* handle, const char* name, void* other)
 {
     const QString formatted =
         QString::asprintf("--%s-- address [0x%p]--[0x%p]", name, handle, other);
-    playview::detail::logLine(
-        kPlayerLog,
+    controlLog(
+        QStringLiteral("Player.txt"),
         QStringLiteral("AudioAndVideoControl::%1 :%2.").arg(QString::fromUtf8(name), formatted),
-        kSource, __LINE__);
+        __LINE__);
 }
 
 int AudioAndVideoControl::Destroy()

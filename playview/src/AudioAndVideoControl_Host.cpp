@@ -1,22 +1,13 @@
 // The engine wrapper's host (own camera and microphone) and group chat calls.
 
 #include "AudioAndVideoControl.h"
+#include "ControlLog.h"
 #include "PlayViewDetail.h"
 
 #include <cerrno>
 
 using playview::detail::engineMutex;
-
-namespace {
-
-const QString kSource = QStringLiteral("AudioAndVideoControl");
-
-void interfaceLine(const QString& message, int line)
-{
-    playview::detail::logLine(QStringLiteral("LumoInterface.txt"), message, kSource, line);
-}
-
-} // namespace
+using playview::detail::interfaceLine;
 
 // ---- Host ----
 

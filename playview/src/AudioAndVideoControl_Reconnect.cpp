@@ -2,6 +2,7 @@
 
 #include "AV_ControlInterface.h"
 #include "AudioAndVideoControl.h"
+#include "ControlLog.h"
 #include "PlayViewDetail.h"
 #include "ShowDataManager.h"
 #include "threadReconnectAV.h"
@@ -15,11 +16,9 @@ threadReconnectAV* AudioAndVideoControl::m_pReconnectAVThread = nullptr;
 
 namespace {
 
-const QString kSource = QStringLiteral("AudioAndVideoControl");
-
-void reconnectLog(const QString& text, int line)
+void controlReconnectLog(const QString& text, int line)
 {
-    logLine(QStringLiteral("ReConnectLog.txt"), text, kSource, line);
+    controlLog(QStringLiteral("ReConnectLog.txt"), text, line);
 }
 
 std::mutex& threadMutex()
@@ -45,8 +44,8 @@ threadReconnectAV* reconnectThread()
 
 void AudioAndVideoControl::ReConnAVServer()
 {
-    reconnectLog(QStringLiteral("AudioAndVideoControl::ReConnAVServer():启动重连媒体服务器."),
-                 __LINE__);
+    controlReconnectLog(
+        QStringLiteral("AudioAndVideoControl::ReConnAVServer():启动重连媒体服务器."), __LINE__);
     AV_ControlInterface* core = AV_CreateInstance();
     if (!core || !ShowDataManager::isInstance()) {
         return;
@@ -57,7 +56,7 @@ void AudioAndVideoControl::ReConnAVServer()
         const int port = data->m_nAVServerPort;
         const quint64 userId = static_cast<quint64>(data->currentUserId());
         const quint64 roomId = data->currentChannelId();
-        reconnectLog(
+        controlReconnectLog(
             QStringLiteral(
                 "AudioAndVideoControl::ReConnAVServer():启动线程重连媒体服务器,取得参数成功."),
             __LINE__);
@@ -77,8 +76,8 @@ void AudioAndVideoControl::ReConnAVServerInThread()
     if (thread->isRunning()) {
         return;
     }
-    reconnectLog(QStringLiteral("AudioAndVideoControl::ReConnAVServer():启动重连媒体服务器."),
-                 __LINE__);
+    controlReconnectLog(
+        QStringLiteral("AudioAndVideoControl::ReConnAVServer():启动重连媒体服务器."), __LINE__);
     thread->startReconnect();
 }
 
@@ -88,8 +87,8 @@ void AudioAndVideoControl::PostReConnAVServer()
     if (!core) {
         return;
     }
-    reconnectLog(QStringLiteral("AudioAndVideoControl::ReConnAVServer():启动post重连媒体服务器."),
-                 __LINE__);
+    controlReconnectLog(
+        QStringLiteral("AudioAndVideoControl::ReConnAVServer():启动post重连媒体服务器."), __LINE__);
     core->postCustomEvent();
 }
 

@@ -7,7 +7,7 @@ DataIntActGlobalSignal* g_pDataGloSignal = nullptr;
 
 namespace {
 
-std::mutex& instanceLock()
+std::mutex& actionHubInstanceLock()
 {
     static std::mutex lock;
     return lock;
@@ -23,7 +23,7 @@ DataIntActGlobalSignal::DataIntActGlobalSignal()
 
 DataIntActGlobalSignal::~DataIntActGlobalSignal()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(actionHubInstanceLock());
     if (m_pInstance == this) {
         m_pInstance = nullptr;
         g_pDataGloSignal = nullptr;
@@ -32,7 +32,7 @@ DataIntActGlobalSignal::~DataIntActGlobalSignal()
 
 DataIntActGlobalSignal* DataIntActGlobalSignal::instance()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(actionHubInstanceLock());
     if (!m_pInstance) {
         m_pInstance = new DataIntActGlobalSignal; // owned through m_pInstance; release() deletes it
         g_pDataGloSignal = m_pInstance;
@@ -42,7 +42,7 @@ DataIntActGlobalSignal* DataIntActGlobalSignal::instance()
 
 bool DataIntActGlobalSignal::isInstance()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(actionHubInstanceLock());
     return m_pInstance != nullptr;
 }
 
@@ -50,7 +50,7 @@ void DataIntActGlobalSignal::release()
 {
     DataIntActGlobalSignal* hub = nullptr;
     {
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(actionHubInstanceLock());
         hub = m_pInstance;
         m_pInstance = nullptr;
         g_pDataGloSignal = nullptr;

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kFriendMessage = 0;
 constexpr std::uint32_t kRoomPrivateMessage = 1;
 
-std::mutex& instanceLock()
+std::mutex& imHubInstanceLock()
 {
     static std::mutex lock;
     return lock;
@@ -39,7 +39,7 @@ QImDataGlobalSingle::QImDataGlobalSingle()
 
 QImDataGlobalSingle::~QImDataGlobalSingle()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(imHubInstanceLock());
     if (m_pImDateInstance == this) {
         m_pImDateInstance = nullptr;
         g_pImDataGloSignal = nullptr;
@@ -48,7 +48,7 @@ QImDataGlobalSingle::~QImDataGlobalSingle()
 
 QImDataGlobalSingle* QImDataGlobalSingle::instance()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(imHubInstanceLock());
     if (!m_pImDateInstance) {
         m_pImDateInstance = new QImDataGlobalSingle; // owned through m_pImDateInstance
         g_pImDataGloSignal = m_pImDateInstance;
@@ -58,7 +58,7 @@ QImDataGlobalSingle* QImDataGlobalSingle::instance()
 
 bool QImDataGlobalSingle::isInstance()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(imHubInstanceLock());
     return m_pImDateInstance != nullptr;
 }
 
@@ -66,7 +66,7 @@ void QImDataGlobalSingle::release()
 {
     QImDataGlobalSingle* hub = nullptr;
     {
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(imHubInstanceLock());
         hub = m_pImDateInstance;
         m_pImDateInstance = nullptr;
         g_pImDataGloSignal = nullptr;

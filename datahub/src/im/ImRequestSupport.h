@@ -4,6 +4,10 @@
 // kinds under which the instant-messaging sequence store keeps the number of
 // the last request, the one way to send and store, and the answer check.
 
+#include "QImDataGlobalSingle.h"
+
+#include <QtGlobal>
+
 #include <functional>
 
 class DataManager;
@@ -83,5 +87,18 @@ void awaitSendsNoted();
 
 // Seconds since 1970, as the history requests carry them.
 unsigned int nowSeconds();
+
+// The hub that announces what the managers learn.
+inline QImDataGlobalSingle* imHub()
+{
+    return QImDataGlobalSingle::instance();
+}
+
+// Group types of the message-transfer protocol.
+constexpr quint32 kGenericGroupType = 0;
+constexpr quint32 kCompereGroupType = 1;
+
+// The online state of a friend whose state no answer has given yet.
+constexpr quint16 kUnknownOnlineState = 5;
 
 } // namespace detail

@@ -23,7 +23,7 @@ QGroupManger* g_pGlobal_GroupMer = nullptr;
 namespace {
 
 // A standard mutex, so that thread checkers see the creation's ordering.
-std::mutex& instanceLock()
+std::mutex& groupManagerInstanceLock()
 {
     static std::mutex lock;
     return lock;
@@ -56,7 +56,7 @@ std::unique_ptr<QGroupMangerPrompt> makeGroupMessageBoxPrompt()
 QGroupManger* QGroupManger::instance()
 {
     {
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
         if (m_pGroupInstance) {
             return m_pGroupInstance;
         }
@@ -64,10 +64,10 @@ QGroupManger* QGroupManger::instance()
     if (!detail::onApplicationThread()) {
         // Built on the application's thread, which owns its web requests.
         detail::runOnApplicationThread([] { instance(); });
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
         return m_pGroupInstance;
     }
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
     if (!m_pGroupInstance) {
         m_pGroupInstance = new QGroupManger; // owned through m_pGroupInstance; release() deletes it
         g_pGlobal_GroupMer = m_pGroupInstance;
@@ -77,7 +77,7 @@ QGroupManger* QGroupManger::instance()
 
 bool QGroupManger::isInstance()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
     return m_pGroupInstance != nullptr;
 }
 
@@ -85,7 +85,7 @@ void QGroupManger::release()
 {
     QGroupManger* instance = nullptr;
     {
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
         instance = m_pGroupInstance;
         m_pGroupInstance = nullptr;
         g_pGlobal_GroupMer = nullptr;

@@ -15,25 +15,19 @@
 #include <vector>
 
 using detail::blockText;
+using detail::imHub;
 using detail::ImKey;
 using detail::isCurrentAnswer;
+using detail::kGenericGroupType;
 using detail::leadingCode;
 using detail::readBlock;
 using detail::readElement;
 
 namespace {
 
-// Group types of the message-transfer protocol.
-constexpr quint32 kGenericGroupType = 0;
-
 // The history asked for every group after the first group information.
 constexpr quint32 kHistoryWindowSeconds = 7200;
 constexpr quint32 kHistoryMessageCount = 100;
-
-QImDataGlobalSingle* imHub()
-{
-    return QImDataGlobalSingle::instance();
-}
 
 // Whether an answer is the last of its kind and reports success in its
 // leading 32-bit result code.

@@ -16,6 +16,7 @@
 #include <vector>
 
 using detail::blockText;
+using detail::imHub;
 using detail::ImKey;
 using detail::isCurrentAnswer;
 using detail::leadingCode;
@@ -27,11 +28,6 @@ namespace {
 // Roles of a member.
 constexpr int kManagerRole = 1;
 constexpr int kMemberRole = 2;
-
-QImDataGlobalSingle* imHub()
-{
-    return QImDataGlobalSingle::instance();
-}
 
 GroupMemberInfo bareMember(qint64 userId)
 {

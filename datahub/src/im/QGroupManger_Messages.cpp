@@ -11,15 +11,9 @@
 #include "managers/BoundedCopy.h"
 
 using detail::ImKey;
+using detail::kCompereGroupType;
+using detail::kGenericGroupType;
 using detail::readBlock;
-
-namespace {
-
-// Group types of the message-transfer protocol.
-constexpr quint32 kGenericGroupType = 0;
-constexpr quint32 kCompereGroupType = 1;
-
-} // namespace
 
 void QGroupManger::RecvMsg_RecvSendGroupMsgResponse(const char* pData, int seq)
 {

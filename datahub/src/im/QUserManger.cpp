@@ -7,6 +7,7 @@
 
 #include "HttpReqAndResManager.h"
 #include "WebForm.h"
+#include "im/ImRequestSupport.h"
 #include "managers/GuiThread.h"
 
 #include <QMutexLocker>
@@ -14,27 +15,26 @@
 #include <cstring>
 #include <mutex>
 
+using detail::kUnknownOnlineState;
+
 QUserManger* QUserManger::m_pUserInstance = nullptr;
 QUserManger* g_pGlobal_UserMer = nullptr;
 
 namespace {
 
 // A standard mutex, so that thread checkers see the creation's ordering.
-std::mutex& instanceLock()
+std::mutex& userManagerInstanceLock()
 {
     static std::mutex lock;
     return lock;
 }
-
-// The online state of a friend whose state no answer has given yet.
-constexpr int kUnknownOnlineState = 5;
 
 } // namespace
 
 QUserManger* QUserManger::instance()
 {
     {
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
         if (m_pUserInstance) {
             return m_pUserInstance;
         }
@@ -42,10 +42,10 @@ QUserManger* QUserManger::instance()
     if (!detail::onApplicationThread()) {
         // Built on the application's thread, which owns its web requests.
         detail::runOnApplicationThread([] { instance(); });
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
         return m_pUserInstance;
     }
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
     if (!m_pUserInstance) {
         m_pUserInstance = new QUserManger; // owned through m_pUserInstance; release() deletes it
         g_pGlobal_UserMer = m_pUserInstance;
@@ -55,7 +55,7 @@ QUserManger* QUserManger::instance()
 
 bool QUserManger::isInstance()
 {
-    const std::lock_guard<std::mutex> locker(instanceLock());
+    const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
     return m_pUserInstance != nullptr;
 }
 
@@ -63,7 +63,7 @@ void QUserManger::release()
 {
     QUserManger* instance = nullptr;
     {
-        const std::lock_guard<std::mutex> locker(instanceLock());
+        const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
         instance = m_pUserInstance;
         m_pUserInstance = nullptr;
         g_pGlobal_UserMer = nullptr;

@@ -17,19 +17,14 @@
 #include <cstring>
 #include <vector>
 
+using detail::imHub;
 using detail::ImKey;
 using detail::isCurrentAnswer;
+using detail::kUnknownOnlineState;
 using detail::readBlock;
 using detail::readElement;
 
 namespace {
-
-constexpr quint16 kUnknownOnlineState = 5;
-
-QImDataGlobalSingle* imHub()
-{
-    return QImDataGlobalSingle::instance();
-}
 
 // A friend's state as the state pushes carry it.
 void applyState(FriendBaseInfo& friendInfo, const FriendStateNotify_t& state)

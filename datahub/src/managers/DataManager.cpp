@@ -25,7 +25,7 @@ DataManager* DataManager::m_PThis = nullptr;
 
 namespace {
 
-QMutex& instanceLock()
+QMutex& dataManagerInstanceLock()
 {
     static QMutex lock;
     return lock;
@@ -64,7 +64,7 @@ namespace detail {
 
 KoraCommonFactory setKoraCommonFactory(KoraCommonFactory factory)
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&dataManagerInstanceLock());
     const KoraCommonFactory previous = g_factory;
     g_factory = factory ? factory : &CreateIKoraCommon;
     return previous;
@@ -75,7 +75,7 @@ KoraCommonFactory setKoraCommonFactory(KoraCommonFactory factory)
 DataManager* DataManager::CreateInstance()
 {
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&dataManagerInstanceLock());
         if (m_DataManager) {
             m_PThis = m_DataManager;
             return m_DataManager;
@@ -85,12 +85,12 @@ DataManager* DataManager::CreateInstance()
         // Built on the application's thread; the lock is not held while
         // waiting, so that thread may use it meanwhile.
         detail::runOnApplicationThread([] { CreateInstance(); });
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&dataManagerInstanceLock());
         m_PThis = m_DataManager;
         return m_DataManager;
     }
     createReceiverSingletons();
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&dataManagerInstanceLock());
     if (!m_DataManager) {
         m_DataManager = new DataManager; // owned through m_DataManager; release() deletes it
     }
@@ -100,7 +100,7 @@ DataManager* DataManager::CreateInstance()
 
 bool DataManager::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&dataManagerInstanceLock());
     return m_DataManager != nullptr;
 }
 
@@ -109,7 +109,7 @@ bool DataManager::withInstance(const std::function<void(DataManager&)>& use)
     QReadLocker using_(&useLock());
     DataManager* instance = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&dataManagerInstanceLock());
         instance = m_DataManager;
     }
     if (!instance) {
@@ -125,7 +125,7 @@ void DataManager::release()
     QWriteLocker noUse(&useLock());
     DataManager* instance = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&dataManagerInstanceLock());
         instance = m_DataManager;
         m_DataManager = nullptr;
         m_PThis = nullptr;

@@ -6,7 +6,7 @@ ImSeCodeLink* g_pGlobal_Imsecode = nullptr;
 
 namespace {
 
-QMutex& instanceLock()
+QMutex& seCodeLinkInstanceLock()
 {
     static QMutex lock;
     return lock;
@@ -18,7 +18,7 @@ ImSeCodeLink* g_instance = nullptr;
 
 ImSeCodeLink* ImSeCodeLink::instance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&seCodeLinkInstanceLock());
     if (!g_instance) {
         g_instance = new ImSeCodeLink; // owned through g_instance; release() deletes it
     }
@@ -28,7 +28,7 @@ ImSeCodeLink* ImSeCodeLink::instance()
 
 bool ImSeCodeLink::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&seCodeLinkInstanceLock());
     return g_instance != nullptr;
 }
 
@@ -36,7 +36,7 @@ void ImSeCodeLink::release()
 {
     ImSeCodeLink* store = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&seCodeLinkInstanceLock());
         store = g_instance;
         g_instance = nullptr;
         g_pGlobal_Imsecode = nullptr;

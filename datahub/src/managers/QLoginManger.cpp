@@ -18,7 +18,7 @@ QLoginManger* g_pGlobal_LoginMer = nullptr;
 
 namespace {
 
-QMutex& instanceLock()
+QMutex& loginManagerInstanceLock()
 {
     static QMutex lock;
     return lock;
@@ -37,17 +37,17 @@ QString blockText(const char (&field)[N])
 QLoginManger* QLoginManger::instance()
 {
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&loginManagerInstanceLock());
         if (m_pLoginInstance) {
             return m_pLoginInstance;
         }
     }
     if (!detail::onApplicationThread()) {
         detail::runOnApplicationThread([] { instance(); });
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&loginManagerInstanceLock());
         return m_pLoginInstance;
     }
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&loginManagerInstanceLock());
     if (!m_pLoginInstance) {
         m_pLoginInstance = new QLoginManger; // owned through m_pLoginInstance; release() deletes it
         g_pGlobal_LoginMer = m_pLoginInstance;
@@ -57,7 +57,7 @@ QLoginManger* QLoginManger::instance()
 
 bool QLoginManger::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&loginManagerInstanceLock());
     return m_pLoginInstance != nullptr;
 }
 
@@ -65,7 +65,7 @@ void QLoginManger::release()
 {
     QLoginManger* instance = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&loginManagerInstanceLock());
         instance = m_pLoginInstance;
         m_pLoginInstance = nullptr;
         g_pGlobal_LoginMer = nullptr;

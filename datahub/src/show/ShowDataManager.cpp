@@ -11,7 +11,7 @@ ShowDataManager* g_pGlobal_Data = nullptr;
 
 namespace {
 
-QMutex& instanceLock()
+QMutex& showDataInstanceLock()
 {
     static QMutex lock;
     return lock;
@@ -22,7 +22,7 @@ QMutex& instanceLock()
 ShowDataManager* ShowDataManager::instance()
 {
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&showDataInstanceLock());
         if (m_pInstance) {
             g_pGlobal_Data = m_pInstance;
             return m_pInstance;
@@ -32,10 +32,10 @@ ShowDataManager* ShowDataManager::instance()
         // Built on the application's thread; the lock is not held while
         // waiting, so that thread may use it meanwhile.
         detail::runOnApplicationThread([] { instance(); });
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&showDataInstanceLock());
         return m_pInstance;
     }
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&showDataInstanceLock());
     if (!m_pInstance) {
         m_pInstance = new ShowDataManager; // owned through m_pInstance; release() deletes it
     }
@@ -45,7 +45,7 @@ ShowDataManager* ShowDataManager::instance()
 
 bool ShowDataManager::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&showDataInstanceLock());
     return m_pInstance != nullptr;
 }
 
@@ -53,7 +53,7 @@ void ShowDataManager::release()
 {
     ShowDataManager* instance = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&showDataInstanceLock());
         instance = m_pInstance;
         m_pInstance = nullptr;
         g_pGlobal_Data = nullptr;

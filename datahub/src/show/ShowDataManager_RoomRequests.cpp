@@ -22,7 +22,7 @@ constexpr int kKeyEnterChannel = 0;
 constexpr int kKeyGetUserInfo = 4;
 constexpr int kKeyGetAnchorInfo = 6;
 constexpr int kKeyUserBlackList = 11;
-constexpr int kKeyChannelBlackList = 16;
+constexpr int kKeyGetChannelBlackList = 16;
 constexpr int kKeyGetMicState = 18;
 constexpr int kKeyOnlineUsers = 33;
 
@@ -61,7 +61,7 @@ void ShowDataManager::_SendMsg_GetChannelBlackListRequest()
     request.singlepack_count = kBlackListPartSize;
     const QString failure = QStringLiteral("获取频道黑名单列表 请求失败");
     const auto sequence =
-        room1::detail::sendRoomRequest(kKeyChannelBlackList, failure, [&](DataManager& dm) {
+        room1::detail::sendRoomRequest(kKeyGetChannelBlackList, failure, [&](DataManager& dm) {
             return dm.Send_GetChannelBlackListRequest(request);
         });
     if (!sequence) {

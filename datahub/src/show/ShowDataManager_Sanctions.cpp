@@ -31,19 +31,17 @@ const showcallback::RouteRegistration kSanctionsRoutes{
 constexpr int kKeyChannelManager = 7;
 constexpr int kKeySetManageLevel = 8;
 constexpr int kKeyUserBlock = 12;
-constexpr int kKeyChannelBlackList = 17;
+constexpr int kKeySetChannelBlackList = 17;
 constexpr int kKeyKick = 38;
 
 constexpr quint32 kPutOnBlackList = 1;
-
-constexpr int kFirstManagerLevel = 3;
 
 // The status icon that a new manage level gives under the room's typing-limit
 // mode; other modes leave the icon as it is.
 void applyIconState(SHOW_USER_INFO& user, int level, int limitMode)
 {
     if (limitMode == 1) {
-        user.m_nTalkType = level < kFirstManagerLevel ? state_forbid_input : state_null;
+        user.m_nTalkType = level < roomusers::kFirstManagerLevel ? state_forbid_input : state_null;
     } else if (limitMode == 2) {
         user.m_nTalkType = level == 0 ? state_forbid_input : state_null;
     }
@@ -98,7 +96,7 @@ void ShowDataManager::_SendMsg_SetBlackListRequest(qulonglong userId, QString Re
     detail::copyBounded(request.why, reasonText.constData(),
                         static_cast<std::size_t>(reasonText.size()));
     room1::detail::sendRoomRequest(
-        kKeyChannelBlackList, QStringLiteral("设置频道黑名单请求失败"),
+        kKeySetChannelBlackList, QStringLiteral("设置频道黑名单请求失败"),
         [&](DataManager& dm) { return dm.Send_SetChannelBlackListRequest(request); });
 }
 
@@ -171,7 +169,7 @@ void moveInManagerList(QList<SHOW_USER_INFO>& managers, QMutex& mutex, const SHO
                        int newLevel, int oldLevel)
 {
     QMutexLocker locker(&mutex);
-    if (newLevel >= kFirstManagerLevel) {
+    if (newLevel >= roomusers::kFirstManagerLevel) {
         const int index = roomusers::indexOfUser(managers, user.m_nUserID);
         if (index >= 0) {
             managers[index].m_nVestLevel = newLevel;
@@ -181,7 +179,7 @@ void moveInManagerList(QList<SHOW_USER_INFO>& managers, QMutex& mutex, const SHO
             managers.append(copy);
         }
     }
-    if (oldLevel >= kFirstManagerLevel && newLevel < kFirstManagerLevel) {
+    if (oldLevel >= roomusers::kFirstManagerLevel && newLevel < roomusers::kFirstManagerLevel) {
         roomusers::removeFirstUser(managers, user.m_nUserID);
     }
     roomusers::sortList(managers, roomusers::manageLevelFirst);

@@ -23,7 +23,6 @@ const showcallback::RouteRegistration kUserInfoRoutes{
 };
 
 constexpr int kKeySetUserInfo = 5;
-constexpr int kFirstManagerLevel = 3;
 
 } // namespace
 
@@ -113,7 +112,7 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
 
         {
             QMutexLocker managerLocker(&m_managerMutex);
-            if (user.m_nVestLevel >= kFirstManagerLevel) {
+            if (user.m_nVestLevel >= roomusers::kFirstManagerLevel) {
                 roomusers::removeFirstUser(m_managerList, userId);
                 m_managerList.append(user);
             }

@@ -24,7 +24,6 @@ const showcallback::RouteRegistration kUsersRoutes{
     showcallback::route<66, &ShowDataManager::RecvMsg_NotifyKickChannelUser>(),
 };
 
-constexpr int kFirstManagerLevel = 3;
 const QString kVipLog = QStringLiteral("VipTopUser.txt");
 const QString kVipUpdateLog = QStringLiteral("UpdateVipTopUser.txt");
 
@@ -101,7 +100,7 @@ void ShowDataManager::RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_n
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpdataUI_NotifyUserIntoStatusLamp(userId);
 
-    if (user.m_nVestLevel >= kFirstManagerLevel) {
+    if (user.m_nVestLevel >= roomusers::kFirstManagerLevel) {
         {
             QMutexLocker managerLocker(&m_managerMutex);
             roomusers::removeFirstUser(m_managerList, userId);
@@ -169,7 +168,7 @@ void ShowDataManager::RecvMsg_NotifyExitChannel(ExitChannelNotify_s res, int err
         hub->UpDataUI_NotifyExitChannel(userId);
     }
 
-    if (found && manageLevel >= kFirstManagerLevel) {
+    if (found && manageLevel >= roomusers::kFirstManagerLevel) {
         {
             QMutexLocker managerLocker(&m_managerMutex);
             roomusers::removeFirstUser(m_managerList, userId);

@@ -15,6 +15,9 @@
 
 namespace roomusers {
 
+// The lowest manage level that counts as one of the room's managers.
+constexpr int kFirstManagerLevel = manage_level_ca;
+
 inline bool vipLevelFirst(const SHOW_USER_INFO& a, const SHOW_USER_INFO& b)
 {
     return a.m_nVipLevel > b.m_nVipLevel;

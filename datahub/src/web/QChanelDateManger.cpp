@@ -19,7 +19,7 @@ namespace {
 // A look-up reply is a short "address:port"; anything longer is no answer.
 constexpr int kMaxLookupReplyBytes = 4096;
 
-QMutex& instanceLock()
+QMutex& channelDataInstanceLock()
 {
     static QMutex lock;
     return lock;
@@ -102,7 +102,7 @@ QChanelDateManger::~QChanelDateManger()
     // Replies being read still reach this object through instance(): let
     // them finish while it is whole, then unpublish it.
     m_pHttpManager.reset();
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&channelDataInstanceLock());
     if (m_pChanelInstance == this) {
         m_pChanelInstance = nullptr;
         g_pGlobal_ChanelMer = nullptr;
@@ -111,7 +111,7 @@ QChanelDateManger::~QChanelDateManger()
 
 QChanelDateManger* QChanelDateManger::instance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&channelDataInstanceLock());
     if (!m_pChanelInstance) {
         auto* manager = new QChanelDateManger(); // owned through the static pointer
         // Network access and request threads must belong to a thread with an
@@ -128,7 +128,7 @@ QChanelDateManger* QChanelDateManger::instance()
 
 bool QChanelDateManger::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&channelDataInstanceLock());
     return m_pChanelInstance != nullptr;
 }
 
@@ -136,7 +136,7 @@ void QChanelDateManger::release()
 {
     QChanelDateManger* manager = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&channelDataInstanceLock());
         manager = m_pChanelInstance;
     }
     delete manager; // unpublishes itself

@@ -11,7 +11,7 @@
 
 namespace {
 
-QMutex& instanceLock()
+QMutex& updateManagerInstanceLock()
 {
     static QMutex lock;
     return lock;
@@ -43,7 +43,7 @@ QUpdateManger::~QUpdateManger()
 {
     // A reply being read may still write m_updateInfo: let it finish first.
     m_pHttpManager.reset();
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&updateManagerInstanceLock());
     if (m_pUpdateInstance == this) {
         m_pUpdateInstance = nullptr;
         g_pGlobal_UpdateManger = nullptr;
@@ -52,7 +52,7 @@ QUpdateManger::~QUpdateManger()
 
 QUpdateManger* QUpdateManger::instance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&updateManagerInstanceLock());
     if (!m_pUpdateInstance) {
         auto* manager = new QUpdateManger(); // owned through the static pointer
         QCoreApplication* app = QCoreApplication::instance();
@@ -67,7 +67,7 @@ QUpdateManger* QUpdateManger::instance()
 
 bool QUpdateManger::isInstance()
 {
-    QMutexLocker locker(&instanceLock());
+    QMutexLocker locker(&updateManagerInstanceLock());
     return m_pUpdateInstance != nullptr;
 }
 
@@ -75,7 +75,7 @@ void QUpdateManger::release()
 {
     QUpdateManger* manager = nullptr;
     {
-        QMutexLocker locker(&instanceLock());
+        QMutexLocker locker(&updateManagerInstanceLock());
         manager = m_pUpdateInstance;
     }
     delete manager; // unpublishes itself

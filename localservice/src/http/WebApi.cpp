@@ -1,11 +1,11 @@
 #include "http/WebApi.h"
 
+#include "http/WebReplies.h"
 #include "util/JsonText.h"
 
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/URI.h>
-
 #include <json/json.h>
 
 #include <charconv>
@@ -36,14 +36,6 @@ std::uint64_t readUserId(const std::string& text)
     std::uint64_t value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : 0;
-}
-
-Json::Value status(int code, const std::string& message)
-{
-    Json::Value reply(Json::objectValue);
-    reply["resultcode"] = code;
-    reply["errormsg"] = message;
-    return reply;
 }
 
 // Reads the whole body unless it grows beyond `limit`; false then.
@@ -180,7 +172,7 @@ void WebApi::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServer
         const bool tokenOk =
             tokenField != form.end() && m_state.tokenValid(userId, tokenField->second);
         if (route->second.needsToken && !tokenOk) {
-            reply = status(401, "invalid token");
+            reply = webreply::status(401, "invalid token");
         } else {
             const WebRequest web{form, body, tokenOk ? userId : 0, baseOf(request)};
             reply = (this->*(route->second.route))(web);

@@ -1,19 +1,16 @@
 // The seed's social side: instant-messaging groups, the microphone queues
 // and the contribution rankings that make a room look alive at start.
 
+#include "seed/SeedFields.h"
 #include "seed/SeedStore.h"
 
 #include <json/json.h>
 
-#include <stdexcept>
-
 namespace kora::localservice {
 namespace {
 
-[[noreturn]] void fail(const std::string& what)
-{
-    throw std::runtime_error("seed: " + what);
-}
+using seedfields::fail;
+using seedfields::readText;
 
 std::uint64_t positiveId(const Json::Value& value, const std::string& where)
 {
@@ -21,15 +18,6 @@ std::uint64_t positiveId(const Json::Value& value, const std::string& where)
         fail(where + " must be a positive integer");
     }
     return value.asUInt64();
-}
-
-std::string text(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object[key];
-    if (!value.isNull() && !value.isString()) {
-        fail(std::string("\"") + key + "\" must be a text");
-    }
-    return value.isNull() ? std::string() : value.asString();
 }
 
 // A JSON object whose keys are room ids.
@@ -73,9 +61,9 @@ void SeedStore::readSocial(const Json::Value& root)
         SeedGroup group;
         group.id = positiveId(entry["id"], "a group's \"id\"");
         const std::string where = "group " + std::to_string(group.id);
-        group.name = text(entry, "name");
-        group.intro = text(entry, "intro");
-        group.notice = text(entry, "notice");
+        group.name = readText(entry, "name");
+        group.intro = readText(entry, "intro");
+        group.notice = readText(entry, "notice");
         group.owner = positiveId(entry["owner"], where + ": \"owner\"");
         group.verifyType = entry["verify_type"].isUInt() ? entry["verify_type"].asUInt() : 0;
         group.members.push_back(group.owner);

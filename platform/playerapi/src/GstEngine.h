@@ -29,6 +29,12 @@
 
 namespace playerapi::detail {
 
+// A new element of a GStreamer factory (nullptr when the plugin is missing).
+inline GstElement* make(const char* factory, const char* name = nullptr)
+{
+    return gst_element_factory_make(factory, name);
+}
+
 // Errors of the engine functions.
 enum EngineError
 {

@@ -13,11 +13,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-GstElement* make(const char* factory, const char* name = nullptr)
-{
-    return gst_element_factory_make(factory, name);
-}
-
 } // namespace
 
 HostEntry* GstEngine::hostAt(void* handle)

@@ -16,11 +16,6 @@ namespace {
 // Seconds of sound a report can hold.
 constexpr std::size_t kKeptSamples = 44100 * 2 * 10;
 
-GstElement* make(const char* factory)
-{
-    return gst_element_factory_make(factory, nullptr);
-}
-
 struct PlayerTag
 {
     GstEngine* engine;

@@ -15,11 +15,6 @@ namespace {
 // How long a stop waits for the file's end to be written.
 constexpr auto kFinishTimeout = std::chrono::seconds(5);
 
-GstElement* make(const char* factory)
-{
-    return gst_element_factory_make(factory, nullptr);
-}
-
 // Until the first key picture, a new MP4 recording drops the pictures that
 // cannot be decoded on their own.
 GstPadProbeReturn untilKeyPicture(GstPad*, GstPadProbeInfo* info, gpointer)

@@ -12,11 +12,6 @@ namespace playerapi::detail {
 
 namespace {
 
-GstElement* make(const char* factory)
-{
-    return gst_element_factory_make(factory, nullptr);
-}
-
 void linkDemuxedSound(GstElement*, GstPad* pad, gpointer data)
 {
     auto* queue = static_cast<GstElement*>(data);

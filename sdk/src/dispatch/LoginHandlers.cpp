@@ -191,7 +191,7 @@ int HandleLogoutMtsResponse(const Context&, const char*)
     return 0;
 }
 
-const Registration kRows{
+const Registration kLoginHandlersRows{
     {Table::Answer, Command::Login, &HandleLoginResponse},
     {Table::Answer, Command::Logout, &HandleLogoutResponse},
     {Table::Answer, Command::LoginMts, &HandleLoginMtsResponse},

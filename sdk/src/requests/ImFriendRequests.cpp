@@ -189,8 +189,6 @@ bool fillUpdateUserAvatar(const UpdateAvatarRequest_t& r, tp::UpdateAvatarReques
     return true;
 }
 
-constexpr Connection kAccess = Connection::Access;
-
 } // namespace
 
 const RequestOp<GetFriendIdListRequest_t, tp::GetFriendListRequest> kGetFriendIdList{

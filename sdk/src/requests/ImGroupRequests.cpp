@@ -156,8 +156,6 @@ bool fillJoinGroupConfirm(const JoinGroupConfirmRequest_t& r, tp::JoinGroupConfi
     return true;
 }
 
-constexpr Connection kAccess = Connection::Access;
-
 } // namespace
 
 const RequestOp<GetGroupListRequest_t, tp::GetGroupListRequest> kGetGroupList{kAccess, 0x4106,

@@ -146,8 +146,6 @@ bool fillGetChannelInfo(const GetChannelInfoRequest_s& r, rs::channel_master_req
     return true;
 }
 
-constexpr Connection kAccess = Connection::Access;
-
 } // namespace
 
 const RequestOp<EnterChannelRequest_s, rs::enter_info> kEnterChannel{kAccess, 0x3008,

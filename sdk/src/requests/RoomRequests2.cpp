@@ -67,8 +67,6 @@ bool fillSetUserBlackList(const SetUserBlackListRequest_s& r, rs::user_hacker_us
     return true;
 }
 
-constexpr Connection kAccess = Connection::Access;
-
 } // namespace
 
 const RequestOp<SetChannelManageUserInfoRequest_s, rs::channel_manage_user_info>

@@ -215,8 +215,6 @@ bool fillGetLevelControlAnchor(const GetLevelControlAnchorRequest_s& r,
     return true;
 }
 
-constexpr Connection kAccess = Connection::Access;
-
 } // namespace
 
 const RequestOp<SendGiftRequest_s, rs::gift_expand_req> kSendGift{kAccess, 0x300d, &fillSendGift};

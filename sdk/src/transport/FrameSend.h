@@ -16,6 +16,9 @@ enum class Connection
     Transmit, // the message transfer server's connection
 };
 
+// The connection most request operations use.
+constexpr Connection kAccess = Connection::Access;
+
 // Frames `message` behind a request header (kind 1, `commandId`, the next
 // value of the library-wide sequence counter) and sends the frame on the
 // given connection. Returns the frame's sequence number, or 0 when nothing

@@ -384,7 +384,7 @@ int HandleAddFriendNotify(const Context& context, const char* frame)
                     &fillAddFriendNotify);
 }
 
-const Registration kRows{
+const Registration kFriendHandlersRows{
     {Table::Answer, 0x4105, &HandleGetFriendIdListResponse},
     {Table::Answer, 0x4107, &HandleAddFriendResponse},
     {Table::Answer, 0x4108, &HandleDeleteFrientResponse},

@@ -298,7 +298,7 @@ int HandleJoinGroupAuditNotify(const Context& context, const char* frame)
                     &fillJoinGroupAuditNotify);
 }
 
-const Registration kRows{
+const Registration kGroupHandlersRows{
     {Table::Answer, 0x4106, &HandleGetGroupListResponse},
     {Table::Answer, 0x4121, &HandleJoinGroupResponse},
     {Table::Answer, 0x4122, &HandleQuitGroupResponse},

@@ -231,7 +231,7 @@ int RouteGroupMessage(const Context& context, const char* frame)
     return routeByType(context, envelope);
 }
 
-const Registration kRows{
+const Registration kGroupRouterRows{
     {Table::Push, 0x4224, &RouteGroupMessage},
     {Table::Push, 0x4411, &RouteGroupMessage},
 };

@@ -186,7 +186,7 @@ int HandleGetHistoryMessageCountResponse(const Context& context, const char* fra
         context, frame, &Notify::RecvMsg_GetHistoryMessageCountResponse, &historyCounts);
 }
 
-const Registration kRows{
+const Registration kHistoryHandlersRows{
     {Table::Answer, 0x4227, &HandleGetHistoryGroupMessageResponse},
     {Table::Answer, 0x4231, &HandleGetHistoryMessageCountResponse},
     {Table::Answer, 0x4232, &HandleGetHistoryMessageResponse},

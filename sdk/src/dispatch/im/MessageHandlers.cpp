@@ -37,7 +37,7 @@ int HandleRecvMessage(const Context& context, const char* frame)
     return pushWith(context, frame, &Notify::RecvMsg_RecvMessage, Ack::None, &fillRecvMsg);
 }
 
-const Registration kRows{
+const Registration kMessageHandlersRows{
     {Table::Answer, 0x4211, &HandleRegisterInterestGroupIdResponse},
     {Table::Answer, 0x4212, &HandleUnRegisterInterestGroupIdResponse},
     {Table::Answer, 0x4221, &HandleRecvSendMessageResponse},

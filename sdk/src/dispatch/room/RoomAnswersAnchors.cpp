@@ -131,7 +131,7 @@ int HandleSetAmusementTaskHeart(const Context& context, const char* frame)
         context, frame);
 }
 
-const Registration kRows{
+const Registration kRoomAnswersAnchorsRows{
     {Table::Room, 0x3112, &HandleGetAnchorInfo},
     {Table::Room, 0x311f, &HandleGetIntimate},
     {Table::Room, 0x3110, &HandleGetSupportTeams},

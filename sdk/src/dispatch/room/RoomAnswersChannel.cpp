@@ -106,7 +106,7 @@ int HandleNotifySysBroadcastMsg(const Context& context, const char* frame)
     return 1;
 }
 
-const Registration kRows{
+const Registration kRoomAnswersChannelRows{
     {Table::Room, 0x3008, &HandleEnterChannel},
     {Table::Room, 0x3108, &HandleExitChannel},
     {Table::Room, 0x3103, &HandleGetChannelInfo},

@@ -144,7 +144,7 @@ int HandleGetCarConfig(const Context& context, const char* frame)
                         &IKoraCallBackNotify::OnGetCarConfig>(context, frame);
 }
 
-const Registration kRows{
+const Registration kRoomAnswersGiftsRows{
     {Table::Room, 0x300d, &HandleSendGift},
     {Table::Room, 0x303f, &HandleQueryAccountBalance},
     {Table::Room, 0x310d, &HandleGetGift},

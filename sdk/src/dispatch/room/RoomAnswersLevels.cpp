@@ -83,7 +83,7 @@ int HandleGetLevelControlAnchor(const Context& context, const char* frame)
                         &IKoraCallBackNotify::OnGetLevelControlAnchor>(context, frame);
 }
 
-const Registration kRows{
+const Registration kRoomAnswersLevelsRows{
     {Table::Room, 0x3119, &HandleGetControlGlobal},
     {Table::Room, 0x3058, &HandleGetLevelControlVest},
     {Table::Room, 0x3059, &HandleGetLevelControlVip},

@@ -99,7 +99,7 @@ int HandleControlMicQueue(const Context& context, const char* frame)
                         &IKoraCallBackNotify::OnControlMicQueue>(context, frame);
 }
 
-const Registration kRows{
+const Registration kRoomAnswersMicRows{
     {Table::Room, 0x310c, &HandleGetMicStateInfo},
     {Table::Room, 0x3043, &HandleGetFreeVoiceUserList},
     {Table::Room, 0x3044, &HandleRequestFreeVoice},

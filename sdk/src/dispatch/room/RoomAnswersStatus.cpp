@@ -51,7 +51,7 @@ int HandleSetChannelWriteLimit(const Context& context, const char* frame)
         context, frame);
 }
 
-const Registration kRows{
+const Registration kRoomAnswersStatusRows{
     {Table::Room, 0x3001, &handleCmdResp<&IKoraCallBackNotify::OnSetChannelInfo>},
     {Table::Room, 0x3002, &handleCmdResp<&IKoraCallBackNotify::OnSetUserInfo>},
     {Table::Room, 0x3004, &handleCmdResp<&IKoraCallBackNotify::OnSetChannelBlackList>},

@@ -195,7 +195,7 @@ int HandleGetChannelLimitUserList(const Context& context, const char* frame)
                         &IKoraCallBackNotify::OnGetChannelLimitUserList>(context, frame);
 }
 
-const Registration kRows{
+const Registration kRoomAnswersUsersRows{
     {Table::Room, 0x3102, &HandleGetUserInfo},
     {Table::Room, 0x3023, &HandleGetOnlineUserInfo},
     {Table::Room, 0x3101, &HandleGetChannelManager},
