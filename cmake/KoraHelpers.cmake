@@ -116,31 +116,77 @@ check_linker_flag(CXX "-fuse-ld=lld" KORA_HAVE_LLD)
 # scanned all plugins again in a child process (about a second each).
 set(KORA_TEST_GST_REGISTRY "${CMAKE_BINARY_DIR}/gstreamer-registry.bin")
 
-# The sanitizer trees run each test program as one test, all of its cases in
-# one process: a process under a sanitizer starts slowly, and one per case
-# cost those runs more time than the cases themselves.
-option(KORA_TEST_WHOLE_PROGRAMS "One test per test program instead of one per case" OFF)
+# The sanitizer trees run a test program's cases in one process per test
+# file instead of one per case: a process under a sanitizer starts slowly,
+# and one per case cost those runs more time than the cases themselves.
+option(KORA_TEST_WHOLE_PROGRAMS "One test per test file instead of one per case" OFF)
 
-# kora_discover_tests(<target> LABELS <labels...> [TIMEOUT <s>] [QPA] [ENVIRONMENT <vars...>])
-# Registers every test case of the test program <target> with CTest (or the
-# program as one test, see KORA_TEST_WHOLE_PROGRAMS), with these labels, the
-# shared GStreamer registry and, with QPA, the Qt platform of the tests
-# (without it the program chooses: the graphical tests start their own X
-# server).
+# The GoogleTest filter of the cases a test file defines: every suite named
+# in a TEST, TEST_F, TEST_P or TYPED_TEST of the file (a parameterised suite's
+# cases are named <instantiation>/<suite>.<case>/<parameter>).
+function(_kora_gtest_filter file outvar)
+    file(STRINGS "${file}" lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    set(suites "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^[A-Z_]+\\( *([A-Za-z0-9_]+)")
+            list(APPEND suites ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    set(patterns "")
+    foreach(suite IN LISTS suites)
+        list(APPEND patterns "${suite}.*" "*/${suite}.*" "${suite}/*")
+    endforeach()
+    list(JOIN patterns ":" filter)
+    set(${outvar} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# kora_discover_tests(<target> LABELS <labels...> [TIMEOUT <s>] [QPA]
+#                     [ENVIRONMENT <vars...>] [FILES <test files...>])
+# Registers every test case of the test program <target> with CTest, with
+# these labels, the shared GStreamer registry and, with QPA, the Qt platform
+# of the tests (without it the program chooses: the graphical tests start
+# their own X server). With KORA_TEST_WHOLE_PROGRAMS each of FILES is one
+# test, named <target>_<file name>, running that file's cases (without
+# FILES: the program is one test), named <prefix>_<file name> for a program
+# <prefix>_tests.
 function(kora_discover_tests target)
-    cmake_parse_arguments(ARG "QPA" "TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "QPA" "TIMEOUT" "LABELS;ENVIRONMENT;FILES" ${ARGN})
     set(environment "GST_REGISTRY=${KORA_TEST_GST_REGISTRY}" ${ARG_ENVIRONMENT})
     if(ARG_QPA)
         list(APPEND environment "QT_QPA_PLATFORM=${KORA_TEST_QPA}")
     endif()
     if(KORA_TEST_WHOLE_PROGRAMS)
-        add_test(NAME ${target} COMMAND ${target}
-            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-        set_tests_properties(${target} PROPERTIES
-            LABELS "${ARG_LABELS}" ENVIRONMENT "${environment}")
-        if(ARG_TIMEOUT)
-            set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        set(tests "")
+        if(ARG_FILES)
+            foreach(file IN LISTS ARG_FILES)
+                get_filename_component(name ${file} NAME_WE)
+                _kora_gtest_filter(${file} filter)
+                # <prefix>_<file name>, as the program of a file of its own
+                # is named.
+                string(REGEX REPLACE "_tests$" "" test ${target})
+                if(NOT test MATCHES "_${name}$")
+                    set(test ${test}_${name})
+                endif()
+                if(filter)
+                    add_test(NAME ${test}
+                        COMMAND ${target} "--gtest_filter=${filter}"
+                        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+                    list(APPEND tests ${test})
+                endif()
+            endforeach()
+        else()
+            add_test(NAME ${target} COMMAND ${target}
+                WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+            set(tests ${target})
         endif()
+        foreach(test IN LISTS tests)
+            set_tests_properties(${test} PROPERTIES
+                LABELS "${ARG_LABELS}" ENVIRONMENT "${environment}")
+            if(ARG_TIMEOUT)
+                set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+            endif()
+        endforeach()
         return()
     endif()
     set(timeout "")
@@ -162,14 +208,39 @@ function(kora_discover_tests target)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
-# kora_add_gtests(<prefix> LIBS <libs...> [OBJECTS_OF <libs...>] [LABELS <labels...>] [QT])
-# Builds one test program per tests/*Test.cpp file of the calling folder, so
-# that a test file is compiled and linked on its own and a broken file never
-# hides the results of the others. QT selects the main that runs the tests
-# inside a Qt application (offscreen platform).
+# kora_test_program_of(<prefix> <test file name> <outvar>)
+# The test program that kora_add_gtests builds a folder's test file into:
+# <prefix>_<name> for a slow or media test file or one named in OWN_PROGRAM
+# (see kora_add_gtests),
+# <prefix>_tests for the others.
+function(kora_test_program_of prefix name outvar)
+    get_property(own GLOBAL PROPERTY KORA_OWN_TEST_PROGRAMS)
+    if(name MATCHES "SlowTest$" OR name MATCHES "(Media|Sound)ServerTest$"
+       OR "${prefix}_${name}" IN_LIST own)
+        set(${outvar} ${prefix}_${name} PARENT_SCOPE)
+    else()
+        set(${outvar} ${prefix}_tests PARENT_SCOPE)
+    endif()
+endfunction()
+
+# kora_add_gtests(<prefix> LIBS <libs...> [OBJECTS_OF <libs...>] [LABELS <labels...>] [QT]
+#                 [OWN_PROGRAM <test file names...>])
+# Builds the tests/*Test.cpp files of the calling folder into one test program,
+# <prefix>_tests, compiled in unity batches (the headers every test file reads
+# are read once per batch: most of a test file's compile time). Each case
+# still runs as a test of its own, in a process of its own. Files of tests that
+# wait through real periods (keep-alives, reconnects; *SlowTest.cpp, label
+# "slow") or that move real pictures and sound through a media server, or
+# talk to a sound server, that they start (*MediaServerTest.cpp,
+# *SoundServerTest.cpp, label "media") keep a program of their own,
+# <prefix>_<file name>, so that those labels can be left out; so do the files
+# named in OWN_PROGRAM (without .cpp): files that change what the whole
+# process holds for the other files' tests. QT selects the
+# main that runs the tests inside a Qt application (offscreen platform).
 # OBJECTS_OF builds the programs from those shared libraries' object files
 # (kora_use_objects_of): a test program never also links such a library, nor
 # another library that links it, or the process would hold two copies of it.
+# The programs made are in <prefix>_TEST_PROGRAMS (in the caller's scope).
 # The sanitizer trees build only the tests they run: when set, only the tests
 # of these prefixes (a list) are built.
 set(KORA_TEST_PREFIXES "" CACHE STRING "Build only the tests of these prefixes (empty: all)")
@@ -181,16 +252,33 @@ function(kora_add_gtests prefix)
     if(KORA_TEST_PREFIXES AND NOT prefix IN_LIST KORA_TEST_PREFIXES)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT" "" "LIBS;LABELS;SOURCES;OBJECTS_OF" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "" "LIBS;LABELS;SOURCES;OBJECTS_OF;OWN_PROGRAM" ${ARGN})
+    foreach(name IN LISTS ARG_OWN_PROGRAM)
+        set_property(GLOBAL APPEND PROPERTY KORA_OWN_TEST_PROGRAMS ${prefix}_${name})
+    endforeach()
     set(objects "")
     foreach(lib IN LISTS ARG_OBJECTS_OF)
         list(APPEND objects $<TARGET_OBJECTS:${lib}>)
     endforeach()
     file(GLOB test_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
+    set(programs "")
     foreach(file IN LISTS test_files)
         get_filename_component(name ${file} NAME_WE)
-        set(target ${prefix}_${name})
-        add_executable(${target} ${file} ${ARG_SOURCES} ${objects})
+        kora_test_program_of(${prefix} ${name} target)
+        if(NOT target IN_LIST programs)
+            list(APPEND programs ${target})
+            set(${target}_files "")
+            set(${target}_labels ${prefix} ${ARG_LABELS})
+        endif()
+        list(APPEND ${target}_files ${file})
+        if(name MATCHES "SlowTest$")
+            list(APPEND ${target}_labels slow)
+        elseif(name MATCHES "(Media|Sound)ServerTest$")
+            list(APPEND ${target}_labels media)
+        endif()
+    endforeach()
+    foreach(target IN LISTS programs)
+        add_executable(${target} ${${target}_files} ${ARG_SOURCES} ${objects})
         kora_warnings(${target})
         kora_use_objects_of(${target} ${ARG_OBJECTS_OF})
         if(KORA_HAVE_LLD)
@@ -207,21 +295,9 @@ function(kora_add_gtests prefix)
         else()
             target_link_libraries(${target} PRIVATE ${ARG_LIBS} TestSupportMain)
         endif()
-        set(labels ${prefix} ${ARG_LABELS})
-        # Tests that wait through real periods (keep-alives, reconnects) live
-        # in files named *SlowTest.cpp and carry the label "slow".
-        if(name MATCHES "SlowTest$")
-            list(APPEND labels slow)
-        endif()
-        # Tests that move real pictures and sound through a media server, or
-        # talk to a sound server, that they start live in files named
-        # *MediaServerTest.cpp or *SoundServerTest.cpp and carry the label
-        # "media".
-        if(name MATCHES "(Media|Sound)ServerTest$")
-            list(APPEND labels media)
-        endif()
-        kora_discover_tests(${target} LABELS ${labels} QPA)
+        kora_discover_tests(${target} LABELS ${${target}_labels} QPA FILES ${${target}_files})
     endforeach()
+    set(${prefix}_TEST_PROGRAMS ${programs} PARENT_SCOPE)
 endfunction()
 
 # Only the symbols that the library's export macro marks leave a shared
@@ -327,13 +403,7 @@ function(kora_qt_library target)
     endif()
     kora_add_gtests(${ARG_TEST_PREFIX} LIBS ${test_libs} OBJECTS_OF ${target} ${ARG_TEST_OBJECTS_OF}
         ${qt_main})
-    file(GLOB test_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
-    foreach(file IN LISTS test_files)
-        get_filename_component(name ${file} NAME_WE)
-        set(test ${ARG_TEST_PREFIX}_${name})
-        if(NOT TARGET ${test})
-            continue()
-        endif()
+    foreach(test IN LISTS ${ARG_TEST_PREFIX}_TEST_PROGRAMS)
         if(ARG_TEST_PRIVATE)
             target_include_directories(${test} PRIVATE src
                 "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include")
@@ -342,4 +412,5 @@ function(kora_qt_library target)
             set_target_properties(${test} PROPERTIES AUTOMOC ON)
         endif()
     endforeach()
+    set(${ARG_TEST_PREFIX}_TEST_PROGRAMS ${${ARG_TEST_PREFIX}_TEST_PROGRAMS} PARENT_SCOPE)
 endfunction()

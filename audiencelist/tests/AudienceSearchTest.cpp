@@ -20,7 +20,7 @@ using testsupport::qtWaitUntil;
 
 namespace {
 
-using Ids = QList<qint64>;
+using IdList = QList<qint64>;
 
 class AudienceSearchTest : public AudienceFixture
 {
@@ -49,7 +49,7 @@ TEST_F(AudienceSearchTest, PatternsMatchInitialsOrPublicNumbers)
     struct SearchCase
     {
         const char* pattern;
-        Ids matches; // map in ascending id, then the VIP list
+        IdList matches; // map in ascending id, then the VIP list
     };
     const SearchCase cases[] = {
         {"zs", {11}},
@@ -86,7 +86,7 @@ TEST_F(AudienceSearchTest, TypingChineseSearchesByItsInitials)
 {
     child<QPushButton>("m_searchBtn")->click();
     edit()->setText(QStringLiteral("张"));
-    EXPECT_EQ(panel().GetSearchMatches(), (Ids{11, 15}));
+    EXPECT_EQ(panel().GetSearchMatches(), (IdList{11, 15}));
     EXPECT_FALSE(child<QPushButton>("m_clearBtn")->isHidden());
     EXPECT_FALSE(child<QPushButton>("m_enterBtn")->isHidden());
     EXPECT_TRUE(tip()->isHidden());
@@ -101,7 +101,7 @@ TEST_F(AudienceSearchTest, EnterAndClicksJumpToTheirMatch)
 {
     child<QPushButton>("m_searchBtn")->click();
     edit()->setText(QStringLiteral("z"));
-    ASSERT_EQ(panel().GetSearchMatches(), (Ids{11, 15}));
+    ASSERT_EQ(panel().GetSearchMatches(), (IdList{11, 15}));
     panel().GetClickItemData(1);
     EXPECT_EQ(audienceList()->SelectedRow(), audienceList()->GetItemRowFromData(15));
     EXPECT_TRUE(edit()->text().isEmpty()) << "jumping empties the box";

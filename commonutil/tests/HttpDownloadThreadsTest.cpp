@@ -20,7 +20,7 @@ using downloadtest::readFile;
 using testsupport::HttpResponse;
 using testsupport::qtWaitUntil;
 
-constexpr int kSize = 300 * 1024;
+constexpr int kThreadsFileSize = 300 * 1024;
 
 class HttpDownloadThreadsTest : public DownloadFixture
 {
@@ -42,8 +42,8 @@ protected:
 
 TEST_F(HttpDownloadThreadsTest, DownloadsFromWorkerThreads)
 {
-    const QByteArray first = randomBytes(kSize, 21);
-    const QByteArray second = randomBytes(kSize, 22);
+    const QByteArray first = randomBytes(kThreadsFileSize, 21);
+    const QByteArray second = randomBytes(kThreadsFileSize, 22);
     m_server.setResponse("/a/one.bin", HttpResponse::file(first));
     m_server.setResponse("/b/two.bin", HttpResponse::file(second));
 
@@ -62,7 +62,7 @@ TEST_F(HttpDownloadThreadsTest, DownloadsFromWorkerThreads)
 
 TEST_F(HttpDownloadThreadsTest, ASecondCallForTheSameTargetWaitsForTheFirst)
 {
-    const QByteArray content = randomBytes(kSize, 23);
+    const QByteArray content = randomBytes(kThreadsFileSize, 23);
     constexpr int kDelayMs = 400;
     QElapsedTimer clock;
     clock.start();
@@ -99,7 +99,7 @@ TEST_F(HttpDownloadThreadsTest, ASecondCallForTheSameTargetWaitsForTheFirst)
 
 TEST_F(HttpDownloadThreadsTest, ANestedCallForTheSameTargetOnOneThreadIsRefused)
 {
-    const QByteArray content = randomBytes(kSize, 24);
+    const QByteArray content = randomBytes(kThreadsFileSize, 24);
     HttpResponse slow = HttpResponse::file(content);
     slow.delayMs = 300;
     m_server.setResponse("/files/nested.bin", slow);
@@ -121,7 +121,7 @@ TEST_F(HttpDownloadThreadsTest, ANestedCallForTheSameTargetOnOneThreadIsRefused)
 
 TEST_F(HttpDownloadThreadsTest, ASilentServerTimesOut)
 {
-    const QByteArray content = randomBytes(kSize, 25);
+    const QByteArray content = randomBytes(kThreadsFileSize, 25);
     HttpResponse silentBeforeHead = HttpResponse::file(content);
     silentBeforeHead.delayMs = 60000;
     HttpResponse silentMidBody = HttpResponse::file(content);
@@ -155,7 +155,7 @@ TEST_F(HttpDownloadThreadsTest, ASilentServerTimesOut)
 
 TEST_F(HttpDownloadThreadsTest, ReleasingTheManagerMidDownloadEndsTheDownload)
 {
-    HttpResponse slow = HttpResponse::file(randomBytes(kSize, 26));
+    HttpResponse slow = HttpResponse::file(randomBytes(kThreadsFileSize, 26));
     slow.delayMs = 5000;
     HttpDownLoadMgr* shared = HttpDownLoadMgr::instance();
     bool released = false;

@@ -24,8 +24,9 @@ using namespace imtest;
 
 namespace {
 
-constexpr int kNoKey = -1;
-constexpr int kHighestKey = 41;
+using imtest::kHighestKey;
+using imtest::kNoKey;
+using imtest::storeSnapshot;
 
 // A record whose every byte is set from `seed`, so that a changed byte shows.
 using RequestCase = imtest::RequestCase<QUserManger>;
@@ -165,17 +166,6 @@ std::vector<RequestCase> requestCases()
                      },
                      bytesOf(counts)});
     return cases;
-}
-
-std::vector<int> storeSnapshot()
-{
-    std::vector<int> values;
-    for (int key = 0; key <= kHighestKey; ++key) {
-        int value = 0;
-        ImSeCodeLink::instance()->GetSeCode(key, &value);
-        values.push_back(value);
-    }
-    return values;
 }
 
 class ImFriendsRequestsTest : public ImManagersTest

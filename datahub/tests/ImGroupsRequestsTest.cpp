@@ -21,114 +21,121 @@ using namespace imtest;
 
 namespace {
 
-constexpr int kNoKey = -1;
-constexpr int kHighestKey = 41;
+using imtest::kHighestKey;
+using imtest::kNoKey;
+using imtest::storeSnapshot;
 
-using RequestCase = imtest::RequestCase<QGroupManger>;
-using Cases = imtest::RequestCases<QGroupManger>;
+using GroupRequestCase = imtest::RequestCase<QGroupManger>;
+using GroupCases = imtest::RequestCases<QGroupManger>;
 
-std::vector<RequestCase> requestCases()
+std::vector<GroupRequestCase> groupRequestCases()
 {
-    std::vector<RequestCase> cases = {
-        Cases::fixed<CreateGroupRequest_t>(
+    std::vector<GroupRequestCase> cases = {
+        GroupCases::fixed<CreateGroupRequest_t>(
             "create", "CreateGroup", 30, 1,
             [](QGroupManger& m, CreateGroupRequest_t r) { return m.Send_CreateGroupRequest(r); }),
-        Cases::fixed<DropGroupRequest_t>(
+        GroupCases::fixed<DropGroupRequest_t>(
             "drop", "DropGroup", 31, 2,
             [](QGroupManger& m, DropGroupRequest_t r) { return m.Send_DropGroupRequest(r); }),
-        Cases::fixed<GetGroupCardRequest_t>(
+        GroupCases::fixed<GetGroupCardRequest_t>(
             "card", "GetGroupCard", 37, 3,
             [](QGroupManger& m, GetGroupCardRequest_t r) { return m.Send_GetGroupCardRequest(r); }),
-        Cases::fixed<GetGroupInfoRequest_t>(
+        GroupCases::fixed<GetGroupInfoRequest_t>(
             "info", "GetGroupInfo", 35, 4,
             [](QGroupManger& m, GetGroupInfoRequest_t r) { return m.Send_GetGroupInfoRequest(r); }),
-        Cases::fixed<GetGroupListRequest_t>(
+        GroupCases::fixed<GetGroupListRequest_t>(
             "list", "GetGroupList", 6, 5,
             [](QGroupManger& m, GetGroupListRequest_t r) { return m.Send_GetGroupListRequest(r); }),
-        Cases::fixed<GetGroupOptionRequest_t>("options", "GetGroupOption", 39, 6,
-                                              [](QGroupManger& m, GetGroupOptionRequest_t r) {
-                                                  return m.Send_GetGroupOptionRequest(r);
-                                              }),
-        Cases::fixed<JoinGroupRequest_t>(
+        GroupCases::fixed<GetGroupOptionRequest_t>("options", "GetGroupOption", 39, 6,
+                                                   [](QGroupManger& m, GetGroupOptionRequest_t r) {
+                                                       return m.Send_GetGroupOptionRequest(r);
+                                                   }),
+        GroupCases::fixed<JoinGroupRequest_t>(
             "join", "JoinGroup", 24, 7,
             [](QGroupManger& m, JoinGroupRequest_t r) { return m.Send_JoinGroupRequest(r); }),
-        Cases::fixed<KickoutGroupMemberInfo_t>("kick out", "KickoutGroupMember", 28, 8,
-                                               [](QGroupManger& m, KickoutGroupMemberInfo_t r) {
-                                                   return m.Send_KickoutGroupMemberRequest(r);
-                                               }),
-        Cases::fixed<QuitGroupRequest_t>(
+        GroupCases::fixed<KickoutGroupMemberInfo_t>(
+            "kick out", "KickoutGroupMember", 28, 8,
+            [](QGroupManger& m, KickoutGroupMemberInfo_t r) {
+                return m.Send_KickoutGroupMemberRequest(r);
+            }),
+        GroupCases::fixed<QuitGroupRequest_t>(
             "quit", "QuitGroup", 25, 9,
             [](QGroupManger& m, QuitGroupRequest_t r) { return m.Send_QuitGroupRequest(r); }),
-        Cases::fixed<SendGroupMsgRequest_t>(
+        GroupCases::fixed<SendGroupMsgRequest_t>(
             "group message", "SendGroupMsg", 14, 10,
             [](QGroupManger& m, SendGroupMsgRequest_t r) { return m.Send_SendGroupMsgRequest(r); }),
-        Cases::fixed<SetGroupManagerInfo_t>("manager", "SetGroupManager", 29, 11,
-                                            [](QGroupManger& m, SetGroupManagerInfo_t r) {
-                                                return m.Send_SetGroupManagerRequest(r);
-                                            }),
-        Cases::fixed<SetGroupMsgModeRequest_t>("message mode", "SetGroupMsgMode", 40, 12,
-                                               [](QGroupManger& m, SetGroupMsgModeRequest_t r) {
-                                                   return m.Send_SetGroupMsgModeRequest(r);
-                                               }),
-        Cases::fixed<SetGroupTalkModeRequest_t>("talk mode", "SetGroupTalkMode", 41, 13,
-                                                [](QGroupManger& m, SetGroupTalkModeRequest_t r) {
-                                                    return m.Send_SetGroupTalkModeRequest(r);
-                                                }),
-        Cases::fixed<UpdateGroupCardRequest_t>("update card", "UpdateGroupCard", 38, 14,
-                                               [](QGroupManger& m, UpdateGroupCardRequest_t r) {
-                                                   return m.Send_UpdateGroupCardRequest(r);
-                                               }),
-        Cases::fixed<UpdateGroupInfo_t>(
+        GroupCases::fixed<SetGroupManagerInfo_t>("manager", "SetGroupManager", 29, 11,
+                                                 [](QGroupManger& m, SetGroupManagerInfo_t r) {
+                                                     return m.Send_SetGroupManagerRequest(r);
+                                                 }),
+        GroupCases::fixed<SetGroupMsgModeRequest_t>(
+            "message mode", "SetGroupMsgMode", 40, 12,
+            [](QGroupManger& m, SetGroupMsgModeRequest_t r) {
+                return m.Send_SetGroupMsgModeRequest(r);
+            }),
+        GroupCases::fixed<SetGroupTalkModeRequest_t>(
+            "talk mode", "SetGroupTalkMode", 41, 13,
+            [](QGroupManger& m, SetGroupTalkModeRequest_t r) {
+                return m.Send_SetGroupTalkModeRequest(r);
+            }),
+        GroupCases::fixed<UpdateGroupCardRequest_t>(
+            "update card", "UpdateGroupCard", 38, 14,
+            [](QGroupManger& m, UpdateGroupCardRequest_t r) {
+                return m.Send_UpdateGroupCardRequest(r);
+            }),
+        GroupCases::fixed<UpdateGroupInfo_t>(
             "update info", "UpdateGroupInfo", 33, 15,
             [](QGroupManger& m, UpdateGroupInfo_t r) { return m.Send_UpdateGroupInfoRequest(r); }),
-        Cases::fixed<UpdateGroupNotice_t>("notice", "UpdateGroupNotice", 36, 16,
-                                          [](QGroupManger& m, UpdateGroupNotice_t r) {
-                                              return m.Send_UpdateGroupNoticeRequest(r);
-                                          }),
-        Cases::fixed<UpdateGroupSettingRequest_t>(
+        GroupCases::fixed<UpdateGroupNotice_t>("notice", "UpdateGroupNotice", 36, 16,
+                                               [](QGroupManger& m, UpdateGroupNotice_t r) {
+                                                   return m.Send_UpdateGroupNoticeRequest(r);
+                                               }),
+        GroupCases::fixed<UpdateGroupSettingRequest_t>(
             "setting", "UpdateGroupSetting", 34, 17,
             [](QGroupManger& m, UpdateGroupSettingRequest_t r) {
                 return m.Send_UpdateGroupSettingRequest(r);
             }),
-        Cases::fixed<UpdateGroupUserRemarkInfo_t>(
+        GroupCases::fixed<UpdateGroupUserRemarkInfo_t>(
             "member remark", "UpdateGroupUserRemark", 32, 18,
             [](QGroupManger& m, UpdateGroupUserRemarkInfo_t r) {
                 return m.Send_UpdateGroupUserRemarkRequest(r);
             }),
-        Cases::fixed<GetGroupManagerListRequest_t>(
-            "manager list", "GetGroupManagerList",
-            kNoKey, 19,
+        GroupCases::fixed<GetGroupManagerListRequest_t>(
+            "manager list", "GetGroupManagerList", kNoKey, 19,
+            [](QGroupManger& m, GetGroupManagerListRequest_t r) {
+                return m.SendMsg_GetGroupManagerListRequest(r);
+            }),
+        GroupCases::fixed<JoinGroupConfirmRequest_t>(
+            "join confirm", "JoinGroupConfirm", kNoKey, 20,
+            [](QGroupManger& m, JoinGroupConfirmRequest_t r) {
+                return m.SendMsg_JoinGroupConfirmRequest(r);
+            }),
+        GroupCases::fixed<JoinGroupVerifyRequest_t>(
+            "join verify", "JoinGroupVerify", kNoKey, 21,
+            [](QGroupManger& m, JoinGroupVerifyRequest_t r) {
+                return m.SendMsg_JoinGroupVerifyRequest(r);
+            }),
+        GroupCases::fixed<GetGroupUserInfoRequest_t>(
+            "member info", "", kNoKey, 22,
             [](QGroupManger& m,
-               GetGroupManagerListRequest_t r) { return m.SendMsg_GetGroupManagerListRequest(r); }),
-        Cases::fixed<JoinGroupConfirmRequest_t>("join confirm", "JoinGroupConfirm", kNoKey, 20,
-                                                [](QGroupManger& m, JoinGroupConfirmRequest_t r) {
-                                                    return m.SendMsg_JoinGroupConfirmRequest(r);
-                                                }),
-        Cases::fixed<JoinGroupVerifyRequest_t>("join verify", "JoinGroupVerify", kNoKey, 21,
-                                               [](QGroupManger& m, JoinGroupVerifyRequest_t r) {
-                                                   return m.SendMsg_JoinGroupVerifyRequest(r);
-                                               }),
-        Cases::fixed<GetGroupUserInfoRequest_t>("member info", "", kNoKey, 22,
-                                                [](QGroupManger& m, GetGroupUserInfoRequest_t r) {
-                                                    return m.Send_GetGroupUserInfoRequest(r);
-                                                }),
-        Cases::fixed<GroupVerificationRequest_t>("verification", "", kNoKey, 23,
-                                                 [](QGroupManger& m, GroupVerificationRequest_t r) {
-                                                     return m.Send_GroupVerificationRequest(r);
-                                                 }),
-        Cases::fixed<GroupVerificationResponse_t>(
+               GetGroupUserInfoRequest_t r) { return m.Send_GetGroupUserInfoRequest(r); }),
+        GroupCases::fixed<GroupVerificationRequest_t>(
+            "verification", "", kNoKey, 23,
+            [](QGroupManger& m,
+               GroupVerificationRequest_t r) { return m.Send_GroupVerificationRequest(r); }),
+        GroupCases::fixed<GroupVerificationResponse_t>(
             "verification answer", "", kNoKey, 24,
             [](QGroupManger& m, GroupVerificationResponse_t r) {
                 return m.Send_GroupVerificationResponse(r);
             }),
-        Cases::fixed<SetGroupUserGagRequest_t>("gag", "", kNoKey, 25,
-                                               [](QGroupManger& m, SetGroupUserGagRequest_t r) {
-                                                   return m.Send_SetGroupUserGagRequest(r);
-                                               }),
-        Cases::fixed<UpdateGroupRemarkRequest_t>("group remark", "", kNoKey, 26,
-                                                 [](QGroupManger& m, UpdateGroupRemarkRequest_t r) {
-                                                     return m.Send_UpdateGroupRemarkRequest(r);
-                                                 }),
+        GroupCases::fixed<SetGroupUserGagRequest_t>(
+            "gag", "", kNoKey, 25,
+            [](QGroupManger& m,
+               SetGroupUserGagRequest_t r) { return m.Send_SetGroupUserGagRequest(r); }),
+        GroupCases::fixed<UpdateGroupRemarkRequest_t>(
+            "group remark", "", kNoKey, 26,
+            [](QGroupManger& m,
+               UpdateGroupRemarkRequest_t r) { return m.Send_UpdateGroupRemarkRequest(r); }),
     };
     // The message-mode request with its extra value reaches the same
     // operation as the message-mode request, without that value.
@@ -169,17 +176,6 @@ std::vector<RequestCase> requestCases()
     return cases;
 }
 
-std::vector<int> storeSnapshot()
-{
-    std::vector<int> values;
-    for (int key = 0; key <= kHighestKey; ++key) {
-        int value = 0;
-        ImSeCodeLink::instance()->GetSeCode(key, &value);
-        values.push_back(value);
-    }
-    return values;
-}
-
 class ImGroupsRequestsTest : public ImManagersTest
 {
 protected:
@@ -201,7 +197,7 @@ protected:
 TEST_F(ImGroupsRequestsTest, EveryRequestPassesItsRecordAndStoresItsNumber)
 {
     int sequence = 2000;
-    for (const RequestCase& c : requestCases()) {
+    for (const GroupRequestCase& c : groupRequestCases()) {
         SCOPED_TRACE(c.name);
         journal->clearCalls();
         const std::vector<int> before = storeSnapshot();

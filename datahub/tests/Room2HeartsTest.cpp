@@ -16,7 +16,7 @@ namespace {
 
 using Names = std::vector<QByteArray>;
 
-constexpr quint64 kAnchor = 77;
+using room2test::kAnchor;
 
 class Room2HeartsTest : public RoomFixture
 {

@@ -15,7 +15,7 @@ using roomtest::RoomFixture;
 
 namespace {
 
-using Ids = QList<qint64>;
+using IdList = QList<qint64>;
 using Names = std::vector<QByteArray>;
 
 constexpr qint64 kBig = 5000000001LL; // above 2^31 on purpose
@@ -23,12 +23,12 @@ constexpr qint64 kBig = 5000000001LL; // above 2^31 on purpose
 class Room2LimitsTest : public RoomFixture
 {
 protected:
-    Ids talk()
+    IdList talk()
     {
         QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         return manager().m_limitTalkUserList;
     }
-    Ids text()
+    IdList text()
     {
         QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
         return manager().m_limitTextUserList;
@@ -66,8 +66,8 @@ TEST_F(Room2LimitsTest, PerUserNoticesBarAndFreeOnce)
         qint64 user;
         quint64 type;
         quint64 op;
-        Ids talk;
-        Ids text;
+        IdList talk;
+        IdList text;
     };
     const Step steps[] = {
         {"bar typing", 7, 2, 1, {}, {7}},
@@ -89,7 +89,7 @@ TEST_F(Room2LimitsTest, PerUserNoticesBarAndFreeOnce)
     }
     hub().clear();
     limitNotice(10, 2, 1, kChannelId + 1);
-    EXPECT_EQ(text(), Ids{}) << "a notice about another room changes nothing here";
+    EXPECT_EQ(text(), IdList{}) << "a notice about another room changes nothing here";
     EXPECT_TRUE(hub().names().empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(Room2LimitsTest, TheAnswerAppliesTheChangeThatWasAskedFor)
     answer.channel_id = kChannelId;
     answer.process_flag = 5; // not looked at
     manager().RecvMsg_SetChannelLimitUser(answer, 1, 0, "");
-    EXPECT_EQ(talk(), Ids{88});
+    EXPECT_EQ(talk(), IdList{88});
     EXPECT_EQ(hub().args("UpdataUI_SetChannelLimitUser_signle"), (QVariantList{88LL, 1LL, 1LL}));
 
     hub().clear();
@@ -110,7 +110,7 @@ TEST_F(Room2LimitsTest, TheAnswerAppliesTheChangeThatWasAskedFor)
     manager().RecvMsg_SetChannelLimitUser(answer, 1, 0, "");
     answer.channel_id = kChannelId;
     manager().RecvMsg_SetChannelLimitUser(answer, 1, -1, "error code 500");
-    EXPECT_EQ(talk(), Ids{88});
+    EXPECT_EQ(talk(), IdList{88});
     EXPECT_TRUE(hub().names().empty());
 }
 
@@ -121,22 +121,22 @@ TEST_F(Room2LimitsTest, ATypingModeBarsWholeLevels)
     }
     limitNotice(kBig, 2, 1);
     ShowDataManagerTestAccess::limitByMode(manager(), 2);
-    EXPECT_EQ(text(), (Ids{kBig, 1})) << "mode 2: guests";
+    EXPECT_EQ(text(), (IdList{kBig, 1})) << "mode 2: guests";
     ShowDataManagerTestAccess::limitByMode(manager(), 1);
-    EXPECT_EQ(text(), (Ids{kBig, 1, 2, 4})) << "mode 1: levels 3 and below, once each";
+    EXPECT_EQ(text(), (IdList{kBig, 1, 2, 4})) << "mode 1: levels 3 and below, once each";
     ShowDataManagerTestAccess::limitByMode(manager(), 3);
-    EXPECT_EQ(text(), (Ids{kBig, 1, 2, 4})) << "another mode does nothing";
+    EXPECT_EQ(text(), (IdList{kBig, 1, 2, 4})) << "another mode does nothing";
     ShowDataManagerTestAccess::limitByMode(manager(), 0);
-    EXPECT_EQ(text(), Ids{}) << "mode 0 frees everybody, one-by-one bars included";
+    EXPECT_EQ(text(), IdList{}) << "mode 0 frees everybody, one-by-one bars included";
 
     SHOW_USER_INFO user;
     user.m_nUserID = 9;
     user.m_nVestLevel = 4;
     ShowDataManagerTestAccess::limitUserByMode(manager(), user, 1);
-    EXPECT_EQ(text(), Ids{});
+    EXPECT_EQ(text(), IdList{});
     user.m_nVestLevel = 0;
     ShowDataManagerTestAccess::limitUserByMode(manager(), user, 2);
-    EXPECT_EQ(text(), Ids{9});
+    EXPECT_EQ(text(), IdList{9});
 }
 
 TEST_F(Room2LimitsTest, TypingModeAnswersAndNotices)

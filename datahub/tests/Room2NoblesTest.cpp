@@ -14,7 +14,7 @@ using roomtest::setText;
 
 namespace {
 
-using Ids = std::vector<qint64>;
+using room2test::Ids;
 using Names = std::vector<QByteArray>;
 
 constexpr quint64 kOwner = 9;

@@ -23,11 +23,11 @@ using room2test::fieldValue;
 
 namespace {
 
-using Ids = std::vector<qint64>;
+using room2test::Ids;
 using Names = std::vector<QByteArray>;
 
 constexpr qint64 kBoss = 50;
-constexpr qint64 kUser = 60;
+constexpr qint64 kSanctioned = 60;
 
 class Room2SanctionsTest : public RoomFixture
 {
@@ -35,7 +35,7 @@ protected:
     Room2SanctionsTest()
     {
         addUser(kBoss, 0, 6, "boss");
-        addUser(kUser, 2, 2, "user");
+        addUser(kSanctioned, 2, 2, "user");
         hub().clear();
         journal().clearCalls();
     }
@@ -90,13 +90,13 @@ TEST_F(Room2SanctionsTest, AKickRemembersItsUserAndCutsItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         journal().clearCalls();
-        manager()._SendMsg_KickChannelUserRequest(kUser, 7, c.reason);
+        manager()._SendMsg_KickChannelUserRequest(kSanctioned, 7, c.reason);
         ASSERT_EQ(journal().calls().size(), 1u);
         const auto request = recordOf<KickChannelUserRequest_s>(journal().lastCall());
         EXPECT_EQ(QByteArray(request.reason), c.sent);
         EXPECT_EQ(fieldValue(request.duration), 420u);
     }
-    EXPECT_EQ(manager().m_nKickUserId, kUser);
+    EXPECT_EQ(manager().m_nKickUserId, kSanctioned);
     EXPECT_EQ(manager().m_nKickDuration, 7);
 }
 
@@ -116,17 +116,17 @@ TEST_F(Room2SanctionsTest, LevelChangesMoveUsersInAndOutOfTheManagers)
         std::vector<std::pair<qint64, int>> managers;
     };
     const Step steps[] = {
-        {"2 to 4 joins the managers", 4, {{kBoss, 6}, {kUser, 4}}},
-        {"4 to 5 only changes the level", 5, {{kBoss, 6}, {kUser, 5}}},
+        {"2 to 4 joins the managers", 4, {{kBoss, 6}, {kSanctioned, 4}}},
+        {"4 to 5 only changes the level", 5, {{kBoss, 6}, {kSanctioned, 5}}},
         {"5 to 2 leaves them", 2, {{kBoss, 6}}},
     };
     int oldLevel = 2;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         hub().clear();
-        setUserLevel(kUser, s.level);
+        setUserLevel(kSanctioned, s.level);
         EXPECT_EQ(managers(), s.managers);
-        EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nVestLevel, s.level);
+        EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nVestLevel, s.level);
         EXPECT_EQ(
             hub().names(),
             (Names{"UpDataUI_NotifyExitChannel_signle", "UpDataUI_GetChannelManager_signle",
@@ -137,7 +137,8 @@ TEST_F(Room2SanctionsTest, LevelChangesMoveUsersInAndOutOfTheManagers)
         EXPECT_EQ(change.value(1).toString(), QStringLiteral("boss"));
         EXPECT_EQ(change.value(2).toInt(), oldLevel);
         EXPECT_EQ(change.value(3).toInt(), s.level);
-        EXPECT_EQ(hub().args("signal_UpdateMicListManageLevel"), (QVariantList{kUser, s.level}));
+        EXPECT_EQ(hub().args("signal_UpdateMicListManageLevel"),
+                  (QVariantList{kSanctioned, s.level}));
         EXPECT_EQ(hub().args("UpDataUI_GetOnlineUserInfo_signle").value(0).toInt(), 1);
         oldLevel = s.level;
     }
@@ -165,8 +166,8 @@ TEST_F(Room2SanctionsTest, ANewLevelSetsTheTypingIconByTheRoomsMode)
             manager().m_ChannelUserList[0].m_nTalkType = 7;
         }
         manager().SetChannelLimitType(c.mode);
-        setUserLevel(kUser, c.level);
-        EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nTalkType, c.icon);
+        setUserLevel(kSanctioned, c.level);
+        EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nTalkType, c.icon);
     }
 }
 
@@ -183,7 +184,7 @@ TEST_F(Room2SanctionsTest, ALevelNoticeForSomeoneOutsideTheRoom)
 
 TEST_F(Room2SanctionsTest, TheAnswerToTheOwnLevelRequestAppliesWhatWasAskedFor)
 {
-    manager().m_manageUserRequest.m_nUserId = kUser;
+    manager().m_manageUserRequest.m_nUserId = kSanctioned;
     manager().m_manageUserRequest.m_strUserName = QStringLiteral("user");
     manager().m_manageUserRequest.m_strOperatorName = QStringLiteral("me");
     manager().m_manageUserRequest.m_nOldLevel = 2;
@@ -194,7 +195,7 @@ TEST_F(Room2SanctionsTest, TheAnswerToTheOwnLevelRequestAppliesWhatWasAskedFor)
     refused.process_flag = 1;
     manager().RecvMsg_SetChannelManageUserInfo(refused, 0, "");
     EXPECT_EQ(hub().names(), (Names{"signal_UpdateMicListManageLevel"}));
-    EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nVestLevel, 2);
+    EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nVestLevel, 2);
 
     hub().clear();
     cmd_resp elsewhere{};
@@ -209,17 +210,17 @@ TEST_F(Room2SanctionsTest, TheAnswerToTheOwnLevelRequestAppliesWhatWasAskedFor)
     fire([&](IKoraCallBackNotify& n) {
         n.OnSetChannelManageUserInfo(done, 1, 0, "error code 200");
     });
-    EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nVestLevel, 3);
-    EXPECT_EQ(managers(), (std::vector<std::pair<qint64, int>>{{kBoss, 6}, {kUser, 3}}));
+    EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nVestLevel, 3);
+    EXPECT_EQ(managers(), (std::vector<std::pair<qint64, int>>{{kBoss, 6}, {kSanctioned, 3}}));
     EXPECT_EQ(hub().args("UpdataUI_ChannelManageUserInfo_signal"),
               (QVariantList{QStringLiteral("user"), QStringLiteral("me"), 2, 3}));
 }
 
 TEST_F(Room2SanctionsTest, TheLevelNoticeIsAppliedOnTheNetworkThread)
 {
-    const SetChannelManagerNotify_s notice = levelNotice(kUser, 4);
+    const SetChannelManagerNotify_s notice = levelNotice(kSanctioned, 4);
     fire([&](IKoraCallBackNotify& n) { n.OnNotifySetChannelManager(notice, 0, ""); });
-    EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nVestLevel, 4);
+    EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nVestLevel, 4);
     EXPECT_EQ(ShowDataManagerTestAccess::pendingCallbackCount(manager()), 0) << "not queued for the worker";
 }
 
@@ -235,7 +236,7 @@ TEST_F(Room2SanctionsTest, ABlackListNoticeRemovesTheUser)
         bool own;
     };
     const Case cases[] = {
-        {"a user in the list", kBoss, kUser, true, false},
+        {"a user in the list", kBoss, kSanctioned, true, false},
         {"the own user, in the map", kBoss, kOwnUserId, true, true},
     };
     for (const Case& c : cases) {
@@ -257,14 +258,14 @@ TEST_F(Room2SanctionsTest, ABlackListNoticeRemovesTheUser)
         EXPECT_EQ(args.value(4).toInt(), 0);
     }
 
-    addUser(kUser, 2, 2, "user");
+    addUser(kSanctioned, 2, 2, "user");
     hub().clear();
     SetChannelBlackUserNotify_s unknownOperator{};
     unknownOperator.channel_id = kChannelId;
     unknownOperator.uid = 4040;
-    unknownOperator.hacker_u = kUser;
+    unknownOperator.hacker_u = kSanctioned;
     manager().RecvMsg_NotifySetChannelBlackUser(unknownOperator, 0, "");
-    EXPECT_EQ(room2test::roomUser(manager(), kUser).m_nUserID, 0) << "still removed";
+    EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nUserID, 0) << "still removed";
     EXPECT_TRUE(hub().names().empty()) << "but not shown";
 }
 

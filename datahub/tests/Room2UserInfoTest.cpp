@@ -18,7 +18,7 @@ using roomtest::RoomFixture;
 
 namespace {
 
-using Ids = std::vector<qint64>;
+using room2test::Ids;
 using Names = std::vector<QByteArray>;
 
 class Room2UserInfoTest : public RoomFixture

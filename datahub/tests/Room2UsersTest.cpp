@@ -17,7 +17,7 @@ using roomtest::setText;
 
 namespace {
 
-using Ids = std::vector<qint64>;
+using room2test::Ids;
 using Names = std::vector<QByteArray>;
 
 class Room2UsersTest : public RoomFixture

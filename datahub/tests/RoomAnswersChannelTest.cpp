@@ -14,7 +14,7 @@ using roomtest::setText;
 
 namespace {
 
-const char kOk[] = "error code 200";
+using roomtest::kOk;
 
 class RoomAnswersChannelTest : public RoomFixture
 {

@@ -25,7 +25,7 @@ using testsupport::HttpResponse;
 
 namespace {
 
-const char kOk[] = "error code 200";
+using roomtest::kOk;
 
 class RoomAnswersGiftsTest : public RoomFixture
 {

@@ -17,8 +17,8 @@ using roomtest::setText;
 
 namespace {
 
-const char kOk[] = "error code 200";
-constexpr quint64 kAnchor = 3003;
+using roomtest::kOk;
+constexpr quint64 kMicAnchor = 3003;
 
 class RoomAnswersMicTest : public RoomFixture
 {
@@ -26,7 +26,7 @@ protected:
     RoomAnswersMicTest()
     {
         QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
-        manager().m_curAnchorInfo.m_Anchor_id = kAnchor;
+        manager().m_curAnchorInfo.m_Anchor_id = kMicAnchor;
         manager().m_curChannelInfo.m_channelSet.ChannelMicTime = 120;
     }
 
@@ -96,17 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"ClearOther", 5, 4004, {"signal_ClearMic"}, "清除麦序"},
                       MenuCase{"ClearAnchor",
                                5,
-                               kAnchor,
+                               kMicAnchor,
                                {"UpDataUI_HideAnchorInfo_signle", "signal_ClearMic"},
                                "清除麦序"},
                       MenuCase{"RemoveAnchor",
                                6,
-                               kAnchor,
+                               kMicAnchor,
                                {"UpDataUI_HideAnchorInfo_signle", "signal_RemFromMic"},
                                "从麦序移除"},
                       MenuCase{"RemoveOther", 6, 4004, {"signal_RemFromMic"}, "从麦序移除"},
                       MenuCase{"DoubleTime", 7, 4004, {"signal_AddOneTimeMicTime"}, "增加一倍麦时"},
-                      MenuCase{"Unknown", 8, kAnchor, {}, ""}),
+                      MenuCase{"Unknown", 8, kMicAnchor, {}, ""}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomAnswersMicTest, MenuConnectSetsTheLinkedFlagAndDoubleTimeCarriesTheMicTime)
@@ -168,37 +168,45 @@ TEST_P(RoomQueueMicTest, TypeAndActionDecide)
     EXPECT_EQ(callsOf("GetMicStateInfo").size(), c.asksMicState ? 1u : 0u);
 }
 
-constexpr quint64 kHere = RoomFixture::kChannelId;
+constexpr quint64 kThisRoom = RoomFixture::kChannelId;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RoomQueueMicTest,
     ::testing::Values(
-        QueueCase{"TakeMic", 3, 0, 4004, 0, kHere, {"UpHostMicInfor", "signal_RobMic"}, false},
-        QueueCase{"LeaveMic", 3, 1, 4004, 0, kHere, {"UpHostMicInfor", "signal_DownMic"}, false},
-        QueueCase{"QueueOtherAction", 3, 2, 4004, 0, kHere, {"UpHostMicInfor"}, false},
+        QueueCase{"TakeMic", 3, 0, 4004, 0, kThisRoom, {"UpHostMicInfor", "signal_RobMic"}, false},
         QueueCase{
-            "ControlAnyAction", 4, 7, 4004, 0, kHere, {"UpHostMicInfor", "signal_CtrlMic"}, false},
-        QueueCase{"Forbid", 5, 0, 4004, 0, kHere, {"UpHostMicInfor", "signal_ForbidMic"}, false},
+            "LeaveMic", 3, 1, 4004, 0, kThisRoom, {"UpHostMicInfor", "signal_DownMic"}, false},
+        QueueCase{"QueueOtherAction", 3, 2, 4004, 0, kThisRoom, {"UpHostMicInfor"}, false},
+        QueueCase{"ControlAnyAction",
+                  4,
+                  7,
+                  4004,
+                  0,
+                  kThisRoom,
+                  {"UpHostMicInfor", "signal_CtrlMic"},
+                  false},
+        QueueCase{
+            "Forbid", 5, 0, 4004, 0, kThisRoom, {"UpHostMicInfor", "signal_ForbidMic"}, false},
         QueueCase{"AnchorAction5",
                   0,
                   5,
-                  kAnchor,
+                  kMicAnchor,
                   0,
-                  kHere,
+                  kThisRoom,
                   {"UpHostMicInfor", "UpDataUI_HideAnchorInfo_signle"},
                   false},
-        QueueCase{"AudioMode", 1, 0, 4004, 0, kHere, {"UpHostMicInfor"}, false},
-        QueueCase{"ModeChangeElsewhere", 2, 0, 4004, 0, kHere + 1, {"UpHostMicInfor"}, true},
+        QueueCase{"AudioMode", 1, 0, 4004, 0, kThisRoom, {"UpHostMicInfor"}, false},
+        QueueCase{"ModeChangeElsewhere", 2, 0, 4004, 0, kThisRoom + 1, {"UpHostMicInfor"}, true},
         QueueCase{"QueueFailed",
                   3,
                   0,
                   4004,
                   1,
-                  kHere,
+                  kThisRoom,
                   {"UpHostMicInfor", "Signal_SetVedioAndAudioState"},
                   false},
-        QueueCase{"ControlFailed", 4, 0, 4004, 1, kHere, {"UpHostMicInfor"}, false},
-        QueueCase{"OtherChannel", 3, 0, 4004, 0, kHere + 1, {"UpHostMicInfor"}, false}),
+        QueueCase{"ControlFailed", 4, 0, 4004, 1, kThisRoom, {"UpHostMicInfor"}, false},
+        QueueCase{"OtherChannel", 3, 0, 4004, 0, kThisRoom + 1, {"UpHostMicInfor"}, false}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomAnswersMicTest, FailedTakeTellsAudioVideoState40)

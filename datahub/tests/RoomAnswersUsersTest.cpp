@@ -25,7 +25,7 @@ using roomtest::setText;
 
 namespace {
 
-const char kOk[] = "error code 200";
+using roomtest::kOk;
 
 UserInfo_s onlineUser(quint64 id, std::uint32_t vip = 0, int noble = 0, quint64 car = 0,
                       const char* nick = nullptr)

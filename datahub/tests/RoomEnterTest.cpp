@@ -17,7 +17,7 @@ using roomtest::setText;
 
 namespace {
 
-const char kOk[] = "error code 200";
+using roomtest::kOk;
 
 ChannelBlackUser_s blackEntry(quint64 userId, quint64 channelId)
 {

@@ -12,7 +12,7 @@ namespace {
 
 using webtest::WebApiFixture;
 
-const QByteArray kUser = "5000000001";
+using webtest::kUser;
 
 struct FormCase
 {

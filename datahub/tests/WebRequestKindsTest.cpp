@@ -25,7 +25,7 @@ namespace {
 using webtest::RecordingReplyTarget;
 using webtest::WebApiFixture;
 
-const QByteArray kUser = QByteArray::number(5000000001LL);
+using webtest::kUser;
 
 enum class Owner
 {

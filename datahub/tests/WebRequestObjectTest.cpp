@@ -82,7 +82,7 @@ TEST_F(WebApiFixture, ASecondPostWithoutNewBodySendsTheSameBody)
 
 // ---- Errors ----------------------------------------------------------------------------
 
-struct StatusCase
+struct HttpErrorCase
 {
     int status;
     const char* name; // in the upload-error line
@@ -90,7 +90,7 @@ struct StatusCase
 
 TEST_F(WebApiFixture, HttpErrorsAreLoggedAndNeverRead)
 {
-    const StatusCase cases[] = {
+    const HttpErrorCase cases[] = {
         {404, "ContentNotFoundError"},     {401, "AuthenticationRequiredError"},
         {403, "ContentAccessDenied"},      {405, "ContentOperationNotPermittedError"},
         {409, "ContentConflictError"},     {410, "ContentGoneError"},
@@ -103,7 +103,7 @@ TEST_F(WebApiFixture, HttpErrorsAreLoggedAndNeverRead)
     QSignalSpy reads(&request, &QThread::started);
     m_https.setResponse("/elsewhere", HttpResponse::withStatus(200, R"({"resultcode":200})"));
     const QByteArray validReply = R"({"resultcode":200,"action":2,"result":[{"roomiD":"1"}]})";
-    for (const StatusCase& c : cases) {
+    for (const HttpErrorCase& c : cases) {
         SCOPED_TRACE(c.status);
         HttpResponse response = HttpResponse::withStatus(c.status, validReply);
         if (c.status == 302) {

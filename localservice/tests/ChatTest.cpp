@@ -7,8 +7,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-
 lumo_mts::UplinkGroupMessageRequest roomLine(const TestUser& from, const std::string& text,
                                              std::uint64_t room = kRoom,
                                              std::uint32_t messageType = 0)

@@ -13,8 +13,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-
 TEST(ConnectionLimitsTest, BytesWithoutTheFrameMagicCloseTheConnection)
 {
     auto service = startService();

@@ -13,7 +13,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
 constexpr std::uint64_t kAnchor = 10003;
 constexpr std::uint32_t kCoin = 1;
 constexpr std::uint32_t kTicket = 3;

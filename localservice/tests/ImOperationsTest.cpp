@@ -10,11 +10,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kAlice = 10001;
-constexpr std::uint64_t kBob = 10002;
-constexpr std::uint64_t kCarol = 10003;
-constexpr std::uint64_t kDave = 10004;
-constexpr std::uint64_t kErin = 10005;
 constexpr std::uint64_t kFanClub = 90001;  // Carol's, joined with verification; Alice, Bob
 constexpr std::uint64_t kNightOwls = 90002; // Erin's, joined at once; Alice
 

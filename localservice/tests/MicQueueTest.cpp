@@ -18,8 +18,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-
 constexpr std::uint16_t kMenu = 0x3501;
 constexpr std::uint16_t kQueue = 0x3502;
 constexpr std::uint16_t kPanel = 0x3503;

@@ -26,8 +26,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-
 // The records are byte-packed: their fields are read by value, never bound
 // to a reference (push_back and gtest's macros take references).
 template <typename T>

@@ -14,10 +14,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-constexpr std::uint64_t kBob = 10002;
-constexpr std::uint64_t kDave = 10004;
-
 class PersistenceTest : public ::testing::Test
 {
 protected:

@@ -11,8 +11,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-
 class ProfileNoticesTest : public ::testing::Test
 {
 protected:

@@ -10,9 +10,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-constexpr std::uint64_t kDave = 10004;
-
 struct RefusalCase
 {
     const char* name;

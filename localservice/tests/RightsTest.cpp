@@ -15,11 +15,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-constexpr std::uint64_t kAlice = 10001;
-constexpr std::uint64_t kBob = 10002;
-constexpr std::uint64_t kErin = 10005;
-
 // ---- the table as the service reads it ------------------------------------
 
 struct TableCase

@@ -10,12 +10,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-constexpr std::uint64_t kAlice = 10001;
-constexpr std::uint64_t kBob = 10002;
-constexpr std::uint64_t kCarol = 10003;
-constexpr std::uint64_t kDave = 10004;
-
 using W = OperationWorld;
 #define SEND(Operation, ...)                                                                       \
     [](W& w) {                                                                                     \
@@ -51,7 +45,7 @@ SetChannelBlackListRequest_s listing(std::uint64_t uid, std::uint64_t target)
     return request;
 }
 
-SetChannelNoticeRequest_s notice(std::uint64_t uid)
+SetChannelNoticeRequest_s noticeRequest(std::uint64_t uid)
 {
     SetChannelNoticeRequest_s request{};
     request.uid = uid;
@@ -79,7 +73,7 @@ int setChannelInfo(W& w)
     return w.asker.library().SetChannelInfo(&request);
 }
 
-int broadcast(W& w)
+int broadcastSent(W& w)
 {
     static const std::int32_t levels[] = {0};
     SetBroadcastRequest_s request{};
@@ -129,8 +123,8 @@ const OperationCase kCases[] = {
     {"SetAmusementTaskFlower", "erin", "bob", true, {},
      SEND(SetAmusementTaskFlower, SetAmusementTaskFlowerRequest_s{w.asker.id(), "Erin", 0, kRoom, kCarol, "", 0, 3, 0}), "OnSetAmusementTaskFlower", 200, Heard::RoomNotice, 2003},
     {"GetChannelManager", "erin", "bob", true, {}, SEND(GetChannelManager, GetChannelManagerRequest_s{kRoom}), "OnGetChannelManager", 200, Heard::Nothing, 0},
-    {"SetChannelNotice", "erin", "bob", true, {}, SEND(SetChannelNotice, notice(w.asker.id())), "OnSetChannelNotice", 200, Heard::RoomNotice, 2011},
-    {"SetChannelNoticeByAVisitor", "alice", "bob", true, {}, SEND(SetChannelNotice, notice(w.asker.id())), "OnSetChannelNotice", 403, Heard::Nothing, 0},
+    {"SetChannelNotice", "erin", "bob", true, {}, SEND(SetChannelNotice, noticeRequest(w.asker.id())), "OnSetChannelNotice", 200, Heard::RoomNotice, 2011},
+    {"SetChannelNoticeByAVisitor", "alice", "bob", true, {}, SEND(SetChannelNotice, noticeRequest(w.asker.id())), "OnSetChannelNotice", 403, Heard::Nothing, 0},
     {"GetUserBlackList", "erin", "bob", true, {}, SEND(GetUserBlackList, GetUserBlackListRequest_s{w.asker.id(), 0, 50}), "OnGetUserBlackList", 200, Heard::Nothing, 0},
     {"SetLiveNotifyMe", "erin", "bob", true, {}, SEND(SetLiveNotifyMe, SetLiveNotifyMeRequest_s{w.asker.id(), kRoom, kCarol, 1}), "OnSetLiveNotifyMe", 200, Heard::RoomNotice, 2010},
     {"ExitChannel", "erin", "bob", true, {}, SEND(ExitChannel, ExitChannelRequest_s{w.asker.id(), "", 0, kRoom, w.asker.id(), "", 0, 0}), "OnExitChannel", 200, Heard::RoomNotice, 2009},
@@ -165,7 +159,7 @@ const OperationCase kCases[] = {
     {"GetCarConfig", "erin", "bob", true, {}, SEND(GetCarConfig, GetCarConfigRequest_s{w.asker.id()}), "OnGetCarConfig", 200, Heard::Nothing, 0},
     {"KickChannelUser", "erin", "bob", true, {}, SEND(KickChannelUser, KickChannelUserRequest_s{kBob, w.asker.id(), kRoom, 0, 60, "刷屏"}), "OnKickChannelUser", 200, Heard::RoomNotice, 2019},
     {"KickChannelUserByAVisitor", "alice", "bob", true, {}, SEND(KickChannelUser, KickChannelUserRequest_s{kBob, w.asker.id(), kRoom, 0, 60, "x"}), "OnKickChannelUser", 403, Heard::Nothing, 0},
-    {"SetBroadcast", "erin", "bob", true, {}, broadcast, "OnSetBroadcast", 200, Heard::RoomNotice, 2022},
+    {"SetBroadcast", "erin", "bob", true, {}, broadcastSent, "OnSetBroadcast", 200, Heard::RoomNotice, 2022},
     {"GetFreeVoiceUserList", "erin", "bob", true, {}, SEND(GetFreeVoiceUserList, GetFreeVoiceUserListRequest_s{w.asker.id(), kRoom}), "OnGetFreeVoiceUserList", 200, Heard::Nothing, 0},
     {"RequestFreeVoice", "erin", "bob", true,
      [](W& w) { ControlMicQueueRequest_s free{w.asker.id(), kRoom, 2, 0, 0}; const int seq = w.asker.library().ControlMicQueue(&free); ASSERT_TRUE(w.asker.recorder().waitFor("OnControlMicQueue", seq)); },

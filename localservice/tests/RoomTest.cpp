@@ -8,8 +8,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-
 class RoomTest : public ::testing::Test
 {
 protected:

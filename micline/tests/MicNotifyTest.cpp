@@ -14,7 +14,7 @@ namespace {
 using Ids = std::vector<quint64>;
 using Calls = std::vector<RelayCall>;
 using Requests = std::vector<std::pair<int, int>>;
-constexpr quint64 O = MicFixture::kOwn;
+using mictest::O;
 
 class MicNotifyTest : public PanelFixture
 {

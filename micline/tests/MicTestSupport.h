@@ -278,4 +278,7 @@ inline std::vector<quint64> idsOf(const MacListWidget& list)
     return ids;
 }
 
+// The own user's id, short for the tests' tables.
+constexpr quint64 O = MicFixture::kOwn;
+
 } // namespace mictest

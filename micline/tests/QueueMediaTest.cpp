@@ -17,7 +17,7 @@ namespace {
 
 using Calls = std::vector<RelayCall>;
 using Ids = std::vector<quint64>;
-constexpr quint64 O = MicFixture::kOwn;
+using mictest::O;
 
 QMessageBox* noticeBox()
 {

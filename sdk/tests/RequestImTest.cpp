@@ -13,7 +13,6 @@ namespace {
 using namespace request_check;
 using namespace kora::detail;
 
-constexpr Connection kAccess = Connection::Access;
 constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
 
 // Friends, branches and the user's own profile.

@@ -12,8 +12,6 @@ namespace {
 using namespace request_check;
 using namespace kora::detail;
 
-constexpr Connection kAccess = Connection::Access;
-
 EnterChannelRequest_s enterRequest(std::int32_t platform)
 {
     EnterChannelRequest_s r{};

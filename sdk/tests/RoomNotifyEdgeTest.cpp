@@ -18,7 +18,7 @@ using kora::dispatch::room::detail::liveListBytes;
 
 // ---- Messages that do not parse ---------------------------------------------
 
-struct UnparsableCase
+struct UnparsableNotifyCase
 {
     const char* what;
     std::uint32_t type;
@@ -26,7 +26,7 @@ struct UnparsableCase
 };
 
 // Cases print as a short stable text: it names the test in listings.
-void PrintTo(const UnparsableCase& c, std::ostream* os)
+void PrintTo(const UnparsableNotifyCase& c, std::ostream* os)
 {
     *os << c.what;
 }
@@ -38,7 +38,7 @@ template <typename M, typename Fn> std::string partial(Fn fill)
     return m.SerializePartialAsString();
 }
 
-const UnparsableCase kUnparsable[] = {
+const UnparsableNotifyCase kUnparsableNotifies[] = {
     {"kick_without_operator", 2019,
      partial<roomserver::kick_user_notify>([](auto& m) { m.set__uid(1); })},
     {"gift_broadcast_without_giver", 2008,
@@ -56,7 +56,7 @@ const UnparsableCase kUnparsable[] = {
     {"garbage", 2017, std::string("\x0a\xff\xff\xff\xff\x0f", 6)},
 };
 
-class RoomNotifyUnparsable : public ::testing::TestWithParam<UnparsableCase>
+class RoomNotifyUnparsable : public ::testing::TestWithParam<UnparsableNotifyCase>
 {
 };
 
@@ -73,8 +73,8 @@ TEST_P(RoomNotifyUnparsable, ReachesOnlyTheErrorReport)
     EXPECT_EQ(liveListBytes(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, RoomNotifyUnparsable, ::testing::ValuesIn(kUnparsable),
-                         [](const ::testing::TestParamInfo<UnparsableCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Messages, RoomNotifyUnparsable, ::testing::ValuesIn(kUnparsableNotifies),
+                         [](const ::testing::TestParamInfo<UnparsableNotifyCase>& info) {
                              return std::string(info.param.what);
                          });
 
@@ -118,19 +118,19 @@ TEST(RoomNotifyEdge, GroupTypeIsNotLookedAt)
 
 // ---- Text cutting -----------------------------------------------------------
 
-struct CutCase
+struct CutNotifyCase
 {
     std::size_t length;
     std::size_t nickname; // bytes kept in a text[64]
     std::size_t icon;     // bytes kept in a text[256]
 };
 
-void PrintTo(const CutCase& c, std::ostream* os)
+void PrintTo(const CutNotifyCase& c, std::ostream* os)
 {
     *os << "length_" << c.length;
 }
 
-class RoomNotifyTextCut : public ::testing::TestWithParam<CutCase>
+class RoomNotifyTextCut : public ::testing::TestWithParam<CutNotifyCase>
 {
 };
 
@@ -162,9 +162,9 @@ TEST_P(RoomNotifyTextCut, CutsEachArrayToItsSizeLessOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RoomNotifyTextCut,
-                         ::testing::Values(CutCase{0, 0, 0}, CutCase{63, 63, 252},
-                                           CutCase{64, 63, 255}, CutCase{70, 63, 255},
-                                           CutCase{5000, 63, 255}));
+                         ::testing::Values(CutNotifyCase{0, 0, 0}, CutNotifyCase{63, 63, 252},
+                                           CutNotifyCase{64, 63, 255}, CutNotifyCase{70, 63, 255},
+                                           CutNotifyCase{5000, 63, 255}));
 
 // A multi-byte character may be split by the cut; the array still ends with
 // a zero byte.

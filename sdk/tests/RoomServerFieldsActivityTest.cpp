@@ -11,7 +11,7 @@ using namespace schema_check;
 
 // Messages 40 to 95 of the file, in declaration order, each with its fields
 // in declaration order: name, number, label, type and enum or message type.
-const std::vector<MessageRow>& messages()
+const std::vector<MessageRow>& activityMessages()
 {
     // The fields of the four control menus.
     static const std::vector<FieldRow> controlMenuFields = {
@@ -421,12 +421,12 @@ const std::vector<MessageRow>& messages()
 
 TEST(RoomServerFieldsActivity, CoversItsRangeOfMessages)
 {
-    EXPECT_EQ(messages().size(), 56u);
+    EXPECT_EQ(activityMessages().size(), 56u);
 }
 
 TEST(RoomServerFieldsActivity, EachMessageDeclaresExactlyTheseFieldsInThisOrder)
 {
-    expectMessageRange(generatedFile("roomserver-v1.74.proto"), 39, messages());
+    expectMessageRange(generatedFile("roomserver-v1.74.proto"), 39, activityMessages());
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using namespace schema_check;
 
 // Messages 96 to 143 of the file, in declaration order, each with its fields
 // in declaration order: name, number, label, type and enum or message type.
-const std::vector<MessageRow>& messages()
+const std::vector<MessageRow>& noticeMessages()
 {
     // The fields of setting and renewing a noble title.
     static const std::vector<FieldRow> nobleFields = {
@@ -406,12 +406,12 @@ const std::vector<MessageRow>& messages()
 
 TEST(RoomServerFieldsNotice, CoversItsRangeOfMessages)
 {
-    EXPECT_EQ(messages().size(), 48u);
+    EXPECT_EQ(noticeMessages().size(), 48u);
 }
 
 TEST(RoomServerFieldsNotice, EachMessageDeclaresExactlyTheseFieldsInThisOrder)
 {
-    expectMessageRange(generatedFile("roomserver-v1.74.proto"), 95, messages());
+    expectMessageRange(generatedFile("roomserver-v1.74.proto"), 95, noticeMessages());
 }
 
 } // namespace

@@ -10,7 +10,7 @@ using namespace schema_check;
 
 // Messages 1 to 39 of the file, in declaration order, each with its fields
 // in declaration order: name, number, label, type and enum or message type.
-const std::vector<MessageRow>& messages()
+const std::vector<MessageRow>& roomMessages()
 {
     static const std::vector<MessageRow> rows = {
         {"anchor_intimate",
@@ -348,12 +348,12 @@ const std::vector<MessageRow>& messages()
 
 TEST(RoomServerFieldsRoom, CoversItsRangeOfMessages)
 {
-    EXPECT_EQ(messages().size(), 39u);
+    EXPECT_EQ(roomMessages().size(), 39u);
 }
 
 TEST(RoomServerFieldsRoom, EachMessageDeclaresExactlyTheseFieldsInThisOrder)
 {
-    expectMessageRange(generatedFile("roomserver-v1.74.proto"), 0, messages());
+    expectMessageRange(generatedFile("roomserver-v1.74.proto"), 0, roomMessages());
 }
 
 } // namespace

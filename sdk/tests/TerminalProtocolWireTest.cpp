@@ -28,7 +28,7 @@ using test_text::fromHex;
 using test_text::toHex;
 
 // A new message of the named type of the access protocol.
-std::unique_ptr<Message> newMessage(const std::string& name)
+std::unique_ptr<Message> accessMessage(const std::string& name)
 {
     return schema_check::newMessage(schema_check::qualified("TerminalProtocol", name));
 }
@@ -649,8 +649,8 @@ std::vector<uint64_t> idsOf(const Message& message, const char* field)
 TEST_P(TerminalProtocolNumberList, PackedAndUnpackedGiveTheSameListWrittenUnpacked)
 {
     const ListCase& c = GetParam();
-    auto fromUnpacked = newMessage(c.message);
-    auto fromPacked = newMessage(c.message);
+    auto fromUnpacked = accessMessage(c.message);
+    auto fromPacked = accessMessage(c.message);
     ASSERT_NE(fromUnpacked, nullptr);
     ASSERT_TRUE(parse(*fromUnpacked, fromHex(c.unpacked)));
     ASSERT_TRUE(parse(*fromPacked, fromHex(c.packed)));
@@ -715,7 +715,7 @@ class TerminalProtocolReject : public ::testing::TestWithParam<RejectCase>
 TEST_P(TerminalProtocolReject, ParseFails)
 {
     const RejectCase& c = GetParam();
-    auto message = newMessage(c.message);
+    auto message = accessMessage(c.message);
     ASSERT_NE(message, nullptr) << c.message;
     EXPECT_FALSE(parse(*message, fromHex(c.hex))) << message->DebugString();
 }
@@ -827,7 +827,7 @@ int unknownCount(const Message& message)
 TEST_P(TerminalProtocolUnknown, ParsesAndIsWrittenOutAgain)
 {
     const UnknownCase& c = GetParam();
-    auto message = newMessage(c.message);
+    auto message = accessMessage(c.message);
     ASSERT_NE(message, nullptr);
     const std::string body = fromHex(c.hex);
     ASSERT_TRUE(parse(*message, body));

@@ -34,12 +34,7 @@ namespace {
 constexpr qint64 kAnchor = (Q_INT64_C(1) << 34) + 77;
 constexpr qint64 kOtherAnchor = 4242;
 
-template <typename T> T* child(QWidget& parent, const char* name)
-{
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using widgetkittest::child;
 
 class AnchorTipsTest : public RoomFixture
 {

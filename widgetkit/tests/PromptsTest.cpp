@@ -2,10 +2,11 @@
 // hint's lines and the waiting window.
 
 #include "EnterRoomWaitWidget.h"
+#include "EnterRoomWaitWidgetTestAccess.h"
 #include "LumoPushButtonEx.h"
 #include "PromptContentNull.h"
 #include "PromptWidget.h"
-#include "EnterRoomWaitWidgetTestAccess.h"
+#include "WidgetKitTestSupport.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -17,12 +18,7 @@
 
 namespace {
 
-template <typename T> T* child(QWidget& parent, const char* name)
-{
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using widgetkittest::child;
 
 TEST(PromptWidgetTest, ButtonsCloseFirstThenReportTheDialog)
 {

@@ -4,11 +4,12 @@
 
 #include "CloseUserWidget.h"
 #include "FreezeUserWidget.h"
+#include "FreezeUserWidgetTestAccess.h"
 #include "LumoPushButtonEx.h"
 #include "LumoTextEdit.h"
 #include "RoomTestSupport.h"
 #include "TickOutChannelWidget.h"
-#include "FreezeUserWidgetTestAccess.h"
+#include "WidgetKitTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,12 +29,7 @@ namespace {
 
 constexpr quint64 kBadUser = (Q_UINT64_C(1) << 35) + 9;
 
-template <typename T> T* child(QWidget& parent, const char* name)
-{
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using widgetkittest::child;
 
 // A click on the indicator: the centre of a wide check or radio button may
 // lie beyond its text, where it does not react.

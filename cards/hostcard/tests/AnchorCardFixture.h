@@ -13,6 +13,9 @@
 #include <QString>
 #include <QWidget>
 
+// The ellipsis a shortened text ends with.
+inline const QString kEllipsis = QString(QChar(0x2026));
+
 class LumoLabelTip;
 class LumoProgressBar;
 class LumoPushButtonEx;

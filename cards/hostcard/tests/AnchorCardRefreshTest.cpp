@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString kEllipsis = QString(QChar(0x2026));
-
 class AnchorCardRefreshTest : public AnchorCardFixture
 {
 };

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kEllipsis = QString(QChar(0x2026));
 const QString kLongName =
     QStringLiteral("超级无敌长名字的人气主播") + QString(40, QLatin1Char('M'));
 

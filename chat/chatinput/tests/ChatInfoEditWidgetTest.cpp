@@ -17,6 +17,7 @@
 #include "RoomTestSupport.h"
 #include "ShowGlobalSignal.h"
 #include "show/ShowDataManagerLocks.h"
+#include "testsupport/qt/Utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,10 +46,7 @@ namespace {
 
 constexpr qint64 kPartner = (Q_INT64_C(1) << 34) + 3; // needs all 64 bits
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::u;
 
 class ChatInfoEditWidgetTest : public RoomFixture
 {

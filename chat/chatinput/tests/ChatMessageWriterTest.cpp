@@ -5,6 +5,7 @@
 
 #include "ChatMessageText.h"
 #include "RichTextEditEx.h"
+#include "testsupport/qt/Utf8.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,10 +15,7 @@
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::u;
 
 ChatMessageWriter::FontHeader exampleHeader()
 {

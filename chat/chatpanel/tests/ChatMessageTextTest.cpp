@@ -1,9 +1,11 @@
 // Reading the chat message text: header, body, fallbacks per kind, the font
 // span, emoticon codes, and hostile or broken input that must show as text.
 
+#include "ChatMessageText.h"
+
 #include "ChatEmotion.h"
 #include "ChatHtml.h"
-#include "ChatMessageText.h"
+#include "testsupport/qt/Utf8.h"
 
 #include <QString>
 
@@ -13,10 +15,7 @@ using ChatMessageText::Kind;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::u;
 
 struct ReadCase
 {

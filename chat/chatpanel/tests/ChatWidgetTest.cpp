@@ -4,6 +4,7 @@
 
 #include "ChatWidget.h"
 
+#include "ChatWidgetTestAccess.h"
 #include "DataIntActGlobalSignal.h"
 #include "QChatWebView.h"
 #include "RoomTestSupport.h"
@@ -11,7 +12,7 @@
 #include "UserRightClickMenu.h"
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/qt/QtWait.h"
-#include "ChatWidgetTestAccess.h"
+#include "testsupport/qt/Utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,10 +38,7 @@ namespace {
 
 constexpr qint64 kOther = (Q_INT64_C(1) << 33) + 7;
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::u;
 
 class ChatWidgetTest : public RoomFixture
 {

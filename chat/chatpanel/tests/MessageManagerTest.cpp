@@ -6,6 +6,7 @@
 
 #include "RoomTestSupport.h"
 #include "show/ShowDataManagerLocks.h"
+#include "testsupport/qt/Utf8.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -16,13 +17,10 @@ using roomtest::RoomFixture;
 
 namespace {
 
-constexpr qint64 kOther = (Q_INT64_C(1) << 33) + 7; // needs all 64 bits
+constexpr qint64 kOtherSender = (Q_INT64_C(1) << 33) + 7; // needs all 64 bits
 constexpr qint64 kAnchor = 3003;
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testsupport::u;
 
 // The current time in a fragment, made comparable.
 QString withoutTime(QString html)
@@ -41,7 +39,7 @@ protected:
     MessageManagerTest()
     {
         addUser(kOwnUserId, u("self"), 10, 0, 0, 1);
-        addUser(kOther, u("other"), 20, 0, 0, 1);
+        addUser(kOtherSender, u("other"), 20, 0, 0, 1);
     }
 
     void addUser(qint64 id, const QString& nick, qint64 number, int vip, int level, int gender,
@@ -96,7 +94,7 @@ TEST_F(MessageManagerTest, OwnPublicMessageHasNoLinkAndOthersLinkToTheirId)
               u("<div class=\"mt10\"><p class=\"pl6\"><i class=\"pr2\">"
                 "<cite class=\"col808080\">self(10)</cite>") +
                   kTimePart + span + u("</i></p></div>"));
-    EXPECT_EQ(withoutTime(messages.GetPublicChatHtml(kOther, text)),
+    EXPECT_EQ(withoutTime(messages.GetPublicChatHtml(kOtherSender, text)),
               u("<div class=\"mt10\"><p class=\"pl6\"><i class=\"pr2\">"
                 "<a href=\"userid:8589934599\"><cite class=\"col808080\">other(20)</cite></a>") +
                   kTimePart + span + u("</i></p></div>"));
@@ -162,10 +160,10 @@ TEST_F(MessageManagerTest, UnknownSenderGivesNothing)
 TEST_F(MessageManagerTest, RejectedPicturesDropEmoticonOnlyPublicMessagesButNotPrivateOnes)
 {
     messages.SetRejectPicture(true);
-    EXPECT_TRUE(messages.GetPublicChatHtml(kOther, u("{}[微笑][大笑]")).isEmpty());
-    const QString mixed = messages.GetPublicChatHtml(kOther, u("{}a[微笑]b"));
+    EXPECT_TRUE(messages.GetPublicChatHtml(kOtherSender, u("{}[微笑][大笑]")).isEmpty());
+    const QString mixed = messages.GetPublicChatHtml(kOtherSender, u("{}a[微笑]b"));
     EXPECT_TRUE(mixed.contains(u(";\">ab</span >")));
-    EXPECT_TRUE(messages.GetPrivateChatHtml(kOther, kOwnUserId, u("[微笑]"))
+    EXPECT_TRUE(messages.GetPrivateChatHtml(kOtherSender, kOwnUserId, u("[微笑]"))
                     .contains(u("<img src=\"qrc:/exp/exp/10.gif\"/>")));
 }
 
@@ -174,10 +172,10 @@ TEST_F(MessageManagerTest, PrivateMessagesNameThePartnerOnTheRightSide)
     const QString user =
         u("<a href=\"userid:8589934599\"><cite class=\"col808080\">other(20)</cite></a>");
     const QString start = u("<div class=\"mt10\"><p class=\"pl6\"><i class=\"pr2\">");
-    EXPECT_EQ(withoutTime(messages.GetPrivateChatHtml(kOwnUserId, kOther, u("a < b [微笑]"))),
+    EXPECT_EQ(withoutTime(messages.GetPrivateChatHtml(kOwnUserId, kOtherSender, u("a < b [微笑]"))),
               start + u("你对") + user + u("说") + kTimePart +
                   u("a &lt; b <img src=\"qrc:/exp/exp/10.gif\"/></i></p></div>"));
-    EXPECT_EQ(withoutTime(messages.GetPrivateChatHtml(kOther, kOwnUserId,
+    EXPECT_EQ(withoutTime(messages.GetPrivateChatHtml(kOtherSender, kOwnUserId,
                                                       u(R"({"b":"001","c":"#0000ff","s":14}x)"))),
               start + user + u("对你说") + kTimePart +
                   u("<span style=\"font-family:''; font-size:14px; color:#0000ff;\"><u>x</u></span "
@@ -188,7 +186,7 @@ TEST_F(MessageManagerTest, FlowerGiftShowsThePictureOfTheGiversRank)
 {
     setAnchor(kAnchor, 77, u("<anchor>"), 6, 1);
     addUser(4004, u("vip"), 40, 2, 0, 1, true);
-    const QString plain = messages.GetSendFlowerHtml(kOther, 0, 3);
+    const QString plain = messages.GetSendFlowerHtml(kOtherSender, 0, 3);
     EXPECT_EQ(plain, u("<div class=\"mt10\"><p class=\"pl6\"><i class=\"pr2\">"
                        "<cite class=\"col808080\">other&nbsp;送给&nbsp;"
                        "<img src=\"qrc:/ChatWidget/pic_ico_vest_03\"/></i>&lt;anchor&gt;</cite><br>"
@@ -203,8 +201,8 @@ TEST_F(MessageManagerTest, FlowerGiftShowsThePictureOfTheGiversRank)
 
 TEST_F(MessageManagerTest, FlowerGiftsThatAreNotShown)
 {
-    setAnchor(kOther, 77, u("anchor"), 0, 1);
-    EXPECT_TRUE(messages.GetSendFlowerHtml(kOther, 0, 1).isEmpty()) << "from the anchor";
+    setAnchor(kOtherSender, 77, u("anchor"), 0, 1);
+    EXPECT_TRUE(messages.GetSendFlowerHtml(kOtherSender, 0, 1).isEmpty()) << "from the anchor";
     setAnchor(kAnchor, 77, u("anchor"), 0, 1);
     EXPECT_TRUE(messages.GetSendFlowerHtml(999, 0, 1).isEmpty()) << "unknown giver";
     EXPECT_TRUE(messages.GetSendFlowerHtml(kOwnUserId, 0, 0).isEmpty());

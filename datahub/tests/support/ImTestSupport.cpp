@@ -101,4 +101,15 @@ void ImPublicChatView::onPublicChat(qlonglong sender, QString text)
     threads.append(QThread::currentThread());
 }
 
+std::vector<int> storeSnapshot()
+{
+    std::vector<int> values;
+    for (int key = 0; key <= kHighestKey; ++key) {
+        int value = 0;
+        ImSeCodeLink::instance()->GetSeCode(key, &value);
+        values.push_back(value);
+    }
+    return values;
+}
+
 } // namespace imtest

@@ -31,6 +31,13 @@
 
 namespace imtest {
 
+// The sequence store's keys: none, and the highest the managers use.
+constexpr int kNoKey = -1;
+constexpr int kHighestKey = 41;
+
+// Every number the sequence store holds, by key.
+std::vector<int> storeSnapshot();
+
 constexpr qint64 kOwnId = 900001;
 constexpr qint64 kRoomOwnId = 700007;
 

@@ -17,6 +17,12 @@
 
 namespace room2test {
 
+// The anchor on the first microphone of the room tests.
+constexpr quint64 kAnchor = 77;
+
+// User ids in a list's order.
+using Ids = std::vector<qint64>;
+
 // A field of a byte-packed network record, read by value: a reference to it
 // may be misaligned.
 template <typename T> T fieldValue(T value)

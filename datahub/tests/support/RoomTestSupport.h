@@ -31,6 +31,9 @@
 
 namespace roomtest {
 
+// The status text of an accepted answer.
+constexpr char kOk[] = "error code 200";
+
 struct Emission
 {
     QByteArray name;      // the signal's name

@@ -27,6 +27,9 @@
 
 namespace webtest {
 
+// The signed-in user of the web tests, as the forms carry it.
+inline const QByteArray kUser = "5000000001";
+
 // Keeps what replies store and the order of the calls ("storeChannelInfo",
 // "registerLiveNotifyGroups", ...). Thread-safe.
 class RecordingReplyTarget : public WebReplyTarget

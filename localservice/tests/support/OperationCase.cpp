@@ -9,8 +9,6 @@
 namespace kora::localservice::test {
 namespace {
 
-constexpr std::uint64_t kRoom = 1001;
-
 void enterThroughLibrary(LibraryUser& user)
 {
     for (std::uint64_t number : {kRoom, ~std::uint64_t{0}}) {

@@ -20,6 +20,14 @@
 
 namespace kora::localservice::test {
 
+// The seed's room 1001 and its users (localservice/seed.json).
+constexpr std::uint64_t kRoom = 1001;
+constexpr std::uint64_t kAlice = 10001;
+constexpr std::uint64_t kBob = 10002;
+constexpr std::uint64_t kCarol = 10003;
+constexpr std::uint64_t kDave = 10004;
+constexpr std::uint64_t kErin = 10005;
+
 // The seed that ships with the service, and its JSON text parsed (for tests
 // that change a part of it and make a SeedStore of it with fromJsonText).
 SeedStore shippedSeed();
