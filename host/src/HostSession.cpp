@@ -4,7 +4,7 @@
 #include "HostSession.h"
 
 #include "DataIntActGlobalSignal.h"
-#include "FixedText.h"
+#include "RecordText.h"
 #include "HostCommand.h"
 #include "QImDataGlobalSingle.h"
 

@@ -1,7 +1,7 @@
 // The commands read from standard input.
 
 #include "DataIntActGlobalSignal.h"
-#include "FixedText.h"
+#include "RecordText.h"
 #include "HostCommand.h"
 #include "HostSession.h"
 #include "QGroupManger.h"

@@ -1,7 +1,7 @@
 #include "LoginFlow.h"
 
 #include "DataManager.h"
-#include "FixedText.h"
+#include "RecordText.h"
 #include "GlobalSignal.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
