@@ -62,15 +62,17 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     , m_loadBalancer(m_state)
     , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options))
 {
-    const std::chrono::milliseconds idle(std::chrono::seconds(options.idleTimeoutSeconds));
+    ListenerLimits limits;
+    limits.idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds);
     m_accessListener = std::make_unique<FrameListener>(
         "access", options.accessPort,
         [this](const FrameConnection::Pointer& c, const Frame& f) { m_access.onFrame(c, f); },
-        [this](const FrameConnection::Pointer& c) { m_access.onClosed(c); }, idle);
+        [this](const FrameConnection::Pointer& c) { m_access.onClosed(c); }, limits,
+        &m_sendBudget);
     m_mtsListener = std::make_unique<FrameListener>(
         "mts", options.mtsPort,
         [this](const FrameConnection::Pointer& c, const Frame& f) { m_mts.onFrame(c, f); },
-        [this](const FrameConnection::Pointer& c) { m_mts.onClosed(c); }, idle);
+        [this](const FrameConnection::Pointer& c) { m_mts.onClosed(c); }, limits, &m_sendBudget);
     m_lbListener = std::make_unique<HttpListener>(
         "lb", options.lbPort,
         [this](auto& request, auto& response) { m_loadBalancer.handle(request, response); });

@@ -34,6 +34,10 @@ namespace kora::localservice {
 class LocalService
 {
 public:
+    // The bytes all frame connections may keep queued for peers that read
+    // slowly, together (each has its own limit besides).
+    static constexpr std::size_t kSendBudgetBytes = 256u << 20;
+
     // Opens the store in the options' run folder (a private in-memory one
     // when no folder is given), makes the certificate authority of the web
     // port there when it has none (in a private folder removed at the end
@@ -86,6 +90,9 @@ private:
     MtsProtocol m_mts;
     LoadBalancer m_loadBalancer;
     WebApi m_webApi;
+    // What every frame connection together may keep queued for slow peers
+    // (declared before the listeners, which hand it to their connections).
+    SendBudget m_sendBudget{kSendBudgetBytes};
     std::unique_ptr<FrameListener> m_accessListener;
     std::unique_ptr<FrameListener> m_mtsListener;
     std::unique_ptr<HttpListener> m_lbListener;

@@ -94,7 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"SexNoNumber", "userID=10001&sex=man", 400},
         EditCase{"BadBirthday", "userID=10001&birthday=tomorrow", 400},
         EditCase{"UnknownProvince", "userID=10001&province=99&city=0", 400},
-        EditCase{"CityOutsideProvince", "userID=10001&province=33&city=4401", 400}),
+        EditCase{"CityOutsideProvince", "userID=10001&province=33&city=4401", 400},
+        // Bytes that are no UTF-8 would reach every page and JSON reply.
+        EditCase{"NickNotUtf8", "userID=10001&nickName=Al%FFice", 400},
+        EditCase{"NickOverlongSlash", "userID=10001&nickName=a%C0%AFb", 400},
+        EditCase{"SignCutCharacter", "userID=10001&sign=%E4%BD", 400},
+        EditCase{"ExplainSurrogate", "userID=10001&explain=%ED%A0%80", 400},
+        EditCase{"NickNulByte", "userID=10001&nickName=Al%00ice", 400}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 TEST_F(WebProfileTest, ProvincesAndCitiesComeFromTheSeed)

@@ -72,9 +72,11 @@ void AccessProtocol::onFrame(const FrameConnection::Pointer& connection, const F
     }
     const bool served = isRoomCommand(command) ? m_rooms.handle(session, *connection, frame)
                                                : m_im.handle(session, *connection, frame);
-    if (!served) {
+    // Junk from a peer is logged once per connection, not once per frame.
+    if (!served && connection->firstUnservedCommand()) {
         std::cerr << "localservice: access command 0x" << std::hex << command << std::dec
-                  << " is not served\n";
+                  << " from " << connection->peerAddress()
+                  << " is not served (further ones on this connection are not logged)\n";
     }
 }
 

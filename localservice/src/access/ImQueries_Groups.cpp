@@ -5,6 +5,7 @@
 
 #include "access/ImQueries.h"
 #include "access/ImReplies.h"
+#include "util/Utf8Text.h"
 
 #include "MessageTransferServer.pb.h"
 #include "terminal_protocol.pb.h"
@@ -127,7 +128,8 @@ void ImQueries::createGroup(Session& session, FrameConnection& connection, const
         return;
     }
     if (request.group_name().empty() || request.group_name().size() > kMaxNameBytes
-        || request.group_intro().size() > kMaxTextBytes || request.verify_type() > kNobodyJoins) {
+        || request.group_intro().size() > kMaxTextBytes || request.verify_type() > kNobodyJoins
+        || !isValidUtf8Text(request.group_name()) || !isValidUtf8Text(request.group_intro())) {
         refuseWith(kBadRequest, "bad group");
         return;
     }
@@ -472,8 +474,11 @@ void ImQueries::updateGroupInfo(Session& session, FrameConnection& connection, c
     if (!group) {
         return;
     }
-    if ((request.has_group_name() && (request.group_name().empty() || request.group_name().size() > kMaxNameBytes))
-        || request.group_intro().size() > kMaxTextBytes || request.group_notice().size() > kMaxTextBytes) {
+    if ((request.has_group_name()
+         && (request.group_name().empty() || request.group_name().size() > kMaxNameBytes))
+        || request.group_intro().size() > kMaxTextBytes
+        || request.group_notice().size() > kMaxTextBytes || !isValidUtf8Text(request.group_name())
+        || !isValidUtf8Text(request.group_intro()) || !isValidUtf8Text(request.group_notice())) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -615,7 +620,9 @@ void ImQueries::updateGroupCard(Session& session, FrameConnection& connection, c
         return;
     }
     if (request.nickname().size() > kMaxNameBytes || request.tel().size() > kMaxNameBytes
-        || request.email().size() > kMaxNameBytes || request.remark().size() > kMaxTextBytes) {
+        || request.email().size() > kMaxNameBytes || request.remark().size() > kMaxTextBytes
+        || !isValidUtf8Text(request.nickname()) || !isValidUtf8Text(request.tel())
+        || !isValidUtf8Text(request.email()) || !isValidUtf8Text(request.remark())) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }

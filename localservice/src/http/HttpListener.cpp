@@ -1,11 +1,14 @@
 #include "http/HttpListener.h"
 
+#include "http/RequestDeadlines.h"
+
 #include <Poco/Exception.h>
 #include <Poco/Net/HTTPRequestHandler.h>
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
 #include <Poco/Net/HTTPServerConnection.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/SecureStreamSocket.h>
 #include <Poco/Net/ServerSocket.h>
@@ -24,16 +27,36 @@ constexpr unsigned char kTlsHandshakeRecord = 0x16;
 // How long a new connection may stay silent, and a handshake may take.
 const Poco::Timespan kFirstByteTimeout(10, 0);
 
+// The socket descriptor a request came on (-1 when it cannot be told).
+int socketOf(Poco::Net::HTTPServerRequest& request)
+{
+    auto* served = dynamic_cast<Poco::Net::HTTPServerRequestImpl*>(&request);
+    return served ? static_cast<int>(served->socket().impl()->sockfd()) : -1;
+}
+
 class FunctionHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
-    explicit FunctionHandler(const HttpListener::Handler& handler)
+    FunctionHandler(const HttpListener::Handler& handler, RequestDeadlines& deadlines,
+                    const HttpLimits& limits)
         : m_handler(handler)
+        , m_deadlines(deadlines)
+        , m_limits(limits)
     {
     }
 
     void handleRequest(Poco::Net::HTTPServerRequest& request,
                        Poco::Net::HTTPServerResponse& response) override
+    {
+        const int fd = socketOf(request);
+        m_deadlines.arm(fd, m_limits.requestDeadline);
+        handle(request, response);
+        // The next request on a kept-alive connection has a head deadline too.
+        m_deadlines.arm(fd, m_limits.headDeadline);
+    }
+
+private:
+    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
     {
         try {
             m_handler(request, response);
@@ -45,8 +68,9 @@ public:
         }
     }
 
-private:
     const HttpListener::Handler& m_handler;
+    RequestDeadlines& m_deadlines;
+    const HttpLimits& m_limits;
 };
 
 } // namespace
@@ -55,22 +79,28 @@ private:
 class HttpListener::Factory : public Poco::Net::HTTPRequestHandlerFactory
 {
 public:
-    explicit Factory(Handler handler)
+    Factory(Handler handler, const HttpLimits& limits)
         : m_handler(std::move(handler))
+        , m_limits(limits)
     {
     }
 
     Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
     {
         // Ownership passes to the server, which deletes the handler.
-        return new FunctionHandler(m_handler);
+        return new FunctionHandler(m_handler, m_deadlines, m_limits);
     }
 
     // Ends the connections being served (each shuts its socket down).
     void stopConnections() { serverStopped(this, true); }
 
+    RequestDeadlines& deadlines() { return m_deadlines; }
+    const HttpLimits& limits() const { return m_limits; }
+
 private:
     const Handler m_handler;
+    const HttpLimits m_limits;
+    RequestDeadlines m_deadlines;
 };
 
 namespace {
@@ -94,6 +124,11 @@ public:
     {
         try {
             Poco::Net::StreamSocket stream = socket();
+            // The descriptor stays the connection's while it is served, TLS
+            // or not; its deadline ends a peer that trickles its bytes.
+            const RequestDeadlines::Guard deadline(m_factory->deadlines(),
+                                                   static_cast<int>(stream.impl()->sockfd()),
+                                                   m_factory->limits().headDeadline);
             if (m_tls && opensTls(stream)) {
                 stream.setReceiveTimeout(kFirstByteTimeout);
                 stream = Poco::Net::SecureStreamSocket::attach(stream, m_tls);
@@ -147,17 +182,17 @@ private:
 } // namespace
 
 HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler,
-                           Poco::Net::Context::Ptr tls)
+                           Poco::Net::Context::Ptr tls, const HttpLimits& limits)
     : m_name(std::move(name))
-    , m_threads(1, 16)
-    , m_factory(new Factory(std::move(handler)))
+    , m_threads(1, limits.threads)
+    , m_factory(new Factory(std::move(handler), limits))
 {
     Poco::Net::ServerSocket socket;
     socket.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
     socket.listen(64);
     m_port = socket.address().port();
     Poco::Net::HTTPServerParams::Ptr params(new Poco::Net::HTTPServerParams);
-    params->setMaxThreads(16);
+    params->setMaxThreads(limits.threads);
     params->setKeepAlive(true);
     params->setTimeout(Poco::Timespan(10, 0));
     m_server = std::make_unique<Poco::Net::TCPServer>(

@@ -10,6 +10,7 @@
 #include <Poco/Net/TCPServer.h>
 #include <Poco/ThreadPool.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,18 @@ class HTTPServerResponse;
 
 namespace kora::localservice {
 
+// How many requests a listener serves at once and how long each step of a
+// connection may take (see RequestDeadlines).
+struct HttpLimits
+{
+    int threads = 32;
+    // From the connection's start, or the end of its last reply, until a
+    // request's head has arrived (an honest client sends it at once).
+    std::chrono::milliseconds headDeadline{std::chrono::seconds(10)};
+    // From a request's head until its reply is sent (the body included).
+    std::chrono::milliseconds requestDeadline{std::chrono::seconds(60)};
+};
+
 class HttpListener
 {
 public:
@@ -31,7 +44,7 @@ public:
     // Binds 127.0.0.1:`port` (0: ephemeral); throws Poco::Exception on
     // failure. `tls` (a server context) adds HTTPS on the same port.
     HttpListener(std::string name, std::uint16_t port, Handler handler,
-                 Poco::Net::Context::Ptr tls = nullptr);
+                 Poco::Net::Context::Ptr tls = nullptr, const HttpLimits& limits = HttpLimits());
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;

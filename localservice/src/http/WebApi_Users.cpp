@@ -4,6 +4,7 @@
 #include "http/WebApi.h"
 #include "http/WebReplies.h"
 #include "rooms/RoomProfiles.h"
+#include "util/Utf8Text.h"
 
 #include <json/json.h>
 
@@ -29,7 +30,7 @@ bool readEditText(const FormFields& form, const char* key, std::size_t maxBytes,
     if (!value) {
         return true;
     }
-    if (value->size() > maxBytes || (!mayBeEmpty && value->empty())) {
+    if (value->size() > maxBytes || (!mayBeEmpty && value->empty()) || !isValidUtf8Text(*value)) {
         return false;
     }
     target = value;

@@ -82,8 +82,13 @@ void MtsProtocol::onFrame(const FrameConnection::Pointer& connection, const Fram
         }
         break;
     default:
-        std::cerr << "localservice: message-transfer command 0x" << std::hex
-                  << frame.header.commandId << std::dec << " is not served\n";
+        // Junk from a peer is logged once per connection, not once per frame.
+        if (connection->firstUnservedCommand()) {
+            std::cerr << "localservice: message-transfer command 0x" << std::hex
+                      << frame.header.commandId << std::dec << " from "
+                      << connection->peerAddress()
+                      << " is not served (further ones on this connection are not logged)\n";
+        }
         break;
     }
 }
@@ -187,6 +192,10 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
         connection.post(encodeAnswer(frame, kMessageTooLong));
         return;
     }
+    if (!session->lines.allow()) {
+        connection.post(encodeAnswer(frame, kTooMany));
+        return;
+    }
     lumo_mts::DownlinkMessageRequest downlink;
     downlink.set_from_user_id(session->userId);
     downlink.set_to_user_id(request.to_user_id());
@@ -261,10 +270,16 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
         connection.post(encodeAnswer(frame, kMessageTooLong));
         return;
     }
-    connection.post(encodeAnswer(frame, kStatusOk));
+    if (!session->lines.allow()) {
+        connection.post(encodeAnswer(frame, kTooMany));
+        return;
+    }
     const lumo_mts::DownlinkGroupMessageRequest downlink = downlinkGroupMessage(
         group, session->userId, request.message(), request.message_type());
+    // Stored before it is acknowledged: a line the client was told about
+    // survives a kill of the service.
     m_history.addGroup(group, downlink);
+    connection.post(encodeAnswer(frame, kStatusOk));
     m_state.deliverToGroup(group, downlink, session->userId);
 }
 

@@ -4,8 +4,10 @@
 #include <Poco/Net/NetException.h>
 #include <Poco/Timespan.h>
 
-#include <cstring>
 #include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 
 namespace kora::localservice {
@@ -18,9 +20,10 @@ const Poco::Timespan kSendTimeout(10, 0);
 } // namespace
 
 FrameConnection::FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
-                                 std::chrono::milliseconds idleTimeout)
+                                 std::chrono::milliseconds idleTimeout, SendBudget* budget)
     : m_socket(std::move(socket))
     , m_id(id)
+    , m_budget(budget)
 {
     try {
         m_peer = m_socket.peerAddress().toString();
@@ -68,7 +71,16 @@ bool FrameConnection::post(std::string frame)
         if (!m_accepting) {
             return false;
         }
-        if (m_queuedBytes + frame.size() > kMaxQueuedBytes) {
+        bool fits = m_queuedBytes + frame.size() <= kMaxQueuedBytes;
+        if (fits && m_budget && !m_budget->tryTake(frame.size())) {
+            // The service's budget is spent: only a peer within its fair
+            // share may still queue.
+            fits = m_queuedBytes + frame.size() <= kFairShareBytes;
+            if (fits) {
+                m_budget->take(frame.size());
+            }
+        }
+        if (!fits) {
             m_accepting = false;
             m_writerDone = true;
         } else {
@@ -148,6 +160,19 @@ bool FrameConnection::readExactly(char* data, std::size_t size)
     return true;
 }
 
+bool FrameConnection::readBody(std::string& body, std::size_t length)
+{
+    body.clear();
+    while (body.size() < length) {
+        const std::size_t done = body.size();
+        body.resize(done + std::min(kBodyChunk, length - done));
+        if (!readExactly(body.data() + done, body.size() - done)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void FrameConnection::readLoop()
 {
     const Pointer self = shared_from_this();
@@ -170,8 +195,12 @@ void FrameConnection::readLoop()
                       << " bytes from " << m_peer << ", closing the connection\n";
             break;
         }
-        frame.body.resize(frame.header.bodyLength);
-        if (frame.header.bodyLength > 0 && !readExactly(frame.body.data(), frame.body.size())) {
+        if (!m_loggedIn.load() && frame.header.bodyLength > kMaxBodyBeforeLogin) {
+            std::cerr << "localservice: frame of " << frame.header.bodyLength
+                      << " bytes before a login from " << m_peer << ", closing the connection\n";
+            break;
+        }
+        if (!readBody(frame.body, frame.header.bodyLength)) {
             break;
         }
         try {
@@ -192,6 +221,17 @@ void FrameConnection::readLoop()
     m_finished.store(true);
 }
 
+void FrameConnection::releaseQueued()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_accepting = false;
+    m_queue.clear();
+    if (m_budget) {
+        m_budget->give(m_queuedBytes);
+    }
+    m_queuedBytes = 0;
+}
+
 void FrameConnection::writeLoop()
 {
     for (;;) {
@@ -207,6 +247,9 @@ void FrameConnection::writeLoop()
             frame = std::move(m_queue.front());
             m_queue.pop_front();
             m_queuedBytes -= frame.size();
+            if (m_budget) {
+                m_budget->give(frame.size());
+            }
         }
         std::size_t sent = 0;
         try {
@@ -226,12 +269,7 @@ void FrameConnection::writeLoop()
             break;
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_accepting = false;
-        m_queue.clear();
-        m_queuedBytes = 0;
-    }
+    releaseQueued();
     // Ends the reader as well (the peer is gone, or we close on purpose).
     shutdownSocket();
 }

@@ -10,6 +10,7 @@
 // handler and both threads finish; the listener joins them.
 
 #include "net/FrameCodec.h"
+#include "net/SendBudget.h"
 
 #include <Poco/Net/StreamSocket.h>
 
@@ -35,11 +36,23 @@ public:
 
     // A peer that lets this many bytes pile up unsent is dropped.
     static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
+    // Once the service's send budget is spent, a peer with more than this
+    // queued is dropped instead of growing further; one below it may still
+    // queue (an honest reader is rarely that far behind).
+    static constexpr std::size_t kFairShareBytes = 1u << 20;
+    // Before its login a peer may not announce a larger body: nothing a
+    // client sends before logging in comes near it.
+    static constexpr std::size_t kMaxBodyBeforeLogin = 64u << 10;
+    // A body is read, and its buffer grown, this many bytes at a time, so
+    // that memory follows what really arrived rather than what was announced.
+    static constexpr std::size_t kBodyChunk = 64u << 10;
 
     // `idleTimeout`: a peer that sends nothing for this long is dropped (its
     // keep-alives count), so a hung client does not keep its session.
+    // `budget` (optional, outliving the connection): the bytes all
+    // connections may hold queued together.
     FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
-                    std::chrono::milliseconds idleTimeout);
+                    std::chrono::milliseconds idleTimeout, SendBudget* budget = nullptr);
     ~FrameConnection();
     FrameConnection(const FrameConnection&) = delete;
     FrameConnection& operator=(const FrameConnection&) = delete;
@@ -57,6 +70,18 @@ public:
     // Waits for both threads; never call it from the connection's own threads.
     void join();
     bool finished() const { return m_finished.load(); }
+    // True once the socket is being shut down (its threads end soon).
+    bool closing() const { return m_shutdown.load(); }
+
+    // Called by the protocol once the peer has logged in: from then on it
+    // has the whole frame size and no login deadline.
+    void markLoggedIn() { m_loggedIn.store(true); }
+    bool loggedIn() const { return m_loggedIn.load(); }
+    std::chrono::steady_clock::time_point acceptedAt() const { return m_acceptedAt; }
+
+    // True the first time only: a peer that sends commands the service does
+    // not serve is logged once, not once per frame.
+    bool firstUnservedCommand() { return !m_reportedUnserved.exchange(true); }
 
     std::uint64_t id() const { return m_id; }
     // "127.0.0.1:port" of the peer.
@@ -66,10 +91,14 @@ private:
     void readLoop();
     void writeLoop();
     bool readExactly(char* data, std::size_t size);
+    bool readBody(std::string& body, std::size_t length);
+    void releaseQueued();
     void shutdownSocket();
 
     Poco::Net::StreamSocket m_socket;
     const std::uint64_t m_id;
+    const std::chrono::steady_clock::time_point m_acceptedAt = std::chrono::steady_clock::now();
+    SendBudget* const m_budget;
     std::string m_peer;
     FrameHandler m_onFrame;
     CloseHandler m_onClosed;
@@ -82,6 +111,8 @@ private:
     bool m_writerDone = false; // writer must stop (after the queue when flushing)
     bool m_flushThenClose = false;
 
+    std::atomic<bool> m_loggedIn{false};
+    std::atomic<bool> m_reportedUnserved{false};
     std::atomic<bool> m_shutdown{false};
     std::atomic<bool> m_finished{false};
     std::thread m_reader;

@@ -4,6 +4,7 @@
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Timespan.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace kora::localservice {
@@ -17,9 +18,10 @@ const Poco::Timespan kAcceptPoll(0, 100 * 1000);
 FrameListener::FrameListener(std::string name, std::uint16_t port,
                              FrameConnection::FrameHandler onFrame,
                              FrameConnection::CloseHandler onClosed,
-                             std::chrono::milliseconds idleTimeout)
+                             const ListenerLimits& limits, SendBudget* budget)
     : m_name(std::move(name))
-    , m_idleTimeout(idleTimeout)
+    , m_limits(limits)
+    , m_budget(budget)
     , m_onFrame(std::move(onFrame))
     , m_onClosed(std::move(onClosed))
 {
@@ -43,6 +45,10 @@ void FrameListener::acceptLoop()
     while (!m_stopping.load()) {
         try {
             if (!m_server.poll(kAcceptPoll, Poco::Net::Socket::SELECT_READ)) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    closeLateLogins(false);
+                }
                 reapFinished();
                 continue;
             }
@@ -52,14 +58,17 @@ void FrameListener::acceptLoop()
                 socket.close();
                 break;
             }
-            if (m_connections.size() >= kMaxConnections) {
+            closeLateLogins(true);
+            const auto open = std::count_if(m_connections.begin(), m_connections.end(),
+                                            [](const auto& c) { return !c->closing(); });
+            if (static_cast<std::size_t>(open) >= kMaxConnections) {
                 std::cerr << "localservice: " << m_name << " has " << kMaxConnections
                           << " connections, refusing another\n";
                 socket.close();
                 continue;
             }
-            auto connection = std::make_shared<FrameConnection>(std::move(socket), m_nextId++,
-                                                                m_idleTimeout);
+            auto connection = std::make_shared<FrameConnection>(
+                std::move(socket), m_nextId++, m_limits.idleTimeout, m_budget);
             m_connections.push_back(connection);
             connection->start(m_onFrame, m_onClosed);
         } catch (const Poco::Exception& e) {
@@ -67,6 +76,33 @@ void FrameListener::acceptLoop()
                       << '\n';
         }
         reapFinished();
+    }
+}
+
+void FrameListener::closeLateLogins(bool admitting)
+{
+    const auto now = std::chrono::steady_clock::now();
+    FrameConnection::Pointer longestWaiting;
+    std::size_t waiting = 0;
+    for (const auto& connection : m_connections) {
+        if (connection->loggedIn() || connection->closing()) {
+            continue;
+        }
+        if (now - connection->acceptedAt() > m_limits.loginDeadline) {
+            std::cerr << "localservice: " << m_name << " connection " << connection->peerAddress()
+                      << " did not log in in time, closing it\n";
+            connection->close();
+            continue;
+        }
+        ++waiting;
+        if (!longestWaiting || connection->acceptedAt() < longestWaiting->acceptedAt()) {
+            longestWaiting = connection;
+        }
+    }
+    if (admitting && waiting >= m_limits.maxWaitingForLogin && longestWaiting) {
+        std::cerr << "localservice: " << m_name << " has " << waiting
+                  << " connections waiting for a login, closing the oldest\n";
+        longestWaiting->close();
     }
 }
 

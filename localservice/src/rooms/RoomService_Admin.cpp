@@ -6,6 +6,7 @@
 #include "rooms/RoomProfiles.h"
 #include "rooms/RoomService.h"
 #include "util/JsonText.h"
+#include "util/Utf8Text.h"
 #include "util/WireText.h"
 
 #include <json/json.h>
@@ -59,7 +60,9 @@ void RoomService::setChannelInfo(Session& session, FrameConnection& connection, 
     if (settings["HeaderPicId"].isString()) {
         changed.pic = settings["HeaderPicId"].asString();
     }
-    if (changed.name.empty() || changed.name.size() > 128 || changed.welcome.size() > kMaxNoticeBytes) {
+    if (changed.name.empty() || changed.name.size() > 128 || changed.welcome.size() > kMaxNoticeBytes
+        || !isValidUtf8Text(changed.name) || !isValidUtf8Text(changed.welcome)
+        || !isValidUtf8Text(changed.pic)) {
         answerCommand(connection, frame, kBadRequest, session.userId, roomId);
         return;
     }
@@ -101,7 +104,9 @@ void RoomService::setUserInfo(Session& session, FrameConnection& connection, con
     if (request.has__cidiograph()) {
         changed.sign = request._cidiograph();
     }
-    if (changed.nickName.empty() || changed.nickName.size() > 63 || changed.sign.size() > 255) {
+    if (changed.nickName.empty() || changed.nickName.size() > 63 || changed.sign.size() > 255
+        || !isValidUtf8Text(changed.nickName) || !isValidUtf8Text(changed.sign)
+        || !isValidUtf8Text(changed.avatar)) {
         answerCommand(connection, frame, kBadRequest, session.userId, session.roomId);
         return;
     }

@@ -64,6 +64,7 @@ Session& ServiceState::openSession(std::uint64_t userId, const FrameConnection::
     session.access = access;
     session.token = newToken();
     m_accessOwner[access->id()] = userId;
+    access->markLoggedIn();
     return session;
 }
 
@@ -86,6 +87,7 @@ void ServiceState::bindMts(Session& session, const FrameConnection::Pointer& mts
     unbindMts(session);
     session.mts = mts;
     m_mtsOwner[mts->id()] = session.userId;
+    mts->markLoggedIn();
 }
 
 void ServiceState::unbindMts(Session& session)

@@ -11,11 +11,14 @@
 #include "seed/SeedStore.h"
 #include "state/RoomLive.h"
 #include "store/ServiceStore.h"
+#include "util/RateLimit.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <random>
+#include "util/RateLimit.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +70,11 @@ struct Session
     std::uint32_t onlineState = 0;
     std::uint64_t roomId = 0; // 0: in no room
     std::set<GroupKey> interests;
+    // The lines (room, group and private) the user may write: a person
+    // types far fewer, a flood is refused.
+    RateLimit lines{kLinesPerSecond, kLineBurst};
+    static constexpr double kLinesPerSecond = 10.0;
+    static constexpr double kLineBurst = 30.0;
 };
 
 // A room a user entered, and when (seconds since the epoch).
