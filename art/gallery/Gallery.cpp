@@ -90,7 +90,14 @@ Gallery::Gallery()
     add(QStringLiteral("room-micline"), micline);
     add(QStringLiteral("room-audience"), new SceneAudienceWidget);
     add(QStringLiteral("room-carpark"), new CarPark);
-    add(QStringLiteral("room-gifttip"), new GiftInfoTipUI);
+    // The gift card as a hover over a gift shows it.
+    auto* giftTip = new GiftInfoTipUI;
+    giftTip->SetGiftNameAndPrice(QStringLiteral("浪漫玫瑰"), QStringLiteral("10"),
+                                 QStringLiteral("100"));
+    giftTip->SetGiftMark(QStringLiteral("送给喜欢的主播一束玫瑰，表达你的心意。"));
+    giftTip->SetGiftNum(QStringLiteral("520"));
+    giftTip->SetEffectLevel(QStringLiteral("2"));
+    add(QStringLiteral("room-gifttip"), giftTip);
     add(QStringLiteral("room-playview"), new PlayView);
     auto* giftPicker = new GiftSelectWidget;
     add(QStringLiteral("room-giftpicker"), giftPicker);
@@ -125,7 +132,9 @@ Gallery::Gallery()
     auto* tickOut = new TickOutChannelWidget;
     tickOut->SetUserName(QStringLiteral("游客8848"));
     add(QStringLiteral("dialog-tickout"), tickOut);
-    add(QStringLiteral("dialog-closeuser"), new CloseUserWidget);
+    auto* closeUser = new CloseUserWidget;
+    closeUser->SetBeCloseUserInfo(10086, QStringLiteral("游客8848"));
+    add(QStringLiteral("dialog-closeuser"), closeUser);
     add(QStringLiteral("dialog-freezeuser"), new FreezeUserWidget);
     add(QStringLiteral("dialog-enterroomwait"), new EnterRoomWaitWidget);
     auto* prompt = new PromptWidget;
@@ -134,7 +143,13 @@ Gallery::Gallery()
     add(QStringLiteral("dialog-prompt"), prompt);
     add(QStringLiteral("prompt-contentnull"), new PromptContentNull);
     add(QStringLiteral("tip-anchorlevel"), new AncLevTipWidget);
-    add(QStringLiteral("tip-box"), new TipBox);
+    // The anchor's growth, as the room's answer fills it.
+    auto* tipBox = new TipBox;
+    tipBox->setLabsCount(3);
+    tipBox->setLabPropertyAndValue(QStringLiteral("主播等级："), QStringLiteral("16级"), 1);
+    tipBox->setLabPropertyAndValue(QStringLiteral("成长值："), QStringLiteral("52100"), 2);
+    tipBox->setLabPropertyAndValue(QStringLiteral("距下一级："), QStringLiteral("7900"), 3);
+    add(QStringLiteral("tip-box"), tipBox);
     add(QStringLiteral("dialog-nobleandward"), new NobleAndWardWidget);
     add(QStringLiteral("menu-user"), new UserRightClickMenu);
 

@@ -21,6 +21,7 @@
 #include "UserInfoItemWidget.h"
 #include "ui_SceneAudienceWidget.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCursor>
 #include <QFile>
@@ -668,9 +669,10 @@ void SceneAudienceWidget::ActiveUserPos(qint64 userId)
 
 void SceneAudienceWidget::ShowUserInfoCard(qlonglong nData, bool bShow)
 {
-    if (bShow) {
+    // While a menu is open (a right click on a row) the card stays away.
+    if (bShow && !QApplication::activePopupWidget()) {
         GlobalSignal::instance()->showUserCardInfo(nData, QCursor::pos(), true);
-    } else {
+    } else if (!bShow) {
         GlobalSignal::instance()->hideUserCardInfo();
     }
 }

@@ -212,6 +212,9 @@ void UserInfoItemWidget::mousePressEvent(QMouseEvent* event)
         ShowDataManager* data = ShowDataManager::instance();
         const bool own = data && GetItemDate() == data->currentUserId();
         if (!own) {
+            // The hover card would open at the same point as the menu and
+            // cover it: the menu takes its place.
+            emit ShowUserInfoCard(GetItemDate(), false);
             ShowRightMenu(GetItemDate());
             menu->popup(event->globalPos());
         }

@@ -11,8 +11,10 @@
 #include "SceneAudienceWidgetTestAccess.h"
 #include "show/ShowDataManagerLocks.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryFile>
@@ -628,6 +630,15 @@ TEST_F(AudiencePanelTest, RowsAskTheHostForTheUserCardAndReportTheEnteredRow)
 
     emit audienceList()->ItemDataValue(3);
     EXPECT_EQ(manager().m_nSelEnterUserId, 3);
+
+    // With the user menu open, entering a row shows no card over it.
+    QMenu menu;
+    menu.addAction(QStringLiteral("entry"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(qtWaitUntil([&] { return QApplication::activePopupWidget() == &menu; }));
+    emit audienceList()->ShowUserInfoCard(3, true);
+    EXPECT_EQ(shown.count(), 1);
+    menu.hide();
 }
 
 TEST_F(AudiencePanelTest, RowsGetTheUserMenuGivenBeforeTheyAreMade)

@@ -330,9 +330,14 @@ TEST_F(UserInfoItemWidgetTest, RightClickPopsTheMenuForOthersOnly)
     other.SetItemDate(55);
     other.SetItemMenu(&menu);
     other.resize(100, 22);
+    QSignalSpy cards(&other, &UserInfoItemWidget::ShowUserInfoCard);
     QTest::mouseClick(&other, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(menu.prepared, (QList<qlonglong>{55}));
     EXPECT_TRUE(menu.isVisible());
+    // The row's hover card goes away, so that it does not cover the menu.
+    ASSERT_EQ(cards.count(), 1);
+    EXPECT_EQ(cards.at(0).at(0).toLongLong(), 55);
+    EXPECT_FALSE(cards.at(0).at(1).toBool());
     menu.hide();
 
     UserInfoItemWidget own;

@@ -124,7 +124,10 @@ RecentWidget::RecentWidget(Hall* hall)
     m_recentListWidget = ui->m_recentListWidget;
     setStyleSheet(QLatin1String(kPopupSheet));
 
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+    // A pop-up: a click anywhere else closes it and goes no further (it
+    // entered the room under it), pressing its button again too.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Popup);
+    setAttribute(Qt::WA_NoMouseReplay);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(m_recentListWidget, &LumoListWidget::ItemData, this, &RecentWidget::GetItemData);
     StyleSheetFile::apply(this, QStringLiteral(":/qss/hallqss"));

@@ -499,6 +499,30 @@ TEST_F(HallPartsTest, PressOutsideTheRecentPopupClosesIt)
     EXPECT_FALSE(HallTestAccess::RecentPopup(hall())->isVisible());
 }
 
+TEST_F(HallPartsTest, AClickOutsideTheRecentPopupClosesItAndGoesNoFurther)
+{
+    hall().resize(1194, 720);
+    hall().show();
+    QTest::mouseClick(child("m_recentBtn"), Qt::LeftButton);
+    QWidget* popup = HallTestAccess::RecentPopup(hall());
+    ASSERT_TRUE(popup->isVisible());
+    // A click on a control under or beside the pop-up (here the refresh
+    // button) only closes the pop-up: it used to stay open over the room
+    // and pass the click on.
+    auto* refresh = qobject_cast<QAbstractButton*>(child("m_refreshBtn"));
+    ASSERT_NE(refresh, nullptr);
+    QSignalSpy clicked(refresh, &QAbstractButton::clicked);
+    // Through the window, as the windowing system delivers a click (a click
+    // sent to the widget itself would bypass the pop-up).
+    const QPoint at = refresh->mapTo(&hall(), refresh->rect().center());
+    QTest::mouseClick(hall().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(clicked.count(), 0);
+    // With the pop-up closed, the same click reaches the button.
+    QTest::mouseClick(hall().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
 TEST_F(HallPartsTest, MaximisingTwiceRestoresTheGeometry)
 {
     hall().setGeometry(50, 60, 1200, 730);

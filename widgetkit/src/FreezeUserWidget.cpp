@@ -26,6 +26,9 @@ FreezeUserWidget::FreezeUserWidget(QWidget* parent, Qt::WindowFlags)
     m_bMacChecked = false;
     applySections();
     setFixedSize(448, 229);
+    // Its owner may give it another sheet; until then it wears the room's
+    // dialog look, with a coloured title bar.
+    SetStyleSheet(QStringLiteral(":/FreezeUserWidget/freezeuserwidget.qss"));
 }
 
 FreezeUserWidget::~FreezeUserWidget() = default;
