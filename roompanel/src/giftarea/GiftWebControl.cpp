@@ -5,6 +5,7 @@
 #include "ShowDataManager.h"
 #include "ui_WebControl.h"
 
+#include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -158,9 +159,15 @@ GiftWebControl::GiftWebControl(QWidget* parent)
                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
     m_pParkButton->SetNumber(QPoint(12, 29), QStringLiteral("0"));
     m_pHeartButton->SetPicture(QStringLiteral(":/GiftWeb/skin/but_heart"));
+    // The frame's picture is stretched by its border, not tiled: tiled, its
+    // rounded corners repeated across the wider frame in broken pieces.
+    const QString framePicture = QStringLiteral(":/GiftWeb/skin/bg_propaganda.png");
     m_pTalkFrame->setStyleSheet(
-        QStringLiteral("QFrame#talkFrame{background-color: #ffffff;border-radius: 4px;%1}")
-            .arg(giftarea::backgroundImage(QStringLiteral(":/GiftWeb/skin/bg_propaganda.png"))));
+        QFile::exists(framePicture)
+            ? QStringLiteral("QFrame#talkFrame{background-color: #ffffff;border-width: 4px;"
+                             "border-image: url(%1) 4 4 4 4 stretch stretch;}")
+                  .arg(framePicture)
+            : QStringLiteral("QFrame#talkFrame{background-color: #ffffff;border-radius: 4px;}"));
     m_pTalkEdit->setStyleSheet(QStringLiteral("background-color: #ffffff;border: 0px"));
     m_pTalkButton->setStyleSheet(
         QStringLiteral(":!pressed{border: 0px;%1}:pressed{border: 0px;%2}:hover{border: 0px;%3}")
