@@ -60,7 +60,7 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     , m_access(m_state, m_im, m_rooms)
     , m_mts(m_state)
     , m_loadBalancer(m_state)
-    , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options))
+    , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options), options.updateFolder)
 {
     const std::chrono::milliseconds idle(std::chrono::seconds(options.idleTimeoutSeconds));
     m_accessListener = std::make_unique<FrameListener>(
