@@ -422,6 +422,12 @@ bool LumoUpdateMgr::startProcess()
                 m_pProcess = std::make_unique<QProcess>();
             }
             m_pProcess->setProcessChannelMode(QProcess::MergedChannels);
+            // It writes its own log; it must not hold the client's standard
+            // channels open after the client has ended (a parent that waits
+            // for their end would wait for the restarted client too).
+            m_pProcess->setStandardInputFile(QProcess::nullDevice());
+            m_pProcess->setStandardOutputFile(QProcess::nullDevice());
+            m_pProcess->setStandardErrorFile(QProcess::nullDevice());
             m_pProcess->setProgram(program);
             m_pProcess->setArguments(arguments);
             started = m_pProcess->startDetached();
