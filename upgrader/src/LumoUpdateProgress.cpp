@@ -70,6 +70,7 @@ void LumoUpdateProgress::showFailure(const QString& reason)
 {
     onGui([this, reason] {
         ui->label->setText(reason);
+        ui->progressBar->setValue(ui->progressBar->minimum()); // nothing was done
         show();
         raise();
     });

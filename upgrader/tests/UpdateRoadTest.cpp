@@ -651,6 +651,7 @@ TEST_F(InstallRoadTest, OnlyTheUpdateHostsListVouchesForFilesAndPackages)
                 ASSERT_TRUE(watcher.dialog);
                 EXPECT_TRUE(watcher.dialog->isVisible());
                 EXPECT_TRUE(watcher.dialog->findChild<QLabel*>("label")->text().contains("未打开"));
+                EXPECT_EQ(watcher.dialog->findChild<QProgressBar*>("progressBar")->value(), 0);
                 EXPECT_EQ(packageFetches(), 0) << "an unvouched package is not even fetched";
             }
         }
