@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeText(const fs::path& file, const std::string& text)
+void writeOfferFile(const fs::path& file, const std::string& text)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
 }
 
-std::string md5Hex(const std::string& bytes)
+std::string offerDigest(const std::string& bytes)
 {
     Poco::MD5Engine engine;
     engine.update(bytes);
@@ -39,10 +39,10 @@ protected:
     void SetUp() override
     {
         const fs::path version = m_folder.path() / "1.0.3.5" / "Lumo";
-        writeText(version / "bin" / "readme.txt", "[data]\nversion=1.0.3.5\n");
-        writeText(version / "bin" / "plugins" / "a.so", "plugin");
-        writeText(version / "LumoUpdate", "program");
-        writeText(m_folder.path() / "secret.txt", "outside the version");
+        writeOfferFile(version / "bin" / "readme.txt", "[data]\nversion=1.0.3.5\n");
+        writeOfferFile(version / "bin" / "plugins" / "a.so", "plugin");
+        writeOfferFile(version / "LumoUpdate", "program");
+        writeOfferFile(m_folder.path() / "secret.txt", "outside the version");
         offer(R"({"version": "1.0.3.5", "version_note": "新版本", "mandatory": false})");
         ServiceOptions options = testOptions();
         options.updateFolder = m_folder.str();
@@ -50,7 +50,7 @@ protected:
         m_tls = trustingContext(m_service->tlsFiles().caCertificate);
     }
 
-    void offer(const std::string& json) { writeText(m_folder.path() / "offer.json", json); }
+    void offer(const std::string& json) { writeOfferFile(m_folder.path() / "offer.json", json); }
 
     Json::Value check(const std::string& clientVersion)
     {
@@ -101,7 +101,7 @@ TEST_F(UpdateOfferTest, AnOlderClientIsOfferedTheVersionOverHttps)
 
 TEST_F(UpdateOfferTest, APackageOfferNamesThePackageAndAMandatoryOneSaysSo)
 {
-    writeText(m_folder.path() / "1.0.3.5" / "Lumo" / "Lumo_Setup.sh", "setup");
+    writeOfferFile(m_folder.path() / "1.0.3.5" / "Lumo" / "Lumo_Setup.sh", "setup");
     offer(R"({"version": "1.0.3.5", "mandatory": true, "package": "Lumo_Setup.sh"})");
     const Json::Value res = check("1.0.3.4")["res"];
     EXPECT_EQ(res["update_file_type"].asString(), "install");
@@ -112,7 +112,7 @@ TEST_F(UpdateOfferTest, APackageOfferNamesThePackageAndAMandatoryOneSaysSo)
     // The list the service makes names the package with its digest.
     const std::string list = get("/pc/Lumo/1.0.3.5/Lumo/meta.xml").body;
     EXPECT_NE(list.find("<Item FileName=\"Lumo_Setup.sh\" Path=\"%VERSION%\" MD5=\"" +
-                        md5Hex("setup") + "\"/>"),
+                        offerDigest("setup") + "\"/>"),
               std::string::npos)
         << list;
 }
@@ -140,18 +140,18 @@ TEST_F(UpdateOfferTest, TheVersionsFilesAndItsListAreServedOverHttpsOnly)
     EXPECT_EQ(list, "<?xml version='1.0' encoding='UTF-8'?>\n"
                     "<FileList Version=\"1.0.3.5\">\n"
                     "    <Item FileName=\"LumoUpdate\" Path=\"%VERSION%\" MD5=\"" +
-                        md5Hex("program") +
+                        offerDigest("program") +
                         "\"/>\n"
                         "    <Item FileName=\"readme.txt\" Path=\"%VERSION%/bin\" MD5=\"" +
-                        md5Hex("[data]\nversion=1.0.3.5\n") +
+                        offerDigest("[data]\nversion=1.0.3.5\n") +
                         "\"/>\n"
                         "    <Item FileName=\"a.so\" Path=\"%VERSION%/bin/plugins\" MD5=\"" +
-                        md5Hex("plugin") +
+                        offerDigest("plugin") +
                         "\"/>\n"
                         "</FileList>\n");
 
     // A list of the folder's own is served as it is.
-    writeText(m_folder.path() / "1.0.3.5" / "Lumo" / "meta.xml", "<FileList Version=\"x\"/>");
+    writeOfferFile(m_folder.path() / "1.0.3.5" / "Lumo" / "meta.xml", "<FileList Version=\"x\"/>");
     EXPECT_EQ(get("/pc/Lumo/1.0.3.5/Lumo/meta.xml").body, "<FileList Version=\"x\"/>");
 }
 

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 const std::string kOfferFilePrefix = "/pc/Lumo/";
 
-std::optional<std::array<unsigned, 4>> versionParts(const std::string& text)
+std::optional<std::array<unsigned, 4>> offerVersionParts(const std::string& text)
 {
     std::array<unsigned, 4> parts{};
     const char* at = text.data();
@@ -51,13 +51,13 @@ std::optional<std::array<unsigned, 4>> versionParts(const std::string& text)
     return parts;
 }
 
-std::string readWhole(const fs::path& file)
+std::string readOfferFile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string md5Of(const fs::path& file)
+std::string offerFileMd5(const fs::path& file)
 {
     Poco::MD5Engine engine;
     std::ifstream in(file, std::ios::binary);
@@ -68,7 +68,7 @@ std::string md5Of(const fs::path& file)
     return Poco::DigestEngine::digestToHex(engine.digest());
 }
 
-std::string xmlAttribute(const std::string& text)
+std::string listAttribute(const std::string& text)
 {
     std::string escaped;
     for (const char c : text) {
@@ -118,11 +118,11 @@ UpdateOffer::UpdateOffer(std::string folder) : m_folder(std::move(folder)) {}
 
 bool UpdateOffer::isOlder(const std::string& older, const std::string& newer)
 {
-    const auto offered = versionParts(newer);
+    const auto offered = offerVersionParts(newer);
     if (!offered) {
         return false;
     }
-    const auto installed = versionParts(older);
+    const auto installed = offerVersionParts(older);
     return !installed || *installed < *offered;
 }
 
@@ -133,9 +133,9 @@ bool UpdateOffer::readTerms(Terms* terms) const
     }
     Json::Value root;
     std::string errors;
-    if (!parseJson(readWhole(fs::path(m_folder) / "offer.json"), root, errors) ||
+    if (!parseJson(readOfferFile(fs::path(m_folder) / "offer.json"), root, errors) ||
         !root.isObject() || !root["version"].isString() ||
-        !versionParts(root["version"].asString())) {
+        !offerVersionParts(root["version"].asString())) {
         return false;
     }
     terms->version = root["version"].asString();
@@ -198,7 +198,8 @@ std::string UpdateOffer::fileList(const std::string& versionRoot, const std::str
     for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
         if (entry.is_regular_file() && !entry.is_symlink() &&
             entry.path().filename() != "meta.xml") {
-            entries.push_back({"%VERSION%", entry.path().filename().string(), md5Of(entry.path())});
+            entries.push_back(
+                {"%VERSION%", entry.path().filename().string(), offerFileMd5(entry.path())});
         }
     }
     const fs::path bin = root / "bin";
@@ -210,18 +211,18 @@ std::string UpdateOffer::fileList(const std::string& versionRoot, const std::str
             }
             const std::string folder = it->path().parent_path().lexically_relative(root).string();
             entries.push_back(
-                {"%VERSION%/" + folder, it->path().filename().string(), md5Of(it->path())});
+                {"%VERSION%/" + folder, it->path().filename().string(), offerFileMd5(it->path())});
         }
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.path != b.path ? a.path < b.path : a.name < b.name;
     });
     std::ostringstream xml;
-    xml << "<?xml version='1.0' encoding='UTF-8'?>\n<FileList Version=\"" << xmlAttribute(version)
+    xml << "<?xml version='1.0' encoding='UTF-8'?>\n<FileList Version=\"" << listAttribute(version)
         << "\">\n";
     for (const Entry& entry : entries) {
-        xml << "    <Item FileName=\"" << xmlAttribute(entry.name) << "\" Path=\""
-            << xmlAttribute(entry.path) << "\" MD5=\"" << entry.md5 << "\"/>\n";
+        xml << "    <Item FileName=\"" << listAttribute(entry.name) << "\" Path=\""
+            << listAttribute(entry.path) << "\" MD5=\"" << entry.md5 << "\"/>\n";
     }
     xml << "</FileList>\n";
     return xml.str();
@@ -261,7 +262,7 @@ void UpdateOffer::serve(const std::string& path, Poco::Net::HTTPServerRequest& r
         sendReply(response, 404, "text/plain", "no such file\n");
         return;
     }
-    sendReply(response, 200, "application/octet-stream", readWhole(file));
+    sendReply(response, 200, "application/octet-stream", readOfferFile(file));
 }
 
 } // namespace kora::localservice
