@@ -95,6 +95,17 @@ public:
             bad(key, QObject::tr("不是 http 或 https 地址"));
         }
     }
+    // The update host: every update file comes from it, over HTTPS only.
+    void httpsAddress(const QString& key)
+    {
+        if (!has(key) || value(key).isEmpty()) {
+            return;
+        }
+        const QUrl url(value(key), QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty() || url.scheme() != QLatin1String("https")) {
+            bad(key, QObject::tr("不是 https 地址"));
+        }
+    }
     void plainFileName(const QString& key)
     {
         if (!has(key)) {
@@ -162,7 +173,7 @@ QStringList checkUpdateSettings(const QString& path)
         return {};
     }
     Checker check(path, QStringLiteral("update"));
-    check.webAddress(QStringLiteral("staticFileServer"));
+    check.httpsAddress(QStringLiteral("staticFileServer"));
     check.webAddress(QStringLiteral("officialSite"));
     check.plainFileName(QStringLiteral("clientExecutable"));
     return check.problems();

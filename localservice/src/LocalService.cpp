@@ -60,7 +60,7 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     , m_access(m_state, m_im, m_rooms)
     , m_mts(m_state)
     , m_loadBalancer(m_state)
-    , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options))
+    , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options), options.updateFolder)
 {
     ListenerLimits limits;
     limits.idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds);

@@ -50,6 +50,8 @@ void apply(ServiceOptions& options, const std::string& name, const std::string& 
         options.runFolder = value;
     } else if (name == "picture-root") {
         options.pictureRoot = value;
+    } else if (name == "update-folder") {
+        options.updateFolder = value;
     } else if (name == "media-address") {
         if (value.find(':') == std::string::npos) {
             throw std::invalid_argument("--media-address needs the form address:port");
@@ -152,8 +154,11 @@ std::string usageText()
            "  --run-folder DIR     the database, the certificate authority (tls/), uploads\n"
            "                       and client-webapi.ini (default: ./localservice-run)\n"
            "  --picture-root DIR   pictures served (default: skin beside the program)\n"
+           "  --update-folder DIR  offer the client update that DIR/offer.json describes\n"
+           "                       (files below DIR/<version>/Lumo, over HTTPS)\n"
            "  --config FILE        a JSON object with the keys access_port, mts_port, lb_port,\n"
-           "                       web_port, seed, media_address, run_folder and picture_root\n"
+           "                       web_port, seed, media_address, run_folder, picture_root,\n"
+           "                       idle_timeout and update_folder\n"
            "Every listener binds 127.0.0.1. One line per listener gives its port on start;\n"
            "SIGINT or SIGTERM stops the service.\n";
 }

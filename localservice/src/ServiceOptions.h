@@ -32,15 +32,19 @@ struct ServiceOptions
     // The picture host's files; empty: "skin" under the working folder (the
     // program gives the "skin" folder beside itself).
     std::string pictureRoot;
+    // A folder that offers a client update (UpdateOffer); empty: the update
+    // check always answers that there is none.
+    std::string updateFolder;
     bool help = false;
 };
 
 // Parses the arguments after the program name. Accepted: --access-port,
 // --mts-port, --lb-port, --web-port, --seed, --media-address, --run-folder,
-// --picture-root, --idle-timeout, --config (each as "--name value" or
-// "--name=value") and --help. A configuration file is a JSON object with the
-// keys "access_port", "mts_port", "lb_port", "web_port", "seed",
-// "media_address", "run_folder", "picture_root" and "idle_timeout"; options
+// --picture-root, --idle-timeout, --update-folder, --config (each as
+// "--name value" or "--name=value") and --help. A configuration file is a
+// JSON object with the keys "access_port", "mts_port", "lb_port",
+// "web_port", "seed", "media_address", "run_folder", "picture_root",
+// "idle_timeout" and "update_folder"; options
 // on the command line win
 // over it whatever their order. Throws std::invalid_argument on a mistake.
 ServiceOptions parseOptions(const std::vector<std::string>& arguments);

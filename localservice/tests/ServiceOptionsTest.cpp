@@ -81,6 +81,12 @@ TEST(ServiceOptionsTest, PictureRoot)
     EXPECT_EQ(parseOptions({"--picture-root=/tmp/skin"}).pictureRoot, "/tmp/skin");
 }
 
+TEST(ServiceOptionsTest, UpdateFolder)
+{
+    EXPECT_EQ(parseOptions({}).updateFolder, "");
+    EXPECT_EQ(parseOptions({"--update-folder", "/tmp/offer"}).updateFolder, "/tmp/offer");
+}
+
 TEST(ServiceOptionsTest, HelpIsNoMistake)
 {
     EXPECT_TRUE(parseOptions({"--help"}).help);

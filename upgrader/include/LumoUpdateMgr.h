@@ -35,9 +35,11 @@ class QProcess;
 //   with the desktop's file handler.
 // Every file of an incremental update is checked against the MD5 that the
 // server's list gives for it before it is staged or placed; a package is
-// checked against that list when the list names it. A list whose names could
-// lead outside the root or the staging folder is refused whole. Downloads
-// follow no redirection off their host (or from HTTPS to HTTP).
+// opened only when that list names it with the same digest. The list, the
+// files and the package come only from the configured update host over HTTPS
+// (UpdateUrls.h). A list whose names could lead outside the root or the
+// staging folder is refused whole. Downloads follow no redirection off their
+// host (or from HTTPS to HTTP).
 //
 // The object lives in the GUI thread. The roads never touch a widget
 // themselves: every dialog operation is handed to the GUI thread.
@@ -122,6 +124,8 @@ private:
     QString updateFileUrl(const QString& key) const;
     void ensureDownloadFolder();
     bool downloadVerified(const QString& url, const QString& folder, const QString& md5);
+    // Makes a downloaded program runnable (see the definition).
+    void keepExecutable(const QString& url, const QString& stored) const;
     // Deletes every file below the staging folder that is not one of the
     // files this run stages (or a partial download of one).
     void removeStaleStaging(const QString& temp, const QSet<QString>& staged);
@@ -129,9 +133,13 @@ private:
     // Moves the verified root files from the holding folder into the root:
     // all of them, or none (the replaced ones are put back).
     bool placeRootFiles();
-    // The MD5 that the version's list (over HTTPS) gives for a package name.
+    // The MD5 that the version's list, from the update host, gives for a
+    // package name (a root item); none when the list is not there or does
+    // not name it.
     std::optional<QString> listedPackageDigest(const QString& name);
-    bool isAcceptedPackage(const QString& package, const QString& url) const;
+    // Tells the user, in the package's dialog and the prompt line, why the
+    // package is not opened.
+    void refusePackage(const QString& reason, int line);
     void setPrompt(const QString& text) const;
     void log(const QString& message, int line) const;
 

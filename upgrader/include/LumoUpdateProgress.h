@@ -31,6 +31,9 @@ public:
 
     void setUpdateStep(int percent);
     void setUpdateNote(const QString& note);
+    // Shows the dialog with `reason` as its progress text: an update that
+    // was refused, told where the user looks for it.
+    void showFailure(const QString& reason);
 
 signals:
     void updateProgress(int value);

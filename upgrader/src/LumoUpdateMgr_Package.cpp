@@ -1,5 +1,6 @@
-// The full-package road: download one installation package over HTTPS,
-// check it and hand it to the desktop's file handler.
+// The full-package road: download one installation package from the update
+// host, check it against the version's list and hand it to the desktop's
+// file handler.
 
 #include "DownloadFileName.h"
 #include "HttpDownLoadMgr.h"
@@ -7,6 +8,7 @@
 #include "LumoUpdateProgress.h"
 #include "UpdateFileTool.h"
 #include "UpdateMetaList.h"
+#include "UpdateSettings.h"
 #include "UpdateUrls.h"
 
 #include <QDesktopServices>
@@ -14,29 +16,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QUrl>
 
 using upgrader::detail::MetaItem;
 using upgrader::detail::MetaListError;
 
-namespace {
-
-// Beside a package that this road downloaded and accepted: its digest and
-// address, so that it is opened again later without a second download.
-QString acceptedNote(const QString& package)
-{
-    return package + QStringLiteral(".accepted");
-}
-
-} // namespace
-
 std::optional<QString> LumoUpdateMgr::listedPackageDigest(const QString& name)
 {
-    // The version's file list need not name the package; when it does, over
-    // HTTPS, its digest must match.
+    // The version's list, fetched from the update host, is the only thing
+    // that vouches for a package.
     const QString url = m_runRecord.m_strUpdateMetaFile;
-    if (!upgrader::detail::isTrustedListUrl(url)) {
+    if (!upgrader::detail::isTrustedListUrl(url, UpdateSettings::current().staticFileServer)) {
+        log(QStringLiteral("文件列表地址不可信 %1\n").arg(upgrader::detail::loggedUrl(url)),
+            __LINE__);
         return std::nullopt;
     }
     const QString folder = m_downloadDir + QStringLiteral("/packagelist");
@@ -52,19 +44,24 @@ std::optional<QString> LumoUpdateMgr::listedPackageDigest(const QString& name)
         return std::nullopt;
     }
     for (const MetaItem& item : qAsConst(items)) {
-        if (item.fileName == name) {
+        if (item.isRootItem() && item.fileName == name) {
             return item.md5;
         }
     }
     return std::nullopt;
 }
 
-bool LumoUpdateMgr::isAcceptedPackage(const QString& package, const QString& url) const
+void LumoUpdateMgr::refusePackage(const QString& reason, int line)
 {
-    const QSettings note(acceptedNote(package), QSettings::IniFormat);
-    const QString md5 = note.value(QStringLiteral("package/md5")).toString();
-    return !md5.isEmpty() && note.value(QStringLiteral("package/url")).toString() == url &&
-           UpdateFileTool().fileMd5(package) == md5;
+    log(reason + QLatin1Char('\n'), line);
+    setPrompt(QStringLiteral("下载安装包失败"));
+    onGui([this, reason] {
+        if (!m_pPackageProgress) {
+            m_pPackageProgress = std::make_unique<LumoUpdateProgress>();
+            m_pPackageProgress->setWindowFlags(Qt::WindowCloseButtonHint);
+        }
+        m_pPackageProgress->showFailure(reason);
+    });
 }
 
 void LumoUpdateMgr::runInstallThread()
@@ -74,12 +71,15 @@ void LumoUpdateMgr::runInstallThread()
     ensureDownloadFolder();
     const QString name = commonutil::downloadFileName(url);
     // No signature check exists for the package here: what is opened is
-    // what the service's own host sent over HTTPS (no redirection off that
-    // host or off HTTPS), and matches the version's list when it names it.
-    if (name.isEmpty() || !upgrader::detail::isHttps(QUrl(url, QUrl::StrictMode))) {
+    // what the update host sent over HTTPS (no redirection off that host or
+    // off HTTPS) and what the version's list, from the same host, names with
+    // the same digest. Anything else is never opened.
+    if (name.isEmpty() ||
+        !upgrader::detail::isFromUpdateHost(QUrl(url, QUrl::StrictMode),
+                                            UpdateSettings::current().staticFileServer)) {
         log(QStringLiteral("安装包地址不可信 %1\n").arg(upgrader::detail::loggedUrl(url)),
             __LINE__);
-        setPrompt(QStringLiteral("下载安装包失败"));
+        refusePackage(QStringLiteral("安装包不是来自更新服务器，未打开"), __LINE__);
         return;
     }
     const QString package = m_downloadDir + QLatin1Char('/') + name;
@@ -88,16 +88,16 @@ void LumoUpdateMgr::runInstallThread()
         m_packagePath = package;
     }
     const std::optional<QString> listed = listedPackageDigest(name);
+    if (!listed) {
+        refusePackage(QStringLiteral("更新文件列表中没有这个安装包，未打开"), __LINE__);
+        return;
+    }
 
-    const bool present =
-        QFileInfo::exists(package) &&
-        (listed ? UpdateFileTool().fileMd5(package) == *listed : isAcceptedPackage(package, url));
-    if (present) {
+    if (QFileInfo::exists(package) && UpdateFileTool().fileMd5(package) == *listed) {
         setPrompt(QStringLiteral("下载安装包成功"));
     } else {
-        // A file of that name that this road cannot vouch for is fetched anew.
+        // A file of that name that the list does not vouch for is fetched anew.
         QFile::remove(package);
-        QFile::remove(acceptedNote(package));
         LumoUpdateProgress* progress = nullptr;
         const bool created = onGui(
             [this, &progress] {
@@ -116,16 +116,11 @@ void LumoUpdateMgr::runInstallThread()
         }
         setPrompt(QStringLiteral("下载安装包成功"));
         log(QStringLiteral("下载地址 %1\n").arg(package), __LINE__);
-        const QString md5 = UpdateFileTool().fileMd5(package);
-        if (listed && md5 != *listed) {
+        if (UpdateFileTool().fileMd5(package) != *listed) {
             QFile::remove(package);
-            log(QStringLiteral("安装包校验失败 %1\n").arg(package), __LINE__);
-            setPrompt(QStringLiteral("下载安装包失败"));
+            refusePackage(QStringLiteral("安装包校验失败，已删除，未打开"), __LINE__);
             return;
         }
-        QSettings note(acceptedNote(package), QSettings::IniFormat);
-        note.setValue(QStringLiteral("package/md5"), md5);
-        note.setValue(QStringLiteral("package/url"), url);
     }
 
     // The desktop's file handler opens the package; the path is handed over

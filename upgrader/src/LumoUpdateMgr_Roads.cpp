@@ -168,7 +168,9 @@ bool LumoUpdateMgr::GetMetaFile()
     createLocalUpdateFile();
     setStep(6);
     const QString url = m_runRecord.m_strUpdateMetaFile;
-    if (!isTrustedListUrl(url)) {
+    // The files are fetched from the same host below (updateFileBase), so
+    // this check also refuses a configured host that is not HTTPS.
+    if (!isTrustedListUrl(url, UpdateSettings::current().staticFileServer)) {
         log(QStringLiteral("文件列表地址不可信 %1\n").arg(loggedUrl(url)), __LINE__);
         return false;
     }
@@ -241,6 +243,11 @@ bool LumoUpdateMgr::downloadVerified(const QString& url, const QString& folder, 
     if (m_stopping) {
         return false;
     }
+    if (!upgrader::detail::isFromUpdateHost(QUrl(url, QUrl::StrictMode),
+                                            UpdateSettings::current().staticFileServer)) {
+        log(QStringLiteral("文件地址不可信 %1\n").arg(loggedUrl(url)), __LINE__);
+        return false;
+    }
     if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr,
                                                      HttpDownLoadMgr::Redirects::SameHost) != 0) {
         return false;
@@ -251,7 +258,28 @@ bool LumoUpdateMgr::downloadVerified(const QString& url, const QString& folder, 
         log(QStringLiteral("校验失败 %1\n").arg(loggedUrl(url)), __LINE__);
         return false;
     }
+    keepExecutable(url, stored);
     return true;
+}
+
+void LumoUpdateMgr::keepExecutable(const QString& url, const QString& stored) const
+{
+    // A list carries no file modes and a download has none: a program keeps
+    // its right to run when the file it replaces had it, and the client and
+    // the update program always have it, so that the restarted client (or
+    // the next update) can run.
+    const QString relative = QUrl::fromPercentEncoding(url.mid(updateFileBase().size()).toUtf8());
+    const UpdateSettings::Values settings = UpdateSettings::current();
+    const bool program =
+        relative == QStringLiteral("/bin/") + settings.clientExecutable ||
+        (settings.updateProgram.isEmpty() && relative == QStringLiteral("/LumoUpdate"));
+    const QFileInfo installed(m_appRoot + relative);
+    if (!program && !(installed.isFile() && installed.isExecutable())) {
+        return;
+    }
+    QFile::setPermissions(stored, QFile::permissions(stored) | QFileDevice::ExeOwner |
+                                      QFileDevice::ExeUser | QFileDevice::ExeGroup |
+                                      QFileDevice::ExeOther);
 }
 
 bool LumoUpdateMgr::DownLoadUpdateExeFile()
@@ -394,6 +422,12 @@ bool LumoUpdateMgr::startProcess()
                 m_pProcess = std::make_unique<QProcess>();
             }
             m_pProcess->setProcessChannelMode(QProcess::MergedChannels);
+            // It writes its own log; it must not hold the client's standard
+            // channels open after the client has ended (a parent that waits
+            // for their end would wait for the restarted client too).
+            m_pProcess->setStandardInputFile(QProcess::nullDevice());
+            m_pProcess->setStandardOutputFile(QProcess::nullDevice());
+            m_pProcess->setStandardErrorFile(QProcess::nullDevice());
             m_pProcess->setProgram(program);
             m_pProcess->setArguments(arguments);
             started = m_pProcess->startDetached();

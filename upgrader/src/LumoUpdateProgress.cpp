@@ -66,6 +66,16 @@ void LumoUpdateProgress::setUpdateNote(const QString& note)
     onGui([this, note] { ui->label_6->setText(note); });
 }
 
+void LumoUpdateProgress::showFailure(const QString& reason)
+{
+    onGui([this, reason] {
+        ui->label->setText(reason);
+        ui->progressBar->setValue(ui->progressBar->minimum()); // nothing was done
+        show();
+        raise();
+    });
+}
+
 void LumoUpdateProgress::openLiveUrl()
 {
     QDesktopServices::openUrl(QUrl(UpdateSettings::current().officialSite));

@@ -48,7 +48,7 @@ void readInto(const QString& path, UpdateSettings::Values* values)
 UpdateSettings::Values UpdateSettings::defaults()
 {
     Values values;
-    values.staticFileServer = QStringLiteral("http://static.lumo.example");
+    values.staticFileServer = QStringLiteral("https://static.lumo.example");
     // A per-user cache folder takes the place of a fixed drive folder.
     QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty()) {

@@ -276,4 +276,16 @@ TEST(MetaListRules, VersionsMustNameOneServerFolder)
     }
 }
 
+TEST(MetaListRules, NamesWithANulOrAnotherControlCharacterAreRefused)
+{
+    // A NUL would cut the name short where the file system sees it.
+    const QString nul = QString::fromUtf8("a\0b.dll", 7);
+    const QString control = QStringLiteral("a\x01b.dll");
+    for (const QString& name : {nul, control}) {
+        EXPECT_FALSE(upgrader::detail::isSafeItemFileName(name)) << name.size();
+        EXPECT_FALSE(upgrader::detail::isSafeItemPath("%VERSION%/bin/" + name)) << name.size();
+    }
+    EXPECT_TRUE(upgrader::detail::isSafeItemFileName("ab.dll"));
+}
+
 } // namespace

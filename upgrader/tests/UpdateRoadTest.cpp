@@ -1,5 +1,7 @@
-// The update roads end to end against loopback servers: the server's list
-// over HTTPS, the version's files and the installation package over HTTP.
+// The update roads end to end against loopback servers: the update host
+// (HTTPS) serves the version's list, its files and the installation package;
+// a plain HTTP server and a second HTTPS server stand for the places nothing
+// may come from.
 // Checked: which files are fetched, what lands in the staging folder and the
 // root, the steps shown, the update program's arguments, the prompts, and
 // that nothing whose digest or name fails the list is staged, placed, run or
@@ -46,7 +48,9 @@ protected:
         UpdateFixture::SetUp();
         ASSERT_TRUE(m_lists.start());
         ASSERT_TRUE(m_files.start());
-        m_trust = std::make_unique<testsupport::ScopedSslTrust>(m_lists.certificate());
+        ASSERT_TRUE(m_plain.start());
+        // Both HTTPS servers share the process's one test certificate.
+        m_trust = std::make_unique<testsupport::ScopedSslTrust>(m_files.certificate());
         setStaticServer(m_files.url("").toString());
     }
 
@@ -58,7 +62,7 @@ protected:
 
     void serveList(const QByteArray& items)
     {
-        m_lists.setResponse("/v/meta.xml",
+        m_files.setResponse("/v/meta.xml",
                             HttpResponse::file("<?xml version='1.0' encoding='UTF-8'?>\n"
                                                "<FileList Version=\"1.0.0.2\">\n" +
                                                items + "</FileList>\n"));
@@ -77,7 +81,7 @@ protected:
         info.m_bInstall = false;
         info.m_strVersion = "1.0.0.2";
         info.m_strVersionNote = "新版本说明";
-        info.m_strUpdateMetaFile = m_lists.url("/v/meta.xml").toString();
+        info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
         return info;
     }
 
@@ -88,12 +92,12 @@ protected:
         return finishRun(manager);
     }
 
-    // GET requests of the file server, by path, in arrival order.
+    // GET requests of the version's files, by path, in arrival order.
     QStringList fetched() const
     {
         QStringList paths;
         for (const auto& request : m_files.requests()) {
-            if (request.method == "GET") {
+            if (request.method == "GET" && request.path.startsWith(kVersionPath)) {
                 paths.append(QString::fromUtf8(request.path));
             }
         }
@@ -105,8 +109,11 @@ protected:
         return QString::fromUtf8(readAll(helperArgsFile())).split('\n', Qt::SkipEmptyParts);
     }
 
+    // The update host: update.ini's static file server.
+    HttpTestServer m_files{HttpTestServer::Scheme::Https};
+    // Another HTTPS host (another port of 127.0.0.1) and a plain HTTP one.
     HttpTestServer m_lists{HttpTestServer::Scheme::Https};
-    HttpTestServer m_files{HttpTestServer::Scheme::Http};
+    HttpTestServer m_plain{HttpTestServer::Scheme::Http};
     std::unique_ptr<testsupport::ScopedSslTrust> m_trust;
 };
 
@@ -242,17 +249,62 @@ TEST_F(UpdateRoadTest, StagingKeepsOnlyWhatTheListNames)
     EXPECT_EQ(readAll(temp() + "/a.dll"), QByteArray("a2"));
 }
 
+TEST_F(UpdateRoadTest, ProgramsStayRunnableAndOtherFilesDoNotBecomeSo)
+{
+    // Downloads carry no file modes: a program must not lose its right to
+    // run, or the restarted client (or a tool it starts) would not start.
+    struct Case
+    {
+        const char* relative;
+        bool installedRunnable;
+        bool installed;
+        bool runnable;
+    } const cases[] = {
+        {"/bin/tool.sh", true, true, true},    // replaces a program
+        {"/bin/data.dll", false, true, false}, // replaces a plain file
+        {"/bin/Lumo", false, false, true},     // the client program
+        {"/bin/new.txt", false, false, false}, // a new plain file
+        {"/uninst.exe", true, true, true},     // a program of the root
+    };
+    QByteArray items;
+    for (const Case& c : cases) {
+        const QByteArray relative(c.relative);
+        const int cut = relative.lastIndexOf('/');
+        items += item("%VERSION%" + relative.left(cut), relative.mid(cut + 1), "new " + relative);
+        serveFile(relative, "new " + relative);
+        if (c.installed) {
+            writeFile(root() + c.relative, "old");
+            QFile::setPermissions(
+                root() + c.relative,
+                QFile::permissions(root() + c.relative) |
+                    (c.installedRunnable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
+        }
+    }
+    serveList(items);
+    setRecord(incremental());
+
+    ASSERT_TRUE(runRoad());
+
+    for (const Case& c : cases) {
+        const QString relative(c.relative);
+        const QString result =
+            relative.startsWith("/bin/") ? temp() + relative.mid(4) : root() + relative;
+        ASSERT_EQ(readAll(result), "new " + relative.toUtf8()) << c.relative;
+        EXPECT_EQ(QFileInfo(result).isExecutable(), c.runnable) << c.relative;
+    }
+}
+
 TEST_F(UpdateRoadTest, ReleasingTheManagerAbortsADownloadInProgress)
 {
     // The list's server holds its answer back far beyond the test; before the
     // download could be aborted, quitting waited for the transfer time-out.
     HttpResponse slow = HttpResponse::file("<FileList Version=\"1.0.0.2\"/>");
     slow.delayMs = 120000;
-    m_lists.setResponse("/v/meta.xml", slow);
+    m_files.setResponse("/v/meta.xml", slow);
     HttpDownLoadMgr::instance()->setTransferTimeout(20000);
     setRecord(incremental(true));
     LumoUpdateMgr::instance()->beginUpdate();
-    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return !m_lists.requests().isEmpty(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return !m_files.requests().isEmpty(); }));
 
     QElapsedTimer clock;
     clock.start();
@@ -262,16 +314,26 @@ TEST_F(UpdateRoadTest, ReleasingTheManagerAbortsADownloadInProgress)
     EXPECT_FALSE(QFile::exists(helperArgsFile()));
 }
 
+// Where a failure case's record says the list is.
+enum class ListFrom
+{
+    UpdateHost,      // update.ini's static file server
+    OtherHostName,   // the same server and port under another host name
+    OtherPort,       // another HTTPS server of 127.0.0.1
+    PlainHttp,       // a plain HTTP server
+    PlainUpdateHost, // update.ini names the plain HTTP server itself
+};
+
 struct FailureCase
 {
     const char* name;
     QByteArray list;       // body of meta.xml (null: the list is not served)
-    QByteArray servedName; // a file the server offers below the version, if any
+    QByteArray servedName; // a file the update host offers below the version, if any
     QByteArray servedContent;
-    bool plainHttpList = false;
-    // The list server sends the list's address on to the plain file server.
+    ListFrom from = ListFrom::UpdateHost;
+    // The update host sends the list's address on to the plain HTTP server.
     bool listRedirectedToHttp = false;
-    // The file server sends servedName on to another host name of itself.
+    // The update host sends servedName on to another host name of itself.
     bool fileRedirectedOffHost = false;
     // The root file uninst.exe is listed and served correctly as well.
     bool withGoodRootFile = false;
@@ -288,15 +350,18 @@ TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
     writeFile(bin() + "/changed.dll", "old");
     writeFile(root() + "/uninst.exe", "old-uninst");
     if (!c.list.isNull()) {
-        m_lists.setResponse("/v/meta.xml", HttpResponse::file(c.list));
-        m_files.setResponse("/v/meta.xml", HttpResponse::file(c.list));
+        // Every server offers the list: only the address decides.
+        for (HttpTestServer* server : {&m_files, &m_lists, &m_plain}) {
+            server->setResponse("/v/meta.xml", HttpResponse::file(c.list));
+        }
     }
     if (!c.servedName.isEmpty()) {
         serveFile(c.servedName, c.servedContent);
+        m_plain.setResponse(kVersionPath + c.servedName, HttpResponse::file(c.servedContent));
     }
     if (c.listRedirectedToHttp) {
-        m_lists.setResponse("/v/meta.xml",
-                            HttpResponse::redirect(m_files.url("/v/meta.xml").toEncoded()));
+        m_files.setResponse("/v/meta.xml",
+                            HttpResponse::redirect(m_plain.url("/v/meta.xml").toEncoded()));
     }
     if (c.fileRedirectedOffHost) {
         QUrl elsewhere = m_files.url("/elsewhere" + c.servedName);
@@ -308,9 +373,24 @@ TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
         serveFile("/uninst.exe", "new-uninst");
     }
     UpdateInfoDef info = incremental();
-    if (c.plainHttpList) {
-        info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
+    QUrl listUrl = m_files.url("/v/meta.xml");
+    switch (c.from) {
+    case ListFrom::UpdateHost:
+        break;
+    case ListFrom::OtherHostName:
+        listUrl.setHost("localhost");
+        break;
+    case ListFrom::OtherPort:
+        listUrl = m_lists.url("/v/meta.xml");
+        break;
+    case ListFrom::PlainUpdateHost:
+        setStaticServer(m_plain.url("").toString());
+        [[fallthrough]];
+    case ListFrom::PlainHttp:
+        listUrl = m_plain.url("/v/meta.xml");
+        break;
     }
+    info.m_strUpdateMetaFile = listUrl.toString();
     setRecord(info);
     upgradertest::ProgressWatcher watcher;
 
@@ -329,8 +409,13 @@ TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
     EXPECT_EQ(top.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{"app", "dl", "helper.sh"}));
     EXPECT_FALSE(QFileInfo::exists(root() + "/evil.dll"));
-    if (c.plainHttpList || c.listRedirectedToHttp) {
-        EXPECT_TRUE(m_files.requests().isEmpty()) << "a list over plain HTTP is not even fetched";
+    if (c.from != ListFrom::UpdateHost) {
+        EXPECT_TRUE(m_plain.requests().isEmpty() && m_lists.requests().isEmpty() &&
+                    m_files.requests().isEmpty())
+            << "a list from anywhere but the update host over HTTPS is not even fetched";
+    }
+    if (c.listRedirectedToHttp) {
+        EXPECT_TRUE(m_plain.requests().isEmpty()) << "no redirection to plain HTTP";
     }
     if (c.fileRedirectedOffHost) {
         EXPECT_TRUE(m_files.requests("/elsewhere" + c.servedName).isEmpty());
@@ -342,28 +427,39 @@ QByteArray listOf(const QByteArray& items)
     return "<FileList Version=\"1.0.0.2\">" + items + "</FileList>";
 }
 
+const QByteArray kChanged = item("%VERSION%/bin", "changed.dll", "new");
+
 const FailureCase kFailures[] = {
     {"ListNotServed", QByteArray(), {}, {}},
     {"BadXml", "<FileList><Item Path=\"%VERSION%/bin\"", {}, {}},
     {"MissingAttribute", listOf("<Item Path=\"%VERSION%/bin\" FileName=\"changed.dll\"/>"), {}, {}},
     {"PathEscape", listOf(item("%VERSION%/bin/../..", "evil.dll", "evil")), "/evil.dll", "evil"},
     {"NameEscape", listOf(item("%VERSION%/bin", "..\\..\\evil.dll", "evil")), {}, {}},
+    {"AbsoluteName", listOf(item("%VERSION%/bin", "/tmp/evil.dll", "evil")), {}, {}},
+    {"NulInName", listOf(item("%VERSION%/bin", "changed.dll&#0;.txt", "new")), "/bin/changed.dll",
+     "new"},
+    {"NulInPath", listOf(item("%VERSION%/bin/a&#0;b", "changed.dll", "new")), "/bin/changed.dll",
+     "new"},
     {"OutsideTheBinTree", listOf(item("%VERSION%/binx", "evil.dll", "evil")), "/binx/evil.dll",
      "evil"},
     {"DigestMismatch", listOf(item("%VERSION%/bin", "changed.dll", "expected")), "/bin/changed.dll",
      "tampered"},
     {"RootDigestMismatch", listOf(item("%VERSION%", "uninst.exe", "good")), "/uninst.exe", "bad"},
-    {"ListOverPlainHttp", listOf(item("%VERSION%/bin", "changed.dll", "new")), "/bin/changed.dll",
-     "new", true},
-    {"ListRedirectedToPlainHttp", listOf(item("%VERSION%/bin", "changed.dll", "new")),
-     "/bin/changed.dll", "new", false, true},
-    {"FileRedirectedToAnotherHost", listOf(item("%VERSION%/bin", "changed.dll", "new")),
-     "/bin/changed.dll", "new", false, false, true},
+    {"ListOverPlainHttp", listOf(kChanged), "/bin/changed.dll", "new", ListFrom::PlainHttp},
+    {"ListFromAnotherHttpsHost", listOf(kChanged), "/bin/changed.dll", "new",
+     ListFrom::OtherHostName},
+    {"ListFromAnotherHttpsPort", listOf(kChanged), "/bin/changed.dll", "new", ListFrom::OtherPort},
+    {"UpdateHostOverPlainHttp", listOf(kChanged), "/bin/changed.dll", "new",
+     ListFrom::PlainUpdateHost},
+    {"ListRedirectedToPlainHttp", listOf(kChanged), "/bin/changed.dll", "new", ListFrom::UpdateHost,
+     true},
+    {"FileRedirectedToAnotherHost", listOf(kChanged), "/bin/changed.dll", "new",
+     ListFrom::UpdateHost, false, true},
     // The root file is fine, but a bin file fails: the root stays as it was.
     {"BinFileFailsAfterTheRootFile",
      listOf(item("%VERSION%", "uninst.exe", "new-uninst") +
             item("%VERSION%/bin", "changed.dll", "expected")),
-     "/bin/changed.dll", "tampered", false, false, false, true},
+     "/bin/changed.dll", "tampered", ListFrom::UpdateHost, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, UpdateRoadFailureTest, ::testing::ValuesIn(kFailures),
@@ -382,9 +478,9 @@ protected:
         m_info.m_bMandatory = true;
         m_info.m_bInstall = true;
         m_info.m_strVersion = "1.0.0.2";
-        m_info.m_strUpdateMetaFile = m_lists.url("/v/meta.xml").toString();
+        m_info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
         // The package comes from the service's host over HTTPS.
-        m_info.m_strInstallFile = m_lists.url("/pkg/Lumo_Setup.exe").toString();
+        m_info.m_strInstallFile = m_files.url("/pkg/Lumo_Setup.exe").toString();
         setRecord(m_info);
     }
 
@@ -404,7 +500,7 @@ protected:
         }
         return count;
     }
-    int packageFetches() const { return packageFetches(m_lists); }
+    int packageFetches() const { return packageFetches(m_files); }
 
     QByteArray m_package;
     UpdateInfoDef m_info;
@@ -413,7 +509,7 @@ protected:
 
 TEST_F(InstallRoadTest, ListedPackageIsDownloadedWithProgressAndOpened)
 {
-    m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
     serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
     upgradertest::ProgressWatcher watcher;
 
@@ -455,56 +551,120 @@ TEST_F(InstallRoadTest, PackageAlreadyPresentIsCheckedButNotFetchedAgain)
     EXPECT_EQ(m_opened.urls.size(), 1);
 }
 
-TEST_F(InstallRoadTest, PackageOverHttpsIsAcceptedWhetherOrNotTheListNamesIt)
+// Only the update host (update.ini) vouches for an update: its list, over
+// HTTPS, must come from that host and port, and a package is opened only when
+// that list names it with the same digest.
+TEST_F(InstallRoadTest, OnlyTheUpdateHostsListVouchesForFilesAndPackages)
 {
-    // The version's list has no duty to name the package: a mandatory update
-    // must not be refused for good because it does not.
+    enum class Road
+    {
+        Files,
+        Package
+    };
+    enum class From
+    {
+        UpdateHost,
+        OtherHostName,
+        OtherPort
+    };
     struct Case
     {
         const char* name;
-        QByteArray list; // null: not served
-        bool httpsList;
+        Road road;
+        From list;
+        bool packageListed; // the list names the package with its digest
+        From package;       // where the record says the package is
+        bool accepted;
     } const cases[] = {
-        {"not listed", listOf(item("%VERSION%", "other.exe", "x")), true},
-        {"no list", QByteArray(), true},
-        {"list over plain HTTP", listOf(item("%VERSION%", "Lumo_Setup.exe", "other")), false},
+        {"files: list from the update host", Road::Files, From::UpdateHost, false, From::UpdateHost,
+         true},
+        {"files: list from another HTTPS host", Road::Files, From::OtherHostName, false,
+         From::UpdateHost, false},
+        {"files: list from another HTTPS port", Road::Files, From::OtherPort, false,
+         From::UpdateHost, false},
+        {"package: listed by the update host", Road::Package, From::UpdateHost, true,
+         From::UpdateHost, true},
+        {"package: not listed", Road::Package, From::UpdateHost, false, From::UpdateHost, false},
+        {"package: no list served", Road::Package, From::UpdateHost, false, From::UpdateHost,
+         false},
+        {"package: listed by another HTTPS host", Road::Package, From::OtherHostName, true,
+         From::UpdateHost, false},
+        {"package: listed by another HTTPS port", Road::Package, From::OtherPort, true,
+         From::UpdateHost, false},
+        {"package: listed, but from another HTTPS port", Road::Package, From::UpdateHost, true,
+         From::OtherPort, false},
     };
+    const auto at = [this](From from, const QByteArray& path) {
+        QUrl url = (from == From::OtherPort ? m_lists : m_files).url(path);
+        if (from == From::OtherHostName) {
+            url.setHost("localhost");
+        }
+        return url.toString();
+    };
+    writeFile(bin() + "/changed.dll", "old");
+    serveFile("/bin/changed.dll", "new");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_prompts->texts.clear();
         m_opened.urls.clear();
         QFile::remove(packagePath());
-        QFile::remove(packagePath() + ".accepted");
-        m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
-        m_lists.setResponse("/v/meta.xml", c.list.isNull() ? HttpResponse::withStatus(404)
-                                                           : HttpResponse::file(c.list));
-        m_files.setResponse("/v/meta.xml", HttpResponse::file(c.list));
-        UpdateInfoDef info = m_info;
-        if (!c.httpsList) {
-            info.m_strUpdateMetaFile = m_files.url("/v/meta.xml").toString();
+        QFile::remove(helperArgsFile());
+        const QByteArray list =
+            c.road == Road::Files
+                ? listOf(item("%VERSION%/bin", "changed.dll", "new"))
+                : listOf(item("%VERSION%", c.packageListed ? "Lumo_Setup.exe" : "other.exe",
+                              c.packageListed ? m_package : "x"));
+        for (HttpTestServer* server : {&m_files, &m_lists}) {
+            server->setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+            server->setResponse("/v/meta.xml", std::string(c.name) == "package: no list served"
+                                                   ? HttpResponse::withStatus(404)
+                                                   : HttpResponse::file(list));
         }
+        UpdateInfoDef info = m_info;
+        info.m_bInstall = c.road == Road::Package;
+        info.m_strUpdateMetaFile = at(c.list, "/v/meta.xml");
+        info.m_strInstallFile = at(c.package, "/pkg/Lumo_Setup.exe");
         setRecord(info);
         m_lists.clearRequests();
+        m_files.clearRequests();
+        upgradertest::ProgressWatcher watcher;
 
         ASSERT_TRUE(runInstall());
 
-        EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "请先升级再登陆"}));
-        EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(packagePath())});
-        EXPECT_EQ(readAll(packagePath()), m_package);
-
-        // Opened again later without a second download.
-        EXPECT_TRUE(LumoUpdateMgr::instance()->isMustUpdateVersion());
-        ASSERT_TRUE(finishRun(LumoUpdateMgr::instance()));
-        EXPECT_EQ(m_opened.urls.size(), 2);
-        EXPECT_EQ(packageFetches(), 1);
+        EXPECT_TRUE(m_lists.requests().isEmpty()) << "nothing is fetched from another port";
+        if (c.road == Road::Files) {
+            if (c.accepted) {
+                EXPECT_TRUE(
+                    testsupport::qtWaitUntil([this] { return QFile::exists(helperArgsFile()); }));
+            } else {
+                EXPECT_FALSE(QFile::exists(helperArgsFile()));
+            }
+            EXPECT_EQ(readAll(temp() + "/changed.dll"), c.accepted ? "new" : QByteArray());
+        } else {
+            EXPECT_EQ(m_opened.urls.size(), c.accepted ? 1 : 0);
+            EXPECT_EQ(QFile::exists(packagePath()), c.accepted);
+            const QStringList prompts = c.accepted ? QStringList{"下载安装包成功", "请先升级再登陆"}
+                                                   : QStringList{"下载安装包失败"};
+            EXPECT_EQ(m_prompts->texts, prompts);
+            if (!c.accepted) {
+                // The user is told in the update dialog why nothing opens.
+                ASSERT_TRUE(watcher.dialog);
+                EXPECT_TRUE(watcher.dialog->isVisible());
+                EXPECT_TRUE(watcher.dialog->findChild<QLabel*>("label")->text().contains("未打开"));
+                EXPECT_EQ(watcher.dialog->findChild<QProgressBar*>("progressBar")->value(), 0);
+                EXPECT_EQ(packageFetches(), 0) << "an unvouched package is not even fetched";
+            }
+        }
         LumoUpdateMgr::release();
+        ASSERT_TRUE(QDir(temp()).removeRecursively());
     }
 }
 
 TEST_F(InstallRoadTest, APresentPackageNobodyVouchesForIsFetchedAgain)
 {
     writeFile(packagePath(), "left here by someone");
-    m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+    serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
+    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
 
     ASSERT_TRUE(runInstall());
 
@@ -523,19 +683,21 @@ TEST_F(InstallRoadTest, PackageThatFailsIsDeletedAndNeverOpened)
         QStringList prompts;
     } const cases[] = {
         {"digest differs from the list", {}, false, {"下载安装包成功", "下载安装包失败"}},
-        {"package over plain HTTP", m_files.url("/pkg/Lumo_Setup.exe").toString(), false,
+        {"package over plain HTTP",
+         m_plain.url("/pkg/Lumo_Setup.exe").toString(),
+         false,
          {"下载安装包失败"}},
         {"redirected to plain HTTP", {}, true, {"下载安装包失败"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_prompts->texts.clear();
-        m_files.clearRequests();
-        m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
-        m_lists.setResponse("/pkg/Lumo_Setup.exe",
-                            c.redirectedToHttp
-                                ? HttpResponse::redirect(m_files.url("/pkg/Lumo_Setup.exe").toEncoded())
-                                : HttpResponse::file(m_package));
+        m_plain.clearRequests();
+        m_plain.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+        m_files.setResponse("/pkg/Lumo_Setup.exe",
+                            c.redirectedToHttp ? HttpResponse::redirect(
+                                                     m_plain.url("/pkg/Lumo_Setup.exe").toEncoded())
+                                               : HttpResponse::file(m_package));
         serveList(item("%VERSION%", "Lumo_Setup.exe",
                        c.redirectedToHttp || !c.packageUrl.isEmpty() ? m_package : "other"));
         UpdateInfoDef info = m_info;
@@ -549,14 +711,14 @@ TEST_F(InstallRoadTest, PackageThatFailsIsDeletedAndNeverOpened)
         EXPECT_EQ(m_prompts->texts, c.prompts);
         EXPECT_FALSE(QFile::exists(packagePath()));
         EXPECT_TRUE(m_opened.urls.isEmpty());
-        EXPECT_EQ(packageFetches(m_files), 0) << "nothing is fetched over plain HTTP";
+        EXPECT_EQ(packageFetches(m_plain), 0) << "nothing is fetched over plain HTTP";
         LumoUpdateMgr::release();
     }
 }
 
 TEST_F(InstallRoadTest, FailedDownloadOpensNothing)
 {
-    m_lists.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::withStatus(404));
+    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::withStatus(404));
     serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
 
     ASSERT_TRUE(runInstall());

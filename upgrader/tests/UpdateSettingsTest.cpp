@@ -11,7 +11,8 @@ namespace {
 TEST(UpdateSettingsTest, DefaultsNameAServerAFolderAndTheClientProgram)
 {
     const UpdateSettings::Values values = UpdateSettings::defaults();
-    EXPECT_TRUE(values.staticFileServer.startsWith("http://"));
+    // The update host serves over HTTPS: nothing else is ever fetched.
+    EXPECT_TRUE(values.staticFileServer.startsWith("https://"));
     EXPECT_FALSE(values.staticFileServer.endsWith('/'));
     EXPECT_TRUE(values.downloadFolder.endsWith("/Lumo_Install"));
     EXPECT_TRUE(QDir::isAbsolutePath(values.downloadFolder));

@@ -77,9 +77,12 @@ TEST(LumoSettingsTest, UpdateFileIsOptionalButItsValuesAreChecked)
 {
     const Case cases[] = {
         {"missing", nullptr, ""},
-        {"good", "[update]\nstaticFileServer=http://127.0.0.1:8090\nclientExecutable=Lumo\n", ""},
-        {"server not http", "[update]\nstaticFileServer=ftp://x\n",
-         "staticFileServer 的值“ftp://x”不是 http 或 https 地址"},
+        {"good", "[update]\nstaticFileServer=https://127.0.0.1:8090\nclientExecutable=Lumo\n", ""},
+        {"server not https", "[update]\nstaticFileServer=ftp://x\n",
+         "staticFileServer 的值“ftp://x”不是 https 地址"},
+        // The update host serves nothing over plain HTTP.
+        {"server over plain http", "[update]\nstaticFileServer=http://127.0.0.1:8090\n",
+         "staticFileServer 的值“http://127.0.0.1:8090”不是 https 地址"},
         {"executable with a path", "[update]\nclientExecutable=../bin/Lumo\n",
          "clientExecutable 的值“../bin/Lumo”应为不含路径的文件名"},
     };

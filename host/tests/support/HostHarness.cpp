@@ -17,7 +17,8 @@ std::vector<std::string> portArguments(const ServicePorts& ports)
 } // namespace
 
 ServiceChild::ServiceChild(const ServicePorts& ports, const std::string& mediaAddress,
-                           const std::string& runFolder)
+                           const std::string& runFolder,
+                           const std::vector<std::string>& extraArguments)
 {
     const std::string folder = runFolder.empty() ? m_ownRunFolder.str() : runFolder;
     ChildProcess::Options options;
@@ -27,6 +28,7 @@ ServiceChild::ServiceChild(const ServicePorts& ports, const std::string& mediaAd
     if (!mediaAddress.empty()) {
         options.arguments.insert(options.arguments.end(), {"--media-address", mediaAddress});
     }
+    options.arguments.insert(options.arguments.end(), extraArguments.begin(), extraArguments.end());
     m_process = std::make_unique<ChildProcess>(options);
     const auto ready = m_process->waitForExactLine("ready", 0, 10s);
     if (!ready) {

@@ -36,8 +36,11 @@ struct ServicePorts
 class ServiceChild
 {
 public:
+    // `extraArguments` are added to the service's command line (for
+    // example "--update-folder" and a folder).
     explicit ServiceChild(const ServicePorts& ports = {}, const std::string& mediaAddress = {},
-                          const std::string& runFolder = {});
+                          const std::string& runFolder = {},
+                          const std::vector<std::string>& extraArguments = {});
     const ServicePorts& ports() const { return m_ports; }
     bool ready() const { return m_ready; }
     ChildProcess& process() { return *m_process; }

@@ -76,7 +76,18 @@ LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
                            "XDG_RUNTIME_DIR=" + (fs::path(folder) / "runtime").string()};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     m_process = std::make_unique<ChildProcess>(options);
+    m_socketPath = socketPath;
     connect(socketPath, 20s);
+}
+
+bool LumoChild::reconnect(std::chrono::milliseconds timeout)
+{
+    if (m_socket >= 0) {
+        ::close(m_socket);
+        m_socket = -1;
+    }
+    m_buffer.clear();
+    return connect(m_socketPath, timeout, false);
 }
 
 LumoChild::~LumoChild()
@@ -86,7 +97,8 @@ LumoChild::~LumoChild()
     }
 }
 
-bool LumoChild::connect(const std::string& socketPath, std::chrono::milliseconds timeout)
+bool LumoChild::connect(const std::string& socketPath, std::chrono::milliseconds timeout,
+                        bool child)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     sockaddr_un address{};
@@ -102,7 +114,7 @@ bool LumoChild::connect(const std::string& socketPath, std::chrono::milliseconds
             return true;
         }
         ::close(fd);
-        if (m_process->waitExit(0ms)) {
+        if (child && m_process->waitExit(0ms)) {
             return false; // the program ended before it listened
         }
         std::this_thread::sleep_for(20ms);

@@ -55,6 +55,10 @@ public:
     ~LumoChild();
 
     bool connected() const { return m_socket >= 0; }
+    // Connects again to the control socket, which a new copy of the client
+    // started with the same environment (as the update program restarts it)
+    // opens at the same path; waits up to `timeout` for it.
+    bool reconnect(std::chrono::milliseconds timeout);
     ChildProcess& process() { return *m_process; }
 
     ControlReply send(const std::string& command);
@@ -65,10 +69,13 @@ public:
                          std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 private:
-    bool connect(const std::string& socketPath, std::chrono::milliseconds timeout);
+    // With `child`, gives up as soon as the child process has ended.
+    bool connect(const std::string& socketPath, std::chrono::milliseconds timeout,
+                 bool child = true);
 
     std::unique_ptr<ChildProcess> m_process;
     int m_socket = -1;
+    std::string m_socketPath;
     std::string m_buffer;
 };
 

@@ -80,11 +80,12 @@ FormFields parseForm(const std::string& body)
 }
 
 WebApi::WebApi(ServiceState& state, WebStore& store, const std::string& runFolder,
-               const std::string& pictureRoot)
+               const std::string& pictureRoot, const std::string& updateFolder)
     : m_state(state)
     , m_store(store)
     , m_uploads(runFolder)
     , m_pictures(pictureRoot, m_uploads.folder())
+    , m_updateOffer(updateFolder)
     , m_pages(state, store)
     , m_rights(state.seed().controlTableJson())
 {
@@ -189,6 +190,10 @@ void WebApi::handleGet(Poco::Net::HTTPServerRequest& request,
         uri = Poco::URI(request.getURI());
     } catch (const Poco::Exception&) {
         sendReply(response, 400, "text/plain", "bad address\n");
+        return;
+    }
+    if (UpdateOffer::isFilePath(uri.getPath())) {
+        m_updateOffer.serve(uri.getPath(), request, response);
         return;
     }
     std::optional<WebPages::Page> page;

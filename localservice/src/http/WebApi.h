@@ -6,10 +6,12 @@
 //    session's user id and token in its form (token_userid, token); a
 //    request whose token is not the live token of that user gets
 //    {"resultcode": 401} and nothing else.
-//  - GET: the lobby's pages (WebPages) and the picture host (PictureHost).
+//  - GET: the lobby's pages (WebPages), the offered update's files over
+//    HTTPS (UpdateOffer) and the picture host (PictureHost).
 
 #include "http/HttpListener.h"
 #include "http/PictureHost.h"
+#include "http/UpdateOffer.h"
 #include "http/Uploads.h"
 #include "http/WebPages.h"
 #include "http/WebStore.h"
@@ -43,8 +45,10 @@ struct WebRequest
 class WebApi
 {
 public:
+    // `updateFolder`: the update offered to clients (UpdateOffer); empty:
+    // none.
     WebApi(ServiceState& state, WebStore& store, const std::string& runFolder,
-           const std::string& pictureRoot);
+           const std::string& pictureRoot, const std::string& updateFolder = std::string());
 
     void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
 
@@ -104,6 +108,7 @@ private:
     WebStore& m_store;
     Uploads m_uploads;
     PictureHost m_pictures;
+    UpdateOffer m_updateOffer;
     WebPages m_pages;
     const RightsTable m_rights;
     std::map<std::string, RouteEntry> m_routes;

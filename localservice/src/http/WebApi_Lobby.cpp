@@ -198,12 +198,11 @@ Json::Value WebApi::groupHead(const WebRequest& request)
     return reply;
 }
 
-Json::Value WebApi::updateInfo(const WebRequest&)
+Json::Value WebApi::updateInfo(const WebRequest& request)
 {
-    Json::Value reply(Json::objectValue);
-    reply["status"] = 100;
-    reply["errormsg"] = "no update";
-    return reply;
+    const auto version = request.form.find("version");
+    return m_updateOffer.answer(version == request.form.end() ? std::string() : version->second,
+                                request.base);
 }
 
 Json::Value WebApi::uploadLog(const WebRequest& request)
