@@ -7,19 +7,18 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <set>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace ClientProcess {
 
-namespace {
+namespace detail {
 
-// The program file of a process; empty when it has none (zombie, kernel
-// thread) or it is not ours to read.
 QString programOf(long pid)
 {
     QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
@@ -30,57 +29,101 @@ QString programOf(long pid)
     return target;
 }
 
-bool isRunning(long pid, const QString& programName)
+bool liesIn(const QString& program, const QString& folder)
 {
-    return QFileInfo(programOf(pid)).fileName().compare(programName, Qt::CaseInsensitive) == 0;
+    if (program.isEmpty() || folder.isEmpty()) {
+        return false;
+    }
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return program.startsWith(prefix);
+}
+
+} // namespace detail
+
+namespace {
+
+bool ownedByUs(long pid)
+{
+    struct stat st
+    {
+    };
+    const QByteArray path = QByteArray("/proc/") + QByteArray::number(static_cast<qlonglong>(pid));
+    return ::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+// Still running the same program from the folder (a zombie has no program
+// file any more, and a reused pid runs another one).
+bool stillRuns(long pid, const QString& folder)
+{
+    return detail::liesIn(detail::programOf(pid), folder);
+}
+
+// Waits until none of `pids` runs from the folder any more or the time is
+// up; returns those still running.
+std::vector<long> waitForEnd(std::vector<long> pids, const QString& folder,
+                             std::chrono::milliseconds wait)
+{
+    const QDeadlineTimer deadline(wait);
+    for (;;) {
+        pids.erase(std::remove_if(pids.begin(), pids.end(),
+                                  [&](long pid) { return !stillRuns(pid, folder); }),
+                   pids.end());
+        if (pids.empty() || deadline.hasExpired()) {
+            return pids;
+        }
+        QThread::msleep(20);
+    }
+}
+
+void sendAll(const std::vector<long>& pids, int signal)
+{
+    for (const long pid : pids) {
+        if (::kill(static_cast<pid_t>(pid), signal) != 0) {
+            qWarning() << "cannot signal" << pid << std::strerror(errno);
+        }
+    }
 }
 
 } // namespace
 
-long FindProcessNamed(const QString& programName, const std::set<long>& skip)
+std::vector<long> FindProcessesIn(const QString& folder)
 {
+    std::vector<long> found;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        return found;
+    }
     const long self = static_cast<long>(::getpid());
     const QStringList entries =
         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool numeric = false;
         const long pid = entry.toLong(&numeric);
-        if (numeric && pid != self && skip.count(pid) == 0 && isRunning(pid, programName)) {
-            return pid;
+        if (numeric && pid != self && ownedByUs(pid) && stillRuns(pid, canonical)) {
+            found.push_back(pid);
         }
     }
-    return 0;
+    return found;
 }
 
-int EndProcessesNamed(const QString& programName, int maxRounds)
+int EndProcessesIn(const QString& folder, std::chrono::milliseconds politeWait)
 {
-    int ended = 0;
-    std::set<long> givenUp;
-    for (int round = 0; round < maxRounds; ++round) {
-        const long pid = FindProcessNamed(programName, givenUp);
-        if (pid == 0) {
-            break;
-        }
-        if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) {
-            qWarning() << "cannot end" << programName << pid << std::strerror(errno);
-            givenUp.insert(pid);
-            continue;
-        }
-        // The program file disappears from /proc once the process is gone
-        // (a zombie has none), so the next search does not find it again.
-        const QDeadlineTimer deadline(2000);
-        while (isRunning(pid, programName) && !deadline.hasExpired()) {
-            QThread::msleep(5);
-        }
-        if (isRunning(pid, programName)) {
-            qWarning() << programName << pid << "does not end";
-            givenUp.insert(pid);
-        } else {
-            ++ended;
-        }
-        QThread::msleep(50);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const std::vector<long> found = FindProcessesIn(canonical);
+    if (found.empty()) {
+        return 0;
     }
-    return ended;
+    sendAll(found, SIGTERM);
+    std::vector<long> left = waitForEnd(found, canonical, politeWait);
+    if (!left.empty()) {
+        qWarning() << left.size() << "program(s) of" << canonical << "did not stop; killing them";
+        sendAll(left, SIGKILL);
+        left = waitForEnd(left, canonical, std::chrono::seconds(2));
+    }
+    for (const long pid : left) {
+        qWarning() << "program" << pid << "of" << canonical << "does not end";
+    }
+    return static_cast<int>(found.size() - left.size());
 }
 
 } // namespace ClientProcess
