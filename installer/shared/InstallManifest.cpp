@@ -38,9 +38,10 @@ QString InstallManifest::FileName()
 
 QStringList InstallManifest::DataFolders()
 {
-    // The client's logs and downloaded pictures (it runs in bin/), and the
-    // update program's staging and backup folders beside bin/.
-    return {QStringLiteral("bin/log"), QStringLiteral("bin/skin/image"), QStringLiteral("temp"),
+    // The client's logs and its pictures, shipped and downloaded (it runs in
+    // bin/ and downloads heads into skin/image/, gifts into skin/gift/), and
+    // the update program's staging and backup folders beside bin/.
+    return {QStringLiteral("bin/log"), QStringLiteral("bin/skin"), QStringLiteral("temp"),
             QStringLiteral("backup")};
 }
 

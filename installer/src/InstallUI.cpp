@@ -221,7 +221,14 @@ void CInstallUI::OnFinish()
 
 bool CInstallUI::StartClient(const QString& program, const QString& workDir)
 {
-    if (!QProcess::startDetached(program, {}, workDir)) {
+    // The client does not keep the installer's terminal: its input and
+    // output are the null device (its errors still reach the terminal).
+    QProcess client;
+    client.setProgram(program);
+    client.setWorkingDirectory(workDir);
+    client.setStandardInputFile(QProcess::nullDevice());
+    client.setStandardOutputFile(QProcess::nullDevice());
+    if (!client.startDetached()) {
         qWarning() << "cannot start" << program;
         return false;
     }

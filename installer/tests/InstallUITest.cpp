@@ -276,7 +276,7 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     EXPECT_EQ("# Lumo installation manifest 1\n"
               "file bin/Lumo\nfile Remover\nfile data/readme.txt\n"
               "dir bin\ndir data\n"
-              "data bin/log\ndata bin/skin/image\ndata temp\ndata backup\n",
+              "data bin/log\ndata bin/skin\ndata temp\ndata backup\n",
               testsupport::readFile(installDir() / "install.manifest"));
 
     // Launchers on the desktop and in the menu's "Lumo" folder.

@@ -78,12 +78,12 @@ TEST_F(UninstallTest, RemovesWhatTheManifestListsAndThenTheFolder)
 TEST_F(UninstallTest, KeepsWhatTheUserAddedAndTheFolderHoldingIt)
 {
     writeManifest();
-    write(folder() / "bin/skin/head/mine.png", "mine");
+    write(folder() / "bin/mine/notes.txt", "mine");
     write(folder() / "notes.txt", "mine");
     const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
     EXPECT_FALSE(result.folderGone);
-    EXPECT_EQ(QStringList({"bin/skin/head", "bin/skin", "bin"}), result.left);
-    EXPECT_EQ("mine", testsupport::readFile(folder() / "bin/skin/head/mine.png"));
+    EXPECT_EQ(QStringList({"bin"}), result.left);
+    EXPECT_EQ("mine", testsupport::readFile(folder() / "bin/mine/notes.txt"));
     EXPECT_EQ("mine", testsupport::readFile(folder() / "notes.txt"));
     EXPECT_FALSE(fs::exists(folder() / "bin/Lumo"));
     // The list stays, so that the rest can be removed once the user's files

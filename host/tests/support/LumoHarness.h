@@ -54,7 +54,14 @@ public:
               const std::vector<std::string>& environment = {});
     ~LumoChild();
 
+    // A client that another program started (the installer starts the
+    // installed one), reached through the control socket its environment
+    // named; waits for the socket. It has no process() of its own.
+    static std::unique_ptr<LumoChild> attach(const std::string& socketPath,
+                                             std::chrono::milliseconds timeout);
+
     bool connected() const { return m_socket >= 0; }
+    bool hasProcess() const { return m_process != nullptr; }
     ChildProcess& process() { return *m_process; }
 
     ControlReply send(const std::string& command);
@@ -65,6 +72,7 @@ public:
                          std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 private:
+    LumoChild() = default;
     bool connect(const std::string& socketPath, std::chrono::milliseconds timeout);
 
     std::unique_ptr<ChildProcess> m_process;
