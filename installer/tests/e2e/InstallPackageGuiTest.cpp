@@ -264,6 +264,12 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_EQ(remover->waitExit(15s), std::optional<int>(0));
 
     EXPECT_TRUE(processesOf(fs::path(client)).empty());
+    // It was a stop, not a kill: the client logged out and the service
+    // answered (its errors go where the installer's went).
+    EXPECT_NE(readText(dir.path() / "Install.stderr")
+                  .find("Lumo: left the room and logged out (answered), quitting"),
+              std::string::npos)
+        << readText(dir.path() / "Install.stderr");
     std::string left;
     if (fs::exists(installDir())) {
         for (const auto& item : fs::recursive_directory_iterator(installDir())) {
