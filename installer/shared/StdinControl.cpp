@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <unistd.h>
@@ -113,8 +114,11 @@ QString StdinControl::run(const QString& line)
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("find")) {
+        // Shown as a person sees it: its window is mapped and drawn.
+        const QWindow* window = widget->window()->windowHandle();
+        const bool seen = widget->isVisible() && window && window->isExposed();
         return QStringLiteral("ok visible=%1 text=%2")
-            .arg(widget->isVisible() ? 1 : 0)
+            .arg(seen ? 1 : 0)
             .arg(textOf(widget).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
     return QStringLiteral("error unknown command ") + command;

@@ -12,7 +12,8 @@ class QSocketNotifier;
 // ("ok ..." or "error ..."). It acts only through what a person would use:
 //   click <name>   a left click in the middle of the visible widget of that
 //                  object name (a skin control, a dialog button)
-//   find <name>    "ok visible=<0|1> text=<its text>"
+//   find <name>    "ok visible=<0|1> text=<its text>", visible once its
+//                  window is on the screen (mapped and exposed)
 // The programs run as usual without it.
 class StdinControl : public QObject
 {
