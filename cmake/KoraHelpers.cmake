@@ -414,3 +414,72 @@ function(kora_qt_library target)
     endforeach()
     set(${ARG_TEST_PREFIX}_TEST_PROGRAMS ${${ARG_TEST_PREFIX}_TEST_PROGRAMS} PARENT_SCOPE)
 endfunction()
+
+# The installed tree (cmake --install <build> --component client), the tree
+# the installer carries as its payload and the update program expects:
+#   <folder>/LumoUpdate, <folder>/Remover      the update program, the uninstaller
+#   <folder>/bin/Lumo and its libraries        the client, run in bin/
+#   <folder>/bin/webapi.ini, update.ini, readme.txt, skin/
+# Every installed binary finds its libraries relative to itself (run paths
+# $ORIGIN in bin/, $ORIGIN/bin in the folder), so the tree works wherever it
+# is unpacked; binaries in the build tree keep their build run paths.
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+# kora_install_root_program(<target>): a program of the installation folder.
+function(kora_install_root_program target)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/bin")
+    install(TARGETS ${target} RUNTIME DESTINATION . COMPONENT client)
+    set_property(GLOBAL APPEND PROPERTY KORA_INSTALLED_TARGETS ${target})
+endfunction()
+
+# The project's shared libraries that <target> links, directly or through
+# other targets (static libraries included), into <outvar>.
+function(_kora_shared_libraries_of target outvar)
+    set(seen "")
+    set(queue ${target})
+    set(shared "")
+    while(queue)
+        list(POP_FRONT queue current)
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(imported ${current} IMPORTED)
+        if(imported)
+            continue()
+        endif()
+        get_target_property(type ${current} TYPE)
+        if(type STREQUAL "SHARED_LIBRARY")
+            list(APPEND shared ${current})
+        endif()
+        set(links "")
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(direct ${current} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND links ${direct})
+            endif()
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND links ${interface})
+        endif()
+        foreach(link IN LISTS links)
+            # Static libraries name their dependencies as $<LINK_ONLY:...>.
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            if(TARGET ${link})
+                list(APPEND queue ${link})
+            endif()
+        endforeach()
+    endwhile()
+    set(${outvar} ${shared} PARENT_SCOPE)
+endfunction()
+
+# kora_install_client(<program>): the client program in bin/ with every
+# shared library of the project it loads.
+function(kora_install_client program)
+    _kora_shared_libraries_of(${program} libraries)
+    install(TARGETS ${program} ${libraries}
+        RUNTIME DESTINATION bin COMPONENT client
+        LIBRARY DESTINATION bin COMPONENT client)
+    set_property(GLOBAL APPEND PROPERTY KORA_INSTALLED_TARGETS ${program} ${libraries})
+endfunction()

@@ -270,8 +270,14 @@ void LumoApp::logout()
     m_flow->logout();
 }
 
-void LumoApp::onLoggedOut()
+void LumoApp::onLoggedOut(bool answered)
 {
+    if (m_quitting) {
+        // Said where the program's errors go: a stop request (SIGTERM, an
+        // installer or uninstaller ending the client) ends here, signed out.
+        qInfo("Lumo: left the room and logged out (%s), quitting",
+              answered ? "answered" : "no answer");
+    }
     endSession();
 }
 

@@ -67,7 +67,7 @@ private:
     void showLogin(const QString& prompt, bool error);
     void onLoginRequested(const QString& user, const QString& password);
     void onLoggedIn(quint64 userId, const QString& nickName, bool again);
-    void onLoggedOut();
+    void onLoggedOut(bool answered);
     void endSession();
     void destroyRetired();
     void logout();

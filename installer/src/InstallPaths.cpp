@@ -79,14 +79,4 @@ QString MachineSettingsFile()
                                   QStringLiteral("Kora/registry.ini"));
 }
 
-QString DesktopFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
-
-QString ProgramsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-}
-
 } // namespace InstallPaths

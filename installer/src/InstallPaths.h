@@ -49,7 +49,4 @@ PayloadSource ChoosePayload(const QString& builtIn, const QString& programFolder
 // when there is none.
 QString MachineSettingsFile();
 
-// Shortcut folders: the desktop and the menu's applications folder.
-QString DesktopFolder();
-QString ProgramsFolder();
 } // namespace InstallPaths

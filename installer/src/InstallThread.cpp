@@ -1,5 +1,7 @@
 #include "InstallThread.h"
 
+#include "InstallManifest.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtDebug>
@@ -36,6 +38,11 @@ QString CInstallThread::OpenFailedText()
 QString CInstallThread::PayloadRejectedText()
 {
     return QString::fromUtf8("安装包校验失败！");
+}
+
+QString CInstallThread::ManifestFailedText()
+{
+    return QString::fromUtf8("写入安装清单失败！");
 }
 
 QString CInstallThread::ZipErrorText(ZRESULT code)
@@ -101,9 +108,9 @@ bool CInstallThread::Run()
             payload = file.readAll();
         }
     }
-    if (m_verifyPayload &&
-        (m_payloadDigest.isEmpty() ||
-         QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() != m_payloadDigest)) {
+    if (m_verifyPayload && (m_payloadDigest.isEmpty() ||
+                            QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() !=
+                                m_payloadDigest)) {
         Fail(PayloadRejectedText());
         return false;
     }
@@ -138,17 +145,42 @@ bool CInstallThread::Run()
     if (failed(zip.SetUnzipBaseDir(m_strInstallDir), QStringLiteral("SetUnzipBaseDir error: "))) {
         return false;
     }
+    // What this pass writes, and what an earlier installation into the same
+    // folder wrote, is what the uninstaller will remove.
+    InstallManifest manifest;
+    InstallManifest earlier;
+    const bool hadEarlier = earlier.Load(m_strInstallDir);
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
         if (failed(zip.GetZipItem(i, &entry), readError) ||
             failed(zip.UnzipItem(i, entry.name), unzipError.arg(entry.name))) {
+            // What was written stays; the list lets the uninstaller take it.
+            if (hadEarlier) {
+                manifest.Merge(earlier);
+            }
+            manifest.Save(m_strInstallDir);
             return false;
+        }
+        if (entry.directory) {
+            manifest.AddFolder(entry.name);
+        } else {
+            manifest.AddFile(entry.name);
         }
         {
             std::lock_guard<std::mutex> lock(m_lockCurFile);
             m_strCurFile = entry.name;
         }
         Post(WM_UNZIP_PROGRESS, static_cast<WPARAM>(count), static_cast<LPARAM>(i));
+    }
+    for (const QString& folder : InstallManifest::DataFolders()) {
+        manifest.AddData(folder);
+    }
+    if (hadEarlier) {
+        manifest.Merge(earlier);
+    }
+    if (!manifest.Save(m_strInstallDir)) {
+        Fail(ManifestFailedText());
+        return false;
     }
     Post(WM_UNZIP_FINISHED);
     return false;

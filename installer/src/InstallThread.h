@@ -22,6 +22,8 @@ constexpr DuiLib::UINT WM_UNZIP_FAILED = 3027;
 // thread, one pass, reporting each entry and the end by posted messages.
 // Before anything is written every entry is checked: an archive with an
 // entry that would land outside the folder installs nothing and fails.
+// What was written is listed in the folder's installation manifest
+// (InstallManifest), which the uninstaller reads.
 class CInstallThread : public CServiceThread
 {
 public:
@@ -51,6 +53,7 @@ public:
     // The shown texts of failures.
     static QString OpenFailedText();
     static QString PayloadRejectedText();
+    static QString ManifestFailedText();
 
 protected:
     bool Run() override;

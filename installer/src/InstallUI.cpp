@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QtDebug>
@@ -26,10 +27,7 @@ template <typename T> T* findControl(CPaintManagerUI& manager, const char* name)
 
 } // namespace
 
-CInstallUI::CInstallUI()
-    : m_settingsFile(InstallPaths::MachineSettingsFile()),
-      m_clientProcessName(QLatin1String(InstallPaths::kClientProgram))
-{}
+CInstallUI::CInstallUI() : m_settingsFile(InstallPaths::MachineSettingsFile()) {}
 
 CInstallUI::~CInstallUI() = default;
 
@@ -143,7 +141,10 @@ void CInstallUI::OnInstall()
         ShowMessage(NotAbsoluteText());
         return;
     }
-    ClientProcess::EndProcessesNamed(m_clientProcessName);
+    // Only this user's programs that run from the folder being replaced are
+    // ended, and each is first asked to stop: the client leaves its room and
+    // logs out.
+    ClientProcess::EndProcessesIn(folder);
     m_pInstallPathEdit->SetText(folder);
     ShowPage(2);
     m_installThread.SetInstallDir(folder);
@@ -189,25 +190,11 @@ void CInstallUI::OnUnzipFinished()
     // The pass has ended: its thread ends right after the message.
     m_installThread.Stop();
     m_pWaitImage->StopGif();
-    const QString folder = m_pInstallPathEdit->GetText();
-    const QString client = InstallPaths::ClientProgram(folder);
-    const QString clientFolder = InstallPaths::ClientFolder(folder);
-    const QString product = QString::fromUtf8("Lumo直播");
-
     // Shortcuts that cannot be made are skipped: the installation itself is done.
-    const QString desktop = InstallPaths::DesktopFolder();
-    if (!desktop.isEmpty() && QDir().mkpath(desktop)) {
-        CreateShortcut(client, InstallPaths::Join(desktop, product + ".desktop"), clientFolder,
-                       product);
-    }
-    const QString programs = InstallPaths::Join(InstallPaths::ProgramsFolder(),
-                                                QLatin1String(InstallPaths::kProductFolder));
-    if (QDir().mkpath(programs)) {
-        CreateShortcut(client, InstallPaths::Join(programs, product + ".desktop"), clientFolder,
-                       product);
-        CreateShortcut(InstallPaths::RemoverProgram(folder),
-                       InstallPaths::Join(programs, QString::fromUtf8("卸载.desktop")), folder,
-                       QString::fromUtf8("卸载Lumo直播"));
+    for (const InstalledShortcut& shortcut : ShortcutsFor(m_pInstallPathEdit->GetText())) {
+        if (QDir().mkpath(QFileInfo(shortcut.link).path())) {
+            CreateShortcut(shortcut.target, shortcut.link, shortcut.workDir, shortcut.description);
+        }
     }
     ShowPage(3);
 }
@@ -234,7 +221,14 @@ void CInstallUI::OnFinish()
 
 bool CInstallUI::StartClient(const QString& program, const QString& workDir)
 {
-    if (!QProcess::startDetached(program, {}, workDir)) {
+    // The client does not keep the installer's terminal: its input and
+    // output are the null device (its errors still reach the terminal).
+    QProcess client;
+    client.setProgram(program);
+    client.setWorkingDirectory(workDir);
+    client.setStandardInputFile(QProcess::nullDevice());
+    client.setStandardOutputFile(QProcess::nullDevice());
+    if (!client.startDetached()) {
         qWarning() << "cannot start" << program;
         return false;
     }

@@ -25,15 +25,14 @@ public:
     ~CInstallUI() override;
 
     // Set before Create: the settings file the default folder comes from
-    // (InstallPaths::MachineSettingsFile() unless set), the payload archive,
-    // and the client's program name that is ended before unpacking.
+    // (InstallPaths::MachineSettingsFile() unless set) and the payload
+    // archive.
     void SetSettingsFile(const QString& file) { m_settingsFile = file; }
     void SetPayloadPath(const QString& path) { m_installThread.SetPayloadPath(path); }
     void SetPayloadDigest(const QByteArray& sha256Hex)
     {
         m_installThread.SetPayloadDigest(sha256Hex);
     }
-    void SetClientProcessName(const QString& name) { m_clientProcessName = name; }
 
     void Notify(DuiLib::TNotifyUI& msg) override;
 
@@ -65,7 +64,6 @@ private:
     void ShowPage(int page);
 
     QString m_settingsFile;
-    QString m_clientProcessName;
     bool m_ready = false; // every control of the skin was found
 
     DuiLib::CControlUI* m_pRoot = nullptr;

@@ -3,10 +3,16 @@
 
 #include "InstallPaths.h"
 #include "InstallUI.h"
+#include "StdinControl.h"
 
 #include <QApplication>
 #include <QIcon>
 
+// The packaged installer is built with the digest of the payload.zip that
+// is shipped beside it (scripts/package).
+#ifdef INSTALL_PAYLOAD_DIGEST_HEADER
+#include INSTALL_PAYLOAD_DIGEST_HEADER
+#endif
 #ifndef INSTALL_PAYLOAD_SHA256
 #define INSTALL_PAYLOAD_SHA256 ""
 #endif
@@ -33,6 +39,7 @@ int main(int argc, char** argv)
     }
     window.CenterWindow();
     window.ShowWindow(true);
+    const auto control = StdinControl::fromEnvironment();
     DuiLib::CPaintManagerUI::MessageLoop();
     return 1;
 }

@@ -3,44 +3,58 @@
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
-// Copies of the probe program under other names, running until killed.
-class ProbeCopies
+QString pathText(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+// Copies of the probe program, each at a path of the test's choosing,
+// running until ended.
+class Probes
 {
 public:
-    // Starts a copy named `name` in a folder of its own.
-    QProcess* start(const QString& name)
+    // Starts a copy at `program` with `arguments` and waits until it has
+    // set up its signal handling.
+    QProcess* start(const fs::path& program, const QStringList& arguments)
     {
-        const fs::path folder = m_dir.path() / std::to_string(m_processes.size());
-        fs::create_directories(folder);
-        const QString program = QString::fromStdString((folder / name.toStdString()).string());
-        if (!QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient", program)) {
+        fs::create_directories(program.parent_path());
+        if (!QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient",
+                         pathText(program))) {
             return nullptr;
         }
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(pathText(program),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         auto process = std::make_unique<QProcess>();
-        process->start(program, {"--wait"});
-        if (!process->waitForStarted()) {
+        process->start(pathText(program), arguments);
+        if (!process->waitForStarted() || !process->waitForReadyRead() ||
+            !process->readAll().startsWith("ready")) {
             return nullptr;
         }
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
     }
 
-    ~ProbeCopies()
+    ~Probes()
     {
         for (auto& process : m_processes) {
             process->kill();
@@ -49,29 +63,128 @@ public:
     }
 
 private:
-    testsupport::TempDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
-TEST(ClientProcessTest, EndsEveryCopyWhateverItsLetterCase)
+class ClientProcessTest : public ::testing::Test
 {
-    // A name of this test run only, so that nothing else is ended.
-    const QString name = QString("KoraProbe%1").arg(::getpid());
-    ProbeCopies probes;
-    QProcess* first = probes.start(name);
-    QProcess* second = probes.start(name.toUpper());
-    QProcess* other = probes.start(name + "Other");
-    ASSERT_TRUE(first && second && other);
-    EXPECT_EQ(first->processId(), ClientProcess::FindProcessNamed(
-                                      name.toLower(), {second->processId(), other->processId()}));
+protected:
+    fs::path installDir() const { return m_dir.path() / "install" / "Lumo"; }
+    fs::path note() const { return m_dir.path() / "note.txt"; }
 
-    EXPECT_EQ(2, ClientProcess::EndProcessesNamed(name.toLower()));
-    EXPECT_TRUE(first->waitForFinished());
-    EXPECT_TRUE(second->waitForFinished());
-    EXPECT_EQ(QProcess::CrashExit, first->exitStatus());
-    EXPECT_EQ(0, ClientProcess::FindProcessNamed(name));
-    EXPECT_EQ(QProcess::Running, other->state()); // another program is left alone
-    EXPECT_EQ(0, ClientProcess::EndProcessesNamed(name));
+    testsupport::TempDir m_dir;
+    Probes m_probes;
+};
+
+TEST_F(ClientProcessTest, FindsOnlyProgramsThatRunFromTheFolder)
+{
+    QProcess* client = m_probes.start(installDir() / "bin/Lumo", {"--wait"});
+    QProcess* updater = m_probes.start(installDir() / "LumoUpdate", {"--wait"});
+    // The same program name installed elsewhere, and a folder whose name
+    // merely begins like the installation's.
+    QProcess* elsewhere = m_probes.start(m_dir.path() / "other/Lumo/bin/Lumo", {"--wait"});
+    QProcess* lookalike = m_probes.start(m_dir.path() / "install/Lumo2/bin/Lumo", {"--wait"});
+    ASSERT_TRUE(client && updater && elsewhere && lookalike);
+
+    std::vector<long> found = ClientProcess::FindProcessesIn(pathText(installDir()));
+    std::sort(found.begin(), found.end());
+    std::vector<long> expected = {client->processId(), updater->processId()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, found);
+    // Named through a link or with a trailing separator, it is the same folder.
+    fs::create_directory_symlink(installDir(), m_dir.path() / "link");
+    EXPECT_EQ(2u, ClientProcess::FindProcessesIn(pathText(m_dir.path() / "link") + "/").size());
+    EXPECT_TRUE(ClientProcess::FindProcessesIn(pathText(m_dir.path() / "missing")).empty());
+}
+
+TEST_F(ClientProcessTest, AsksToStopFirstAndLeavesOtherFoldersAlone)
+{
+    QProcess* client =
+        m_probes.start(installDir() / "bin/Lumo", {"--wait", "--on-term=" + pathText(note())});
+    QProcess* elsewhere = m_probes.start(m_dir.path() / "other/Lumo/bin/Lumo", {"--wait"});
+    ASSERT_TRUE(client && elsewhere);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(1, ClientProcess::EndProcessesIn(pathText(installDir()), 10s));
+    EXPECT_LT(clock.elapsed(), 5000); // it ended when asked: no waiting for the kill
+    ASSERT_TRUE(client->waitForFinished(5000));
+    EXPECT_EQ(QProcess::NormalExit, client->exitStatus());
+    EXPECT_EQ(0, client->exitCode());
+    EXPECT_EQ("stopped politely\n", testsupport::readFile(note()));
+    EXPECT_EQ(QProcess::Running, elsewhere->state());
+    EXPECT_TRUE(ClientProcess::FindProcessesIn(pathText(installDir())).empty());
+    EXPECT_EQ(0, ClientProcess::EndProcessesIn(pathText(installDir()), 10s));
+}
+
+TEST_F(ClientProcessTest, KillsOnlyAfterTheWaitWhenAskingDoesNotHelp)
+{
+    QProcess* hanging = m_probes.start(installDir() / "bin/Lumo", {"--wait", "--ignore-term"});
+    ASSERT_TRUE(hanging);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(1, ClientProcess::EndProcessesIn(pathText(installDir()), 600ms));
+    EXPECT_GE(clock.elapsed(), 600);
+    ASSERT_TRUE(hanging->waitForFinished(5000));
+    EXPECT_EQ(QProcess::CrashExit, hanging->exitStatus());
+}
+
+TEST_F(ClientProcessTest, LeavesTheProgramsOfOtherUsersAlone)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "starting a program as another user needs root";
+    }
+    // A copy of the client in the folder, run by the unprivileged user.
+    const fs::path program = installDir() / "bin/Lumo";
+    fs::create_directories(program.parent_path());
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient",
+                            pathText(program)));
+    for (fs::path p = program; p != m_dir.path().parent_path(); p = p.parent_path()) {
+        fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    }
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            ::execl(program.c_str(), program.c_str(), "--wait", static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    // Its program file shows once it runs the probe.
+    QElapsedTimer clock;
+    clock.start();
+    while (ClientProcess::detail::programOf(other) != pathText(program) && clock.elapsed() < 5000) {
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(pathText(program), ClientProcess::detail::programOf(other));
+
+    EXPECT_TRUE(ClientProcess::FindProcessesIn(pathText(installDir())).empty());
+    EXPECT_EQ(0, ClientProcess::EndProcessesIn(pathText(installDir()), 100ms));
+    int status = 0;
+    EXPECT_EQ(0, ::waitpid(other, &status, WNOHANG)); // still running
+    ::kill(other, SIGKILL);
+    ::waitpid(other, &status, 0);
+}
+
+TEST(ClientProcessPathTest, AProgramLiesInAFolderOnlyBelowIt)
+{
+    const struct
+    {
+        const char* program;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"/opt/Lumo/bin/Lumo", "/opt/Lumo", true},   {"/opt/Lumo/Remover", "/opt/Lumo/", true},
+        {"/opt/Lumo2/bin/Lumo", "/opt/Lumo", false}, {"/opt/Lumo", "/opt/Lumo", false},
+        {"/usr/bin/Lumo", "/opt/Lumo", false},       {"", "/opt/Lumo", false},
+        {"/opt/Lumo/bin/Lumo", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.inside, ClientProcess::detail::liesIn(c.program, c.folder))
+            << c.program << " in " << c.folder;
+    }
 }
 
 } // namespace

@@ -136,7 +136,6 @@ protected:
         m_window = std::make_unique<TestInstallUI>();
         m_window->SetSettingsFile(settingsFile());
         m_window->SetPayloadPath(q(payloadFile));
-        m_window->SetClientProcessName(QString("KoraNoSuchClient%1").arg(::getpid()));
         ASSERT_NE(nullptr, m_window->Create(nullptr, "LumoSetup"));
         m_window->ShowWindow();
     }
@@ -186,17 +185,17 @@ TEST_F(InstallUITest, WithoutTheSettingTheFolderStartsInTheUsersDataFolder)
 
 TEST_F(InstallUITest, AnEmptyFolderSaysSoAndLeavesTheRunningClientAlone)
 {
-    // A running copy of the client, under a name of this test run only.
-    const QString name = QString("KoraRunningClient%1").arg(::getpid());
-    const QString program = q(m_dir.path() / name.toStdString());
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient", program));
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A running copy of the client in the default folder.
+    const fs::path program = m_dir.path() / "opt/Lumo/bin/Lumo";
+    fs::create_directories(program.parent_path());
+    ASSERT_TRUE(
+        QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient", q(program)));
+    QFile::setPermissions(q(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess client;
-    client.start(program, {"--wait"});
+    client.start(q(program), {"--wait"});
     ASSERT_TRUE(client.waitForStarted());
 
     createWindow();
-    m_window->SetClientProcessName(name);
     for (const char* folder : {"", "   "}) {
         m_window->control<CRichEditUI>("InstallPathEdit")->SetText(folder);
         m_window->click("installBtn");
@@ -273,6 +272,12 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     EXPECT_EQ(QString::fromUtf8("正在释放..data/readme.txt"), m_window->steps[2].state);
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     EXPECT_EQ(client.toStdString(), testsupport::readFile(installDir() / "bin/Lumo"));
+    // What was written is listed for the uninstaller.
+    EXPECT_EQ("# Lumo installation manifest 1\n"
+              "file bin/Lumo\nfile Remover\nfile data/readme.txt\n"
+              "dir bin\ndir data\n"
+              "data bin/log\ndata bin/skin\ndata temp\ndata backup\n",
+              testsupport::readFile(installDir() / "install.manifest"));
 
     // Launchers on the desktop and in the menu's "Lumo" folder.
     const QString dir = q(installDir());
@@ -378,30 +383,40 @@ TEST_F(InstallUITest, TheSystemButtonsMinimiseAndClose)
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->finalMessages == 1; }));
 }
 
-TEST_F(InstallUITest, InstallEndsTheRunningClientFirst)
+TEST_F(InstallUITest, InstallAsksTheClientOfTheFolderToStopFirst)
 {
-    const QString name = QString("KoraProbeUi%1").arg(::getpid());
+    // The client running from the folder stops when asked (it leaves its
+    // room and logs out); a client installed elsewhere keeps running.
+    const fs::path note = m_dir.path() / "stopped.txt";
+    const struct
+    {
+        fs::path program;
+        QStringList arguments;
+    } programs[] = {
+        {installDir() / "bin/Lumo", {"--wait", "--on-term=" + q(note)}},
+        {m_dir.path() / "elsewhere/Lumo/bin/Lumo", {"--wait"}},
+    };
     std::vector<std::unique_ptr<QProcess>> clients;
-    for (const QString& spelling : {name, name.toUpper()}) {
-        const fs::path folder = m_dir.path() / spelling.toStdString();
-        fs::create_directories(folder);
-        const QString program = q(folder / spelling.toStdString());
-        ASSERT_TRUE(
-            QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient", program));
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    for (const auto& program : programs) {
+        fs::create_directories(program.program.parent_path());
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient",
+                                q(program.program)));
+        QFile::setPermissions(q(program.program), QFile::ReadOwner | QFile::ExeOwner);
         clients.push_back(std::make_unique<QProcess>());
-        clients.back()->start(program, {"--wait"});
+        clients.back()->start(q(program.program), program.arguments);
         ASSERT_TRUE(clients.back()->waitForStarted());
+        ASSERT_TRUE(clients.back()->waitForReadyRead()); // its signal handling is set up
     }
     createWindow(testsupport::ZipBuilder().file("bin/a.txt", "a").build());
-    m_window->SetClientProcessName(name);
     m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
     m_window->click("installBtn");
-    for (auto& client : clients) {
-        EXPECT_TRUE(client->waitForFinished(5000));
-        EXPECT_EQ(QProcess::CrashExit, client->exitStatus());
-    }
+    EXPECT_TRUE(clients[0]->waitForFinished(5000));
+    EXPECT_EQ(QProcess::NormalExit, clients[0]->exitStatus());
+    EXPECT_EQ("stopped politely\n", testsupport::readFile(note));
+    EXPECT_EQ(QProcess::Running, clients[1]->state());
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
+    clients[1]->kill();
+    clients[1]->waitForFinished();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "testsupport/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -61,6 +62,30 @@ TEST(ShortcutTest, AFolderThatDoesNotExistIsReported)
     const QString link = QString::fromStdString((dir.path() / "missing/x.desktop").string());
     EXPECT_FALSE(CreateShortcut("/opt/Lumo/bin/Lumo", link, "/opt/Lumo/bin", "x"));
     EXPECT_FALSE(QFileInfo::exists(link));
+}
+
+TEST(ShortcutTest, AnInstallationsLaunchersAreKnownByWhatTheyStart)
+{
+    testsupport::TempDir dir;
+    qputenv("HOME", dir.str().c_str());
+    qputenv("XDG_DATA_HOME", (dir.str() + "/share").c_str());
+    const QString mine = "/opt/Lumo";
+    const std::vector<InstalledShortcut> links = ShortcutsFor(mine);
+    ASSERT_EQ(3u, links.size());
+    EXPECT_EQ(QString::fromStdString(dir.str() + "/Desktop/Lumo直播.desktop"), links[0].link);
+    EXPECT_EQ(QString::fromStdString(dir.str() + "/share/applications/Lumo/卸载.desktop"),
+              links[2].link);
+    EXPECT_EQ("/opt/Lumo/Remover", links[2].target);
+    QDir().mkpath(QFileInfo(links[0].link).path());
+    ASSERT_TRUE(CreateShortcut(links[0].target, links[0].link, links[0].workDir, "x"));
+    EXPECT_TRUE(ShortcutBelongsTo(links[0].link, mine));
+    EXPECT_TRUE(ShortcutBelongsTo(links[0].link, mine + "/"));
+    // Another installation's launcher in the same place, or none at all.
+    EXPECT_FALSE(ShortcutBelongsTo(links[0].link, "/opt/Lumo2"));
+    EXPECT_FALSE(ShortcutBelongsTo(links[1].link, mine));
+    ASSERT_TRUE(CreateShortcut("/home/other/Lumo/bin/Lumo", links[0].link, "/home/other", "x"));
+    EXPECT_FALSE(ShortcutBelongsTo(links[0].link, mine));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

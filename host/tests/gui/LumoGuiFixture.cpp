@@ -15,7 +15,7 @@ void LumoGuiFixture::SetUp()
 
 void LumoGuiFixture::TearDown()
 {
-    if (HasFailure() && lumo) {
+    if (HasFailure() && lumo && lumo->hasProcess()) {
         std::cerr << "the client's output ends with:\n" << lumo->process().tail() << "\n";
     }
 }

@@ -17,8 +17,8 @@ XvfbServer::XvfbServer()
     options.program = "/usr/bin/Xvfb";
     // -displayfd: the server takes a free display number and writes it to
     // standard output once it accepts connections.
-    options.arguments = {"-displayfd", "1",   "-screen", "0",        "1280x1024x24",
-                         "-nolisten", "tcp", "-noreset", "-nocursor"};
+    options.arguments = {"-displayfd", "1",   "-screen",  "0",        "1280x1024x24",
+                         "-nolisten",  "tcp", "-noreset", "-nocursor"};
     m_process = std::make_unique<ChildProcess>(options);
     // The server compiles its keyboard map before it takes connections: on
     // a machine as loaded as CI's two cores running four tests at once that
@@ -69,8 +69,7 @@ LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
     options.program = (bin / "Lumo").string();
     options.workingDirectory = folder;
     options.stderrFile = (fs::path(folder) / "stderr.txt").string();
-    options.environment = {"DISPLAY=" + display,
-                           "QT_QPA_PLATFORM=xcb",
+    options.environment = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
                            "LUMO_TEST_CONTROL=" + socketPath,
                            "XDG_CONFIG_HOME=" + (fs::path(folder) / "config").string(),
                            "XDG_RUNTIME_DIR=" + (fs::path(folder) / "runtime").string()};
@@ -88,6 +87,15 @@ bool LumoChild::reconnect(std::chrono::milliseconds timeout)
     }
     m_buffer.clear();
     return connect(m_socketPath, timeout, false);
+}
+
+std::unique_ptr<LumoChild> LumoChild::attach(const std::string& socketPath,
+                                             std::chrono::milliseconds timeout)
+{
+    std::unique_ptr<LumoChild> lumo(new LumoChild());
+    lumo->m_socketPath = socketPath;
+    lumo->connect(socketPath, timeout);
+    return lumo;
 }
 
 LumoChild::~LumoChild()
@@ -114,7 +122,7 @@ bool LumoChild::connect(const std::string& socketPath, std::chrono::milliseconds
             return true;
         }
         ::close(fd);
-        if (child && m_process->waitExit(0ms)) {
+        if (child && m_process && m_process->waitExit(0ms)) {
             return false; // the program ended before it listened
         }
         std::this_thread::sleep_for(20ms);

@@ -54,11 +54,18 @@ public:
               const std::vector<std::string>& environment = {});
     ~LumoChild();
 
+    // A client that another program started (the installer starts the
+    // installed one), reached through the control socket its environment
+    // named; waits for the socket. It has no process() of its own.
+    static std::unique_ptr<LumoChild> attach(const std::string& socketPath,
+                                             std::chrono::milliseconds timeout);
+
     bool connected() const { return m_socket >= 0; }
     // Connects again to the control socket, which a new copy of the client
     // started with the same environment (as the update program restarts it)
     // opens at the same path; waits up to `timeout` for it.
     bool reconnect(std::chrono::milliseconds timeout);
+    bool hasProcess() const { return m_process != nullptr; }
     ChildProcess& process() { return *m_process; }
 
     ControlReply send(const std::string& command);
@@ -69,7 +76,8 @@ public:
                          std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 private:
-    // With `child`, gives up as soon as the child process has ended.
+    LumoChild() = default;
+    // With `child`, gives up as soon as the child process (if any) has ended.
     bool connect(const std::string& socketPath, std::chrono::milliseconds timeout,
                  bool child = true);
 

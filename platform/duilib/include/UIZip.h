@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DuiLibExport.h"
+#include "ZipEntryName.h"
 
 #include <QByteArray>
 #include <QString>
@@ -95,13 +96,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-namespace detail {
-// Splits an entry name into the path components it would create below a
-// folder. False when the name is empty, absolute, names a drive or contains
-// "..". Both '/' and '\\' separate components (archives made on Windows use
-// either); empty and "." components are dropped.
-DUILIB_EXPORT bool splitEntryName(const QString& name, QStringList* components);
-} // namespace detail
 
 } // namespace DuiLib

@@ -17,7 +17,9 @@
 
 namespace DuiLib {
 
-namespace {
+// Named, not anonymous: CZipReader::Impl holds these types, and a class
+// whose members have internal linkage draws a warning in a unity build.
+namespace zipio {
 
 // The archive bytes seen as a seekable stream for the zip library.
 struct MemoryStream
@@ -100,8 +102,10 @@ struct Entry
 
 QString decodeName(const QByteArray& raw, uLong flag)
 {
+    // Every byte of the name is kept, a NUL byte too, so that the name that
+    // is checked is the name that would be written.
     if (flag & 0x800) {
-        return QString::fromUtf8(raw);
+        return QString::fromUtf8(raw.constData(), raw.size());
     }
     // Names without the UTF-8 flag are UTF-8 from most tools, the local code
     // page (GBK) from older Windows ones.
@@ -178,36 +182,9 @@ bool isEmptyArchive(const QByteArray& data)
     return u16(20) == data.size() - 22;
 }
 
-} // namespace
+} // namespace zipio
 
-namespace detail {
-
-bool splitEntryName(const QString& name, QStringList* components)
-{
-    components->clear();
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\'))) {
-        return false;
-    }
-    const QStringList parts = QString(name)
-                                  .replace(QLatin1Char('\\'), QLatin1Char('/'))
-                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString& part = parts.at(i);
-        if (part == QLatin1String("..")) {
-            return false;
-        }
-        // "C:" names a drive on Windows: the entry is absolute there.
-        if (i == 0 && part.size() == 2 && part.at(1) == QLatin1Char(':') && part.at(0).isLetter()) {
-            return false;
-        }
-        if (part != QLatin1String(".")) {
-            components->append(part);
-        }
-    }
-    return !components->isEmpty();
-}
-
-} // namespace detail
+using namespace zipio;
 
 struct CZipReader::Impl
 {

@@ -136,6 +136,8 @@ struct UnsafeName
 {
     const char* label;
     const char* name;
+    int length = -1;        // of a name with NUL bytes
+    bool unflagged = false; // the name is not marked as UTF-8
 };
 
 class ZipReaderUnsafeNameTest : public ZipReaderTest,
@@ -146,9 +148,16 @@ class ZipReaderUnsafeNameTest : public ZipReaderTest,
 TEST_P(ZipReaderUnsafeNameTest, RefusesEntriesThatLeaveTheTarget)
 {
     fs::create_directories(outside());
-    const QString name = QString::fromUtf8(GetParam().name)
+    const QString name = QString::fromUtf8(GetParam().name, GetParam().length)
                              .replace("OUTSIDE", q(outside()).mid(1)); // absolute without '/'
-    open(testsupport::ZipBuilder().file("good.txt", "ok").file(name, "evil").build());
+    testsupport::ZipBuilder archive;
+    if (GetParam().unflagged) {
+        archive.unflaggedNames();
+    }
+    open(archive.file("good.txt", "ok").file(name, "evil").build());
+    ZIPENTRY listed;
+    ASSERT_EQ(ZipCode::Ok, m_reader.GetZipItem(1, &listed));
+    EXPECT_EQ(name, listed.name); // read whole, NUL bytes included
 
     EXPECT_EQ(ZipCode::Ok, m_reader.CheckZipItem(0));
     EXPECT_EQ(ZipCode::Outside, m_reader.CheckZipItem(1));
@@ -158,16 +167,22 @@ TEST_P(ZipReaderUnsafeNameTest, RefusesEntriesThatLeaveTheTarget)
     EXPECT_TRUE(listTree(m_dir.path()).filter("evil").isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ZipReaderUnsafeNameTest,
-                         ::testing::Values(UnsafeName{"parent", "../outside/evil"},
-                                           UnsafeName{"nestedParent", "bin/../../outside/evil"},
-                                           UnsafeName{"backslashParent", "..\\outside\\evil"},
-                                           UnsafeName{"absolute", "/OUTSIDE/evil"},
-                                           UnsafeName{"absoluteBackslash", "\\OUTSIDE\\evil"},
-                                           UnsafeName{"drive", "C:/evil"},
-                                           UnsafeName{"driveBackslash", "c:\\evil"},
-                                           UnsafeName{"onlyDots", "./."}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, ZipReaderUnsafeNameTest,
+    ::testing::Values(
+        UnsafeName{"parent", "../outside/evil"},
+        UnsafeName{"nestedParent", "bin/../../outside/evil"},
+        UnsafeName{"backslashParent", "..\\outside\\evil"}, UnsafeName{"absolute", "/OUTSIDE/evil"},
+        UnsafeName{"absoluteBackslash", "\\OUTSIDE\\evil"}, UnsafeName{"drive", "C:/evil"},
+        UnsafeName{"driveBackslash", "c:\\evil"}, UnsafeName{"onlyDots", "./."},
+        // A NUL byte ends the name for the file
+        // system: "..\0/evil" would be made as "../evil".
+        UnsafeName{"nulAfterParent", "..\0/evil", 8},
+        UnsafeName{"nulAfterParentUnflagged", "..\0/evil", 8, true},
+        UnsafeName{"nulAfterNestedParent", "bin/..\0/..\0/evil", 16, true},
+        UnsafeName{"nulAfterParentBackslash", "..\0\\evil", 8, true},
+        UnsafeName{"nulInFileName", "evil\0.txt", 9, true}, UnsafeName{"nulOnly", "\0", 1, true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ZipReaderTest, RefusesLinkEntries)
 {

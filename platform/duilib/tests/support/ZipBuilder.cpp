@@ -8,6 +8,35 @@
 
 namespace testsupport {
 
+namespace {
+
+// Replaces the name `standIn` by `real` (of the same length) in the local
+// and the central headers of `archive`.
+void putBackName(QByteArray* archive, const QByteArray& standIn, const QByteArray& real)
+{
+    const struct
+    {
+        QByteArray signature;
+        int lengthAt;
+        int nameAt;
+    } headers[] = {{QByteArray("PK\x03\x04", 4), 26, 30}, {QByteArray("PK\x01\x02", 4), 28, 46}};
+    for (const auto& header : headers) {
+        int at = 0;
+        while ((at = archive->indexOf(header.signature, at)) >= 0 &&
+               at + header.nameAt <= archive->size()) {
+            const int length =
+                static_cast<unsigned char>(archive->at(at + header.lengthAt)) |
+                (static_cast<unsigned char>(archive->at(at + header.lengthAt + 1)) << 8);
+            if (length == standIn.size() && archive->mid(at + header.nameAt, length) == standIn) {
+                archive->replace(at + header.nameAt, length, real);
+            }
+            at += 4;
+        }
+    }
+}
+
+} // namespace
+
 ZipBuilder& ZipBuilder::file(const QString& name, const QByteArray& data, unsigned mode)
 {
     m_items.push_back({name, data, S_IFREG | mode, false});
@@ -38,8 +67,18 @@ ZipBuilder& ZipBuilder::dosFile(const QString& name, const QByteArray& data)
     return *this;
 }
 
+ZipBuilder& ZipBuilder::unflaggedNames()
+{
+    m_unflagged = true;
+    return *this;
+}
+
 QByteArray ZipBuilder::build() const
 {
+    // The zip writer takes names as C strings: a name with NUL bytes is
+    // written with a stand-in byte of the same length and put back in the
+    // finished archive (names are outside every checksum).
+    std::vector<std::pair<QByteArray, QByteArray>> patches;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         return {};
@@ -54,11 +93,17 @@ QByteArray ZipBuilder::build() const
         zip_fileinfo info{};
         info.external_fa = static_cast<uLong>(item.unixMode) << 16;
         const uLong madeBy = item.unixMode != 0 ? (3u << 8) | 20u : 20u;
-        const QByteArray name = item.name.toUtf8();
+        QByteArray name = item.name.toUtf8();
+        if (name.contains('\0')) {
+            const QByteArray real = name;
+            name.replace('\0', '\x7f');
+            patches.emplace_back(name, real);
+        }
         const int method = item.stored ? 0 : Z_DEFLATED;
         if (zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                     method, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
-                                    Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, 0x800, 0) != ZIP_OK) {
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, m_unflagged ? 0 : 0x800,
+                                    0) != ZIP_OK) {
             ok = false;
             break;
         }
@@ -75,7 +120,11 @@ QByteArray ZipBuilder::build() const
         return {};
     }
     QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray archive = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (const auto& [standIn, real] : patches) {
+        putBackName(&archive, standIn, real);
+    }
+    return archive;
 }
 
 int entryDataOffset(const QByteArray& archive, const QByteArray& name)

@@ -9,7 +9,7 @@ namespace testsupport {
 
 // Builds a zip archive in memory for tests, with the entry kinds the readers
 // must handle: files (deflated or stored), folders, links, and names exactly
-// as given (also unsafe ones).
+// as given (also unsafe ones, NUL bytes included).
 class ZipBuilder
 {
 public:
@@ -19,6 +19,9 @@ public:
     ZipBuilder& symlink(const QString& name, const QByteArray& target);
     // A file written by a tool that records no Unix attributes.
     ZipBuilder& dosFile(const QString& name, const QByteArray& data);
+    // Names are written without the flag that marks them as UTF-8, as older
+    // tools do.
+    ZipBuilder& unflaggedNames();
 
     // The archive's bytes; empty when the zip writer failed.
     QByteArray build() const;
@@ -32,6 +35,7 @@ private:
         bool stored = false;
     };
     std::vector<Item> m_items;
+    bool m_unflagged = false;
 };
 
 // Where in `archive` the data of the entry `name` begins (after its local

@@ -1,8 +1,10 @@
 #include "Shortcut.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QtDebug>
 
 namespace ShortcutText {
@@ -78,4 +80,53 @@ bool CreateShortcut(const QString& target, const QString& linkPath, const QStrin
         return false;
     }
     return true;
+}
+
+namespace {
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+std::vector<InstalledShortcut> ShortcutsFor(const QString& installDir)
+{
+    const QString product = QString::fromUtf8("Lumo直播");
+    const QString client =
+        joined(joined(installDir, QStringLiteral("bin")), QStringLiteral("Lumo"));
+    const QString clientFolder = joined(installDir, QStringLiteral("bin"));
+    std::vector<InstalledShortcut> links;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty()) {
+        links.push_back({joined(desktop, product + ".desktop"), client, clientFolder, product});
+    }
+    const QString applications =
+        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    if (!applications.isEmpty()) {
+        const QString menu = joined(applications, QStringLiteral("Lumo"));
+        links.push_back({joined(menu, product + ".desktop"), client, clientFolder, product});
+        links.push_back({joined(menu, QString::fromUtf8("卸载.desktop")),
+                         joined(installDir, QStringLiteral("Remover")), installDir,
+                         QString::fromUtf8("卸载Lumo直播")});
+    }
+    return links;
+}
+
+bool ShortcutBelongsTo(const QString& link, const QString& installDir)
+{
+    QFile file(link);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024) {
+        return false;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const InstalledShortcut& shortcut : ShortcutsFor(installDir)) {
+        if (QFileInfo(shortcut.link).fileName() == QFileInfo(link).fileName() &&
+            text.contains(QLatin1String("\nExec=") +
+                          ShortcutText::desktopEntryExec(shortcut.target) + QLatin1Char('\n'))) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -1,0 +1,289 @@
+// The package installed and removed as a person does it, under a real X
+// server: the packaged installer (scripts/package) is run from a folder of
+// its own, its buttons are clicked, the installed client comes up from the
+// installed bin folder with nothing of the build tree in its libraries, it
+// signs in and enters a room, and the uninstaller removes it all again,
+// stopping the running client politely (it leaves the room first).
+// HOME and the XDG folders are redirected into the test's folder.
+
+#include "LumoGuiFixture.h"
+
+#include <QImage>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace hosttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPackage = KORA_PACKAGE_DIR;
+const fs::path kBuild = KORA_BUILD_DIR;
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The pids of the processes that run `program`.
+std::set<pid_t> processesOf(const fs::path& program)
+{
+    std::set<pid_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && exe == program) {
+            pids.insert(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return pids;
+}
+
+// Saves what the X server shows (the whole screen) as a PNG.
+bool screenshot(const std::string& display, const fs::path& file)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        return false;
+    }
+    const Window root = DefaultRootWindow(x);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x, root, &attributes);
+    XImage* image =
+        XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    bool saved = false;
+    if (image) {
+        QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+        for (int y = 0; y < attributes.height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int px = 0; px < attributes.width; ++px) {
+                line[px] = 0xff000000u | (XGetPixel(image, px, y) & 0xffffffu);
+            }
+        }
+        saved = picture.save(QString::fromStdString(file.string()), "PNG");
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return saved;
+}
+
+class InstallPackageGuiTest : public LumoGuiFixture
+{
+protected:
+    fs::path home() const { return dir.path() / "home"; }
+    fs::path installDir() const { return dir.path() / "programs" / "Lumo"; }
+    fs::path menu() const { return dir.path() / "share/applications/Lumo"; }
+    fs::path desktopEntry() const { return home() / "Desktop" / "Lumo直播.desktop"; }
+
+    // What a desktop session of the user would hand every program.
+    std::vector<std::string> session() const
+    {
+        return {"DISPLAY=" + xvfb.display(),
+                "QT_QPA_PLATFORM=xcb",
+                "HOME=" + home().string(),
+                "XDG_CONFIG_HOME=" + (dir.path() / "config").string(),
+                "XDG_DATA_HOME=" + (dir.path() / "share").string(),
+                "XDG_CACHE_HOME=" + (dir.path() / "cache").string(),
+                "XDG_RUNTIME_DIR=" + (dir.path() / "runtime").string(),
+                "KORA_TEST_CONTROL_STDIN=1"};
+    }
+
+    // A program of the package or of the installation, with the session's
+    // environment and a test control on its standard input.
+    std::unique_ptr<ChildProcess> run(const fs::path& program, const std::string& folder,
+                                      const std::vector<std::string>& extra = {})
+    {
+        ChildProcess::Options options;
+        options.program = program.string();
+        options.workingDirectory = folder;
+        options.stderrFile = (dir.path() / (program.filename().string() + ".stderr")).string();
+        options.environment = session();
+        options.environment.insert(options.environment.end(), extra.begin(), extra.end());
+        auto child = std::make_unique<ChildProcess>(options);
+        at(*child, "^ok control$");
+        return child;
+    }
+
+    // Sends a control command and returns its answer line.
+    static std::string command(ChildProcess& child, const std::string& line)
+    {
+        const std::size_t from = child.lineCount();
+        child.writeLine(line);
+        return child.line(at(child, "^(ok|error)", from));
+    }
+
+    // Waits until the control finds the widget shown.
+    static void visible(ChildProcess& child, const std::string& name)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        std::string answer;
+        while (std::chrono::steady_clock::now() < deadline) {
+            answer = command(child, "find " + name);
+            if (answer.rfind("ok visible=1", 0) == 0) {
+                return;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        FAIL() << name << " is not shown: " << answer;
+    }
+
+    void screen(const std::string& name)
+    {
+        EXPECT_TRUE(screenshot(xvfb.display(), fs::path(kShots) / (name + ".png"))) << name;
+    }
+};
+
+TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
+{
+    ASSERT_TRUE(fs::exists(kPackage / "Install")) << "build the target lumo-package first";
+    // The package as a person downloads it: the installer and its payload
+    // in a folder of their own.
+    const fs::path download = dir.path() / "download";
+    fs::create_directories(download);
+    fs::copy_file(kPackage / "Install", download / "Install");
+    fs::copy_file(kPackage / "payload.zip", download / "payload.zip");
+    for (const char* folder : {"home", "config/Kora", "share", "cache", "runtime"}) {
+        fs::create_directories(dir.path() / folder);
+    }
+    fs::permissions(dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // The machine's program folder, where the installer proposes to install.
+    std::ofstream(dir.path() / "config/Kora/registry.ini")
+        << "[Software]\nMicrosoft\\Windows\\CurrentVersion\\ProgramFilesDir="
+        << (dir.path() / "programs").string() << "\n";
+    // A user of the room, to see the installed client come and go.
+    auto carol = hostInRoom("carol", 1001);
+
+    // 1. The installer: the proposed folder, the install button, the end page.
+    const std::string controlSocket = (dir.path() / "lumo-control.sock").string();
+    auto installer = run(download / "Install", download.string(),
+                         {"LUMO_TEST_CONTROL=" + controlSocket, "KORA_MEDIA_TEST_DEVICES=1"});
+    visible(*installer, "installBtn");
+    EXPECT_EQ("ok visible=1 text=" + installDir().string(),
+              command(*installer, "find InstallPathEdit"));
+    screen("install-01-folder");
+    EXPECT_EQ("ok", command(*installer, "click installBtn"));
+    visible(*installer, "installFinishedBtn");
+    screen("install-02-done");
+
+    // The installed tree: the programs of the folder and bin/.
+    for (const char* file :
+         {"Remover", "LumoUpdate", "install.manifest", "bin/Lumo", "bin/libDataHub.so",
+          "bin/webapi.ini", "bin/update.ini", "bin/readme.txt", "bin/skin/head/default.png"}) {
+        EXPECT_TRUE(fs::exists(installDir() / file)) << file;
+    }
+    // The three launchers, pointing into the installation.
+    const std::string client = (installDir() / "bin/Lumo").string();
+    const struct
+    {
+        fs::path entry;
+        std::string exec;
+    } launchers[] = {
+        {desktopEntry(), client},
+        {menu() / "Lumo直播.desktop", client},
+        {menu() / "卸载.desktop", (installDir() / "Remover").string()},
+    };
+    for (const auto& launcher : launchers) {
+        EXPECT_NE(readText(launcher.entry).find("\nExec=\"" + launcher.exec + "\"\n"),
+                  std::string::npos)
+            << launcher.entry;
+    }
+    // This test's service, as a person would set it in the settings file.
+    std::ofstream(installDir() / "bin/webapi.ini") << webApiSettingsFor(service->ports());
+
+    // 2. "立即运行" is ticked: finishing starts the installed client.
+    EXPECT_EQ("ok", command(*installer, "click installFinishedBtn"));
+    EXPECT_TRUE(installer->waitExit(15s).has_value())
+        << readText(dir.path() / "Install.stderr") << installer->tail();
+    lumo = LumoChild::attach(controlSocket, 30s);
+    ASSERT_TRUE(lumo->connected()) << "the installed client did not start";
+    shown("LoginWindow", 20s);
+    screen("install-03-client");
+
+    const std::set<pid_t> clients = processesOf(fs::canonical(client));
+    ASSERT_EQ(1u, clients.size());
+    const pid_t pid = *clients.begin();
+    EXPECT_EQ(fs::canonical(installDir() / "bin"),
+              fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"));
+    // Every library it loaded is the installation's or the system's; none
+    // comes from the build tree.
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> libraries;
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t slash = line.find('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos) {
+            libraries.insert(line.substr(slash));
+        }
+    }
+    const std::string installed = fs::canonical(installDir()).string() + "/";
+    int own = 0;
+    for (const std::string& library : libraries) {
+        const bool fromInstallation = library.rfind(installed, 0) == 0;
+        own += fromInstallation ? 1 : 0;
+        EXPECT_TRUE(fromInstallation || library.rfind("/usr/", 0) == 0 ||
+                    library.rfind("/lib", 0) == 0)
+            << library;
+        EXPECT_EQ(library.find(kBuild.string()), std::string::npos) << library;
+    }
+    EXPECT_GE(own, 10) << "the client's own libraries were not loaded from bin/";
+    EXPECT_TRUE(libraries.count(installed + "bin/libDataHub.so"));
+
+    // 3. Signed in and in the room, as carol sees.
+    logIn("erin");
+    const std::size_t carolBefore = carol->lineCount();
+    enterFromLobby(1001);
+    at(*carol, "^host users room=1001 count=2 ", carolBefore, 20s);
+    screen("install-04-room");
+
+    // 4. The uninstaller, from its launcher's place, with the client still
+    // running: it asks, stops the client (which leaves the room and logs
+    // out first), removes everything it installed and says so.
+    const std::size_t carolInRoom = carol->lineCount();
+    auto remover = run(installDir() / "Remover", installDir().string());
+    visible(*remover, "removeButton");
+    screen("install-05-remove");
+    EXPECT_EQ("ok", command(*remover, "click removeButton"));
+    at(*carol, "^host users room=1001 count=1 ids=10003$", carolInRoom, 20s);
+    visible(*remover, "okButton");
+    screen("install-06-removed");
+    EXPECT_EQ("ok", command(*remover, "click okButton"));
+    EXPECT_EQ(remover->waitExit(15s), std::optional<int>(0));
+
+    EXPECT_TRUE(processesOf(fs::path(client)).empty());
+    // It was a stop, not a kill: the client logged out and the service
+    // answered (its errors go where the installer's went).
+    EXPECT_NE(readText(dir.path() / "Install.stderr")
+                  .find("Lumo: left the room and logged out (answered), quitting"),
+              std::string::npos)
+        << readText(dir.path() / "Install.stderr");
+    std::string left;
+    if (fs::exists(installDir())) {
+        for (const auto& item : fs::recursive_directory_iterator(installDir())) {
+            left += " " + fs::relative(item.path(), installDir()).string();
+        }
+    }
+    EXPECT_FALSE(fs::exists(installDir())) << "left in the installation folder:" << left;
+    EXPECT_TRUE(fs::exists(dir.path() / "programs"));
+    EXPECT_FALSE(fs::exists(desktopEntry()));
+    EXPECT_FALSE(fs::exists(menu()));
+    EXPECT_TRUE(fs::exists(download / "payload.zip"));
+    carol->writeLine("quit");
+    EXPECT_EQ(carol->waitExit(15s), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace hosttest
