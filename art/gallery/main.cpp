@@ -5,7 +5,7 @@
 //   kora-gallery --out <folder> [--only <name>]
 
 #include "Gallery.h"
-
+#include "QtTranslations.h"
 #include "UiFonts.h"
 
 #include <QApplication>
@@ -79,6 +79,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     UiFonts::install();
+    QtTranslations::install(app);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("output folder"),
