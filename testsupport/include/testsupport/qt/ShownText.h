@@ -86,8 +86,10 @@ inline void inspectSeen(const QString& where, const QString& seen, const QString
     if (seen.contains(escapedMarkup(markup))) {
         result.shownEscaped.append(where + QLatin1String(": ") + seen);
     }
+    // What is left once the text as written and as escaped is taken out.
     QString rest = seen;
     rest.remove(text);
+    rest.remove(text.toHtmlEscaped());
     const QString rendered = seenText(text, true);
     if (!rendered.isEmpty() && rendered != text && rest.contains(rendered)) {
         result.readAsMarkup.append(where + QLatin1String(": ") + seen);
