@@ -118,19 +118,19 @@ Gallery::Gallery()
     add(QStringLiteral("chat-input"), new ChatInfoEditWidget);
 
     auto* anchor = new AnchorInfoWidget;
-    anchor->SetAnchorFullName(QStringLiteral("夏天的风"));
+    anchor->SetAnchorFullName(gallery_sample::outside(QStringLiteral("夏天的风")));
     anchor->UpdateAncLevPic(16);
     anchor->SetNumLabel(5210);
     add(QStringLiteral("card-anchor"), anchor);
     add(QStringLiteral("card-anchorteam"), new AnchorTeamWidget);
     auto* active = new ActiveUserInfoWidget;
-    active->SetActUserName(QStringLiteral("南风知我意"));
-    active->SetActUserSign(QStringLiteral("每晚八点准时开播"));
+    active->SetActUserName(gallery_sample::outside(QStringLiteral("南风知我意")));
+    active->SetActUserSign(gallery_sample::outside(QStringLiteral("每晚八点准时开播")));
     add(QStringLiteral("card-activeuser"), active);
 
     // The shared dialogs and prompts.
     auto* tickOut = new TickOutChannelWidget;
-    tickOut->SetUserName(QStringLiteral("游客8848"));
+    tickOut->SetUserName(gallery_sample::outside(QStringLiteral("游客8848")));
     add(QStringLiteral("dialog-tickout"), tickOut);
     auto* closeUser = new CloseUserWidget;
     closeUser->SetBeCloseUserInfo(10086, QStringLiteral("游客8848"));
@@ -164,11 +164,13 @@ Gallery::Gallery()
     auto* halfway = new LumoUpdateProgress;
     halfway->setDownloadRange(100);
     halfway->setDownloadValue(46);
-    halfway->setUpdateNote(QStringLiteral("新版本：礼物特效全面升级，直播间更流畅。"));
+    halfway->setUpdateNote(
+        gallery_sample::outside(QStringLiteral("新版本：礼物特效全面升级，直播间更流畅。")));
     add(QStringLiteral("update-progress-halfway"), halfway);
     auto* installing = new LumoUpdateProgress;
     installing->setUpdateStep(100);
-    installing->setUpdateNote(QStringLiteral("下载完成，正在安装新版本，请稍候……"));
+    installing->setUpdateNote(
+        gallery_sample::outside(QStringLiteral("下载完成，正在安装新版本，请稍候……")));
     add(QStringLiteral("update-progress-done"), installing);
 
     addInstaller();
@@ -202,13 +204,13 @@ Gallery::Gallery()
     if (auto* roomChat = room->findChild<ChatWidget*>(QStringLiteral("m_publicChatWidget")))
         gallery_sample::writePublicChat(roomChat);
     if (auto* roomAnchor = room->findChild<AnchorInfoWidget*>(QStringLiteral("m_anchorInfoWidget"))) {
-        roomAnchor->SetAnchorFullName(QStringLiteral("夏天的风"));
+        roomAnchor->SetAnchorFullName(gallery_sample::outside(QStringLiteral("夏天的风")));
         roomAnchor->UpdateAncLevPic(16);
         roomAnchor->SetNumLabel(5210);
     }
     if (auto* roomUser = room->findChild<ActiveUserInfoWidget*>(QStringLiteral("m_activeUserInfoWidget"))) {
-        roomUser->SetActUserName(QStringLiteral("小鹿乱撞"));
-        roomUser->SetActUserSign(QStringLiteral("今天也要开心鸭"));
+        roomUser->SetActUserName(gallery_sample::outside(QStringLiteral("小鹿乱撞")));
+        roomUser->SetActUserSign(gallery_sample::outside(QStringLiteral("今天也要开心鸭")));
     }
 }
 

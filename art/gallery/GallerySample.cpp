@@ -18,6 +18,17 @@
 namespace gallery_sample {
 namespace {
 
+QString& outsideTextMark()
+{
+    static QString mark;
+    return mark;
+}
+
+QString outside(const char* utf8)
+{
+    return gallery_sample::outside(QString::fromUtf8(utf8));
+}
+
 constexpr quint64 kChannel = 1001;
 constexpr qint64 kAnchor = 10001;
 constexpr qint64 kOwn = 20001;
@@ -57,9 +68,9 @@ SHOW_USER_INFO userOf(const Person& p)
     SHOW_USER_INFO user;
     user.m_nUserID = p.id;
     user.m_nLumonum = p.id;
-    user.m_strNickName = QString::fromUtf8(p.name);
+    user.m_strNickName = outside(p.name);
     user.m_strUserName = QStringLiteral("user%1").arg(p.id);
-    user.m_strSign = QString::fromUtf8(p.sign);
+    user.m_strSign = outside(p.sign);
     user.m_nSex = p.sex;
     user.m_nLevel = p.level;
     user.m_nVipLevel = p.vip;
@@ -107,14 +118,14 @@ void fillGifts(ShowDataManager& data)
     GIFT_GROUP hot;
     hot.m_nId = 1;
     hot.m_nCounts = 3;
-    hot.m_strName = QStringLiteral("热门");
-    hot.m_strDesc = QStringLiteral("大家都在送");
+    hot.m_strName = outside("热门");
+    hot.m_strDesc = outside("大家都在送");
     GIFT_EFFECT ten;
     ten.m_nEffectNum = 10;
-    ten.m_strEffectName = QStringLiteral("十全十美");
+    ten.m_strEffectName = outside("十全十美");
     GIFT_EFFECT ninetyNine;
     ninetyNine.m_nEffectNum = 99;
-    ninetyNine.m_strEffectName = QStringLiteral("长长久久");
+    ninetyNine.m_strEffectName = outside("长长久久");
     int order = 1;
     for (const Gift& g : kGifts) {
         GIFT_INFO gift;
@@ -131,8 +142,8 @@ void fillGifts(ShowDataManager& data)
         gift.m_strPicGifPath = skinPath(gift.m_strPicGif);
         gift.m_strSelectpicPath = skinPath(gift.m_strSelectpic);
         gift.m_nStype = g.type;
-        gift.m_strName = QString::fromUtf8(g.name);
-        gift.m_strDesc = QString::fromUtf8(g.desc);
+        gift.m_strName = outside(g.name);
+        gift.m_strDesc = outside(g.desc);
         gift.m_nGiftValue = g.price;
         gift.m_listGroup.append(hot);
         gift.m_listEffect = {ten, ninetyNine};
@@ -153,7 +164,7 @@ void fillCars(ShowDataManager& data)
     for (const auto& c : cars) {
         CARCONFIG car;
         car.m_nCarId = c.id;
-        car.m_strCarName = QString::fromUtf8(c.name);
+        car.m_strCarName = outside(c.name);
         car.m_strCarImg = QStringLiteral("car/%1.png").arg(c.id);
         car.m_strCarImgPath = skinPath(car.m_strCarImg);
         config.insert(c.id, car);
@@ -230,6 +241,16 @@ QImage stillOf(int hue, const QSize& size)
 
 } // namespace
 
+void setOutsideTextMark(const QString& mark)
+{
+    outsideTextMark() = mark;
+}
+
+QString outside(const QString& text)
+{
+    return outsideTextMark() + text;
+}
+
 void writeSampleFiles(const QString& folder)
 {
     if (folder.isEmpty())
@@ -265,7 +286,7 @@ void fillRoom(const QString& folder)
         QMutexLocker lock(&ShowDataManagerLocks::roomRecord(data));
         data->m_curUserInfo = users.at(1);
         data->m_curChannelInfo.m_nChannelID = kChannel;
-        data->m_curChannelInfo.m_strChannelName = QStringLiteral("星光大厅");
+        data->m_curChannelInfo.m_strChannelName = outside("星光大厅");
         data->m_curChannelInfo.m_nOnline = users.size();
         data->m_curChannelInfo.m_nVestLevel = users.at(1).m_nVestLevel;
         data->m_curChannelInfo.m_nOwnerID = static_cast<quint64>(kAnchor);
@@ -352,7 +373,7 @@ void fillRoom(const QString& folder)
     for (const Visit& visit : kVisits) {
         CHANNEL_INFO channel;
         channel.m_nChannelID = visit.channel;
-        channel.m_strChannelName = QString::fromUtf8(visit.name);
+        channel.m_strChannelName = outside(visit.name);
         channel.m_bChannelFlag1 = visit.live;
         channel.m_nOnline = visit.online;
         channel.m_strPicPath = coverPath(folder, visit.channel);
@@ -409,14 +430,14 @@ void writePublicChat(ChatWidget* chat)
         {30003, "这首歌太好听了，单曲循环"},
     };
     for (const auto& line : lines)
-        chat->RecvPublicChatMsg(line.sender, QString::fromUtf8(line.text));
+        chat->RecvPublicChatMsg(line.sender, outside(line.text));
     chat->PublicSendFlowerMessage(30006, kAnchor, 3);
 }
 
 void writePrivateChat(ChatWidget* chat)
 {
-    chat->RecvPrivateChatMsg(30002, kOwn, QStringLiteral("你好呀，一起给主播打榜吧"));
-    chat->RecvPrivateChatMsg(kOwn, 30002, QStringLiteral("好呀，我先送一个蛋糕"));
+    chat->RecvPrivateChatMsg(30002, kOwn, outside("你好呀，一起给主播打榜吧"));
+    chat->RecvPrivateChatMsg(kOwn, 30002, outside("好呀，我先送一个蛋糕"));
 }
 
 } // namespace gallery_sample

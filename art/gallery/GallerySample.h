@@ -10,6 +10,16 @@ class QString;
 // every picture shows what a user of a busy room would see.
 namespace gallery_sample {
 
+// Every text of the sample that users or the service write (names, signs,
+// room, gift and car names, chat lines, notes) begins with `mark` from now on:
+// the hostile-text test marks them with markup that must never be read as
+// such. Empty (the default) for the sample as a person sees it. Call before
+// the gallery is built.
+void setOutsideTextMark(const QString& mark);
+
+// A text that users or the service wrote, with the mark in front.
+QString outside(const QString& text);
+
 // Writes the pictures that the samples point at into `folder`: the covers of
 // the rooms the user visited, and the evidence that the media engine leaves
 // in the "Report" folder when a viewer reports the players (a still of each

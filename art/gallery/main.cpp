@@ -2,10 +2,15 @@
 // libraries with sample data into <out>/NAME.png. Run it under a real X
 // server (scripts/screenshots starts one).
 //
-//   kora-gallery --out <folder> [--only <name>]
+//   kora-gallery --out <folder> [--only <name>] [--mark <text>]
+//
+// --mark puts <text> in front of every name, sign, room name, note and chat
+// line of the sample, to see how the windows show text that users write (a
+// nickname such as "<font size=7 color=red>BIG</font>" must show as written).
 
 #include "Gallery.h"
-
+#include "GallerySample.h"
+#include "QtTranslations.h"
 #include "UiFonts.h"
 
 #include <QApplication>
@@ -79,6 +84,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     UiFonts::install();
+    QtTranslations::install(app);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("output folder"),
@@ -86,13 +92,17 @@ int main(int argc, char** argv)
     const QCommandLineOption onlyOption(QStringLiteral("only"),
                                         QStringLiteral("render only windows whose name has this"),
                                         QStringLiteral("text"));
-    parser.addOptions({outOption, onlyOption});
+    const QCommandLineOption markOption(
+        QStringLiteral("mark"), QStringLiteral("put this text in front of every outside text"),
+        QStringLiteral("text"));
+    parser.addOptions({outOption, onlyOption, markOption});
     parser.process(app);
     if (!parser.isSet(outOption))
         parser.showHelp(2);
     const QString folder = parser.value(outOption);
     QDir().mkpath(folder);
 
+    gallery_sample::setOutsideTextMark(parser.value(markOption));
     Gallery gallery;
     std::vector<Gallery::Window> windows = gallery.windows();
     if (parser.isSet(onlyOption)) {

@@ -2,6 +2,7 @@
 // reads "webapi.ini" and "update.ini" beside itself.
 
 #include "LumoApp.h"
+#include "QtTranslations.h"
 #include "UiFonts.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumo"));
+    // Qt's own buttons and dialogs speak Chinese, as the program does.
+    QtTranslations::install(app);
     // The designed font names (微软雅黑, 宋体) map to an installed font that
     // covers Chinese.
     UiFonts::install();

@@ -3,6 +3,7 @@
 
 #include "InstallPaths.h"
 #include "InstallUI.h"
+#include "QtTranslations.h"
 #include "StdinControl.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The folder chooser and the message boxes speak Chinese.
+    QtTranslations::install(app);
     DuiLib::CPaintManagerUI::SetResourcePath(QStringLiteral("Default/"));
     DuiLib::CPaintManagerUI::SetLayoutPath(QStringLiteral("Layout/"));
     const QIcon icon(QStringLiteral(":/ICON/103"));

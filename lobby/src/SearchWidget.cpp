@@ -48,6 +48,8 @@ SearchWidget::SearchWidget(QWidget* parent, Qt::WindowFlags flags)
     ui->setupUi(this);
     m_searchLineEdit = ui->m_searchLineEdit;
     m_searchBtn = ui->m_searchBtn;
+    // A picture button: no text of the form's behind the picture.
+    m_searchBtn->setText(QString());
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -10,14 +10,15 @@
 #include "ChatWidget.h"
 #include "DataIntActGlobalSignal.h"
 #include "GiftInfoTipUI.h"
+#include "HallTestAccess.h"
 #include "HttpReqAndRes.h"
 #include "LobbyTestSupport.h"
 #include "MicOrderWidget.h"
+#include "QUserManger.h"
 #include "RecentWidget.h"
 #include "ShowGlobalSignal.h"
 #include "giftarea/QBroardFlashWidget.h"
 #include "testsupport/qt/ShownText.h"
-#include "HallTestAccess.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -126,6 +127,17 @@ TEST_F(HostileTextTest, EveryPathShowsAHostileNameAsWritten)
              auto* tip = t.make<GiftInfoTipUI>();
              tip->SetGift(gift);
              return {tip};
+         }},
+        {"own user card on entering a room",
+         [](HostileTextTest& t) -> QList<QWidget*> {
+             USER_INFO profile = QUserManger::instance()->signedInProfile();
+             profile.m_strNickName = kHostile;
+             profile.m_strSign = kHostile;
+             QUserManger::instance()->setSignedInProfile(profile);
+             t.hall().EnterChannel(HostileTextTest::kChannelId);
+             // The card shortens its lines to its width as it paints.
+             t.hall().grab();
+             return {&t.hall()};
          }},
         {"lobby category bar",
          [](HostileTextTest& t) -> QList<QWidget*> {

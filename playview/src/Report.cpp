@@ -33,6 +33,8 @@ Report::Report(QWidget* parent) : MoveWidget(parent)
 {
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
     ui.setupUi(this);
+    // The window list names the window, not the form it was drawn as.
+    setWindowTitle(QStringLiteral("举报"));
     ui.m_PicButton->SetText(QStringLiteral("违规画面"));
     ui.m_AudioButton->SetText(QStringLiteral("违规声音"));
     ui.m_PicButton->SetSelected(true);

@@ -6,6 +6,7 @@
 // an installation: nothing is removed.
 
 #include "ClientProcess.h"
+#include "QtTranslations.h"
 #include "Shortcut.h"
 #include "StdinControl.h"
 #include "Uninstall.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Remover"));
+    QtTranslations::install(app);
     const auto control = StdinControl::fromEnvironment();
     const QString folder = QCoreApplication::applicationDirPath();
 

@@ -1,5 +1,6 @@
 #include "LumoUpdateProgress.h"
 
+#include "PlainText.h"
 #include "UpdateSettings.h"
 #include "ui_LumoUpdateProgress.h"
 
@@ -14,6 +15,10 @@ LumoUpdateProgress::LumoUpdateProgress(QWidget* parent)
     ui->label_2->setBLinked(true);
     ui->label_2->setStyleSheet(QStringLiteral("font: 12px;color:#37a0e8;"));
     ui->label_6->setWordWrap(true);
+    // The version note comes from the update list: shown as written, and
+    // empty (not the form's placeholder) until it is set.
+    PlainText::setPlain(ui->label_6);
+    ui->label_6->clear();
     connect(ui->label_2, SIGNAL(sigClickLabel()), this, SLOT(openLiveUrl()));
 }
 

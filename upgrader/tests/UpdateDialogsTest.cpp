@@ -115,7 +115,9 @@ TEST(UpdateDialogFormsTest, WindowKindsTitlesAndTexts)
     EXPECT_EQ(progress.findChild<QProgressBar*>("progressBar")->value(), 24);
     EXPECT_EQ(progress.findChild<QProgressBar*>("progressBar")->maximum(), 100);
     EXPECT_EQ(progress.findChild<QLabel*>("label")->text(), QString("正在安装，。。。。"));
-    EXPECT_EQ(progress.findChild<QLabel*>("label_6")->text(), QString("TextLabel"));
+    // No form placeholder before the note arrives; the note is plain text.
+    EXPECT_EQ(progress.findChild<QLabel*>("label_6")->text(), QString());
+    EXPECT_EQ(progress.findChild<QLabel*>("label_6")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(progress.findChild<QLabel*>("label_6")->wordWrap());
     EXPECT_TRUE(progress.findChild<LumoLabel*>("label_2")->isBLinked());
 }

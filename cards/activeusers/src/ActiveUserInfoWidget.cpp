@@ -3,6 +3,7 @@
 #include "CardText.h"
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
+#include "PlainText.h"
 #include "QUserManger.h"
 #include "StyleSheetFile.h"
 #include "ui_ActiveUserInfoWidget.h"
@@ -25,6 +26,9 @@ ActiveUserInfoWidget::ActiveUserInfoWidget(QWidget* parent, Qt::WindowFlags flag
     : QWidget(parent, flags), ui(std::make_unique<Ui::ActiveUserInfoWidgetClass>())
 {
     ui->setupUi(this);
+    // The user's own nickname and sign line are shown as written.
+    PlainText::setPlain(ui->m_actUserNameLabel);
+    PlainText::setPlain(ui->m_dirBroTipLabel);
     ui->m_actUserPicLabel->setPixmap(QPixmap(QString::fromLatin1(kDefaultHeadPicture)));
     ui->m_levelPicLabel->hide();
     ui->m_levProBar->hide();

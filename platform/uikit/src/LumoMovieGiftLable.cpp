@@ -1,5 +1,7 @@
 #include "LumoMovieGiftLable.h"
 
+#include "PlainText.h"
+
 #include <QFile>
 #include <QMovie>
 
@@ -17,7 +19,8 @@ LumoMovieGiftLable::~LumoMovieGiftLable()
 void LumoMovieGiftLable::setMovieInfo(const QString& picturePath, const QString& name)
 {
     m_name = name;
-    setToolTip(name);
+    // A gift's name from the catalogue, shown as written.
+    setToolTip(PlainText::toolTip(name));
     loadMovie(picturePath);
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMovie>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,18 @@ protected:
     QString gif;
 };
 
+// The text a person reads in the label's tool tip (a tool tip that looks like
+// markup is read as markup).
+QString giftTipShown(const QWidget& widget)
+{
+    const QString tip = widget.toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 TEST_F(LumoMovieGiftLableTest, KeepsThePathAndNameItIsGiven)
 {
     struct Case
@@ -60,13 +73,15 @@ TEST_F(LumoMovieGiftLableTest, KeepsThePathAndNameItIsGiven)
         {QStringLiteral(":/exp/exp/10.gif"), QStringLiteral("微笑")},
         {QString(), QString()},
         {QStringLiteral("/no/such/file.gif"), QStringLiteral("name")},
+        // A name from the catalogue that looks like markup.
+        {QStringLiteral("/no/such/file.gif"), QStringLiteral("<b>M&amp;</b>")},
     };
     for (const Case& c : cases) {
         LumoMovieGiftLable label;
         label.setMovieInfo(c.path, c.name);
         EXPECT_EQ(label.GetMoviePath(), c.path);
         EXPECT_EQ(label.GetMovieName(), c.name);
-        EXPECT_EQ(label.toolTip(), c.name);
+        EXPECT_EQ(giftTipShown(label), c.name);
         EXPECT_FALSE(label.HasMovie());
     }
     LumoMovieGiftLable label;

@@ -1,5 +1,7 @@
 #include "SeatNameLabel.h"
 
+#include "PlainText.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -26,8 +28,9 @@ void SeatNameLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QString shown = shownText();
-    // The whole name is at hand under the pointer whenever it is cut.
-    const QString tip = shown == text() ? QString() : text();
+    // The whole name is at hand under the pointer whenever it is cut, as
+    // written (a tool tip reads markup whenever the text looks like it).
+    const QString tip = shown == text() ? QString() : PlainText::toolTip(text());
     if (toolTip() != tip)
         setToolTip(tip);
     style()->drawItemText(&painter, contentsRect(),
