@@ -1,10 +1,11 @@
-// What an idle room costs: the timer events per second that the GUI thread
-// handles while a room window is shown and nothing happens, against the same
-// count for an empty window shown in the same run (the baseline). The room
-// has the data of a busy room (a gift catalogue, fifty viewers) but nothing
-// moves. Animation timers must run only while something moves, so the room
-// adds at most ten wake-ups a second. The receivers of the room's timer
-// events are listed, most frequent first, so that a new always-on timer is
+// What an idle room costs: the events per second that the GUI thread
+// delivers while a room window is shown and nothing happens, against the
+// same count for an empty window shown in the same run (the baseline). Every
+// event counts, not only timers: a widget that renews its own layout or
+// paint request keeps the thread busy without any timer. The room has the
+// data of a busy room (a gift catalogue and its cells, fifty viewers) but
+// nothing moves, so it adds at most ten events a second. When it adds more, the busiest
+// receivers and event types are listed, so that the one that never rests is
 // found at once.
 //
 //     bench_idle_wakeups [--seconds=5]
@@ -12,73 +13,44 @@
 #include "RoomBench.h"
 #include "SampleRoom.h"
 #include "Show.h"
+#include "testsupport/qt/EventTally.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QHash>
-#include <QStringList>
+#include <QList>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 namespace {
 
+constexpr double kTarget = 10.0;
+constexpr int kListed = 15;
+
 int g_seconds = 5;
 double g_emptyRate = 0;
 double g_roomRate = 0;
-std::vector<std::pair<QString, double>> g_roomReceivers;
+double g_measuredSeconds = 1;
+QList<testsupport::EventCount> g_roomBusiest;
 
-// "Class(objectName) in Parent(name) ..." of a timer event's receiver.
-QString describe(const QObject* object)
-{
-    QStringList chain;
-    for (const QObject* o = object; o && chain.size() < 4; o = o->parent()) {
-        chain.append(QStringLiteral("%1(%2)").arg(QString::fromLatin1(o->metaObject()->className()),
-                                                  o->objectName()));
-    }
-    return chain.join(QStringLiteral(" in "));
-}
-
-// Counts the timer events delivered on the GUI thread, by receiver.
-class TimerCounter : public QObject
-{
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_counting && event->type() == QEvent::Timer) {
-            ++m_count;
-            ++m_byReceiver[describe(watched)];
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    bool m_counting = false;
-    long long m_count = 0;
-    QHash<QString, long long> m_byReceiver;
-};
-
-// Timer events per second while the event loop idles for the set time.
-double idleRate(TimerCounter& counter)
+// Events per second while the event loop idles for the set time.
+double idleRate(testsupport::EventTally& tally)
 {
     // Let the window settle (first paints, layouts, pages loading).
     roombench::runEventLoop(1000);
-    counter.m_count = 0;
-    counter.m_byReceiver.clear();
-    counter.m_counting = true;
+    tally.start();
     QElapsedTimer clock;
     clock.start();
     roombench::runEventLoop(g_seconds * 1000);
-    counter.m_counting = false;
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    tally.stop();
+    g_measuredSeconds = static_cast<double>(clock.elapsed()) / 1000.0;
     // The quit timer's own event is not the window's: it is taken off.
-    return static_cast<double>(counter.m_count - 1) / seconds;
+    return static_cast<double>(tally.total() - 1) / g_measuredSeconds;
 }
 
 void BM_IdleWakeups(benchmark::State& state)
@@ -86,30 +58,23 @@ void BM_IdleWakeups(benchmark::State& state)
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     sampleroom::fill(folder.path());
-    TimerCounter counter;
-    qApp->installEventFilter(&counter);
+    testsupport::EventTally tally;
     for (auto _ : state) {
         {
             QWidget empty;
             empty.resize(1200, 800);
             empty.show();
-            g_emptyRate = idleRate(counter);
+            g_emptyRate = idleRate(tally);
         }
         {
             Show room;
             room.resize(1200, 800);
             room.show();
-            g_roomRate = idleRate(counter);
-            const double seconds = g_seconds;
-            g_roomReceivers.clear();
-            for (auto it = counter.m_byReceiver.cbegin(); it != counter.m_byReceiver.cend(); ++it) {
-                g_roomReceivers.emplace_back(it.key(), static_cast<double>(it.value()) / seconds);
-            }
-            std::sort(g_roomReceivers.begin(), g_roomReceivers.end(),
-                      [](const auto& a, const auto& b) { return a.second > b.second; });
+            sampleroom::announce(); // the gift cells, each with its hover card
+            g_roomRate = idleRate(tally);
+            g_roomBusiest = tally.busiest(kListed);
         }
     }
-    qApp->removeEventFilter(&counter);
     state.counters["empty_per_s"] = g_emptyRate;
     state.counters["room_per_s"] = g_roomRate;
 }
@@ -124,13 +89,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("idle room window: timer events per second by receiver\n");
-    for (const auto& [receiver, rate] : g_roomReceivers) {
-        std::printf("  %7.1f  %s\n", rate, qPrintable(receiver));
+    const double extra = g_roomRate - g_emptyRate;
+    if (extra > kTarget) {
+        std::printf("idle room window: busiest receivers, events per second by type\n");
+        for (const testsupport::EventCount& entry : g_roomBusiest) {
+            std::printf("  %9.1f  %-28s %s\n", static_cast<double>(entry.count) / g_measuredSeconds,
+                        qPrintable(testsupport::EventTally::typeName(entry.type)),
+                        qPrintable(entry.receiver));
+        }
     }
-    std::printf("idle wake-ups: empty window %.1f timer events/s, room window %.1f/s\n",
-                g_emptyRate, g_roomRate);
-    std::printf("ratio idle-room-extra-wakeups-per-s %.1f (target <= 10)\n",
-                g_roomRate - g_emptyRate);
+    std::printf("idle wake-ups: empty window %.1f events/s, room window %.1f/s\n", g_emptyRate,
+                g_roomRate);
+    std::printf("ratio idle-room-extra-wakeups-per-s %.1f (target <= %.0f)\n", extra, kTarget);
     return 0;
 }

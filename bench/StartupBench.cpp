@@ -1,14 +1,16 @@
 // The desktop client's start-up as a person sees it: the time from starting
 // the program to its login window, and from pressing the login button to the
-// lobby. The baseline, measured in the same run against the same service, is
-// the terminal host's whole login (process start, server look-up, login
-// answer). The client runs on an X server that the benchmark starts (Xvfb)
-// and is driven through its control socket.
-
+// lobby. Each phase has its baseline, measured in the same run: for the
+// start, a bare Qt program that loads the same libraries and shows one
+// window (bench_bare_window, the least a start of a window costs here); for
+// the login, the terminal host's whole login (process start, server look-up,
+// login answer) against the same service. The programs run on an X server
+// that the benchmark starts (Xvfb); the client is driven through its control
+// socket. Times count from the moment a program is spawned, not from the
+// preparation of its folder.
 #include "LumoHarness.h"
 
 #include <benchmark/benchmark.h>
-#include <testsupport/TempDir.h>
 
 #include <chrono>
 #include <csignal>
@@ -17,6 +19,9 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <string>
+#include <testsupport/TempDir.h>
+#include <vector>
 
 namespace {
 
@@ -41,11 +46,25 @@ double millisecondsSinceBoot(Clock::time_point point)
     return std::chrono::duration<double, std::milli>(point.time_since_epoch()).count();
 }
 
+// The environment of a program on the benchmark's X server, with settings
+// and run folders of its own, as the client gets it.
+std::vector<std::string> windowEnvironment(const std::string& display,
+                                           const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder / "config");
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+            "XDG_CONFIG_HOME=" + (folder / "config").string(),
+            "XDG_RUNTIME_DIR=" + (folder / "runtime").string()};
+}
+
 // The monotonic time of a stamp of the client, waiting for it to happen.
 std::optional<double> stamp(LumoChild& lumo, const std::string& name)
 {
-    const ControlReply reply =
-        lumo.waitFor("stamp " + name, [](const ControlReply& r) { return r.ok; }, 30s);
+    const ControlReply reply = lumo.waitFor(
+        "stamp " + name, [](const ControlReply& r) { return r.ok; }, 30s);
     if (!reply.ok) {
         return std::nullopt;
     }
@@ -71,7 +90,6 @@ void measureClient(benchmark::State& state, bool toLobby)
         const std::string folder =
             (f.dir.path() / ("lumo-" + std::to_string(toLobby) + "-" + std::to_string(run++)))
                 .string();
-        const Clock::time_point started = Clock::now();
         LumoChild lumo(folder, f.service.ports(), f.xvfb.display());
         const std::optional<double> window = stamp(lumo, "login-window");
         if (!window) {
@@ -79,7 +97,8 @@ void measureClient(benchmark::State& state, bool toLobby)
             break;
         }
         if (!toLobby) {
-            state.SetIterationTime((*window - millisecondsSinceBoot(started)) / 1000.0);
+            state.SetIterationTime((*window - millisecondsSinceBoot(lumo.process().started())) /
+                                   1000.0);
             stopClient(lumo);
             continue;
         }
@@ -107,6 +126,35 @@ void BM_ClientLoginToLobby(benchmark::State& state)
     measureClient(state, true);
 }
 
+// The bare window program, started as the client is, on the same server.
+void BM_BareWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (f.xvfb.display().empty()) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    int run = 0;
+    for (auto _ : state) {
+        const std::filesystem::path folder = f.dir.path() / ("bare-" + std::to_string(run++));
+        ChildProcess::Options options;
+        options.program = KORA_BARE_WINDOW_PROGRAM;
+        options.workingDirectory = folder.string();
+        options.environment = windowEnvironment(f.xvfb.display(), folder);
+        options.stderrFile = (folder / "stderr.txt").string();
+        ChildProcess bare(options);
+        const std::optional<std::size_t> line =
+            bare.waitForLine(std::regex(R"(^shown \d+$)"), 0, 30s);
+        if (!line) {
+            state.SkipWithError("the bare window did not show");
+            break;
+        }
+        const double shown = std::stod(bare.line(*line).substr(6));
+        state.SetIterationTime((shown - millisecondsSinceBoot(bare.started())) / 1000.0);
+        bare.waitExit(15s);
+    }
+}
+
 void BM_TerminalHostLogin(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -118,19 +166,20 @@ void BM_TerminalHostLogin(benchmark::State& state)
     for (auto _ : state) {
         const std::filesystem::path folder = f.dir.path() / ("host-" + std::to_string(run++));
         std::filesystem::create_directories(folder);
-        const Clock::time_point started = Clock::now();
         auto host = startHost({"bob", "bob-pw", 1001}, f.service.ports().lb, f.service.ports().web,
                               folder.string());
         if (!host->waitForLine(std::regex("^host login ok "), 0, 30s)) {
             state.SkipWithError("the terminal host did not log in");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(Clock::now() - host->started()).count());
         host->writeLine("quit");
         host->waitExit(15s);
     }
 }
 
+BENCHMARK(BM_BareWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalHostLogin)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientToLoginWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientLoginToLobby)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -167,15 +216,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    const double bare = reporter.ms("BM_BareWindow");
     const double host = reporter.ms("BM_TerminalHostLogin");
     const double window = reporter.ms("BM_ClientToLoginWindow");
     const double lobby = reporter.ms("BM_ClientLoginToLobby");
-    if (host > 0 && window > 0 && lobby > 0) {
-        std::printf("start-up: terminal host login %.0f ms; client start to login window %.0f ms, "
-                    "login to lobby %.0f ms\n",
-                    host, window, lobby);
-        std::printf("ratio client-start-to-login-window/host-login %.2f (target <= 3)\n",
-                    window / host);
+    if (bare > 0 && host > 0 && window > 0 && lobby > 0) {
+        std::printf("start-up: bare window %.0f ms, terminal host login %.0f ms; client start to "
+                    "login window %.0f ms, login to lobby %.0f ms\n",
+                    bare, host, window, lobby);
+        std::printf("ratio client-start-to-login-window/bare-window %.2f (target <= 1.5)\n",
+                    window / bare);
         std::printf("ratio client-login-to-lobby/host-login %.2f (target <= 3)\n", lobby / host);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "SampleRoom.h"
 
+#include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
 #include "show/ShowDataManagerLocks.h"
 
@@ -38,6 +39,11 @@ void fill(const QString& folder)
         QMutexLocker lock(&data->m_onlineUserMutex);
         data->m_userInfoMap.insert(user.m_nUserID, user);
     }
+}
+
+void announce()
+{
+    DataIntActGlobalSignal::instance()->UpDataUI_GetGift();
 }
 
 } // namespace sampleroom

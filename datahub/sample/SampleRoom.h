@@ -19,6 +19,11 @@ constexpr int kGiftId = 1;
 // `folder`/gift.png, and the viewers.
 void fill(const QString& folder);
 
+// Announces the room's gift list on the room hub, as the room's answer does:
+// windows shown over the data make their gift cells (each with its hover
+// card). Call it on the GUI thread once the window is made.
+void announce();
+
 // The nickname of viewer `index` (0 .. kViewerCount - 1).
 QString viewerName(int index);
 

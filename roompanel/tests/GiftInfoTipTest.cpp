@@ -3,14 +3,19 @@
 #include "GiftInfoTipUI.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/AnimatedGif.h"
+#include "testsupport/qt/EventTally.h"
 #include "ui_GiftInfoTipUI.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -60,7 +65,8 @@ TEST_F(GiftInfoTipTest, EveryLineFitsTheCard)
         {"超级跑车", "速度与激情，全场最闪耀的礼物", "1314", "一生一世"},
     };
     for (const Case& c : cases) {
-        tip.SetGiftNameAndPrice(QString::fromUtf8(c.name), QStringLiteral("5"), QStringLiteral("50"));
+        tip.SetGiftNameAndPrice(QString::fromUtf8(c.name), QStringLiteral("5"),
+                                QStringLiteral("50"));
         tip.SetGiftMark(QString::fromUtf8(c.mark));
         tip.SetGiftNum(QString::fromUtf8(c.count));
         tip.SetEffectLevel(QString::fromUtf8(c.level));
@@ -151,6 +157,59 @@ TEST_F(GiftInfoTipTest, TheAnimationPlaysOnlyWhileTheCardShows)
     EXPECT_EQ(tip.movie()->state(), QMovie::Running);
     tip.hide();
     EXPECT_NE(tip.movie()->state(), QMovie::Running);
+}
+
+// Every gift cell of a room keeps a filled card for as long as the room is
+// open, hidden most of the time: once it has followed its lines, a card asks
+// for no further layout or paint, or the GUI thread never rests.
+TEST_F(GiftInfoTipTest, AFilledCardComesToRest)
+{
+    enum class Shown
+    {
+        Never,
+        Now,
+        Before
+    };
+    const struct
+    {
+        const char* name;
+        Shown shown;
+    } cases[] = {
+        {"never shown", Shown::Never}, {"shown", Shown::Now}, {"hidden again", Shown::Before}};
+    for (const auto& c : cases) {
+        auto card = std::make_unique<GiftInfoTipUI>();
+        GiftInfor gift;
+        // No animation: a playing one asks for paints while the card shows.
+        gift.animationPath = QStringLiteral("skin/gift/not-there.gif");
+        gift.name = QStringLiteral("超级跑车");
+        gift.firstPrice = QStringLiteral("1000");
+        gift.secondPrice = QStringLiteral("10000");
+        gift.remark = QStringLiteral("速度与激情，全场最闪耀的礼物");
+        gift.effectCount = QStringLiteral("1314");
+        gift.effectLevel = QStringLiteral("一生一世");
+        card->SetGift(gift);
+        if (c.shown != Shown::Never) {
+            card->show();
+        }
+        if (c.shown == Shown::Before) {
+            card->hide();
+        }
+        // What the changes above asked for is delivered first.
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+        }
+        testsupport::EventTally tally;
+        tally.start();
+        for (int round = 0; round < 50; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        tally.stop();
+        const std::string busiest = c.name + std::string(":\n") + tally.report(5).toStdString();
+        EXPECT_LE(tally.count(QEvent::LayoutRequest), 2) << busiest;
+        EXPECT_LE(tally.count(QEvent::UpdateRequest), 2) << busiest;
+        EXPECT_GE(card->width(), 281) << c.name;
+    }
 }
 
 TEST_F(GiftInfoTipTest, PaintsAWhiteCardWithAGreyFrameAndDivider)

@@ -13,10 +13,12 @@
 #include "ShowDataManager.h"
 #include "ShowTestAccess.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/qt/EventTally.h"
 #include "testsupport/qt/PlayingMovies.h"
 #include "testsupport/qt/QtWait.h"
 #include "testsupport/qt/TimerWatch.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,7 @@ protected:
         m_room = std::make_unique<Show>();
         m_room->resize(1200, 800);
         m_room->show();
+        sampleroom::announce(); // the gift cells, each with its hover card
     }
 
     // Waits until the window has settled (first paints, pages loading, the
@@ -103,6 +106,28 @@ TEST_F(ShowIdleTimersTest, AnIdleRoomRunsOnlyTheAllowedTimers)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_room.get()));
     EXPECT_TRUE(settlesToIdle());
+}
+
+// No widget of a settled room renews its own layout or paint request: such
+// a loop needs no timer, so only the events delivered show it. Each round
+// delivers what the previous one posted; a self-renewing request comes back
+// in every round.
+TEST_F(ShowIdleTimersTest, ASettledRoomAsksForNoFurtherLayoutOrPaint)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_room.get()));
+    ASSERT_TRUE(settlesToIdle());
+    constexpr int kRounds = 50;
+    testsupport::EventTally tally;
+    tally.start();
+    for (int round = 0; round < kRounds; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    tally.stop();
+    const std::string busiest = tally.report(10).toStdString();
+    EXPECT_LE(tally.count(QEvent::LayoutRequest), 5) << busiest;
+    EXPECT_LE(tally.count(QEvent::UpdateRequest), 5) << busiest;
+    EXPECT_LE(tally.count(QEvent::Paint), 5) << busiest;
 }
 
 // The emoticon panel animates its sixty pictures while it is open, and

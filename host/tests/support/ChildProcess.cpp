@@ -72,6 +72,7 @@ ChildProcess::ChildProcess(const Options& options)
         envp.push_back(variable.data());
     }
     envp.push_back(nullptr);
+    m_started = std::chrono::steady_clock::now();
     const int rc =
         posix_spawn(&m_pid, options.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -44,6 +44,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // The monotonic time just before the child was spawned: what a start-up
+    // measurement counts from, without the preparation of its folder.
+    std::chrono::steady_clock::time_point started() const { return m_started; }
 
     // Writes `line` and a line end to the child's standard input.
     bool writeLine(const std::string& line);
@@ -76,6 +79,7 @@ private:
     void readLoop(int fd);
 
     pid_t m_pid = -1;
+    std::chrono::steady_clock::time_point m_started;
     int m_input = -1;
     std::optional<int> m_exitStatus;
     std::thread m_reader;

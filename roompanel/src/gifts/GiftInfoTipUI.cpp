@@ -2,6 +2,7 @@
 
 #include "ui_GiftInfoTipUI.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLayout>
 #include <QMovie>
@@ -38,12 +39,17 @@ void GiftInfoTipUI::fitWidth()
     // the picture: what a line still lacks once laid out is added.
     layout()->activate();
     int lacking = 0;
-    for (const QWidget* line : {static_cast<QWidget*>(ui->widget), ui->widget_2,
-                                static_cast<QWidget*>(ui->m_GiftMark)}) {
+    for (const QWidget* line :
+         {static_cast<QWidget*>(ui->widget), ui->widget_2, static_cast<QWidget*>(ui->m_GiftMark)}) {
         lacking = qMax(lacking, line->minimumSizeHint().width() - line->width());
     }
     if (lacking > 0)
         resize(width() + lacking, height());
+    // Invalidating an active layout posts a layout request for the card,
+    // which would run this fit again, and again for as long as the card
+    // lives (hidden in every gift cell of a room). The layout is active and
+    // the card fitted now: that request has nothing left to do.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 bool GiftInfoTipUI::event(QEvent* event)
