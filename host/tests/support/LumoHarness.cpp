@@ -1,5 +1,7 @@
 #include "LumoHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -17,8 +19,8 @@ XvfbServer::XvfbServer()
     options.program = "/usr/bin/Xvfb";
     // -displayfd: the server takes a free display number and writes it to
     // standard output once it accepts connections.
-    options.arguments = {"-displayfd", "1",   "-screen", "0",        "1280x1024x24",
-                         "-nolisten", "tcp", "-noreset", "-nocursor"};
+    options.arguments = {"-displayfd", "1",   "-screen",  "0",        "1280x1024x24",
+                         "-nolisten",  "tcp", "-noreset", "-nocursor"};
     m_process = std::make_unique<ChildProcess>(options);
     // The server compiles its keyboard map before it takes connections: on
     // a machine as loaded as CI's two cores running four tests at once that
@@ -68,9 +70,9 @@ LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
     ChildProcess::Options options;
     options.program = (bin / "Lumo").string();
     options.workingDirectory = folder;
-    options.stderrFile = (fs::path(folder) / "stderr.txt").string();
-    options.environment = {"DISPLAY=" + display,
-                           "QT_QPA_PLATFORM=xcb",
+    m_stderrFile = (fs::path(folder) / "stderr.txt").string();
+    options.stderrFile = m_stderrFile;
+    options.environment = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
                            "LUMO_TEST_CONTROL=" + socketPath,
                            "XDG_CONFIG_HOME=" + (fs::path(folder) / "config").string(),
                            "XDG_RUNTIME_DIR=" + (fs::path(folder) / "runtime").string()};
@@ -84,6 +86,31 @@ LumoChild::~LumoChild()
     if (m_socket >= 0) {
         ::close(m_socket);
     }
+    const std::vector<std::string> errors = xcbErrors();
+    std::string shown;
+    for (std::size_t i = 0; i < errors.size() && i < 5; ++i) {
+        shown += "\n" + errors[i];
+    }
+    EXPECT_TRUE(errors.empty()) << "the client's X requests were refused " << errors.size()
+                                << " times:" << shown;
+}
+
+std::vector<std::string> LumoChild::xcbErrors() const
+{
+    std::vector<std::string> found;
+    const auto take = [&found](const std::string& line) {
+        if (line.find("XCB error") != std::string::npos) {
+            found.push_back(line);
+        }
+    };
+    for (const std::string& line : m_process->lines()) {
+        take(line);
+    }
+    std::ifstream errors(m_stderrFile);
+    for (std::string line; std::getline(errors, line);) {
+        take(line);
+    }
+    return found;
 }
 
 bool LumoChild::connect(const std::string& socketPath, std::chrono::milliseconds timeout)
