@@ -119,6 +119,11 @@ QPoint PlayView::globalTopLeft() const
 
 void PlayView::placeToolWidget()
 {
+    // Along the whole bottom edge, also of a play window that grew with a
+    // maximized room.
+    if (m_pToolWidget->width() != width()) {
+        m_pToolWidget->resize(width(), m_pToolWidget->height());
+    }
     const QPoint topLeft = globalTopLeft();
     m_pToolWidget->move(topLeft.x(), topLeft.y() + height() - m_pToolWidget->height());
 }

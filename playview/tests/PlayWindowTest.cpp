@@ -174,6 +174,23 @@ TEST_F(PlayWindowTest, ToolWindowsPaintEveryPixelOpaqueAndCarryChineseTitles)
     }
 }
 
+TEST_F(PlayWindowTest, TheOverlaySpansTheBottomEdgeOfAPlayWindowThatGrew)
+{
+    // The room maximized: the play window grows and the overlay, placed on
+    // entering, lies along its whole bottom edge.
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    for (const QSize size : {QSize(720, 540), QSize(400, 300)}) {
+        SCOPED_TRACE(size.width());
+        view->resize(size);
+        enter();
+        ASSERT_TRUE(tool->isVisible());
+        const QPoint topLeft = view->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(tool->width(), size.width());
+        EXPECT_EQ(tool->geometry().bottomLeft(), topLeft + QPoint(0, size.height() - 1));
+    }
+}
+
 struct ButtonCase
 {
     bool play;
