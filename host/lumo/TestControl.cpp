@@ -472,7 +472,8 @@ QString TestControl::run(const QString& line)
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("user-menu")) {
-        auto* menu = qobject_cast<UserRightClickMenu*>(findWidget(QStringLiteral("m_userRightClickMenu")));
+        auto* menu =
+            qobject_cast<UserRightClickMenu*>(findWidget(QStringLiteral("m_userRightClickMenu")));
         if (!menu) {
             return QStringLiteral("error no user menu");
         }
@@ -600,6 +601,25 @@ QString TestControl::run(const QString& line)
         return child->grab().save(file, "PNG") ? QStringLiteral("ok")
                                                : QStringLiteral("error not saved");
     }
+    if (command == QLatin1String("window-of")) {
+        QWidget* child = visibleChild(widget, field(line, 2), field(line, 3).toInt());
+        if (!child) {
+            return QStringLiteral("error no such child");
+        }
+        // The X window that shows the widget: its own when it has one, else
+        // that of the nearest widget around it that has one.
+        QWidget* native = child->internalWinId() ? child : child->nativeParentWidget();
+        if (!native || !native->internalWinId()) {
+            return QStringLiteral("error no window");
+        }
+        const QPoint at = native == child ? QPoint() : child->mapTo(native, QPoint());
+        return QStringLiteral("ok window=%1 x=%2 y=%3 width=%4 height=%5")
+            .arg(native->internalWinId())
+            .arg(at.x())
+            .arg(at.y())
+            .arg(child->width())
+            .arg(child->height());
+    }
     if (command == QLatin1String("click-web")) {
         auto* view = qobject_cast<QWebView*>(widget);
         return view && view->isVisible() ? clickWebElement(view, rest(line, 2))
@@ -621,7 +641,8 @@ QString TestControl::run(const QString& line)
         for (int step = 0; step < box->count() && box->currentText() != text; ++step) {
             QTest::keyClick(box, Qt::Key_Down);
         }
-        return box->currentText() == text ? QStringLiteral("ok") : QStringLiteral("error not reached");
+        return box->currentText() == text ? QStringLiteral("ok")
+                                          : QStringLiteral("error not reached");
     }
     if (command == QLatin1String("dclick-item")) {
         return widget->isVisible() ? doubleClickItem(widget, rest(line, 2))

@@ -60,6 +60,13 @@
 //                             saves the N-th (from 0) visible widget of the
 //                             class CLASS inside the widget (as it paints
 //                             itself, children included) as a PNG
+//   window-of PATH CLASS N    ok window=ID x=X y=Y width=W height=H: the X
+//                             window that shows the N-th (from 0) visible
+//                             widget of the class CLASS inside the widget
+//                             (its own, or that of its nearest native
+//                             ancestor) and the widget's place in it, so
+//                             that a test can read from the X server what
+//                             the screen shows there
 //   link URL                  the lobby's room list was clicked at URL
 //   user-menu USERID TEXT     opens the room's user menu on a user and
 //                             chooses the entry TEXT

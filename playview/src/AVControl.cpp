@@ -158,7 +158,7 @@ void AVControl::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setPen(Qt::NoPen);
-        painter.fillRect(rect(), QColor(0, 0, 0, 100));
+        painter.fillRect(rect(), playview::detail::toolWindowBackground());
     }
     QWidget::paintEvent(event);
 }

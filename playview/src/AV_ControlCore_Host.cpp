@@ -63,7 +63,8 @@ bool AV_ControlCore::AV_SetHostUp(const char* videoDevice, const char* audioDevi
     widget->SetHost(true);
     widget->SetUserId(userId);
     widget->setStyleSheet(QStringLiteral("background: rgba(45,154,213,25%);"));
-    void* window = reinterpret_cast<void*>(widget->winId());
+    // The window the engine draws the camera's picture into (see PlayWidget).
+    void* window = widget->EngineWindow();
 
     AudioAndVideoControl* engine = AudioAndVideoControl::CreateInstance();
     if (!engine) {

@@ -121,7 +121,7 @@ AV_ControlCore::PlayerUpOutcome AV_ControlCore::createPlayer(quint64 userId, Sho
         QByteArray device = m_speakerDevices.first().toLocal8Bit();
         coreLog(kReconnectLog, kUp + QStringLiteral("已获取到音频设备."), __LINE__);
         int three = 3;
-        void* window = reinterpret_cast<void*>(widget->winId());
+        void* window = widget->EngineWindow();
         try {
             handle = engine->PlayerCreate(static_cast<quint32>(userId), &three, window, window,
                                           device.data());

@@ -207,7 +207,7 @@ void PlayToolWidget::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setPen(Qt::NoPen);
-        painter.fillRect(rect(), QColor(0, 0, 0, 100));
+        painter.fillRect(rect(), playview::detail::toolWindowBackground());
     }
     QWidget::paintEvent(event);
 }

@@ -51,8 +51,8 @@ PlayView::PlayView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::P
 
 PlayView::~PlayView()
 {
-    // The engine draws into the row's native windows, which go with this
-    // window: its players and host are taken down while the windows exist.
+    // The engine draws into the row's widgets, which go with this window:
+    // its players and host are taken down while the widgets exist.
     auto* core = dynamic_cast<AV_ControlCore*>(m_pAVInterface);
     if (core && core->playView() == this) {
         core->AV_SetHostDown(0);
@@ -119,6 +119,11 @@ QPoint PlayView::globalTopLeft() const
 
 void PlayView::placeToolWidget()
 {
+    // Along the whole bottom edge, also of a play window that grew with a
+    // maximized room.
+    if (m_pToolWidget->width() != width()) {
+        m_pToolWidget->resize(width(), m_pToolWidget->height());
+    }
     const QPoint topLeft = globalTopLeft();
     m_pToolWidget->move(topLeft.x(), topLeft.y() + height() - m_pToolWidget->height());
 }

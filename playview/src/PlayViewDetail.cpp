@@ -57,6 +57,11 @@ void debugOutput(const QString& text)
     qDebug().noquote() << text;
 }
 
+QColor toolWindowBackground()
+{
+    return QColor(38, 40, 46);
+}
+
 int testAndSetOnce(std::atomic<int>& count)
 {
     // The callbacks of several engine threads must not both find 0, so the

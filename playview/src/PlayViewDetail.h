@@ -5,6 +5,7 @@
 
 #include "PlayViewExport.h"
 
+#include <QColor>
 #include <QString>
 
 #include <atomic>
@@ -52,6 +53,13 @@ PLAYVIEW_EXPORT void setApplicationFolder(const QString& folder);
 
 // Forgets the host creation value, as in a new process (tests).
 PLAYVIEW_EXPORT void resetHostCreation();
+
+// The background of the tool windows over the play window (the overlay and
+// the side panel): opaque. They are windows of their own; on a display
+// without a compositing manager a translucent window's transparent pixels
+// show black and text drawn on them breaks up, so they paint every pixel
+// themselves, in the dark of a shaded picture.
+QColor toolWindowBackground();
 
 } // namespace playview::detail
 

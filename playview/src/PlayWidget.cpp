@@ -1,10 +1,9 @@
 #include "PlayWidget.h"
 
+#include "FrameMailbox.h"
 #include "PlayerApiMedia.h"
 
-#include <QEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStyle>
 
 #include <memory>
@@ -32,59 +31,49 @@ QRect pictureArea(const QSize& size, const QRect& area)
                                size.scaled(area.size(), Qt::KeepAspectRatio), area);
 }
 
+bool usable(const playerapi::VideoFrame& frame)
+{
+    return frame.pixels && frame.width > 0 && frame.height > 0 &&
+           frame.pixels->size() >= std::size_t(frame.width) * std::size_t(frame.height) * 4;
+}
+
 } // namespace
 
-PlayWidget::PlayWidget(QWidget* parent) : QWidget(parent)
+PlayWidget::PlayWidget(QWidget* parent)
+    : QWidget(parent), m_mailbox(std::make_unique<playview::detail::FrameMailbox>())
 {
     setUpdatesEnabled(false);
+    // Runs on a streaming thread of the engine with the sink registry
+    // locked: it only parks the picture and, when none was waiting, posts
+    // one call to the GUI thread, which the destructor's clear outlives (a
+    // posted call dies with its receiver).
+    playerapi::setWindowSink(EngineWindow(), [this](const playerapi::VideoFrame& frame) {
+        if (usable(frame) && m_mailbox->put(frame)) {
+            QMetaObject::invokeMethod(
+                this, [this] { showLatestPicture(); }, Qt::QueuedConnection);
+        }
+    });
 }
 
 PlayWidget::~PlayWidget()
 {
-    detachFromEngine();
+    playerapi::clearWindowSink(EngineWindow());
 }
 
-bool PlayWidget::event(QEvent* event)
+void* PlayWidget::EngineWindow() const
 {
-    // The engine is given the native window id, which exists from the
-    // first request for it on; that is when pictures can be addressed to it.
-    if (event->type() == QEvent::WinIdChange) {
-        detachFromEngine();
-        attachToEngine();
-    }
-    return QWidget::event(event);
+    return const_cast<PlayWidget*>(this);
 }
 
-void PlayWidget::attachToEngine()
+void PlayWidget::showLatestPicture()
 {
-    if (!internalWinId()) {
+    std::optional<playerapi::VideoFrame> frame = m_mailbox->take();
+    if (!frame) {
         return;
     }
-    m_engineWindow = reinterpret_cast<void*>(internalWinId());
-    // Runs on a thread of the engine with the registry locked; the widget is
-    // reached only through the queued call, which the destructor's detach
-    // outlives.
-    playerapi::setWindowSink(m_engineWindow, [this](const playerapi::VideoFrame& frame) {
-        if (!frame.pixels) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, frame] {
-                m_picture = imageOf(frame);
-                setUpdatesEnabled(true);
-                update();
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void PlayWidget::detachFromEngine()
-{
-    if (m_engineWindow) {
-        playerapi::clearWindowSink(m_engineWindow);
-        m_engineWindow = nullptr;
-    }
+    m_picture = imageOf(*frame);
+    setUpdatesEnabled(true);
+    update();
 }
 
 void PlayWidget::paintEvent(QPaintEvent*)
@@ -95,6 +84,7 @@ void PlayWidget::paintEvent(QPaintEvent*)
     // The picture keeps its proportions whatever the widget's share of the
     // row; the bands beside it are black, as around a picture on a screen.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect picture = pictureArea(m_picture.size(), rect());
     painter.fillRect(rect(), Qt::black);
     painter.drawImage(picture, m_picture);

@@ -5,9 +5,9 @@
 #include "PlayView.h"
 #include "PlayViewTestSupport.h"
 #include "PlayWidget.h"
+#include "PlayWidgetTestAccess.h"
 #include "PlayerApiMedia.h"
 #include "testsupport/qt/QtWait.h"
-#include "PlayWidgetTestAccess.h"
 
 #include <QHBoxLayout>
 
@@ -70,7 +70,7 @@ TEST_F(CorePlayersTest, EnginePicturesForTheWidgetsWindowArePaintedScaledToTheWi
 {
     PlayWidget widget;
     widget.resize(64, 36);
-    void* window = reinterpret_cast<void*>(widget.winId());
+    void* window = widget.EngineWindow();
     // A picture of the engine: left half red, right half blue.
     playerapi::VideoFrame frame;
     frame.width = 32;
@@ -84,7 +84,8 @@ TEST_F(CorePlayersTest, EnginePicturesForTheWidgetsWindowArePaintedScaledToTheWi
     }
     frame.pixels = pixels;
     ASSERT_TRUE(playerapi::drawIntoWindow(window, frame));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !PlayWidgetTestAccess::LastPicture(widget).isNull(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return !PlayWidgetTestAccess::LastPicture(widget).isNull(); }));
     EXPECT_TRUE(widget.updatesEnabled());
     const QImage shown = widget.grab().toImage();
     EXPECT_EQ(shown.pixelColor(8, 18), QColor(Qt::red));
@@ -137,7 +138,7 @@ TEST_F(CorePlayersTest, PicturesOfAnySizeStayInsideTheWidgetWithTheirProportions
     const QRect place(20, 20, 480, 360);
     widget->setGeometry(place);
     window.show();
-    void* id = reinterpret_cast<void*>(widget->winId());
+    void* id = widget->EngineWindow();
 
     struct Case
     {
@@ -155,8 +156,8 @@ TEST_F(CorePlayersTest, PicturesOfAnySizeStayInsideTheWidgetWithTheirProportions
         SCOPED_TRACE(testing::Message() << c.frame.width() << "x" << c.frame.height());
         ASSERT_TRUE(
             playerapi::drawIntoWindow(id, plainFrame(c.frame.width(), c.frame.height(), picture)));
-        ASSERT_TRUE(
-            testsupport::qtWaitUntil([&] { return PlayWidgetTestAccess::LastPicture(*widget).size() == c.frame; }));
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return PlayWidgetTestAccess::LastPicture(*widget).size() == c.frame; }));
         const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(widget->geometry(), place);
         EXPECT_EQ(areaOf(shown, picture), c.shown.translated(place.topLeft()));
@@ -185,7 +186,7 @@ TEST_F(CorePlayersTest, DestroyedWidgetGetsNoMorePictures)
     void* window = nullptr;
     {
         PlayWidget widget;
-        window = reinterpret_cast<void*>(widget.winId());
+        window = widget.EngineWindow();
     }
     playerapi::VideoFrame frame;
     EXPECT_FALSE(playerapi::drawIntoWindow(window, frame));
@@ -211,6 +212,39 @@ TEST_F(CorePlayersTest, FirstPlayerIsCreatedStartedShownAndRegisteredAsMain)
     EXPECT_TRUE(
         pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
                        QStringLiteral("AV_ControlCore::AV_SetPlayerUp():AV_SetPlayerUp结束!")));
+}
+
+TEST_F(CorePlayersTest, PlayersAndTheHostDrawIntoTheirWidgetsWithoutNativeWindows)
+{
+    // In a translucent room window (32 bits a pixel) a native child window
+    // would have the screen's depth, and the X server refuses to take the
+    // room window's pixels for it: nothing of the video would reach the
+    // screen. The engine is given each widget's own window key, and the
+    // widgets paint into their top-level window like every other widget.
+    QWidget room;
+    room.setAttribute(Qt::WA_TranslucentBackground);
+    view.setParent(&room);
+    struct Unparent
+    {
+        PlayView& view;
+        ~Unparent() { view.setParent(nullptr); }
+    } unparent{view};
+    room.show();
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    QHBoxLayout* row = view.PlayerRow();
+    ASSERT_EQ(row->count(), 2);
+    for (int i = 0; i < row->count(); ++i) {
+        auto* widget = dynamic_cast<PlayWidget*>(row->itemAt(i)->widget());
+        ASSERT_NE(widget, nullptr);
+        SCOPED_TRACE(widget->IsHost() ? "host" : "player");
+        EXPECT_EQ(widget->internalWinId(), WId(0));
+        EXPECT_FALSE(widget->testAttribute(Qt::WA_NativeWindow));
+        EXPECT_EQ(widget->window(), &room);
+        void* window = widget->IsHost() ? playerapi::model::host(widget->GetHandle())->window
+                                        : playerapi::model::player(widget->GetHandle())->window;
+        EXPECT_EQ(window, widget->EngineWindow());
+    }
 }
 
 TEST_F(CorePlayersTest, SecondPlayerBecomesThePartnerAndSwitchesLinkMixingOn)

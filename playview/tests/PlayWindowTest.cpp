@@ -6,6 +6,7 @@
 #include "AvBridge.h"
 #include "PlayToolWidget.h"
 #include "PlayView.h"
+#include "PlayViewTestAccess.h"
 #include "PlayViewTestSupport.h"
 #include "PlayWidget.h"
 #include "RecordWidget.h"
@@ -13,7 +14,6 @@
 #include "ReportCell.h"
 #include "buttons/LumoPushButton.h"
 #include "testsupport/qt/QtWait.h"
-#include "PlayViewTestAccess.h"
 #include "testsupport/qt/TimerWatch.h"
 
 #include <QApplication>
@@ -141,6 +141,54 @@ TEST_F(PlayWindowTest, HostOfAnOrdinaryAnchorGetsOnlyTheLiveNoticeButton)
                       &DataIntActGlobalSignal::Send_RequestNotifyLiveStart);
     panel->slot_TellMe();
     EXPECT_EQ(notify.count(), 1);
+}
+
+TEST_F(PlayWindowTest, ToolWindowsPaintEveryPixelOpaqueAndCarryChineseTitles)
+{
+    // Windows of their own over the play window: on a display without a
+    // compositing manager a transparent pixel shows black and text on it
+    // breaks up, so both paint an opaque background under their buttons.
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    tool->SetPlayFlag(false);
+    ASSERT_TRUE(core->AV_SetPlayerUp(9));
+    enter();
+    struct Case
+    {
+        QWidget* window;
+        const char* title;
+    };
+    for (const Case& c : {Case{tool, "主播视频"}, Case{panel, "视频工具"}}) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(c.window->isVisible());
+        EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.title));
+        const QImage shown = c.window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(shown.isNull());
+        int seeThrough = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                seeThrough += qAlpha(shown.pixel(x, y)) < 255 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(seeThrough, 0) << "of " << shown.width() << "x" << shown.height();
+    }
+}
+
+TEST_F(PlayWindowTest, TheOverlaySpansTheBottomEdgeOfAPlayWindowThatGrew)
+{
+    // The room maximized: the play window grows and the overlay, placed on
+    // entering, lies along its whole bottom edge.
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    for (const QSize size : {QSize(720, 540), QSize(400, 300)}) {
+        SCOPED_TRACE(size.width());
+        view->resize(size);
+        enter();
+        ASSERT_TRUE(tool->isVisible());
+        const QPoint topLeft = view->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(tool->width(), size.width());
+        EXPECT_EQ(tool->geometry().bottomLeft(), topLeft + QPoint(0, size.height() - 1));
+    }
 }
 
 struct ButtonCase
@@ -323,7 +371,8 @@ TEST_F(PlayWindowTest, HideTimerRunsOnlyWhileTheOverlayOrThePanelShows)
         const char* shown;
         QWidget* widget;
     };
-    const Case cases[] = {{"panel", PlayViewTestAccess::ControlPanel(other)}, {"overlay", other.ToolWidget()}};
+    const Case cases[] = {{"panel", PlayViewTestAccess::ControlPanel(other)},
+                          {"overlay", other.ToolWidget()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         c.widget->show();

@@ -132,6 +132,10 @@ public:
     void ResetVipTopUser();
     void ResetContributeTopUser();
 
+    // The least size with the play area at its least size, whatever size it
+    // took (fitPlayArea): a maximized room can shrink back.
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -152,6 +156,11 @@ private:
     // The play page while something can play in it (the media server
     // connected and a player or the own camera up), else the picture page.
     void showPlayOrPicture();
+    // Sizes the play area (and the top band around it) to the panel: larger
+    // than at the room's least size when the room is larger (maximized).
+    void fitPlayArea();
+    // How much higher than at the least size the top band is.
+    int topBandGrowth() const;
 
     // The relayed audio/video commands (registered with AvBridge).
     static void HostUpMacCallBack(int userId);

@@ -325,7 +325,7 @@ TEST_F(PanelWidgetTest, ThePlayAreasPictureShowsItsMiddle)
     hub()->SetWaitLivePicture(false);
     ASSERT_EQ(ui()->m_PlayWndstackedWidget->currentWidget(), ui()->page_3);
     const QImage shown = ui()->videoWidget->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(240, 180), QColor(Qt::red)) << "the picture's middle";
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::red)) << "the picture's middle";
     EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::blue));
 }
 
@@ -377,8 +377,67 @@ TEST_F(PanelWidgetTest, BannerHolderFollowsThePanelsSize)
     for (const PlaceCase& c : cases) {
         panel->resize(c.width, c.height);
         ASSERT_EQ(panel->size(), QSize(c.width, c.height));
-        EXPECT_EQ(ShowPanelWidgetTestAccess::flashHolder(*panel)->pos(), c.expected)
+        // Under the top band, however much the play area grew in it.
+        const QPoint expected = c.expected + QPoint(0, ui()->topWidget->height() - 406);
+        EXPECT_EQ(ShowPanelWidgetTestAccess::flashHolder(*panel)->pos(), expected)
             << c.width << "x" << c.height;
+        EXPECT_GE(expected.y(), ui()->topWidget->geometry().bottom());
+    }
+}
+
+TEST_F(PanelWidgetTest, ThePlayAreaGrowsWithThePanelInItsProportionsAndBack)
+{
+    // The room at its least size (the panel's least size, about what the
+    // lobby's least size gives it), maximized on a large screen, wide but
+    // low, and back. The panel sits in the room window, which sizes it.
+    QWidget room;
+    room.resize(2400, 1600);
+    panel->setParent(&room);
+    struct Unparent
+    {
+        ShowPanelWidget& panel;
+        ~Unparent() { panel.setParent(nullptr); }
+    } unparent{*panel};
+    room.show();
+    panel->show();
+    const QSize least = panel->minimumSizeHint().expandedTo(QSize(0, 612));
+    struct Case
+    {
+        QSize panel;
+        bool grows;
+    };
+    const Case cases[] = {{least, false},
+                          {least + QSize(400, 280), true},
+                          {QSize(1800, least.height()), false},
+                          {least + QSize(800, 400), true},
+                          {least, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.panel.width() << "x" << c.panel.height());
+        panel->resize(c.panel);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(panel->size(), c.panel);
+        const QSize play = ui()->m_PlayWndstackedWidget->size();
+        EXPECT_EQ(play.width() * 3, play.height() * 4);
+        if (c.grows) {
+            EXPECT_GT(play.height(), 360);
+        } else {
+            EXPECT_EQ(play, QSize(480, 360));
+        }
+        // Its pages, the play window and the bar under it follow; the top
+        // band holds it and the bar, and the panel still holds the band,
+        // the seat columns beside it and the gift area under it.
+        EXPECT_EQ(ui()->AVPlayWnd->size(), play);
+        EXPECT_EQ(ui()->videoWidget->size(), play);
+        EXPECT_EQ(ui()->widget_2->width(), play.width());
+        EXPECT_EQ(ui()->topWidget->height(), play.height() + 46);
+        EXPECT_GE(panel->height() - ui()->topWidget->height(), 206);
+        const QRect playRect(ui()->m_PlayWndstackedWidget->mapTo(panel.get(), QPoint()), play);
+        for (QWidget* column : std::initializer_list<QWidget*>{ui()->widget_4, ui()->widget_5}) {
+            const QRect columnRect(column->mapTo(panel.get(), QPoint()), column->size());
+            EXPECT_FALSE(columnRect.intersects(playRect)) << column->objectName().toStdString();
+            EXPECT_GE(column->width(), column->minimumSizeHint().width());
+            EXPECT_TRUE(panel->rect().contains(columnRect));
+        }
     }
 }
 

@@ -105,10 +105,10 @@ TEST(ShowTest, BuildsEveryRoomPanelInItsColumn)
         const char* column;
     };
     const Placement placements[] = {
-        {"m_anchorInfoWidget", "m_leftColumn"},    {"m_anchorTeamWidget", "m_leftColumn"},
-        {"m_micOrderWidget", "m_leftColumn"},      {"m_activeUserInfoWidget", "m_leftColumn"},
-        {"m_showPanelWidget", "m_roomCentre"},     {"m_sceneAudienceWidget", "m_rightSplitter"},
-        {"m_publicChatWidget", "m_rightSplitter"}, {"m_privateChatWidget", "m_rightSplitter"},
+        {"m_anchorInfoWidget", "m_leftColumn"},      {"m_anchorTeamWidget", "m_leftColumn"},
+        {"m_micOrderWidget", "m_leftColumn"},        {"m_activeUserInfoWidget", "m_leftColumn"},
+        {"m_showPanelWidget", "m_roomCentre"},       {"m_sceneAudienceWidget", "m_rightSplitter"},
+        {"m_publicChatWidget", "m_rightSplitter"},   {"m_privateChatWidget", "m_rightSplitter"},
         {"m_chatInfoEditWidget", "m_rightSplitter"},
     };
     for (const Placement& placement : placements) {
@@ -158,9 +158,9 @@ const QSize kLobbyLeast(1194, 720);
 
 TEST(ShowTest, ThePlayAreaStaysBetweenItsSeatColumnsAtEveryWidth)
 {
-    // The play area is 480 pixels wide whatever the window; the seat columns
-    // beside it (VIP seats, weekly ranking) must stay next to it, never under
-    // it, from the lobby window's smallest width (1194) up.
+    // The play area is at least 480 pixels wide, in the camera's 4:3; the
+    // seat columns beside it (VIP seats, weekly ranking) must stay next to
+    // it, never under it, from the lobby window's smallest width (1194) up.
     LobbyPage page(kLobbyLeast, kLobbyLeast);
     QWidget& lobby = page.lobby;
     Show& show = *page.room;
@@ -183,7 +183,8 @@ TEST(ShowTest, ThePlayAreaStaysBetweenItsSeatColumnsAtEveryWidth)
         show.SetLeftSplittrerHeight(false, 0, 0, false); // as the lobby does
         const QRect play = rectOf("m_PlayWndstackedWidget");
         const QRect centre = rectOf("m_roomCentre");
-        EXPECT_EQ(play.width(), 480);
+        EXPECT_GE(play.width(), 480);
+        EXPECT_EQ(play.width() * 3, play.height() * 4);
         EXPECT_TRUE(centre.contains(play)) << centre.x() << "+" << centre.width();
         for (const char* column : {"widget_4", "widget_5"}) {
             SCOPED_TRACE(column);
@@ -196,6 +197,30 @@ TEST(ShowTest, ThePlayAreaStaysBetweenItsSeatColumnsAtEveryWidth)
             EXPECT_GE(widthOf(column), leastWidthOf(column));
         }
     }
+}
+
+TEST(ShowTest, AMaximizedRoomShowsALargerPlayAreaAndTheLeastOneAgainWhenRestored)
+{
+    // The lobby window at its least size, maximized on a 1600 x 1000 screen
+    // and restored: the picture grows with the room and comes back.
+    LobbyPage page(kLobbyLeast, kLobbyLeast);
+    const auto playSize = [&page] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return page.room->findChild<QWidget*>(QStringLiteral("m_PlayWndstackedWidget"))->size();
+    };
+    const QSize least = playSize();
+    EXPECT_GE(least.width(), 480);
+    page.lobby.resize(1600, 1000);
+    const QSize maximized = playSize();
+    EXPECT_GT(maximized.width(), least.width() + 100);
+    EXPECT_EQ(maximized.width() * 3, maximized.height() * 4);
+    const QWidget* centre = page.room->findChild<QWidget*>(QStringLiteral("m_roomCentre"));
+    const QWidget* play = page.room->findChild<QWidget*>(QStringLiteral("m_PlayWndstackedWidget"));
+    EXPECT_TRUE(QRect(QPoint(), centre->size())
+                    .contains(QRect(play->mapTo(centre, QPoint()), play->size())));
+    page.lobby.resize(kLobbyLeast);
+    EXPECT_EQ(page.lobby.size(), kLobbyLeast);
+    EXPECT_EQ(playSize(), least);
 }
 
 TEST(ShowTest, TheCentreGetsTheWidthPastTheColumnsDesignedWidths)

@@ -2,11 +2,13 @@
 // the room's anchor goes on the microphone with the test camera and
 // microphone (the colour bars and the tone of the engine's test devices); the
 // other user sees the bars, and the picture changing, in the room's play
-// window, and hears the tone on the speaker of a sound server of the test's
-// own. Screenshots of the steps go to build/screenshots/gui-e2e/.
+// window, the anchor sees them in her own preview, and the other user hears
+// the tone on the speaker of a sound server of the test's own. The pictures
+// are read from the X server, as the screen shows them. Screenshots of the
+// steps go to build/screenshots/gui-e2e/.
 
 #include "LumoGuiSteps.h"
-
+#include "XServerPicture.h"
 #include "testsupport/MediaServer.h"
 #include "testsupport/SoundServer.h"
 #include "testsupport/TempDir.h"
@@ -18,6 +20,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 namespace hosttest {
@@ -78,7 +81,8 @@ std::string barsOf(const QImage& image, int& matching)
 // The camera's picture (640 x 360) in a play widget's image: the widget
 // draws it as large as fits with its proportions kept, centred, black beside
 // it. Null when the bands beside it are not black (the picture is stretched
-// or misplaced).
+// or misplaced); the row or column next to the picture may take some of its
+// colour (smoothed scaling, rounding of the middle).
 QImage pictureIn(const QImage& shown)
 {
     if (shown.isNull()) {
@@ -87,10 +91,11 @@ QImage pictureIn(const QImage& shown)
     const QSize size = QSize(640, 360).scaled(shown.size(), Qt::KeepAspectRatio);
     const QRect area(
         QPoint((shown.width() - size.width()) / 2, (shown.height() - size.height()) / 2), size);
-    const QRect bands[] = {QRect(0, 0, shown.width(), area.top()),
-                           QRect(0, area.bottom() + 1, shown.width(), area.top()),
-                           QRect(0, 0, area.left(), shown.height()),
-                           QRect(area.right() + 1, 0, area.left(), shown.height())};
+    const int w = shown.width();
+    const int h = shown.height();
+    const QRect bands[] = {
+        QRect(0, 0, w, area.top() - 1), QRect(0, area.bottom() + 2, w, h - area.bottom() - 2),
+        QRect(0, 0, area.left() - 1, h), QRect(area.right() + 2, 0, w - area.right() - 2, h)};
     for (const QRect& band : bands) {
         for (const QPoint& corner : {band.topLeft(), band.bottomRight()}) {
             if (!band.isEmpty() && shown.pixelColor(corner) != QColor(Qt::black)) {
@@ -115,8 +120,8 @@ protected:
         ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
         media = std::make_unique<testsupport::MediaServer>((dir.path() / "media").string());
         ASSERT_TRUE(media->start()) << "the media server did not start";
-        service = std::make_unique<ServiceChild>(
-            ServicePorts{}, media->address() + ":" + std::to_string(media->port()));
+        service = std::make_unique<ServiceChild>(ServicePorts{}, media->address() + ":" +
+                                                                     std::to_string(media->port()));
         ASSERT_TRUE(service->ready()) << service->process().tail();
     }
 
@@ -143,17 +148,44 @@ protected:
         return lumo;
     }
 
-    // The picture in the first player window of the play area, as the
-    // client paints it; a null image when there is none.
+    // The picture in the first player window of the play area as the X
+    // server shows it (saved as NAME.png); a null image when there is none.
     QImage playWindow(LumoChild& lumo, const std::string& name)
     {
-        const std::string file = (std::filesystem::path(screenshotFolder()) / (name + ".png")).string();
-        std::filesystem::remove(file);
-        if (!lumo.send("grab-child " + kPlayArea + " PlayWidget 0 " + file).ok) {
+        const ControlReply reply = lumo.send("window-of " + kPlayArea + " PlayWidget 0");
+        static const std::regex form(
+            R"(^window=(\d+) x=(-?\d+) y=(-?\d+) width=(\d+) height=(\d+)$)");
+        std::smatch match;
+        if (!reply.ok || !std::regex_match(reply.text, match, form)) {
             return {};
         }
-        return pictureIn(
-            QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32));
+        const QImage shown = xServerPicture(xvfb.display(), std::uint32_t(std::stoul(match[1])),
+                                            QRect(std::stoi(match[2]), std::stoi(match[3]),
+                                                  std::stoi(match[4]), std::stoi(match[5])));
+        shown.save(QString::fromStdString(
+            (std::filesystem::path(screenshotFolder()) / (name + ".png")).string()));
+        return pictureIn(shown);
+    }
+
+    // Waits up to 30 s for the play window of `lumo` to show the seven bars
+    // of the test camera; the last picture read (null when none was).
+    QImage barsShown(LumoChild& lumo, const std::string& name)
+    {
+        QImage picture;
+        int matching = 0;
+        std::string bars;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            picture = playWindow(lumo, name);
+            bars = barsOf(picture, matching);
+            if (matching == 7) {
+                break;
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        EXPECT_FALSE(picture.isNull()) << name << ": no picture in the play area";
+        EXPECT_EQ(matching, 7) << name << ": the play window shows " << bars;
+        return picture;
     }
 
     XvfbServer xvfb;
@@ -208,30 +240,25 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     }
     ok(*carol, "click StartPlay");
     shot(*carol, "31-media-anchor-on-the-microphone", "Hall");
+    // The pointer leaves the play area, and the tool windows over it go.
+    ok(*carol, "hover m_micOrderWidget");
+    hidden(*carol, "StartPlay");
+
+    // The anchor sees her own camera in her play window.
+    barsShown(*carol, "32-media-anchor-preview");
 
     // The other user's play window shows the bars.
-    QImage first;
-    int matching = 0;
-    std::string bars;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        first = playWindow(*erin, "32-media-play-window");
-        bars = barsOf(first, matching);
-        if (matching == 7) {
-            break;
-        }
-        std::this_thread::sleep_for(200ms);
-    }
-    shot(*erin, "33-media-anchor-seen", "Hall");
+    const QImage first = barsShown(*erin, "33-media-play-window");
+    shot(*erin, "34-media-anchor-seen", "Hall");
     ASSERT_FALSE(first.isNull()) << "no player window in the other user's play area";
-    EXPECT_EQ(matching, 7) << "the play window shows " << bars;
+    int matching = 0;
 
     // The picture moves: the camera numbers each picture in its top rows.
     QImage later;
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(200ms);
-        later = playWindow(*erin, "34-media-play-window-later");
+        later = playWindow(*erin, "35-media-play-window-later");
         if (!later.isNull() && later.size() == first.size() && topStrip(later) != topStrip(first)) {
             break;
         }

@@ -9,10 +9,10 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,8 +77,8 @@ TEST_F(TestControlTest, FindsByAChainOfNamesAndDescribesTheWidget)
     EXPECT_EQ(lumo::TestControl::findWidget(QStringLiteral("panel/nothing")), nullptr);
     const QString found = run(QStringLiteral("find Window/panel/label"));
     EXPECT_TRUE(found.startsWith(QStringLiteral("ok visible=1 width=")));
-    EXPECT_TRUE(found.endsWith(
-        QStringLiteral("class=QLabel picture=0x0 text=line one\\nline \\\\ two")))
+    EXPECT_TRUE(
+        found.endsWith(QStringLiteral("class=QLabel picture=0x0 text=line one\\nline \\\\ two")))
         << found.toStdString();
     // A label's picture is described by its size.
     QPixmap picture(48, 40);
@@ -200,6 +200,26 @@ TEST_F(TestControlTest, GrabsTheChildOfAClassAsItPaintsItself)
               QStringLiteral("error no such child"));
 }
 
+TEST_F(TestControlTest, NamesTheWindowThatShowsTheChildAndItsPlaceInIt)
+{
+    // The second area is inside a box inside the window: no window of its
+    // own, so the window's; a native area is its own window.
+    auto* box = new QWidget(&window);
+    box->setObjectName(QStringLiteral("box"));
+    box->setGeometry(5, 7, 200, 60);
+    QWidget* areas[2] = {new QFrame(box), new QFrame(box)};
+    for (int i = 0; i < 2; ++i) {
+        areas[i]->setGeometry(10 + 60 * i, 10, 40, 30);
+    }
+    box->show();
+    EXPECT_EQ(run(QStringLiteral("window-of box QFrame 1")),
+              QStringLiteral("ok window=%1 x=75 y=17 width=40 height=30").arg(window.winId()));
+    const WId own = areas[0]->winId();
+    EXPECT_EQ(run(QStringLiteral("window-of box QFrame 0")),
+              QStringLiteral("ok window=%1 x=0 y=0 width=40 height=30").arg(own));
+    EXPECT_EQ(run(QStringLiteral("window-of box QFrame 2")), QStringLiteral("error no such child"));
+}
+
 TEST_F(TestControlTest, DoubleClicksTheRowThatShowsTheText)
 {
     QTreeWidget tree;
@@ -252,7 +272,8 @@ TEST_F(TestControlTest, ChoosesAComboEntryWithTheKeyboard)
 {
     auto* box = new QComboBox(&window);
     box->setObjectName(QStringLiteral("box"));
-    box->addItems({QStringLiteral("禁止使用"), QStringLiteral("Camera A"), QStringLiteral("Camera B")});
+    box->addItems(
+        {QStringLiteral("禁止使用"), QStringLiteral("Camera A"), QStringLiteral("Camera B")});
     box->show();
     QSignalSpy activated(box, QOverload<int>::of(&QComboBox::activated));
 

@@ -1,5 +1,7 @@
 #include "LumoHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -68,7 +70,8 @@ LumoChild::LumoChild(const std::string& folder, const ServicePorts& ports,
     ChildProcess::Options options;
     options.program = (bin / "Lumo").string();
     options.workingDirectory = folder;
-    options.stderrFile = (fs::path(folder) / "stderr.txt").string();
+    m_stderrFile = (fs::path(folder) / "stderr.txt").string();
+    options.stderrFile = m_stderrFile;
     options.environment = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
                            "LUMO_TEST_CONTROL=" + socketPath,
                            "XDG_CONFIG_HOME=" + (fs::path(folder) / "config").string(),
@@ -103,6 +106,35 @@ LumoChild::~LumoChild()
     if (m_socket >= 0) {
         ::close(m_socket);
     }
+    const std::vector<std::string> errors = xcbErrors();
+    std::string shown;
+    for (std::size_t i = 0; i < errors.size() && i < 5; ++i) {
+        shown += "\n" + errors[i];
+    }
+    EXPECT_TRUE(errors.empty()) << "the client's X requests were refused " << errors.size()
+                                << " times:" << shown;
+}
+
+std::vector<std::string> LumoChild::xcbErrors() const
+{
+    std::vector<std::string> found;
+    const auto take = [&found](const std::string& line) {
+        if (line.find("XCB error") != std::string::npos) {
+            found.push_back(line);
+        }
+    };
+    // A client that another program started (attach) has no output here.
+    if (!m_process) {
+        return found;
+    }
+    for (const std::string& line : m_process->lines()) {
+        take(line);
+    }
+    std::ifstream errors(m_stderrFile);
+    for (std::string line; std::getline(errors, line);) {
+        take(line);
+    }
+    return found;
 }
 
 bool LumoChild::connect(const std::string& socketPath, std::chrono::milliseconds timeout,

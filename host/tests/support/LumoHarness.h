@@ -68,6 +68,12 @@ public:
     bool hasProcess() const { return m_process != nullptr; }
     ChildProcess& process() { return *m_process; }
 
+    // The lines of the client's output (standard output and error) that
+    // report an error of the X protocol ("XCB error"): the X server refused
+    // a request, so what the screen shows is not what the client drew. The
+    // destructor fails the running test when there is one.
+    std::vector<std::string> xcbErrors() const;
+
     ControlReply send(const std::string& command);
     // Sends `command` again and again until `accept` holds for the answer,
     // up to `timeout`; returns the last answer.
@@ -82,6 +88,7 @@ private:
                  bool child = true);
 
     std::unique_ptr<ChildProcess> m_process;
+    std::string m_stderrFile;
     int m_socket = -1;
     std::string m_socketPath;
     std::string m_buffer;

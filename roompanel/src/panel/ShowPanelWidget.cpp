@@ -464,12 +464,14 @@ void ShowPanelWidget::paintEvent(QPaintEvent* event)
 
 void ShowPanelWidget::resizeEvent(QResizeEvent* event)
 {
+    fitPlayArea();
+    // The banner holder stays under the top band, however high it grew.
     const int x = (width() - m_nOrigWidth) / 2 + 20;
     int y = kFlashHolderY;
     if (height() > m_nOrigHeight + 60) {
         y = qMin(height() - m_nOrigHeight + kFlashHolderY, kFlashHolderMaxY);
     }
-    m_pFlashWidget->move(x, y);
+    m_pFlashWidget->move(x, y + topBandGrowth());
     QWidget::resizeEvent(event);
 }
 
