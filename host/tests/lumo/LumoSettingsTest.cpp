@@ -2,6 +2,7 @@
 // unusable gives one sentence that names the file and the key.
 
 #include "LumoSettings.h"
+#include "WebApiSettings.h"
 
 #include <QFile>
 #include <QString>
@@ -107,6 +108,20 @@ TEST(LumoSettingsTest, ShippedDefaultsAreGood)
 {
     EXPECT_TRUE(lumo::checkWebApiSettings(QStringLiteral(KORA_SHIPPED_WEBAPI_INI)).isEmpty());
     EXPECT_TRUE(lumo::checkUpdateSettings(QStringLiteral(KORA_SHIPPED_UPDATE_INI)).isEmpty());
+}
+
+// Every kind carries the session token (or the update account's), so a
+// client started with the shipped file must send none of them in clear.
+TEST(LumoSettingsTest, ShippedDefaultsSendEveryKindAndPictureOverHttps)
+{
+    WebApiSettings::resetToDefaults();
+    ASSERT_TRUE(WebApiSettings::loadFile(QStringLiteral(KORA_SHIPPED_WEBAPI_INI)));
+    for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
+        EXPECT_EQ(WebApiSettings::requestUrl(kind).scheme(), QStringLiteral("https"))
+            << "kind " << kind;
+    }
+    EXPECT_TRUE(WebApiSettings::imageUrl(QStringLiteral("a.png")).startsWith(QStringLiteral("https://")));
+    WebApiSettings::resetToDefaults();
 }
 
 } // namespace
