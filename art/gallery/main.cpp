@@ -2,7 +2,7 @@
 // libraries with sample data into <out>/NAME.png. Run it under a real X
 // server (scripts/screenshots starts one).
 //
-//   kora-gallery --out <folder> [--only <name>]
+//   kora-gallery --out <folder> [--only <name>] [--service-settings <client-webapi.ini>]
 
 #include "Gallery.h"
 
@@ -86,14 +86,18 @@ int main(int argc, char** argv)
     const QCommandLineOption onlyOption(QStringLiteral("only"),
                                         QStringLiteral("render only windows whose name has this"),
                                         QStringLiteral("text"));
-    parser.addOptions({outOption, onlyOption});
+    const QCommandLineOption serviceOption(
+        QStringLiteral("service-settings"),
+        QStringLiteral("the client settings the loopback service wrote (the lobby's room list)"),
+        QStringLiteral("file"));
+    parser.addOptions({outOption, onlyOption, serviceOption});
     parser.process(app);
     if (!parser.isSet(outOption))
         parser.showHelp(2);
     const QString folder = parser.value(outOption);
     QDir().mkpath(folder);
 
-    Gallery gallery;
+    Gallery gallery(parser.value(serviceOption));
     std::vector<Gallery::Window> windows = gallery.windows();
     if (parser.isSet(onlyOption)) {
         const QString only = parser.value(onlyOption);

@@ -53,13 +53,13 @@ public:
     {
         const QString bin = QCoreApplication::applicationDirPath();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QDir(bin).filePath(QStringLiteral("kora-localservice")),
-                        {QStringLiteral("--access-port"), QStringLiteral("0"),
-                         QStringLiteral("--mts-port"), QStringLiteral("0"),
-                         QStringLiteral("--lb-port"), QStringLiteral("0"),
-                         QStringLiteral("--web-port"), QStringLiteral("0"),
-                         QStringLiteral("--run-folder"), runFolder,
-                         QStringLiteral("--picture-root"), QDir(bin).filePath(QStringLiteral("skin"))});
+        m_process.start(
+            QDir(bin).filePath(QStringLiteral("kora-localservice")),
+            {QStringLiteral("--access-port"), QStringLiteral("0"), QStringLiteral("--mts-port"),
+             QStringLiteral("0"), QStringLiteral("--lb-port"), QStringLiteral("0"),
+             QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--run-folder"),
+             runFolder, QStringLiteral("--picture-root"),
+             QDir(bin).filePath(QStringLiteral("skin"))});
         if (!m_process.waitForStarted(10000))
             return;
         QDeadlineTimer deadline(20000);
@@ -153,7 +153,8 @@ protected:
                            .filePath(QStringLiteral("kora-localservice")))
                  .isExecutable())
             GTEST_SKIP() << "this tree does not build kora-localservice";
-        m_service = std::make_unique<PagesServiceProgram>(QDir::current().filePath(QStringLiteral("service")));
+        m_service = std::make_unique<PagesServiceProgram>(
+            QDir::current().filePath(QStringLiteral("service")));
         ASSERT_TRUE(m_service->ready()) << "kora-localservice did not start";
         ASSERT_TRUE(WebApiSettings::loadFile(m_service->clientSettings()));
         ASSERT_EQ(WebApiSettings::requestUrl(HTTP_GET_SUB_CLASS).scheme(), QStringLiteral("https"));
@@ -168,7 +169,10 @@ protected:
         request.terminal_type = 6;
         QLoginManger::instance()->Send_LoginSever(request);
         ASSERT_TRUE(testsupport::qtWaitUntil(
-            [] { return !WebSession::token().isEmpty() && QUserManger::instance()->ownUserId() == kAlice; },
+            [] {
+                return !WebSession::token().isEmpty() &&
+                       QUserManger::instance()->ownUserId() == kAlice;
+            },
             20000))
             << "alice did not sign in";
     }
@@ -223,7 +227,8 @@ TEST_F(LobbyServicePagesTest, EveryCategoryTabAndTheSearchShowRoomsWithTheirPict
         const ShownPage page = loaded(view, finished);
         ASSERT_EQ(finished.count(), 1);
         EXPECT_TRUE(finished.at(0).at(0).toBool());
-        EXPECT_TRUE(view->url().scheme() == QLatin1String("https")) << view->url().toString().toStdString();
+        EXPECT_TRUE(view->url().scheme() == QLatin1String("https"))
+            << view->url().toString().toStdString();
         EXPECT_TRUE(page.text.startsWith(QString::fromUtf8(tab.title))) << page.text.toStdString();
         EXPECT_FALSE(page.text.contains(QStringLiteral("not found")));
         EXPECT_GE(page.pictures, 1) << page.text.toStdString();
@@ -265,8 +270,10 @@ TEST_F(LobbyServicePagesTest, TheNoblePageKnowsTheUserAndItsRechargeButtonOpensT
     ASSERT_NE(window, nullptr);
     QSignalSpy finished(window->m_webView, &QWebView::loadFinished);
     const ShownPage page = loaded(window->m_webView, finished);
-    EXPECT_TRUE(page.text.contains(QStringLiteral("Alice，您现在是男爵"))) << page.text.toStdString();
-    EXPECT_TRUE(page.text.contains(QStringLiteral("为主播 主播Carol%1"))) << page.text.toStdString();
+    EXPECT_TRUE(page.text.contains(QStringLiteral("Alice，您现在是男爵")))
+        << page.text.toStdString();
+    EXPECT_TRUE(page.text.contains(QStringLiteral("为主播 主播Carol%1")))
+        << page.text.toStdString();
     EXPECT_GE(page.pictures, 10); // the seven titles and the three guard offers
     EXPECT_TRUE(page.broken.isEmpty()) << page.broken.join(QLatin1Char(' ')).toStdString();
 

@@ -47,13 +47,16 @@ protected:
         // The start page is there, and the lobby has shown it before a test
         // loads another page: a load that replaced one still under way would
         // depend on how far the first had come.
-        testsupport::HttpResponse start = testsupport::HttpResponse::file("<html><body></body></html>");
+        testsupport::HttpResponse start =
+            testsupport::HttpResponse::file("<html><body></body></html>");
         start.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html")});
         m_server.setResponse(QByteArrayLiteral("/index/roomlist"), start);
         m_hall = std::make_unique<Hall>();
         auto* view = m_hall->findChild<QWebView*>(QStringLiteral("m_hallWebView"));
         EXPECT_TRUE(testsupport::qtWaitUntil(
-            [view] { return view->page()->mainFrame()->url().path() == QLatin1String("/index/roomlist"); },
+            [view] {
+                return view->page()->mainFrame()->url().path() == QLatin1String("/index/roomlist");
+            },
             10000));
         journal().clearCalls();
         hub().clear();

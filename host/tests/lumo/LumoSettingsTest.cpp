@@ -2,6 +2,8 @@
 // unusable gives one sentence that names the file and the key.
 
 #include "LumoSettings.h"
+
+#include "AnchorCardPages.h"
 #include "WebApiSettings.h"
 
 #include <QFile>
@@ -11,8 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <testsupport/TempDir.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,7 +122,22 @@ TEST(LumoSettingsTest, ShippedDefaultsSendEveryKindAndPictureOverHttps)
         EXPECT_EQ(WebApiSettings::requestUrl(kind).scheme(), QStringLiteral("https"))
             << "kind " << kind;
     }
-    EXPECT_TRUE(WebApiSettings::imageUrl(QStringLiteral("a.png")).startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(
+        WebApiSettings::imageUrl(QStringLiteral("a.png")).startsWith(QStringLiteral("https://")));
+    WebApiSettings::resetToDefaults();
+}
+
+// The anchor card's contract page goes to the lobby's user-centre host, not
+// to a host made up from the web API host's name.
+TEST(LumoSettingsTest, TheContractPageLivesOnTheLobbysUserCentreHost)
+{
+    WebApiSettings::Values values = WebApiSettings::defaults();
+    values.webApiHost = QStringLiteral("127.0.0.1:4443");
+    WebApiSettings::apply(values);
+    lumo::applyPageHosts();
+    EXPECT_EQ(hostcard::contractPageAddress(),
+              QStringLiteral("https://127.0.0.1:4443/live/Anchor/channellist"));
+    hostcard::setUserCentreHost(QString());
     WebApiSettings::resetToDefaults();
 }
 
