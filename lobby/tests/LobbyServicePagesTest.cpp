@@ -241,11 +241,19 @@ TEST_F(LobbyServicePagesTest, EveryCategoryTabAndTheSearchShowRoomsWithTheirPict
     EXPECT_TRUE(found.text.contains(QStringLiteral("搜索：星光"))) << found.text.toStdString();
     EXPECT_GE(found.pictures, 1);
     EXPECT_TRUE(found.broken.isEmpty());
-    // A room entry of the search page enters the room as the room list's do.
-    const QWebElement entry = view->page()->mainFrame()->findFirstElement(
-        QStringLiteral("li.room[data-room=\"1001\"] a"));
+    // A room entry of the search page enters the room as the room list's do:
+    // the click goes to the lobby, which starts entering the room.
+    m_hall->show();
+    QWebElement entry = view->page()->mainFrame()->findFirstElement(
+        QStringLiteral("li.room[data-room=\"1001\"] a .name"));
     ASSERT_FALSE(entry.isNull());
-    EXPECT_EQ(LobbyPages::roomOfLink(QUrl(entry.attribute(QStringLiteral("href")))), 1001u);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !entry.geometry().isEmpty(); }, 10000));
+    const QPoint point = entry.geometry().center() - view->page()->mainFrame()->scrollPosition();
+    ASSERT_TRUE(view->rect().contains(point));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_TRUE(testsupport::qtWaitUntil(
+        [] { return ShowDataManager::instance()->currentChannelId() == 1001u; }, 10000));
+    EXPECT_EQ(m_hall->CurrentPage(), 3); // the waiting page, while the room is entered
 }
 
 TEST_F(LobbyServicePagesTest, TheNoblePageKnowsTheUserAndItsRechargeButtonOpensTheRechargePage)
