@@ -13,8 +13,6 @@
 #include "GallerySample.h"
 #include "GalleryWeb.h"
 #include "GiftInfoTipUI.h"
-#include "giftarea/CGiftWebWidget.h"
-#include "giftarea/GiftSelectWidget.h"
 #include "Hall.h"
 #include "InstallUI.h"
 #include "LumoUpdateEnquire.h"
@@ -29,8 +27,8 @@
 #include "PromptWidget.h"
 #include "Report.h"
 #include "SceneAudienceWidget.h"
-#include "ShowPanelWidget.h"
 #include "Show.h"
+#include "ShowPanelWidget.h"
 #include "ShowToolBarWidget.h"
 #include "TickOutChannelWidget.h"
 #include "TipBox.h"
@@ -38,6 +36,9 @@
 #include "UIManager.h"
 #include "UserRightClickMenu.h"
 #include "WebApiSettings.h"
+#include "WebApiTrust.h"
+#include "giftarea/CGiftWebWidget.h"
+#include "giftarea/GiftSelectWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QWebView>
 
@@ -62,9 +64,27 @@ void keepOffTheNetwork(const GalleryWeb& web)
     WebApiSettings::apply(values);
 }
 
+// The room list of the service that wrote `settings` (its client settings
+// file): the lobby's start page on the service's web host, whose authority
+// the process trusts from then on. Empty when the file names no service.
+QUrl serviceRoomList(const QString& settings)
+{
+    if (settings.isEmpty())
+        return QUrl();
+    QSettings file(settings, QSettings::IniFormat);
+    const QString host =
+        file.value(QStringLiteral("lobby/roomListHost"), file.value(QStringLiteral("webapi/host")))
+            .toString()
+            .trimmed();
+    const QString authority = file.value(QStringLiteral("webapi/caFile")).toString().trimmed();
+    if (host.isEmpty() || !WebApiTrust::setCaFile(authority))
+        return QUrl();
+    return QUrl(QStringLiteral("https://%1/index/roomlist").arg(host));
+}
+
 } // namespace
 
-Gallery::Gallery()
+Gallery::Gallery(const QString& serviceSettings)
     : m_web(std::make_unique<GalleryWeb>()), m_files(std::make_unique<QTemporaryDir>())
 {
     keepOffTheNetwork(*m_web);
@@ -74,10 +94,15 @@ Gallery::Gallery()
 
     // The lobby and the room's parts.
     auto* hall = new Hall;
-    // The room list as the lobby shows it from the service's page host.
+    // The room list as the lobby shows it: the service's own page.
     auto* page = hall->findChild<QWebView*>(QStringLiteral("m_hallWebView"));
-    if (page && m_web->isServing())
-        page->load(m_web->roomListPage());
+    const QUrl roomList = serviceRoomList(serviceSettings);
+    if (page) {
+        if (roomList.isValid())
+            page->load(roomList);
+        else
+            page->setHtml(QString());
+    }
     add(QStringLiteral("lobby-hall"), hall);
     auto* room = new Show;
     room->resize(1560, 900);

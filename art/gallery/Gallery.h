@@ -23,10 +23,13 @@ public:
     };
 
     // Builds the windows. Needs a QApplication; points the web API at the
-    // gallery's own loopback server first (the web windows' pages come from
-    // there, every other request fails), so that no window reaches the
-    // network.
-    Gallery();
+    // gallery's own loopback server first (the noble page comes from there,
+    // every other request fails), so that no window reaches the network.
+    // `serviceSettings`, the client settings the loopback service wrote
+    // (client-webapi.ini), names the service whose own room list the lobby
+    // shows, over HTTPS with the service's certificate authority; without it
+    // the lobby's page stays empty.
+    explicit Gallery(const QString& serviceSettings = QString());
     ~Gallery();
 
     // The windows built, followed by every other top-level widget that they

@@ -17,18 +17,6 @@ const char kStyle[] = R"(
 body { margin: 0; background: #F3F4F7; color: #2A2E39;
        font-family: "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif; font-size: 12px; }
 h1 { font-size: 15px; margin: 0 0 10px 0; }
-.rooms { padding: 14px; }
-.grid { overflow: hidden; }
-.room { float: left; width: 200px; margin: 0 14px 14px 0; background: #FFFFFF;
-        border: 1px solid #DDE1E8; border-radius: 6px; overflow: hidden; text-decoration: none;
-        color: #2A2E39; }
-.cover { height: 112px; position: relative; }
-.cover span { position: absolute; left: 8px; bottom: 6px; color: #FFFFFF; font-size: 11px;
-              background: rgba(0,0,0,0.35); border-radius: 8px; padding: 1px 7px; }
-.live { position: absolute; right: 8px; top: 8px; background: #F0437A; color: #FFFFFF;
-        font-size: 11px; border-radius: 3px; padding: 0 5px; }
-.name { font-size: 13px; font-weight: bold; padding: 7px 9px 2px 9px; }
-.anchor { color: #5C6372; padding: 0 9px 8px 9px; }
 .noble { padding: 12px 16px; }
 .ranks { overflow: hidden; }
 .rank { float: left; width: 136px; height: 118px; margin: 0 10px 10px 0; background: #FFFFFF;
@@ -57,46 +45,6 @@ HttpResponse html(const QByteArray& body)
     response.headers.append({QByteArrayLiteral("Content-Type"),
                              QByteArrayLiteral("text/html; charset=utf-8")});
     return response;
-}
-
-// The lobby's room list: the most watched rooms first.
-QByteArray roomListHtml()
-{
-    struct Room
-    {
-        const char* name;
-        const char* anchor;
-        int online;
-        const char* from;
-        const char* to;
-    };
-    const Room rooms[] = {
-        {"星光大厅", "夏天的风", 5210, "#F0437A", "#7B61FF"},
-        {"午夜电台", "南风知我意", 3388, "#7B61FF", "#3EA6F0"},
-        {"唱歌的小鹿", "小鹿乱撞", 2046, "#F5A300", "#F0437A"},
-        {"周末游戏局", "山川湖海", 1520, "#2FB873", "#3EA6F0"},
-        {"晴天音乐会", "白日梦想家", 980, "#3EA6F0", "#7B61FF"},
-        {"深夜食堂", "一只小团子", 766, "#E5484D", "#F5A300"},
-        {"舞蹈练习室", "月亮不睡我不睡", 532, "#FF8A5C", "#F0437A"},
-        {"读书时光", "清风徐来", 208, "#5C6372", "#2FB873"},
-    };
-    QString items;
-    int id = 10001;
-    for (const Room& room : rooms) {
-        items += QStringLiteral(
-                     "<a class=\"room\" href=\"/index/room/%1\"><div class=\"cover\" "
-                     "style=\"background: -webkit-linear-gradient(-45deg, %2, %3);\">"
-                     "<div class=\"live\">直播中</div><span>%4 人在看</span></div>"
-                     "<div class=\"name\">%5</div><div class=\"anchor\">主播：%6</div></a>")
-                     .arg(id++)
-                     .arg(QString::fromLatin1(room.from), QString::fromLatin1(room.to))
-                     .arg(room.online)
-                     .arg(QString::fromUtf8(room.name).toHtmlEscaped(),
-                          QString::fromUtf8(room.anchor).toHtmlEscaped());
-    }
-    return page(QStringLiteral("热门推荐"),
-                QStringLiteral("<div class=\"rooms\"><h1>热门推荐</h1><div class=\"grid\">") + items +
-                    QStringLiteral("</div></div>"));
 }
 
 // The noble and guard page: the seven ranks with their badges and prices,
@@ -147,16 +95,13 @@ HttpResponse resourcePicture(const QString& resource)
 } // namespace
 
 GalleryWeb::GalleryWeb()
-    : m_server(std::make_unique<testsupport::HttpTestServer>(
-          testsupport::HttpTestServer::Scheme::Https)),
-      m_plain(std::make_unique<testsupport::HttpTestServer>())
+    : m_server(
+          std::make_unique<testsupport::HttpTestServer>(testsupport::HttpTestServer::Scheme::Https))
 {
-    m_serving = m_server->start() && m_plain->start();
+    m_serving = m_server->start();
     if (!m_serving)
         return;
-    m_plain->setResponse(QByteArrayLiteral("/index/roomlist"), html(roomListHtml()));
     m_trust = std::make_unique<testsupport::ScopedSslTrust>(m_server->certificate());
-    m_server->setResponse(QByteArrayLiteral("/index/roomlist"), html(roomListHtml()));
     const HttpResponse noble = html(nobleHtml());
     for (const char* path : {"/Noble/index", "/Noble/detail/", "/Noble/detail"})
         m_server->setResponse(QByteArray(path), noble);
@@ -177,11 +122,6 @@ bool GalleryWeb::isServing() const
 QString GalleryWeb::host() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_server->serverPort());
-}
-
-QUrl GalleryWeb::roomListPage() const
-{
-    return m_plain->url(QStringLiteral("/index/roomlist"));
 }
 
 QUrl GalleryWeb::noblePage() const

@@ -10,12 +10,12 @@ class HttpTestServer;
 class ScopedSslTrust;
 } // namespace testsupport
 
-// The service's web pages for the gallery's web windows (the lobby's room
-// list, the noble and guard page), served with sample content from loopback
-// servers on 127.0.0.1 with ephemeral ports: the web API's HTTPS host, whose
-// certificate the process trusts while the object lives, and the lobby's
-// plain HTTP page host. Every other path answers 404, so the web API
-// requests of the windows fail at once as before.
+// The noble and guard page for the gallery's noble window, served with
+// sample content from a loopback server on 127.0.0.1 with an ephemeral port
+// (the web API's HTTPS host), whose certificate the process trusts while the
+// object lives. Every other path answers 404, so the web API requests of the
+// windows fail at once. (The lobby's room list comes from the loopback
+// service itself: see Gallery.)
 class GalleryWeb
 {
 public:
@@ -30,12 +30,9 @@ public:
     QString host() const;
     // The noble and guard page.
     QUrl noblePage() const;
-    // The lobby's room list (plain HTTP, as the lobby loads it).
-    QUrl roomListPage() const;
 
 private:
     std::unique_ptr<testsupport::HttpTestServer> m_server;
-    std::unique_ptr<testsupport::HttpTestServer> m_plain;
     std::unique_ptr<testsupport::ScopedSslTrust> m_trust;
     bool m_serving = false;
 };

@@ -3,10 +3,12 @@
 // server (scripts/screenshots starts one).
 //
 //   kora-gallery --out <folder> [--only <name>] [--mark <text>]
+//                [--service-settings <client-webapi.ini>]
 //
 // --mark puts <text> in front of every name, sign, room name, note and chat
 // line of the sample, to see how the windows show text that users write (a
 // nickname such as "<font size=7 color=red>BIG</font>" must show as written).
+// --service-settings names the loopback service whose room list the lobby shows.
 
 #include "Gallery.h"
 #include "GallerySample.h"
@@ -95,7 +97,11 @@ int main(int argc, char** argv)
     const QCommandLineOption markOption(
         QStringLiteral("mark"), QStringLiteral("put this text in front of every outside text"),
         QStringLiteral("text"));
-    parser.addOptions({outOption, onlyOption, markOption});
+    const QCommandLineOption serviceOption(
+        QStringLiteral("service-settings"),
+        QStringLiteral("the client settings the loopback service wrote (the lobby's room list)"),
+        QStringLiteral("file"));
+    parser.addOptions({outOption, onlyOption, markOption, serviceOption});
     parser.process(app);
     if (!parser.isSet(outOption))
         parser.showHelp(2);
@@ -103,7 +109,7 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     gallery_sample::setOutsideTextMark(parser.value(markOption));
-    Gallery gallery;
+    Gallery gallery(parser.value(serviceOption));
     std::vector<Gallery::Window> windows = gallery.windows();
     if (parser.isSet(onlyOption)) {
         const QString only = parser.value(onlyOption);

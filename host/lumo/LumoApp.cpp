@@ -90,6 +90,7 @@ bool LumoApp::startUp()
     QApplication::setQuitOnLastWindowClosed(false);
 
     checkSettings();
+    applyPageHosts();
     createServices();
 
     m_stops = std::make_unique<host::StopSignals>();

@@ -1,6 +1,8 @@
 #include "LumoSettings.h"
 
+#include "AnchorCardPages.h"
 #include "HttpRequestType.h"
+#include "LobbyPages.h"
 #include "WebApiTrust.h"
 
 #include <QDir>
@@ -177,6 +179,11 @@ QStringList checkUpdateSettings(const QString& path)
     check.webAddress(QStringLiteral("officialSite"));
     check.plainFileName(QStringLiteral("clientExecutable"));
     return check.problems();
+}
+
+void applyPageHosts()
+{
+    hostcard::setUserCentreHost(LobbyPages::userCentreHost());
 }
 
 } // namespace lumo

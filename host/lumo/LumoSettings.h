@@ -19,4 +19,9 @@ QStringList checkWebApiSettings(const QString& path);
 // defaults hold); an unreadable file or a bad value is.
 QStringList checkUpdateSettings(const QString& path);
 
+// Hands the page hosts of "webapi.ini" to the libraries that open pages but
+// do not read the file: the anchor card's contract page lives on the lobby's
+// user-centre host.
+void applyPageHosts();
+
 } // namespace lumo

@@ -9,24 +9,26 @@
 // the web API's settings file "webapi.ini" (keys "roomListHost" and
 // "userCentreHost"); a missing key falls back to the web API host of
 // WebApiSettings, so pointing the web API elsewhere points the lobby too.
-// Every address that carries the user's identity gets the sign-in items of
-// ShowDataManager::SetTokenData, never the token on its own.
+// Every page is fetched over HTTPS: the service's own pages learn who is
+// signed in (the sign-in items of ShowDataManager::SetTokenData in the
+// address, the token in the body of the request that loads the page), and
+// neither may travel in clear.
 namespace LobbyPages {
 
 LOBBYVIEW_EXPORT QString roomListHost();
 LOBBYVIEW_EXPORT QString userCentreHost();
 
-// "http://<room-list host>/index/roomlist".
+// "https://<room-list host>/index/roomlist".
 LOBBYVIEW_EXPORT QUrl roomListStartPage();
 // A category page: the address unchanged, or (for the member pages)
 // "<address>?userid=<own id>" followed by the sign-in items.
 LOBBYVIEW_EXPORT QUrl categoryPage(const QString& address, bool withUser, qint64 ownUserId);
-// "http://<web API host>/Indexroom/seekchannel?keyes=<text>" + sign-in items.
+// "https://<web API host>/Indexroom/seekchannel?keyes=<text>" + sign-in items.
 LOBBYVIEW_EXPORT QUrl searchPage(const QString& text);
 // "https://<web API host>/Showpc/showshare?ChannelId=..&AnchorName=..&Mode=.."
 // + sign-in items.
 LOBBYVIEW_EXPORT QUrl sharePage(qint64 channelId, const QString& anchorName, const QString& mode);
-// "http://<user-centre host>/live/Channel/channelinfo?UserId=<id>" + sign-in items.
+// "https://<user-centre host>/live/Channel/channelinfo?UserId=<id>" + sign-in items.
 LOBBYVIEW_EXPORT QUrl channelManagePage(qint64 ownUserId);
 
 // The room a clicked link names: its first path element read as an unsigned

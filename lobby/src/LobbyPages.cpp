@@ -49,7 +49,7 @@ QString userCentreHost()
 
 QUrl roomListStartPage()
 {
-    return QUrl(QStringLiteral("http://%1/index/roomlist").arg(roomListHost()));
+    return QUrl(QStringLiteral("https://%1/index/roomlist").arg(roomListHost()));
 }
 
 QUrl categoryPage(const QString& address, bool withUser, qint64 ownUserId)
@@ -61,7 +61,7 @@ QUrl categoryPage(const QString& address, bool withUser, qint64 ownUserId)
 
 QUrl searchPage(const QString& text)
 {
-    return withToken(QStringLiteral("http://%1/Indexroom/seekchannel?keyes=%2")
+    return withToken(QStringLiteral("https://%1/Indexroom/seekchannel?keyes=%2")
                          .arg(WebApiSettings::current().webApiHost, encodedValue(text)));
 }
 
@@ -76,7 +76,7 @@ QUrl sharePage(qint64 channelId, const QString& anchorName, const QString& mode)
 
 QUrl channelManagePage(qint64 ownUserId)
 {
-    return withToken(QStringLiteral("http://%1/live/Channel/channelinfo?UserId=%2")
+    return withToken(QStringLiteral("https://%1/live/Channel/channelinfo?UserId=%2")
                          .arg(userCentreHost())
                          .arg(ownUserId));
 }

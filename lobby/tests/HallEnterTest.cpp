@@ -372,14 +372,17 @@ TEST_F(HallEnterTest, HostSideHidesAndShowsTheLobbyAndCloseReportsIt)
     EXPECT_FALSE(GlobalSignal::instance()->isHallOpen());
 }
 
-TEST_F(HallEnterTest, ChannelManagementPageOverPlainHttpCarriesNoSignInItems)
+// The page is the service's own over HTTPS: it gets the sign-in items, and
+// the token never travels in an address.
+TEST_F(HallEnterTest, ChannelManagementPageOverHttpsCarriesTheSignInItemsButNoToken)
 {
     hall().ChnMangerClick();
     ASSERT_EQ(m_catcher.opened.size(), 1);
     const QUrl url = m_catcher.opened.first();
+    EXPECT_EQ(url.scheme(), QStringLiteral("https"));
     EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(url.path(), QStringLiteral("/live/Channel/channelinfo"));
-    EXPECT_EQ(url.query(), QStringLiteral("UserId=1001"));
+    EXPECT_EQ(url.query(), QStringLiteral("UserId=1001&token_userid=1001&device=6&version=1"));
 }
 
 TEST_F(HallEnterTest, ShareLinkCarriesTheAnchorNameAsOneValue)

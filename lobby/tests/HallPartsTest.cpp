@@ -70,12 +70,12 @@ protected:
     {
         PROGRAM_CLASS_INFO info;
         info.m_strName = name;
-        info.m_strUrl = QStringLiteral("http://%1/cat/%2").arg(m_host, name);
+        info.m_strUrl = QStringLiteral("https://%1/cat/%2").arg(m_host, name);
         info.m_bSelected = subs > 0;
         for (int i = 1; i <= subs; ++i) {
             PROGRAM_CLASS_INFO sub;
             sub.m_strName = QStringLiteral("%1-s%2").arg(name).arg(i);
-            sub.m_strUrl = QStringLiteral("http://%1/cat/%2/s%3").arg(m_host, name).arg(i);
+            sub.m_strUrl = QStringLiteral("https://%1/cat/%2/s%3").arg(m_host, name).arg(i);
             info.m_listSubClass << sub;
         }
         return info;
@@ -261,7 +261,7 @@ TEST_F(HallPartsTest, SearchResultAddressFromTheDataLayerIsLoaded)
 {
     {
         QMutexLocker locker(HttpReqAndRes::replyDataMutex());
-        manager().m_strSearchUrl = QStringLiteral("http://%1/found?x=1").arg(m_host);
+        manager().m_strSearchUrl = QStringLiteral("https://%1/found?x=1").arg(m_host);
     }
     emit DataIntActGlobalSignal::instance()->UpdateSearchChnInfo_signle();
     ASSERT_TRUE(waitForRequest("/found"));
@@ -395,7 +395,9 @@ TEST_F(HallPartsTest, MemberCategoryWithoutSubCategoriesNamesTheUser)
                 category(QStringLiteral("E"), 1)});
     QTest::mouseClick(child("m_fourClassBtn"), Qt::LeftButton);
     ASSERT_TRUE(waitForRequest("/cat/D"));
-    EXPECT_EQ(m_server.requests("/cat/D").at(0).target, QByteArray("/cat/D?userid=1001"));
+    // The service's own page over HTTPS: the sign-in items follow the user id.
+    EXPECT_EQ(m_server.requests("/cat/D").at(0).target,
+              QByteArray("/cat/D?userid=1001&token_userid=1001&device=6&version=1"));
     QTest::mouseClick(child("m_fiveClassBtn"), Qt::LeftButton);
     ASSERT_TRUE(waitForRequest("/cat/E"));
     EXPECT_EQ(m_server.requests("/cat/E").at(0).target, QByteArray("/cat/E"));

@@ -2,7 +2,8 @@
 
 // A lobby window over the data library's real singletons, with the network
 // library replaced by the recording fake and every web host pointed at a
-// loopback test server.
+// loopback HTTPS test server, whose certificate the process trusts while the
+// fixture lives (the lobby fetches its pages over HTTPS only).
 
 #include "Hall.h"
 #include "HallForm.h"
@@ -15,21 +16,24 @@
 #include <QDesktopServices>
 #include <QStackedWidget>
 #include <QUrl>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 
 #include <memory>
 
 class LobbyFixture : public roomtest::RoomFixture
 {
 protected:
-    LobbyFixture()
+    LobbyFixture() : m_trust(m_server.certificate())
     {
         EXPECT_TRUE(m_server.start());
         WebApiSettings::Values values = WebApiSettings::current();
         m_host = QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
         values.webApiHost = m_host;
         values.imageHost = m_host;
-        values.imageScheme = WebApiSettings::Scheme::Http;
-        values.schemes.fill(WebApiSettings::Scheme::Http);
+        values.imageScheme = WebApiSettings::Scheme::Https;
+        values.schemes.fill(WebApiSettings::Scheme::Https);
         WebApiSettings::apply(values);
 
         USER_INFO profile;
@@ -40,7 +44,20 @@ protected:
         QUserManger::instance()->setSignedInProfile(profile);
         manager().setCurrentChannelId(0);
 
+        // The start page is there, and the lobby has shown it before a test
+        // loads another page: a load that replaced one still under way would
+        // depend on how far the first had come.
+        testsupport::HttpResponse start =
+            testsupport::HttpResponse::file("<html><body></body></html>");
+        start.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html")});
+        m_server.setResponse(QByteArrayLiteral("/index/roomlist"), start);
         m_hall = std::make_unique<Hall>();
+        auto* view = m_hall->findChild<QWebView*>(QStringLiteral("m_hallWebView"));
+        EXPECT_TRUE(testsupport::qtWaitUntil(
+            [view] {
+                return view->page()->mainFrame()->url().path() == QLatin1String("/index/roomlist");
+            },
+            10000));
         journal().clearCalls();
         hub().clear();
     }
@@ -69,11 +86,12 @@ protected:
     }
     QUrl pageUrl(const QByteArray& path, int index = 0) const
     {
-        return QUrl(QStringLiteral("http://%1").arg(m_host) +
+        return QUrl(QStringLiteral("https://%1").arg(m_host) +
                     QString::fromUtf8(m_server.requests(path).at(index).target));
     }
 
-    testsupport::HttpTestServer m_server;
+    testsupport::HttpTestServer m_server{testsupport::HttpTestServer::Scheme::Https};
+    testsupport::ScopedSslTrust m_trust;
     QString m_host;
     std::unique_ptr<Hall> m_hall;
 };

@@ -76,6 +76,30 @@ private:
 
 // ---- Noble page addresses -----------------------------------------------------------
 
+TEST_F(GiftAreaTest, NoblePageDataKeepsNicknamesThatLookLikePlaces)
+{
+    for (const char* nick : {"Carol%1", "%7", "%1%2%3", "a%%b%9"}) {
+        SCOPED_TRACE(nick);
+        giftarea::NoblePageData page;
+        page.userId = 1001;
+        page.userNumber = 77;
+        page.userNick = QString::fromUtf8(nick);
+        page.anchorId = 10003;
+        page.anchorNumber = 88;
+        page.anchorNick = QStringLiteral("主播") + QString::fromUtf8(nick);
+        page.channelId = 1001;
+        const QJsonObject data =
+            QJsonDocument::fromJson(giftarea::noblePageJson(page).toUtf8()).object();
+        EXPECT_EQ(data.value(QStringLiteral("UserID")).toInt(), 1001);
+        EXPECT_EQ(data.value(QStringLiteral("UserLumonum")).toInt(), 77);
+        EXPECT_EQ(data.value(QStringLiteral("UserNick")).toString(), page.userNick);
+        EXPECT_EQ(data.value(QStringLiteral("AnchorID")).toInt(), 10003);
+        EXPECT_EQ(data.value(QStringLiteral("AnchorLumonum")).toInt(), 88);
+        EXPECT_EQ(data.value(QStringLiteral("AnchorNick")).toString(), page.anchorNick);
+        EXPECT_EQ(data.value(QStringLiteral("ChannelID")).toString(), QStringLiteral("1001"));
+    }
+}
+
 TEST_F(GiftAreaTest, NoblePageDataSurvivesQuotesAmpersandsAndHashes)
 {
     WebApiHost host;

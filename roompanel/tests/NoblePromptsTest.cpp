@@ -176,6 +176,25 @@ TEST_F(NoblePromptsTest, DataObjectKeepsItsKeyOrderAndSurvivesAwkwardNicknames)
     EXPECT_EQ(data.value(QStringLiteral("AnchorNick")).toString(), anchor.nickname);
 }
 
+TEST_F(NoblePromptsTest, DataObjectKeepsNicknamesThatLookLikePlaces)
+{
+    for (const char* nick : {"Carol%1", "%7", "%1%2%3", "a%%b%9"}) {
+        SCOPED_TRACE(nick);
+        const NoblePageParty self{1001, 77, QString::fromUtf8(nick)};
+        const NoblePageParty anchor{10003, 88, QStringLiteral("主播") + QString::fromUtf8(nick)};
+        const QJsonObject data =
+            QJsonDocument::fromJson(roompanel::detail::nobleDataJson(self, anchor, 1001).toUtf8())
+                .object();
+        EXPECT_EQ(data.value(QStringLiteral("UserID")).toInt(), 1001);
+        EXPECT_EQ(data.value(QStringLiteral("UserLumonum")).toInt(), 77);
+        EXPECT_EQ(data.value(QStringLiteral("UserNick")).toString(), self.nickname);
+        EXPECT_EQ(data.value(QStringLiteral("AnchorID")).toInt(), 10003);
+        EXPECT_EQ(data.value(QStringLiteral("AnchorLumonum")).toInt(), 88);
+        EXPECT_EQ(data.value(QStringLiteral("AnchorNick")).toString(), anchor.nickname);
+        EXPECT_EQ(data.value(QStringLiteral("ChannelID")).toString(), QStringLiteral("1001"));
+    }
+}
+
 // ---- The pop-up on the panel ----
 
 TEST_F(NoblePromptsTest, IconOpensThePopupAboveItAndASecondClickClosesIt)

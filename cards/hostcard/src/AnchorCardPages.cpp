@@ -64,17 +64,15 @@ void setUserCentreHost(const QString& host)
 
 QString noblePageAddress(bool renewal, const NoblePageData& data)
 {
-    // Key order is part of the page's contract.
+    // Key order is part of the page's contract. One pass over the template:
+    // a nickname such as "Carol%1" is data, never a place for a later value.
     const QString json =
         QStringLiteral("{\"UserID\":%1,\"UserLumonum\":%2,\"UserNick\":%3,\"AnchorID\":%4,"
                        "\"AnchorLumonum\":%5,\"AnchorNick\":%6,\"ChannelID\":\"%7\"}")
-            .arg(data.userId)
-            .arg(data.userPublicNumber)
-            .arg(jsonString(data.userNick))
-            .arg(data.anchorId)
-            .arg(data.anchorPublicNumber)
-            .arg(jsonString(data.anchorNick))
-            .arg(data.channelId);
+            .arg(QString::number(data.userId), QString::number(data.userPublicNumber),
+                 jsonString(data.userNick), QString::number(data.anchorId),
+                 QString::number(data.anchorPublicNumber), jsonString(data.anchorNick),
+                 QString::number(data.channelId));
     const QString query =
         renewal ? QStringLiteral("info=2&action=renewal&data=") : QStringLiteral("info=1&data=");
     return QStringLiteral("https://%1/Noble/index?%2%3")

@@ -166,6 +166,36 @@ INSTANTIATE_TEST_SUITE_P(Pages, AnchorCardNobleTest,
                                            NobleCase{"renewal", 3, "info=2&action=renewal"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Nicknames that look like the template's own places stay data: every value
+// lands in its key, and the keys keep their numbers.
+TEST_F(AnchorCardPagesTest, NoblePageDataKeepsNicknamesThatLookLikePlaces)
+{
+    const char* const nicknames[] = {"Carol%1", "%7", "%1%2%3", "a%%b%9", "%L1"};
+    for (const char* nick : nicknames) {
+        SCOPED_TRACE(nick);
+        hostcard::NoblePageData page;
+        page.userId = 1001;
+        page.userPublicNumber = 77;
+        page.userNick = QString::fromUtf8(nick);
+        page.anchorId = 10003;
+        page.anchorPublicNumber = 88;
+        page.anchorNick = QStringLiteral("主播") + QString::fromUtf8(nick);
+        page.channelId = 1001;
+        const QUrlQuery query{QUrl(hostcard::noblePageAddress(false, page))};
+        const QJsonObject data =
+            QJsonDocument::fromJson(
+                query.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded).toUtf8())
+                .object();
+        EXPECT_EQ(data.value("UserID").toVariant().toLongLong(), 1001);
+        EXPECT_EQ(data.value("UserLumonum").toVariant().toLongLong(), 77);
+        EXPECT_EQ(data.value("UserNick").toString(), page.userNick);
+        EXPECT_EQ(data.value("AnchorID").toVariant().toLongLong(), 10003);
+        EXPECT_EQ(data.value("AnchorLumonum").toVariant().toLongLong(), 88);
+        EXPECT_EQ(data.value("AnchorNick").toString(), page.anchorNick);
+        EXPECT_EQ(data.value("ChannelID").toString(), QStringLiteral("1001"));
+    }
+}
+
 TEST_F(AnchorCardPagesTest, TheContractButtonOpensTheContractPageInTheBrowser)
 {
     struct Case

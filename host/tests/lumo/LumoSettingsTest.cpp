@@ -3,6 +3,9 @@
 
 #include "LumoSettings.h"
 
+#include "AnchorCardPages.h"
+#include "WebApiSettings.h"
+
 #include <QFile>
 #include <QString>
 
@@ -10,8 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <testsupport/TempDir.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +113,35 @@ TEST(LumoSettingsTest, ShippedDefaultsAreGood)
 {
     EXPECT_TRUE(lumo::checkWebApiSettings(QStringLiteral(KORA_SHIPPED_WEBAPI_INI)).isEmpty());
     EXPECT_TRUE(lumo::checkUpdateSettings(QStringLiteral(KORA_SHIPPED_UPDATE_INI)).isEmpty());
+}
+
+// Every kind carries the session token (or the update account's), so a
+// client started with the shipped file must send none of them in clear.
+TEST(LumoSettingsTest, ShippedDefaultsSendEveryKindAndPictureOverHttps)
+{
+    WebApiSettings::resetToDefaults();
+    ASSERT_TRUE(WebApiSettings::loadFile(QStringLiteral(KORA_SHIPPED_WEBAPI_INI)));
+    for (int kind = kFirstHttpRequestType; kind <= kLastHttpRequestType; ++kind) {
+        EXPECT_EQ(WebApiSettings::requestUrl(kind).scheme(), QStringLiteral("https"))
+            << "kind " << kind;
+    }
+    EXPECT_TRUE(
+        WebApiSettings::imageUrl(QStringLiteral("a.png")).startsWith(QStringLiteral("https://")));
+    WebApiSettings::resetToDefaults();
+}
+
+// The anchor card's contract page goes to the lobby's user-centre host, not
+// to a host made up from the web API host's name.
+TEST(LumoSettingsTest, TheContractPageLivesOnTheLobbysUserCentreHost)
+{
+    WebApiSettings::Values values = WebApiSettings::defaults();
+    values.webApiHost = QStringLiteral("127.0.0.1:4443");
+    WebApiSettings::apply(values);
+    lumo::applyPageHosts();
+    EXPECT_EQ(hostcard::contractPageAddress(),
+              QStringLiteral("https://127.0.0.1:4443/live/Anchor/channellist"));
+    hostcard::setUserCentreHost(QString());
+    WebApiSettings::resetToDefaults();
 }
 
 } // namespace

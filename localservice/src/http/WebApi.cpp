@@ -142,14 +142,22 @@ void WebApi::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServer
         handleGet(request, response);
         return;
     }
-    std::string path;
+    Poco::URI uri;
     try {
-        path = Poco::URI(request.getURI()).getPath();
+        uri = Poco::URI(request.getURI());
     } catch (const Poco::Exception&) {
         sendReply(response, 400, "text/plain", "bad address\n");
         return;
     }
-    const auto route = m_routes.find(path);
+    // A kind is posted to its bare path. A POST to a page's address (the
+    // page's query, or a longer path) loads that page with the session token
+    // in its body, the way the client's web views load the service's pages.
+    const auto route = m_routes.find(uri.getPath());
+    const bool kind = route != m_routes.end() && uri.getRawQuery().empty();
+    if (!kind && method == Poco::Net::HTTPRequest::HTTP_POST) {
+        handlePagePost(uri, request, response);
+        return;
+    }
     if (route == m_routes.end()) {
         sendReply(response, 404, "text/plain", "not found\n");
         return;
@@ -180,6 +188,36 @@ void WebApi::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServer
         }
     }
     sendReply(response, 200, "application/json; charset=utf-8", compactJson(reply));
+}
+
+void WebApi::handlePagePost(const Poco::URI& uri, Poco::Net::HTTPServerRequest& request,
+                            Poco::Net::HTTPServerResponse& response)
+{
+    std::string body;
+    if (!readBody(request, kMaxBodyBytes, body)) {
+        sendReply(response, 413, "text/plain", "body too large\n");
+        return;
+    }
+    // The token travels in the body only; the user id it belongs to may be
+    // in the body or among the page address's sign-in items.
+    const FormFields form = parseForm(body);
+    const auto userField = form.find("token_userid");
+    const std::string userText =
+        userField != form.end() ? userField->second : pagehtml::queryValue(uri, "token_userid");
+    const auto tokenField = form.find("token");
+    std::optional<WebPages::Page> page;
+    {
+        auto guard = m_state.lock();
+        const std::uint64_t userId = readUserId(userText);
+        const bool tokenOk =
+            tokenField != form.end() && m_state.tokenValid(userId, tokenField->second);
+        page = m_pages.page(uri, baseOf(request), tokenOk ? userId : 0);
+    }
+    if (!page) {
+        sendReply(response, 404, "text/plain", "not found\n");
+        return;
+    }
+    sendReply(response, page->status, "text/html; charset=utf-8", page->html);
 }
 
 void WebApi::handleGet(Poco::Net::HTTPServerRequest& request,

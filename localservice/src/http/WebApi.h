@@ -6,8 +6,10 @@
 //    session's user id and token in its form (token_userid, token); a
 //    request whose token is not the live token of that user gets
 //    {"resultcode": 401} and nothing else.
-//  - GET: the lobby's pages (WebPages), the offered update's files over
+//  - GET: the client's pages (WebPages), the offered update's files over
 //    HTTPS (UpdateOffer) and the picture host (PictureHost).
+//  - POST to a page's address (not a kind's bare path): the page, as a GET
+//    would give it, told by the body's token who asks.
 
 #include "http/HttpListener.h"
 #include "http/PictureHost.h"
@@ -101,6 +103,10 @@ private:
     Json::Value uploadLog(const WebRequest& request);
 
     void handleGet(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
+    // A POST to a page: answered like a GET, the session token (if any) from
+    // its form body telling the page who asks.
+    void handlePagePost(const Poco::URI& uri, Poco::Net::HTTPServerRequest& request,
+                        Poco::Net::HTTPServerResponse& response);
     // "scheme://host:port" of this service as the request reached it.
     static std::string baseOf(const Poco::Net::HTTPServerRequest& request);
 

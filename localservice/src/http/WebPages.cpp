@@ -7,30 +7,13 @@
 #include <charconv>
 
 namespace kora::localservice {
-namespace {
+namespace pagehtml {
 
 std::uint64_t number(const std::string& text)
 {
     std::uint64_t value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : 0;
-}
-
-std::vector<std::string> pathElements(const std::string& path)
-{
-    std::vector<std::string> elements;
-    std::size_t start = 0;
-    while (start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        if (end > start) {
-            elements.push_back(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return elements;
 }
 
 std::string queryValue(const Poco::URI& uri, const std::string& key)
@@ -49,13 +32,55 @@ std::string queryValue(const Poco::URI& uri, const std::string& key)
 
 std::string document(const std::string& title, const std::string& body)
 {
+    // One plain look for every page: the client's Chinese font first, room
+    // cards with their picture, name, anchor and audience.
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title)
-           + "</title>\n<style>body{font-family:'Noto Sans CJK SC',sans-serif;margin:12px;}"
-             "ul.rooms{list-style:none;padding:0;display:flex;flex-wrap:wrap;}"
-             "ul.rooms li{width:180px;margin:6px;}ul.rooms img{width:170px;height:110px;}"
-             "a{color:#333;text-decoration:none;}.online{color:#f5943a;}</style>\n"
+           + "</title>\n<style>"
+             "body{font-family:'WenQuanYi Micro Hei','Noto Sans CJK SC',sans-serif;margin:0;"
+             "padding:12px 16px;background:#f3f4f7;color:#2a2e39;font-size:13px;}"
+             "h1{font-size:16px;margin:0 0 10px 0;}h2{font-size:14px;margin:6px 0;}"
+             "ul.rooms{list-style:none;padding:0;margin:0;overflow:hidden;}"
+             "ul.rooms li{float:left;width:196px;margin:0 12px 12px 0;background:#fff;"
+             "border:1px solid #dde1e8;border-radius:6px;overflow:hidden;}"
+             "ul.rooms img{display:block;width:196px;height:110px;}"
+             "ul.rooms .name{display:block;font-weight:bold;padding:6px 8px 2px 8px;}"
+             "ul.rooms .anchor{color:#5c6372;padding:0 8px 8px 8px;}"
+             ".online{color:#f5943a;float:right;padding-right:8px;}"
+             "a{color:#2a2e39;text-decoration:none;}"
+             ".box{background:#fff;border:1px solid #dde1e8;border-radius:6px;padding:10px 14px;"
+             "margin-bottom:12px;}.note{color:#5c6372;}"
+             ".offers{overflow:hidden;}.offer{float:left;width:120px;margin:0 10px 10px 0;"
+             "background:#fff;border:1px solid #dde1e8;border-radius:6px;text-align:center;"
+             "padding:8px 0;}.offer b{display:block;margin:4px 0;}.price{color:#f5a300;}"
+             "button{background:#f0437a;color:#fff;border:0;border-radius:3px;padding:3px 12px;"
+             "margin-top:6px;font-family:inherit;}</style>\n"
              "</head><body>\n<h1>"
            + escapeHtml(title) + "</h1>\n" + body + "</body></html>\n";
+}
+
+} // namespace pagehtml
+
+namespace {
+
+using pagehtml::document;
+using pagehtml::number;
+using pagehtml::queryValue;
+
+std::vector<std::string> pathElements(const std::string& path)
+{
+    std::vector<std::string> elements;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (end > start) {
+            elements.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return elements;
 }
 
 const SeedCategory* findCategory(const std::vector<SeedCategory>& list, std::uint64_t id)
@@ -105,7 +130,8 @@ WebPages::WebPages(ServiceState& state, WebStore& store)
 {
 }
 
-std::optional<WebPages::Page> WebPages::page(const Poco::URI& uri, const std::string& base) const
+std::optional<WebPages::Page> WebPages::page(const Poco::URI& uri, const std::string& base,
+                                             std::uint64_t viewer) const
 {
     const std::vector<std::string> path = pathElements(uri.getPath());
     if (path.size() >= 2 && path[0] == "index" && path[1] == "roomlist") {
@@ -122,6 +148,18 @@ std::optional<WebPages::Page> WebPages::page(const Poco::URI& uri, const std::st
     }
     if (path.size() == 3 && path[0] == "live" && path[1] == "Channel" && path[2] == "channelinfo") {
         return channelAdmin(number(queryValue(uri, "UserId")), base);
+    }
+    if (path.size() == 2 && path[0] == "Noble" && (path[1] == "index" || path[1] == "detail")) {
+        return noble(uri, base, viewer);
+    }
+    if (path.size() == 4 && path[0] == "index" && path[1] == "pay" && path[2] == "originate") {
+        return recharge(base, viewer);
+    }
+    if (path.size() == 2 && path[0] == "Showpc" && path[1] == "showshare") {
+        return share(uri, base);
+    }
+    if (path.size() == 3 && path[0] == "live" && path[1] == "Anchor" && path[2] == "channellist") {
+        return contract(base);
     }
     return std::nullopt;
 }
@@ -142,12 +180,11 @@ std::string WebPages::roomItems(std::vector<const SeedRoom*> rooms, const std::s
         html += "<li class=\"room\" data-room=\"" + std::to_string(room->id) + "\"><a href=\"" + link
                 + "\">";
         if (!view.pic.empty()) {
-            html += "<img src=\"" + escapeHtml(base + "/" + view.pic) + "\" alt=\"\"><br>";
+            html += "<img src=\"" + escapeHtml(base + "/" + view.pic) + "\" alt=\"\">";
         }
-        html += "<span class=\"name\">" + escapeHtml(view.name) + "</span></a><br>"
-                + "<span class=\"anchor\">" + escapeHtml(anchor ? anchor->nickName : std::string())
-                + "</span> <span class=\"online\">" + std::to_string(view.online)
-                + "</span></li>\n";
+        html += "<span class=\"name\">" + escapeHtml(view.name) + "</span></a>"
+                + "<div class=\"anchor\">主播：" + escapeHtml(anchor ? anchor->nickName : std::string())
+                + "<span class=\"online\">" + std::to_string(view.online) + " 人在看</span></div></li>\n";
     }
     return html + "</ul>\n";
 }

@@ -34,13 +34,10 @@ QString noblePageJson(const NoblePageData& data)
     };
     return QStringLiteral("{\"UserID\":%1,\"UserLumonum\":%2,\"UserNick\":%3,\"AnchorID\":%4,"
                           "\"AnchorLumonum\":%5,\"AnchorNick\":%6,\"ChannelID\":\"%7\"}")
-        .arg(data.userId)
-        .arg(data.userNumber)
-        .arg(jsonString(data.userNick))
-        .arg(data.anchorId)
-        .arg(data.anchorNumber)
-        .arg(jsonString(data.anchorNick))
-        .arg(data.channelId);
+        .arg(QString::number(data.userId), QString::number(data.userNumber),
+             jsonString(data.userNick), QString::number(data.anchorId),
+             QString::number(data.anchorNumber), jsonString(data.anchorNick),
+             QString::number(data.channelId));
 }
 
 QString noblePageAddress(NoblePageForm form, const NoblePageData& data)

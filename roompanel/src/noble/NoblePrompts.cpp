@@ -32,13 +32,10 @@ QString nobleDataJson(const NoblePageParty& self, const NoblePageParty& anchor, 
 {
     return QStringLiteral("{\"UserID\":%1,\"UserLumonum\":%2,\"UserNick\":%3,\"AnchorID\":%4,"
                           "\"AnchorLumonum\":%5,\"AnchorNick\":%6,\"ChannelID\":\"%7\"}")
-        .arg(self.userId)
-        .arg(self.publicNumber)
-        .arg(jsonString(self.nickname))
-        .arg(anchor.userId)
-        .arg(anchor.publicNumber)
-        .arg(jsonString(anchor.nickname))
-        .arg(channelId);
+        .arg(QString::number(self.userId), QString::number(self.publicNumber),
+             jsonString(self.nickname), QString::number(anchor.userId),
+             QString::number(anchor.publicNumber), jsonString(anchor.nickname),
+             QString::number(channelId));
 }
 
 QString noblePageAddress(NoblePage page, const NoblePageParty& self, const NoblePageParty& anchor,
