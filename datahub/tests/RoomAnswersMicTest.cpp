@@ -209,10 +209,24 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"OtherChannel", 3, 0, 4004, 0, kThisRoom + 1, {"UpHostMicInfor"}, false}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RoomAnswersMicTest, FailedTakeTellsAudioVideoState40)
+TEST_F(RoomAnswersMicTest, ARefusedQueueStepTellsTheStateItsFlagNames)
 {
-    queue(3, 0, 4004, 1);
-    EXPECT_EQ(hub().args("Signal_SetVedioAndAudioState").value(0).toULongLong(), 40u);
+    // The flag names the failed step with the state of its text; any other
+    // flag is told as state 40, the time-out.
+    const struct
+    {
+        quint64 action;
+        quint64 flag;
+        quint64 state;
+    } refusals[] = {{0, 36, 36}, {1, 37, 37},  {2, 20, 20},  {0, 1, 40},
+                    {0, 40, 40}, {0, 403, 40}, {1, 409, 40}, {0, 7, 40}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.flag);
+        hub().clear();
+        queue(3, refusal.action, 4004, refusal.flag);
+        ASSERT_EQ(hub().count("Signal_SetVedioAndAudioState"), 1);
+        EXPECT_EQ(hub().args("Signal_SetVedioAndAudioState").value(0).toULongLong(), refusal.state);
+    }
 }
 
 TEST_F(RoomAnswersMicTest, QueueLogLinesEndWithALineFeed)

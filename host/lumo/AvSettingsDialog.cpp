@@ -1,6 +1,7 @@
 #include "AvSettingsDialog.h"
 
 #include "LumoApp.h"
+#include "PlayerApiMedia.h"
 #include "UserDBControl.h"
 #include "ui_AvSettingsDialog.h"
 
@@ -23,6 +24,12 @@ template <std::size_t N> void storeName(char (&field)[N], const QString& name)
     const std::size_t length = qMin<std::size_t>(static_cast<std::size_t>(bytes.size()), N - 1);
     std::memcpy(field, bytes.constData(), length);
     field[length] = '\0';
+}
+
+// The test device of a kind when it is the only device of that kind.
+bool onlyTheTestDevice(const QStringList& list, const char* testName)
+{
+    return list.size() == 1 && list.first() == QString::fromUtf8(testName);
 }
 
 void select(QComboBox* box, const QString& name)
@@ -80,6 +87,35 @@ void AvSettingsDialog::saveChoices()
     storeName(audio.szSpeakerDeviceName, ui->m_speakerBox->currentText());
     store.WriteAudioInfo(audio);
     accept();
+}
+
+bool AvSettingsDialog::preselectTestDevices(const DeviceLists& devices, UserDBControl& store)
+{
+    bool stored = false;
+    MEDIA_INFO video{};
+    if ((!store.ReadVideoInfo(video) || video.szDeviceName[0] == '\0') &&
+        onlyTheTestDevice(devices.cameras, playerapi::kTestCamera)) {
+        video.nFlag = 1;
+        storeName(video.szDeviceName, QString::fromUtf8(playerapi::kTestCamera));
+        stored = store.WriteVideoInfo(video) || stored;
+    }
+    AUDIO_INFO audio{};
+    store.ReadAudioInfo(audio);
+    bool audioChanged = false;
+    if (audio.szMicDeviceName[0] == '\0' &&
+        onlyTheTestDevice(devices.microphones, playerapi::kTestMicrophone)) {
+        storeName(audio.szMicDeviceName, QString::fromUtf8(playerapi::kTestMicrophone));
+        audioChanged = true;
+    }
+    if (audio.szSpeakerDeviceName[0] == '\0' &&
+        onlyTheTestDevice(devices.speakers, playerapi::kTestSpeaker)) {
+        storeName(audio.szSpeakerDeviceName, QString::fromUtf8(playerapi::kTestSpeaker));
+        audioChanged = true;
+    }
+    if (audioChanged) {
+        stored = store.WriteAudioInfo(audio) || stored;
+    }
+    return stored;
 }
 
 } // namespace lumo

@@ -14,6 +14,8 @@ namespace Ui {
 class AvSettingsDialog;
 }
 
+class UserDBControl;
+
 namespace lumo {
 
 struct DeviceLists;
@@ -28,6 +30,12 @@ public:
 
     // Selects the stored choices.
     void loadChoices();
+
+    // On a machine whose only devices are the engine's test devices, a kind
+    // of device with no stored choice gets its test device as the choice,
+    // so that the room can use them without a visit to this dialog. A choice
+    // already stored (also "no camera") stays. True when one was stored.
+    static bool preselectTestDevices(const DeviceLists& devices, UserDBControl& store);
 
 private slots:
     void saveChoices();

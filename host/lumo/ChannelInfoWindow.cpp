@@ -1,5 +1,6 @@
 #include "ChannelInfoWindow.h"
 
+#include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
 #include "ui_ChannelInfoWindow.h"
 
@@ -13,6 +14,17 @@ ChannelInfoWindow::ChannelInfoWindow(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("m_channelInfoWindow"));
     connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
+    // The room's notice as the service sends it (at entry and when a manager
+    // changes it), kept with the room it came for.
+    connect(DataIntActGlobalSignal::instance(),
+            &DataIntActGlobalSignal::UpDataUI_GetChannelNotice_signle, this,
+            [this](const QString& notice) {
+                m_noticeChannel = ShowDataManager::instance()->currentChannelId();
+                m_notice = notice;
+                if (isVisible() && ui->m_idLabel->text() == QString::number(m_noticeChannel)) {
+                    ui->m_noticeLabel->setText(m_notice);
+                }
+            });
 }
 
 ChannelInfoWindow::~ChannelInfoWindow() = default;
@@ -32,7 +44,7 @@ void ChannelInfoWindow::setChannel(quint64 channelId)
     ui->m_nameLabel->setText(channel.m_strChannelName);
     ui->m_onlineLabel->setText(QString::number(data->onlineUserCount()));
     ui->m_anchorLabel->setText(data->currentAnchorInfo().m_strAnchorText);
-    ui->m_noticeLabel->setText(data->m_strChannelNotice);
+    ui->m_noticeLabel->setText(m_noticeChannel == channelId ? m_notice : QString());
 }
 
 } // namespace lumo

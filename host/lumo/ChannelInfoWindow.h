@@ -2,8 +2,10 @@
 
 // The information window of a channel that the lobby's more menu and the
 // audience list ask the host for (GlobalSignal's Signal_ShowChanlWidget):
-// the open room's name, id, online count, anchor and notice, as the room
-// state holds them. Texts from the server are shown as plain text.
+// the open room's name, id, online count and anchor, as the room state holds
+// them, and the room's notice as the service last sent it. The session makes
+// the window when it starts, so that it hears the notice sent at entry.
+// Texts from the server are shown as plain text.
 
 #include <QWidget>
 
@@ -29,6 +31,9 @@ public:
 
 private:
     std::unique_ptr<Ui::ChannelInfoWindow> ui;
+    // The last notice the service sent and the room it was for.
+    quint64 m_noticeChannel = 0;
+    QString m_notice;
 };
 
 } // namespace lumo

@@ -1,6 +1,7 @@
 #include "LumoApp.h"
 
 #include "AudioAndVideoControl.h"
+#include "AvSettingsDialog.h"
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "GlobalSignal.h"
@@ -18,9 +19,10 @@
 #include "QUserManger.h"
 #include "ShowDataManager.h"
 #include "ShowGlobalSignal.h"
-#include "WebWarningPrompt.h"
 #include "StopSignals.h"
 #include "TestControl.h"
+#include "UserDBControl.h"
+#include "WebWarningPrompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,6 +162,8 @@ void LumoApp::readDeviceLists()
     m_devices.cameras = takeDevices(&AudioAndVideoControl::GetVideoDeviceList, control);
     m_devices.microphones = takeDevices(&AudioAndVideoControl::GetAudioMicDeviceList, control);
     m_devices.speakers = takeDevices(&AudioAndVideoControl::GetAudioSpeakerDeviceList, control);
+    UserDBControl store;
+    AvSettingsDialog::preselectTestDevices(m_devices, store);
 }
 
 void LumoApp::connectLogin()

@@ -70,6 +70,8 @@ void LumoSession::start()
     // connected before the lobby's cards ask for one.
     connectDuties();
     m_ownHead = std::make_unique<OwnHeadPicture>();
+    // Made now, hidden, so that it hears the room's notice sent at entry.
+    m_channelInfo = std::make_unique<ChannelInfoWindow>();
     // The instant-messaging windows ask for the friend and group lists at
     // once; they show nothing until the user opens them or a message comes.
     m_im = std::make_unique<ImWindowManager>();

@@ -34,6 +34,7 @@ constexpr std::uint32_t kControl = 4;
 constexpr std::uint32_t kForbid = 5;
 constexpr std::uint32_t kTake = 0;
 constexpr std::uint32_t kLeave = 1;
+constexpr std::uint32_t kGoUp = 2;
 constexpr std::uint32_t kLink = 0;
 constexpr std::uint32_t kUnlink = 1;
 constexpr std::uint32_t kToSecond = 2;
@@ -205,11 +206,18 @@ TEST_P(MicRights, TheServiceAllowsWhatTheClientOffers)
     const Frame answer =
         c.menu ? room.menu(c.actor, c.action, c.target) : room.panel(c.actor, c.type, c.action);
     EXPECT_EQ(answer.header.status, c.status);
-    // The processing flag is what the client reads as done (0) or not.
+    // The processing flag is what the client reads as done (0) or not; a
+    // refused step of the user's own queue answers the audio/video state
+    // that the client shows for it.
     const std::uint64_t flag =
         c.menu ? parse<roomserver::mic_control_menu_resp>(answer)._process_flag()
                : parse<roomserver::control_mic_resp>(answer)._process_flag();
-    EXPECT_EQ(flag, c.status == kStatusOk ? 0u : c.status);
+    const std::map<std::uint32_t, std::uint64_t> queueStates = {
+        {kTake, 36}, {kLeave, 37}, {kGoUp, 20}};
+    const bool queueStep = !c.menu && c.type == kQueueType && queueStates.count(c.action);
+    EXPECT_EQ(flag, c.status == kStatusOk ? 0u
+                    : queueStep           ? queueStates.at(c.action)
+                                          : std::uint64_t{c.status});
 
     if (c.status != kStatusOk) {
         EXPECT_EQ(room.queue(), before);
@@ -348,7 +356,15 @@ INSTANTIATE_TEST_SUITE_P(
         MicCase{"NobodyTakesTwice", {"carol", "bob"}, nullptr, -1, "bob", kByPanel, kQueueType,
                 kTake, nullptr, 409, {}},
         MicCase{"LeavesTheQueue", {"carol", "bob"}, nullptr, -1, "bob", kByPanel, kQueueType,
-                kLeave, nullptr, 200, {"carol"}}),
+                kLeave, nullptr, 200, {"carol"}},
+        MicCase{"LeavesNoQueueItIsNotIn", {"carol"}, nullptr, -1, "bob", kByPanel, kQueueType,
+                kLeave, nullptr, 404, {}},
+        MicCase{"TheFirstGoesUp", {"carol", "bob"}, nullptr, -1, "carol", kByPanel, kQueueType,
+                kGoUp, nullptr, 200, {"carol", "bob"}},
+        MicCase{"TheSecondGoesNotUp", {"carol", "bob"}, nullptr, -1, "bob", kByPanel, kQueueType,
+                kGoUp, nullptr, 403, {}},
+        MicCase{"NoQueueActionThree", {"carol"}, nullptr, -1, "bob", kByPanel, kQueueType, 3,
+                nullptr, 400, {}}),
     [](const ::testing::TestParamInfo<MicCase>& info) { return std::string(info.param.name); });
 
 TEST(MicRightsTest, NobodyActsInAnotherUsersName)

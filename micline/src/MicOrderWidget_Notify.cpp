@@ -418,6 +418,10 @@ void MicOrderWidget::slot_GetMacState()
 void MicOrderWidget::slot_GetMicUserList()
 {
     ui->m_micOrdlistWidget->MicListControl();
+    // The queue may hold the own user already (the room lined her up as she
+    // came in): the rob button then offers to leave, not to take a place
+    // the service would refuse.
+    MicButtonUpdata();
 }
 
 void MicOrderWidget::slot_UpUserToMicList(qulonglong UserID)

@@ -31,6 +31,22 @@ TEST_F(MicNotifyTest, OwnTakeIntoAnEmptyQueueGoesOnMicrophoneOne)
     EXPECT_EQ(queueRequests(), (Requests{{3, 2}}));
 }
 
+TEST_F(MicNotifyTest, ALoadedQueueThatHoldsTheOwnUserOffersToLeave)
+{
+    // The room lines some users up as they come in: the queue's answer
+    // already holds the own user, first or further back.
+    emit hubObject()->MicModeControl(2);
+    const auto robAfterLoading = [this](std::initializer_list<quint64> queue) {
+        list()->clear();
+        rob()->SetText(true, QStringLiteral("抢麦"), QPoint(4, 14));
+        loadQueue(queue);
+        return rob()->GetText();
+    };
+    EXPECT_EQ(robAfterLoading({O}), QStringLiteral("下麦"));
+    EXPECT_EQ(robAfterLoading({5, O}), QStringLiteral("下麦"));
+    EXPECT_EQ(robAfterLoading({5, 6}), QStringLiteral("抢麦"));
+}
+
 TEST_F(MicNotifyTest, OwnTakeBehindOthersOnlyJoins)
 {
     emit hubObject()->MicModeControl(2);

@@ -4,8 +4,9 @@
 
 #include "MicOrderWidget.h"
 #include "PushToTalkFilter.h"
-#include "RoomTestSupport.h"
 #include "PushToTalkFilterTestAccess.h"
+#include "RoomTestSupport.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,6 +61,8 @@ TEST_F(PushToTalkTest, KeyDownTalksKeyUpStopsAndTheKeyGoesOn)
 {
     QTest::keyPress(window(), Qt::Key_F2);
     QTest::keyRelease(window(), Qt::Key_F2);
+    EXPECT_EQ(reports(), (std::vector<bool>{true}));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return reports().size() == 2; }));
     EXPECT_EQ(reports(), (std::vector<bool>{true, false}));
     EXPECT_EQ(m_sink.pressed, std::vector<int>{Qt::Key_F2}) << "the key reaches the widget";
 }
@@ -74,12 +77,60 @@ TEST_F(PushToTalkTest, OtherKeysAndAltReportNothing)
     EXPECT_EQ(m_sink.pressed, (std::vector<int>{Qt::Key_F3, Qt::Key_A, Qt::Key_Alt, Qt::Key_F2}));
 }
 
-TEST_F(PushToTalkTest, HeldKeyReportsEachRepeat)
+TEST_F(PushToTalkTest, AHeldKeyTalksOnceWhicheverWayItRepeats)
 {
+    // How a key held for a while arrives: X11 sends each repeat as a
+    // release and a press at once, Qt marking some of them as repeats;
+    // other systems send presses alone. Repeats come some 30 ms apart.
+    enum Step
+    {
+        Press,
+        Release,
+        RepeatPress,
+        RepeatRelease
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> repeat;
+    } holds[] = {
+        {"X11 release and press", {Release, Press}},
+        {"X11 pair marked as a repeat", {RepeatRelease, RepeatPress}},
+        {"presses alone", {RepeatPress}},
+    };
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        m_log.clear();
+        QTest::keyPress(window(), Qt::Key_F2);
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(30);
+            for (Step step : hold.repeat) {
+                const bool repeat = step == RepeatPress || step == RepeatRelease;
+                QKeyEvent event(step == Press || step == RepeatPress ? QEvent::KeyPress
+                                                                     : QEvent::KeyRelease,
+                                Qt::Key_F2, Qt::NoModifier, QString(), repeat);
+                QCoreApplication::sendEvent(window(), &event);
+            }
+            ASSERT_EQ(reports(), (std::vector<bool>{true}));
+        }
+        QTest::keyRelease(window(), Qt::Key_F2);
+        EXPECT_TRUE(m_filter->isTalking()) << "a repeat's press may still come";
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_filter->isTalking(); }));
+        EXPECT_EQ(reports(), (std::vector<bool>{true, false}));
+    }
+}
+
+TEST_F(PushToTalkTest, TalkingEndsWhenTheApplicationLosesTheFocus)
+{
+    // The key's release then goes to another program and is never seen.
     QTest::keyPress(window(), Qt::Key_F2);
-    QTest::keyPress(window(), Qt::Key_F2);
-    QTest::keyRelease(window(), Qt::Key_F2);
-    EXPECT_EQ(reports(), (std::vector<bool>{true, true, false}));
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+    EXPECT_EQ(reports(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(m_filter->isTalking());
+    // Losing the focus while not talking reports nothing.
+    QCoreApplication::sendEvent(qApp, &deactivate);
+    EXPECT_EQ(reports(), (std::vector<bool>{true, false}));
 }
 
 TEST_F(PushToTalkTest, ConfiguredKeyAndMouseButton)
@@ -90,6 +141,7 @@ TEST_F(PushToTalkTest, ConfiguredKeyAndMouseButton)
     EXPECT_TRUE(reports().empty());
     QTest::keyPress(window(), Qt::Key_Control);
     QTest::keyRelease(window(), Qt::Key_Control);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return reports().size() == 2; }));
     QTest::mousePress(window(), Qt::XButton1, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseRelease(window(), Qt::XButton1, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));

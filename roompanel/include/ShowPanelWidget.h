@@ -104,10 +104,6 @@ public slots:
     void InitContributeTopUser();
     void UpdateVipTopUser();
     void UpdateContributeTopUser(qlonglong userid);
-    void on_VipLeftButton_clicked();
-    void on_VipRightButton_clicked();
-    void on_ContributeLeftButton_clicked();
-    void on_ContributeRightButton_clicked();
 
     // ---- Media connection and relayed commands ----
     void Slot_ConnectAVServer();
@@ -129,6 +125,14 @@ public slots:
     void onUpToNobleIconClicked();
 
 public:
+    // The page buttons of the seat lists, connected to their buttons by
+    // pointer. Not slots: the form would look for widgets of these names
+    // (VipLeftButton and the like) and warn that there are none.
+    void on_VipLeftButton_clicked();
+    void on_VipRightButton_clicked();
+    void on_ContributeLeftButton_clicked();
+    void on_ContributeRightButton_clicked();
+
     void ResetVipTopUser();
     void ResetContributeTopUser();
 

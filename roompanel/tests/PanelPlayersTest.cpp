@@ -82,6 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
                       QueueCase{"LinkIdIgnoredOutsideLinkMode", {7, 9}, 2, 7, 9, false, {7}, 1}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
 
+TEST_F(PanelPlayersTest, TheOwnUserFirstInTheQueueGoesOnTheMicrophoneRatherThanWatchingHerself)
+{
+    // The room lined the own user (100) up as she came in: the queue's
+    // answer finds her on the first microphone.
+    const struct
+    {
+        const char* name;
+        bool alreadyHost;
+        int requests;
+    } cases[] = {{"not yet on the microphone", false, 1}, {"already sending", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->slot_HostDownMac();
+        if (c.alreadyHost) {
+            panel->slot_HostUpMac(100);
+        }
+        rptest::setMicQueue({100, 8}, 2, 100);
+        QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_ControlMicQueueRequest);
+        hub()->UpDataUI_GetMicUserList();
+        EXPECT_TRUE(playerUsers().empty()) << "no player of her own stream";
+        ASSERT_EQ(requests.count(), c.requests);
+        if (c.requests > 0) {
+            EXPECT_EQ(requests.at(0), (QList<QVariant>{3, 2}));
+        }
+    }
+}
+
 TEST_F(PanelPlayersTest, FreeModeAnswerLogsTheModeAndAnEmptyQueueItsCount)
 {
     rptest::setMicQueue({}, 0, 0);

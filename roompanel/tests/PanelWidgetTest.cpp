@@ -69,6 +69,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, LiveNotifyBoxTest,
                              return std::string(info.param.name);
                          });
 
+namespace {
+
+QStringList g_panelFormWarnings;
+QtMessageHandler g_panelFormNextHandler = nullptr;
+
+void keepPanelFormWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("connectSlotsByName"))) {
+        g_panelFormWarnings << text;
+    } else if (g_panelFormNextHandler) {
+        g_panelFormNextHandler(type, context, text);
+    }
+}
+
+} // namespace
+
+TEST_F(PanelWidgetTest, EverySlotNamedForAFormWidgetFindsIt)
+{
+    // A slot named on_<widget>_<signal> is connected by the form to that
+    // widget; one whose widget does not exist is a warning at every start.
+    panel.reset();
+    g_panelFormWarnings.clear();
+    g_panelFormNextHandler = qInstallMessageHandler(keepPanelFormWarnings);
+    panel = std::make_unique<ShowPanelWidget>();
+    qInstallMessageHandler(g_panelFormNextHandler);
+    EXPECT_TRUE(g_panelFormWarnings.isEmpty())
+        << g_panelFormWarnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(PanelWidgetTest, UserCannotSubscribeToHimself)
 {
     rptest::setAnchor(100, 100, 2);

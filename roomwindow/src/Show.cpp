@@ -232,9 +232,9 @@ void Show::OnExitChannel()
     m_anchorTeam->ResetAnchorTeam();
     m_userCard->ResetActiveUserInfo();
     m_audience->InitUI();
-    m_publicChat->ClearHtml();
+    m_publicChat->ClearHtmlContext();
     m_privateChat->Close();
-    m_privateChat->ClearHtml();
+    m_privateChat->ClearHtmlContext();
     m_chatInput->ClearEditBox();
     m_privateChat->hide();
     m_chatPrompt->hide();

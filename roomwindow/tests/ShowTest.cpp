@@ -21,6 +21,9 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QWebView>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,37 @@ TEST(ShowTest, LeavingARoomClearsTheCard)
     EXPECT_FALSE(texts().contains(QStringLiteral("alice")));
     EXPECT_FALSE(texts().contains(QStringLiteral("hello")));
     EXPECT_EQ(ShowTestAccess::ExitCount(show), 1);
+}
+
+namespace {
+
+int chatBlocks(ChatWidget* pane)
+{
+    const auto* view = pane->findChild<QWebView*>(QStringLiteral("m_webView"));
+    return view
+               ? view->page()->mainFrame()->documentElement().findAll(QStringLiteral("div")).count()
+               : -1;
+}
+
+} // namespace
+
+TEST(ShowTest, LeavingARoomEmptiesBothChatPages)
+{
+    // The next room starts with empty chat pages: no line of the room left
+    // behind stays on screen.
+    Show show;
+    ChatWidget* chats[] = {ShowTestAccess::publicChat(show), ShowTestAccess::privateChat(show)};
+    for (ChatWidget* pane : chats) {
+        pane->slot_CheckAudioDevice();
+        pane->slot_CheckVideoDevice();
+        ASSERT_EQ(chatBlocks(pane), 2);
+    }
+
+    show.OnExitChannel();
+
+    for (ChatWidget* pane : chats) {
+        EXPECT_EQ(chatBlocks(pane), 0);
+    }
 }
 
 TEST(ShowTest, SplitterKeepsAFixedLeftWidthOrTheDesignedOne)

@@ -23,6 +23,9 @@
 
 namespace {
 
+// Pixels between the input's left edge and its prompt frame.
+constexpr int kPromptInset = 2;
+
 ChatInfoEditWidget* boxOf(void* context)
 {
     return static_cast<ChatInfoEditWidget*>(context);
@@ -469,12 +472,22 @@ void ChatInfoEditWidget::showPrompt(const QString& line1, const QString& line2)
     }
     m_pPromptWidget->SetContentLabel1Text(line1);
     m_pPromptWidget->SetContentLabel2Text(line2);
+    // The frame sits on the input's top edge, at its left, where the eye
+    // is: in the room the input is in the right column, far from the
+    // window's left edge. It stays inside the window that holds it.
     const QWidget* promptParent = m_pPromptWidget->parentWidget();
-    const QWidget* ownParent = parentWidget();
-    const int y = (promptParent ? promptParent->y() : 0) + (ownParent ? ownParent->height() : 0) -
-                  m_pPromptWidget->height() - height();
-    m_pPromptWidget->move(2, y);
+    const QPoint input = promptParent ? promptParent->mapFromGlobal(mapToGlobal(QPoint(0, 0)))
+                                      : mapToGlobal(QPoint(0, 0));
+    const QSize frame = m_pPromptWidget->size();
+    int x = input.x() + kPromptInset;
+    int y = input.y() - frame.height();
+    if (promptParent) {
+        x = qBound(0, x, qMax(0, promptParent->width() - frame.width()));
+        y = qMax(0, y);
+    }
+    m_pPromptWidget->move(x, y);
     m_pPromptWidget->show();
+    m_pPromptWidget->raise();
 }
 
 // ---- Events ----------------------------------------------------------------------

@@ -270,6 +270,33 @@ TEST_F(ChatInfoEditWidgetTest, UsersOnTheTypingBanListCannotSend)
     EXPECT_EQ(editor()->toPlainText(), u("x"));
 }
 
+TEST_F(ChatInfoEditWidgetTest, TheLengthNoticeSitsOnTheInputItConcerns)
+{
+    // As in the room: the input at the bottom of the right column, the
+    // notice frame a child of the whole window.
+    QWidget room;
+    room.resize(1000, 700);
+    auto* column = new QWidget(&room);
+    column->setGeometry(700, 0, 300, 700);
+    PromptContentNull notice(&room);
+    notice.hide();
+    ChatInfoEditWidget input(column);
+    input.SetPrompWidget(&notice);
+    input.setGeometry(0, 560, 300, 140);
+    room.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+
+    setOwnLevel(0);
+    setChannel(5, 0, 0, 0);
+    QTest::keyClicks(ChatInfoEditWidgetTestAccess::Editor(input), u("abcdef"));
+    ASSERT_TRUE(notice.isVisible());
+    const QRect at(input.mapTo(&room, QPoint(0, 0)), input.size());
+    EXPECT_EQ(notice.geometry().bottom() + 1, at.top());
+    EXPECT_GE(notice.x(), at.left());
+    EXPECT_LE(notice.geometry().right(), at.right());
+    EXPECT_TRUE(room.rect().contains(notice.geometry()));
+}
+
 TEST_F(ChatInfoEditWidgetTest, GuestsSeeTheLengthLimitAsSoonAsTheyPassIt)
 {
     setOwnLevel(0);

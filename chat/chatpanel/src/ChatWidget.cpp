@@ -115,12 +115,18 @@ void ChatWidget::ShowPriChaterInfoWidget(bool show)
 
 void ChatWidget::SetPriChatUserName()
 {
+    // The bar names the partner that typed private text goes to: the one
+    // chosen here or, since a received line makes its sender the partner,
+    // the last sender.
     ShowDataManager* data = ShowDataManager::instance();
     const qint64 partner = data->privateChatUserId();
-    SHOW_USER_INFO user;
-    if (data->GetUserInfo(partner, user)) {
-        ui->m_chatUserNameLabel->setText(user.m_strNickName);
+    if (partner == 0) {
+        ui->m_chatUserNameLabel->setText(QStringLiteral("请选择私聊对象"));
+        return;
     }
+    SHOW_USER_INFO user;
+    ui->m_chatUserNameLabel->setText(data->GetUserInfo(partner, user) ? user.m_strNickName
+                                                                      : QString::number(partner));
 }
 
 void ChatWidget::SendUserID(qint64 id)
@@ -248,6 +254,7 @@ void ChatWidget::PrivateChatMessage(qint64 sender, qint64 receiver, QString text
 void ChatWidget::RecvPrivateChatMsg(qint64 sender, qint64 receiver, QString text)
 {
     PrivateChatMessage(sender, receiver, text);
+    SetPriChatUserName();
 }
 
 void ChatWidget::PublicSendFlowerMessage(qint64 giver, qint64 anchor, int count)

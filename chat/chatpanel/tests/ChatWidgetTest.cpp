@@ -379,6 +379,33 @@ TEST_F(ChatWidgetTest, AutoScrollGoesToTheEndEvenWhenLocked)
     }));
 }
 
+TEST_F(ChatWidgetTest, TheBarNamesTheSenderAReceivedLineMadeThePartner)
+{
+    // The data layer makes the sender of a received private line the
+    // partner that typed text goes to; the bar names him, also when the
+    // pane was hidden as the line came, and follows each later sender.
+    constexpr qint64 kThird = kOther + 1;
+    addUser(kThird, u("third"), 30);
+    view.SetChatWidgetType(false);
+    auto* name = view.findChild<QLabel*>(QStringLiteral("m_chatUserNameLabel"));
+    view.hide();
+    const struct
+    {
+        qint64 sender;
+        const char* shown;
+    } lines[] = {{kOther, "other"}, {kThird, "third"}, {kOther, "other"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.shown);
+        {
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+            manager().m_nPriChatUserId = line.sender;
+        }
+        DataIntActGlobalSignal::instance()->UpDataUI_RecvPrivateChatMsg(line.sender, kOwnUserId,
+                                                                        u("hi"));
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return name->text() == u(line.shown); }));
+    }
+}
+
 TEST_F(ChatWidgetTest, PartnerNameComesFromTheRoom)
 {
     auto* name = view.findChild<QLabel*>(QStringLiteral("m_chatUserNameLabel"));

@@ -250,6 +250,10 @@ TEST_F(MessageManagerTest, NoticeTexts)
         {messages.SetVedioAndAudioState(23), "上麦模式结束音频失败"},
         {messages.SetVedioAndAudioState(1), "媒体库初始化失败"},
         {messages.SetVedioAndAudioState(40), "超时."},
+        // The refused steps of the user's own queue.
+        {messages.SetVedioAndAudioState(36), "请求发言失败"},
+        {messages.SetVedioAndAudioState(37), "停止发言失败"},
+        {messages.SetVedioAndAudioState(20), "开始上麦模式失败"},
         {messages.SetVedioAndAudioState(0), ""},
         {messages.SetVedioAndAudioState(41), ""},
         {messages.SetVedioAndAudioState((Q_UINT64_C(1) << 32) + 23), ""},

@@ -31,8 +31,25 @@ constexpr int kQueueMicMode = 3;
 constexpr int kControlMicMode = 4;
 constexpr int kForbidMicMode = 5;
 
-// The audio/video state told when taking the microphone failed.
-constexpr quint64 kTakeMicFailedState = 40;
+// The audio/video state told when a queue command was refused for no
+// reason the answer names: "超时.".
+constexpr quint64 kQueueFailedState = 40;
+
+// The state told for a refused queue command. The service names the failed
+// step in the processing flag with the state of its text: 36 a place refused
+// ("请求发言失败"), 37 leaving refused ("停止发言失败"), 20 going up refused
+// ("开始上麦模式失败"); any other flag is told as the time-out.
+quint64 queueRefusalState(quint64 processFlag)
+{
+    switch (processFlag) {
+    case 20:
+    case 36:
+    case 37:
+        return processFlag;
+    default:
+        return kQueueFailedState;
+    }
+}
 
 } // namespace
 
@@ -128,7 +145,7 @@ void ShowDataManager::RecvMsg_ControlMicQueue(ControlMicQueueResponse_s res, int
                                   .arg(res.type)
                                   .arg(res.action));
         if (res.type == kQueueMicMode) {
-            hub->SetVedioAndAudioState(kTakeMicFailedState);
+            hub->SetVedioAndAudioState(queueRefusalState(res.process_flag));
         }
         return;
     }

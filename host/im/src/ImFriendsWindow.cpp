@@ -9,6 +9,7 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kKindRole = Qt::UserRole + 2;
+constexpr int kOnlineRole = Qt::UserRole + 3;
 constexpr int kFriend = 1;
 constexpr int kGroup = 2;
 
@@ -52,22 +53,18 @@ void ImFriendsWindow::setFriends(const QMap<qint64, CROWD_INFO>& branches)
     ui->friendTree->clear();
     for (const CROWD_INFO& branch : branches) {
         auto* top = new QTreeWidgetItem(ui->friendTree); // owned by the tree
-        const QString branchName = branch.m_strCrowdName.isEmpty() ? QStringLiteral("我的好友")
-                                                                   : branch.m_strCrowdName;
-        int online = 0;
+        const QString branchName =
+            branch.m_strCrowdName.isEmpty() ? QStringLiteral("我的好友") : branch.m_strCrowdName;
         for (const FriendBaseInfo& info : branch.m_mapFriend) {
             auto* item = new QTreeWidgetItem(top); // owned by the branch item
             item->setData(0, kIdRole, info.m_nUserID);
             item->setData(0, kNameRole, friendName(info));
             item->setData(0, kKindRole, kFriend);
-            item->setText(1, stateText(info.m_nOnlineState));
-            online += isOnline(info.m_nOnlineState) ? 1 : 0;
+            showState(item, info.m_nOnlineState);
             showUnread(item, m_unreadFriends.value(info.m_nUserID));
         }
-        top->setText(0, QStringLiteral("%1 [%2/%3]")
-                            .arg(branchName)
-                            .arg(online)
-                            .arg(branch.m_mapFriend.size()));
+        top->setData(0, kNameRole, branchName);
+        countOnline(top);
         top->setExpanded(true);
     }
     ui->friendTree->resizeColumnToContents(0);
@@ -94,10 +91,30 @@ void ImFriendsWindow::setOnlineState(qint64 userId, int state)
         for (int f = 0; f < branch->childCount(); ++f) {
             QTreeWidgetItem* item = branch->child(f);
             if (item->data(0, kIdRole).toLongLong() == userId) {
-                item->setText(1, stateText(state));
+                showState(item, state);
             }
         }
+        countOnline(branch);
     }
+}
+
+void ImFriendsWindow::showState(QTreeWidgetItem* item, int state)
+{
+    item->setText(1, stateText(state));
+    item->setData(0, kOnlineRole, isOnline(state));
+}
+
+void ImFriendsWindow::countOnline(QTreeWidgetItem* branch)
+{
+    // The header counts the rows that read online, so the two always agree.
+    int online = 0;
+    for (int f = 0; f < branch->childCount(); ++f) {
+        online += branch->child(f)->data(0, kOnlineRole).toBool() ? 1 : 0;
+    }
+    branch->setText(0, QStringLiteral("%1 [%2/%3]")
+                           .arg(branch->data(0, kNameRole).toString())
+                           .arg(online)
+                           .arg(branch->childCount()));
 }
 
 void ImFriendsWindow::setUnread(qint64 peerId, bool group, int count)

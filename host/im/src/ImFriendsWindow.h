@@ -29,7 +29,8 @@ public:
     void setOwnName(const QString& name, qint64 userId);
     void setFriends(const QMap<qint64, CROWD_INFO>& branches);
     void setGroups(const QMap<qint64, GROUP_INFO>& groups);
-    // Updates the state column of every entry of the friend.
+    // Updates the state column of every entry of the friend and the online
+    // count of its branch.
     void setOnlineState(qint64 userId, int state);
     // Marks or clears the unread messages of a friend or a group.
     void setUnread(qint64 peerId, bool group, int count);
@@ -44,6 +45,9 @@ signals:
 private:
     void onItemActivated(QTreeWidgetItem* item);
     void showUnread(QTreeWidgetItem* item, int count);
+    void showState(QTreeWidgetItem* item, int state);
+    // Writes a branch's header: its name, online rows and all rows.
+    static void countOnline(QTreeWidgetItem* branch);
 
     std::unique_ptr<Ui::ImFriendsWindow> ui;
     QMap<qint64, int> m_unreadFriends;

@@ -157,6 +157,29 @@ TEST_F(ImWindowManagerTest, AsksForTheListsAndShowsFriendsByBranchWithTheirState
     EXPECT_EQ(itemTexts(friendTree(), 1), (QStringList{"离线", "在线"}));
 }
 
+TEST_F(ImWindowManagerTest, TheBranchHeaderCountsTheRowsThatReadOnline)
+{
+    createManager();
+    const struct
+    {
+        qint64 user;
+        int state;
+        QStringList rows;
+        QString header;
+    } changes[] = {
+        {kOther, 1, {"离线", "在线"}, "朋友 [1/2]"},
+        {kFriend, 1, {"在线", "在线"}, "朋友 [2/2]"},
+        {kOther, 0, {"在线", "离线"}, "朋友 [1/2]"},
+        {kFriend, 5, {"离线", "离线"}, "朋友 [0/2]"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.header.toStdString());
+        QImDataGlobalSingle::instance()->RecvMsg_FriendStateNotify(change.user, change.state);
+        ASSERT_TRUE(qtWaitUntil([&] { return itemTexts(friendTree(), 1) == change.rows; }));
+        EXPECT_EQ(friendTree()->topLevelItem(0)->text(0), change.header);
+    }
+}
+
 TEST_F(ImWindowManagerTest, AFriendMessageOpensItsConversationShowingTheTextAsText)
 {
     createManager();

@@ -129,11 +129,28 @@ protected:
         at(carol, "^room MicControlOp\\(10005, " + std::to_string(action) + "\\)$", from);
     }
 
+    // The advanced audio/video settings, reached from the tool bar's sound
+    // settings.
+    void openAvSettings()
+    {
+        // The sound settings may still be open from the last visit: the
+        // button would close them again.
+        if (!parseFind(lumo->send("find m_seniorLabel")).visible) {
+            ok("click m_showToolbarwidget1/m_toningBtn");
+        }
+        shown("m_seniorLabel");
+        ok("click m_seniorLabel");
+        shown("m_avSettingsDialog");
+        showsText("m_avSettingsDialog", "确定");
+    }
+
     // The microphone queue (Carol on the microphone: the seed lines her up
     // when she comes in; nobody who is not in the room is ever in it):
     // joining from the queue panel's rob button needs a camera
-    // and a microphone; Erin chooses them in the advanced settings the tool
-    // bar's sound settings lead to, joins, and leaves again.
+    // and a microphone. The test devices, the only ones here, are chosen
+    // from the start; Erin turns the camera off in the advanced settings,
+    // is told what is missing, chooses the devices again, joins, and leaves
+    // again.
     void microphoneQueue(ChildProcess& carol)
     {
         const std::string list = "m_micOrderWidget/m_micOrdlistWidget";
@@ -144,19 +161,23 @@ protected:
         noLongerShows(list, "Erin");
         robButtonReads("抢麦");
 
+        openAvSettings();
+        const std::string chosen = lumo->send("texts m_avSettingsDialog").text;
+        EXPECT_NE(chosen.find("Test Pattern Camera"), std::string::npos) << chosen;
+        EXPECT_NE(chosen.find("Test Tone Microphone"), std::string::npos) << chosen;
+        ok("choose m_avSettingsDialog/m_cameraBox 禁止使用");
+        ok("key m_avSettingsDialog return");
+        hidden("m_avSettingsDialog");
+
         // Nothing is sent without the devices; the room says what is missing.
         ok("click " + rob);
         const std::string said = showsText("m_publicChatWidget", "请检测您的视频设备设置");
         EXPECT_EQ(occurrences(said, "请检测您的视频设备设置"), 1) << said;
-        showsText("m_publicChatWidget", "请检测您的音频设备设置");
+        EXPECT_EQ(said.find("请检测您的音频设备设置"), std::string::npos) << said;
         // The room's notices are not repeated in the private chat.
         const std::string privateChat = lumo->send("texts m_privateChatWidget").text;
         EXPECT_EQ(privateChat.find("请检测您的"), std::string::npos) << privateChat;
-        ok("click m_showToolbarwidget1/m_toningBtn");
-        shown("m_seniorLabel");
-        ok("click m_seniorLabel");
-        shown("m_avSettingsDialog");
-        showsText("m_avSettingsDialog", "确定");
+        openAvSettings();
         ok("choose m_avSettingsDialog/m_cameraBox Test Pattern Camera");
         ok("choose m_avSettingsDialog/m_micBox Test Tone Microphone");
         shot("06a-av-settings", "m_avSettingsDialog");

@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::uint64_t kRoom = 1001;
 const std::string kPlayArea = "m_showPanelWidget/AVPlayWnd";
+const std::string kPublicChatView = "m_publicChatWidget";
 
 // The upper two thirds of the test camera's picture: seven colour bars,
 // white to blue (the top rows carry the picture's number instead).
@@ -197,21 +198,16 @@ protected:
 TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
 {
     // The seed lines the room's anchor carol (10003) up for its microphones:
-    // she takes that place the first time she comes in and gives it up on
-    // leaving, so that she then finds the microphones free.
-    for (const char* user : {"carol"}) {
-        const std::filesystem::path folder = dir.path() / (std::string(user) + "-host");
-        std::filesystem::create_directories(folder);
-        auto host = startHost({user, std::string(user) + "-pw", kRoom}, service->ports().lb,
-                              service->ports().web, folder.string());
-        at(*host, "^host entered room=1001 ");
-        host->writeLine("quit");
-        EXPECT_EQ(host->waitExit(15s), std::optional<int>(0));
-    }
-
-    // carol, the anchor of the room, takes the microphone; erin watches.
+    // coming in for the first time she finds herself on the first one, and
+    // goes live with the test devices, the only devices there are, without
+    // choosing them or taking the microphone.
     auto carol = inTheRoom("carol");
     ASSERT_TRUE(carol->connected());
+    const WidgetState rob =
+        parseFind(carol->waitFor("find m_micOrderWidget/m_robMicBtn", [](const ControlReply& r) {
+            return parseFind(r).text == "下麦";
+        }));
+    EXPECT_EQ(rob.text, "下麦") << "the queue holds her: the button offers to leave";
     // erin's client plays through a sound server of the test's own (her
     // devices are the server's: a null speaker and a null microphone).
     testsupport::SoundServer sound((dir.path() / "sound").string());
@@ -224,22 +220,24 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     ASSERT_TRUE(quiet) << "the speaker could not be recorded";
     EXPECT_LT(*quiet, 0.01) << "the speaker plays before anyone is on the microphone";
 
-    // The anchor chooses the test devices and takes the microphone: the rob
-    // button puts her first in the queue and on the microphone; her own
-    // picture shows in the play area, whose tool opens it to the room.
-    chooseTestDevices(*carol);
-    ok(*carol, "click m_micOrderWidget/m_robMicBtn");
+    // Her own picture shows in the play area, whose tool opens it to the
+    // room.
     shown(*carol, kPlayArea, 20s);
-    const auto startShown = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < startShown) {
+    bool startOffered = false;
+    const auto startShown = std::chrono::steady_clock::now() + 20s;
+    while (!startOffered && std::chrono::steady_clock::now() < startShown) {
         ok(*carol, "hover " + kPlayArea);
-        if (parseFind(carol->send("find StartPlay")).width > 0) {
-            break;
+        startOffered = parseFind(carol->send("find StartPlay")).width > 0;
+        if (!startOffered) {
+            std::this_thread::sleep_for(200ms);
         }
-        std::this_thread::sleep_for(200ms);
     }
+    ASSERT_TRUE(startOffered) << "the play area's tool offers no start";
     ok(*carol, "click StartPlay");
     shot(*carol, "31-media-anchor-on-the-microphone", "Hall");
+    const std::string chat = carol->send("texts " + kPublicChatView).text;
+    EXPECT_EQ(chat.find("请检测您的"), std::string::npos) << chat;
+    EXPECT_EQ(chat.find("超时"), std::string::npos) << chat;
     // The pointer leaves the play area, and the tool windows over it go.
     ok(*carol, "hover m_micOrderWidget");
     hidden(*carol, "StartPlay");

@@ -64,6 +64,32 @@ bool mayTake(const std::string& setupJson, std::uint32_t level)
     }
 }
 
+// What a refused queue command answers in its processing flag. The client
+// shows a refused queue command's flag as the audio/video state of that
+// number, so each of the user's own queue steps answers the state that names
+// its failure: taking a place 36 ("请求发言失败"), leaving 37 ("停止发言失败"),
+// going up onto the first microphone 20 ("开始上麦模式失败"). Other commands
+// answer the frame's status.
+std::uint64_t refusalFlag(const roomserver::control_mic& request, std::uint16_t status)
+{
+    constexpr std::uint64_t kTakeFailed = 36;
+    constexpr std::uint64_t kLeaveFailed = 37;
+    constexpr std::uint64_t kGoUpFailed = 20;
+    if (request._type() != roomserver::queue_mic_mode) {
+        return status;
+    }
+    switch (request._action()) {
+    case QueueAction::Take:
+        return kTakeFailed;
+    case QueueAction::Leave:
+        return kLeaveFailed;
+    case QueueAction::GoUp:
+        return kGoUpFailed;
+    default:
+        return status;
+    }
+}
+
 std::vector<std::uint64_t>::iterator findIn(std::vector<std::uint64_t>& queue, std::uint64_t id)
 {
     return std::find(queue.begin(), queue.end(), id);
@@ -134,7 +160,7 @@ void RoomService::controlMicQueue(Session& session, FrameConnection& connection,
     reply.set__action(request._action());
     reply.set__serial_num(request._serial_num());
     const std::uint16_t status = queueCommandStatus(session, request);
-    reply.set__process_flag(status == kStatusOk ? 0 : status);
+    reply.set__process_flag(status == kStatusOk ? 0 : refusalFlag(request, status));
     answer(connection, frame, status, reply);
     if (status != kStatusOk) {
         return;

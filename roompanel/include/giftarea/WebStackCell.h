@@ -37,8 +37,12 @@ public:
     // The address that the last noble page opened (empty before the first).
     QString lastNobleAddress() const { return m_strLastNobleAddress; }
 
-public slots:
+    // The gift area's park state changed; connected by pointer. Not a slot:
+    // the form would look for a widget "ParkState" and warn that there is
+    // none.
     void on_ParkState_Change();
+
+public slots:
     void PurchaseNobleView();
     void ClosePurchaseNobleView();
     void OpenNobleView();

@@ -51,6 +51,20 @@ void ShowPanelWidget::slot_GetHostList()
                      kHostListPrefix +
                          QStringLiteral("-->直播状态[%1]").arg(state.m_nFirstMediaState),
                      __LINE__);
+        } else if (first == static_cast<quint64>(data->currentUserId())) {
+            // The own user holds the first microphone (the room lined her up
+            // as she came in): she does not watch her own stream but goes on
+            // the microphone, as when a manager puts her there; the answer
+            // makes her the room's anchor and starts her camera.
+            panelLog(kReconnectLog,
+                     kHostListPrefix +
+                         QStringLiteral("-->当前用户[%1]在1麦,发送上麦命令").arg(first),
+                     __LINE__);
+            if (!core->AV_HasHost()) {
+                if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
+                    hub->ControlMicQueueRequest(3, 2);
+                }
+            }
         } else {
             panelLog(kReconnectLog,
                      kHostListPrefix +
