@@ -53,7 +53,7 @@ kora_warnings(InstallPackaged)
 kora_use_objects_of(InstallPackaged DuiLib)
 target_include_directories(InstallPackaged PRIVATE
     $<TARGET_PROPERTY:InstallCore,INTERFACE_INCLUDE_DIRECTORIES>)
-target_link_libraries(InstallPackaged PRIVATE InstallerShared Qt5::Widgets)
+target_link_libraries(InstallPackaged PRIVATE InstallerShared UiTranslations Qt5::Widgets)
 target_compile_definitions(InstallPackaged PRIVATE
     INSTALL_PAYLOAD_DIGEST_HEADER="${digest_header}")
 set_target_properties(InstallPackaged PROPERTIES

@@ -197,6 +197,19 @@ protected:
 
 TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
 {
+    // erin's client plays through a sound server of the test's own (her
+    // devices are the server's: a null speaker and a null microphone). She
+    // comes in first, while nobody is on the microphone: her speaker is quiet.
+    testsupport::SoundServer sound((dir.path() / "sound").string());
+    ASSERT_TRUE(sound.start()) << sound.error();
+    const std::string speakerMonitor = std::string(testsupport::SoundServer::kSpeaker) + ".monitor";
+    auto erin = inTheRoom("erin", {"PULSE_SERVER=" + sound.address()});
+    ASSERT_TRUE(erin->connected());
+    shot(*erin, "30-media-before-mic", "Hall");
+    const std::optional<double> quiet = sound.peakLevel(speakerMonitor, 500);
+    ASSERT_TRUE(quiet) << "the speaker could not be recorded";
+    EXPECT_LT(*quiet, 0.01) << "the speaker plays before anyone is on the microphone";
+
     // The seed lines the room's anchor carol (10003) up for its microphones:
     // coming in for the first time she finds herself on the first one, and
     // goes live with the test devices, the only devices there are, without
@@ -208,17 +221,6 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
             return parseFind(r).text == "下麦";
         }));
     EXPECT_EQ(rob.text, "下麦") << "the queue holds her: the button offers to leave";
-    // erin's client plays through a sound server of the test's own (her
-    // devices are the server's: a null speaker and a null microphone).
-    testsupport::SoundServer sound((dir.path() / "sound").string());
-    ASSERT_TRUE(sound.start()) << sound.error();
-    const std::string speakerMonitor = std::string(testsupport::SoundServer::kSpeaker) + ".monitor";
-    auto erin = inTheRoom("erin", {"PULSE_SERVER=" + sound.address()});
-    ASSERT_TRUE(erin->connected());
-    shot(*erin, "30-media-before-mic", "Hall");
-    const std::optional<double> quiet = sound.peakLevel(speakerMonitor, 500);
-    ASSERT_TRUE(quiet) << "the speaker could not be recorded";
-    EXPECT_LT(*quiet, 0.01) << "the speaker plays before anyone is on the microphone";
 
     // Her own picture shows in the play area, whose tool opens it to the
     // room.
