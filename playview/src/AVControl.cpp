@@ -39,8 +39,6 @@ const QString& stopPicture()
 AVControl::AVControl(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     ui.setupUi(this);
-    // The window list names the window, not the form it was drawn as.
-    setWindowTitle(QStringLiteral("视频工具"));
     setAttribute(Qt::WA_TranslucentBackground);
     setPicture(ui.m_GetAV, "/skin/vedio/but_recording");
     setPicture(ui.m_LinkMic, "/skin/vedio/but_linkmic");

@@ -17,8 +17,6 @@ PlayToolWidget::PlayToolWidget(QWidget* playView)
     setAttribute(Qt::WA_TranslucentBackground);
     m_pPlayView = playView;
     ui->setupUi(this);
-    // The window list names the window, not the form it was drawn as.
-    setWindowTitle(QStringLiteral("视频控制"));
     m_pAVInterface = AV_CreateInstance();
     const QString picture =
         playview::detail::applicationFolder() + QStringLiteral("/skin/vedio/but_anchorvideo");

@@ -92,22 +92,6 @@ TEST_F(CorePlayersTest, EnginePicturesForTheWidgetsWindowArePaintedScaledToTheWi
     EXPECT_EQ(shown.pixelColor(56, 18), QColor(Qt::blue));
 }
 
-// A picture of one colour, as the engine hands it over.
-playerapi::VideoFrame plainFrame(int width, int height, QColor colour)
-{
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(width) * height * 4);
-    for (std::size_t i = 0; i < pixels->size(); i += 4) {
-        (*pixels)[i] = std::uint8_t(colour.blue()); // bytes B, G, R, unused
-        (*pixels)[i + 1] = std::uint8_t(colour.green());
-        (*pixels)[i + 2] = std::uint8_t(colour.red());
-    }
-    playerapi::VideoFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels = pixels;
-    return frame;
-}
-
 // The smallest rectangle holding every pixel of `colour` (null when none).
 QRect areaOf(const QImage& image, QColor colour)
 {

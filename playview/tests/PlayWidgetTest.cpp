@@ -23,17 +23,7 @@ using playview::detail::FrameMailbox;
 // A picture of one colour whose width tells it apart.
 playerapi::VideoFrame numberedFrame(int width, int height = 36, QColor colour = Qt::green)
 {
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(width) * height * 4);
-    for (std::size_t i = 0; i < pixels->size(); i += 4) {
-        (*pixels)[i] = std::uint8_t(colour.blue()); // bytes B, G, R, unused
-        (*pixels)[i + 1] = std::uint8_t(colour.green());
-        (*pixels)[i + 2] = std::uint8_t(colour.red());
-    }
-    playerapi::VideoFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels = pixels;
-    return frame;
+    return plainFrame(width, height, colour);
 }
 
 TEST(FrameMailboxTest, KeepsOnlyTheLatestPictureAndAsksForOnePickUpAtATime)

@@ -4,6 +4,7 @@
 // of its visible labels and buttons and for its title.
 
 #include "Gallery.h"
+#include "GalleryWalk.h"
 #include "UiFonts.h"
 
 #include <QAbstractButton>
@@ -70,15 +71,7 @@ protected:
 
 TEST_F(DesignerPlaceholdersTest, NoWindowShowsAFormsPlaceholder)
 {
-    int windows = 0;
-    for (const Gallery::Window& window : m_gallery.windows()) {
-        if (!window.widget)
-            continue;
-        SCOPED_TRACE(window.name.toStdString());
-        ++windows;
-        window.widget->show();
-        window.widget->grab();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int windows = forEachGalleryWindow(m_gallery, [](const Gallery::Window& window) {
         // The room's panels, the cards and the chat views are parts of the
         // room window; the gallery shows each alone.
         const bool part = window.name.startsWith(QLatin1String("room-")) ||
@@ -86,8 +79,7 @@ TEST_F(DesignerPlaceholdersTest, NoWindowShowsAFormsPlaceholder)
                           window.name.startsWith(QLatin1String("chat-"));
         const QStringList found = placeholdersOf(window.widget, part);
         EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
-        window.widget->hide();
-    }
+    });
     EXPECT_GT(windows, 30);
 }
 

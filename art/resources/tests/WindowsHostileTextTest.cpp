@@ -7,6 +7,7 @@
 // local file, or a "<font size=7>" that fills the card.)
 
 #include "Gallery.h"
+#include "GalleryWalk.h"
 #include "GallerySample.h"
 #include "UiFonts.h"
 #include "testsupport/qt/ShownText.h"
@@ -53,18 +54,7 @@ protected:
 TEST_F(WindowsHostileTextTest, EveryWindowShowsOutsideTextsAsWritten)
 {
     QSet<QString> showing;
-    int windows = 0;
-    for (const Gallery::Window& window : m_gallery.windows()) {
-        if (!window.widget)
-            continue;
-        SCOPED_TRACE(window.name.toStdString());
-        ++windows;
-        window.widget->show();
-        // Texts and tips that a widget sets while it paints (elided names and
-        // their tips) are there after the first paint.
-        window.widget->grab();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        window.widget->grab();
+    const int windows = forEachGalleryWindow(m_gallery, [&showing](const Gallery::Window& window) {
         testsupport::ShownText shown;
         testsupport::inspectShownText(window.widget, kHostile, kTag, shown);
         EXPECT_TRUE(shown.readAsMarkup.isEmpty())
@@ -73,8 +63,7 @@ TEST_F(WindowsHostileTextTest, EveryWindowShowsOutsideTextsAsWritten)
             << shown.shownEscaped.join(QLatin1Char('\n')).toStdString();
         if (shown.seenLiterally)
             showing.insert(window.name);
-        window.widget->hide();
-    }
+    });
     EXPECT_GT(windows, 30);
     for (const char* name : kShowingWindows) {
         EXPECT_TRUE(showing.contains(QLatin1String(name)))

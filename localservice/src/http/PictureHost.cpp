@@ -1,6 +1,7 @@
 #include "http/PictureHost.h"
 
 #include "http/HttpListener.h"
+#include "util/FileInside.h"
 
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
@@ -18,22 +19,6 @@ namespace fs = std::filesystem;
 
 const char* const kUploadPrefix = "/upload/";
 
-// True when `file` lies inside `root` once links are followed.
-bool inside(const fs::path& root, const fs::path& file)
-{
-    std::error_code error;
-    const fs::path realRoot = fs::canonical(root, error);
-    if (error) {
-        return false;
-    }
-    const fs::path realFile = fs::canonical(file, error);
-    if (error) {
-        return false;
-    }
-    const auto mismatch = std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(),
-                                        realFile.end());
-    return mismatch.first == realRoot.end();
-}
 
 } // namespace
 
@@ -110,7 +95,7 @@ std::string PictureHost::resolve(const std::string& path) const
     }
     const fs::path file = root / fs::path(relative);
     std::error_code error;
-    if (!fs::is_regular_file(file, error) || !inside(root, file)) {
+    if (!fs::is_regular_file(file, error) || !liesInside(root, file)) {
         return std::string();
     }
     return file.string();

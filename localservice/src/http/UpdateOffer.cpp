@@ -1,6 +1,8 @@
 #include "http/UpdateOffer.h"
 
 #include "http/HttpListener.h"
+#include "util/FileInside.h"
+#include "util/HtmlText.h"
 #include "http/PictureHost.h"
 #include "util/JsonText.h"
 
@@ -66,50 +68,6 @@ std::string offerFileMd5(const fs::path& file)
         engine.update(buffer, static_cast<unsigned>(in.gcount()));
     }
     return Poco::DigestEngine::digestToHex(engine.digest());
-}
-
-std::string listAttribute(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&apos;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-// True when `file` lies inside `root` once links are followed.
-bool insideVersionRoot(const fs::path& root, const fs::path& file)
-{
-    std::error_code error;
-    const fs::path realRoot = fs::canonical(root, error);
-    if (error) {
-        return false;
-    }
-    const fs::path realFile = fs::canonical(file, error);
-    if (error) {
-        return false;
-    }
-    const auto mismatch =
-        std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end());
-    return mismatch.first == realRoot.end();
 }
 
 } // namespace
@@ -218,11 +176,11 @@ std::string UpdateOffer::fileList(const std::string& versionRoot, const std::str
         return a.path != b.path ? a.path < b.path : a.name < b.name;
     });
     std::ostringstream xml;
-    xml << "<?xml version='1.0' encoding='UTF-8'?>\n<FileList Version=\"" << listAttribute(version)
+    xml << "<?xml version='1.0' encoding='UTF-8'?>\n<FileList Version=\"" << escapeHtml(version)
         << "\">\n";
     for (const Entry& entry : entries) {
-        xml << "    <Item FileName=\"" << listAttribute(entry.name) << "\" Path=\""
-            << listAttribute(entry.path) << "\" MD5=\"" << entry.md5 << "\"/>\n";
+        xml << "    <Item FileName=\"" << escapeHtml(entry.name) << "\" Path=\""
+            << escapeHtml(entry.path) << "\" MD5=\"" << entry.md5 << "\"/>\n";
     }
     xml << "</FileList>\n";
     return xml.str();
@@ -252,7 +210,7 @@ void UpdateOffer::serve(const std::string& path, Poco::Net::HTTPServerRequest& r
     const fs::path versionRoot = fs::path(m_folder) / terms.version / "Lumo";
     const fs::path file = versionRoot / fs::path(path.substr(prefix.size()));
     std::error_code error;
-    const bool present = fs::is_regular_file(file, error) && insideVersionRoot(versionRoot, file);
+    const bool present = fs::is_regular_file(file, error) && liesInside(versionRoot, file);
     if (!present && path == prefix + "meta.xml") {
         sendReply(response, 200, "application/xml", fileList(versionRoot.string(), terms.version));
         return;

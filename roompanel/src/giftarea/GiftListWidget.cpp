@@ -74,6 +74,10 @@ GiftListWidget::GiftListWidget(QWidget* parent)
     m_pTable = ui->widget_2;
     m_pButtonUp = ui->pushButtonUp;
     m_pButtonDown = ui->pushButtonDown;
+    // The paging buttons are their pictures; the form's placeholder words
+    // would be drawn over them.
+    m_pButtonUp->setText(QString());
+    m_pButtonDown->setText(QString());
     m_pComboBox = ui->comboBox;
     m_pSendBtn = ui->sendBtn;
     m_pComboBox->setCurrentIndex(0);
