@@ -103,6 +103,9 @@ public:
     // that its slots, worker and web requests belong to that thread.
     static ShowDataManager* instance();
     static bool isInstance();
+    // The instance when there is one, in one step; never creates it (for the
+    // media engine's threads, which must not wait for the GUI thread).
+    static ShowDataManager* existingInstance();
     // Deletes the instance (the callback worker is stopped and waited for)
     // and clears m_pInstance and g_pGlobal_Data. No other thread may use the
     // instance meanwhile; the network object is released first.
