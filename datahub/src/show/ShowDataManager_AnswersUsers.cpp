@@ -6,9 +6,11 @@
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
+#include "show/ShowDataManager_UsersShared.h"
 #include "show/room1/RoomText.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,6 +129,40 @@ const auto byNobleLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& 
     return a.m_nNobleLevel > b.m_nNobleLevel;
 };
 
+// What a user's earlier record in the room's lists leaves behind.
+struct ListedCopy
+{
+    bool known = false;   // the room listed him already
+    bool rowMade = false; // and his row stays where the new record goes
+};
+
+// Takes a user's earlier record out of the list it is in (the ordinary
+// users' map, or the VIP list), so that a user announced while the parts
+// were coming, or listed by two parts, is held once. A record staying in the
+// map is replaced there by its new one.
+ListedCopy dropListedCopy(QMap<qint64, SHOW_USER_INFO>& ordinary, QList<SHOW_USER_INFO>& vips,
+                          QSet<qint64>& vipListed, qint64 userId, bool toVips)
+{
+    ListedCopy copy;
+    const auto inMap = ordinary.find(userId);
+    if (inMap != ordinary.end()) {
+        copy.known = true;
+        copy.rowMade = !toVips && inMap->m_bRowMade;
+        if (toVips) {
+            ordinary.erase(inMap);
+        }
+    }
+    if (vipListed.remove(userId)) {
+        const int index = roomusers::indexOfUser(vips, userId);
+        if (index >= 0) {
+            copy.known = true;
+            copy.rowMade = toVips && vips.at(index).m_bRowMade;
+            vips.removeAt(index);
+        }
+    }
+    return copy;
+}
+
 } // namespace
 
 void ShowDataManager::SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo)
@@ -191,6 +227,14 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             QMutexLocker vipLocker(&m_vipUserMutex);
             ensureSorted(m_vipUserList, g_vipUsersState, byNobleLevelDown);
         }
+        // The users of the VIP list when this part came: a user listed
+        // already (an arrival announced while the parts were still coming,
+        // or an earlier part) keeps one record, and his row.
+        QSet<qint64> vipListed;
+        vipListed.reserve(m_ChannelUserList.size());
+        for (const SHOW_USER_INFO& listed : qAsConst(m_ChannelUserList)) {
+            vipListed.insert(listed.m_nUserID);
+        }
         for (int i = 0; i < count; ++i) {
             const UserInfo_s& entry = res.users[i];
             if (i + 1 < count) {
@@ -198,6 +242,9 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             }
             const qint64 userId = static_cast<qint64>(entry.uid);
             const int vipLevel = static_cast<int>(entry.vip_level);
+            const ListedCopy listed =
+                dropListedCopy(m_userInfoMap, m_ChannelUserList, vipListed, userId, vipLevel != 0);
+            const bool known = listed.known;
             // The record is made where it is kept, not built aside and
             // copied in.
             SHOW_USER_INFO* kept = nullptr;
@@ -208,6 +255,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                 const int index = static_cast<int>(at - m_ChannelUserList.cbegin());
                 m_ChannelUserList.insert(index, SHOW_USER_INFO());
                 kept = &m_ChannelUserList[index];
+                vipListed.insert(userId);
             } else {
                 // One walk down the map: a new user gets his node, and a
                 // later record of a user replaces the earlier one whole.
@@ -239,7 +287,8 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_strSign = textOf(entry.cidiograph);
             user.m_strCarId = textOf(entry.car_id);
             user.m_strHeadPicId = textOf(entry.header_pic_id);
-            user.m_bRowMade = false;
+            // A user listed already keeps the row he has.
+            user.m_bRowMade = listed.rowMade;
             // One pass over the placeholders: a nickname holding "%3" stays
             // as it is.
             KORA_TOPIC_LOG_ADD(userLog, kUserLog,
@@ -249,6 +298,10 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                                user.m_nUserID, user.m_nVestLevel);
             SetOnLineUserRearLightIcon(user);
 
+            if (known) {
+                QMutexLocker vipLocker(&m_vipUserMutex);
+                roomusers::removeFirstUser(m_vipUserList, userId);
+            }
             if (user.m_nNobleLevel != 0) {
                 {
                     QMutexLocker vipLocker(&m_vipUserMutex);
@@ -269,6 +322,9 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                                                   "房间ID为：%3,当前用户ID为：%4"),
                                    sentNickName, user.m_nNobleLevel, res.channel_id,
                                    self.m_nUserID);
+            }
+            if (known) {
+                roomusers::removeFirstUser(m_carUserList, userId);
             }
             if (user.m_nCarTypeId != 0) {
                 insertSorted(m_carUserList, user, byNobleLevelUp);
