@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <vector>
 
 using room2test::Ids;
@@ -169,6 +171,37 @@ TEST_F(Room2UsersOnceTest, AUserWhoseVipLevelChangedMovesBetweenTheLists)
     EXPECT_EQ(copies(42), expectedCopies(ordinary));
     EXPECT_EQ(mapIds(manager()), (Ids{42}));
     EXPECT_TRUE(listIds(manager()).empty());
+}
+
+// The supporter team is asked for again after the users' lock is let go: a
+// send that stalls must not keep the audience list from its users.
+TEST_F(Room2UsersOnceTest, ASupportersDepartureAsksForTheTeamWithoutHoldingTheUsersLock)
+{
+    const OnceCase ordinary{"ordinary", 0, 0, 0};
+    arrive(61, ordinary);
+    {
+        QMutexLocker locker(&manager().m_supportTeamMutex);
+        SUPPORTGRP_INFO member;
+        member.m_nUserID = 61;
+        manager().m_supportTeamList.append(member);
+    }
+    std::atomic<int> usersLockFree{-1};
+    journal().setRecordHook([&](const CoreFakeCall& call) {
+        if (call.operation != "GetSupportTeams") {
+            return;
+        }
+        // What the audience list does on the GUI thread meanwhile.
+        usersLockFree = std::async(std::launch::async, [&] {
+                            const bool free = manager().m_onlineUserMutex.tryLock();
+                            if (free) {
+                                manager().m_onlineUserMutex.unlock();
+                            }
+                            return free ? 1 : 0;
+                        }).get();
+    });
+    depart(61);
+    journal().setRecordHook(nullptr);
+    EXPECT_EQ(usersLockFree.load(), 1) << "sent while the users' lock was held";
 }
 
 } // namespace
