@@ -178,7 +178,7 @@ public:
     // not overwrite one another.
     QMap<qint64, QStringList> m_pendingPriChatMsgs;
     ANCHOR_INFO m_curAnchorInfo;
-    int m_nAnchorInfoRetry = 0;
+    std::atomic<int> m_nAnchorInfoRetry{0};   // worker; reset by the GUI thread
     QList<SUPPORTGRP_INFO> m_supportTeamList; // m_supportTeamMutex
     QMutex m_supportTeamMutex;
     QList<SHOW_USER_INFO> m_vipUserList; // m_vipUserMutex
@@ -219,12 +219,12 @@ public:
     MicUserList m_MicUserList;   // m_micUserMutex
     QList<qint64> m_groupIdList;  // m_roomRecordMutex (read by the group manager)
     QList<qint64> m_groupIdList2; // m_roomRecordMutex
-    qint64 m_nKickUserId = 0;
-    int m_nKickDuration = 0;
+    qint64 m_nKickUserId = 0; // m_roomRecordMutex: written by the kick request, read by its answer
+    int m_nKickDuration = 0;  // m_roomRecordMutex
     QString m_strBroadcast;
     ManageUserRequestInfo m_manageUserRequest;
     QList<USER_INFO> m_mgrList;
-    int m_nGetUserInfoCount = 0;
+    std::atomic<int> m_nGetUserInfoCount{0}; // worker; reset by the GUI thread
     QList<qint64> m_liveNotifyAnchorList;
     int m_nLiveNotifyState = 0;
     QMap<qint64, ChannelInfoAndSet> m_channelSetMap;
@@ -235,9 +235,9 @@ public:
     QString m_strAVServerIp;
     int m_nAVServerPort = 0;
     bool m_bPlayerUpFlag = false;
-    bool m_bHostLightUserFound = false;
+    std::atomic<bool> m_bHostLightUserFound{false};
     std::atomic<bool> m_bConnectMic{false};
-    bool m_bLeftRoom = false;
+    std::atomic<bool> m_bLeftRoom{false};
     bool m_bAVServerConnected = false;
     int m_nGiftCount = 1;
     VIDEOBACKGROUND m_videoBackground;

@@ -129,7 +129,7 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
     if (err_no == -1) {
         KORA_TOPIC_LOG(
             kAnchorLog,
-            QStringLiteral("获取主播信息失败，发送请求次数为：%1").arg(m_nAnchorInfoRetry));
+            QStringLiteral("获取主播信息失败，发送请求次数为：%1").arg(m_nAnchorInfoRetry.load()));
         if (m_nAnchorInfoRetry < kAnchorInfoAttempts) {
             _SendMsg_GetAnchorInfoRequest();
         }
