@@ -249,7 +249,7 @@ public:
     quint64 m_GUID = 0;
     std::atomic<bool> m_bMicSpeakState{false};
     std::atomic<bool> m_bMicSpeakRet{false};
-    int m_nDisTalkUserInfo[3] = {0, 0, 0};
+    qint64 m_nDisTalkUserInfo[3] = {0, 0, 0};
     std::atomic<int> m_nChannelLimitType{0};
     QString m_strChannelNotice;
     int m_nMicStateFlag = 0;
@@ -540,7 +540,7 @@ public:
     void SetChannelLimitType(int mode);
     // The change a caller is about to ask for with SetChannelLimitUser; its
     // answer applies this change.
-    void SetDisTalkUserInfo(int userId, int type, int opt);
+    void SetDisTalkUserInfo(qint64 userId, int type, int opt);
     void RecvMsg_SetChannelLimitUser(SetChannelLimitUserResponse_s res, int one, int err_no,
                                      const char* err_msg);
     void RecvMsg_SetChannelWriteLimit(SetChannelWriteLimitResponse_s res, int one, int err_no,
@@ -669,7 +669,7 @@ public slots:
     // Writes the entry of channel_id in m_channelSetMap back into its
     // settings document and sends it for the entered room; nothing for a
     // channel without an entry.
-    void _SendMsg_SetChannelInfoRequest(int channel_id);
+    void _SendMsg_SetChannelInfoRequest(uint64 channel_id);
     void _SendMsg_GetChannelNoticeRequest();
     // The notice in GBK, cut to 255 bytes; m_strChannelNotice keeps what was sent.
     void _SendMsg_SetChannelNoticeRequest(QString strNoticeCon);

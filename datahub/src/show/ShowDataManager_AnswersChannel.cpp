@@ -163,7 +163,7 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
             a.m_nNobleLevel = *noble;
         }
         a.m_nAnchorType = TransferAnchorType(res.anchor_type);
-        a.m_nAnchorValue1 = static_cast<int>(static_cast<quint32>(res.anchor_union_id));
+        a.m_nAnchorValue1 = static_cast<qint64>(res.anchor_union_id);
         a.m_nAnchorValue2 = static_cast<qint64>(res.anchor_grow_level);
         a.m_nAnchorValue3 = static_cast<qint64>(res.anchor_grow_value);
         a.m_nAnchorLevel = static_cast<int>(static_cast<quint32>(res.anchor_grow_level));
