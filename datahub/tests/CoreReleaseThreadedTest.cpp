@@ -8,6 +8,7 @@
 #include "CoreTestEnvironment.h"
 #include "DataManager.h"
 #include "QUserManger.h"
+#include "Room2TsanQtMutex.h"
 #include "show/room1/RoomRequests.h"
 #include "testsupport/qt/QtWait.h"
 
