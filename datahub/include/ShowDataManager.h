@@ -47,6 +47,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -191,6 +192,10 @@ public:
     int m_nOnlinePageSize = 0;                 // m_onlineUserMutex
     QMap<qint64, SHOW_USER_INFO> m_userInfoMap; // m_onlineUserMutex
     QList<SHOW_USER_INFO> m_ChannelUserList;   // m_onlineUserMutex
+    // m_onlineUserMutex: every id that m_ChannelUserList may hold (a superset;
+    // emptied with the list), so that a user listed again is looked for in
+    // the list only when he may be there.
+    QSet<qint64> m_vipListedIds;
     int m_nOnlineUserRequests = 0;             // m_onlineUserMutex
     int m_nOnlineUserChanged = 0;              // m_onlineUserMutex
     qint64 m_nSelEnterUserId = 0;

@@ -134,22 +134,29 @@ struct ListedCopy
 {
     bool known = false;   // the room listed him already
     bool rowMade = false; // and his row stays where the new record goes
+    // Where the user's record is or goes in the ordinary users' map (one
+    // walk down the map for both).
+    QMap<qint64, SHOW_USER_INFO>::iterator mapSlot;
+    bool inMap = false; // mapSlot holds his earlier record
 };
 
 // Takes a user's earlier record out of the list it is in (the ordinary
 // users' map, or the VIP list), so that a user announced while the parts
 // were coming, or listed by two parts, is held once. A record staying in the
-// map is replaced there by its new one.
+// map is replaced there by its new one. The VIP list is searched only for a
+// user whose id the list may hold (`vipListed`, a superset of its ids).
 ListedCopy dropListedCopy(QMap<qint64, SHOW_USER_INFO>& ordinary, QList<SHOW_USER_INFO>& vips,
                           QSet<qint64>& vipListed, qint64 userId, bool toVips)
 {
     ListedCopy copy;
-    const auto inMap = ordinary.find(userId);
-    if (inMap != ordinary.end()) {
+    copy.mapSlot = ordinary.lowerBound(userId);
+    if (copy.mapSlot != ordinary.end() && copy.mapSlot.key() == userId) {
         copy.known = true;
-        copy.rowMade = !toVips && inMap->m_bRowMade;
+        copy.rowMade = !toVips && copy.mapSlot->m_bRowMade;
         if (toVips) {
-            ordinary.erase(inMap);
+            copy.mapSlot = ordinary.erase(copy.mapSlot);
+        } else {
+            copy.inMap = true;
         }
     }
     if (vipListed.remove(userId)) {
@@ -227,14 +234,6 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             QMutexLocker vipLocker(&m_vipUserMutex);
             ensureSorted(m_vipUserList, g_vipUsersState, byNobleLevelDown);
         }
-        // The users of the VIP list when this part came: a user listed
-        // already (an arrival announced while the parts were still coming,
-        // or an earlier part) keeps one record, and his row.
-        QSet<qint64> vipListed;
-        vipListed.reserve(m_ChannelUserList.size());
-        for (const SHOW_USER_INFO& listed : qAsConst(m_ChannelUserList)) {
-            vipListed.insert(listed.m_nUserID);
-        }
         for (int i = 0; i < count; ++i) {
             const UserInfo_s& entry = res.users[i];
             if (i + 1 < count) {
@@ -242,8 +241,8 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             }
             const qint64 userId = static_cast<qint64>(entry.uid);
             const int vipLevel = static_cast<int>(entry.vip_level);
-            const ListedCopy listed =
-                dropListedCopy(m_userInfoMap, m_ChannelUserList, vipListed, userId, vipLevel != 0);
+            const ListedCopy listed = dropListedCopy(m_userInfoMap, m_ChannelUserList,
+                                                     m_vipListedIds, userId, vipLevel != 0);
             const bool known = listed.known;
             // The record is made where it is kept, not built aside and
             // copied in.
@@ -255,11 +254,16 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                 const int index = static_cast<int>(at - m_ChannelUserList.cbegin());
                 m_ChannelUserList.insert(index, SHOW_USER_INFO());
                 kept = &m_ChannelUserList[index];
-                vipListed.insert(userId);
+                m_vipListedIds.insert(userId);
             } else {
                 // One walk down the map: a new user gets his node, and a
                 // later record of a user replaces the earlier one whole.
-                kept = &*m_userInfoMap.insert(userId, SHOW_USER_INFO());
+                if (listed.inMap) {
+                    *listed.mapSlot = SHOW_USER_INFO();
+                    kept = &*listed.mapSlot;
+                } else {
+                    kept = &*m_userInfoMap.insert(listed.mapSlot, userId, SHOW_USER_INFO());
+                }
                 arrivals.append(userId);
             }
             SHOW_USER_INFO& user = *kept;

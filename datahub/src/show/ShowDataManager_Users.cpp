@@ -90,6 +90,7 @@ void ShowDataManager::RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_n
     }
     if (user.m_nVipLevel != 0) {
         m_ChannelUserList.append(user);
+        m_vipListedIds.insert(userId);
     } else {
         m_userInfoMap.insert(userId, user);
     }
