@@ -218,6 +218,8 @@ function(kora_test_program_of prefix name outvar)
     if(name MATCHES "SlowTest$" OR name MATCHES "(Media|Sound)ServerTest$"
        OR "${prefix}_${name}" IN_LIST own)
         set(${outvar} ${prefix}_${name} PARENT_SCOPE)
+    elseif(name MATCHES "ThreadedTest$")
+        set(${outvar} ${prefix}_threaded_tests PARENT_SCOPE)
     else()
         set(${outvar} ${prefix}_tests PARENT_SCOPE)
     endif()
@@ -241,9 +243,16 @@ endfunction()
 # (kora_use_objects_of): a test program never also links such a library, nor
 # another library that links it, or the process would hold two copies of it.
 # The programs made are in <prefix>_TEST_PROGRAMS (in the caller's scope).
+# Files of tests that run a library's threads against each other
+# (*ThreadedTest.cpp, label "threads") make one program per folder,
+# <prefix>_threaded_tests, so that the ThreadSanitizer job can build and run
+# them alone.
 # The sanitizer trees build only the tests they run: when set, only the tests
-# of these prefixes (a list) are built.
+# of these prefixes (a list) are built, and with KORA_TEST_ONLY_LABELS only the
+# programs that carry one of those labels.
 set(KORA_TEST_PREFIXES "" CACHE STRING "Build only the tests of these prefixes (empty: all)")
+set(KORA_TEST_ONLY_LABELS "" CACHE STRING
+    "Build only the test programs with one of these labels (empty: all)")
 
 function(kora_add_gtests prefix)
     if(NOT KORA_BUILD_TESTS)
@@ -275,9 +284,22 @@ function(kora_add_gtests prefix)
             list(APPEND ${target}_labels slow)
         elseif(name MATCHES "(Media|Sound)ServerTest$")
             list(APPEND ${target}_labels media)
+        elseif(name MATCHES "ThreadedTest$" AND NOT threads IN_LIST ${target}_labels)
+            list(APPEND ${target}_labels threads)
         endif()
     endforeach()
     foreach(target IN LISTS programs)
+        if(KORA_TEST_ONLY_LABELS)
+            set(wanted OFF)
+            foreach(label IN LISTS ${target}_labels)
+                if(label IN_LIST KORA_TEST_ONLY_LABELS)
+                    set(wanted ON)
+                endif()
+            endforeach()
+            if(NOT wanted)
+                continue()
+            endif()
+        endif()
         add_executable(${target} ${${target}_files} ${ARG_SOURCES} ${objects})
         kora_warnings(${target})
         kora_use_objects_of(${target} ${ARG_OBJECTS_OF})

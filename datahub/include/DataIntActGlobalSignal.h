@@ -131,7 +131,7 @@ signals:
     void SendMsg_EnterChannelRequest(qulonglong ChannelID, qulonglong UserID);
     void SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 channel_id, uint64 by_operator_uid, uint32 close_type);
     void SendMsg_GetChannelInfoRequest(int channel_id);
-    void SendMsg_SetChannelInfoRequest(int channel_id);
+    void SendMsg_SetChannelInfoRequest(uint64 channel_id);
     void SendMsg_GetUserInfoRequest();
     void SendMsg_SetUserInfoRequest();
     void SendMsg_CurUserheaderpic_signle();
@@ -326,7 +326,7 @@ public slots:
     void SetAmusementTaskFlowerRequest();
     void SetAmusementTaskHeartRequest(qlonglong userId, QString nickname);
     void SetBlackListRequest(qulonglong userId, QString Reason);
-    void SetChannelInfoRequest(int channel_id);
+    void SetChannelInfoRequest(uint64 channel_id);
     void SetChannelManageUserInfoRequest(uint64 usrId, ManagerLevel_e level, int action);
     void SetChannelNoticeRequest(QString strNoticeCon);
     void SetCollectionUserChannelRequest();

@@ -31,14 +31,16 @@ class DATAHUB_EXPORT DataManager final
 public:
     static DataManager* CreateInstance();
     static bool isInstance();
-    // Stops the network object, releases it, then deletes the receiver (no
-    // callback can arrive after Release has returned) and clears both
-    // pointers. Waits for the uses through withInstance that are under way.
+    // Clears both pointers, waits for the uses through withInstance that are
+    // under way, then stops the network object, releases it and deletes the
+    // receiver (no callback can arrive after Release has returned).
     static void release();
-    // Runs `use` on the instance while release() cannot delete it; false,
-    // and `use` not run, when there is no instance (a worker thread's
-    // request that comes after the release is dropped, not sent by a new
-    // instance).
+    // The one way to send through the instance from anywhere but the
+    // start-up code: runs `use` on the instance while release() cannot
+    // delete it. False, and `use` not run, when there is no instance: a
+    // request that comes during or after the release is dropped, never sent
+    // by a new instance, and never waits for the release (which may itself
+    // be waiting for the caller's callback to return).
     static bool withInstance(const std::function<void(DataManager&)>& use);
 
     static DataManager* m_DataManager;

@@ -47,6 +47,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -103,6 +104,9 @@ public:
     // that its slots, worker and web requests belong to that thread.
     static ShowDataManager* instance();
     static bool isInstance();
+    // The instance when there is one, in one step; never creates it (for the
+    // media engine's threads, which must not wait for the GUI thread).
+    static ShowDataManager* existingInstance();
     // Deletes the instance (the callback worker is stopped and waited for)
     // and clears m_pInstance and g_pGlobal_Data. No other thread may use the
     // instance meanwhile; the network object is released first.
@@ -175,7 +179,7 @@ public:
     // not overwrite one another.
     QMap<qint64, QStringList> m_pendingPriChatMsgs;
     ANCHOR_INFO m_curAnchorInfo;
-    int m_nAnchorInfoRetry = 0;
+    std::atomic<int> m_nAnchorInfoRetry{0};   // worker; reset by the GUI thread
     QList<SUPPORTGRP_INFO> m_supportTeamList; // m_supportTeamMutex
     QMutex m_supportTeamMutex;
     QList<SHOW_USER_INFO> m_vipUserList; // m_vipUserMutex
@@ -188,6 +192,10 @@ public:
     int m_nOnlinePageSize = 0;                 // m_onlineUserMutex
     QMap<qint64, SHOW_USER_INFO> m_userInfoMap; // m_onlineUserMutex
     QList<SHOW_USER_INFO> m_ChannelUserList;   // m_onlineUserMutex
+    // m_onlineUserMutex: every id that m_ChannelUserList may hold (a superset;
+    // emptied with the list), so that a user listed again is looked for in
+    // the list only when he may be there.
+    QSet<qint64> m_vipListedIds;
     int m_nOnlineUserRequests = 0;             // m_onlineUserMutex
     int m_nOnlineUserChanged = 0;              // m_onlineUserMutex
     qint64 m_nSelEnterUserId = 0;
@@ -216,12 +224,12 @@ public:
     MicUserList m_MicUserList;   // m_micUserMutex
     QList<qint64> m_groupIdList;  // m_roomRecordMutex (read by the group manager)
     QList<qint64> m_groupIdList2; // m_roomRecordMutex
-    qint64 m_nKickUserId = 0;
-    int m_nKickDuration = 0;
+    qint64 m_nKickUserId = 0; // m_roomRecordMutex: written by the kick request, read by its answer
+    int m_nKickDuration = 0;  // m_roomRecordMutex
     QString m_strBroadcast;
     ManageUserRequestInfo m_manageUserRequest;
     QList<USER_INFO> m_mgrList;
-    int m_nGetUserInfoCount = 0;
+    std::atomic<int> m_nGetUserInfoCount{0}; // worker; reset by the GUI thread
     QList<qint64> m_liveNotifyAnchorList;
     int m_nLiveNotifyState = 0;
     QMap<qint64, ChannelInfoAndSet> m_channelSetMap;
@@ -232,9 +240,9 @@ public:
     QString m_strAVServerIp;
     int m_nAVServerPort = 0;
     bool m_bPlayerUpFlag = false;
-    bool m_bHostLightUserFound = false;
+    std::atomic<bool> m_bHostLightUserFound{false};
     std::atomic<bool> m_bConnectMic{false};
-    bool m_bLeftRoom = false;
+    std::atomic<bool> m_bLeftRoom{false};
     bool m_bAVServerConnected = false;
     int m_nGiftCount = 1;
     VIDEOBACKGROUND m_videoBackground;
@@ -246,7 +254,7 @@ public:
     quint64 m_GUID = 0;
     std::atomic<bool> m_bMicSpeakState{false};
     std::atomic<bool> m_bMicSpeakRet{false};
-    int m_nDisTalkUserInfo[3] = {0, 0, 0};
+    qint64 m_nDisTalkUserInfo[3] = {0, 0, 0};
     std::atomic<int> m_nChannelLimitType{0};
     QString m_strChannelNotice;
     int m_nMicStateFlag = 0;
@@ -537,7 +545,7 @@ public:
     void SetChannelLimitType(int mode);
     // The change a caller is about to ask for with SetChannelLimitUser; its
     // answer applies this change.
-    void SetDisTalkUserInfo(int userId, int type, int opt);
+    void SetDisTalkUserInfo(qint64 userId, int type, int opt);
     void RecvMsg_SetChannelLimitUser(SetChannelLimitUserResponse_s res, int one, int err_no,
                                      const char* err_msg);
     void RecvMsg_SetChannelWriteLimit(SetChannelWriteLimitResponse_s res, int one, int err_no,
@@ -666,7 +674,7 @@ public slots:
     // Writes the entry of channel_id in m_channelSetMap back into its
     // settings document and sends it for the entered room; nothing for a
     // channel without an entry.
-    void _SendMsg_SetChannelInfoRequest(int channel_id);
+    void _SendMsg_SetChannelInfoRequest(uint64 channel_id);
     void _SendMsg_GetChannelNoticeRequest();
     // The notice in GBK, cut to 255 bytes; m_strChannelNotice keeps what was sent.
     void _SendMsg_SetChannelNoticeRequest(QString strNoticeCon);

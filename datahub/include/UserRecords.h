@@ -98,7 +98,7 @@ struct DATAHUB_EXPORT ANCHOR_INFO : SHOW_USER_INFO
 
     qint64 m_Anchor_id = 0;
     QString m_strAnchorText;    // the anchor's nickname
-    int m_nAnchorValue1 = 0;    // union id, low 32 bits
+    qint64 m_nAnchorValue1 = 0; // union id
     qint64 m_nAnchorValue2 = 0; // grow level
     qint64 m_nAnchorValue3 = 0; // grow value
     qint64 m_nAnchorValue4 = 0; // value still missing to the next level

@@ -1,8 +1,10 @@
 // The room callback worker: one record at a time, in append order, started by
 // the append that finds it idle, records freed exactly once.
 
+#include "CoreTestEnvironment.h"
 #include "show/QCallbackThread.h"
 #include "show/ShowCallbackTypes.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "testsupport/Wait.h"
 
 namespace {
 
@@ -264,6 +264,51 @@ TEST(CoreCallbackQueueTest, AThrowingHandlerDoesNotStopTheQueue)
     append(worker, numbered(1));
     append(worker, numbered(2));
     ASSERT_TRUE(testsupport::waitUntil([&] { return calls == 2 && !worker.isRunning(); }));
+}
+
+} // namespace
+
+namespace {
+
+class CoreCallbackQueueBoundTest : public CoreManagersTest
+{
+};
+
+// A stalled handler does not make the queue grow without bound: the network
+// thread's records beyond the limit are dropped at once (never waited for),
+// logged once per overflow, and the queue takes records again once there is
+// room.
+TEST_F(CoreCallbackQueueBoundTest, RecordsBeyondTheLimitAreDroppedAndLogged)
+{
+    const long before = liveHeapCopies();
+    {
+        Sink sink;
+        QCallbackThread worker([&](const CALLBACK_DATA& data) { sink.handle(data); });
+        sink.block();
+        append(worker, numbered(0));
+        ASSERT_TRUE(sink.waitStarted(1)); // the handler stalls on the first record
+        const int limit = static_cast<int>(QCallbackThread::kMaxWaiting);
+        for (int i = 1; i <= limit + 50; ++i) {
+            append(worker, numbered(i));
+        }
+        EXPECT_EQ(worker.pendingCount(), limit);
+        QStringList lines = logLines(QStringLiteral("CallbackThread.txt"));
+        ASSERT_EQ(lines.size(), 1) << "one line per overflow";
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("callback type 34 dropped")));
+
+        sink.unblock();
+        ASSERT_TRUE(sink.waitHandled(static_cast<std::size_t>(limit) + 1));
+        append(worker, numbered(-1));
+        ASSERT_TRUE(sink.waitHandled(static_cast<std::size_t>(limit) + 2));
+        const std::vector<int> handled = sink.handled();
+        EXPECT_EQ(handled[static_cast<std::size_t>(limit)], limit) << "the first ones were kept";
+        EXPECT_EQ(handled.back(), -1);
+        lines = logLines(QStringLiteral("CallbackThread.txt"));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("50 were dropped")));
+        worker.Shutdown();
+    }
+    EXPECT_EQ(liveHeapCopies(), before) << "dropped records free their copies";
 }
 
 } // namespace

@@ -83,6 +83,20 @@ TEST(Room2ChannelSettingsTest, ChangedValuesAreWrittenIntoTheDocumentAsReceived)
     }
 }
 
+// Room ids are 64-bit: the settings of a room whose id does not fit into 32
+// bits are found under that id, not under its low half.
+TEST_F(Room2ChannelTest, TheSettingsOfARoomWithA64BitIdAreFound)
+{
+    constexpr quint64 kWideRoom = 0x100000141ull; // low 32 bits: 321
+    const ChannelInfoAndSet settings = changedSettings(QStringLiteral(R"({"ChannelMicTime":1})"));
+    {
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+        manager().m_channelSetMap.insert(static_cast<qint64>(kWideRoom), settings);
+    }
+    DataIntActGlobalSignal::instance()->SetChannelInfoRequest(kWideRoom);
+    EXPECT_EQ(callsOf("SetChannelInfo").size(), 1u);
+}
+
 TEST_F(Room2ChannelTest, TheSettingsGoOutForTheEnteredRoom)
 {
     const ChannelInfoAndSet settings = changedSettings(QStringLiteral(R"({"ChannelMicTime":1})"));
@@ -250,7 +264,7 @@ TEST_F(Room2ChannelTest, PushedAnchorInformation)
     EXPECT_EQ(anchor.m_nVipLevel, 0) << "a number where a text belongs reads 0";
     EXPECT_EQ(anchor.m_nNobleLevel, 2);
     EXPECT_EQ(anchor.m_nAnchorType, 3) << "from the decoration alone";
-    EXPECT_EQ(anchor.m_nAnchorValue1, 6);
+    EXPECT_EQ(anchor.m_nAnchorValue1, 4294967302LL) << "the whole 64-bit union id";
     EXPECT_EQ(anchor.m_nAnchorLevel, 4);
     EXPECT_EQ(anchor.m_nAnchorValue2, 0x100000004LL);
     EXPECT_EQ(anchor.m_nAnchorValue6, 8);

@@ -304,8 +304,8 @@ std::vector<SlotCase> slotCases()
              EXPECT_EQ(fieldValue(r.time), 0u);
              EXPECT_EQ(fieldValue(r.lumoid), 0u);
          }},
-        {"channel settings", [](M&) { hubOf()->SetChannelInfoRequest(static_cast<int>(room)); },
-         "SetChannelInfo", 3, QStringLiteral("设置频道信息请求失败"),
+        {"channel settings", [](M&) { hubOf()->SetChannelInfoRequest(room); }, "SetChannelInfo", 3,
+         QStringLiteral("设置频道信息请求失败"),
          [=](const CoreFakeCall& c) {
              EXPECT_EQ(fieldValue(recordOf<SetChannelInfoRequest_s>(c).channel_id), room);
          }},

@@ -511,3 +511,41 @@ TEST_F(Room2ThreadedTest, PendingLimitChangesAndTheirAnswers)
 }
 
 } // namespace
+
+namespace {
+
+// The entering's count and flag and the kick's user and duration are written
+// by the worker's handlers and by the interface's thread at once.
+TEST_F(Room2ThreadedTest, EnteringAndKickStateIsSharedWithTheInterfaceSafely)
+{
+    std::atomic<bool> sent{false};
+    std::thread network([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            EnterChannelResponse_s entered{};
+            entered.channel_id = kChannelId;
+            entered.uid = static_cast<quint64>(kOwnUserId);
+            journal().notify()->OnEnterChannel(entered, 1, 0, roomtest::kOk);
+            UserInfo_s own{};
+            own.uid = static_cast<quint64>(kOwnUserId);
+            own.channel_id = kChannelId;
+            journal().notify()->OnGetUserInfo(own, 1, 0, roomtest::kOk);
+            journal().notify()->OnKickChannelUser(KickChannelUserResponse_s{}, 1, 0, roomtest::kOk);
+        }
+        sent = true;
+    });
+    int rounds = 0;
+    readWhileWorking(sent, [&] {
+        manager().m_bLeftRoom = true;
+        manager()._SendMsg_KickChannelUserRequest(5000 + rounds % 7, rounds % 5, QString());
+        manager().m_nGetUserInfoCount = 0;
+        manager().m_nAnchorInfoRetry = 0;
+        EXPECT_FALSE(manager().m_bHostLightUserFound);
+        ++rounds;
+    });
+    network.join();
+    ASSERT_TRUE(waitForWorkerIdle());
+    EXPECT_GE(manager().m_nGetUserInfoCount.load(), 0);
+    EXPECT_LE(manager().m_nGetUserInfoCount.load(), 1) << "each reset lets one answer in";
+}
+
+} // namespace

@@ -196,7 +196,7 @@ TEST_F(RoomAnswersAnchorTest, SuccessFillsTheAnchorAndAnnouncesItInOrder)
     EXPECT_EQ(anchor.m_nVipLevel, 5);
     EXPECT_EQ(anchor.m_nNobleLevel, 4);
     EXPECT_EQ(anchor.m_nAnchorType, 2);
-    EXPECT_EQ(anchor.m_nAnchorValue1, 7) << "the union id's low 32 bits";
+    EXPECT_EQ(anchor.m_nAnchorValue1, 4294967303LL) << "the whole 64-bit union id";
     EXPECT_EQ(anchor.m_nAnchorLevel, 9) << "the grow level's low 32 bits";
     EXPECT_EQ(anchor.m_nAnchorValue2, static_cast<qint64>(0x2'0000'0009ull));
     EXPECT_EQ(anchor.m_nAnchorValue3, 123456);

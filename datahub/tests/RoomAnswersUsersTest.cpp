@@ -249,7 +249,7 @@ TEST_F(RoomAnswersUsersTest, SameUserInTwoParts)
     EXPECT_TRUE(mapUsers().value(7).m_listRoomTexts.isEmpty())
         << "the later record replaces it whole";
     EXPECT_EQ(mapUsers().value(7).m_nRoomValue2, 0);
-    EXPECT_EQ(ids(channelUsers()), (std::vector<qint64>{8, 8})) << "lists append without a look-up";
+    EXPECT_EQ(ids(channelUsers()), (std::vector<qint64>{8})) << "one record per user";
 }
 
 TEST_F(RoomAnswersUsersTest, NicknameRules)

@@ -265,22 +265,24 @@ TEST_P(RoomEnterAnswerTest, VerdictOfTheRoomServer)
 }
 
 constexpr quint64 kHere = RoomFixture::kChannelId;
-constexpr quint64 kSelf = RoomFixture::kOwnUserId;
+constexpr quint64 kEnteringUser = RoomFixture::kOwnUserId;
 
 INSTANTIATE_TEST_SUITE_P(
     States, RoomEnterAnswerTest,
     ::testing::Values(
-        EnterCase{"entered", kOk, kHere, kSelf, 0, 0, false, true},
-        EnterCase{"state one", kOk, kHere, kSelf, 1, 1, false, false},
-        EnterCase{"state three", kOk, kHere, kSelf, 3, 1, false, false},
-        EnterCase{"queued with the right", kOk, kHere, kSelf, 2, 1, false, true},
-        EnterCase{"queued without the right", kOk, kHere, kSelf, 2, 0, false, false},
-        EnterCase{"queued at a level not in the table", kOk, kHere, kSelf, 2, 7, false, false},
+        EnterCase{"entered", kOk, kHere, kEnteringUser, 0, 0, false, true},
+        EnterCase{"state one", kOk, kHere, kEnteringUser, 1, 1, false, false},
+        EnterCase{"state three", kOk, kHere, kEnteringUser, 3, 1, false, false},
+        EnterCase{"queued with the right", kOk, kHere, kEnteringUser, 2, 1, false, true},
+        EnterCase{"queued without the right", kOk, kHere, kEnteringUser, 2, 0, false, false},
+        EnterCase{"queued at a level not in the table", kOk, kHere, kEnteringUser, 2, 7, false,
+                  false},
         EnterCase{"another user", kOk, kHere, 2002, 0, 0, false, false},
-        EnterCase{"another channel", kOk, kHere + 1, kSelf, 0, 0, false, false},
+        EnterCase{"another channel", kOk, kHere + 1, kEnteringUser, 0, 0, false, false},
         EnterCase{"kicked whatever the ids", "error code 451", 9, 9, 0, 0, true, false},
-        EnterCase{"a further digit", "error code 4510", kHere, kSelf, 0, 0, false, true},
-        EnterCase{"capital first letter", "Error code 451", kHere, kSelf, 0, 0, false, true}),
+        EnterCase{"a further digit", "error code 4510", kHere, kEnteringUser, 0, 0, false, true},
+        EnterCase{"capital first letter", "Error code 451", kHere, kEnteringUser, 0, 0, false,
+                  true}),
     [](const ::testing::TestParamInfo<EnterCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

@@ -349,6 +349,11 @@ void LumoApp::shutdown()
     m_flow.reset();
     m_stops.reset();
 
+    // The media engine goes before the room manager: its threads call back
+    // into the manager, and destroying the engine waits for them.
+    if (m_hasMedia) {
+        AudioAndVideoControl::CreateInstance()->Destroy();
+    }
     ShowDataManager::release();
     QGroupManger::release();
     QUserManger::release();
@@ -356,9 +361,6 @@ void LumoApp::shutdown()
     QChanelDateManger::release();
     QUpdateManger::release();
     ImSeCodeLink::release();
-    if (m_hasMedia) {
-        AudioAndVideoControl::CreateInstance()->Destroy();
-    }
     HttpDownLoadMgr::release();
 
     ShowGlobalSignal::release();

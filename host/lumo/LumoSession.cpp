@@ -237,7 +237,7 @@ void LumoSession::loggedInAgain()
     m_roomToReenter = 0;
     setBanner(tr("已重新连接，正在重新进入房间…"), true);
     m_hall->UpdateCloseChannelUI();
-    m_hall->EnterRecentChannel(static_cast<int>(room));
+    m_hall->EnterRecentChannel(static_cast<qint64>(room));
 }
 
 void LumoSession::onRoomEntered()

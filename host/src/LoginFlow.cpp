@@ -28,9 +28,7 @@ void wipePassword(LogonRequest_t& request)
 // neither reports it nor logs in again when the connection comes back.
 void expectDisconnection()
 {
-    if (DataManager::isInstance()) {
-        DataManager::CreateInstance()->SetSwitchAccFlag();
-    }
+    DataManager::withInstance([](DataManager& manager) { manager.SetSwitchAccFlag(); });
 }
 
 void wipe(QString& text)
@@ -168,9 +166,7 @@ void LoginFlow::onLoginResponse()
     if (profile.m_nUserType != 0) {
         m_phase = Phase::Idle;
         // The service closes the connection of a refused login: expected.
-        if (DataManager::isInstance()) {
-            DataManager::CreateInstance()->SetLoginPwdWrong();
-        }
+        DataManager::withInstance([](DataManager& manager) { manager.SetLoginPwdWrong(); });
         emit loginRefused(profile.m_nUserType, profile.m_strExtra1);
         return;
     }

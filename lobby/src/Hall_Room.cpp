@@ -170,7 +170,7 @@ void Hall::SendMsgOfChalToServer()
     hub->GetCarConfigRequest();
     hub->GetChannelNoticeRequest();
     hub->GetMicStateInfoRequest();
-    hub->GetVideoBackPics(qlonglong(quint32(roomData()->currentAnchorInfo().m_nAnchorValue1)));
+    hub->GetVideoBackPics(qlonglong(roomData()->currentAnchorInfo().m_nAnchorValue1));
 }
 
 void Hall::ReturnChannel()

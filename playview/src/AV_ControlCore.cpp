@@ -25,13 +25,6 @@ namespace {
 std::atomic<AV_ControlCore*> g_pAVCore{nullptr};
 std::atomic<AV_ControlCore*> g_instance{nullptr};
 
-// Earlier group chat windows stay alive: the engine may still draw into them.
-std::vector<std::unique_ptr<QWidget>>& oldGroupChatWidgets()
-{
-    static std::vector<std::unique_ptr<QWidget>> widgets;
-    return widgets;
-}
-
 using DeviceListFn = int (*)(char**, int, int);
 
 // The engine's two-pass device list protocol: the count, then the names.
@@ -234,10 +227,12 @@ bool AV_ControlCore::AV_GroupChatCreate(GroupChatStartSpeakFun startSpeak,
     if (!engine) {
         return false;
     }
-    if (m_pGroupChatWidget) {
-        oldGroupChatWidgets().push_back(std::move(m_pGroupChatWidget));
+    // One hidden window serves every group chat of the process: the chat is
+    // set up again on every media connection, and a window the engine was
+    // given may still be drawn into, so it is kept rather than replaced.
+    if (!m_pGroupChatWidget) {
+        m_pGroupChatWidget = std::make_unique<QWidget>();
     }
-    m_pGroupChatWidget = std::make_unique<QWidget>();
     engine->GroupChatCreate(startSpeak, stopSpeak,
                             reinterpret_cast<void*>(m_pGroupChatWidget->winId()));
     return true;

@@ -103,10 +103,13 @@ void AudioAndVideoControl::NetBroken() {}
 
 void AudioAndVideoControl::Operate_Callback(int, void*, int code)
 {
-    if (!ShowDataManager::isInstance()) {
+    // One step that never creates the manager: this runs on an engine thread,
+    // which must not wait for the GUI thread (the GUI thread may be waiting
+    // for the engine). The host destroys the engine before the manager.
+    ShowDataManager* data = ShowDataManager::existingInstance();
+    if (!data) {
         return;
     }
-    ShowDataManager* data = ShowDataManager::instance();
     const int before = playview::detail::testAndSetOnce(data->m_nOperateCallbackCount);
     controlLog(
         QStringLiteral("ReConnectLog.txt"),
@@ -119,10 +122,11 @@ void AudioAndVideoControl::Operate_Callback(int, void*, int code)
     }
     std::this_thread::sleep_for(
         std::chrono::milliseconds(playview::detail::timing().callbackRestartDelayMs.load()));
-    if (!ShowDataManager::isInstance()) {
+    data = ShowDataManager::existingInstance();
+    if (!data) {
         return;
     }
-    ShowDataManager::instance()->RestartAVServer();
+    data->RestartAVServer();
     controlLog(QStringLiteral("ReConnectLog.txt"),
                QStringLiteral(" AudioAndVideoControl::Operate_Callback:Lumo_playerCreate失败后，"
                               "RestartAVServer重连OperateCallbackCount=%1")

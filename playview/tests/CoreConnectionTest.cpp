@@ -6,6 +6,7 @@
 #include "PlayWidget.h"
 #include "testsupport/qt/QtWait.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -105,6 +106,18 @@ protected:
 
     AV_ControlCore* core = nullptr;
 };
+
+// The group chat is set up again on every media connection (every room
+// visit): it keeps using one hidden window instead of making another each time.
+TEST_F(GroupChatTest, SettingTheChatUpAgainMakesNoNewWindow)
+{
+    const int before = QApplication::allWidgets().size();
+    for (int visit = 0; visit < 3; ++visit) {
+        core->AV_GroupChatDestroy();
+        core->AV_GroupChatInit();
+    }
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+}
 
 TEST_F(GroupChatTest, StartSpeakWithoutAPlayWindowRefusesTheFloor)
 {

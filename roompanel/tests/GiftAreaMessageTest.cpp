@@ -491,3 +491,39 @@ TEST_F(GiftWorkerTest, AStoppedWorkerStartsNoNewPass)
     EXPECT_FALSE(worker.isRunning());
     EXPECT_EQ(gatest::receivedCount(), 1);
 }
+
+namespace {
+
+// A gift count from the network near 2^31 makes no more hand-overs to the
+// GUI thread than the page keeps batches; those show the last numbers.
+TEST_F(GiftWorkerTest, AHugeCountMakesNoMoreHandOversThanThePageKeeps)
+{
+    const struct
+    {
+        int count;
+        qint64 emissions;
+    } cases[] = {{2147483647, QGiftThread::kMaxBacklog},
+                 {5001, QGiftThread::kMaxBacklog},
+                 {4990, 499},
+                 {1001, 101},
+                 {200, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        Collector fresh;
+        QGiftThread pass;
+        QObject::connect(&pass, &QGiftThread::GiftRecvSignal,
+                         [&fresh](const QString& html) { fresh.add(html); });
+        gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, c.count));
+        pass.Start();
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return gatest::receivedCount() == 0 && pass.isFinished(); }, 20000));
+        const std::vector<QString> batches = fresh.batches();
+        EXPECT_EQ(static_cast<qint64>(batches.size()), c.emissions);
+        ASSERT_FALSE(batches.empty());
+        const std::vector<int> last = ordinalsOf(batches.back());
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(last.back(), c.count) << "the last number is shown";
+    }
+}
+
+} // namespace

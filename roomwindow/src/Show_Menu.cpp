@@ -85,8 +85,7 @@ void Show::menuAddToMicOrder(qulonglong userId)
 
 void Show::menuDisTalk(qlonglong userId, qlonglong blockType, qlonglong operation)
 {
-    ShowDataManager::instance()->SetDisTalkUserInfo(static_cast<int>(userId),
-                                                    static_cast<int>(blockType),
+    ShowDataManager::instance()->SetDisTalkUserInfo(userId, static_cast<int>(blockType),
                                                     static_cast<int>(operation));
     DataIntActGlobalSignal::instance()->SetChannelLimitUser(userId, blockType, operation);
 }

@@ -157,7 +157,7 @@ void DataIntActGlobalSignal::SetBlackListRequest(qulonglong userId, QString Reas
     emit SendMsg_SetBlackListRequest(userId, Reason);
 }
 
-void DataIntActGlobalSignal::SetChannelInfoRequest(int channel_id)
+void DataIntActGlobalSignal::SetChannelInfoRequest(uint64 channel_id)
 {
     emit SendMsg_SetChannelInfoRequest(channel_id);
 }

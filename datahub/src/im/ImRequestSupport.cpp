@@ -11,8 +11,13 @@ namespace {
 
 int sendThroughBridge(const ImSend& send)
 {
-    DataManager* const manager = DataManager::CreateInstance();
-    return manager && send ? send(*manager) : 0;
+    // Never creates the network owner: a request from a network thread
+    // during or after the release is dropped.
+    int sequence = 0;
+    if (send) {
+        DataManager::withInstance([&](DataManager& manager) { sequence = send(manager); });
+    }
+    return sequence;
 }
 
 } // namespace

@@ -16,9 +16,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QReadLocker>
-#include <QReadWriteLock>
-#include <QWriteLocker>
+#include <QWaitCondition>
 
 DataManager* DataManager::m_DataManager = nullptr;
 DataManager* DataManager::m_PThis = nullptr;
@@ -31,12 +29,17 @@ QMutex& dataManagerInstanceLock()
     return lock;
 }
 
-// Held for reading by a use of the instance from a worker thread, for
-// writing by release().
-QReadWriteLock& useLock()
+// The uses through withInstance under way (guarded by the instance lock).
+// release() takes the instance away first, so that no new use begins, then
+// waits for these to end. A new use never waits: a callback that sends while
+// the network object is being released (and whose return Release waits for)
+// finds no instance and goes on.
+int g_usesUnderWay = 0;
+
+QWaitCondition& usesEnded()
 {
-    static QReadWriteLock lock;
-    return lock;
+    static QWaitCondition condition;
+    return condition;
 }
 
 detail::KoraCommonFactory g_factory = &CreateIKoraCommon;
@@ -106,29 +109,44 @@ bool DataManager::isInstance()
 
 bool DataManager::withInstance(const std::function<void(DataManager&)>& use)
 {
-    QReadLocker using_(&useLock());
     DataManager* instance = nullptr;
     {
         QMutexLocker locker(&dataManagerInstanceLock());
         instance = m_DataManager;
+        if (!instance) {
+            return false;
+        }
+        ++g_usesUnderWay;
     }
-    if (!instance) {
-        return false;
+    struct UseEnd
+    {
+        ~UseEnd()
+        {
+            QMutexLocker locker(&dataManagerInstanceLock());
+            if (--g_usesUnderWay == 0) {
+                usesEnded().wakeAll();
+            }
+        }
+    } useEnd;
+    if (use) {
+        use(*instance);
     }
-    use(*instance);
     return true;
 }
 
 void DataManager::release()
 {
-    // A worker thread still sending through the instance finishes first.
-    QWriteLocker noUse(&useLock());
     DataManager* instance = nullptr;
     {
         QMutexLocker locker(&dataManagerInstanceLock());
         instance = m_DataManager;
         m_DataManager = nullptr;
         m_PThis = nullptr;
+        // A thread still sending through the instance finishes first; none
+        // can begin now.
+        while (g_usesUnderWay > 0) {
+            usesEnded().wait(&dataManagerInstanceLock());
+        }
     }
     delete instance;
 }

@@ -58,8 +58,12 @@ void QImDateRevInterface::OnServerRecovered()
         return; // the loss was expected, or none was seen
     }
     const LogonRequest_t block = QLoginManger::instance()->logonRequestForRelogin();
-    DataManager* manager = DataManager::CreateInstance();
-    if (!manager || manager->Send_LoginSever(block) == 0) {
+    // Never makes a network object: during the release this runs on a
+    // network thread that the release waits for.
+    int sequence = 0;
+    DataManager::withInstance(
+        [&](DataManager& manager) { sequence = manager.Send_LoginSever(block); });
+    if (sequence == 0) {
         return;
     }
     // The media connection is rebuilt once the login has been sent again.

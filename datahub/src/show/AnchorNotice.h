@@ -34,7 +34,7 @@ void fillAnchorFromNotice(ANCHOR_INFO& anchor, const Notice& notice, int liveNot
     if (const auto anchorType = room1::detail::decorationNumber(decoration, "anchortype")) {
         anchor.m_nAnchorType = ShowDataManager::TransferAnchorType(*anchorType);
     }
-    anchor.m_nAnchorValue1 = static_cast<int>(static_cast<quint32>(notice.anchor_union_id));
+    anchor.m_nAnchorValue1 = static_cast<qint64>(notice.anchor_union_id);
     anchor.m_nAnchorValue2 = static_cast<qint64>(notice.anchor_grow_level);
     anchor.m_nAnchorValue3 = static_cast<qint64>(notice.anchor_grow_value);
     anchor.m_nAnchorValue5 = static_cast<qint64>(notice.anchor_rose_total);

@@ -19,12 +19,41 @@ QCallbackThread::~QCallbackThread()
 
 bool QCallbackThread::Append(CALLBACK_DATA data)
 {
-    QMutexLocker locker(&m_mutex);
-    if (isClosedLocked()) {
-        return false; // `data` frees its copies on return
+    const int type = data.type();
+    bool firstDrop = false;
+    std::size_t droppedBefore = 0;
+    bool marked = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (isClosedLocked()) {
+            return false; // `data` frees its copies on return
+        }
+        if (m_taskList.size() >= kMaxWaiting) {
+            // Only the first drop of an overflow is logged; the count of
+            // all of them when the queue takes records again.
+            firstDrop = ++m_overflowDrops == 1;
+            if (!firstDrop) {
+                return false;
+            }
+        } else {
+            droppedBefore = std::exchange(m_overflowDrops, 0);
+            m_taskList.push_back(std::move(data));
+            marked = markAppendedLocked();
+        }
     }
-    m_taskList.push_back(std::move(data));
-    return markAppendedLocked();
+    const QString log = QStringLiteral("CallbackThread.txt");
+    if (firstDrop) {
+        KORA_TOPIC_LOG(log, QStringLiteral("QCallbackThread: %1 callbacks wait, callback type %2 "
+                                           "dropped")
+                                .arg(kMaxWaiting)
+                                .arg(type));
+    }
+    if (droppedBefore > 0) {
+        KORA_TOPIC_LOG(log, QStringLiteral("QCallbackThread: the queue takes callbacks again, "
+                                           "%1 were dropped")
+                                .arg(droppedBefore));
+    }
+    return marked;
 }
 
 void QCallbackThread::ClearTasks()

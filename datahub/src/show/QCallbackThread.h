@@ -25,9 +25,15 @@ public:
     explicit QCallbackThread(Handler handler);
     ~QCallbackThread() override;
 
+    // The most records that wait (each holds its answer's record, about
+    // 21.5 KiB): beyond that a network thread's record is dropped and logged,
+    // never waited for, so a stalled handler cannot make the queue grow
+    // without bound.
+    static constexpr std::size_t kMaxWaiting = 2000;
+
     // Appends a record. Returns true when this append marked the worker
     // active: the caller must then call StartIfPending(). A record appended
-    // after Shutdown is dropped.
+    // after Shutdown, or while kMaxWaiting records wait, is dropped.
     bool Append(CALLBACK_DATA data);
 
     // Drops every waiting record and frees its heap copies. A handler that
@@ -47,4 +53,5 @@ private:
     std::deque<CALLBACK_DATA> m_taskList; // m_mutex
     CALLBACK_DATA m_current;              // worker thread only
     std::deque<CALLBACK_DATA> m_dropped;  // m_mutex, emptied outside it
+    std::size_t m_overflowDrops = 0;      // m_mutex: dropped since the queue was last full
 };

@@ -43,6 +43,12 @@ ShowDataManager* ShowDataManager::instance()
     return m_pInstance;
 }
 
+ShowDataManager* ShowDataManager::existingInstance()
+{
+    QMutexLocker locker(&showDataInstanceLock());
+    return m_pInstance;
+}
+
 bool ShowDataManager::isInstance()
 {
     QMutexLocker locker(&showDataInstanceLock());

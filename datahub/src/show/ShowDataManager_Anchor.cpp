@@ -76,8 +76,10 @@ void ShowDataManager::_Send_RequestNotifyLiveStart()
         request.channel_id = m_curChannelInfo.m_nChannelID;
     }
     // Its answer is not used, so no sequence number is kept.
-    DataManager* owner = DataManager::isInstance() ? DataManager::CreateInstance() : nullptr;
-    if (owner && owner->Send_RequestNotifyLiveStart(request) == 0) {
+    int sequence = -1;
+    DataManager::withInstance(
+        [&](DataManager& owner) { sequence = owner.Send_RequestNotifyLiveStart(request); });
+    if (sequence == 0) {
         KORA_TOPIC_LOG(QStringLiteral("Requestfailed.txt"),
                        QStringLiteral("直播室直播通知命令请求失败"));
     }

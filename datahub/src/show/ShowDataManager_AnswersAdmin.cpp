@@ -152,7 +152,13 @@ void ShowDataManager::RecvMsg_KickChannelUser(KickChannelUserResponse_s, int err
         return;
     }
     const QString adminName = currentUserInfo().m_strNickName;
-    const qint64 kickedId = m_nKickUserId;
+    qint64 kickedId = 0;
+    int kickDuration = 0;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        kickedId = m_nKickUserId;
+        kickDuration = m_nKickDuration;
+    }
     QString kickedName;
     bool removed = false;
     {
@@ -178,5 +184,5 @@ void ShowDataManager::RecvMsg_KickChannelUser(KickChannelUserResponse_s, int err
     }
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_NotifyExitChannel(kickedId);
-    hub->UpdataUI_KickChannelUser(false, adminName, kickedName, m_nKickDuration);
+    hub->UpdataUI_KickChannelUser(false, adminName, kickedName, kickDuration);
 }

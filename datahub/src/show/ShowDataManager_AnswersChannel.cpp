@@ -129,7 +129,7 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
     if (err_no == -1) {
         KORA_TOPIC_LOG(
             kAnchorLog,
-            QStringLiteral("获取主播信息失败，发送请求次数为：%1").arg(m_nAnchorInfoRetry));
+            QStringLiteral("获取主播信息失败，发送请求次数为：%1").arg(m_nAnchorInfoRetry.load()));
         if (m_nAnchorInfoRetry < kAnchorInfoAttempts) {
             _SendMsg_GetAnchorInfoRequest();
         }
@@ -163,7 +163,7 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
             a.m_nNobleLevel = *noble;
         }
         a.m_nAnchorType = TransferAnchorType(res.anchor_type);
-        a.m_nAnchorValue1 = static_cast<int>(static_cast<quint32>(res.anchor_union_id));
+        a.m_nAnchorValue1 = static_cast<qint64>(res.anchor_union_id);
         a.m_nAnchorValue2 = static_cast<qint64>(res.anchor_grow_level);
         a.m_nAnchorValue3 = static_cast<qint64>(res.anchor_grow_value);
         a.m_nAnchorLevel = static_cast<int>(static_cast<quint32>(res.anchor_grow_level));

@@ -6,9 +6,11 @@
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
+#include "show/ShowDataManager_UsersShared.h"
 #include "show/room1/RoomText.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,6 +129,47 @@ const auto byNobleLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& 
     return a.m_nNobleLevel > b.m_nNobleLevel;
 };
 
+// What a user's earlier record in the room's lists leaves behind.
+struct ListedCopy
+{
+    bool known = false;   // the room listed him already
+    bool rowMade = false; // and his row stays where the new record goes
+    // Where the user's record is or goes in the ordinary users' map (one
+    // walk down the map for both).
+    QMap<qint64, SHOW_USER_INFO>::iterator mapSlot;
+    bool inMap = false; // mapSlot holds his earlier record
+};
+
+// Takes a user's earlier record out of the list it is in (the ordinary
+// users' map, or the VIP list), so that a user announced while the parts
+// were coming, or listed by two parts, is held once. A record staying in the
+// map is replaced there by its new one. The VIP list is searched only for a
+// user whose id the list may hold (`vipListed`, a superset of its ids).
+ListedCopy dropListedCopy(QMap<qint64, SHOW_USER_INFO>& ordinary, QList<SHOW_USER_INFO>& vips,
+                          QSet<qint64>& vipListed, qint64 userId, bool toVips)
+{
+    ListedCopy copy;
+    copy.mapSlot = ordinary.lowerBound(userId);
+    if (copy.mapSlot != ordinary.end() && copy.mapSlot.key() == userId) {
+        copy.known = true;
+        copy.rowMade = !toVips && copy.mapSlot->m_bRowMade;
+        if (toVips) {
+            copy.mapSlot = ordinary.erase(copy.mapSlot);
+        } else {
+            copy.inMap = true;
+        }
+    }
+    if (vipListed.remove(userId)) {
+        const int index = roomusers::indexOfUser(vips, userId);
+        if (index >= 0) {
+            copy.known = true;
+            copy.rowMade = toVips && vips.at(index).m_bRowMade;
+            vips.removeAt(index);
+        }
+    }
+    return copy;
+}
+
 } // namespace
 
 void ShowDataManager::SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo)
@@ -198,6 +241,9 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             }
             const qint64 userId = static_cast<qint64>(entry.uid);
             const int vipLevel = static_cast<int>(entry.vip_level);
+            const ListedCopy listed = dropListedCopy(m_userInfoMap, m_ChannelUserList,
+                                                     m_vipListedIds, userId, vipLevel != 0);
+            const bool known = listed.known;
             // The record is made where it is kept, not built aside and
             // copied in.
             SHOW_USER_INFO* kept = nullptr;
@@ -208,10 +254,16 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                 const int index = static_cast<int>(at - m_ChannelUserList.cbegin());
                 m_ChannelUserList.insert(index, SHOW_USER_INFO());
                 kept = &m_ChannelUserList[index];
+                m_vipListedIds.insert(userId);
             } else {
                 // One walk down the map: a new user gets his node, and a
                 // later record of a user replaces the earlier one whole.
-                kept = &*m_userInfoMap.insert(userId, SHOW_USER_INFO());
+                if (listed.inMap) {
+                    *listed.mapSlot = SHOW_USER_INFO();
+                    kept = &*listed.mapSlot;
+                } else {
+                    kept = &*m_userInfoMap.insert(listed.mapSlot, userId, SHOW_USER_INFO());
+                }
                 arrivals.append(userId);
             }
             SHOW_USER_INFO& user = *kept;
@@ -239,7 +291,8 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_strSign = textOf(entry.cidiograph);
             user.m_strCarId = textOf(entry.car_id);
             user.m_strHeadPicId = textOf(entry.header_pic_id);
-            user.m_bRowMade = false;
+            // A user listed already keeps the row he has.
+            user.m_bRowMade = listed.rowMade;
             // One pass over the placeholders: a nickname holding "%3" stays
             // as it is.
             KORA_TOPIC_LOG_ADD(userLog, kUserLog,
@@ -249,6 +302,10 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                                user.m_nUserID, user.m_nVestLevel);
             SetOnLineUserRearLightIcon(user);
 
+            if (known) {
+                QMutexLocker vipLocker(&m_vipUserMutex);
+                roomusers::removeFirstUser(m_vipUserList, userId);
+            }
             if (user.m_nNobleLevel != 0) {
                 {
                     QMutexLocker vipLocker(&m_vipUserMutex);
@@ -269,6 +326,9 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                                                   "房间ID为：%3,当前用户ID为：%4"),
                                    sentNickName, user.m_nNobleLevel, res.channel_id,
                                    self.m_nUserID);
+            }
+            if (known) {
+                roomusers::removeFirstUser(m_carUserList, userId);
             }
             if (user.m_nCarTypeId != 0) {
                 insertSorted(m_carUserList, user, byNobleLevelUp);

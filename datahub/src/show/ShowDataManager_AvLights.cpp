@@ -114,7 +114,7 @@ void ShowDataManager::NotifyMicHostInfo()
         channelId = m_curChannelInfo.m_nChannelID;
         ownerId = m_curChannelInfo.m_nOwnerID;
         // The union id is kept in 32 bits; widened without sign.
-        unionId = static_cast<quint32>(m_curAnchorInfo.m_nAnchorValue1);
+        unionId = static_cast<quint64>(m_curAnchorInfo.m_nAnchorValue1);
     }
     const QString logFile = QStringLiteral("RecvMsg_NotifyAnchorMicStarted.txt");
     if (ownId != anchorUserId) {

@@ -93,7 +93,7 @@ QByteArray writeSettings(const ChannelInfoAndSet& settings)
 
 // ---- Requests --------------------------------------------------------------
 
-void ShowDataManager::_SendMsg_SetChannelInfoRequest(int channel_id)
+void ShowDataManager::_SendMsg_SetChannelInfoRequest(uint64 channel_id)
 {
     ChannelInfoAndSet settings;
     quint64 roomId = 0;

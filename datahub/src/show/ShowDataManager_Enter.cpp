@@ -127,6 +127,12 @@ void ShowDataManager::RecvMsg_GetUserInfo(UserInfo_s res, int, const char*)
         if (res.uid != static_cast<quint64>(self.m_nUserID)) {
             return;
         }
+        // A late answer of a room already left: no room is open, or it names
+        // another room.
+        const quint64 current = m_curChannelInfo.m_nChannelID;
+        if (current == 0 || (res.channel_id != 0 && res.channel_id != current)) {
+            return;
+        }
         userId = self.m_nUserID;
         channelId = m_curChannelInfo.m_nChannelID;
 

@@ -7,11 +7,18 @@
 #include "QGroupManger.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/ShowSeCodeLink.h"
 #include "show/room1/RoomRequests.h"
+
+#include <QMutexLocker>
 
 namespace {
 
 constexpr int kKeyExitChannel = 1;
+constexpr int kOwnInfoKeyOnLeave = 6;
+// The microphone-queue request that gives the first microphone's control back.
+constexpr int kLeaveReleaseControlType = 4;
+constexpr int kLeaveReleaseControlAction = 1;
 // The room's group type at the message transfer server (its compere group).
 constexpr quint32 kRoomGroupType = 1;
 // The group of every room (all 64 bits set).
@@ -41,6 +48,15 @@ void ShowDataManager::_SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 ch
     request.by_operator_uid = by_operator_uid;
     request.close_type = static_cast<std::int32_t>(close_type);
 
+    // The first microphone's control is given back while the room is still
+    // the current one, so that the request names it (the microphone panel,
+    // told later, finds nothing left to give back).
+    if (m_bMicCtrlFlag && m_bMicCtrlFlag2) {
+        m_bMicCtrlFlag = false;
+        m_bMicCtrlFlag2 = false;
+        _SendMsg_ControlMicQueueRequest(kLeaveReleaseControlType, kLeaveReleaseControlAction);
+    }
+
     const quint64 ownId = static_cast<quint64>(currentUserId());
     unregisterInterest(ownId, currentChannelId());
     unregisterInterest(ownId, kAllRoomsGroup);
@@ -54,9 +70,19 @@ void ShowDataManager::_SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 ch
             "ShowDataManager::_SendMsg_ExitChannelRequest:用户[%1]已发送退出频道请求，频道ID:[%2]")
             .arg(ownId)
             .arg(channel_id));
+    // What this room still waits for goes before the exit is announced: the
+    // announcement may start the next room at once, and its answers must
+    // not be cleared with this room's, nor a late own-information answer of
+    // this room be taken for the next one's.
+    StopCallbackThread();
+    ShowSeCodeLink::instance()->insert(kOwnInfoKeyOnLeave, 0);
+    {
+        QMutexLocker locker(&m_micUserMutex);
+        m_MicUserList = MicUserList();
+        m_macStateInfo = MacStateInfo();
+    }
     if (sequence && *sequence == 0) {
         ResetShowDate();
     }
     DataIntActGlobalSignal::instance()->UpDataUI_ExitChannel();
-    StopCallbackThread();
 }

@@ -118,7 +118,7 @@ void ShowDataManager::SetChannelLimitType(int mode)
     m_nChannelLimitType = mode;
 }
 
-void ShowDataManager::SetDisTalkUserInfo(int userId, int type, int opt)
+void ShowDataManager::SetDisTalkUserInfo(qint64 userId, int type, int opt)
 {
     QMutexLocker locker(&m_roomRecordMutex);
     m_nDisTalkUserInfo[kPendingUser] = userId;
@@ -181,8 +181,8 @@ void ShowDataManager::RecvMsg_SetChannelLimitUser(SetChannelLimitUserResponse_s 
             return;
         }
         // The change that was asked for, not values of the answer.
-        type = m_nDisTalkUserInfo[kPendingType];
-        opt = m_nDisTalkUserInfo[kPendingOpt];
+        type = static_cast<int>(m_nDisTalkUserInfo[kPendingType]);
+        opt = static_cast<int>(m_nDisTalkUserInfo[kPendingOpt]);
     }
     const qint64 userId = static_cast<qint64>(res.uid);
     SetLimitUserList(userId, type, opt);

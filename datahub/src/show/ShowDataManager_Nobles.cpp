@@ -138,6 +138,7 @@ void ShowDataManager::RecvMsg_NotifySetNoble(SetNobleNotify_s res, int err_no, c
         hub->UpDataUI_NotifyExitChannel(userId);
         if (user.m_nVipLevel != 0) {
             m_ChannelUserList.append(user);
+            m_vipListedIds.insert(user.m_nUserID);
         } else {
             m_userInfoMap.insert(user.m_nUserID, user);
         }

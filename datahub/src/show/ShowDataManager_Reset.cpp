@@ -11,8 +11,6 @@
 void ShowDataManager::ResetShowDate()
 {
     m_nGetUserInfoCount = 0;
-    m_nKickUserId = 0;
-    m_nKickDuration = 0;
     {
         QMutexLocker locker(&m_broadcastMutex);
         m_strBroadcast.clear();
@@ -25,6 +23,8 @@ void ShowDataManager::ResetShowDate()
     }
     {
         QMutexLocker locker(&m_roomRecordMutex);
+        m_nKickUserId = 0;
+        m_nKickDuration = 0;
         m_curChannelInfo.InitData();
         m_curAnchorInfo.InitData();
         m_userBlackList.clear();
@@ -75,6 +75,7 @@ void ShowDataManager::ResetShowDate()
         QMutexLocker locker(&m_onlineUserMutex);
         m_nOnlineUserPage = 0;
         m_ChannelUserList.clear();
+        m_vipListedIds.clear();
     }
     m_nSelEnterUserId = 0;
     {

@@ -62,8 +62,11 @@ void ShowDataManager::_SendMsg_KickChannelUserRequest(qlonglong user_id, int dur
                                                       QString reason)
 {
     // The kick answer reports this user and duration.
-    m_nKickUserId = user_id;
-    m_nKickDuration = duration;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        m_nKickUserId = user_id;
+        m_nKickDuration = duration;
+    }
 
     KickChannelUserRequest_s request{};
     request.uid = static_cast<quint64>(user_id);

@@ -102,6 +102,7 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
         }
         if (user.m_nVipLevel != 0) {
             m_ChannelUserList.append(user);
+            m_vipListedIds.insert(userId);
         } else {
             m_userInfoMap.insert(userId, user);
         }

@@ -90,6 +90,7 @@ void ShowDataManager::RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_n
     }
     if (user.m_nVipLevel != 0) {
         m_ChannelUserList.append(user);
+        m_vipListedIds.insert(userId);
     } else {
         m_userInfoMap.insert(userId, user);
     }
@@ -205,19 +206,22 @@ void ShowDataManager::RecvMsg_NotifyExitChannel(ExitChannelNotify_s res, int err
         hub->UpDataUI_GetVipTopUser();
     }
 
+    if (roomusers::removeFirstUser(m_carUserList, userId)) {
+        roomusers::sortList(m_carUserList, roomusers::nobleLevelLast);
+        hub->UpDataUI_GetCarNum(m_carUserList.size());
+        hub->UpDataUI_GetCarConfig();
+    }
+
     bool teamMember = false;
     {
         QMutexLocker teamLocker(&m_supportTeamMutex);
         teamMember = roomusers::indexOfUser(m_supportTeamList, userId) >= 0;
     }
+    // Sent once the users' lock is let go: a send may stall up to its
+    // time-out, and the audience list waits for that lock.
+    userLocker.unlock();
     if (teamMember) {
         _SendMsg_GetSupportTeamsRequest();
-    }
-
-    if (roomusers::removeFirstUser(m_carUserList, userId)) {
-        roomusers::sortList(m_carUserList, roomusers::nobleLevelLast);
-        hub->UpDataUI_GetCarNum(m_carUserList.size());
-        hub->UpDataUI_GetCarConfig();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CoreFakeKoraCommon.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 namespace {
@@ -60,6 +61,9 @@ std::size_t recordedSize(const HistoryMessageCountRequest_t* r)
         return m_journal->nextResult();                                                           \
     }
 
+// How long Release waits for callbacks in flight before it reports a hang.
+constexpr int kReleaseWaitLimitMs = 5000;
+
 // Every operation of the interface: recorded, answered from the journal.
 class CoreFakeKoraCommon final : public IKoraCommon
 {
@@ -87,6 +91,7 @@ public:
     {
         m_journal->record("Release", nullptr, 0);
         m_journal->setNotify(nullptr);
+        m_journal->awaitCallbacksInFlight(kReleaseWaitLimitMs);
         delete this;
     }
 
@@ -322,12 +327,53 @@ bool CoreFakeJournal::fireConcurrently(
     }
     std::vector<std::thread> threads;
     for (const auto& callback : callbacks) {
-        threads.emplace_back([receiver, callback] { callback(*receiver); });
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_inFlight;
+        }
+        threads.emplace_back([this, receiver, callback] {
+            callback(*receiver);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_inFlight;
+            m_inFlightEnded.notify_all();
+        });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
     return true;
+}
+
+std::thread CoreFakeJournal::fireInBackground(std::function<void(IKoraCallBackNotify&)> callback)
+{
+    IKoraCallBackNotify* receiver = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        receiver = m_notify;
+        if (!receiver) {
+            return std::thread();
+        }
+        ++m_inFlight;
+    }
+    return std::thread([this, receiver, callback = std::move(callback)] {
+        callback(*receiver);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_inFlight;
+        m_inFlightEnded.notify_all();
+    });
+}
+
+void CoreFakeJournal::awaitCallbacksInFlight(int limitMs)
+{
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ended = m_inFlightEnded.wait_for(lock, std::chrono::milliseconds(limitMs),
+                                         [this] { return m_inFlight == 0; });
+    }
+    if (!ended) {
+        record("ReleaseWaitTimedOut", nullptr, 0);
+    }
 }
 
 int CoreFakeJournal::created() const

@@ -16,6 +16,7 @@
 #include "DataManager.h"
 #include "IKoraCommon.h"
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -59,6 +60,16 @@ public:
     // when all have returned.
     bool fireConcurrently(const std::vector<std::function<void(IKoraCallBackNotify&)>>& callbacks);
 
+    // Starts `callback` with the registered receiver on a new thread and
+    // returns that thread (the caller joins it); the call counts as in flight
+    // until it returns. An empty thread when no receiver is registered.
+    std::thread fireInBackground(std::function<void(IKoraCallBackNotify&)> callback);
+
+    // As the network library's Release does: waits until no fired callback
+    // is in flight, at most `limitMs`; on the time-out records
+    // "ReleaseWaitTimedOut" (a release that would hang for ever).
+    void awaitCallbacksInFlight(int limitMs);
+
     int created() const;
     void noteCreated();
 
@@ -70,6 +81,8 @@ private:
     IKoraCallBackNotify* m_notify = nullptr;
     std::function<void(const CoreFakeCall&)> m_recordHook;
     int m_created = 0;
+    int m_inFlight = 0;
+    std::condition_variable m_inFlightEnded;
 };
 
 // While alive, DataManager creates CoreFakeKoraCommon objects that report to

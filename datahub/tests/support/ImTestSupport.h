@@ -16,6 +16,7 @@
 #include "CoreTestEnvironment.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
+#include "RecordText.h"
 
 #include <QObject>
 #include <QString>
@@ -131,12 +132,8 @@ template <typename T> T valueOf(T value)
     return value;
 }
 
-// Copies a text into a fixed array (test data only).
-template <std::size_t N> void setText(char (&field)[N], const char* text)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, text, N - 1);
-}
+// Copies a text into a fixed array of a network record (bounded, zero-filled).
+using recordtext::setText;
 
 // A status-only answer.
 std::string statusBytes(quint32 code);

@@ -14,6 +14,7 @@
 #include "CoreFakeKoraCommon.h"
 #include "CoreTestEnvironment.h"
 #include "DataIntActGlobalSignal.h"
+#include "RecordText.h"
 #include "ShowDataManager.h"
 
 #include <QByteArray>
@@ -71,11 +72,7 @@ private:
 };
 
 // Copies a text into a fixed array of a network record (bounded, zero-filled).
-template <std::size_t N> void setText(char (&target)[N], const char* text)
-{
-    std::memset(target, 0, N);
-    std::strncpy(target, text, N - 1);
-}
+using recordtext::setText;
 
 // The messages of topic log lines: each line without its time, source and
 // line prefix.

@@ -52,6 +52,9 @@ public:
 
     // Lines per emission for a record of `count` gifts (0: no lines).
     static int BatchSize(int count);
+    // Emissions that show every number 1 to `count`; a record makes at most
+    // kMaxBacklog of them, the last ones.
+    static qint64 EmissionCount(int count);
 
     // Empties the room's received-gift and combo lists for a new room and
     // counts a new epoch, under ShowDataManager::m_giftMutex.

@@ -1,10 +1,13 @@
 #include "giftarea/QGiftThread.h"
 
 #include "GiftAreaManger.h"
+#include "HttpDownLoadMgr.h"
 #include "ShowDataManager.h"
 #include "giftarea/GiftPassStart.h"
 
 #include <QMutexLocker>
+
+#include <algorithm>
 
 quint64 QGiftThread::s_nGiftListEpoch = 0;
 
@@ -42,6 +45,19 @@ int QGiftThread::BatchSize(int count)
         return 5;
     }
     return 10;
+}
+
+qint64 QGiftThread::EmissionCount(int count)
+{
+    const int batch = BatchSize(count);
+    if (batch <= 1) {
+        return batch == 0 ? 0 : count;
+    }
+    // Full batches while more than a batch is left after the first number,
+    // then one last emission.
+    const qint64 beyondFirst = static_cast<qint64>(count) - 1;
+    const qint64 full = beyondFirst >= batch ? (beyondFirst - batch) / batch + 1 : 0;
+    return full + 1;
 }
 
 void QGiftThread::Start()
@@ -115,15 +131,28 @@ void QGiftThread::emitRecord(int rank, const QString& senderNick, qint64 anchorI
                                                         giftId, first, size, rest));
         return true;
     };
+    // The page keeps no more than kMaxBacklog batches, so a record never
+    // makes more hand-overs than that: of a larger count (the network sets
+    // it, up to 2^31 - 1) only the last numbers are shown, as the page would
+    // have kept them.
+    const qint64 skipped = std::max<qint64>(0, EmissionCount(count) - kMaxBacklog);
+    if (skipped > 0) {
+        HttpDownLoadMgr::instance()->PrintLog(
+            QStringLiteral("QGiftThread: gift count %1, its first %2 lines not shown")
+                .arg(count)
+                .arg(skipped * batch),
+            QStringLiteral("qgiftthread"), QString::number(__LINE__), QStringLiteral("./log"),
+            QStringLiteral("GiftInfo.txt"));
+    }
     if (batch == 1) {
-        for (qint64 number = 1; number <= count; ++number) {
+        for (qint64 number = 1 + skipped; number <= count; ++number) {
             if (!deliver(number, 1, 0)) {
                 return;
             }
         }
         return;
     }
-    qint64 first = 1;
+    qint64 first = 1 + skipped * batch;
     for (;;) {
         const qint64 rest = count - first;
         if (rest >= batch) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -11,12 +12,24 @@
 namespace kora {
 
 // Received frames waiting for the connection's process thread. The queue
-// owns them while they wait.
+// owns them while they wait. It holds at most a number of frames and of
+// bytes: a receive thread that finds it full waits a bounded time for room
+// (the peer is slowed down by TCP meanwhile), then drops the frame and logs
+// it; it never waits for ever on a stalled process thread.
 class PacketQueue
 {
 public:
-    // A null frame is ignored.
-    void Push(std::unique_ptr<KoraMessage> message);
+    static constexpr std::size_t kMaxFrames = 8192;
+    static constexpr std::size_t kMaxBytes = 64u * 1024u * 1024u;
+    static constexpr std::chrono::milliseconds kFullWait{2000};
+
+    PacketQueue() = default;
+    // Other limits (tests).
+    PacketQueue(std::size_t maxFrames, std::size_t maxBytes, std::chrono::milliseconds fullWait);
+
+    // A null frame is ignored. False when the frame was dropped because the
+    // queue stayed full (or was woken to stop) while it waited for room.
+    bool Push(std::unique_ptr<KoraMessage> message);
     // The oldest frame, or null when the queue is empty.
     std::unique_ptr<KoraMessage> Pop();
     // Like Pop, but waits up to `timeout` for a frame or for wake().
@@ -27,10 +40,19 @@ public:
     std::size_t size() const;
 
 private:
+    bool hasRoomLocked(std::size_t frameBytes) const;
+    std::unique_ptr<KoraMessage> takeFrontLocked();
+
+    const std::size_t m_maxFrames = kMaxFrames;
+    const std::size_t m_maxBytes = kMaxBytes;
+    const std::chrono::milliseconds m_fullWait = kFullWait;
     mutable std::mutex m_mutex;
     std::condition_variable m_ready;
+    std::condition_variable m_room;
     std::deque<std::unique_ptr<KoraMessage>> m_frames;
+    std::size_t m_bytes = 0;
     bool m_woken = false;
+    bool m_stopPush = false;
 };
 
 } // namespace kora
