@@ -83,6 +83,28 @@ TEST_F(ReconnectTest, ServerThatIsGoneIsTriedAboutOnceASecondUntilItIsBack)
     EXPECT_EQ(notify.count("OnServerRecovered"), 1);
 }
 
+TEST_F(ReconnectTest, AServerThatStopsAnsweringIsTakenForLostAndReconnected)
+{
+    loginFully();
+    // A server stopped in its tracks (SIGSTOP) keeps its sockets open and
+    // sends nothing, not even the answers to keep-alives. Its silence must
+    // end the connection, or the client stays "connected" for ever.
+    struct Limits
+    {
+        Limits()
+        {
+            CKoraSocketAccess::GetInstance()->setSilenceLimit(std::chrono::milliseconds(1500));
+        }
+        ~Limits() { CKoraSocketAccess::GetInstance()->setSilenceLimit(std::chrono::seconds(40)); }
+    } shortLimit;
+    ASSERT_TRUE(notify.waitFor("OnServerDisconnected"));
+    EXPECT_NE(notify.last("OnSocketError").text.find("no answer from the server"),
+              std::string::npos)
+        << notify.last("OnSocketError").text;
+    // The reconnection takes over and connects again.
+    ASSERT_TRUE(service.access.waitForAccepted(2));
+}
+
 TEST_F(ReconnectTest, DropBeforeTheTransferLoginSucceededIsNotRepaired)
 {
     service.answerLogin(); // the transfer server never answers its login

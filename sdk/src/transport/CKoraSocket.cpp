@@ -181,6 +181,7 @@ int CKoraSocket::connect(bool* recovered, std::uint64_t login)
         }
         m_socket = socket;
         ++m_generation;
+        m_lastHeardMs = steadyMilliseconds();
         m_connected = true;
         if (recovered != nullptr) {
             m_error = false;

@@ -103,6 +103,11 @@ public:
 
     // Starts the keep-alive thread once; 1 when it runs.
     int StartKeepAlive();
+    // A connected server that sends nothing at all for this long is taken
+    // for stalled and the connection for lost (the reconnection takes
+    // over): it answers every keep-alive, so silence beyond a few of them
+    // means it no longer serves. 0 turns the check off.
+    void setSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimitMs = limit.count(); }
 
     // What the message-transfer login answer does to both connections: the
     // reconnect thread watches the connection again. A connection that is
@@ -161,6 +166,16 @@ protected:
     std::atomic<bool> m_keepAliveRunning{false};
     PacketQueue m_packetQueue;
     std::atomic<CKoraSocket*> m_partner{nullptr};
+    std::atomic<std::int64_t> m_silenceLimitMs{0};
+    static std::int64_t steadyMilliseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // When the connection in service last received a byte (connecting
+    // counts), milliseconds of the steady clock.
+    std::atomic<std::int64_t> m_lastHeardMs{0};
 
 private:
     using SocketPtr = std::shared_ptr<Poco::Net::StreamSocket>;

@@ -30,7 +30,12 @@ void setAddressIndex(unsigned index)
 }
 } // namespace detail
 
-CKoraSocketAccess::CKoraSocketAccess() : CKoraSocket("access") {}
+CKoraSocketAccess::CKoraSocketAccess() : CKoraSocket("access")
+{
+    // Keep-alives go every 10 s and each is answered: 40 s without a byte
+    // is four unanswered ones.
+    setSilenceLimit(std::chrono::seconds(40));
+}
 
 CKoraSocketAccess* CKoraSocketAccess::GetInstance()
 {

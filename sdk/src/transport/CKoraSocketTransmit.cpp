@@ -4,7 +4,12 @@
 
 namespace kora {
 
-CKoraSocketTransmit::CKoraSocketTransmit() : CKoraSocket("transmit") {}
+CKoraSocketTransmit::CKoraSocketTransmit() : CKoraSocket("transmit")
+{
+    // Keep-alives go every 30 s and each is answered: 100 s without a byte
+    // is three unanswered ones and more.
+    setSilenceLimit(std::chrono::seconds(100));
+}
 
 CKoraSocketTransmit* CKoraSocketTransmit::GetInstance()
 {

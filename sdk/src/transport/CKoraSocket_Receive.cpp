@@ -77,8 +77,14 @@ void CKoraSocket::ReceivePacket(ReceiveState& state)
     try {
         if (!socket.poll(Poco::Timespan(SocketTimeouts::kReadableWaitMs * 1000LL),
                          Poco::Net::Socket::SELECT_READ)) {
+            const std::int64_t limit = m_silenceLimitMs.load();
+            if (limit > 0 && steadyMilliseconds() - m_lastHeardMs.load() > limit) {
+                throw Poco::TimeoutException("no answer from the server for " +
+                                             std::to_string(limit / 1000) + " s");
+            }
             return;
         }
+        m_lastHeardMs = steadyMilliseconds();
         if (!state.headerDone) {
             int received = 0;
             const bool complete =
