@@ -8,8 +8,8 @@
 #include "ImSeCodeLink.h"
 #include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
-#include "testsupport/qt/QtWait.h"
 #include "QUserMangerTestAccess.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QCoreApplication>
 
@@ -26,7 +26,6 @@ namespace {
 
 using imtest::kHighestKey;
 using imtest::kNoKey;
-using imtest::storeSnapshot;
 
 // A record whose every byte is set from `seed`, so that a changed byte shows.
 using RequestCase = imtest::RequestCase<QUserManger>;
@@ -174,36 +173,7 @@ class ImFriendsRequestsTest : public ImManagersTest
 
 TEST_F(ImFriendsRequestsTest, EveryRequestPassesItsRecordAndStoresItsNumber)
 {
-    int sequence = 1000;
-    for (const RequestCase& c : requestCases()) {
-        SCOPED_TRACE(c.name);
-        journal->clearCalls();
-        const std::vector<int> before = storeSnapshot();
-        const bool sends = *c.operation != '\0';
-        ++sequence;
-        if (sends) {
-            journal->scriptResults({sequence});
-        }
-
-        const int result = c.send(*users);
-
-        const std::vector<CoreFakeCall> calls = journal->calls();
-        if (!sends) {
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(calls.empty());
-        } else {
-            EXPECT_EQ(result, sequence);
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].operation, c.operation);
-            EXPECT_EQ(calls[0].record, c.bytes);
-            EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
-        }
-        std::vector<int> expected = before;
-        if (c.key != kNoKey) {
-            expected[static_cast<std::size_t>(c.key)] = sequence;
-        }
-        EXPECT_EQ(storeSnapshot(), expected);
-    }
+    expectRequestTable(requestCases(), *users, 1000);
 }
 
 TEST_F(ImFriendsRequestsTest, ARequestThatIsNotSentStoresZeroSoThatAnEarlierAnswerIsDropped)

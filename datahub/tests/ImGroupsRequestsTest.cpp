@@ -23,7 +23,6 @@ namespace {
 
 using imtest::kHighestKey;
 using imtest::kNoKey;
-using imtest::storeSnapshot;
 
 using GroupRequestCase = imtest::RequestCase<QGroupManger>;
 using GroupCases = imtest::RequestCases<QGroupManger>;
@@ -196,35 +195,7 @@ protected:
 
 TEST_F(ImGroupsRequestsTest, EveryRequestPassesItsRecordAndStoresItsNumber)
 {
-    int sequence = 2000;
-    for (const GroupRequestCase& c : groupRequestCases()) {
-        SCOPED_TRACE(c.name);
-        journal->clearCalls();
-        const std::vector<int> before = storeSnapshot();
-        const bool sends = *c.operation != '\0';
-        ++sequence;
-        if (sends) {
-            journal->scriptResults({sequence});
-        }
-
-        const int result = c.send(*groups);
-
-        const std::vector<CoreFakeCall> calls = journal->calls();
-        if (!sends) {
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(calls.empty());
-        } else {
-            EXPECT_EQ(result, sequence);
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].operation, c.operation);
-            EXPECT_EQ(calls[0].record, c.bytes);
-        }
-        std::vector<int> expected = before;
-        if (c.key != kNoKey) {
-            expected[static_cast<std::size_t>(c.key)] = sequence;
-        }
-        EXPECT_EQ(storeSnapshot(), expected);
-    }
+    expectRequestTable(groupRequestCases(), *groups, 2000);
 }
 
 TEST_F(ImGroupsRequestsTest, ValuesTheAnswersNeedAreKeptBeforeTheSend)

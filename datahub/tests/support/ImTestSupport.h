@@ -23,11 +23,14 @@
 #include <QStringList>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace imtest {
@@ -164,6 +167,15 @@ protected:
     // The number stored in the sequence store under `key`.
     static int storedSequence(int key);
 
+    // Runs every row of a request table against `manager`, numbering the sends
+    // from `firstSequence` + 1: a row that sends reaches its operation once, on
+    // this thread, with its record, and returns and stores the number the
+    // network object gave; a row that does not send returns 0 and calls nothing.
+    // No other key of the store changes.
+    template <typename Manager>
+    void expectRequestTable(const std::vector<RequestCase<Manager>>& cases, Manager& manager,
+                            int firstSequence);
+
     std::shared_ptr<CoreFakeJournal> journal;
     // Prompts shown through the default test prompt.
     std::shared_ptr<int> prompts = std::make_shared<int>(0);
@@ -177,6 +189,42 @@ protected:
     // The context of a test's own connections: they end with the test.
     QObject scope;
 };
+
+template <typename Manager>
+void ImManagersTest::expectRequestTable(const std::vector<RequestCase<Manager>>& cases,
+                                        Manager& manager, int firstSequence)
+{
+    int sequence = firstSequence;
+    for (const RequestCase<Manager>& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal->clearCalls();
+        const std::vector<int> before = storeSnapshot();
+        const bool sends = *c.operation != '\0';
+        ++sequence;
+        if (sends) {
+            journal->scriptResults({sequence});
+        }
+
+        const int result = c.send(manager);
+
+        const std::vector<CoreFakeCall> calls = journal->calls();
+        if (!sends) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(calls.empty());
+        } else {
+            EXPECT_EQ(result, sequence);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].operation, c.operation);
+            EXPECT_EQ(calls[0].record, c.bytes);
+            EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
+        }
+        std::vector<int> expected = before;
+        if (c.key != kNoKey) {
+            expected[static_cast<std::size_t>(c.key)] = sequence;
+        }
+        EXPECT_EQ(storeSnapshot(), expected);
+    }
+}
 
 class ImEventLog
 {
