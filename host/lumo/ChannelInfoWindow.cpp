@@ -1,7 +1,7 @@
 #include "ChannelInfoWindow.h"
 
-#include "HostLook.h"
 #include "DataIntActGlobalSignal.h"
+#include "HostLook.h"
 #include "ShowDataManager.h"
 #include "ui_ChannelInfoWindow.h"
 

@@ -177,9 +177,9 @@ TEST_F(InstallUITest, TheFolderFieldFitsItsTextInHeight)
 
     QStyleOptionFrame panel;
     panel.initFrom(field);
-    panel.lineWidth = field->hasFrame() ? field->style()->pixelMetric(
-                                              QStyle::PM_DefaultFrameWidth, &panel, field)
-                                        : 0;
+    panel.lineWidth = field->hasFrame()
+                          ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, field)
+                          : 0;
     QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
     text = text.marginsRemoved(field->textMargins());
     const QFontMetrics metrics(field->font());

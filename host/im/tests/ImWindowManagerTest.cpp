@@ -2,10 +2,11 @@
 // network object faked: what the windows show, which requests they send,
 // and how received messages reach their conversations.
 
+#include "ImWindowManager.h"
+
 #include "HostLook.h"
 #include "ImSeCodeLink.h"
 #include "ImTestSupport.h"
-#include "ImWindowManager.h"
 #include "QImDataGlobalSingle.h"
 #include "RichTextEdit.h"
 #include "WebKitWidget.h"
