@@ -1,5 +1,6 @@
 #include "AvSettingsDialog.h"
 
+#include "HostLook.h"
 #include "LumoApp.h"
 #include "PlayerApiMedia.h"
 #include "UserDBControl.h"
@@ -54,6 +55,7 @@ AvSettingsDialog::AvSettingsDialog(const DeviceLists& devices, QWidget* parent)
     // The program loads no Qt translation: the buttons are named here.
     ui->m_buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
     ui->m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
+    HostLook::apply(this);
     connect(ui->m_buttons, &QDialogButtonBox::accepted, this, &AvSettingsDialog::saveChoices);
     connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     loadChoices();

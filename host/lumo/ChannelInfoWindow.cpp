@@ -1,6 +1,7 @@
 #include "ChannelInfoWindow.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "HostLook.h"
 #include "ShowDataManager.h"
 #include "ui_ChannelInfoWindow.h"
 
@@ -13,6 +14,7 @@ ChannelInfoWindow::ChannelInfoWindow(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("m_channelInfoWindow"));
+    HostLook::apply(this);
     connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
     // The room's notice as the service sends it (at entry and when a manager
     // changes it), kept with the room it came for.

@@ -1,5 +1,6 @@
 #include "LoginWindow.h"
 
+#include "HostLook.h"
 #include "QLoginManger.h"
 #include "ui_LoginWindow.h"
 
@@ -12,6 +13,7 @@ LoginWindow::LoginWindow(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("LoginWindow"));
+    HostLook::apply(this);
     connect(ui->m_loginButton, &QPushButton::clicked, this, &LoginWindow::submit);
     connect(ui->m_passwordEdit, &QLineEdit::returnPressed, this, &LoginWindow::submit);
     connect(ui->m_userEdit, &QLineEdit::returnPressed, ui->m_passwordEdit,
@@ -27,8 +29,8 @@ LoginWindow::~LoginWindow() = default;
 
 void LoginWindow::setPrompt(const QString& text, bool error)
 {
-    ui->m_promptLabel->setStyleSheet(error ? QStringLiteral("color: #d83b2b;")
-                                           : QStringLiteral("color: #555555;"));
+    ui->m_promptLabel->setStyleSheet(error ? QStringLiteral("color: #E5484D;")
+                                           : QStringLiteral("color: #5C6372;"));
     ui->m_promptLabel->setText(text);
 }
 

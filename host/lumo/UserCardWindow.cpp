@@ -1,5 +1,6 @@
 #include "UserCardWindow.h"
 
+#include "HostLook.h"
 #include "ShowDataManager.h"
 #include "ui_UserCardWindow.h"
 
@@ -12,6 +13,7 @@ UserCardWindow::UserCardWindow(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("m_userCardWindow"));
+    HostLook::apply(this);
     connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
 }
 

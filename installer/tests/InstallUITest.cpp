@@ -8,9 +8,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -158,6 +162,31 @@ protected:
     testsupport::TempDir m_dir;
     std::unique_ptr<TestInstallUI> m_window;
 };
+
+// The folder is read in full height: the field leaves the text at least one
+// line of its font between its frame and its margins, the way the line edit
+// lays its text out, so that no letter (descenders and Chinese included) is
+// cut at the bottom.
+TEST_F(InstallUITest, TheFolderFieldFitsItsTextInHeight)
+{
+    createWindow();
+    QLineEdit* field = m_window->control<CRichEditUI>("InstallPathEdit")->edit();
+    ASSERT_NE(nullptr, field);
+    field->setText(QStringLiteral("/home/judy/应用程序/Lumo gjpqy"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return field->isVisible(); }));
+
+    QStyleOptionFrame panel;
+    panel.initFrom(field);
+    panel.lineWidth = field->hasFrame()
+                          ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, field)
+                          : 0;
+    QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
+    text = text.marginsRemoved(field->textMargins());
+    const QFontMetrics metrics(field->font());
+    EXPECT_GE(text.height(), metrics.height())
+        << "field " << field->height() << " px, text area " << text.height() << " px";
+    EXPECT_GE(text.width(), metrics.horizontalAdvance(QStringLiteral("/home/judy/")));
+}
 
 TEST_F(InstallUITest, StartsOnTheFolderPageWithTheDefaultFolder)
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class LumoPushButton;
+
 // A frameless window with rounded corners and a coloured title band that the
 // user drags with the left mouse button.
 class UPGRADER_EXPORT BaseWidget : public QWidget
@@ -19,6 +21,11 @@ public:
     ~BaseWidget() override;
 
 protected:
+    // Gives the title band's close button the skin's close pictures (normal,
+    // under the pointer, pressed), drawn at their own size: the band is taller
+    // than the picture, and a stretched cross reads as the letter X.
+    static void useCloseArt(LumoPushButton* button);
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "BaseWidget.h"
 
+#include "LumoPushButton.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,17 @@ BaseWidget::BaseWidget(QWidget* parent) : QWidget(parent)
 }
 
 BaseWidget::~BaseWidget() = default;
+
+void BaseWidget::useCloseArt(LumoPushButton* button)
+{
+    if (!button) {
+        return;
+    }
+    button->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
+                       QStringLiteral("_pressed"), QStringLiteral("PNG"));
+    button->setText(QString());
+    button->setFixedSize(button->sizeHint());
+}
 
 void BaseWidget::mousePressEvent(QMouseEvent* event)
 {

@@ -10,8 +10,7 @@ LumoUpdateEnquire::LumoUpdateEnquire(QWidget* parent)
     ui->setupUi(this);
     // A tool window that stays on top, with the system's frame.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    ui->pBtn_close->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
-                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
+    useCloseArt(ui->pBtn_close);
 }
 
 LumoUpdateEnquire::~LumoUpdateEnquire() = default;

@@ -6,8 +6,7 @@ LumoUpdatePush::LumoUpdatePush(QWidget* parent)
     : BaseWidget(parent), ui(std::make_unique<Ui::LumoUpdatePush>())
 {
     ui->setupUi(this);
-    ui->pBtn_close->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
-                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
+    useCloseArt(ui->pBtn_close);
 }
 
 LumoUpdatePush::~LumoUpdatePush() = default;

@@ -7,8 +7,7 @@ LumoUpdateUptodate::LumoUpdateUptodate(QWidget* parent)
     : BaseWidget(parent), ui(std::make_unique<Ui::LumoUpdateUptodate>())
 {
     ui->setupUi(this);
-    ui->pBtn_close->setPicName(QStringLiteral(":/Button/btn_close"), QStringLiteral("_hover"),
-                               QStringLiteral("_pressed"), QStringLiteral("PNG"));
+    useCloseArt(ui->pBtn_close);
 }
 
 LumoUpdateUptodate::~LumoUpdateUptodate() = default;

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include <thread>
@@ -157,6 +158,66 @@ TEST(UpdateDialogButtonsTest, ButtonsCloseTheirDialogAndSendTheirPrompts)
         EXPECT_FALSE(dialog->isVisible()) << c.name;
         EXPECT_EQ(prompts.texts, c.prompts) << c.name;
     }
+}
+
+// The title band's close button shows the skin's close picture as drawn, not
+// stretched over the band's height into something read as the letter X; the
+// band's mark is the product's logo, not a blank silhouette of it.
+TEST(UpdateDialogTitleTest, TheCloseButtonShowsThePictureAndTheMarkIsTheLogo)
+{
+    const QImage picture = QImage(QStringLiteral(":/Button/btn_close"))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(picture.isNull());
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        {"enquiry", [] { return std::make_unique<LumoUpdateEnquire>(); }},
+        {"push", [] { return std::make_unique<LumoUpdatePush>(); }},
+        {"up to date", [] { return std::make_unique<LumoUpdateUptodate>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> dialog = c.make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* close = dialog->findChild<LumoPushButton*>("pBtn_close");
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->text().isEmpty());
+        EXPECT_EQ(close->size(), picture.size());
+
+        // Every opaque pixel of the picture is on the button where the
+        // picture has it.
+        const QImage shown = close->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), picture.size());
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor expected = picture.pixelColor(x, y);
+                if (expected.alpha() == 255) {
+                    ++opaque;
+                    EXPECT_EQ(shown.pixelColor(x, y).rgb(), expected.rgb()) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(opaque, 0);
+    }
+
+    // The mark has the logo's play sign in a colour of its own.
+    const QImage mark(QStringLiteral(":/Button/btn_mainmenu_nor"));
+    ASSERT_FALSE(mark.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < mark.height(); ++y) {
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor colour = mark.pixelColor(x, y);
+            if (colour.alpha() == 255) {
+                colours.insert(colour.rgb());
+            }
+        }
+    }
+    EXPECT_GT(colours.size(), 2);
+    EXPECT_TRUE(colours.contains(qRgb(255, 255, 255)));
 }
 
 TEST(UpdateProgressTest, DownloadProgressFromAnotherThreadIsAppliedOnTheGuiThread)

@@ -1,6 +1,7 @@
 #include "ImChatWindow.h"
 
 #include "FontandEmotionUI.h"
+#include "HostLook.h"
 #include "ImMessageText.h"
 #include "RichTextEdit.h"
 #include "WebKitWidget.h"
@@ -37,6 +38,7 @@ ImChatWindow::ImChatWindow(Kind kind, qint64 peerId, QWidget* parent)
                       .arg(kind == Kind::Private ? QStringLiteral("ImPrivateChat")
                                                  : QStringLiteral("ImGroupChat"))
                       .arg(peerId));
+    HostLook::apply(this);
     m_view = new WebKitWidget(ui->viewHost); // owned by the view host
     m_view->setObjectName(QStringLiteral("chatView"));
     // The chat library's view is transparent, for a room page that paints

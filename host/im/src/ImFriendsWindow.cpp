@@ -1,5 +1,6 @@
 #include "ImFriendsWindow.h"
 
+#include "HostLook.h"
 #include "ui_ImFriendsWindow.h"
 
 #include <QTreeWidget>
@@ -30,6 +31,7 @@ ImFriendsWindow::ImFriendsWindow(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("ImFriendsWindow"));
+    HostLook::apply(this);
     connect(ui->friendTree, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { onItemActivated(item); });
     connect(ui->groupTree, &QTreeWidget::itemActivated, this,

@@ -2,9 +2,11 @@
 // network object faked: what the windows show, which requests they send,
 // and how received messages reach their conversations.
 
+#include "ImWindowManager.h"
+
+#include "HostLook.h"
 #include "ImSeCodeLink.h"
 #include "ImTestSupport.h"
-#include "ImWindowManager.h"
 #include "QImDataGlobalSingle.h"
 #include "RichTextEdit.h"
 #include "WebKitWidget.h"
@@ -379,6 +381,25 @@ TEST_F(ImWindowManagerTest, TheWindowsGoWithTheManager)
     onNetworkThread([&] { QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kOther, "{}late")); });
     QCoreApplication::processEvents();
     EXPECT_FALSE(chat(kOther));
+}
+
+TEST_F(ImWindowManagerTest, TheFriendsAndChatWindowsWearTheHostLook)
+{
+    createManager();
+    manager->openPrivateChat(kFriend);
+    manager->openGroupChat(kGroup);
+    const struct
+    {
+        const char* name;
+        QWidget* window;
+    } windows[] = {{"friends", friendsWindow()},
+                   {"private chat", chat(kFriend)},
+                   {"group chat", chat(kGroup, true)}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        ASSERT_NE(w.window, nullptr);
+        EXPECT_TRUE(HostLook::isApplied(w.window));
+    }
 }
 
 } // namespace
