@@ -207,6 +207,10 @@ TEST_F(LobbyServicePagesTest, EveryCategoryTabAndTheSearchShowRoomsWithTheirPict
     m_hall = std::make_unique<Hall>();
     auto* view = m_hall->findChild<QWebView*>(QStringLiteral("m_hallWebView"));
     ASSERT_NE(view, nullptr);
+    // The hall opens on its start page; a tab clicked while that load still
+    // runs would count the start page's cancelled load as the tab's.
+    QSignalSpy startPage(view, &QWebView::loadFinished);
+    loaded(view, startPage);
     // The category list comes from the service; its five tabs appear.
     auto* fifth = m_hall->findChild<LumoPushButtonEx*>(QStringLiteral("m_fiveClassBtn"));
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !fifth->isHidden(); }, 20000))
