@@ -403,7 +403,8 @@ TEST_F(StackTest, TheControlBarHangsOverTheBottomRightCorner)
 
 // The control bar paints over the bottom of the message area: the newest
 // line, scrolled to the bottom, settles whole above the bar, in a tall area
-// and in one barely taller than a line, on a page emptied before. The page
+// and in one barely taller than a line, on a page emptied before, and again
+// when the area is made lower. The page
 // scrolls without a bar of its own at its edge.
 TEST_F(StackTest, TheNewestLineSettlesWholeAboveTheControlBar)
 {
@@ -441,6 +442,11 @@ TEST_F(StackTest, TheNewestLineSettlesWholeAboveTheControlBar)
         EXPECT_GT(frame->scrollBarMaximum(Qt::Vertical), 0) << c.size.height();
         EXPECT_LT(bottomOnScreen, barTop.y()) << c.size.height() << " lines " << c.lines;
         EXPECT_EQ(frame->scrollBarGeometry(Qt::Vertical).width(), 0) << c.size.height();
+        // A lower area (the room shown or its window resized) settles again.
+        stack.resize(c.size - QSize(0, 20));
+        const int lowered = last.geometry().bottom() - frame->scrollPosition().y();
+        EXPECT_LT(lowered, bar->pos().y() - area->mapTo(&stack, QPoint(0, 0)).y())
+            << c.size.height() << " lowered";
     }
 }
 

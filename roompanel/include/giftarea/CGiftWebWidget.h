@@ -135,6 +135,10 @@ public slots:
     void slot_OpenNobility();
     void slot_ResponseNobleIncomeNotice(qlonglong userId);
 
+protected:
+    // The newest line stays in view when the area changes its size.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     bool receivedGiftsPending() const;
     // True when the worker's batch belongs to the room shown now.

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QNetworkRequest>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWebElement>
 #include <QWebFrame>
@@ -249,6 +250,14 @@ void CGiftWebWidget::ScrollToBottom()
 {
     QWebFrame* frame = m_pWebView->page()->mainFrame();
     frame->setScrollBarValue(Qt::Vertical, frame->scrollBarMaximum(Qt::Vertical));
+}
+
+void CGiftWebWidget::resizeEvent(QResizeEvent* event)
+{
+    // The layout has sized the view by now: a lower view would otherwise
+    // hide the lines it showed at its bottom.
+    QWidget::resizeEvent(event);
+    ScrollToBottom();
 }
 
 void CGiftWebWidget::TalkToAnchor(qint64 userId, QString text)
