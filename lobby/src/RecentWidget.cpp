@@ -101,10 +101,13 @@ void RecentItemWidget::enterEvent(QEvent* event)
 {
     if (!IsSelected() && GetListItem()) {
         // A row without a background of its own rests white: the colour of
-        // an empty brush is black, which the row would keep after the mouse.
+        // an empty brush is black, which the row would keep after the mouse;
+        // nor does a row still lit from before rest in its highlight. The
+        // base remembers the same resting colour, before the highlight is on.
         const QBrush resting = GetListItem()->background();
-        m_rememberedColor =
-            resting.style() == Qt::NoBrush ? QColor(255, 255, 255, 255) : resting.color();
+        const bool plain = resting.style() == Qt::NoBrush || resting.color() == GetCurItemBgColor();
+        m_rememberedColor = plain ? QColor(255, 255, 255, 255) : resting.color();
+        SetOldItemBgColor(m_rememberedColor);
         GetListItem()->setBackground(GetCurItemBgColor());
         m_achNameLabel->setStyleSheet(QLatin1String(kNameDark));
         m_broStateLabel->setStyleSheet(QLatin1String(kHoverGrey));

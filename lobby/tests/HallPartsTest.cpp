@@ -124,8 +124,8 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
 
 // Hovering a recent row, again and again, lights it up as the lobby's other
 // hovers do: a light background under dark text; leaving gives the row back
-// its light resting colour (never the black of an empty brush), and a chosen
-// row stays light too.
+// its clear resting background (not the black of an empty brush, not the
+// highlight), and a chosen row stays light too.
 TEST_F(HallPartsTest, RecentRowsHoverLightWithLegibleText)
 {
     setVisits({record(31, "one", true), record(32, "two", true)});
@@ -155,9 +155,10 @@ TEST_F(HallPartsTest, RecentRowsHoverLightWithLegibleText)
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(widget, &leave);
             const QBrush resting = item->background();
-            EXPECT_TRUE(resting.style() == Qt::NoBrush || isLight(resting.color()))
-                << "round " << round << " row " << row << ": "
-                << resting.color().name().toStdString();
+            const bool clear = resting.style() == Qt::NoBrush || resting.color().alpha() == 0 ||
+                               resting.color() == QColor(Qt::white);
+            EXPECT_TRUE(clear) << "round " << round << " row " << row << ": "
+                               << resting.color().name().toStdString();
         }
     }
     list->SetCurPosBgClr(list->item(1));
