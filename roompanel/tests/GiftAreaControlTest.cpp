@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QWebElement>
 #include <QWebFrame>
+#include <QWheelEvent>
 
 using gatest::GiftAreaTest;
 
@@ -442,6 +443,15 @@ TEST_F(StackTest, TheNewestLineSettlesWholeAboveTheControlBar)
         EXPECT_GT(frame->scrollBarMaximum(Qt::Vertical), 0) << c.size.height();
         EXPECT_LT(bottomOnScreen, barTop.y()) << c.size.height() << " lines " << c.lines;
         EXPECT_EQ(frame->scrollBarGeometry(Qt::Vertical).width(), 0) << c.size.height();
+        // Without its bar the page still scrolls back with the wheel.
+        const int before = frame->scrollPosition().y();
+        QWidget* view = area->GetGiftWebView();
+        const QPoint middle = view->rect().center();
+        QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 120), 120,
+                          Qt::Vertical, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &wheel);
+        EXPECT_LT(frame->scrollPosition().y(), before) << c.size.height();
+        area->ScrollToBottom();
         // A lower area (the room shown or its window resized) settles again.
         stack.resize(c.size - QSize(0, 20));
         const int lowered = last.geometry().bottom() - frame->scrollPosition().y();
