@@ -38,7 +38,7 @@
 #include "WebApiSettings.h"
 #include "WebApiTrust.h"
 #include "giftarea/CGiftWebWidget.h"
-#include "giftarea/GiftSelectWidget.h"
+#include "giftarea/GiftListWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,7 +124,14 @@ Gallery::Gallery(const QString& serviceSettings)
     giftTip->SetEffectLevel(QStringLiteral("2"));
     add(QStringLiteral("room-gifttip"), giftTip);
     add(QStringLiteral("room-playview"), new PlayView);
-    auto* giftPicker = new GiftSelectWidget;
+    // The gift picker as the room shows it: the gift bar of the room's
+    // bottom band (its width, and its height at the room's least size),
+    // filled from the room's catalogue.
+    auto* giftPicker = new GiftListWidget;
+    giftPicker->setFixedSize(140, 206);
+    QFile panelSheet(QStringLiteral(":/GiftWeb/skin/ShowPanelWidget.qss"));
+    if (panelSheet.open(QIODevice::ReadOnly))
+        giftPicker->setStyleSheet(QString::fromUtf8(panelSheet.readAll()));
     add(QStringLiteral("room-giftpicker"), giftPicker);
     // The report dialog on its voice page (the play window's own report
     // dialog stays on its picture page).
@@ -210,7 +217,6 @@ Gallery::Gallery(const QString& serviceSettings)
             audience->slot_UpdateOnlineUserInfo(0);
         }
     }
-    giftPicker->Slot_UpdateUI_GetGift();
     // Every noble and guard window (the dialog and those the gift area and
     // the anchor card keep) shows the service's page, as once opened.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -228,12 +234,14 @@ Gallery::Gallery(const QString& serviceSettings)
     }
     if (auto* roomChat = room->findChild<ChatWidget*>(QStringLiteral("m_publicChatWidget")))
         gallery_sample::writePublicChat(roomChat);
-    if (auto* roomAnchor = room->findChild<AnchorInfoWidget*>(QStringLiteral("m_anchorInfoWidget"))) {
+    if (auto* roomAnchor =
+            room->findChild<AnchorInfoWidget*>(QStringLiteral("m_anchorInfoWidget"))) {
         roomAnchor->SetAnchorFullName(gallery_sample::outside(QStringLiteral("夏天的风")));
         roomAnchor->UpdateAncLevPic(16);
         roomAnchor->SetNumLabel(5210);
     }
-    if (auto* roomUser = room->findChild<ActiveUserInfoWidget*>(QStringLiteral("m_activeUserInfoWidget"))) {
+    if (auto* roomUser =
+            room->findChild<ActiveUserInfoWidget*>(QStringLiteral("m_activeUserInfoWidget"))) {
         roomUser->SetActUserName(gallery_sample::outside(QStringLiteral("小鹿乱撞")));
         roomUser->SetActUserSign(gallery_sample::outside(QStringLiteral("今天也要开心鸭")));
     }
@@ -292,8 +300,8 @@ void Gallery::addInstaller()
                 control->SetVisible(other == page);
         }
         if (page == 2) {
-            if (auto* progress =
-                    dynamic_cast<DuiLib::CProgressUI*>(manager.FindControl(QStringLiteral("installProgress"))))
+            if (auto* progress = dynamic_cast<DuiLib::CProgressUI*>(
+                    manager.FindControl(QStringLiteral("installProgress"))))
                 progress->SetValue(62);
             if (DuiLib::CControlUI* state = manager.FindControl(QStringLiteral("installStateInfo")))
                 state->SetText(QStringLiteral("正在释放..skin/gift/rocket.gif"));

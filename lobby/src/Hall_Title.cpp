@@ -426,7 +426,9 @@ void Hall::InitSubOrSigWidget()
 {
     m_recentWidget = new RecentWidget(this);
     m_recentWidget->hide();
-    m_recentWidget->SetListSelColor(QColor(119, 130, 152, 255));
+    // The chosen row keeps the light highlight of a hovered one, under the
+    // same dark text.
+    m_recentWidget->SetListSelColor(RecentItemWidget::HoverColor());
     connect(m_recentWidget, &RecentWidget::Single_EnterChn, this, &Hall::EnterRecentChannel);
     connect(DataIntActGlobalSignal::instance(),
             &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this, &Hall::OnEnterChannel);

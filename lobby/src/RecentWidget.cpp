@@ -5,8 +5,8 @@
 #include "PlainText.h"
 #include "ShowDataManager.h"
 #include "StyleSheetFile.h"
-#include "ui_RecentWidget.h"
 #include "ui_RecentItemWidget.h"
+#include "ui_RecentWidget.h"
 
 #include <QBitmap>
 #include <QHBoxLayout>
@@ -23,7 +23,9 @@ namespace {
 constexpr int kRowDataRole = -1;
 const char* const kNameDark = "font: 12px \"微软雅黑\"; color:#333333";
 const char* const kGrey = "font: 12px \"微软雅黑\"; color:#999999";
-const char* const kWhite = "font: 12px \"微软雅黑\"; color:#ffffff";
+// Under the mouse the row takes the lobby's light highlight (its menus'
+// hover colour) and keeps dark, legible text on it.
+const char* const kHoverGrey = "font: 12px \"微软雅黑\"; color:#5b6269";
 
 const char* const kPopupSheet =
     "QScrollBar:vertical{margin:0px;border:0;width:12px;background-color:#ffffff;}"
@@ -90,14 +92,26 @@ void RecentItemWidget::SetRecChnInfo(const CHANNEL_INFO& info)
     m_nChannelID = qint64(info.m_nChannelID);
 }
 
+QColor RecentItemWidget::HoverColor()
+{
+    return QColor(0xb7, 0xe0, 0xf9);
+}
+
 void RecentItemWidget::enterEvent(QEvent* event)
 {
     if (!IsSelected() && GetListItem()) {
-        m_rememberedColor = GetListItem()->background().color();
+        // A row without a background of its own rests white: the colour of
+        // an empty brush is black, which the row would keep after the mouse;
+        // nor does a row still lit from before rest in its highlight. The
+        // base remembers the same resting colour, before the highlight is on.
+        const QBrush resting = GetListItem()->background();
+        const bool plain = resting.style() == Qt::NoBrush || resting.color() == GetCurItemBgColor();
+        m_rememberedColor = plain ? QColor(255, 255, 255, 255) : resting.color();
+        SetOldItemBgColor(m_rememberedColor);
         GetListItem()->setBackground(GetCurItemBgColor());
-        m_achNameLabel->setStyleSheet(QLatin1String(kWhite));
-        m_broStateLabel->setStyleSheet(QLatin1String(kWhite));
-        m_chnIDLabel->setStyleSheet(QLatin1String(kWhite));
+        m_achNameLabel->setStyleSheet(QLatin1String(kNameDark));
+        m_broStateLabel->setStyleSheet(QLatin1String(kHoverGrey));
+        m_chnIDLabel->setStyleSheet(QLatin1String(kHoverGrey));
         ShowPlayIcon(QStringLiteral(":/Hall/image/but_zplay_hot.png"));
     }
     LumoItemListWidget::enterEvent(event);
@@ -146,7 +160,7 @@ void RecentWidget::AddItem(int row, const CHANNEL_INFO& info)
 {
     auto* item = new RecentItemWidget(nullptr); // the list takes it over
     item->SetRecChnInfo(info);
-    item->SetCurItemBgColor(QColor(119, 130, 152));
+    item->SetCurItemBgColor(RecentItemWidget::HoverColor());
     m_recentListWidget->InsertItem(row, item);
     m_recentListWidget->SetItemData(row, QVariant(qint64(info.m_nChannelID)), kRowDataRole);
 }

@@ -12,7 +12,7 @@ class Hall;
 namespace Ui {
 class RecentItemWidgetClass;
 class RecentWidgetClass;
-}
+} // namespace Ui
 class LumoListWidget;
 class QLabel;
 
@@ -27,6 +27,8 @@ public:
     ~RecentItemWidget() override;
 
     void SetRecChnInfo(const CHANNEL_INFO& info);
+    // The row's colour under the mouse and once chosen: a light highlight.
+    static QColor HoverColor();
     // The row's channel, all 64 bits of it.
     qint64 ChannelId() const { return m_nChannelID; }
 
@@ -75,5 +77,5 @@ protected:
 private:
     std::unique_ptr<Ui::RecentWidgetClass> ui;
     LumoListWidget* m_recentListWidget = nullptr; // the form's list
-    Hall* m_hall = nullptr; // the parent
+    Hall* m_hall = nullptr;                       // the parent
 };

@@ -2,6 +2,7 @@
 // the category bar and the channel pill.
 
 #include "ChannelInfoWidget.h"
+#include "HallTestAccess.h"
 #include "HttpReqAndRes.h"
 #include "LobbyPages.h"
 #include "LobbyTestSupport.h"
@@ -12,11 +13,11 @@
 #include "ReportWidget.h"
 #include "SearchWidget.h"
 #include "show/ShowDataManagerLocks.h"
-#include "HallTestAccess.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -119,6 +120,49 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
     EXPECT_EQ(list->GetItemData(0, -1), 13);
     setVisits({});
     EXPECT_EQ(list->count(), 0);
+}
+
+// Hovering a recent row, again and again, lights it up as the lobby's other
+// hovers do: a light background under dark text; leaving gives the row back
+// its clear resting background (not the black of an empty brush, not the
+// highlight), and a chosen row stays light too.
+TEST_F(HallPartsTest, RecentRowsHoverLightWithLegibleText)
+{
+    setVisits({record(31, "one", true), record(32, "two", true)});
+    RecentWidget* popup = HallTestAccess::RecentPopup(hall());
+    LumoListWidget* list = popup->GetListWidget();
+    auto isLight = [](const QColor& colour) { return colour.lightness() >= 180; };
+    auto textColour = [](QLabel* label) {
+        label->ensurePolished();
+        return label->palette().color(QPalette::WindowText);
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int row = 0; row < list->count(); ++row) {
+            QWidget* widget = list->GetItemWidget(row);
+            QListWidgetItem* item = list->item(row);
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(widget, &enter);
+            const QColor hovered = item->background().color();
+            EXPECT_TRUE(isLight(hovered))
+                << "round " << round << " row " << row << ": " << hovered.name().toStdString();
+            for (QLabel* label : widget->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                const QColor text = textColour(label);
+                EXPECT_GT(hovered.lightness() - text.lightness(), 60)
+                    << label->text().toStdString() << " on " << hovered.name().toStdString();
+            }
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(widget, &leave);
+            const QBrush resting = item->background();
+            const bool clear = resting.style() == Qt::NoBrush || resting.color().alpha() == 0 ||
+                               resting.color() == QColor(Qt::white);
+            EXPECT_TRUE(clear) << "round " << round << " row " << row << ": "
+                               << resting.color().name().toStdString();
+        }
+    }
+    list->SetCurPosBgClr(list->item(1));
+    EXPECT_TRUE(isLight(list->item(1)->background().color()));
 }
 
 TEST_F(HallPartsTest, RecentRowClickWithoutRoomEntersAndHides)

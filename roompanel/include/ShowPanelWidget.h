@@ -163,6 +163,8 @@ private:
     // Sizes the play area (and the top band around it) to the panel: larger
     // than at the room's least size when the room is larger (maximized).
     void fitPlayArea();
+    // Shows the play area's still picture, on its own ground colour.
+    void showPlayAreaPicture(const QString& path);
     // How much higher than at the least size the top band is.
     int topBandGrowth() const;
 

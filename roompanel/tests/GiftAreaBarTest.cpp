@@ -5,33 +5,34 @@
 
 #include "BackgroundDownload.h"
 #include "GiftInfoTipUI.h"
-#include "GridControl.h"
+#include "GiftListWidgetTestAccess.h"
+#include "GiftSelectWidgetTestAccess.h"
+#include "GiftTableWidgetTestAccess.h"
 #include "GlobalSignal.h"
+#include "GridControl.h"
 #include "LumoPushButton.h"
 #include "PromptWidget.h"
 #include "WebApiSettings.h"
 #include "giftarea/GiftAreaTestSupport.h"
+#include "giftarea/GiftExpressionLable.h"
+#include "giftarea/GiftLabel.h"
 #include "giftarea/GiftListWidget.h"
 #include "giftarea/GiftPayRule.h"
-#include "giftarea/GiftExpressionLable.h"
 #include "giftarea/GiftSelectWidget.h"
-#include "giftarea/GiftLabel.h"
 #include "giftarea/GiftTableItems.h"
 #include "giftarea/GiftTableWidget.h"
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
-#include "GiftListWidgetTestAccess.h"
-#include "GiftSelectWidgetTestAccess.h"
-#include "GiftTableWidgetTestAccess.h"
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QImage>
-#include <QPointer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -65,8 +66,9 @@ protected:
     }
     ~GiftBarTest() override
     {
-        for (PromptWidget* prompt :
-             {GiftListWidgetTestAccess::noMoneyPrompt(bar), GiftListWidgetTestAccess::noAnchorPrompt(bar), GiftListWidgetTestAccess::selfGiftPrompt(bar)}) {
+        for (PromptWidget* prompt : {GiftListWidgetTestAccess::noMoneyPrompt(bar),
+                                     GiftListWidgetTestAccess::noAnchorPrompt(bar),
+                                     GiftListWidgetTestAccess::selfGiftPrompt(bar)}) {
             prompt->hide();
         }
     }
@@ -163,8 +165,10 @@ TEST_F(GiftBarTest, PressesThatCannotSendSendNothing)
         fresh.comboBox()->setEditText(c.count);
         fresh.on_sendBtn_clicked();
         EXPECT_EQ(sends.count(), 0) << c.what;
-        EXPECT_EQ(GiftListWidgetTestAccess::noAnchorPrompt(fresh)->isVisible(), c.prompt == 1) << c.what;
-        EXPECT_EQ(GiftListWidgetTestAccess::selfGiftPrompt(fresh)->isVisible(), c.prompt == 2) << c.what;
+        EXPECT_EQ(GiftListWidgetTestAccess::noAnchorPrompt(fresh)->isVisible(), c.prompt == 1)
+            << c.what;
+        EXPECT_EQ(GiftListWidgetTestAccess::selfGiftPrompt(fresh)->isVisible(), c.prompt == 2)
+            << c.what;
         EXPECT_FALSE(GiftListWidgetTestAccess::noMoneyPrompt(fresh)->isVisible()) << c.what;
         GiftListWidgetTestAccess::noAnchorPrompt(fresh)->hide();
         GiftListWidgetTestAccess::selfGiftPrompt(fresh)->hide();
@@ -301,6 +305,39 @@ TEST_F(GiftBarTest, PageButtonsFollowTheScrollPositionAndHideOnTallBars)
     bar.ResetScroll();
     EXPECT_EQ(bar_->value(), 0);
     EXPECT_TRUE(bar.pushButtonUp()->SpecialFlag());
+}
+
+// Whatever height the room gives the bar, its gift area shows whole rows of
+// the table (no row cut at the bottom edge), pages row by row down to the
+// last row, shows no scroll bar, and draws its paging buttons at their
+// pictures' size instead of stretched across the bar.
+TEST_F(GiftBarTest, TheGiftAreaShowsWholeRowsAtEveryHeight)
+{
+    const int heights[] = {158, 183, 200, 244, 326, 329, 400};
+    QScrollArea* area = bar.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(area, nullptr);
+    QScrollBar* scroll = GiftListWidgetTestAccess::scrollBar(bar);
+    bar.setMaximumHeight(1000);
+    bar.show();
+    for (const int height : heights) {
+        bar.resize(140, height);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int shown = area->viewport()->height();
+        EXPECT_GE(shown, 35) << height;
+        EXPECT_EQ(shown % 35, 0) << height << ": " << shown << " pixels show a cut row";
+        EXPECT_EQ(scroll->maximum() % 35, 0) << height;
+        EXPECT_EQ(scroll->maximum(), 280 - shown) << height;
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << height;
+        // The count box stays at the bottom edge of the bar.
+        EXPECT_EQ(bar.comboBox()->mapTo(&bar, QPoint(0, bar.comboBox()->height())).y(), height)
+            << height;
+        for (LumoPushButton5* button : {bar.pushButtonUp(), bar.pushButtonDown()}) {
+            if (button->isHidden())
+                continue;
+            EXPECT_EQ(button->size(), QSize(20, 20)) << height;
+            EXPECT_GE(button->y(), area->y() + shown) << height;
+        }
+    }
 }
 
 // ---- Gift table ------------------------------------------------------------------------
@@ -490,9 +527,8 @@ TEST_F(GiftAreaTest, RebuildingWhilePicturesDownloadNeverWaitsAndCellsGetThemLat
     // The cell is selected (first gift); deselect it to see the still picture.
     cell->SetSelected(false);
     EXPECT_TRUE(cell->pixmap(Qt::ReturnByValue).isNull());
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-        return !cell->pixmap(Qt::ReturnByValue).isNull();
-    }));
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([&] { return !cell->pixmap(Qt::ReturnByValue).isNull(); }));
     EXPECT_EQ(cell->pixmap(Qt::ReturnByValue).toImage().pixel(5, 5), qRgb(255, 0, 0));
     ASSERT_TRUE(testsupport::qtWaitUntil([] { return commonutil::waitForBackgroundDownloads(0); }));
     WebApiSettings::resetToDefaults();
@@ -502,14 +538,15 @@ TEST_F(GiftAreaTest, AHoveredCellPlaysItsAnimationAndShowsItsTip)
 {
     gatest::setCatalogue({gatest::makeGift(1, 1, QStringLiteral("1"), QStringLiteral("1"))});
     // A one-pixel GIF as the hover animation.
-    const QByteArray gif = QByteArray::fromBase64(
-        "R0lGODlhAQABAIAAAP8AAAAAACwAAAAAAQABAAACAkQBADs=");
+    const QByteArray gif =
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAP8AAAAAACwAAAAAAQABAAACAkQBADs=");
     QFile file(QStringLiteral("hover.gif"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(gif);
     file.close();
     GiftLabel label;
-    label.SetPictures(QStringLiteral("still.png"), QDir::current().filePath(QStringLiteral("hover.gif")),
+    label.SetPictures(QStringLiteral("still.png"),
+                      QDir::current().filePath(QStringLiteral("hover.gif")),
                       QStringLiteral("selected.png"));
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(&label, &enter);
@@ -607,7 +644,8 @@ TEST_F(GiftAreaTest, PickerCellsShowTheirTipAndACyanFrameWhileHoveredOrPicked)
     picker.show();
     GiftExpressionLable* first = GiftSelectWidgetTestAccess::cellList(picker).at(0);
     GiftExpressionLable* second = GiftSelectWidgetTestAccess::cellList(picker).at(1);
-    QSignalSpy picked(GlobalSignal::instance(), qOverload<QString>(&GlobalSignal::singal_presssPic));
+    QSignalSpy picked(GlobalSignal::instance(),
+                      qOverload<QString>(&GlobalSignal::singal_presssPic));
     auto cyanCorner = [](QWidget* cell) {
         return cell->grab().toImage().pixel(0, 0) == qRgb(0, 255, 255);
     };

@@ -3,8 +3,13 @@
 // prompts, the noble purchase pop-up and the noble page).
 
 #include "CarPark.h"
+#include "GiftWebControlTestAccess.h"
 #include "NobleAndWardWidget.h"
 #include "PromptContentNull.h"
+#include "ScrollControlTestAccess.h"
+#include "WebGiftButton1TestAccess.h"
+#include "WebGiftButton2TestAccess.h"
+#include "WebStackCellTestAccess.h"
 #include "giftarea/CGiftWebWidget.h"
 #include "giftarea/GiftAreaTestSupport.h"
 #include "giftarea/GiftWebControl.h"
@@ -12,11 +17,6 @@
 #include "giftarea/WebStackCell.h"
 #include "noble/NoblePrompts.h"
 #include "testsupport/qt/QtWait.h"
-#include "WebGiftButton2TestAccess.h"
-#include "WebGiftButton1TestAccess.h"
-#include "GiftWebControlTestAccess.h"
-#include "ScrollControlTestAccess.h"
-#include "WebStackCellTestAccess.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QWebElement>
 #include <QWebFrame>
+#include <QWheelEvent>
 
 using gatest::GiftAreaTest;
 
@@ -213,7 +214,8 @@ TEST_F(ControlBarTest, HeartsAndCarsAreCountedOnTheirButtons)
     for (const Case& c : cases) {
         emit gatest::hub()->UpDataUI_GetCarNum_signle(c.count);
         EXPECT_EQ(bar.parkButton()->numberText(), QLatin1String(c.shown)) << c.count;
-        EXPECT_EQ(WebGiftButton1TestAccess::numberPoint(*bar.parkButton()), QPoint(c.x, 29)) << c.count;
+        EXPECT_EQ(WebGiftButton1TestAccess::numberPoint(*bar.parkButton()), QPoint(c.x, 29))
+            << c.count;
     }
     QSignalSpy park(&bar, &GiftWebControl::ChangeParkState);
     QTest::mouseClick(bar.parkButton(), Qt::LeftButton);
@@ -223,7 +225,8 @@ TEST_F(ControlBarTest, HeartsAndCarsAreCountedOnTheirButtons)
 TEST_F(ControlBarTest, TheHeartButtonCyclesItsThreePictures)
 {
     WebGiftButton2* heart = bar.heartButton();
-    EXPECT_EQ(WebGiftButton2TestAccess::currentPicture(*heart), QStringLiteral(":/GiftWeb/skin/but_heart_1.png"));
+    EXPECT_EQ(WebGiftButton2TestAccess::currentPicture(*heart),
+              QStringLiteral(":/GiftWeb/skin/but_heart_1.png"));
     QStringList seen;
     for (int i = 0; i < 3; ++i) {
         heart->TimerSlot();
@@ -286,9 +289,13 @@ TEST_F(ScrollerTest, NamesEnterOneAfterAnotherAndCellsAreReused)
     }
     QStringList entered;
     int ticks = 0;
-    while ((!ScrollControlTestAccess::waitingNames(strip).isEmpty() || !ScrollControlTestAccess::movingCells(strip).isEmpty()) && ticks < 20000) {
+    while ((!ScrollControlTestAccess::waitingNames(strip).isEmpty() ||
+            !ScrollControlTestAccess::movingCells(strip).isEmpty()) &&
+           ticks < 20000) {
         const int before = ScrollControlTestAccess::movingCells(strip).size();
-        ScrollCell* newest = ScrollControlTestAccess::movingCells(strip).isEmpty() ? nullptr : ScrollControlTestAccess::movingCells(strip).last();
+        ScrollCell* newest = ScrollControlTestAccess::movingCells(strip).isEmpty()
+                                 ? nullptr
+                                 : ScrollControlTestAccess::movingCells(strip).last();
         const bool roomAfterMove = !newest || newest->x() - 2 + newest->width() <= frameWidth();
         const bool waiting = !ScrollControlTestAccess::waitingNames(strip).isEmpty();
         strip.cycleHeart();
@@ -316,7 +323,9 @@ TEST_F(ScrollerTest, NamesEnterOneAfterAnotherAndCellsAreReused)
     for (int i = 0; i < 3; ++i) {
         strip.NotifyClikedHeartPerInfo(i, QStringLiteral("again%1").arg(i));
     }
-    while ((!ScrollControlTestAccess::waitingNames(strip).isEmpty() || !ScrollControlTestAccess::movingCells(strip).isEmpty()) && ticks < 40000) {
+    while ((!ScrollControlTestAccess::waitingNames(strip).isEmpty() ||
+            !ScrollControlTestAccess::movingCells(strip).isEmpty()) &&
+           ticks < 40000) {
         strip.cycleHeart();
         ++ticks;
     }
@@ -393,6 +402,64 @@ TEST_F(StackTest, TheControlBarHangsOverTheBottomRightCorner)
     EXPECT_EQ(bar->pos(), QPoint(500 - bar->width() - 5, 400 - bar->height() + 15));
 }
 
+// The control bar paints over the bottom of the message area: the newest
+// line, scrolled to the bottom, settles whole above the bar, in a tall area
+// and in one barely taller than a line, on a page emptied before, and again
+// when the area is made lower. The page
+// scrolls without a bar of its own at its edge.
+TEST_F(StackTest, TheNewestLineSettlesWholeAboveTheControlBar)
+{
+    struct Case
+    {
+        QSize size;
+        int lines;
+    };
+    const Case cases[] = {{{470, 150}, 6}, {{842, 296}, 12}, {{470, 90}, 3}};
+    CGiftWebWidget* area = stack.GetGiftWebWidget();
+    QWebFrame* frame = area->GetGiftWebView()->page()->mainFrame();
+    GiftWebControl* bar = WebStackCellTestAccess::controlBar(stack);
+    for (const Case& c : cases) {
+        stack.resize(c.size);
+        // Each case on an emptied page: the space below the lines outlives it.
+        area->GetGiftWebView()->ResetHtml();
+        QString html;
+        for (int i = 0; i < c.lines; ++i) {
+            html += QStringLiteral("<div class=\"mt20\"><span>line %1</span>"
+                                   "<img width=\"66\" height=\"66\" src=\"\"/></div>")
+                        .arg(i);
+        }
+        area->WriteHtml(html);
+        area->flushPendingHtml();
+        // The page lays its lines out once it has loaded its style.
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+            const QWebElementCollection lines =
+                frame->documentElement().findAll(QStringLiteral("div"));
+            return lines.count() == c.lines && lines.last().geometry().height() > 0;
+        })) << c.size.height();
+        area->ScrollToBottom();
+        const QWebElement last = frame->documentElement().findAll(QStringLiteral("div")).last();
+        const int bottomOnScreen = last.geometry().bottom() - frame->scrollPosition().y();
+        const QPoint barTop = bar->pos() - area->mapTo(&stack, QPoint(0, 0));
+        EXPECT_GT(frame->scrollBarMaximum(Qt::Vertical), 0) << c.size.height();
+        EXPECT_LT(bottomOnScreen, barTop.y()) << c.size.height() << " lines " << c.lines;
+        EXPECT_EQ(frame->scrollBarGeometry(Qt::Vertical).width(), 0) << c.size.height();
+        // Without its bar the page still scrolls back with the wheel.
+        const int before = frame->scrollPosition().y();
+        QWidget* view = area->GetGiftWebView();
+        const QPoint middle = view->rect().center();
+        QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 120), 120,
+                          Qt::Vertical, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &wheel);
+        EXPECT_LT(frame->scrollPosition().y(), before) << c.size.height();
+        area->ScrollToBottom();
+        // A lower area (the room shown or its window resized) settles again.
+        stack.resize(c.size - QSize(0, 20));
+        const int lowered = last.geometry().bottom() - frame->scrollPosition().y();
+        EXPECT_LT(lowered, bar->pos().y() - area->mapTo(&stack, QPoint(0, 0)).y())
+            << c.size.height() << " lowered";
+    }
+}
+
 TEST_F(StackTest, ShoutPromptsShowTheirTextAboveTheBarAndFollowItOnResize)
 {
     emit WebStackCellTestAccess::controlBar(stack)->sigTalkContentTooMuch();
@@ -405,7 +472,8 @@ TEST_F(StackTest, ShoutPromptsShowTheirTextAboveTheBarAndFollowItOnResize)
     EXPECT_EQ(prompt->pos(), QPoint(bar->x() + 220, bar->y() - prompt->height()));
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("发言不能超过100字，请重新")));
 
-    emit WebStackCellTestAccess::controlBar(stack)->sigTalkIntervalTooShort(40, QStringLiteral("男爵"));
+    emit WebStackCellTestAccess::controlBar(stack)->sigTalkIntervalTooShort(40,
+                                                                            QStringLiteral("男爵"));
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("尊敬的男爵阁下请稍等，40")));
     EXPECT_TRUE(labelTexts(*prompt).contains(QStringLiteral("秒以后你就能继续免费喊话了。")));
     WebStackCellTestAccess::controlBar(stack)->talkEdit()->setText(QStringLiteral("typing"));

@@ -7,6 +7,7 @@
 #include "ui_GiftInfoTipUI.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
@@ -81,6 +82,35 @@ TEST_F(GiftInfoTipTest, EveryLineFitsTheCard)
                 << c.level << ": " << label->text().toStdString() << " is cut";
             EXPECT_LE(shown.right(), tip.width() - 1)
                 << c.level << ": " << label->text().toStdString() << " runs off the card";
+        }
+        tip.hide();
+    }
+}
+
+// Every line of the card is as tall as its font needs and clear of the
+// card's 2-pixel frame, which is painted over the card's edges: the end of
+// the bottom line is not drawn under the frame.
+TEST_F(GiftInfoTipTest, EveryLineIsWholeInsideTheFrame)
+{
+    constexpr int kFrame = 2;
+    const char* const levels[] = {"3级", "十全十美", "一生一世的流光溢彩"};
+    for (const char* level : levels) {
+        tip.SetGiftNameAndPrice(QStringLiteral("爱心"), QStringLiteral("2"), QStringLiteral("20"));
+        tip.SetGiftMark(QStringLiteral("比心，爱你哟"));
+        tip.SetGiftNum(QStringLiteral("3"));
+        tip.SetEffectLevel(QString::fromUtf8(level));
+        tip.show();
+        for (QLabel* label : tip.findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            const QRect shown(label->mapTo(&tip, QPoint()), label->size());
+            const QFontMetrics metrics(label->font());
+            EXPECT_GE(label->contentsRect().height(), metrics.height())
+                << level << ": " << label->text().toStdString() << " is cut";
+            EXPECT_LT(shown.right(), tip.width() - kFrame)
+                << level << ": " << label->text().toStdString() << " ends under the frame";
+            EXPECT_LT(shown.bottom(), tip.height() - kFrame)
+                << level << ": " << label->text().toStdString() << " runs under the frame";
         }
         tip.hide();
     }

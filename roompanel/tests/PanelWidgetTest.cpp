@@ -358,6 +358,45 @@ TEST_F(PanelWidgetTest, ThePlayAreasPictureShowsItsMiddle)
     EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::blue));
 }
 
+// In a maximized room the play area outgrows its still picture: the rest of
+// the area shows the picture's ground, never the top band's activity picture
+// behind it (which showed as a dark tab at the top edge), both with the still
+// picture and with the waiting animation.
+TEST_F(PanelWidgetTest, AGrownPlayAreaShowsOnlyItsPicturesGround)
+{
+    const QString folder = QString::fromStdString(m_dir.str()) + QStringLiteral("/skin/vedio");
+    QDir().mkpath(folder);
+    QImage still(640, 480, QImage::Format_RGB32);
+    still.fill(Qt::blue);
+    ASSERT_TRUE(still.save(folder + QStringLiteral("/bg_mvideo.png")));
+    QWidget room;
+    room.resize(2400, 1600);
+    panel->setParent(&room);
+    struct Unparent
+    {
+        ShowPanelWidget& panel;
+        ~Unparent() { panel.setParent(nullptr); }
+    } unparent{*panel};
+    room.show();
+    panel->show();
+    hub()->SetWaitLivePicture(false);
+    panel->resize(panel->minimumSizeHint().expandedTo(QSize(0, 612)) + QSize(400, 280));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect play(ui()->m_PlayWndstackedWidget->mapTo(panel.get(), QPoint()),
+                     ui()->m_PlayWndstackedWidget->size());
+    ASSERT_GT(play.height(), 480);
+    for (const bool waiting : {false, true}) {
+        hub()->SetWaitLivePicture(waiting);
+        const QImage shown = panel->grab(play).toImage();
+        for (const QPoint at :
+             {QPoint(shown.width() / 2, 1), QPoint(shown.width() / 2, 10),
+              QPoint(1, shown.height() / 2), QPoint(shown.width() / 2, shown.height() - 2)}) {
+            EXPECT_EQ(shown.pixelColor(at), QColor(Qt::blue))
+                << (waiting ? "waiting" : "still") << " at " << at.x() << "," << at.y();
+        }
+    }
+}
+
 // The waiting animation ticks only while its picture is on screen: the play
 // page and a hidden panel pause it, the still picture ends it.
 TEST_F(PanelWidgetTest, WaitingAnimationPlaysOnlyWhileItsPictureShows)

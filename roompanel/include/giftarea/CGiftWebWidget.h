@@ -66,6 +66,11 @@ public:
     GiftWebMenu* menu() const { return m_pMenu.get(); }
     // The page skeleton: title "礼物区", the style sheet, an empty body.
     static QString skeleton();
+    // Empty space below the last line, in pixels: the height of what covers
+    // the bottom of the view, so that the newest line, scrolled to the
+    // bottom, shows whole above it. Kept across ResetHtml.
+    void SetBottomSpace(int pixels);
+    int bottomSpace() const { return m_nBottomSpace; }
     // The address the page is loaded under: the gift picture folder.
     static QUrl pageBaseUrl();
 
@@ -80,7 +85,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void applyBottomSpace();
+
     std::unique_ptr<GiftWebMenu> m_pMenu;
+    int m_nBottomSpace = 0;
 };
 
 class ROOMPANEL_EXPORT CGiftWebWidget : public QWidget
@@ -126,6 +134,10 @@ public slots:
     void slot_NotifyGetKingNoble(QString name, NobleLel rank);
     void slot_OpenNobility();
     void slot_ResponseNobleIncomeNotice(qlonglong userId);
+
+protected:
+    // The newest line stays in view when the area changes its size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool receivedGiftsPending() const;

@@ -75,6 +75,7 @@ private:
     bool refillCountBox(const QString& giftId, const QString* icon, GIFT_INFO& gift);
     void showPresetsWithPicture(const QString& giftId, const QString& pixPath);
     void openRecharge();
+    void fitWholeRows();
 
     std::unique_ptr<Ui::GiftListWidget> ui;
     QString m_strGiftId;

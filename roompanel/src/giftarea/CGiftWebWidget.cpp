@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QNetworkRequest>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWebElement>
 #include <QWebFrame>
@@ -114,7 +115,23 @@ void QGiftWebView::ResetHtml()
     }
     setHtml(QString(), pageBaseUrl());
     setHtml(skeleton(), pageBaseUrl());
+    applyBottomSpace();
     emit htmlReset();
+}
+
+void QGiftWebView::SetBottomSpace(int pixels)
+{
+    m_nBottomSpace = qMax(pixels, 0);
+    applyBottomSpace();
+}
+
+void QGiftWebView::applyBottomSpace()
+{
+    QWebElement body = page()->mainFrame()->documentElement().findFirst(QStringLiteral("body"));
+    if (!body.isNull()) {
+        body.setStyleProperty(QStringLiteral("padding-bottom"),
+                              QStringLiteral("%1px").arg(m_nBottomSpace));
+    }
 }
 
 void QGiftWebView::copy()
@@ -146,8 +163,7 @@ void QGiftWebView::contextMenuEvent(QContextMenuEvent* event)
 
 CGiftWebWidget::CGiftWebWidget(QWidget* parent)
     : QWidget(parent), m_pGiftThread(std::make_unique<QGiftThread>()),
-      ui(std::make_unique<Ui::CGiftWebView>()),
-      m_pBuilder(std::make_unique<GiftAreaManger>()),
+      ui(std::make_unique<Ui::CGiftWebView>()), m_pBuilder(std::make_unique<GiftAreaManger>()),
       m_pNobleWidget(std::make_unique<NobleAndWardWidget>())
 {
     ui->setupUi(this);
@@ -236,6 +252,14 @@ void CGiftWebWidget::ScrollToBottom()
     frame->setScrollBarValue(Qt::Vertical, frame->scrollBarMaximum(Qt::Vertical));
 }
 
+void CGiftWebWidget::resizeEvent(QResizeEvent* event)
+{
+    // The layout has sized the view by now: a lower view would otherwise
+    // hide the lines it showed at its bottom.
+    QWidget::resizeEvent(event);
+    ScrollToBottom();
+}
+
 void CGiftWebWidget::TalkToAnchor(qint64 userId, QString text)
 {
     WriteHtml(m_pBuilder->GetTalkHtml(userId, text));
@@ -249,9 +273,9 @@ void CGiftWebWidget::linkClicked(const QUrl& url)
     const giftarea::NoblePageForm form = text == QLatin1String("123")
                                              ? giftarea::NoblePageForm::Open
                                              : giftarea::NoblePageForm::Detail;
-    m_strLastNobleAddress = giftarea::loadNoblePage(
-        m_pNobleWidget->m_webView,
-        giftarea::noblePageAddress(form, giftarea::currentNoblePageData()));
+    m_strLastNobleAddress =
+        giftarea::loadNoblePage(m_pNobleWidget->m_webView,
+                                giftarea::noblePageAddress(form, giftarea::currentNoblePageData()));
     m_pNobleWidget->show();
 }
 
@@ -330,8 +354,8 @@ void CGiftWebWidget::slot_Giftrecv(NobleLel rank, QString senderNick, int anchor
     if (!receivedGiftsPending()) {
         return;
     }
-    const QString html = m_pBuilder->GetGiftListHtml(rank, senderNick, anchorId, anchorNick,
-                                                     giftId, first, batchSize, tailSpan);
+    const QString html = m_pBuilder->GetGiftListHtml(rank, senderNick, anchorId, anchorNick, giftId,
+                                                     first, batchSize, tailSpan);
     resetIfAbove(kWorkerLimit);
     WriteHtml(html);
 }
@@ -362,8 +386,8 @@ void CGiftWebWidget::slot_OpenNobility()
     if (!data) {
         return;
     }
-    WriteHtml(m_pBuilder->GetOpenNobleHtml(data->currentUserId(),
-                                           data->currentAnchorInfo().m_nUserID));
+    WriteHtml(
+        m_pBuilder->GetOpenNobleHtml(data->currentUserId(), data->currentAnchorInfo().m_nUserID));
 }
 
 void CGiftWebWidget::slot_ResponseNobleIncomeNotice(qlonglong userId)

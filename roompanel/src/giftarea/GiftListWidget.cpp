@@ -318,5 +318,20 @@ void GiftListWidget::resizeEvent(QResizeEvent* event)
     const bool paging = m_nHeight < kNoPagingHeight;
     m_pButtonUp->setVisible(paging);
     m_pButtonDown->setVisible(paging);
+    fitWholeRows();
     QWidget::resizeEvent(event);
+}
+
+void GiftListWidget::fitWholeRows()
+{
+    // The gift area shows whole rows of the table: a row cut at the bottom
+    // edge would page by half rows. What the other lines of the bar leave
+    // is rounded down to whole rows; the rest stays empty below the paging
+    // buttons.
+    const int others = ui->gridLayout_5->sizeHint().height() +
+                       ui->gridLayout_6->sizeHint().height() +
+                       ui->gridLayout_7->sizeHint().height();
+    const int room = height() - others;
+    const int rows = room / kPageStep;
+    m_pScrollArea->setMaximumHeight(rows > 0 ? rows * kPageStep : qMax(room, 0));
 }

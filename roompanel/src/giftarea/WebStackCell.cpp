@@ -48,6 +48,9 @@ QWidget* WebStackCell::purchasePopup() const
 void WebStackCell::placeControlBar()
 {
     m_pControl->move(width() - m_pControl->width() - 5, height() - m_pControl->height() + 15);
+    // The bar paints over the bottom of the gift lines: the page keeps that
+    // much empty space below its last line, which then settles above the bar.
+    m_pGiftWebWidget->GetGiftWebView()->SetBottomSpace(height() - m_pControl->y());
 }
 
 void WebStackCell::placePopups()
@@ -151,8 +154,8 @@ void WebStackCell::OpenNobleView()
     ShowDataManager* data = ShowDataManager::instance();
     const int level = data ? data->currentUserInfo().m_nNobleLevel : 0;
     const QString address = giftarea::noblePageAddress(level != 0 ? giftarea::NoblePageForm::Renew
-                                                            : giftarea::NoblePageForm::Open,
-                                                 giftarea::currentNoblePageData());
+                                                                  : giftarea::NoblePageForm::Open,
+                                                       giftarea::currentNoblePageData());
     m_strLastNobleAddress = giftarea::loadNoblePage(m_pNobleWidget->m_webView, address);
     m_pNobleWidget->show();
 }

@@ -1,7 +1,5 @@
 #include "ShowPanelWidget.h"
 
-#include "giftarea/QGiftThread.h"
-
 #include "AV_ControlInterface.h"
 #include "DataIntActGlobalSignal.h"
 #include "PromptWidget.h"
@@ -10,6 +8,7 @@
 #include "giftarea/GiftListWidget.h"
 #include "giftarea/GiftTableWidget.h"
 #include "giftarea/QBroardFlashWidget.h"
+#include "giftarea/QGiftThread.h"
 #include "giftarea/WebStackCell.h"
 #include "noble/NoblePrompts.h"
 #include "panel/PanelLog.h"
@@ -186,8 +185,8 @@ void ShowPanelWidget::InitControlUI()
     ui->m_ContributeRightButton->setEntPic(QStringLiteral(":/GiftWeb/skin/but_pager_hover.png"));
     ui->m_ContributeRightButton->setPrePic(QStringLiteral(":/GiftWeb/skin/but_pager_pressed.png"));
 
-    ui->videoWidget->setPixmap(QPixmap(roompanel::detail::applicationFolder() +
-                                       QStringLiteral("/skin/vedio/bg_mvideo.png")));
+    showPlayAreaPicture(roompanel::detail::applicationFolder() +
+                        QStringLiteral("/skin/vedio/bg_mvideo.png"));
     ui->m_PlayWndstackedWidget->setCurrentIndex(0);
 
     resetForRoom();
@@ -380,7 +379,7 @@ void ShowPanelWidget::slot_SetWaitLivePicture(bool bIsHasLive)
             __LINE__);
         return;
     }
-    ui->videoWidget->setPixmap(QPixmap(folder + QStringLiteral("/skin/vedio/bg_mvideo.png")));
+    showPlayAreaPicture(folder + QStringLiteral("/skin/vedio/bg_mvideo.png"));
     // The still picture replaces the animation, which would go on ticking.
     m_pWaitMovie.reset();
     showPlayOrPicture();

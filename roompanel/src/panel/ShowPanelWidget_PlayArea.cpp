@@ -6,6 +6,9 @@
 #include "ShowPanelWidget.h"
 #include "ui_ShowPanelWidget.h"
 
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QtGlobal>
 
 namespace roompanel::detail {
@@ -49,6 +52,22 @@ void ShowPanelWidget::fitPlayArea()
     ui->AVPlayWnd->setFixedSize(play);
     ui->widget_2->setFixedWidth(play.width());
     ui->topWidget->setFixedHeight(play.height() + kTopBandBesidePlayArea);
+}
+
+void ShowPanelWidget::showPlayAreaPicture(const QString& path)
+{
+    const QPixmap picture(path);
+    ui->videoWidget->setPixmap(picture);
+    // The picture is centred in the play area; a maximized room's area is
+    // larger than the picture, and the rest of it (and the waiting
+    // animation's surroundings) shows the picture's own ground, not the top
+    // band's activity picture behind it.
+    if (!picture.isNull()) {
+        QPalette palette = ui->videoWidget->palette();
+        palette.setColor(QPalette::Window, picture.toImage().pixelColor(0, 0));
+        ui->videoWidget->setPalette(palette);
+        ui->videoWidget->setAutoFillBackground(true);
+    }
 }
 
 QSize ShowPanelWidget::minimumSizeHint() const
