@@ -302,6 +302,13 @@ function(kora_add_gtests prefix)
         endif()
         add_executable(${target} ${${target}_files} ${ARG_SOURCES} ${objects})
         kora_warnings(${target})
+        # A test file keeps its fixtures in an unnamed namespace, and the
+        # cases derived from them have external linkage. In a unity batch each
+        # test file is included once into the batch's source, so GCC takes it
+        # for a header and warns about a linkage clash that cannot happen.
+        if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
         kora_use_objects_of(${target} ${ARG_OBJECTS_OF})
         if(KORA_HAVE_LLD)
             target_link_options(${target} PRIVATE -fuse-ld=lld)
