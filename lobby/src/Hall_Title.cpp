@@ -426,8 +426,7 @@ void Hall::InitSubOrSigWidget()
 {
     m_recentWidget = new RecentWidget(this);
     m_recentWidget->hide();
-    // The chosen row keeps the light highlight of a hovered one, under the
-    // same dark text.
+    // The chosen row keeps the colour of a hovered one.
     m_recentWidget->SetListSelColor(RecentItemWidget::HoverColor());
     connect(m_recentWidget, &RecentWidget::Single_EnterChn, this, &Hall::EnterRecentChannel);
     connect(DataIntActGlobalSignal::instance(),

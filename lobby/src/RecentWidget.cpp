@@ -23,9 +23,7 @@ namespace {
 constexpr int kRowDataRole = -1;
 const char* const kNameDark = "font: 12px \"微软雅黑\"; color:#333333";
 const char* const kGrey = "font: 12px \"微软雅黑\"; color:#999999";
-// Under the mouse the row takes the lobby's light highlight (its menus'
-// hover colour) and keeps dark, legible text on it.
-const char* const kHoverGrey = "font: 12px \"微软雅黑\"; color:#5b6269";
+const char* const kWhite = "font: 12px \"微软雅黑\"; color:#ffffff";
 
 const char* const kPopupSheet =
     "QScrollBar:vertical{margin:0px;border:0;width:12px;background-color:#ffffff;}"
@@ -94,7 +92,7 @@ void RecentItemWidget::SetRecChnInfo(const CHANNEL_INFO& info)
 
 QColor RecentItemWidget::HoverColor()
 {
-    return QColor(0xb7, 0xe0, 0xf9);
+    return QColor(119, 130, 152);
 }
 
 void RecentItemWidget::enterEvent(QEvent* event)
@@ -109,9 +107,9 @@ void RecentItemWidget::enterEvent(QEvent* event)
         m_rememberedColor = plain ? QColor(255, 255, 255, 255) : resting.color();
         SetOldItemBgColor(m_rememberedColor);
         GetListItem()->setBackground(GetCurItemBgColor());
-        m_achNameLabel->setStyleSheet(QLatin1String(kNameDark));
-        m_broStateLabel->setStyleSheet(QLatin1String(kHoverGrey));
-        m_chnIDLabel->setStyleSheet(QLatin1String(kHoverGrey));
+        m_achNameLabel->setStyleSheet(QLatin1String(kWhite));
+        m_broStateLabel->setStyleSheet(QLatin1String(kWhite));
+        m_chnIDLabel->setStyleSheet(QLatin1String(kWhite));
         ShowPlayIcon(QStringLiteral(":/Hall/image/but_zplay_hot.png"));
     }
     LumoItemListWidget::enterEvent(event);

@@ -27,7 +27,7 @@ public:
     ~RecentItemWidget() override;
 
     void SetRecChnInfo(const CHANNEL_INFO& info);
-    // The row's colour under the mouse and once chosen: a light highlight.
+    // The row's colour under the mouse and once chosen (slate, under white text).
     static QColor HoverColor();
     // The row's channel, all 64 bits of it.
     qint64 ChannelId() const { return m_nChannelID; }

@@ -27,6 +27,8 @@
 #include <QWebPage>
 #include <QWebView>
 
+#include <cstdlib>
+
 namespace {
 
 CHANNEL_INFO record(quint64 id, const char* name, bool live, const QString& picture = QString())
@@ -126,12 +128,13 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
 // hovers do: a light background under dark text; leaving gives the row back
 // its clear resting background (not the black of an empty brush, not the
 // highlight), and a chosen row stays light too.
-TEST_F(HallPartsTest, RecentRowsHoverLightWithLegibleText)
+TEST_F(HallPartsTest, RecentRowsHoverLitWithLegibleTextAndRestClear)
 {
     setVisits({record(31, "one", true), record(32, "two", true)});
     RecentWidget* popup = HallTestAccess::RecentPopup(hall());
     LumoListWidget* list = popup->GetListWidget();
-    auto isLight = [](const QColor& colour) { return colour.lightness() >= 180; };
+    // Lit: the slate highlight, never the black of an empty brush.
+    auto isLit = [](const QColor& colour) { return colour.lightness() >= 100; };
     auto textColour = [](QLabel* label) {
         label->ensurePolished();
         return label->palette().color(QPalette::WindowText);
@@ -143,13 +146,13 @@ TEST_F(HallPartsTest, RecentRowsHoverLightWithLegibleText)
             QEvent enter(QEvent::Enter);
             QCoreApplication::sendEvent(widget, &enter);
             const QColor hovered = item->background().color();
-            EXPECT_TRUE(isLight(hovered))
+            EXPECT_TRUE(isLit(hovered))
                 << "round " << round << " row " << row << ": " << hovered.name().toStdString();
             for (QLabel* label : widget->findChildren<QLabel*>()) {
                 if (label->text().isEmpty())
                     continue;
                 const QColor text = textColour(label);
-                EXPECT_GT(hovered.lightness() - text.lightness(), 60)
+                EXPECT_GT(std::abs(hovered.lightness() - text.lightness()), 60)
                     << label->text().toStdString() << " on " << hovered.name().toStdString();
             }
             QEvent leave(QEvent::Leave);
@@ -162,7 +165,7 @@ TEST_F(HallPartsTest, RecentRowsHoverLightWithLegibleText)
         }
     }
     list->SetCurPosBgClr(list->item(1));
-    EXPECT_TRUE(isLight(list->item(1)->background().color()));
+    EXPECT_TRUE(isLit(list->item(1)->background().color()));
 }
 
 TEST_F(HallPartsTest, RecentRowClickWithoutRoomEntersAndHides)

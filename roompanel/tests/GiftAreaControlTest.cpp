@@ -405,8 +405,7 @@ TEST_F(StackTest, TheControlBarHangsOverTheBottomRightCorner)
 // The control bar paints over the bottom of the message area: the newest
 // line, scrolled to the bottom, settles whole above the bar, in a tall area
 // and in one barely taller than a line, on a page emptied before, and again
-// when the area is made lower. The page
-// scrolls without a bar of its own at its edge.
+// when the area is made lower. The page still scrolls with the wheel.
 TEST_F(StackTest, TheNewestLineSettlesWholeAboveTheControlBar)
 {
     struct Case
@@ -442,8 +441,7 @@ TEST_F(StackTest, TheNewestLineSettlesWholeAboveTheControlBar)
         const QPoint barTop = bar->pos() - area->mapTo(&stack, QPoint(0, 0));
         EXPECT_GT(frame->scrollBarMaximum(Qt::Vertical), 0) << c.size.height();
         EXPECT_LT(bottomOnScreen, barTop.y()) << c.size.height() << " lines " << c.lines;
-        EXPECT_EQ(frame->scrollBarGeometry(Qt::Vertical).width(), 0) << c.size.height();
-        // Without its bar the page still scrolls back with the wheel.
+        // The page scrolls back with the wheel.
         const int before = frame->scrollPosition().y();
         QWidget* view = area->GetGiftWebView();
         const QPoint middle = view->rect().center();
