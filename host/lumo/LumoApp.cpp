@@ -48,7 +48,8 @@ constexpr int kWrongCredentials = 401;
 // never exposes it), the rest of the start follows anyway.
 constexpr std::chrono::milliseconds kLatestStartAfterShow{1000};
 
-QStringList listOf(bool (AudioAndVideoControl::*read)(char**&, int&), AudioAndVideoControl* control)
+QStringList takeDevices(bool (AudioAndVideoControl::*read)(char**&, int&),
+                        AudioAndVideoControl* control)
 {
     char** list = nullptr;
     int count = 0;
@@ -70,9 +71,9 @@ std::optional<DeviceLists> listEngineDevices()
         return std::nullopt; // no media engine: the room shows no video, the rest works
     }
     DeviceLists devices;
-    devices.cameras = listOf(&AudioAndVideoControl::GetVideoDeviceList, control);
-    devices.microphones = listOf(&AudioAndVideoControl::GetAudioMicDeviceList, control);
-    devices.speakers = listOf(&AudioAndVideoControl::GetAudioSpeakerDeviceList, control);
+    devices.cameras = takeDevices(&AudioAndVideoControl::GetVideoDeviceList, control);
+    devices.microphones = takeDevices(&AudioAndVideoControl::GetAudioMicDeviceList, control);
+    devices.speakers = takeDevices(&AudioAndVideoControl::GetAudioSpeakerDeviceList, control);
     return devices;
 }
 
