@@ -4,6 +4,7 @@
 #include "AvSettingsDialog.h"
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "FirstPaint.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
 #include "ImSeCodeLink.h"
@@ -29,6 +30,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <optional>
+
 namespace lumo {
 
 namespace {
@@ -39,6 +43,10 @@ constexpr int kRetiredRetryMs = 200;
 
 // The access server's answer code for a wrong name or password.
 constexpr int kWrongCredentials = 401;
+
+// When the login window has not been painted by then (a window system that
+// never exposes it), the rest of the start follows anyway.
+constexpr std::chrono::milliseconds kLatestStartAfterShow{1000};
 
 QStringList takeDevices(bool (AudioAndVideoControl::*read)(char**&, int&),
                         AudioAndVideoControl* control)
@@ -53,6 +61,20 @@ QStringList takeDevices(bool (AudioAndVideoControl::*read)(char**&, int&),
     }
     AudioAndVideoControl::FreeDeviceList(list, count);
     return names;
+}
+
+// On the listing thread: the media engine started and its three lists.
+std::optional<DeviceLists> listEngineDevices()
+{
+    AudioAndVideoControl* control = AudioAndVideoControl::CreateInstance();
+    if (!control) {
+        return std::nullopt; // no media engine: the room shows no video, the rest works
+    }
+    DeviceLists devices;
+    devices.cameras = takeDevices(&AudioAndVideoControl::GetVideoDeviceList, control);
+    devices.microphones = takeDevices(&AudioAndVideoControl::GetAudioMicDeviceList, control);
+    devices.speakers = takeDevices(&AudioAndVideoControl::GetAudioSpeakerDeviceList, control);
+    return devices;
 }
 
 // The server look-up's failure texts go to the login window's prompt line
@@ -92,8 +114,7 @@ bool LumoApp::startUp()
     QApplication::setQuitOnLastWindowClosed(false);
 
     checkSettings();
-    applyPageHosts();
-    createServices();
+    createLoginServices();
 
     m_stops = std::make_unique<host::StopSignals>();
     connect(m_stops.get(), &host::StopSignals::stopRequested, this, &LumoApp::requestQuit);
@@ -104,19 +125,44 @@ bool LumoApp::startUp()
     connectLogin();
     m_control = TestControl::fromEnvironment();
 
-    if (!m_settingsProblems.isEmpty()) {
+    const bool usable = m_settingsProblems.isEmpty();
+    if (!usable) {
         m_login->setLoginBlocked(true);
         showLogin(m_settingsProblems.join(QLatin1Char('\n')), true);
-        return true;
+    } else {
+        showLogin(QString(), false);
     }
-    showLogin(QString(), false);
-    QTimer::singleShot(0, this, [] { TestControl::noteStamp(QStringLiteral("login-window")); });
+    // The rest of the start once the window is seen.
+    m_firstPaint = std::make_unique<FirstPaint>(
+        m_login.get(),
+        [this, usable] {
+            if (usable) {
+                TestControl::noteStamp(QStringLiteral("login-window"));
+            }
+            finishStartUp();
+        },
+        kLatestStartAfterShow);
+    return true;
+}
+
+void LumoApp::finishStartUp()
+{
+    if (m_started || m_shutDown) {
+        return;
+    }
+    m_started = true;
+    // The web settings (hosts, schemes, the trusted authorities) are read
+    // before anything can send a request.
+    applyPageHosts();
+    createServices();
+    if (!m_settingsProblems.isEmpty()) {
+        return;
+    }
     // The update check in login mode: an answer without update stays
     // silent; a mandatory update blocks the login (onLoginRequested).
     LumoUpdateMgr* updater = LumoUpdateMgr::instance();
     updater->SetLoginUpdateState(true);
     updater->checkForUpdateManual();
-    return true;
 }
 
 void LumoApp::checkSettings()
@@ -126,18 +172,24 @@ void LumoApp::checkSettings()
     m_settingsProblems << checkUpdateSettings(bin.filePath(QStringLiteral("update.ini")));
 }
 
-void LumoApp::createServices()
+void LumoApp::createLoginServices()
 {
-    // Singletons that own threads or network access are made here, on the
-    // GUI thread, before any worker can reach them.
-    HttpDownLoadMgr::instance();
-
+    // What the login window and the login flow connect to. Singletons that
+    // own threads or network access are made on the GUI thread, before any
+    // worker can reach them.
     DataIntActGlobalSignal::instance();
     QImDataGlobalSingle::instance();
     GlobalSignal::instance();
     ShowGlobalSignal::instance();
 
     QLoginManger::instance();
+}
+
+void LumoApp::createServices()
+{
+    // Before the listing thread, which logs through it.
+    HttpDownLoadMgr::instance();
+
     QUserManger::instance();
     QGroupManger::instance();
     QChanelDateManger::instance()->setWarningPrompt(
@@ -154,16 +206,31 @@ void LumoApp::createServices()
 
 void LumoApp::readDeviceLists()
 {
-    AudioAndVideoControl* control = AudioAndVideoControl::CreateInstance();
-    m_hasMedia = control != nullptr;
-    if (!control) {
-        return; // no media engine: the room shows no video, the rest works
+    m_listing = std::make_unique<DeviceListing>();
+    connect(m_listing.get(), &DeviceListing::listed, this, &LumoApp::takeDeviceLists);
+    m_listing->start(&listEngineDevices);
+}
+
+void LumoApp::takeDeviceLists()
+{
+    if (m_devicesTaken || !m_listing) {
+        return;
     }
-    m_devices.cameras = takeDevices(&AudioAndVideoControl::GetVideoDeviceList, control);
-    m_devices.microphones = takeDevices(&AudioAndVideoControl::GetAudioMicDeviceList, control);
-    m_devices.speakers = takeDevices(&AudioAndVideoControl::GetAudioSpeakerDeviceList, control);
+    m_devicesTaken = true;
+    const std::optional<DeviceLists>& found = m_listing->lists();
+    m_hasMedia = found.has_value();
+    if (!found) {
+        return;
+    }
+    m_devices = *found;
     UserDBControl store;
     AvSettingsDialog::preselectTestDevices(m_devices, store);
+}
+
+const DeviceLists& LumoApp::devices()
+{
+    takeDeviceLists();
+    return m_devices;
 }
 
 void LumoApp::connectLogin()
@@ -196,9 +263,8 @@ void LumoApp::connectLogin()
         }
         showLogin(words, true);
     });
-    connect(flow, &host::LoginFlow::loginTimedOut, this, [this] {
-        showLogin(tr("服务器没有响应，无法登录，请稍后再试"), true);
-    });
+    connect(flow, &host::LoginFlow::loginTimedOut, this,
+            [this] { showLogin(tr("服务器没有响应，无法登录，请稍后再试"), true); });
     connect(flow, &host::LoginFlow::loggedIn, this, &LumoApp::onLoggedIn);
     connect(flow, &host::LoginFlow::kickedOffline, this, [this] {
         m_endReason = tr("您的账号已在其他地方登录，您已下线");
@@ -232,6 +298,8 @@ void LumoApp::onLoginRequested(const QString& user, const QString& password)
     if (m_flow->phase() != host::LoginFlow::Phase::Idle || m_session) {
         return;
     }
+    // A login faster than the window's first paint: the start comes first.
+    finishStartUp();
     // A mandatory update must be installed first; the updater has written
     // why into the prompt line.
     if (LumoUpdateMgr::instance()->isMustUpdateVersion()) {
@@ -256,7 +324,9 @@ void LumoApp::onLoggedIn(quint64 userId, const QString& nickName, bool again)
     }
     m_login->hide();
     m_login->setPrompt(QString());
-    m_session = std::make_unique<LumoSession>(userId, m_devices);
+    // The session's windows (the audio/video settings, the room going live
+    // with the preselected test devices) need the whole lists.
+    m_session = std::make_unique<LumoSession>(userId, devices());
     // Queued: the lobby asks from inside its own close handler, and the
     // logout may end the session (and the lobby) at once.
     connect(m_session.get(), &LumoSession::logoutRequested, this, &LumoApp::logout,
@@ -339,6 +409,13 @@ void LumoApp::shutdown()
         return;
     }
     m_shutDown = true;
+    m_firstPaint.reset();
+    // The listing thread logs through the download manager and may start
+    // the media engine: it ends before anything goes.
+    if (m_listing) {
+        m_hasMedia = m_listing->lists().has_value();
+        m_listing.reset();
+    }
     m_control.reset();
     LumoUpdateMgr::release();
     DataManager::release();

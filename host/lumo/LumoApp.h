@@ -4,17 +4,22 @@
 // which order, the login window and the login, the logged-in session and
 // the way back to the login window, and the shutdown.
 //
-// Start-up, on the GUI thread: the download manager, the hubs, the data
-// managers, DataManager (the owner of the network library), the audio/video
-// control with its three device lists, then the update manager. Shutdown in
-// the reverse order: the update manager first, then DataManager (no network
-// callback arrives after it), then the windows, the other managers and the
-// hubs.
+// Start-up, on the GUI thread: the hubs and the login manager, then the
+// login window, shown. Once it has been painted (so that nothing it does not
+// need holds it up) follow the web settings, the download manager, the other
+// data managers, DataManager (the owner of the network library), the
+// audio/video control with its three device lists (read on a thread of their
+// own, see DeviceListing), the update manager and the update check. A login
+// asked for before that has happened finishes the start first. Shutdown in
+// the reverse order: the device listing thread is waited for, then the
+// update manager, DataManager (no network callback arrives after it), the
+// windows, the other managers and the hubs.
 //
 // The program works in its own folder (the client's "bin" folder): logs go
 // to "./log", pictures to "./skin/", and "webapi.ini" and "update.ini" are
 // read from there.
 
+#include "DeviceListing.h"
 #include "LoginFlow.h"
 
 #include <QObject>
@@ -29,17 +34,10 @@ class StopSignals;
 
 namespace lumo {
 
+class FirstPaint;
 class LoginWindow;
 class LumoSession;
 class TestControl;
-
-// The device names the audio/video control reported at start-up.
-struct DeviceLists
-{
-    QStringList cameras;
-    QStringList microphones;
-    QStringList speakers;
-};
 
 class LumoApp : public QObject
 {
@@ -57,11 +55,15 @@ public:
 
     LoginWindow* loginWindow() const { return m_login.get(); }
     LumoSession* session() const { return m_session.get(); }
-    const DeviceLists& devices() const { return m_devices; }
+    // The device lists, whole: waits for the listing thread while it runs.
+    const DeviceLists& devices();
 
 private:
+    void createLoginServices();
+    void finishStartUp();
     void createServices();
     void readDeviceLists();
+    void takeDeviceLists();
     void checkSettings();
     void connectLogin();
     void showLogin(const QString& prompt, bool error);
@@ -80,6 +82,9 @@ private:
     std::vector<std::unique_ptr<LumoSession>> m_retired;
     std::unique_ptr<host::StopSignals> m_stops;
     std::unique_ptr<TestControl> m_control;
+    std::unique_ptr<FirstPaint> m_firstPaint;
+    std::unique_ptr<DeviceListing> m_listing;
+    // Filled once, whole, when the listing hands its lists over.
     DeviceLists m_devices;
     QStringList m_settingsProblems;
     // The server look-up's last failure text.
@@ -88,6 +93,8 @@ private:
     QString m_endReason;
     bool m_endIsError = false;
     bool m_hasMedia = false;
+    bool m_devicesTaken = false;
+    bool m_started = false;
     bool m_quitting = false;
     bool m_shutDown = false;
 };

@@ -5,8 +5,8 @@
 #include "UpgraderExport.h"
 
 #include <QList>
-#include <QSet>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QThread>
 
@@ -42,7 +42,9 @@ class QProcess;
 // host (or from HTTPS to HTTP).
 //
 // The object lives in the GUI thread. The roads never touch a widget
-// themselves: every dialog operation is handed to the GUI thread.
+// themselves: every dialog operation is handed to the GUI thread. Each
+// dialog is made when it is first shown, so that creating the manager at
+// start-up builds no window.
 class UPGRADER_EXPORT LumoUpdateMgr : public QThread
 {
     Q_OBJECT
@@ -151,6 +153,7 @@ private:
     void hideProgress();
 
     std::unique_ptr<QProcess> m_pProcess;
+    // The dialogs, each made when it is first shown (null until then).
     std::unique_ptr<LumoUpdateEnquire> m_pEnquire;
     std::unique_ptr<LumoUpdateProgress> m_pUpdateProgress;
     std::unique_ptr<LumoUpdatePush> m_pPush;

@@ -45,10 +45,9 @@ void LumoUpdateMgr::release()
 }
 
 LumoUpdateMgr::LumoUpdateMgr()
-    : m_pEnquire(std::make_unique<LumoUpdateEnquire>()),
-      m_pPush(std::make_unique<LumoUpdatePush>()),
-      m_pUptodate(std::make_unique<LumoUpdateUptodate>())
 {
+    // The dialogs are made when an answer first shows one: the manager is
+    // created while the client starts, and most starts show none of them.
     QDir root(binFolder());
     m_appRoot = root.cdUp() ? root.path() : QString();
     DataIntActGlobalSignal::instance();
@@ -178,11 +177,19 @@ void LumoUpdateMgr::slot_UpdateInfo()
         } else {
             m_bMandatory = false;
             setPrompt(QStringLiteral("请选择是否升级"));
+            if (!m_pEnquire) {
+                m_pEnquire = std::make_unique<LumoUpdateEnquire>();
+            }
             m_pEnquire->show();
         }
     } else if (m_bLoginCheck) {
-        m_pUptodate->hide();
+        if (m_pUptodate) {
+            m_pUptodate->hide();
+        }
     } else {
+        if (!m_pUptodate) {
+            m_pUptodate = std::make_unique<LumoUpdateUptodate>();
+        }
         m_pUptodate->show();
     }
     m_bLoginCheck = false;

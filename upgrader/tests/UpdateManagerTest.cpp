@@ -4,10 +4,12 @@
 #include "LumoUpdateEnquire.h"
 #include "LumoUpdateMgr.h"
 #include "LumoUpdateProgress.h"
+#include "LumoUpdatePush.h"
 #include "LumoUpdateUptodate.h"
 #include "UpgraderTestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -67,12 +69,31 @@ TEST_F(UpdateManagerTest, AnswersShowTheRightDialogAndClearTheLoginCheck)
     };
     for (const Case& c : cases) {
         LumoUpdateMgr* manager = LumoUpdateMgr::instance();
+        // Creating the manager (at the client's start) builds no window.
+        EXPECT_TRUE(dialogsOf<LumoUpdateEnquire>().isEmpty()) << c.name;
+        EXPECT_TRUE(dialogsOf<LumoUpdateUptodate>().isEmpty()) << c.name;
+        EXPECT_TRUE(dialogsOf<LumoUpdatePush>().isEmpty()) << c.name;
         m_prompts->texts.clear();
         setRecord(record(c.need, false, false));
         manager->SetLoginUpdateState(c.loginCheck);
         announce();
         EXPECT_EQ(shown<LumoUpdateEnquire>(), c.enquire) << c.name;
         EXPECT_EQ(shown<LumoUpdateUptodate>(), c.uptodate) << c.name;
+        // A dialog made on first show is the whole form, texts included.
+        if (c.enquire) {
+            EXPECT_EQ(dialogsOf<LumoUpdateEnquire>().first()->findChild<QLabel*>("label")->text(),
+                      QString("系统检测到新的版本，是否更新？"))
+                << c.name;
+            EXPECT_EQ(
+                dialogsOf<LumoUpdateEnquire>().first()->findChild<QPushButton*>("pBtn_ok")->text(),
+                QString("立即更新"))
+                << c.name;
+        }
+        if (c.uptodate) {
+            EXPECT_EQ(dialogsOf<LumoUpdateUptodate>().first()->findChild<QLabel*>("label")->text(),
+                      QString("您的Lumo已是最新版本！"))
+                << c.name;
+        }
         EXPECT_EQ(m_prompts->texts, c.prompts) << c.name;
         EXPECT_FALSE(manager->GetLoginUpdateState()) << c.name;
         EXPECT_FALSE(manager->isRunning()) << c.name;

@@ -413,5 +413,21 @@ TEST_F(LumoGuiTest, FailuresAreShownInWordsInTheLoginWindow)
     noFileHolds(dir.path() / "client", "alice-pw");
 }
 
+TEST_F(LumoGuiTest, AClientStoppedAsSoonAsItsLoginWindowShowsEndsCleanly)
+{
+    // The rest of the start follows the login window's first paint: the
+    // data services, the media engine with its device lists on a thread of
+    // their own, the update check. A stop right then (the lists perhaps
+    // still being read) ends the program as any other stop does.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        startLumo("stopped-" + std::to_string(run));
+        ASSERT_TRUE(
+            lumo->waitFor("stamp login-window", [](const ControlReply& r) { return r.ok; }).ok);
+        lumo->process().signal(SIGTERM);
+        EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    }
+}
+
 } // namespace
 } // namespace hosttest
