@@ -4,7 +4,6 @@
 // never lets an announcement run after it has returned.
 
 #include "managers/PictureDownloads.h"
-
 #include "testsupport/TempDir.h"
 #include "testsupport/Wait.h"
 #include "testsupport/qt/HttpTestServer.h"
@@ -172,8 +171,8 @@ TEST_F(PictureDownloadsThreadedTest, ReleaseWaitsForARunningAnnouncementEvenPast
         downloads.release(50);
         released = true;
     });
-    EXPECT_FALSE(testsupport::waitUntil([&] { return released.load(); },
-                                        std::chrono::milliseconds(500)))
+    EXPECT_FALSE(
+        testsupport::waitUntil([&] { return released.load(); }, std::chrono::milliseconds(500)))
         << "release returned while an announcement ran";
     proceed.release();
     releaser.join();

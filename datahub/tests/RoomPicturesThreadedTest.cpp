@@ -30,8 +30,8 @@ struct CatalogueCase
 {
     const char* name;
     const char* announcement; // the hub signal that tells the widgets
-    bool gifts;       // the gift catalogue, else the car catalogue
-    const char* json; // naming one picture (%1) on the image host
+    bool gifts;               // the gift catalogue, else the car catalogue
+    const char* json;         // naming one picture (%1) on the image host
     // The catalogue's path of that picture, read through the manager.
     QString (*pathOf)(ShowDataManager& manager);
 };

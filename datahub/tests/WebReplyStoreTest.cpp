@@ -5,7 +5,6 @@
 #include "WebTestSupport.h"
 
 #include "HttpReqAndResTestAccess.h"
-
 #include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"

@@ -11,7 +11,6 @@
 #include <QWaitCondition>
 
 #include <algorithm>
-
 #include <deque>
 #include <utility>
 

@@ -10,8 +10,8 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
-#include "managers/PictureDownloads.h"
 #include "ShowDataManager.h"
+#include "managers/PictureDownloads.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowCallbackTypes.h"

@@ -43,7 +43,8 @@ void HttpReqAndRes::AnalyseGetAncPicsRes(QString text)
     // The whole path is fetched; the local file takes the safe base name.
     // Stored and announced once the picture is on disk (or has failed).
     datahub::detail::PictureBatch pictures;
-    const QString localPath = queuePicture(WebApiSettings::imageUrl(image), imageFolder(), pictures);
+    const QString localPath =
+        queuePicture(WebApiSettings::imageUrl(image), imageFolder(), pictures);
     m_pictures->fetch(std::move(pictures), [userId, localPath] {
         if (!localPath.isEmpty()) {
             storeInTarget(

@@ -1,9 +1,9 @@
 #include "RoomTestSupport.h"
 
 #include "DataManager.h"
+#include "ShowDataManagerTestAccess.h"
 #include "show/ShowSeCodeLink.h"
 #include "testsupport/qt/QtWait.h"
-#include "ShowDataManagerTestAccess.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>

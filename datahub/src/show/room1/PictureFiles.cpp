@@ -28,11 +28,10 @@ QString roomPicturePath(const QString& pictureName, const QString& folder,
     }
     const QString path = QDir(folder).filePath(fileName);
     if (!QFileInfo::exists(path) && commonutil::isDownloadableUrl(url)) {
-        const bool listed =
-            std::any_of(missing.cbegin(), missing.cend(),
-                        [&](const datahub::detail::PictureFetch& fetch) {
-                            return fetch.url == address && fetch.folder == folder;
-                        });
+        const bool listed = std::any_of(missing.cbegin(), missing.cend(),
+                                        [&](const datahub::detail::PictureFetch& fetch) {
+                                            return fetch.url == address && fetch.folder == folder;
+                                        });
         if (!listed) { // a picture that several entries name is fetched once
             missing.append(datahub::detail::PictureFetch{address, folder});
         }
