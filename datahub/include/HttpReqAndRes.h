@@ -16,6 +16,10 @@
 class QNetworkAccessManager;
 class WebReplyTarget;
 
+namespace datahub::detail {
+class PictureDownloads;
+}
+
 // One request kind of the web API and the thread that reads its replies.
 //
 // A caller fills the form body (SetPostData adds the session fields in
@@ -30,6 +34,12 @@ class WebReplyTarget;
 // of one object are read one after the other, in the order in which they
 // finished, and none is dropped; the replies of all objects of the process
 // are read one at a time.
+//
+// Pictures that replies name are downloaded on the object's download thread,
+// never while a reply is read: an announcement that needs them (and, to keep
+// the order, every later announcement of the object) is made there once they
+// have arrived or failed. Destroying the object aborts its downloads, waits
+// for them briefly and drops the announcements still waiting.
 //
 // Locks: what replies write (the lists and records of the managers) is
 // guarded by replyDataMutex(); readers on other threads take it while they
@@ -142,8 +152,13 @@ private:
     bool m_parsing = false;
     bool m_closing = false;
 
+    // The downloads of the pictures that replies name (see above).
+    std::unique_ptr<datahub::detail::PictureDownloads> m_pictures;
+
     // Kept for the tests, which reach them through HttpReqAndResTestAccess.
     friend struct HttpReqAndResTestAccess;
     // Replies that have arrived and wait for the reading thread.
     int pendingReplyCount() const;
+    // True when no picture download or announcement waits or runs.
+    bool picturesIdle() const;
 };

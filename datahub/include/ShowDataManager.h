@@ -56,6 +56,10 @@
 
 class QCallbackThread;
 
+namespace datahub::detail {
+class PictureDownloads;
+}
+
 // The room's microphone state (from the microphone-state answer).
 struct DATAHUB_EXPORT MacStateInfo
 {
@@ -802,6 +806,9 @@ private:
     static bool GiftGroupSort(GIFT_GROUP first, GIFT_GROUP second);
 
     std::unique_ptr<QCallbackThread> m_pCallbackThread;
+    // The gift and car pictures, downloaded off the callback worker; the
+    // catalogue's announcement follows its pictures.
+    std::unique_ptr<datahub::detail::PictureDownloads> m_pictureDownloads;
 
     // Tests reach the private rules above and these through
     // ShowDataManagerTestAccess.
@@ -809,6 +816,8 @@ private:
     // Callbacks waiting for the worker, and whether the worker runs.
     int pendingCallbackCount() const;
     bool isCallbackThreadRunning() const;
+    // True when no picture download or announcement waits or runs.
+    bool picturesIdle() const;
     void SetGiftAnswerTimeout(int milliseconds);
 };
 

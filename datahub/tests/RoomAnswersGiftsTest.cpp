@@ -52,7 +52,7 @@ protected:
         GetGiftResponse_s res{};
         res.json = json.c_str();
         res.json_length = static_cast<std::uint32_t>(json.size());
-        // Up to 5 s per picture: the worker is blocked on the downloads
+        // Up to 5 s per picture: the room's download thread fetches them
         // while this thread serves them.
         fire([&](IKoraCallBackNotify& n) { n.OnGetGift(res, 1, error, kOk); });
         ASSERT_TRUE(waitForWorkerIdle(20000));
@@ -194,6 +194,7 @@ TEST_F(RoomAnswersGiftsTest, DownloadsRunWhileNoLockOfTheUserInterfaceIsHeld)
     }
     QStringList busy;
     QString seenDuringDownload;
+    int announcedDuringDownload = -1;
     m_server.setHandler("/slow.png", [&](const HttpRequestRecord& request) {
         if (request.method == "GET") {
             // Runs on this (the user interface's) thread while the worker
@@ -216,17 +217,20 @@ TEST_F(RoomAnswersGiftsTest, DownloadsRunWhileNoLockOfTheUserInterfaceIsHeld)
                     busy.append(QString::fromLatin1(lock.name));
                 }
             }
-            seenDuringDownload = manager().GetGiftPath(5);
+            seenDuringDownload = manager().GetGiftPath(6);
+            announcedDuringDownload = hub().count("UpDataUI_GetGift_signle");
         }
         return HttpResponse::file("slow picture");
     });
     answer(R"({"globalgiftconf":[{"id":"6","pic":"slow.png"}]})");
     ASSERT_EQ(fetches("/slow.png"), 1);
     EXPECT_TRUE(busy.isEmpty()) << busy.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(seenDuringDownload, QStringLiteral("old.png"))
-        << "readers see the old catalogue whole";
-    EXPECT_TRUE(manager().GetGiftPath(5).isEmpty()) << "then the new one whole";
+    EXPECT_EQ(seenDuringDownload, m_folder + QStringLiteral("slow.png"))
+        << "the new catalogue is read whole while its picture downloads";
+    EXPECT_EQ(announcedDuringDownload, 0) << "the gift area is told once the picture is there";
+    EXPECT_TRUE(manager().GetGiftPath(5).isEmpty()) << "the old one is gone whole";
     EXPECT_EQ(manager().GetGiftPath(6), m_folder + QStringLiteral("slow.png"));
+    EXPECT_EQ(hub().count("UpDataUI_GetGift_signle"), 1);
 }
 
 TEST_F(RoomAnswersGiftsTest, AnswersThatAreNotTaken)

@@ -5,6 +5,7 @@
 #include "../src/web/JsonReading.h"
 #include "DataIntActGlobalSignal.h"
 #include "GlobalSignal.h"
+#include "HttpReqAndResTestAccess.h"
 #include "QChanelDateManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QUpdateManger.h"
@@ -390,7 +391,10 @@ TEST_F(WebRepliesTest, VisitRecordsOfActionOneDownloadPicturesAndActionTwoAccumu
             {"roomiD":""}]})"));
     });
     reader->start();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return reader->isFinished(); }, 10000));
+    // The records are stored and announced once the pictures have arrived.
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return reader->isFinished() && HttpReqAndResTestAccess::picturesIdle(request); },
+        10000));
     delete reader;
 
     ASSERT_EQ(m_target->visitRecords.size(), 3);
@@ -522,7 +526,10 @@ TEST_F(WebRepliesTest, AnchorPictureKeepsOnlyTheSafeBaseName)
                     .arg(QString::fromLatin1(c.img)));
         });
         reader->start();
-        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return reader->isFinished(); }, 10000)) << c.img;
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return reader->isFinished() && HttpReqAndResTestAccess::picturesIdle(request); },
+            10000))
+            << c.img;
         delete reader;
         if (c.stored && !expected.contains(QString::fromLatin1(c.stored))) {
             expected.append(QString::fromLatin1(c.stored));

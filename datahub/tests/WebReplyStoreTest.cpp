@@ -4,6 +4,7 @@
 
 #include "WebTestSupport.h"
 
+#include "HttpReqAndResTestAccess.h"
 #include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
@@ -40,7 +41,10 @@ protected:
         request.SetReqUrl(static_cast<HTTPREQUEST_TYPE>(kind));
         QThread* reader = QThread::create([&] { request.UpdataData(text); });
         reader->start();
-        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return reader->isFinished(); }, 10000));
+        // What waits for pictures is stored on the object's download thread.
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return reader->isFinished() && HttpReqAndResTestAccess::picturesIdle(request); },
+            10000));
         delete reader;
     }
 };

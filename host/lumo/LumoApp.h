@@ -97,6 +97,9 @@ private:
     bool m_started = false;
     bool m_quitting = false;
     bool m_shutDown = false;
+
+    // The shut-down order's test reaches m_hasMedia.
+    friend struct LumoAppTestAccess;
 };
 
 } // namespace lumo

@@ -2,6 +2,7 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "managers/GuiThread.h"
+#include "managers/PictureDownloads.h"
 #include "show/QCallbackThread.h"
 
 #include <QMutexLocker>
@@ -68,7 +69,7 @@ void ShowDataManager::release()
 }
 
 ShowDataManager::ShowDataManager()
-    : QObject(nullptr)
+    : QObject(nullptr), m_pictureDownloads(std::make_unique<datahub::detail::PictureDownloads>())
 {
     ResetShowDate();
     InitSingles();
@@ -114,6 +115,9 @@ ShowDataManager::~ShowDataManager()
         m_pCallbackThread->Shutdown();
         m_pCallbackThread.reset();
     }
+    // Nothing queues pictures any more: abort the downloads; no catalogue is
+    // announced after this.
+    m_pictureDownloads->release();
     if (DataIntActGlobalSignal::isInstance()) {
         DataIntActGlobalSignal::instance()->setChannelLimitTypeStore(nullptr);
     }

@@ -94,7 +94,8 @@ bool readParts(const QJsonObject& root, CatalogueParts& parts)
     return true;
 }
 
-GIFT_INFO readGift(const QJsonObject& object, const CatalogueParts& parts, const QString& folder)
+GIFT_INFO readGift(const QJsonObject& object, const CatalogueParts& parts, const QString& folder,
+                   datahub::detail::PictureBatch& missing)
 {
     namespace room = room1::detail;
     GIFT_INFO gift;
@@ -104,16 +105,16 @@ GIFT_INFO readGift(const QJsonObject& object, const CatalogueParts& parts, const
     gift.m_strLticket = textOf(object, "lticket");
     gift.m_nLmetacs = numberOf(object, "lmetacs");
     gift.m_strPic = textOf(object, "pic");
-    gift.m_strPicPath = room::fetchRoomPicture(gift.m_strPic, folder);
+    gift.m_strPicPath = room::roomPicturePath(gift.m_strPic, folder, missing);
     gift.m_strPicGif = textOf(object, "pic_gif");
-    gift.m_strPicGifPath = room::fetchRoomPicture(gift.m_strPicGif, folder);
+    gift.m_strPicGifPath = room::roomPicturePath(gift.m_strPicGif, folder, missing);
     gift.m_nStype = numberOf(object, "stype");
     gift.m_strName = textOf(object, "name");
     gift.m_strDesc = textOf(object, "desc");
     gift.m_strMpicgif = textOf(object, "mpicgif");
-    gift.m_strMpicgifPath = room::fetchRoomPicture(gift.m_strMpicgif, folder);
+    gift.m_strMpicgifPath = room::roomPicturePath(gift.m_strMpicgif, folder, missing);
     gift.m_strSelectpic = textOf(object, "selectpic");
-    gift.m_strSelectpicPath = room::fetchRoomPicture(gift.m_strSelectpic, folder);
+    gift.m_strSelectpicPath = room::roomPicturePath(gift.m_strSelectpic, folder, missing);
     if (object.contains(QLatin1String("group"))) {
         for (int id : listIds(textOf(object, "group"))) {
             const auto it = parts.groups.constFind(id);
@@ -152,9 +153,12 @@ void ShowDataManager::RecvMsg_GetGift(GetGiftResponse_s res, int err_no, const c
     KORA_TOPIC_LOG(QStringLiteral("GetGiftjson.txt"),
                    QStringLiteral("礼物json为：%1==============").arg(QString::fromUtf8(text)));
 
-    // The catalogue is built aside: pictures are fetched while no lock is
-    // held, and readers see the old catalogue or the new one, never a part.
+    // The catalogue is built aside and replaced whole: readers see the old
+    // catalogue or the new one, never a part. It holds the pictures' paths at
+    // once; the pictures not on disk yet are downloaded off this worker, and
+    // the gift area is told when they have arrived (or failed).
     QMap<int, GIFT_INFO> catalogue;
+    datahub::detail::PictureBatch missing;
     const auto publish = [this, &catalogue] {
         QMutexLocker locker(&m_giftMapMutex);
         m_giftMap = std::move(catalogue);
@@ -173,10 +177,11 @@ void ShowDataManager::RecvMsg_GetGift(GetGiftResponse_s res, int err_no, const c
         }
         const QString folder = room1::detail::roomPictureFolder();
         for (const QJsonValue& element : gifts.toArray()) {
-            const GIFT_INFO gift = readGift(element.toObject(), parts, folder);
+            const GIFT_INFO gift = readGift(element.toObject(), parts, folder, missing);
             catalogue.insert(gift.m_nGiftId, gift);
         }
     }
     publish();
-    DataIntActGlobalSignal::instance()->UpDataUI_GetGift();
+    m_pictureDownloads->fetch(std::move(missing),
+                              [] { DataIntActGlobalSignal::instance()->UpDataUI_GetGift(); });
 }

@@ -3,13 +3,15 @@
 //
 // The catalogue is a JSON object whose "carconfig" array lists the cars. Its
 // pictures are fetched into the install folder's "skin/gift/" under the
-// download's own safe file name (room1::detail::fetchRoomPicture), so that a
-// name from the server never reaches outside that folder. Downloads block the
-// callback worker and run before m_carConfigMutex is taken.
+// download's own safe file name (room1::detail::roomPicturePath), so that a
+// name from the server never reaches outside that folder. The catalogue is
+// kept at once; its missing pictures are downloaded off the callback worker
+// (no lock held) and the car park is told when they have arrived or failed.
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "ShowDataManager.h"
+#include "managers/PictureDownloads.h"
 #include "managers/TopicLog.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowCallbackTypes.h"
@@ -52,6 +54,7 @@ void ShowDataManager::RecvMsg_NotifyCarConfig(GetCarConfigResponse_s res, int, i
         return;
     }
     const QString folder = room1::detail::roomPictureFolder();
+    datahub::detail::PictureBatch missing;
     for (const QJsonValue& entry : json::elements(json::member(catalogue, "carconfig"))) {
         CARCONFIG car;
         car.m_nCarId = json::readInt(json::member(entry, "id"));
@@ -67,12 +70,18 @@ void ShowDataManager::RecvMsg_NotifyCarConfig(GetCarConfigResponse_s res, int, i
         car.m_nType = json::readInt(json::member(entry, "type"));
         // A picture that cannot be fetched leaves its file missing; the next
         // catalogue tries again.
-        car.m_strCarImgPath = room1::detail::fetchRoomPicture(car.m_strCarImg, folder);
-        car.m_strBrandImgPath = room1::detail::fetchRoomPicture(car.m_strBrandImg, folder);
+        car.m_strCarImgPath = room1::detail::roomPicturePath(car.m_strCarImg, folder, missing);
+        car.m_strBrandImgPath = room1::detail::roomPicturePath(car.m_strBrandImg, folder, missing);
         QMutexLocker locker(&m_carConfigMutex);
         m_carConfigMap.insert(car.m_nCarId, car); // cars no longer listed stay
     }
-    DataIntActGlobalSignal::instance()->UpDataUI_GetCarConfig();
+    m_pictureDownloads->fetch(std::move(missing),
+                              [] { DataIntActGlobalSignal::instance()->UpDataUI_GetCarConfig(); });
+}
+
+bool ShowDataManager::picturesIdle() const
+{
+    return m_pictureDownloads->isIdle();
 }
 
 void ShowDataManager::RecvMsg_NotifyUpdateCarConfig(UpdateCarConfigNotify_s res, int err_no,

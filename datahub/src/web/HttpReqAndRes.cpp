@@ -10,7 +10,6 @@
 #include "WebSession.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 
@@ -99,16 +98,14 @@ QString uploadErrorText(int code)
 
 namespace datahub::web::detail {
 
-QString downloadPicture(const QString& url, const QString& folder)
+QString queuePicture(const QString& url, const QString& folder,
+                     datahub::detail::PictureBatch& batch)
 {
     const QString name = commonutil::downloadFileName(url);
     if (name.isEmpty() || !commonutil::isDownloadableUrl(QUrl(url))) {
         return QString();
     }
-    // The download makes one missing folder level only; the skin folders may
-    // be missing altogether in a fresh working folder.
-    QDir().mkpath(folder);
-    HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr);
+    batch.append(datahub::detail::PictureFetch{url, folder});
     return folder + name;
 }
 
@@ -141,7 +138,8 @@ std::shared_ptr<WebReplyTarget> HttpReqAndRes::replyTarget()
     return targetSlot();
 }
 
-HttpReqAndRes::HttpReqAndRes() : QThread(nullptr)
+HttpReqAndRes::HttpReqAndRes()
+    : QThread(nullptr), m_pictures(std::make_unique<datahub::detail::PictureDownloads>())
 {
     m_pMutex = replyDataMutex();
     m_pNetManager = new QNetworkAccessManager(this); // owned through the parent
@@ -162,6 +160,9 @@ HttpReqAndRes::~HttpReqAndRes()
         disconnect(reply, nullptr, this, nullptr);
     }
     wait();
+    // The reading thread has ended, so nothing queues any more: abort the
+    // picture downloads; no announcement runs after this.
+    m_pictures->release();
     delete m_pNetManager;
     m_pNetManager = nullptr;
 }
@@ -181,6 +182,11 @@ int HttpReqAndRes::pendingReplyCount() const
 {
     QMutexLocker locker(&m_stateMutex);
     return m_pendingReplies.size();
+}
+
+bool HttpReqAndRes::picturesIdle() const
+{
+    return m_pictures->isIdle();
 }
 
 void HttpReqAndRes::SetPostData(QByteArray data)
@@ -453,7 +459,8 @@ void HttpReqAndRes::UpdataData(QString text)
     default:
         break;
     }
-    followUp(text);
+    // After the reply's own announcements, which may wait for pictures.
+    m_pictures->fetch({}, [this, text] { followUp(text); });
 }
 
 void HttpReqAndRes::followUp(const QString& text)

@@ -70,13 +70,18 @@ void HttpReqAndRes::AnalyseRecordListRes(QString text)
     const QJsonValue result = member(root, "result");
     QChanelDateManger* owner = QChanelDateManger::instance();
 
+    // Stored and announced on the download thread once the pictures are on
+    // disk; the other replies of the kind follow in order behind them.
     if (action == 1) {
         if (!result.isArray()) {
-            storeInTarget([](WebReplyTarget& target) { target.storeVisitRecords({}); });
+            m_pictures->fetch({}, [] {
+                storeInTarget([](WebReplyTarget& target) { target.storeVisitRecords({}); });
+            });
             return;
         }
         QList<CHANNEL_INFO> lobbyRecords;
         QList<CHANNEL_INFO> panelRecords;
+        datahub::detail::PictureBatch pictures;
         for (const QJsonValue& entry : result.toArray()) {
             if (!hasRoomId(entry)) {
                 continue;
@@ -85,17 +90,18 @@ void HttpReqAndRes::AnalyseRecordListRes(QString text)
             record.m_bChannelFlag1 = readInt(member(entry, "islive")) == 1;
             const QString pic = readText(member(entry, "pic"));
             if (pic != QLatin1String("null")) {
-                // Downloaded before any lock is taken: a slow picture delays
-                // nobody who reads the lists.
-                record.m_strPicPath = downloadPicture(WebApiSettings::imageUrl(pic), imageFolder());
+                record.m_strPicPath =
+                    queuePicture(WebApiSettings::imageUrl(pic), imageFolder(), pictures);
             }
             lobbyRecords.append(record);
             panelRecords.append(panelRecord(entry));
         }
-        storeInTarget([&](WebReplyTarget& target) { target.storeVisitRecords(lobbyRecords); });
-        writeLocked([&]() { owner->m_recordList = panelRecords; });
-        DataIntActGlobalSignal::instance()->UpDataUI_GetVisitRecord();
-        QImDataGlobalSingle::instance()->RecvMsg_ChanlRecordFromShow();
+        m_pictures->fetch(std::move(pictures), [owner, lobbyRecords, panelRecords] {
+            storeInTarget([&](WebReplyTarget& target) { target.storeVisitRecords(lobbyRecords); });
+            writeLocked([&]() { owner->m_recordList = panelRecords; });
+            DataIntActGlobalSignal::instance()->UpDataUI_GetVisitRecord();
+            QImDataGlobalSingle::instance()->RecvMsg_ChanlRecordFromShow();
+        });
         return;
     }
     if (action == 2) {
@@ -108,8 +114,10 @@ void HttpReqAndRes::AnalyseRecordListRes(QString text)
                 more.append(panelRecord(entry));
             }
         }
-        writeLocked([&]() { owner->m_recordList.append(more); });
-        QImDataGlobalSingle::instance()->RecvMsg_ChnRecord();
+        m_pictures->fetch({}, [owner, more] {
+            writeLocked([&]() { owner->m_recordList.append(more); });
+            QImDataGlobalSingle::instance()->RecvMsg_ChnRecord();
+        });
     }
 }
 
@@ -127,13 +135,14 @@ void HttpReqAndRes::AnalyseRecordToCollectRes(QString text)
 void HttpReqAndRes::AnalyseShowSubClass(QString text)
 {
     QList<PROGRAM_CLASS_INFO> categories;
+    datahub::detail::PictureBatch pictures;
     for (const QJsonValue& entry : elements(parseReply(text))) {
         PROGRAM_CLASS_INFO category = programClass(entry);
         if (category.m_strName.isEmpty()) {
             continue;
         }
-        category.m_strNorPicPath = downloadPicture(category.m_strNorPicUrl, imageFolder());
-        category.m_strSelPicPath = downloadPicture(category.m_strSelPicUrl, imageFolder());
+        category.m_strNorPicPath = queuePicture(category.m_strNorPicUrl, imageFolder(), pictures);
+        category.m_strSelPicPath = queuePicture(category.m_strSelPicUrl, imageFolder(), pictures);
         const QJsonValue son = member(entry, "son");
         if (son.isArray()) {
             category.m_bSelected = true;
@@ -146,7 +155,10 @@ void HttpReqAndRes::AnalyseShowSubClass(QString text)
         }
         categories.append(category);
     }
-    storeInTarget([&](WebReplyTarget& target) { target.storeProgramClasses(categories); });
+    // Announced by the follow-up, which runs after this.
+    m_pictures->fetch(std::move(pictures), [categories] {
+        storeInTarget([&](WebReplyTarget& target) { target.storeProgramClasses(categories); });
+    });
 }
 
 void HttpReqAndRes::AnalyseSearchChn(QString /*text*/)

@@ -41,11 +41,17 @@ void HttpReqAndRes::AnalyseGetAncPicsRes(QString text)
     const qint64 userId = toInteger(member(result, "userid"));
     const QString image = readText(member(result, "img"));
     // The whole path is fetched; the local file takes the safe base name.
-    const QString localPath = downloadPicture(WebApiSettings::imageUrl(image), imageFolder());
-    if (!localPath.isEmpty()) {
-        storeInTarget([&](WebReplyTarget& target) { target.storeUserPicture(userId, localPath); });
-    }
-    DataIntActGlobalSignal::instance()->UpdateAncPics(userId);
+    // Stored and announced once the picture is on disk (or has failed).
+    datahub::detail::PictureBatch pictures;
+    const QString localPath =
+        queuePicture(WebApiSettings::imageUrl(image), imageFolder(), pictures);
+    m_pictures->fetch(std::move(pictures), [userId, localPath] {
+        if (!localPath.isEmpty()) {
+            storeInTarget(
+                [&](WebReplyTarget& target) { target.storeUserPicture(userId, localPath); });
+        }
+        DataIntActGlobalSignal::instance()->UpdateAncPics(userId);
+    });
 }
 
 void HttpReqAndRes::AnalyseVideoBackground(QString text)
@@ -62,13 +68,17 @@ void HttpReqAndRes::AnalyseVideoBackground(QString text)
     background.m_strEtime = readText(member(rs, "etime"));
 
     const QString folder = WebApiSettings::installFolder() + QStringLiteral("/skin/gift/");
+    datahub::detail::PictureBatch pictures;
     background.m_strPic1Path =
-        downloadPicture(WebApiSettings::imageUrl(background.m_strPic1), folder);
+        queuePicture(WebApiSettings::imageUrl(background.m_strPic1), folder, pictures);
     background.m_strPic2Path =
-        downloadPicture(WebApiSettings::imageUrl(background.m_strPic2), folder);
+        queuePicture(WebApiSettings::imageUrl(background.m_strPic2), folder, pictures);
     background.m_strPic3Path =
-        downloadPicture(WebApiSettings::imageUrl(background.m_strPic3), folder);
+        queuePicture(WebApiSettings::imageUrl(background.m_strPic3), folder, pictures);
 
-    storeInTarget([&](WebReplyTarget& target) { target.storeVideoBackground(background); });
-    DataIntActGlobalSignal::instance()->UpdateVideoBackPics(background);
+    // The room's background panel shows the files as soon as it is told.
+    m_pictures->fetch(std::move(pictures), [background] {
+        storeInTarget([&](WebReplyTarget& target) { target.storeVideoBackground(background); });
+        DataIntActGlobalSignal::instance()->UpdateVideoBackPics(background);
+    });
 }

@@ -5,6 +5,7 @@
 #include "HttpDownLoadMgr.h"
 #include "HttpReqAndRes.h"
 #include "WebReplyTarget.h"
+#include "managers/PictureDownloads.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -43,11 +44,12 @@ template <typename Write> void writeLocked(Write write)
     write();
 }
 
-// Downloads a picture address into a folder and returns the local path
-// (folder + the safe file name of the address); nothing is fetched and the
-// path is empty when the address gives no safe file name or is no http(s)
-// address. A failed download still gives the path.
-QString downloadPicture(const QString& url, const QString& folder);
+// The local path of a picture address in a folder (folder + the safe file
+// name of the address), after adding its download to `batch`; nothing is
+// added and the path is empty when the address gives no safe file name or is
+// no http(s) address. A failed download still gives the path.
+QString queuePicture(const QString& url, const QString& folder,
+                     datahub::detail::PictureBatch& batch);
 
 // The folder of pictures of lists and anchors.
 inline QString imageFolder()

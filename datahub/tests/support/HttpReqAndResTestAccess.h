@@ -8,4 +8,5 @@
 struct HttpReqAndResTestAccess
 {
     KORA_TEST_ACCESS(HttpReqAndRes, pendingReplyCount)
+    KORA_TEST_ACCESS(HttpReqAndRes, picturesIdle)
 };

@@ -1,9 +1,9 @@
 #include "RoomTestSupport.h"
 
 #include "DataManager.h"
+#include "ShowDataManagerTestAccess.h"
 #include "show/ShowSeCodeLink.h"
 #include "testsupport/qt/QtWait.h"
-#include "ShowDataManagerTestAccess.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -170,7 +170,11 @@ bool RoomFixture::waitForWorkerIdle(int timeoutMs)
 {
     return testsupport::qtWaitUntil(
         [&] {
-            return ShowDataManagerTestAccess::pendingCallbackCount(*m_manager) == 0 && !ShowDataManagerTestAccess::isCallbackThreadRunning(*m_manager);
+            // The worker queues its picture downloads before its handler
+            // returns, so they are seen here once it is idle.
+            return ShowDataManagerTestAccess::pendingCallbackCount(*m_manager) == 0 &&
+                   !ShowDataManagerTestAccess::isCallbackThreadRunning(*m_manager) &&
+                   ShowDataManagerTestAccess::picturesIdle(*m_manager);
         },
         timeoutMs);
 }

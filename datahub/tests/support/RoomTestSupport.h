@@ -113,7 +113,8 @@ protected:
     // Runs the event loop until the operation was called `count` times.
     bool waitForCalls(const std::string& operation, std::size_t count, int timeoutMs = 5000);
     // Runs the event loop until the callback worker is idle with an empty
-    // queue.
+    // queue and the room's picture downloads and their announcements have
+    // ended.
     bool waitForWorkerIdle(int timeoutMs = 5000);
 
     // The messages of a topic log under "./log".

@@ -11,6 +11,7 @@ struct ShowDataManagerTestAccess
 {
     KORA_TEST_ACCESS(ShowDataManager, pendingCallbackCount)
     KORA_TEST_ACCESS(ShowDataManager, isCallbackThreadRunning)
+    KORA_TEST_ACCESS(ShowDataManager, picturesIdle)
     KORA_TEST_ACCESS(ShowDataManager, SetGiftAnswerTimeout)
 
     static void setLimit(ShowDataManager& manager, qint64 userId, int type, int op)

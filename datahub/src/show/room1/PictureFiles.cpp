@@ -1,12 +1,13 @@
 #include "show/room1/PictureFiles.h"
 
 #include "DownloadFileName.h"
-#include "HttpDownLoadMgr.h"
 #include "WebApiSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace room1::detail {
 
@@ -15,7 +16,8 @@ QString roomPictureFolder()
     return WebApiSettings::installFolder() + QStringLiteral("/skin/gift/");
 }
 
-QString fetchRoomPicture(const QString& pictureName, const QString& folder)
+QString roomPicturePath(const QString& pictureName, const QString& folder,
+                        datahub::detail::PictureBatch& missing)
 {
     const QString address = WebApiSettings::imageUrl(pictureName);
     // Read the way the download reads it, so that both name the same file.
@@ -26,10 +28,13 @@ QString fetchRoomPicture(const QString& pictureName, const QString& folder)
     }
     const QString path = QDir(folder).filePath(fileName);
     if (!QFileInfo::exists(path) && commonutil::isDownloadableUrl(url)) {
-        QDir().mkpath(folder);
-        // The result is not needed: a missing file is fetched again by the
-        // next catalogue.
-        HttpDownLoadMgr::instance()->AddHttpDownTask(address, folder, nullptr);
+        const bool listed = std::any_of(missing.cbegin(), missing.cend(),
+                                        [&](const datahub::detail::PictureFetch& fetch) {
+                                            return fetch.url == address && fetch.folder == folder;
+                                        });
+        if (!listed) { // a picture that several entries name is fetched once
+            missing.append(datahub::detail::PictureFetch{address, folder});
+        }
     }
     return path;
 }

@@ -7,6 +7,8 @@
 // download writes and the file that a reader looks up are always the same
 // one, and no name from the server reaches outside the folder.
 
+#include "managers/PictureDownloads.h"
+
 #include <QString>
 
 namespace room1::detail {
@@ -14,10 +16,10 @@ namespace room1::detail {
 // The folder of the room's pictures: the install folder + "/skin/gift/".
 QString roomPictureFolder();
 
-// The local path of a picture named by the server, after fetching it when it
-// is not on disk yet; empty when the name gives no safe file name. Blocks
-// until the download has ended; the caller must hold no lock that another
-// thread (the user interface) may wait for.
-QString fetchRoomPicture(const QString& pictureName, const QString& folder);
+// The local path of a picture named by the server; empty when the name gives
+// no safe file name. A picture that is not on disk yet is added to `missing`
+// (for the room's download thread); nothing is downloaded here.
+QString roomPicturePath(const QString& pictureName, const QString& folder,
+                        datahub::detail::PictureBatch& missing);
 
 } // namespace room1::detail
