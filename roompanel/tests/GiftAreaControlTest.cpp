@@ -445,8 +445,8 @@ TEST_F(StackTest, TheNewestLineSettlesWholeAboveTheControlBar)
         const int before = frame->scrollPosition().y();
         QWidget* view = area->GetGiftWebView();
         const QPoint middle = view->rect().center();
-        QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 120), 120,
-                          Qt::Vertical, Qt::NoButton, Qt::NoModifier);
+        QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(view, &wheel);
         EXPECT_LT(frame->scrollPosition().y(), before) << c.size.height();
         area->ScrollToBottom();
