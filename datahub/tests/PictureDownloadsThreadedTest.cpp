@@ -31,15 +31,6 @@ using testsupport::HttpResponse;
 
 namespace {
 
-// A picture whose body never comes: the transfer stays open and silent.
-HttpResponse stalledPicture()
-{
-    HttpResponse response = HttpResponse::file("never sent");
-    response.cutAfter = 0;
-    response.stall = true;
-    return response;
-}
-
 // Announcements in the order they ran, with whether each ran on the thread
 // that queued it.
 class AnnouncementLog
@@ -74,14 +65,7 @@ protected:
     {
         return {PictureFetch{m_server.url(path).toString(), folder()}};
     }
-    int gets(const QByteArray& path) const
-    {
-        int count = 0;
-        for (const HttpRequestRecord& request : m_server.requests(path)) {
-            count += request.method == "GET" ? 1 : 0;
-        }
-        return count;
-    }
+    int gets(const QByteArray& path) const { return m_server.getCount(path); }
     QString folder() const { return QString::fromStdString(m_folder.str()) + QStringLiteral("/"); }
     QString fileIn(const QString& name) const { return folder() + name; }
 
@@ -122,7 +106,7 @@ TEST_F(PictureDownloadsThreadedTest, BatchesAreAnnouncedInOrderOnceTheirPictures
 
 TEST_F(PictureDownloadsThreadedTest, ReleaseAbortsAStalledDownloadAndAnnouncesNothingAfter)
 {
-    m_server.setResponse("/stalled.png", stalledPicture());
+    m_server.setResponse("/stalled.png", HttpResponse::stalledFile());
     auto downloads = std::make_unique<PictureDownloads>();
     downloads->fetch(batchOf(QStringLiteral("/stalled.png")), m_log.entry(QStringLiteral("a")));
     downloads->fetch({}, m_log.entry(QStringLiteral("b")));

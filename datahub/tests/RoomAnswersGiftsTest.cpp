@@ -65,14 +65,7 @@ protected:
     }
 
     // Picture transfers of a path (a download also asks for the size first).
-    int fetches(const QByteArray& path) const
-    {
-        int count = 0;
-        for (const HttpRequestRecord& request : m_server.requests(path)) {
-            count += request.method == "GET" ? 1 : 0;
-        }
-        return count;
-    }
+    int fetches(const QByteArray& path) const { return m_server.getCount(path); }
 
     QByteArray fileContent(const QString& path)
     {

@@ -88,22 +88,9 @@ protected:
     }
     bool shoutSeen() { return hub().count("sigUpDataUI_NotifyShoutTrumpet") == 1; }
 
-    int gets(const QByteArray& path) const
-    {
-        int count = 0;
-        for (const HttpRequestRecord& request : m_images.requests(path)) {
-            count += request.method == "GET" ? 1 : 0;
-        }
-        return count;
-    }
+    int gets(const QByteArray& path) const { return m_images.getCount(path); }
 
-    void stall(const QByteArray& path)
-    {
-        HttpResponse response = HttpResponse::file("never sent");
-        response.cutAfter = 0;
-        response.stall = true;
-        m_images.setResponse(path, response);
-    }
+    void stall(const QByteArray& path) { m_images.setResponse(path, HttpResponse::stalledFile()); }
 
     QString pictureFolder() const
     {

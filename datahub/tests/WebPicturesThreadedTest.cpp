@@ -53,22 +53,9 @@ protected:
         request.PostRequest();
     }
 
-    int gets(const QByteArray& path) const
-    {
-        int count = 0;
-        for (const HttpRequestRecord& request : m_http.requests(path)) {
-            count += request.method == "GET" ? 1 : 0;
-        }
-        return count;
-    }
+    int gets(const QByteArray& path) const { return m_http.getCount(path); }
 
-    void stall(const QByteArray& path)
-    {
-        HttpResponse response = HttpResponse::file("never sent");
-        response.cutAfter = 0;
-        response.stall = true;
-        m_http.setResponse(path, response);
-    }
+    void stall(const QByteArray& path) { m_http.setResponse(path, HttpResponse::stalledFile()); }
 
     QStringList seen() const { return m_signals->signalsSeen(); }
 };

@@ -366,7 +366,8 @@ TEST_P(UpdateRoadFailureTest, RefusedRunStagesNothingAndStartsNothing)
     if (c.fileRedirectedOffHost) {
         QUrl elsewhere = m_files.url("/elsewhere" + c.servedName);
         elsewhere.setHost("localhost");
-        m_files.setResponse(kVersionPath + c.servedName, HttpResponse::redirect(elsewhere.toEncoded()));
+        m_files.setResponse(kVersionPath + c.servedName,
+                            HttpResponse::redirect(elsewhere.toEncoded()));
         m_files.setResponse("/elsewhere" + c.servedName, HttpResponse::file(c.servedContent));
     }
     if (c.withGoodRootFile) {
@@ -494,11 +495,7 @@ protected:
     QString packagePath() const { return downloads() + "/Lumo_Setup.exe"; }
     int packageFetches(const HttpTestServer& server) const
     {
-        int count = 0;
-        for (const auto& request : server.requests("/pkg/Lumo_Setup.exe")) {
-            count += request.method == "GET" ? 1 : 0;
-        }
-        return count;
+        return server.getCount("/pkg/Lumo_Setup.exe");
     }
     int packageFetches() const { return packageFetches(m_files); }
 

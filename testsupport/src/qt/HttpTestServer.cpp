@@ -22,20 +22,34 @@ const char* const kBufferProperty = "testsupport.buffer";
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 416: return "Range Not Satisfiable";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 416:
+        return "Range Not Satisfiable";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -153,9 +167,16 @@ HttpResponse HttpResponse::withStatus(int status, const QByteArray& body)
     return response;
 }
 
+HttpResponse HttpResponse::stalledFile()
+{
+    HttpResponse response = file("never sent");
+    response.cutAfter = 0;
+    response.stall = true;
+    return response;
+}
+
 HttpTestServer::HttpTestServer(Scheme scheme, QObject* parent)
-    : QTcpServer(parent)
-    , m_scheme(scheme)
+    : QTcpServer(parent), m_scheme(scheme)
 {
     if (m_scheme == Scheme::Https) {
         const TestCertificate& generated = testCertificate();
@@ -176,8 +197,10 @@ bool HttpTestServer::start()
 
 QUrl HttpTestServer::url(const QString& pathAndQuery) const
 {
-    const QString scheme = m_scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http");
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(serverPort()).arg(pathAndQuery));
+    const QString scheme =
+        m_scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(
+        QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(serverPort()).arg(pathAndQuery));
 }
 
 void HttpTestServer::setResponse(const QByteArray& path, const HttpResponse& response)
@@ -205,6 +228,15 @@ QList<HttpRequestRecord> HttpTestServer::requests(const QByteArray& path) const
         }
     }
     return matching;
+}
+
+int HttpTestServer::getCount(const QByteArray& path) const
+{
+    int count = 0;
+    for (const HttpRequestRecord& request : requests(path)) {
+        count += request.method == "GET" ? 1 : 0;
+    }
+    return count;
 }
 
 void HttpTestServer::clearRequests()
@@ -324,11 +356,11 @@ void HttpTestServer::send(QTcpSocket* socket, const HttpRequestRecord& request,
                     last = fullSize - 1;
                 }
                 response.status = 206;
-                addHeader(headers, "Content-Range", "bytes " + QByteArray::number(first) + '-' +
-                                                     QByteArray::number(last) + '/' +
-                                                     QByteArray::number(fullSize));
-                response.body = response.body.mid(static_cast<int>(first),
-                                                  static_cast<int>(last - first + 1));
+                addHeader(headers, "Content-Range",
+                          "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) +
+                              '/' + QByteArray::number(fullSize));
+                response.body =
+                    response.body.mid(static_cast<int>(first), static_cast<int>(last - first + 1));
             }
         }
     }

@@ -21,9 +21,9 @@ using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
 // One request as the server received it.
 struct HttpRequestRecord
 {
-    QByteArray method;  // "GET", "HEAD", "POST", ...
-    QByteArray target;  // path and query, as sent
-    QByteArray path;    // path without the query
+    QByteArray method; // "GET", "HEAD", "POST", ...
+    QByteArray target; // path and query, as sent
+    QByteArray path;   // path without the query
     HttpHeaderList headers;
     QByteArray body;
 
@@ -50,6 +50,9 @@ struct HttpResponse
     // A redirection to an absolute or relative location.
     static HttpResponse redirect(const QByteArray& location, int status = 302);
     static HttpResponse withStatus(int status, const QByteArray& body = {});
+    // A file whose head is sent and whose body never comes: the connection
+    // stays open and silent (a stalled download).
+    static HttpResponse stalledFile();
 };
 
 // A loopback HTTP/1.1 server for tests, plain or over TLS, on 127.0.0.1 with
@@ -67,7 +70,11 @@ class HttpTestServer : public QTcpServer
     Q_OBJECT
 
 public:
-    enum class Scheme { Http, Https };
+    enum class Scheme
+    {
+        Http,
+        Https
+    };
 
     explicit HttpTestServer(Scheme scheme = Scheme::Http, QObject* parent = nullptr);
     ~HttpTestServer() override;
@@ -89,6 +96,9 @@ public:
     // Requests received so far, in arrival order (all, or those of one path).
     QList<HttpRequestRecord> requests() const;
     QList<HttpRequestRecord> requests(const QByteArray& path) const;
+    // How many GET requests one path received (a download may also send a
+    // HEAD first, which does not count).
+    int getCount(const QByteArray& path) const;
     void clearRequests();
 
     // The server's certificate (HTTPS only; null for HTTP).
