@@ -28,11 +28,7 @@ protected:
     Room2CarsTest()
     {
         EXPECT_TRUE(m_images.start());
-        WebApiSettings::Values values = WebApiSettings::current();
-        values.imageHost = QStringLiteral("127.0.0.1:%1").arg(m_images.serverPort());
-        values.imageScheme = WebApiSettings::Scheme::Http;
-        values.installFolder = QString::fromStdString(m_install.str());
-        WebApiSettings::apply(values);
+        roomtest::usePictureHost(m_images, QString::fromStdString(m_install.str()));
         m_images.setResponse(QByteArray("/") + kCarPath, testsupport::HttpResponse::file(kPicture));
         m_images.setResponse("/brand/b.png", testsupport::HttpResponse::file(kPicture));
     }

@@ -33,11 +33,7 @@ protected:
     RoomAnswersGiftsTest()
     {
         EXPECT_TRUE(m_server.start());
-        WebApiSettings::Values values = WebApiSettings::current();
-        values.imageHost = QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
-        values.imageScheme = WebApiSettings::Scheme::Http;
-        values.installFolder = QString::fromStdString(m_install.str());
-        WebApiSettings::apply(values);
+        roomtest::usePictureHost(m_server, QString::fromStdString(m_install.str()));
         m_folder = QString::fromStdString(m_install.str()) + QStringLiteral("/skin/gift/");
     }
     ~RoomAnswersGiftsTest() override { WebApiSettings::resetToDefaults(); }

@@ -49,11 +49,7 @@ protected:
     RoomPicturesFixture()
     {
         EXPECT_TRUE(m_images.start());
-        WebApiSettings::Values values = WebApiSettings::current();
-        values.imageHost = QStringLiteral("127.0.0.1:%1").arg(m_images.serverPort());
-        values.imageScheme = WebApiSettings::Scheme::Http;
-        values.installFolder = QString::fromStdString(m_install.str());
-        WebApiSettings::apply(values);
+        roomtest::usePictureHost(m_images, QString::fromStdString(m_install.str()));
     }
     ~RoomPicturesFixture() override { WebApiSettings::resetToDefaults(); }
 

@@ -2,7 +2,9 @@
 
 #include "DataManager.h"
 #include "ShowDataManagerTestAccess.h"
+#include "WebApiSettings.h"
 #include "show/ShowSeCodeLink.h"
+#include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QMetaMethod>
@@ -188,6 +190,15 @@ void RoomFixture::deliver(const std::function<void(IKoraCallBackNotify&)>& callb
 {
     fire(callback);
     ASSERT_TRUE(waitForWorkerIdle());
+}
+
+void usePictureHost(const testsupport::HttpTestServer& imageServer, const QString& installFolder)
+{
+    WebApiSettings::Values values = WebApiSettings::current();
+    values.imageHost = QStringLiteral("127.0.0.1:%1").arg(imageServer.serverPort());
+    values.imageScheme = WebApiSettings::Scheme::Http;
+    values.installFolder = installFolder;
+    WebApiSettings::apply(values);
 }
 
 } // namespace roomtest

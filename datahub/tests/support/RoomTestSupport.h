@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+class HttpTestServer;
+}
+
 namespace roomtest {
 
 // The status text of an accepted answer.
@@ -132,6 +136,11 @@ private:
     ShowDataManager* m_manager = nullptr;
     std::unique_ptr<HubSignalLog> m_hubLog;
 };
+
+// Points the room's picture downloads at `imageServer` (plain HTTP) and lets
+// them write under `installFolder` (skin/gift/, skin/car/ ...). Undone by
+// WebApiSettings::resetToDefaults().
+void usePictureHost(const testsupport::HttpTestServer& imageServer, const QString& installFolder);
 
 // The sequence number that the last call of an operation returned is the one
 // the answer must carry; the fake returns scripted numbers, so tests script
