@@ -32,6 +32,23 @@ protected:
     PanelWidgetTest() { qRegisterMetaType<uint64>("uint64"); }
 
     QCheckBox* box() const { return ui()->playCallMeBtn; }
+
+    // The panel shown inside a large room window, which sizes it as the room
+    // does; the panel leaves the window again before the window goes.
+    struct InRoom
+    {
+        explicit InRoom(ShowPanelWidget& shown) : panel(shown)
+        {
+            room.resize(2400, 1600);
+            panel.setParent(&room);
+            room.show();
+            panel.show();
+        }
+        ~InRoom() { panel.setParent(nullptr); }
+
+        QWidget room;
+        ShowPanelWidget& panel;
+    };
 };
 
 // ---- Live notify ----
@@ -369,16 +386,7 @@ TEST_F(PanelWidgetTest, AGrownPlayAreaShowsOnlyItsPicturesGround)
     QImage still(640, 480, QImage::Format_RGB32);
     still.fill(Qt::blue);
     ASSERT_TRUE(still.save(folder + QStringLiteral("/bg_mvideo.png")));
-    QWidget room;
-    room.resize(2400, 1600);
-    panel->setParent(&room);
-    struct Unparent
-    {
-        ShowPanelWidget& panel;
-        ~Unparent() { panel.setParent(nullptr); }
-    } unparent{*panel};
-    room.show();
-    panel->show();
+    const InRoom inRoom(*panel);
     hub()->SetWaitLivePicture(false);
     panel->resize(panel->minimumSizeHint().expandedTo(QSize(0, 612)) + QSize(400, 280));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -458,16 +466,7 @@ TEST_F(PanelWidgetTest, ThePlayAreaGrowsWithThePanelInItsProportionsAndBack)
     // The room at its least size (the panel's least size, about what the
     // lobby's least size gives it), maximized on a large screen, wide but
     // low, and back. The panel sits in the room window, which sizes it.
-    QWidget room;
-    room.resize(2400, 1600);
-    panel->setParent(&room);
-    struct Unparent
-    {
-        ShowPanelWidget& panel;
-        ~Unparent() { panel.setParent(nullptr); }
-    } unparent{*panel};
-    room.show();
-    panel->show();
+    const InRoom inRoom(*panel);
     const QSize least = panel->minimumSizeHint().expandedTo(QSize(0, 612));
     struct Case
     {
