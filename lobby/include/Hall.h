@@ -25,6 +25,7 @@ class QSpacerItem;
 class QUserInfoMainWidget;
 class RecentWidget;
 class SearchWidget;
+class Show;
 
 typedef quint64 uint64;
 
@@ -153,6 +154,11 @@ private:
     void InitConnectSlots();
     void ReplaceTitleSpacer(int position);
     void LoadPage(const QUrl& url);
+    // The room window, built on the first call. It is the largest part of
+    // the lobby and is not seen before a room is entered: the lobby shows
+    // itself without it and builds it once it has been painted, or sooner
+    // when a room is entered first.
+    Show* RoomPage();
     void StartEntering(qint64 channelId, bool showWaitingPage);
     void ChooseClassButton(LumoPushButtonEx* button);
     void MainClassClick(int index);
@@ -181,6 +187,7 @@ private:
     bool m_bDragging = false;
     QPoint m_dragOffset;
     bool m_bMinimized = false;
+    bool m_roomPageQueued = false;
     QLabel* m_logoLabel = nullptr;
     CCustomMenu* m_moreMenu = nullptr;
     CCustomMenu* m_shareMenu = nullptr;
