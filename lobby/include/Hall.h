@@ -31,8 +31,9 @@ typedef quint64 uint64;
 
 // The lobby window: the service's room lists by category, search, recent
 // rooms, and the one place from which a room is entered and left. Three pages
-// share one stack: the lobby page (0), the room page (1, the room window) and
-// the waiting page (3) shown while a room is being entered.
+// share one stack: the lobby page (0), the room page (1, the room window,
+// built when first needed: see RoomPage) and the waiting page (3) shown while
+// a room is being entered.
 class LOBBYVIEW_EXPORT Hall : public DropShadowWidget
 {
     Q_OBJECT
