@@ -3,6 +3,7 @@
 #include "AvSettingsDialog.h"
 #include "ChannelInfoWindow.h"
 #include "DataIntActGlobalSignal.h"
+#include "FirstPaint.h"
 #include "GlobalSignal.h"
 #include "Hall.h"
 #include "HttpReqAndRes.h"
@@ -34,6 +35,9 @@ constexpr int kNoticeMs = 4000;
 constexpr int kBannerTop = 48;
 constexpr int kFriendsButtonWidth = 48;
 constexpr int kFriendsButtonHeight = 28;
+// When the lobby has not been painted by then (a window system that never
+// exposes it), it counts as shown anyway.
+constexpr std::chrono::milliseconds kLatestLobbyPaint{1000};
 
 } // namespace
 
@@ -52,6 +56,7 @@ LumoSession::LumoSession(quint64 userId, const DeviceLists& devices, QObject* pa
 LumoSession::~LumoSession()
 {
     // The windows go before the lobby, the lobby before the hubs.
+    m_lobbyPaint.reset();
     m_im.reset();
     m_ownHead.reset();
     m_avSettings.reset();
@@ -97,7 +102,9 @@ void LumoSession::start()
 
     // The lobby does not show itself: the host shows it through the hub.
     GlobalSignal::instance()->HallShow();
-    QTimer::singleShot(0, this, [] { TestControl::noteStamp(QStringLiteral("lobby")); });
+    // The lobby is on the screen once its first paint has been flushed.
+    m_lobbyPaint = std::make_unique<FirstPaint>(
+        m_hall.get(), [] { TestControl::noteStamp(QStringLiteral("lobby")); }, kLatestLobbyPaint);
 }
 
 void LumoSession::connectDuties()

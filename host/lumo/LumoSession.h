@@ -29,6 +29,7 @@ namespace lumo {
 
 class AvSettingsDialog;
 class ChannelInfoWindow;
+class FirstPaint;
 class OwnHeadPicture;
 class UserCardWindow;
 struct DeviceLists;
@@ -92,6 +93,8 @@ private:
     std::unique_ptr<ChannelInfoWindow> m_channelInfo;
     std::unique_ptr<AvSettingsDialog> m_avSettings;
     std::unique_ptr<OwnHeadPicture> m_ownHead;
+    // Notes the "lobby" stamp at the lobby's first paint.
+    std::unique_ptr<FirstPaint> m_lobbyPaint;
     // The room that was open when the connection dropped (0: none).
     quint64 m_roomToReenter = 0;
     bool m_reconnecting = false;

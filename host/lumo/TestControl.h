@@ -72,7 +72,7 @@
 //                             chooses the entry TEXT
 //   stamp NAME                ok MS: the monotonic clock (CLOCK_MONOTONIC, in
 //                             milliseconds) when NAME first happened:
-//                             "login-window" (painted first), "lobby" (shown); error
+//                             "login-window" and "lobby" (each window painted first); error
 //                             while it has not happened
 //
 // PATH is a chain of object names joined by "/": the first is looked for

@@ -25,13 +25,15 @@ class QSpacerItem;
 class QUserInfoMainWidget;
 class RecentWidget;
 class SearchWidget;
+class Show;
 
 typedef quint64 uint64;
 
 // The lobby window: the service's room lists by category, search, recent
 // rooms, and the one place from which a room is entered and left. Three pages
-// share one stack: the lobby page (0), the room page (1, the room window) and
-// the waiting page (3) shown while a room is being entered.
+// share one stack: the lobby page (0), the room page (1, the room window,
+// built when first needed: see RoomPage) and the waiting page (3) shown while
+// a room is being entered.
 class LOBBYVIEW_EXPORT Hall : public DropShadowWidget
 {
     Q_OBJECT
@@ -153,6 +155,11 @@ private:
     void InitConnectSlots();
     void ReplaceTitleSpacer(int position);
     void LoadPage(const QUrl& url);
+    // The room window, built on the first call. It is the largest part of
+    // the lobby and is not seen before a room is entered: the lobby shows
+    // itself without it and builds it once it has been painted, or sooner
+    // when a room is entered first.
+    Show* RoomPage();
     void StartEntering(qint64 channelId, bool showWaitingPage);
     void ChooseClassButton(LumoPushButtonEx* button);
     void MainClassClick(int index);
@@ -181,6 +188,7 @@ private:
     bool m_bDragging = false;
     QPoint m_dragOffset;
     bool m_bMinimized = false;
+    bool m_roomPageQueued = false;
     QLabel* m_logoLabel = nullptr;
     CCustomMenu* m_moreMenu = nullptr;
     CCustomMenu* m_shareMenu = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Hall.h"
 
+#include "ActiveUserInfoWidget.h"
 #include "CCustomMenu.h"
 #include "ChannelInfoWidget.h"
 #include "DataIntActGlobalSignal.h"
@@ -11,6 +12,7 @@
 #include "LobbyPages.h"
 #include "LumoPushButtonEx.h"
 #include "PromptWidget.h"
+#include "QUserManger.h"
 #include "RecentWidget.h"
 #include "SearchWidget.h"
 #include "Show.h"
@@ -117,7 +119,6 @@ void Hall::InitDataNoticeSignles()
     connect(hub, &DataIntActGlobalSignal::UpdateReportInfo_signle, this,
             &Hall::ReportChannelResult);
     connect(this, &Hall::PlayWndMove, hub, &DataIntActGlobalSignal::MicPlayViewMove);
-    connect(ui->m_showPage, &Show::ReturnHallAddExitChannel, this, &Hall::ReturnHallAddExitChannel);
 }
 
 void Hall::InitConnectSlots()
@@ -164,6 +165,7 @@ void Hall::ShowCurrWidget()
         ui->m_showToolbarwidget1->hide();
         break;
     case 1:
+        RoomPage();
         ui->m_RedLineWidget->hide();
         ui->m_classWidget->hide();
         ui->m_subClassWidget->hide();
@@ -209,6 +211,37 @@ void Hall::LoadPage(const QUrl& url)
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     ui->m_hallWebView->load(request, QNetworkAccessManager::PostOperation, body);
+}
+
+Show* Hall::RoomPage()
+{
+    if (ui->m_showPage)
+        return ui->m_showPage;
+    auto* page = new Show(ui->m_roomPage);
+    page->setObjectName(QStringLiteral("m_showPage"));
+    ui->m_roomPageLayout->addWidget(page);
+    page->show();
+    ui->m_showPage = page;
+    connect(page, &Show::ReturnHallAddExitChannel, this, &Hall::ReturnHallAddExitChannel);
+
+    // A room's entry reaches the room window first (it resets its panels
+    // for the new room), then the lobby's pill and pages, which announce
+    // the room to those panels: the lobby's answers are made again behind
+    // the window's.
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    disconnect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, m_chnInfoWidget,
+               &ChannelInfoWidget::UpdateChannelID);
+    disconnect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this,
+               &Hall::OnEnterChannel);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, m_chnInfoWidget,
+            &ChannelInfoWidget::UpdateChannelID);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this,
+            &Hall::OnEnterChannel);
+
+    // The user's own head picture may have come before the window.
+    if (!QUserManger::instance()->signedInProfile().m_headPixmap.isNull())
+        page->GetCurUserInfoWidget()->SetActUserPic();
+    return page;
 }
 
 void Hall::SetTitleButtonPics(LumoPushButtonEx* button, const QString& base)

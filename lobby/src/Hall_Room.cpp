@@ -83,6 +83,8 @@ void Hall::linkClicked(const QUrl& url)
 
 void Hall::StartEntering(qint64 channelId, bool showWaitingPage)
 {
+    // The room window hears the entry's answers.
+    RoomPage();
     if (showWaitingPage) {
         ui->m_classWidget->hide();
         m_nCurPage = 3;
@@ -125,9 +127,15 @@ void Hall::EnterRoomFailed()
 
 void Hall::OnEnterChannel()
 {
+    if (!ui->m_showPage) {
+        // A room announced before its window was built: the window, built
+        // inside this announcement, does not hear it, and resets its panels
+        // for the room here, before the lobby announces the room to them.
+        QMetaObject::invokeMethod(RoomPage(), "onEnterChannel", Qt::DirectConnection);
+    }
     const qint64 channelId = qint64(roomData()->currentChannelId());
     EnterChannel(channelId);
-    ui->m_showPage->SetLeftSplittrerHeight(false, 0, 0, false);
+    RoomPage()->SetLeftSplittrerHeight(false, 0, 0, false);
     SendMsgOfChalToServer();
     DataIntActGlobalSignal::instance()->GetChnInfo(channelId);
 }
@@ -144,7 +152,7 @@ void Hall::EnterChannel(qint64 nChannelID)
     ShowCurrWidget();
 
     const USER_INFO profile = QUserManger::instance()->signedInProfile();
-    if (ActiveUserInfoWidget* card = ui->m_showPage->GetCurUserInfoWidget()) {
+    if (ActiveUserInfoWidget* card = RoomPage()->GetCurUserInfoWidget()) {
         card->SetActUserName(profile.m_strNickName);
         card->SetActUserSign(profile.m_strSign);
     }
@@ -248,7 +256,7 @@ void Hall::UpdateCloseChannelUI()
     roomData()->ResetShowDate();
     ReplaceTitleSpacer(2);
     DataIntActGlobalSignal::instance()->ExitChannelUpdateMicOrderWdiget();
-    ui->m_showPage->OnExitChannel();
+    RoomPage()->OnExitChannel();
 
     const qint64 pending = roomData()->m_nPendingChannelId;
     if (pending != 0) {

@@ -220,9 +220,9 @@ void Hall::MaxWindow()
         SetTitleButtonPics(ui->m_maxBtn, QStringLiteral(":/Hall/but_recovery"));
         m_bMaxed = true;
         UpdateChannelInfoPos();
-        ui->m_showPage->setMaxingFlag();
+        RoomPage()->setMaxingFlag();
     }
-    ui->m_showPage->updateLeftRightSplitter();
+    RoomPage()->updateLeftRightSplitter();
     ui->m_maxBtn->update();
 }
 
@@ -302,6 +302,14 @@ void Hall::paintEvent(QPaintEvent* event)
         m_bMinimized = false;
     }
     DropShadowWidget::paintEvent(event);
+    if (!m_roomPageQueued) {
+        // The lobby is on the screen once this paint is flushed: the room
+        // window is built on the next turn of the event loop, long before a
+        // person can choose a room.
+        m_roomPageQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { RoomPage(); }, Qt::QueuedConnection);
+    }
 }
 
 void Hall::SetBackgrouncClr(QColor colour)
