@@ -81,6 +81,8 @@ struct OpenFile
     std::FILE* file = nullptr;
     dev_t device = 0;
     ino_t inode = 0;
+    // Written to in the current batch and not yet flushed.
+    bool unflushed = false;
 };
 
 // The most topic files kept open at once; beyond it they are all closed and
@@ -248,32 +250,33 @@ private:
 
     void writeBatch(const std::vector<QueuedLine>& batch)
     {
-        std::vector<std::FILE*> touched;
         std::vector<std::string> checked;
         for (const QueuedLine& line : batch) {
             if (line.batch) {
-                writeDeferred(*line.batch, touched, checked);
+                writeDeferred(*line.batch, checked);
                 continue;
             }
             const QString folder = absoluteFolder(line.folder, line.currentDir);
-            std::FILE* file = openFile(pathOf(folder, line.fileName), folder, checked);
+            OpenFile* file = openFile(pathOf(folder, line.fileName), folder, checked);
             if (!file) {
                 continue; // the line is lost, as a failed write loses it
             }
-            writeText(file, timeStamp(line.msecs), line.message, line.sourceFile, line.lineText);
-            touched.push_back(file);
+            writeText(*file, timeStamp(line.msecs), line.message, line.sourceFile, line.lineText);
         }
         // One flush per file and batch: the lines reach the system before
-        // the batch counts as written.
-        std::sort(touched.begin(), touched.end());
-        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-        for (std::FILE* file : touched) {
-            std::fflush(file);
+        // the batch counts as written. Only the files still open are
+        // flushed here: one closed during the batch (too many open, or
+        // replaced behind the writer's back) was flushed by its closing,
+        // and its handle is gone.
+        for (auto& entry : m_files) {
+            if (entry.second.unflushed) {
+                std::fflush(entry.second.file);
+                entry.second.unflushed = false;
+            }
         }
     }
 
-    void writeDeferred(const DeferredLines& lines, std::vector<std::FILE*>& touched,
-                       std::vector<std::string>& checked)
+    void writeDeferred(const DeferredLines& lines, std::vector<std::string>& checked)
     {
         const QString folder = absoluteFolder(lines.folder, lines.currentDir);
         std::vector<std::string> paths;
@@ -281,16 +284,15 @@ private:
             paths.push_back(pathOf(folder, fileName));
         }
         for (const DeferredLine& line : lines.lines) {
-            std::FILE* file =
+            OpenFile* file =
                 openFile(paths[static_cast<std::size_t>(line.fileIndex)], folder, checked);
             if (!file) {
                 continue;
             }
-            writeText(file, timeStamp(line.msecs),
+            writeText(*file, timeStamp(line.msecs),
                       commonutil::detail::substituteLogArgs(line.pattern, line.args.data(),
                                                             line.argCount),
                       lines.sourceFile, QString::number(line.lineNumber));
-            touched.push_back(file);
         }
     }
 
@@ -307,24 +309,26 @@ private:
         return QFile::encodeName(folder + QStringLiteral("//") + fileName).toStdString();
     }
 
-    static void writeText(std::FILE* file, const QString& stamp, const QString& message,
+    static void writeText(OpenFile& file, const QString& stamp, const QString& message,
                           const QString& sourceFile, const QString& lineText)
     {
         QByteArray text =
             commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
         text.append("\r\n");
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), file);
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), file.file);
+        file.unflushed = true;
     }
 
     // The open file for a path; checked once per batch against the file
-    // system so that a removed folder or file is made again.
-    std::FILE* openFile(const std::string& path, const QString& folder,
-                        std::vector<std::string>& checked)
+    // system so that a removed folder or file is made again. The entry stays
+    // valid until the next call (which may close every file).
+    OpenFile* openFile(const std::string& path, const QString& folder,
+                       std::vector<std::string>& checked)
     {
         auto it = m_files.find(path);
         const bool seen = std::find(checked.begin(), checked.end(), path) != checked.end();
         if (it != m_files.end() && seen) {
-            return it->second.file;
+            return &it->second;
         }
         checked.push_back(path);
         struct stat status{};
@@ -332,7 +336,7 @@ private:
         if (it != m_files.end()) {
             if (exists && status.st_dev == it->second.device &&
                 status.st_ino == it->second.inode) {
-                return it->second.file;
+                return &it->second;
             }
             std::fclose(it->second.file);
             m_files.erase(it);
@@ -354,8 +358,7 @@ private:
             entry.device = status.st_dev;
             entry.inode = status.st_ino;
         }
-        m_files.emplace(path, entry);
-        return file;
+        return &m_files.emplace(path, entry).first->second;
     }
 
     void closeAll()
