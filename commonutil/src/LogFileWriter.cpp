@@ -250,33 +250,50 @@ private:
 
     void writeBatch(const std::vector<QueuedLine>& batch)
     {
+        // The paths written to, in the order of their first line.
+        std::vector<std::string> touched;
         std::vector<std::string> checked;
         for (const QueuedLine& line : batch) {
             if (line.batch) {
-                writeDeferred(*line.batch, checked);
+                writeDeferred(*line.batch, touched, checked);
                 continue;
             }
             const QString folder = absoluteFolder(line.folder, line.currentDir);
-            OpenFile* file = openFile(pathOf(folder, line.fileName), folder, checked);
+            const std::string path = pathOf(folder, line.fileName);
+            OpenFile* file = openFile(path, folder, checked);
             if (!file) {
                 continue; // the line is lost, as a failed write loses it
             }
-            writeText(*file, timeStamp(line.msecs), line.message, line.sourceFile, line.lineText);
+            writeText(file->file, timeStamp(line.msecs), line.message, line.sourceFile,
+                      line.lineText);
+            noteWritten(*file, path, touched);
         }
         // One flush per file and batch: the lines reach the system before
-        // the batch counts as written. Only the files still open are
-        // flushed here: one closed during the batch (too many open, or
-        // replaced behind the writer's back) was flushed by its closing,
-        // and its handle is gone.
-        for (auto& entry : m_files) {
-            if (entry.second.unflushed) {
-                std::fflush(entry.second.file);
-                entry.second.unflushed = false;
+        // the batch counts as written. A file closed during the batch (too
+        // many open, or replaced behind the writer's back) was flushed by
+        // its closing; its handle is gone and is never used again.
+        for (const std::string& path : touched) {
+            auto it = m_files.find(path);
+            if (it != m_files.end() && it->second.unflushed) {
+                std::fflush(it->second.file);
+                it->second.unflushed = false;
             }
         }
     }
 
-    void writeDeferred(const DeferredLines& lines, std::vector<std::string>& checked)
+    // Marks a file written to in this batch, and notes its path at its first
+    // line, so that the files are flushed in the order the batch wrote them.
+    static void noteWritten(OpenFile& file, const std::string& path,
+                            std::vector<std::string>& touched)
+    {
+        if (!file.unflushed) {
+            file.unflushed = true;
+            touched.push_back(path);
+        }
+    }
+
+    void writeDeferred(const DeferredLines& lines, std::vector<std::string>& touched,
+                       std::vector<std::string>& checked)
     {
         const QString folder = absoluteFolder(lines.folder, lines.currentDir);
         std::vector<std::string> paths;
@@ -284,15 +301,16 @@ private:
             paths.push_back(pathOf(folder, fileName));
         }
         for (const DeferredLine& line : lines.lines) {
-            OpenFile* file =
-                openFile(paths[static_cast<std::size_t>(line.fileIndex)], folder, checked);
+            const std::string& path = paths[static_cast<std::size_t>(line.fileIndex)];
+            OpenFile* file = openFile(path, folder, checked);
             if (!file) {
                 continue;
             }
-            writeText(*file, timeStamp(line.msecs),
+            writeText(file->file, timeStamp(line.msecs),
                       commonutil::detail::substituteLogArgs(line.pattern, line.args.data(),
                                                             line.argCount),
                       lines.sourceFile, QString::number(line.lineNumber));
+            noteWritten(*file, path, touched);
         }
     }
 
@@ -309,14 +327,13 @@ private:
         return QFile::encodeName(folder + QStringLiteral("//") + fileName).toStdString();
     }
 
-    static void writeText(OpenFile& file, const QString& stamp, const QString& message,
+    static void writeText(std::FILE* file, const QString& stamp, const QString& message,
                           const QString& sourceFile, const QString& lineText)
     {
         QByteArray text =
             commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
         text.append("\r\n");
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), file.file);
-        file.unflushed = true;
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), file);
     }
 
     // The open file for a path; checked once per batch against the file
