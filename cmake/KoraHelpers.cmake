@@ -340,7 +340,8 @@ endfunction()
 #     [LINKS_PUBLIC <libs...>] [LINKS_PRIVATE <libs...>]
 #     [DEFINE <macro>] [WEBKIT] [PLAIN] [UI_SEARCH_PATHS <dirs...>]
 #     [TEST_PREFIX <prefix>] [TEST_LIBS <libs...>] [TEST_SOURCES <files...>]
-#     [TEST_OBJECTS_OF <libs...>] [TEST_DATAHUB] [TEST_MOC] [TEST_PRIVATE])
+#     [TEST_OBJECTS_OF <libs...>] [TEST_DATAHUB] [TEST_MOC] [TEST_PRIVATE]
+#     [TEST_OWN_PROGRAM <test file names...>])
 # The shape every user-interface library of the project shares: a shared
 # library from src/ (sub-folders, forms and resources included) and the public
 # headers in include/ (sub-folders included), with moc, uic and rcc on, the
@@ -365,11 +366,14 @@ endfunction()
 #                 src/ (implies TEST_MOC)
 #   TEST_SOURCES  compiled once into an object library that every test
 #                 program links; a .qrc turns rcc on
+#   TEST_OWN_PROGRAM  test files (without .cpp) built into a program of their
+#                 own (see OWN_PROGRAM of kora_add_gtests)
 # A folder without sources yet defines nothing.
 function(kora_qt_library target)
+    set(lists LINKS_PUBLIC LINKS_PRIVATE UI_SEARCH_PATHS
+        TEST_LIBS TEST_SOURCES TEST_OBJECTS_OF TEST_OWN_PROGRAM)
     cmake_parse_arguments(ARG "WEBKIT;PLAIN;TEST_DATAHUB;TEST_MOC;TEST_PRIVATE"
-        "DEFINE;TEST_PREFIX"
-        "LINKS_PUBLIC;LINKS_PRIVATE;UI_SEARCH_PATHS;TEST_LIBS;TEST_SOURCES;TEST_OBJECTS_OF" ${ARGN})
+        "DEFINE;TEST_PREFIX" "${lists}" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         src/*.cpp src/*.h src/*.ui src/*.qrc include/*.h)
     if(NOT sources)
@@ -431,7 +435,7 @@ function(kora_qt_library target)
         list(APPEND test_libs ${shared})
     endif()
     kora_add_gtests(${ARG_TEST_PREFIX} LIBS ${test_libs} OBJECTS_OF ${target} ${ARG_TEST_OBJECTS_OF}
-        ${qt_main})
+        OWN_PROGRAM ${ARG_TEST_OWN_PROGRAM} ${qt_main})
     foreach(test IN LISTS ${ARG_TEST_PREFIX}_TEST_PROGRAMS)
         if(ARG_TEST_PRIVATE)
             target_include_directories(${test} PRIVATE src

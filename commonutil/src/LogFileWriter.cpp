@@ -81,6 +81,8 @@ struct OpenFile
     std::FILE* file = nullptr;
     dev_t device = 0;
     ino_t inode = 0;
+    // Written to in the current batch and not yet flushed.
+    bool unflushed = false;
 };
 
 // The most topic files kept open at once; beyond it they are all closed and
@@ -248,7 +250,8 @@ private:
 
     void writeBatch(const std::vector<QueuedLine>& batch)
     {
-        std::vector<std::FILE*> touched;
+        // The paths written to, in the order of their first line.
+        std::vector<std::string> touched;
         std::vector<std::string> checked;
         for (const QueuedLine& line : batch) {
             if (line.batch) {
@@ -256,23 +259,40 @@ private:
                 continue;
             }
             const QString folder = absoluteFolder(line.folder, line.currentDir);
-            std::FILE* file = openFile(pathOf(folder, line.fileName), folder, checked);
+            const std::string path = pathOf(folder, line.fileName);
+            OpenFile* file = openFile(path, folder, checked);
             if (!file) {
                 continue; // the line is lost, as a failed write loses it
             }
-            writeText(file, timeStamp(line.msecs), line.message, line.sourceFile, line.lineText);
-            touched.push_back(file);
+            writeText(file->file, timeStamp(line.msecs), line.message, line.sourceFile,
+                      line.lineText);
+            noteWritten(*file, path, touched);
         }
         // One flush per file and batch: the lines reach the system before
-        // the batch counts as written.
-        std::sort(touched.begin(), touched.end());
-        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-        for (std::FILE* file : touched) {
-            std::fflush(file);
+        // the batch counts as written. A file closed during the batch (too
+        // many open, or replaced behind the writer's back) was flushed by
+        // its closing; its handle is gone and is never used again.
+        for (const std::string& path : touched) {
+            auto it = m_files.find(path);
+            if (it != m_files.end() && it->second.unflushed) {
+                std::fflush(it->second.file);
+                it->second.unflushed = false;
+            }
         }
     }
 
-    void writeDeferred(const DeferredLines& lines, std::vector<std::FILE*>& touched,
+    // Marks a file written to in this batch, and notes its path at its first
+    // line, so that the files are flushed in the order the batch wrote them.
+    static void noteWritten(OpenFile& file, const std::string& path,
+                            std::vector<std::string>& touched)
+    {
+        if (!file.unflushed) {
+            file.unflushed = true;
+            touched.push_back(path);
+        }
+    }
+
+    void writeDeferred(const DeferredLines& lines, std::vector<std::string>& touched,
                        std::vector<std::string>& checked)
     {
         const QString folder = absoluteFolder(lines.folder, lines.currentDir);
@@ -281,16 +301,16 @@ private:
             paths.push_back(pathOf(folder, fileName));
         }
         for (const DeferredLine& line : lines.lines) {
-            std::FILE* file =
-                openFile(paths[static_cast<std::size_t>(line.fileIndex)], folder, checked);
+            const std::string& path = paths[static_cast<std::size_t>(line.fileIndex)];
+            OpenFile* file = openFile(path, folder, checked);
             if (!file) {
                 continue;
             }
-            writeText(file, timeStamp(line.msecs),
+            writeText(file->file, timeStamp(line.msecs),
                       commonutil::detail::substituteLogArgs(line.pattern, line.args.data(),
                                                             line.argCount),
                       lines.sourceFile, QString::number(line.lineNumber));
-            touched.push_back(file);
+            noteWritten(*file, path, touched);
         }
     }
 
@@ -317,14 +337,15 @@ private:
     }
 
     // The open file for a path; checked once per batch against the file
-    // system so that a removed folder or file is made again.
-    std::FILE* openFile(const std::string& path, const QString& folder,
-                        std::vector<std::string>& checked)
+    // system so that a removed folder or file is made again. The entry stays
+    // valid until the next call (which may close every file).
+    OpenFile* openFile(const std::string& path, const QString& folder,
+                       std::vector<std::string>& checked)
     {
         auto it = m_files.find(path);
         const bool seen = std::find(checked.begin(), checked.end(), path) != checked.end();
         if (it != m_files.end() && seen) {
-            return it->second.file;
+            return &it->second;
         }
         checked.push_back(path);
         struct stat status{};
@@ -332,7 +353,7 @@ private:
         if (it != m_files.end()) {
             if (exists && status.st_dev == it->second.device &&
                 status.st_ino == it->second.inode) {
-                return it->second.file;
+                return &it->second;
             }
             std::fclose(it->second.file);
             m_files.erase(it);
@@ -354,8 +375,7 @@ private:
             entry.device = status.st_dev;
             entry.inode = status.st_ino;
         }
-        m_files.emplace(path, entry);
-        return file;
+        return &m_files.emplace(path, entry).first->second;
     }
 
     void closeAll()

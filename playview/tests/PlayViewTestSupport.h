@@ -16,6 +16,7 @@
 #include "show/ShowDataManagerLocks.h"
 #include "testsupport/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -210,7 +211,14 @@ protected:
         pvtest::setMicQueue({}, 0, 0);
     }
 
-    ~PlayViewTest() override { playerapi::model::waitForEvents(); }
+    ~PlayViewTest() override
+    {
+        playerapi::model::waitForEvents();
+        // The core lives for the process: a reconnect that a case's engine
+        // callback asked for and the case did not wait for would otherwise
+        // run in the next case, against that case's room.
+        QCoreApplication::removePostedEvents(pvtest::core());
+    }
 
     QString folder() const { return QString::fromStdString(m_dir.str()); }
 

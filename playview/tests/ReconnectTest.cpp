@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <thread>
 
 using playerapi::model::callsOf;
@@ -269,12 +270,20 @@ TEST_F(ReconnectTest, OtherCustomEventsOnlyWriteTheStartAndEndLines)
 
 TEST_F(ReconnectTest, ReconnectFromAnotherThreadRunsOnTheGuiThread)
 {
-    std::thread caller([] { AudioAndVideoControl::ReConnAVServer(); });
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-        return playerapi::model::engineState().connected && shownUsers() == QList<quint64>{9} &&
-               !callsOf("Lumo_serverConnect").empty();
-    }));
+    std::atomic<bool> returned{false};
+    std::thread caller([&returned] {
+        AudioAndVideoControl::ReConnAVServer();
+        returned = true;
+    });
+    const bool rebuilt = testsupport::qtWaitUntil([&] {
+        return returned && playerapi::model::engineState().connected &&
+               shownUsers() == QList<quint64>{9} && !callsOf("Lumo_serverConnect").empty();
+    });
+    // The caller waits for this thread to run its reconnect: joined only
+    // once it has returned.
+    testsupport::qtWaitUntil([&] { return returned.load(); });
     caller.join();
+    EXPECT_TRUE(rebuilt);
 }
 
 TEST_F(ReconnectTest, PostedReconnectRunsFromTheEventLoop)
