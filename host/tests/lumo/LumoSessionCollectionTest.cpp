@@ -4,6 +4,7 @@
 // and forgets the rooms of the user before.
 
 #include "HttpReqAndRes.h"
+#include "LoopbackWebSettings.h"
 #include "LumoApp.h"
 #include "LumoSession.h"
 #include "QChanelDateManger.h"
@@ -43,14 +44,7 @@ protected:
     {
         m_inFolder.emplace(m_folder.path());
         ASSERT_TRUE(m_server.start());
-        WebApiSettings::Values values = WebApiSettings::defaults();
-        const QString host = QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
-        values.webApiHost = host;
-        values.imageHost = host;
-        values.lookupHost = QStringLiteral("127.0.0.1");
-        values.lookupPort = m_server.serverPort();
-        values.schemes.fill(WebApiSettings::Scheme::Http);
-        WebApiSettings::apply(values);
+        sendEveryRequestTo(m_server);
         // Each user's list as the service keeps it.
         m_server.setHandler(kListPath, [](const testsupport::HttpRequestRecord& request) {
             const bool erin = request.body.contains("userid=10005&");

@@ -3,6 +3,7 @@
 // not when the lobby has merely been asked to show itself.
 
 #include "Hall.h"
+#include "LoopbackWebSettings.h"
 #include "LumoApp.h"
 #include "LumoSession.h"
 #include "QChanelDateManger.h"
@@ -52,14 +53,7 @@ protected:
         m_inFolder.emplace(m_folder.path());
         ASSERT_TRUE(m_server.start());
         // Every page and request of the session goes to the loopback server.
-        WebApiSettings::Values values = WebApiSettings::defaults();
-        const QString host = QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
-        values.webApiHost = host;
-        values.imageHost = host;
-        values.lookupHost = QStringLiteral("127.0.0.1");
-        values.lookupPort = m_server.serverPort();
-        values.schemes.fill(WebApiSettings::Scheme::Http);
-        WebApiSettings::apply(values);
+        sendEveryRequestTo(m_server);
         WebSession::setLogin(10005, QStringLiteral("token"));
     }
 
