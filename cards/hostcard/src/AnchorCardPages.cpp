@@ -1,13 +1,11 @@
 #include "AnchorCardPages.h"
 
+#include "NoblePages.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QUrl>
 
 namespace hostcard {
 namespace {
@@ -36,13 +34,6 @@ QString domainOf(const QString& hostAndPort)
     return labels.mid(labels.size() - 2).join(QLatin1Char('.'));
 }
 
-// A text as a JSON string literal, quotes included.
-QString jsonString(const QString& text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 } // namespace
 
 QString userCentreHost()
@@ -64,20 +55,10 @@ void setUserCentreHost(const QString& host)
 
 QString noblePageAddress(bool renewal, const NoblePageData& data)
 {
-    // Key order is part of the page's contract. One pass over the template:
-    // a nickname such as "Carol%1" is data, never a place for a later value.
-    const QString json =
-        QStringLiteral("{\"UserID\":%1,\"UserLumonum\":%2,\"UserNick\":%3,\"AnchorID\":%4,"
-                       "\"AnchorLumonum\":%5,\"AnchorNick\":%6,\"ChannelID\":\"%7\"}")
-            .arg(QString::number(data.userId), QString::number(data.userPublicNumber),
-                 jsonString(data.userNick), QString::number(data.anchorId),
-                 QString::number(data.anchorPublicNumber), jsonString(data.anchorNick),
-                 QString::number(data.channelId));
-    const QString query =
-        renewal ? QStringLiteral("info=2&action=renewal&data=") : QStringLiteral("info=1&data=");
-    return QStringLiteral("https://%1/Noble/index?%2%3")
-        .arg(WebApiSettings::current().webApiHost, query,
-             QString::fromLatin1(QUrl::toPercentEncoding(json)));
+    return noblepages::address(renewal ? noblepages::Form::Renew : noblepages::Form::Open,
+                               {data.userId, data.userPublicNumber, data.userNick},
+                               {qint64(data.anchorId), data.anchorPublicNumber, data.anchorNick},
+                               data.channelId);
 }
 
 QString contractPageAddress()

@@ -1,13 +1,11 @@
 #include "GiftAreaHtml.h"
 
 #include "ChatHtml.h"
+#include "NoblePages.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -23,40 +21,31 @@ QString backgroundImage(const QString& picture)
                                   : QString();
 }
 
+namespace {
+
+noblepages::Party selfOf(const NoblePageData& data)
+{
+    return {data.userId, data.userNumber, data.userNick};
+}
+
+noblepages::Party anchorOf(const NoblePageData& data)
+{
+    return {qint64(data.anchorId), data.anchorNumber, data.anchorNick};
+}
+
+} // namespace
+
 QString noblePageJson(const NoblePageData& data)
 {
-    auto jsonString = [](const QString& text) {
-        // A one-element array gives the string escaped as JSON content.
-        QJsonArray array;
-        array.append(text);
-        QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
-        return QString::fromUtf8(bytes.mid(1, bytes.size() - 2));
-    };
-    return QStringLiteral("{\"UserID\":%1,\"UserLumonum\":%2,\"UserNick\":%3,\"AnchorID\":%4,"
-                          "\"AnchorLumonum\":%5,\"AnchorNick\":%6,\"ChannelID\":\"%7\"}")
-        .arg(QString::number(data.userId), QString::number(data.userNumber),
-             jsonString(data.userNick), QString::number(data.anchorId),
-             QString::number(data.anchorNumber), jsonString(data.anchorNick),
-             QString::number(data.channelId));
+    return noblepages::dataJson(selfOf(data), anchorOf(data), data.channelId);
 }
 
 QString noblePageAddress(NoblePageForm form, const NoblePageData& data)
 {
-    QString head;
-    switch (form) {
-    case NoblePageForm::Open:
-        head = QStringLiteral("/Noble/index?info=1&data=");
-        break;
-    case NoblePageForm::Renew:
-        head = QStringLiteral("/Noble/index?info=2&action=renewal&data=");
-        break;
-    case NoblePageForm::Detail:
-        head = QStringLiteral("/Noble/detail/?info=1&data=");
-        break;
-    }
-    const QByteArray value = QUrl::toPercentEncoding(noblePageJson(data));
-    return QStringLiteral("https://") + WebApiSettings::current().webApiHost + head +
-           QString::fromLatin1(value);
+    const noblepages::Form pages = form == NoblePageForm::Open    ? noblepages::Form::Open
+                                   : form == NoblePageForm::Renew ? noblepages::Form::Renew
+                                                                  : noblepages::Form::Detail;
+    return noblepages::address(pages, selfOf(data), anchorOf(data), data.channelId);
 }
 
 NoblePageData currentNoblePageData()

@@ -2,14 +2,13 @@
 
 #include "LumoWebView.h"
 #include "NobleAndWardWidget.h"
+#include "NoblePages.h"
 #include "ShowDataManager.h"
 #include "WebApiSettings.h"
 #include "ui_PurchaseNoble.h"
 #include "ui_StarAnchorCell.h"
 #include "ui_UpToNoble.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,43 +18,25 @@ namespace detail {
 
 namespace {
 
-QString jsonString(const QString& text)
+noblepages::Party partyOf(const NoblePageParty& party)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    // ["..."] -> "..."
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
+    return {party.userId, quint64(party.publicNumber), party.nickname};
 }
 
 } // namespace
 
 QString nobleDataJson(const NoblePageParty& self, const NoblePageParty& anchor, quint64 channelId)
 {
-    return QStringLiteral("{\"UserID\":%1,\"UserLumonum\":%2,\"UserNick\":%3,\"AnchorID\":%4,"
-                          "\"AnchorLumonum\":%5,\"AnchorNick\":%6,\"ChannelID\":\"%7\"}")
-        .arg(QString::number(self.userId), QString::number(self.publicNumber),
-             jsonString(self.nickname), QString::number(anchor.userId),
-             QString::number(anchor.publicNumber), jsonString(anchor.nickname),
-             QString::number(channelId));
+    return noblepages::dataJson(partyOf(self), partyOf(anchor), qint64(channelId));
 }
 
 QString noblePageAddress(NoblePage page, const NoblePageParty& self, const NoblePageParty& anchor,
                          quint64 channelId)
 {
-    QString path;
-    switch (page) {
-    case NoblePage::Open:
-        path = QStringLiteral("/Noble/index?info=1&data=");
-        break;
-    case NoblePage::Renew:
-        path = QStringLiteral("/Noble/index?info=2&action=renewal&data=");
-        break;
-    case NoblePage::Detail:
-        path = QStringLiteral("/Noble/detail/?info=1&data=");
-        break;
-    }
-    const QByteArray data = QUrl::toPercentEncoding(nobleDataJson(self, anchor, channelId));
-    return QStringLiteral("https://") + WebApiSettings::current().webApiHost + path +
-           QString::fromLatin1(data);
+    const noblepages::Form form = page == NoblePage::Open    ? noblepages::Form::Open
+                                  : page == NoblePage::Renew ? noblepages::Form::Renew
+                                                             : noblepages::Form::Detail;
+    return noblepages::address(form, partyOf(self), partyOf(anchor), qint64(channelId));
 }
 
 } // namespace detail
