@@ -2,6 +2,7 @@
 // noble page addresses, the page's size limits, its menu and links, and the
 // received-gift worker's batches, order, room changes and stop.
 
+#include "CGiftWebWidgetTestAccess.h"
 #include "ChatHtml.h"
 #include "NobleAndWardWidget.h"
 #include "WebApiSettings.h"
@@ -10,7 +11,6 @@
 #include "giftarea/GiftAreaTestSupport.h"
 #include "giftarea/QGiftThread.h"
 #include "testsupport/qt/QtWait.h"
-#include "CGiftWebWidgetTestAccess.h"
 
 #include <QAction>
 #include <QJsonDocument>
@@ -175,8 +175,10 @@ TEST_F(GiftMessageAreaTest, ReceivedGiftsBecomeLinesInOrderWithNamesAsText)
     gatest::appendReceived(gatest::receivedGift(QStringLiteral("<script>x</script>"), 31, 2));
     gatest::appendReceived(gatest::receivedGift(QStringLiteral("second"), 31, 1));
     emit gatest::hub()->UpDateUI_ReceiveGift_signle();
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return gatest::receivedCount() == 0 && !CGiftWebWidgetTestAccess::giftThread(area)->isRunning(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return gatest::receivedCount() == 0 &&
+               !CGiftWebWidgetTestAccess::giftThread(area)->isRunning();
+    }));
     EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 3);
     const QString text = bodyText();
     const int first = text.indexOf(QStringLiteral("<script>x</script>"));
@@ -316,7 +318,8 @@ TEST_F(GiftMessageAreaTest, LinesOfARoomNeverReachTheNextRoomsPage)
     // Runs on the worker before each delivery; at the third it has the GUI
     // thread set the page up for another room, as the room panel does.
     QObject::connect(
-        CGiftWebWidgetTestAccess::giftThread(area), &QGiftThread::GiftRecvSignal, CGiftWebWidgetTestAccess::giftThread(area),
+        CGiftWebWidgetTestAccess::giftThread(area), &QGiftThread::GiftRecvSignal,
+        CGiftWebWidgetTestAccess::giftThread(area),
         [&](const QString&) {
             if (++deliveries == 3) {
                 QMetaObject::invokeMethod(
@@ -330,7 +333,8 @@ TEST_F(GiftMessageAreaTest, LinesOfARoomNeverReachTheNextRoomsPage)
         },
         Qt::DirectConnection);
     area.slot_ResponseSend();
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return CGiftWebWidgetTestAccess::giftThread(area)->isFinished(); }));
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return CGiftWebWidgetTestAccess::giftThread(area)->isFinished(); }));
     EXPECT_EQ(deliveries, 3);
     EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), 0);
     EXPECT_FALSE(bodyText().contains(QStringLiteral("old room")));
@@ -346,8 +350,13 @@ TEST_F(GiftMessageAreaTest, AFloodKeepsOnlyTheNewestGiftsWaiting)
     // Each gift is one hand-over to this thread, served between the
     // waiter's polls: give the 500 of them time on a slow machine.
     const bool drained = testsupport::qtWaitUntil(
-        [&] { return gatest::receivedCount() == 0 && CGiftWebWidgetTestAccess::giftThread(area)->isFinished(); }, 60000);
-    ASSERT_TRUE(drained) << gatest::receivedCount() << " waiting, divs " << CGiftWebWidgetTestAccess::divCount(area);
+        [&] {
+            return gatest::receivedCount() == 0 &&
+                   CGiftWebWidgetTestAccess::giftThread(area)->isFinished();
+        },
+        60000);
+    ASSERT_TRUE(drained) << gatest::receivedCount() << " waiting, divs "
+                         << CGiftWebWidgetTestAccess::divCount(area);
     EXPECT_EQ(CGiftWebWidgetTestAccess::divCount(area), QGiftThread::kMaxBacklog);
     const QString text = bodyText();
     EXPECT_FALSE(text.contains(QStringLiteral("giver99 送给")));
@@ -379,6 +388,21 @@ protected:
         return testsupport::qtWaitUntil(
             [&] { return gatest::receivedCount() == 0 && worker.isFinished(); });
     }
+    // The batches a worker of its own hands over for one received gift of
+    // `count`; empty with a failure when the worker does not drain it.
+    static std::vector<QString> batchesOfOnePass(int count)
+    {
+        Collector fresh;
+        QGiftThread pass;
+        QObject::connect(&pass, &QGiftThread::GiftRecvSignal,
+                         [&fresh](const QString& html) { fresh.add(html); });
+        gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, count));
+        pass.Start();
+        const bool done = testsupport::qtWaitUntil(
+            [&] { return gatest::receivedCount() == 0 && pass.isFinished(); }, 20000);
+        EXPECT_TRUE(done) << "the pass did not drain " << count;
+        return done ? fresh.batches() : std::vector<QString>{};
+    }
 
     QGiftThread worker;
     Collector collector;
@@ -403,16 +427,7 @@ TEST_F(GiftWorkerTest, BatchesGrowWithTheCountAndCoverEveryOrdinalOnce)
                           {0, 0, {}},
                           {-3, 0, {}}};
     for (const Case& c : cases) {
-        Collector fresh;
-        QGiftThread pass;
-        QObject::connect(&pass, &QGiftThread::GiftRecvSignal,
-                         [&fresh](const QString& html) { fresh.add(html); });
-        gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, c.count));
-        pass.Start();
-        ASSERT_TRUE(testsupport::qtWaitUntil(
-            [&] { return gatest::receivedCount() == 0 && pass.isFinished(); }, 20000))
-            << c.count;
-        const std::vector<QString> batches = fresh.batches();
+        const std::vector<QString> batches = batchesOfOnePass(c.count);
         EXPECT_EQ(batches.size(), c.emissions) << c.count;
         std::vector<int> all;
         for (const QString& batch : batches) {
@@ -509,15 +524,7 @@ TEST_F(GiftWorkerTest, AHugeCountMakesNoMoreHandOversThanThePageKeeps)
                  {200, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
-        Collector fresh;
-        QGiftThread pass;
-        QObject::connect(&pass, &QGiftThread::GiftRecvSignal,
-                         [&fresh](const QString& html) { fresh.add(html); });
-        gatest::appendReceived(gatest::receivedGift(QStringLiteral("s"), 1, c.count));
-        pass.Start();
-        ASSERT_TRUE(testsupport::qtWaitUntil(
-            [&] { return gatest::receivedCount() == 0 && pass.isFinished(); }, 20000));
-        const std::vector<QString> batches = fresh.batches();
+        const std::vector<QString> batches = batchesOfOnePass(c.count);
         EXPECT_EQ(static_cast<qint64>(batches.size()), c.emissions);
         ASSERT_FALSE(batches.empty());
         const std::vector<int> last = ordinalsOf(batches.back());
