@@ -23,11 +23,14 @@ constexpr std::uint16_t kQueue = 0x3502;
 constexpr std::uint16_t kPanel = 0x3503;
 constexpr std::uint16_t kSetChannelInfo = 0x3001;
 constexpr std::uint16_t kKick = 0x3040;
+constexpr std::uint16_t kMicState = 0x310c;
 constexpr std::uint32_t kQueueNotice = 2006;
 constexpr std::uint32_t kAnchorStartedNotice = 2030;
 constexpr std::uint32_t kMenuNotice = 2007;
 
 // Panel types and actions, and the rows' menu actions.
+constexpr std::uint32_t kVideo = 0;
+constexpr std::uint32_t kAudio = 1;
 constexpr std::uint32_t kChooseMode = 2;
 constexpr std::uint32_t kQueueType = 3;
 constexpr std::uint32_t kControl = 4;
@@ -376,6 +379,76 @@ TEST(MicRightsTest, NobodyActsInAnotherUsersName)
     EXPECT_EQ(answer.header.status, 403);
     EXPECT_EQ(parse<roomserver::mic_control_menu_resp>(answer)._process_flag(), 403u);
     EXPECT_EQ(room.queue(), idsOf({"carol", "bob"}));
+}
+
+// A command that changes nothing is answered but not told to the room
+// again: closing media that are closed, opening them twice, going up onto
+// the first microphone again. Clients answer some notices with a command of
+// their own, and a repeated command told back to them kept them and the
+// service busy for ever.
+TEST(MicNoticesTest, ACommandThatChangesNothingIsNotToldAgain)
+{
+    MicRoom room;
+    struct Step
+    {
+        const char* by;
+        std::uint32_t type;
+        std::uint32_t action;
+        bool told;
+    };
+    const Step steps[] = {
+        {"alice", kQueueType, kTake, true},  {"alice", kVideo, kLeave, false},
+        {"alice", kVideo, kTake, true},      {"alice", kVideo, kTake, false},
+        {"alice", kAudio, kTake, true},      {"alice", kQueueType, kGoUp, true},
+        {"alice", kQueueType, kGoUp, false}, {"alice", kVideo, kLeave, true},
+        {"alice", kVideo, kLeave, false},    {"alice", kAudio, kLeave, true},
+        {"alice", kAudio, kLeave, false},    {"bob", kQueueType, kTake, true},
+    };
+    using Told = std::tuple<std::uint64_t, std::uint32_t, std::uint64_t>;
+    std::vector<Told> expected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.by) + " " + std::to_string(step.type) + "/"
+                     + std::to_string(step.action));
+        const Frame answer = room.panel(step.by, step.type, step.action);
+        EXPECT_EQ(answer.header.status, kStatusOk);
+        EXPECT_EQ(parse<roomserver::control_mic_resp>(answer)._process_flag(), 0u);
+        if (step.told) {
+            expected.emplace_back(idOf(step.by), step.type, step.action);
+        }
+    }
+    std::vector<Told> told;
+    for (const auto& message :
+         waitForGroupMessages(*room.user("grace").mts, kQueueNotice, expected.size() + 1)) {
+        roomserver::notify_control_mic notice;
+        ASSERT_TRUE(notice.ParseFromString(message.message()));
+        told.emplace_back(notice._uid(), static_cast<std::uint32_t>(notice._type()),
+                          notice._action());
+    }
+    EXPECT_EQ(told, expected);
+    // Going up made her the anchor once.
+    EXPECT_EQ(waitForGroupMessages(*room.user("grace").mts, kAnchorStartedNotice, 2).size(), 1u);
+}
+
+// A manager's control holds the time of the first microphone's user: the
+// next user there starts without it, as every client shows.
+TEST(MicNoticesTest, ControlEndsWhenTheFirstMicrophonesUserChanges)
+{
+    MicRoom room;
+    const auto controlled = [&room] {
+        roomserver::cmd_req_by_channel request;
+        request.set__channel_id(kRoom);
+        return parse<roomserver::mic_state_info>(call(*room.user("bob").access, kMicState, request))
+            ._control_mic_state();
+    };
+    ASSERT_EQ(room.panel("alice", kQueueType, kTake).header.status, kStatusOk);
+    ASSERT_EQ(room.panel("bob", kQueueType, kTake).header.status, kStatusOk);
+    ASSERT_EQ(room.panel("erin", kControl, 0).header.status, kStatusOk);
+    EXPECT_TRUE(controlled());
+    ASSERT_EQ(room.panel("bob", kQueueType, kLeave).header.status, kStatusOk);
+    EXPECT_TRUE(controlled()) << "the first microphone's user stayed";
+    ASSERT_EQ(room.panel("bob", kQueueType, kTake).header.status, kStatusOk);
+    ASSERT_EQ(room.panel("alice", kQueueType, kLeave).header.status, kStatusOk);
+    EXPECT_FALSE(controlled());
 }
 
 // ---- a queue row is a user inside the room ---------------------------------------

@@ -78,7 +78,24 @@ bool appendToQueue(RoomLive& live, std::uint64_t userId)
     if (queue.size() == 1) {
         live.firstUpTime = ServiceState::now();
     }
+    settleMicrophones(live);
     return true;
+}
+
+void settleMicrophones(RoomLive& live)
+{
+    const std::uint64_t first = live.queue.empty() ? 0 : live.queue.front();
+    if (first != live.firstId) {
+        live.firstId = first;
+        live.wentUp = false;
+        live.controlled = false;
+    }
+    for (auto media = live.openMedia.begin(); media != live.openMedia.end();) {
+        const bool onMicrophone =
+            media->first == live.linkedId
+            || std::find(live.queue.begin(), live.queue.end(), media->first) != live.queue.end();
+        media = onMicrophone ? std::next(media) : live.openMedia.erase(media);
+    }
 }
 
 void joinSeededQueue(ServiceState& state, std::uint64_t roomId, std::uint64_t userId)
@@ -108,12 +125,14 @@ void dropFromMicrophones(ServiceState& state, std::uint64_t roomId, std::uint64_
     }
     const auto queued = std::find(live.queue.begin(), live.queue.end(), userId);
     if (queued == live.queue.end()) {
+        settleMicrophones(live);
         return;
     }
     if (queued == live.queue.begin()) {
         live.firstUpTime = ServiceState::now();
     }
     live.queue.erase(queued);
+    settleMicrophones(live);
     announceMicCommand(state, roomId, userId, roomserver::queue_mic_mode, QueueAction::Leave);
 }
 

@@ -31,6 +31,12 @@ void announceMicCommand(ServiceState& state, std::uint64_t roomId, std::uint64_t
 // False when the user is queued already or the queue is full.
 bool appendToQueue(RoomLive& live, std::uint64_t userId);
 
+// Brings the microphones in line with the queue after it changed: a user
+// who is new on the first microphone has not gone up yet and is not under a
+// manager's control (control holds the time of the user it was given to),
+// and who is neither queued nor linked has no media open.
+void settleMicrophones(RoomLive& live);
+
 // Tells the room that `userId` is its anchor now (2030), so that every
 // client fetches the anchor's card.
 void announceAnchorStarted(ServiceState& state, std::uint64_t roomId, std::uint64_t userId);

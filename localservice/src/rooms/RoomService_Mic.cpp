@@ -16,6 +16,9 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace kora::localservice {
 namespace {
@@ -90,6 +93,20 @@ std::uint64_t refusalFlag(const roomserver::control_mic& request, std::uint16_t 
     }
 }
 
+// What the room's clients are told of its microphones. A command that
+// leaves it as it was (closing media that are closed, going up again) is
+// answered but not told to the room: the clients act on what they are told,
+// and some of them answer a notice with a command of their own, so a
+// repeated command must not come back to them as news.
+using MicPicture = std::tuple<std::vector<std::uint64_t>, std::int32_t, bool, bool, std::uint64_t,
+                              bool, std::map<std::uint64_t, std::uint8_t>>;
+
+MicPicture pictureOf(const RoomLive& live)
+{
+    return {live.queue,    live.micMode, live.controlled, live.forbidden,
+            live.linkedId, live.wentUp,  live.openMedia};
+}
+
 std::vector<std::uint64_t>::iterator findIn(std::vector<std::uint64_t>& queue, std::uint64_t id)
 {
     return std::find(queue.begin(), queue.end(), id);
@@ -159,13 +176,14 @@ void RoomService::controlMicQueue(Session& session, FrameConnection& connection,
     reply.set__type(request._type());
     reply.set__action(request._action());
     reply.set__serial_num(request._serial_num());
+    const MicPicture before = pictureOf(m_state.live(request._channel_id()));
     const std::uint16_t status = queueCommandStatus(session, request);
     reply.set__process_flag(status == kStatusOk ? 0 : refusalFlag(request, status));
     answer(connection, frame, status, reply);
-    if (status != kStatusOk) {
+    const std::uint64_t roomId = request._channel_id();
+    if (status != kStatusOk || pictureOf(m_state.live(roomId)) == before) {
         return;
     }
-    const std::uint64_t roomId = request._channel_id();
     const std::uint64_t action = request._action();
     announceMicCommand(m_state, roomId, session.userId, request._type(), action);
 
@@ -195,7 +213,18 @@ std::uint16_t RoomService::queueCommandStatus(const Session& session,
         if (action > 1) {
             return kBadRequest;
         }
-        return mine == queue.end() && live.linkedId != session.userId ? kForbidden : kStatusOk;
+        if (mine == queue.end() && live.linkedId != session.userId) {
+            return kForbidden;
+        }
+        {
+            const std::uint8_t bit = request._type() == roomserver::video_mode ? 1 : 2;
+            std::uint8_t& open = live.openMedia[session.userId];
+            open = action == 0 ? std::uint8_t(open | bit) : std::uint8_t(open & ~bit);
+            if (open == 0) {
+                live.openMedia.erase(session.userId);
+            }
+        }
+        return kStatusOk;
     case roomserver::choose_mic_mode:
         if (action > static_cast<std::uint64_t>(MicMode::Queue)) {
             return kBadRequest;
@@ -225,13 +254,17 @@ std::uint16_t RoomService::queueCommandStatus(const Session& session,
                 live.firstUpTime = ServiceState::now();
             }
             queue.erase(mine);
+            settleMicrophones(live);
             return kStatusOk;
         }
         if (action == QueueAction::GoUp) {
             if (queue.empty() || mine != queue.begin()) {
                 return kForbidden;
             }
-            live.firstUpTime = ServiceState::now();
+            if (!live.wentUp) {
+                live.wentUp = true;
+                live.firstUpTime = ServiceState::now();
+            }
             return kStatusOk;
         }
         return kBadRequest;
@@ -269,6 +302,7 @@ void RoomService::controlMenuMic(Session& session, FrameConnection& connection, 
         return;
     }
     const std::uint64_t roomId = request._channel_id();
+    settleMicrophones(m_state.live(roomId));
     const SeedUser& by = *m_state.seed().user(session.userId);
     const SeedUser& target = *m_state.seed().user(request._to_uid());
     roomserver::notify_mic_control_menu notice;

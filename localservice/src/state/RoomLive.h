@@ -37,6 +37,12 @@ struct RoomLive
     bool controlled = false;       // microphone under a manager's control
     bool forbidden = false;        // microphone forbidden
     std::uint64_t linkedId = 0;    // user linked with the first microphone
+    // The first microphone's user as the last change of the queue left it,
+    // and whether that user has gone up onto it (the "go up" command).
+    std::uint64_t firstId = 0;
+    bool wentUp = false;
+    // Whose video (bit 0) and audio (bit 1) are open on the microphones.
+    std::map<std::uint64_t, std::uint8_t> openMedia;
     std::set<std::uint64_t> speakers; // free voice holders
     std::map<std::uint64_t, std::uint32_t> kickedUntil; // user -> end (seconds)
     std::uint32_t writeLimit = 0;   // 0 everyone, 1 level 3 and lower silent, 2 visitors silent
