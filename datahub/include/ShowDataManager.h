@@ -58,6 +58,7 @@ class QCallbackThread;
 
 namespace datahub::detail {
 class PictureDownloads;
+class MicRequestBounds;
 }
 
 // The room's microphone state (from the microphone-state answer).
@@ -776,6 +777,9 @@ private:
     void SetLimitUserList(SHOW_USER_INFO user, int mode);
     // Whether the own user subscribed to the anchor's live starts.
     bool isLiveNotifyAnchor(qint64 anchorId) const;
+    // The microphone state after an executed control (type 4) or forbid
+    // (type 5) command with `action` (0 on, 1 off).
+    void setControlOrForbid(int type, quint64 action);
     // Arms the answer time-out of the gift bar's flags (see Gifts).
     void armAnswerTimeout(std::atomic<int>& generation, bool balance);
 
@@ -809,6 +813,8 @@ private:
     // The gift and car pictures, downloaded off the callback worker; the
     // catalogue's announcement follows its pictures.
     std::unique_ptr<datahub::detail::PictureDownloads> m_pictureDownloads;
+    // Keeps the microphone-queue control requests from repeating themselves.
+    std::unique_ptr<datahub::detail::MicRequestBounds> m_micRequests;
 
     // Tests reach the private rules above and these through
     // ShowDataManagerTestAccess.

@@ -3,6 +3,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "managers/GuiThread.h"
 #include "managers/PictureDownloads.h"
+#include "show/MicRequestBounds.h"
 #include "show/QCallbackThread.h"
 
 #include <QMutexLocker>
@@ -69,7 +70,9 @@ void ShowDataManager::release()
 }
 
 ShowDataManager::ShowDataManager()
-    : QObject(nullptr), m_pictureDownloads(std::make_unique<datahub::detail::PictureDownloads>())
+    : QObject(nullptr),
+      m_pictureDownloads(std::make_unique<datahub::detail::PictureDownloads>()),
+      m_micRequests(std::make_unique<datahub::detail::MicRequestBounds>())
 {
     ResetShowDate();
     InitSingles();

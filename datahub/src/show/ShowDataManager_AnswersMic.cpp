@@ -4,6 +4,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/MicRequestBounds.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomText.h"
 
@@ -54,6 +55,20 @@ quint64 queueRefusalState(quint64 processFlag)
 } // namespace
 
 // ---- Commands on the queue ---------------------------------------------------
+
+void ShowDataManager::setControlOrForbid(int type, quint64 action)
+{
+    // Action 0 puts the first microphone under control (type 4) or forbids
+    // the microphone (type 5), 1 undoes it; the room's state as the service
+    // holds it once it executed the command, whether the own answer or the
+    // room's notice of it comes first.
+    if (action > 1) {
+        return;
+    }
+    QMutexLocker locker(&m_micUserMutex);
+    (type == kControlMicMode ? m_macStateInfo.m_bMicControl : m_macStateInfo.m_bMicForbid) =
+        action == 0;
+}
 
 void ShowDataManager::RecvMsg_ControlMenuMic(ControlMenuMicResponse_s res, int err_no, const char*)
 {
@@ -137,6 +152,7 @@ void ShowDataManager::RecvMsg_ControlMicQueue(ControlMicQueueResponse_s res, int
 {
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     emit hub->UpHostMicInfor(res.uid);
+    m_micRequests->answered(res.type, static_cast<int>(res.action));
     const QString head =
         QStringLiteral("ShowDataManager::RecvMsg_ControlMicQueue:UserID %1 ").arg(res.uid);
     if (res.process_flag != 0) {
@@ -173,6 +189,7 @@ void ShowDataManager::RecvMsg_ControlMicQueue(ControlMicQueueResponse_s res, int
         }
         break;
     case kControlMicMode:
+        setControlOrForbid(kControlMicMode, res.action);
         hub->ControlMic();
         if (res.action == 0) {
             KORA_TOPIC_LOG(kQueueLog, head + QStringLiteral(">>收到麦序命令响应-控麦。\n"));
@@ -181,6 +198,7 @@ void ShowDataManager::RecvMsg_ControlMicQueue(ControlMicQueueResponse_s res, int
         }
         break;
     case kForbidMicMode:
+        setControlOrForbid(kForbidMicMode, res.action);
         hub->ForbidMic();
         if (res.action == 0) {
             KORA_TOPIC_LOG(kQueueLog, head + QStringLiteral(">>收到麦序命令响应-禁麦。\n"));
@@ -296,6 +314,7 @@ void ShowDataManager::RecvMsg_GetMicUserList(GetMicUserListResponse_s res, int e
         return;
     }
     const int count = res.users ? res.user_count : 0;
+    MicUserList queue;
     {
         QMutexLocker locker(&m_micUserMutex);
         m_MicUserList.m_listMicUser.clear();
@@ -314,7 +333,9 @@ void ShowDataManager::RecvMsg_GetMicUserList(GetMicUserListResponse_s res, int e
             cell.m_nAnchorType = static_cast<int>(entry.anchor_type);
             m_MicUserList.m_listMicUser.append(cell);
         }
+        queue = m_MicUserList;
     }
+    m_micRequests->queueIs(res.channel_id, datahub::detail::userIdsOf(queue));
     KORA_TOPIC_LOG(QStringLiteral("MicOrderListLog.txt"),
                    QStringLiteral("ShowDataManager::RecvMsg_GetMicUserList(...)->res.count = %1")
                        .arg(res.user_count));

@@ -10,7 +10,6 @@
 namespace {
 
 const QString kMicOrderLog = QStringLiteral("MicOrderListLog.txt");
-constexpr int kStarAnchor = 2;
 
 } // namespace
 
@@ -125,7 +124,8 @@ void ShowDataManager::NotifyMicHostInfo()
                            .arg(ownId));
         return;
     }
-    if (ownAnchorType < kStarAnchor) {
+    constexpr int kStarAnchorType = 2;
+    if (ownAnchorType < kStarAnchorType) {
         KORA_TOPIC_LOG(
             logFile, QStringLiteral(
                          "ShowDataManager::NotifyMicHostInfo：通知麦序主播信息->隐藏开关音视频按钮:"

@@ -6,13 +6,17 @@
 #include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/MicRequestBounds.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
 #include "show/room1/RoomText.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include <memory>
+
+using datahub::detail::userIdsOf;
 
 namespace {
 
@@ -47,19 +51,32 @@ void ShowDataManager::_SendMsg_ControlMicQueueRequest(int controlType, int actio
     request.type = controlType;
     request.action = static_cast<quint32>(action);
     request.serial_num = m_GUID;
-    // The send operation refuses a type outside 0 to 5 (nothing sent, 0).
-    const std::optional<int> sequence = room1::detail::sendRoomRequest(
-        kKeyMicQueue, QStringLiteral("用户相关麦序命令请求失败"),
-        [&](DataManager& dm) { return dm.Send_ControlMicQueueRequest(request); });
-    if (sequence && *sequence != 0) {
+    // The user interface answers some of the room's notices with a request;
+    // a request the room would answer with the same notice goes out once
+    // until its answer, and a few times at most for one state of the queue.
+    if (m_micRequests->mayGoOut(request.channel_id, controlType, action,
+                                QDeadlineTimer::current().deadline())) {
+        // The send operation refuses a type outside 0 to 5 (nothing sent, 0).
+        const std::optional<int> sequence = room1::detail::sendRoomRequest(
+            kKeyMicQueue, QStringLiteral("用户相关麦序命令请求失败"),
+            [&](DataManager& dm) { return dm.Send_ControlMicQueueRequest(request); });
+        if (sequence && *sequence != 0) {
+            KORA_TOPIC_LOG(kMicQueueLog,
+                           QStringLiteral("用户相关麦序命令请求 成功channel_id[%1]user_uid[%2]"
+                                          "type[%3]action[%4]serial_num[%5]\n")
+                               .arg(request.channel_id)
+                               .arg(request.uid)
+                               .arg(controlType)
+                               .arg(action)
+                               .arg(request.serial_num));
+        }
+    } else {
         KORA_TOPIC_LOG(kMicQueueLog,
-                       QStringLiteral("用户相关麦序命令请求 成功channel_id[%1]user_uid[%2]type[%3]"
-                                      "action[%4]serial_num[%5]\n")
+                       QStringLiteral("用户相关麦序命令请求 未发送(重复或不在频道)channel_id[%1]"
+                                      "type[%2]action[%3]\n")
                            .arg(request.channel_id)
-                           .arg(request.uid)
                            .arg(controlType)
-                           .arg(action)
-                           .arg(request.serial_num));
+                           .arg(action));
     }
     if (controlType == kQueueMicMode && action == kGoUpOntoFirstMic) {
         KORA_TOPIC_LOG(
@@ -175,6 +192,7 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
         QMutexLocker locker(&m_micUserMutex);
         m_MicUserList = queue;
     }
+    m_micRequests->queueIs(res.channel_id, userIdsOf(queue));
     QString lastLine =
         QStringLiteral(
             "ShowDataManager::RecvMsg_NotifyControlMic:收到广播有个人操作麦序,uid:%1,type =%2")
@@ -221,11 +239,13 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
             "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-抢下上麦[%2]。");
         break;
     case 4:
+        setControlOrForbid(4, action);
         emit hub->MicTimeControl(action);
         pattern = QStringLiteral(
             "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-控麦放麦[%2]。");
         break;
     case 5:
+        setControlOrForbid(5, action);
         emit hub->MicForbidControl(action);
         pattern = QStringLiteral(
             "ShowDataManager::RecvMsg_NotifyControlMic:收到UserID[%1]操作麦序通知-禁麦开麦[%2]。");
@@ -263,8 +283,11 @@ void ShowDataManager::RecvMsg_NotifyMicControlMenu(MicControlMenuNotify_s res, i
     }
     {
         const MicUserList queue = queueOf(res.group_id, res.mic_users, res.count);
-        QMutexLocker locker(&m_micUserMutex);
-        m_MicUserList = queue;
+        {
+            QMutexLocker locker(&m_micUserMutex);
+            m_MicUserList = queue;
+        }
+        m_micRequests->queueIs(res.channel_id, userIdsOf(queue));
     }
 
     // Handed out by pointer: it lives until the deliveries queued to the

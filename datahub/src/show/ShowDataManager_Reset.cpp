@@ -5,6 +5,7 @@
 #include "OnlineUserArrivals.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/MicRequestBounds.h"
 
 #include <QMutexLocker>
 
@@ -39,6 +40,7 @@ void ShowDataManager::ResetShowDate()
         m_groupIdList2.clear();
     }
     m_nAnchorInfoRetry = 0;
+    m_micRequests->leftRoom();
 
     // Each guarded container under its own mutex, one mutex at a time.
     {
