@@ -161,6 +161,28 @@ TEST_F(PanelPlayersTest, FirstMicrophoneUserClosingTakesEverythingDown)
     EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 0);
 }
 
+TEST_F(PanelPlayersTest, TheFirstMicrophonesOwnCloseComingBackTellsTheRoomNothingMore)
+{
+    // The own user (100) holds the first microphone and sends: closing her
+    // media tells the room once. The room's notice of it reaches her own
+    // client too and takes the first microphone's media down again, which
+    // closes nothing now and must not tell the room once more (its notice
+    // would come back here for ever).
+    rptest::setAnchor(100);
+    panel->slot_HostUpMac(100);
+    ASSERT_EQ(playerapi::model::hosts().size(), 1u);
+    QSignalSpy requests(hub(), &DataIntActGlobalSignal::SendMsg_ControlMicQueueRequest);
+    panel->slot_HostDownMac();
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_EQ(requests.at(0), (QList<QVariant>{0, 1}));
+    EXPECT_EQ(requests.at(1), (QList<QVariant>{1, 1}));
+    for (int echo = 0; echo < 3; ++echo) {
+        hub()->MicAVPlayControl(100, 1);
+    }
+    EXPECT_EQ(requests.count(), 2);
+    EXPECT_TRUE(playerapi::model::hosts().empty());
+}
+
 TEST_F(PanelPlayersTest, AnotherUserClosingClosesOnlyThatPlayer)
 {
     rptest::setAnchor(7);

@@ -282,9 +282,14 @@ void ShowPanelWidget::slot_HostDownMac()
         return;
     }
     hub->UpAVClose(true);
-    core->AV_SetHostDown(0);
-    hub->ControlMicQueueRequest(0, 1); // video closed
-    hub->ControlMicQueueRequest(1, 1); // audio closed
+    // The room hears that the own video and audio closed only when they did:
+    // every client takes the first microphone's players down when told its
+    // user closed them, the user's own client included, so telling it of
+    // closing nothing would come back as a notice that leads here again.
+    if (core->AV_SetHostDown(0)) {
+        hub->ControlMicQueueRequest(0, 1); // video closed
+        hub->ControlMicQueueRequest(1, 1); // audio closed
+    }
     ShowDataManager* data = ShowDataManager::instance();
     data->ChangeHostOpenAVLight(static_cast<quint64>(data->currentAnchorInfo().m_Anchor_id),
                                 state_null);
