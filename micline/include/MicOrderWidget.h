@@ -134,6 +134,9 @@ private:
     void setRobMicBtn(int right);
     void setWeskitPermissionUI();
     void SetButtonEnabledByLevel(int level);
+    // The forbid button and the take button for the microphone forbidden
+    // or open.
+    void showForbidState(bool forbidden);
     void installSpeaks();
     void stopSpeaks();
     void connectHub();

@@ -17,20 +17,6 @@ const QString kLinkVoicePic = QStringLiteral(":/MicOrderWidget/pic_linkmic_voice
 const QString kLinkNoVoicePic = QStringLiteral(":/MicOrderWidget/pic_linkmic_novoice");
 const QString kNoVoicePic = QStringLiteral(":/MicOrderWidget/pic_mic_novoice_m");
 
-constexpr int kStarAnchorType = 2;
-
-// Whether the room user is a star anchor; the nick name when found.
-bool isStarAnchor(ShowDataManager& data, quint64 userId, QString& nickName)
-{
-    SHOW_USER_INFO user;
-    if (!data.GetUserInfo(static_cast<qint64>(userId), user)) {
-        nickName.clear();
-        return false;
-    }
-    nickName = user.m_strNickName;
-    return user.m_nAnchorType >= kStarAnchorType;
-}
-
 } // namespace
 
 void MacListWidget::removalLightStep(ShowDataManager& data, quint64 userID)

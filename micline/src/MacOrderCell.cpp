@@ -396,12 +396,15 @@ QMenu* MacOrderCell::BuildMenu()
     const bool isAnchor = ownId == anchorMicId(*data);
     const bool isSelf = ownId == m_cellInfo.userId;
 
+    QString nickName;
     const auto addLinkEntry = [&] {
         if (m_cellInfo.linked) {
             if (isSelf || isAnchor) {
                 addEntry(m_disConnMicAction, QStringLiteral("取消连麦"), &MacOrderCell::DisConnMic);
             }
-        } else if (isAnchor) {
+        } else if (isAnchor && isStarAnchor(*data, m_cellInfo.userId, nickName)) {
+            // Offered only where the link can be made: the answer refuses a
+            // user who is not a star anchor.
             addEntry(m_connFirMicAction, QStringLiteral("和1号连麦"), &MacOrderCell::ConnFirMic);
         }
     };

@@ -100,29 +100,35 @@ void MicOrderWidget::slot_DownMic()
 
 void MicOrderWidget::slot_CtrlMic()
 {
+    // The answer does not flip the button from what it shows: the room's
+    // notice of the same command may have come first (it travels apart from
+    // the answer) and set it already. The data library holds the room's
+    // state after the command.
     ShowDataManager* data = manager();
+    const bool controlled =
+        data ? macState(*data).m_bMicControl : ui->m_ctrlMicBtn->GetText() == kControl;
     MacListWidget* list = ui->m_micOrdlistWidget;
-    if (ui->m_ctrlMicBtn->GetText() == kControl) {
-        list->SetCtrlMicState(true);
-        setButtonText(ui->m_ctrlMicBtn, kRelease);
-        if (data) {
-            firstMicControlled(*data) = true;
-        }
-        if (PThis) {
-            showNoMicPicture(PThis->ui->m_micStateLab);
-        }
-    } else {
-        list->SetCtrlMicState(false);
-        setButtonText(ui->m_ctrlMicBtn, kControl);
-        if (data) {
-            firstMicControlled(*data) = false;
-        }
+    list->SetCtrlMicState(controlled);
+    setButtonText(ui->m_ctrlMicBtn, controlled ? kRelease : kControl);
+    if (data) {
+        firstMicControlled(*data) = controlled;
+    }
+    if (controlled && PThis) {
+        showNoMicPicture(PThis->ui->m_micStateLab);
     }
 }
 
 void MicOrderWidget::slot_ForbidMic()
 {
-    if (ui->m_disableMicBtn->GetText() == kForbid) {
+    ShowDataManager* data = manager();
+    const bool forbidden =
+        data ? macState(*data).m_bMicForbid : ui->m_disableMicBtn->GetText() == kForbid;
+    showForbidState(forbidden);
+}
+
+void MicOrderWidget::showForbidState(bool forbidden)
+{
+    if (forbidden) {
         setButtonText(ui->m_disableMicBtn, kOpen);
         if (ui->m_robMicBtn->GetText() == kRob) {
             ui->m_robMicBtn->SetButtonEnable(false);
@@ -261,16 +267,8 @@ void MicOrderWidget::slot_MicTimeControl(qulonglong mode)
 
 void MicOrderWidget::slot_ForbidControl(qulonglong mode)
 {
-    if (mode == 0) {
-        setButtonText(ui->m_disableMicBtn, kOpen);
-        if (ui->m_robMicBtn->GetText() == kRob) {
-            ui->m_robMicBtn->SetButtonEnable(false);
-            ui->m_robMicBtn->update();
-        }
-    } else if (mode == 1) {
-        setButtonText(ui->m_disableMicBtn, kForbid);
-        ui->m_robMicBtn->SetButtonEnable(true);
-        ui->m_robMicBtn->update();
+    if (mode == 0 || mode == 1) {
+        showForbidState(mode == 0);
     }
     ui->m_disableMicBtn->update();
     MicButtonUpdata();

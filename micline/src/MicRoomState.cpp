@@ -44,6 +44,19 @@ quint64 anchorMicId(ShowDataManager& data)
     return static_cast<quint64>(data.currentAnchorInfo().m_Anchor_id);
 }
 
+bool isStarAnchor(ShowDataManager& data, quint64 userId, QString& nickName)
+{
+    // Star (2) and gold star (3) anchors.
+    constexpr int kStarAnchorType = 2;
+    SHOW_USER_INFO user;
+    if (!data.GetUserInfo(static_cast<qint64>(userId), user)) {
+        nickName.clear();
+        return false;
+    }
+    nickName = user.m_strNickName;
+    return user.m_nAnchorType >= kStarAnchorType;
+}
+
 void clearAnchor(ShowDataManager& data)
 {
     data.clearCurrentAnchor();

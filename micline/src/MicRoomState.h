@@ -30,6 +30,10 @@ int robMicRight(ShowDataManager& data);
 // The anchor record's user id, and the user on microphone 1 (m_Anchor_id).
 quint64 anchorUserId(ShowDataManager& data);
 quint64 anchorMicId(ShowDataManager& data);
+// Whether the room user is a star anchor, the only kind of user who may be
+// linked with microphone 1; the user's nick name (empty when the room does
+// not know the user).
+bool isStarAnchor(ShowDataManager& data, quint64 userId, QString& nickName);
 // Forgets the anchor: user id 0, anchor data reset.
 void clearAnchor(ShowDataManager& data);
 

@@ -82,24 +82,57 @@ TEST_F(MicNotifyTest, OwnLeaveFromTheQueueStopsOnlyTheOwnMicrophone)
     EXPECT_EQ(textOf(list()->CellAt(1)->LabelAt(1)), "2.");
 }
 
-TEST_F(MicNotifyTest, ControlAndForbidAnswersToggleTheirButtons)
+TEST_F(MicNotifyTest, ControlAndForbidAnswersShowTheRoomsStateAfterTheCommand)
 {
+    // The data library has taken the executed command into the room's state
+    // when it tells the panel of the own answer.
     emit hubObject()->MicModeControl(2);
+    setMicState(2, 0, 0, true, false);
     hubObject()->ControlMic();
     EXPECT_EQ(ctrl()->GetText(), QStringLiteral("放麦"));
     EXPECT_TRUE(list()->CtrlMicState());
     EXPECT_TRUE(manager().m_bMicCtrlFlag);
     EXPECT_EQ(stateLabel()->property("micPicture").toString(), micPic("pic_nomic"));
+    setMicState(2, 0, 0, false, false);
     hubObject()->ControlMic();
     EXPECT_EQ(ctrl()->GetText(), QStringLiteral("控麦"));
+    EXPECT_FALSE(list()->CtrlMicState());
     EXPECT_FALSE(manager().m_bMicCtrlFlag);
 
+    setMicState(2, 0, 0, false, true);
     hubObject()->ForbidMic();
     EXPECT_EQ(forbid()->GetText(), QStringLiteral("开麦"));
     EXPECT_FALSE(rob()->isEnabled());
+    setMicState(2, 0, 0, false, false);
     hubObject()->ForbidMic();
     EXPECT_EQ(forbid()->GetText(), QStringLiteral("禁麦"));
     EXPECT_TRUE(rob()->isEnabled());
+}
+
+TEST_F(MicNotifyTest, TheRoomsNoticeComingBeforeTheOwnAnswerLeavesTheRoomsState)
+{
+    // A manager forbids, then opens, then controls and releases: the room's
+    // notice of each command and the answer to it travel apart, and the
+    // notice may come first. Either way round the buttons end where the
+    // room is.
+    emit hubObject()->MicModeControl(2);
+    struct Step
+    {
+        bool forbidden;
+        bool controlled;
+    };
+    for (const Step step : {Step{true, false}, Step{false, false}, Step{false, true},
+                            Step{false, false}}) {
+        SCOPED_TRACE(QString("forbidden %1 controlled %2").arg(step.forbidden).arg(step.controlled)
+                         .toStdString());
+        setMicState(2, 0, 0, step.controlled, step.forbidden);
+        emit hubObject()->MicForbidControl(step.forbidden ? 0 : 1);
+        emit hubObject()->MicTimeControl(step.controlled ? 0 : 1);
+        hubObject()->ForbidMic();
+        hubObject()->ControlMic();
+        EXPECT_EQ(forbid()->GetText(), step.forbidden ? QStringLiteral("开麦") : QStringLiteral("禁麦"));
+        EXPECT_EQ(ctrl()->GetText(), step.controlled ? QStringLiteral("放麦") : QStringLiteral("控麦"));
+    }
 }
 
 TEST_F(MicNotifyTest, FirstUserLeavesWhileOwnIsNext)

@@ -362,6 +362,8 @@ TEST_F(MacOrderCellTest, MenuEntriesFollowRightsAndPosition)
          {"调度到2号麦", "从麦序中移除", "取消连麦", "麦序上移", "麦序下移"}},
     };
     const quint64 users[] = {50, 2, 3, 4};
+    // The later rows' users are star anchors, whom the anchor may link.
+    addRoomUsers({{2, "u2", 2}, {3, "u3", 3}, {4, "u4", 2}});
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.name);
         setOwnLevel(c.ownLevel);
@@ -381,6 +383,26 @@ TEST_F(MacOrderCellTest, MenuEntriesFollowRightsAndPosition)
             expected << QString::fromUtf8(text);
         }
         EXPECT_EQ(menuTexts(list.CellAt(c.row)), expected);
+    }
+}
+
+TEST_F(MacOrderCellTest, TheLinkIsOfferedOnlyForAStarAnchor)
+{
+    // The answer refuses to link anyone else ("...不是星级主播，暂时不可连麦~"),
+    // so the menu does not offer it: a default anchor, a user who is no
+    // anchor, and one the room does not know.
+    setOwnLevel(4);
+    setOwner(999);
+    setAnchor(kOwn);
+    addRoomUsers({{2, "star", 2}, {3, "default anchor", 1}, {4, "no anchor", 0}});
+    MacListWidget list;
+    load(list, {kOwn, 2, 3, 4, 5}, 0);
+    const QString link = QStringLiteral("和1号连麦");
+    EXPECT_TRUE(menuTexts(list.CellAt(1)).contains(link));
+    for (int row : {2, 3, 4}) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(menuTexts(list.CellAt(row)).contains(link));
+        EXPECT_TRUE(menuTexts(list.CellAt(row)).contains(QStringLiteral("麦序上移")));
     }
 }
 
