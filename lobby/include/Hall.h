@@ -161,6 +161,8 @@ private:
     // when a room is entered first.
     Show* RoomPage();
     void StartEntering(qint64 channelId, bool showWaitingPage);
+    // Entering was refused with `text`: the prompt says so over the lobby.
+    void RefuseEntering(const QString& text);
     void ChooseClassButton(LumoPushButtonEx* button);
     void MainClassClick(int index);
     void SubClassClick(int label);

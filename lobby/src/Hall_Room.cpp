@@ -102,17 +102,27 @@ void Hall::EnterRecentChannel(qint64 nChannelID)
 
 void Hall::ForbidEnterChannel()
 {
-    if (m_prompt->isVisible())
-        return;
-    m_prompt->SetText(QStringLiteral("您被封了ID，暂时不能进入此频道，请联系频道管理员！"));
-    m_prompt->show();
+    RefuseEntering(QStringLiteral("您被封了ID，暂时不能进入此频道，请联系频道管理员！"));
 }
 
 void Hall::BeTickoutChannel()
 {
+    RefuseEntering(QStringLiteral("您被踢出此频道，暂时不能进入，请联系频道管理员！"));
+}
+
+void Hall::RefuseEntering(const QString& text)
+{
+    // The room was not entered: the lobby comes back under the prompt (not
+    // the waiting page, which would wait for ever), with no room being
+    // entered any more.
+    if (m_nCurPage != 1) {
+        roomData()->setCurrentChannelId(0);
+        m_nCurPage = 0;
+        ShowCurrWidget();
+    }
     if (m_prompt->isVisible())
         return;
-    m_prompt->SetText(QStringLiteral("您被踢出此频道，暂时不能进入，请联系频道管理员！"));
+    m_prompt->SetText(text);
     m_prompt->show();
 }
 

@@ -281,29 +281,51 @@ TEST_F(HallEnterTest, RoomWindowAskingToLeaveGoesBackAndClears)
     EXPECT_EQ(ShowTestAccess::ExitCount(*child<Show>("m_showPage")), 1);
 }
 
-TEST_F(HallEnterTest, RefusalsShowThePromptOnceAndKeepThePage)
+TEST_F(HallEnterTest, RefusalsShowThePromptOnceAndBringTheLobbyBack)
 {
-    hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/700")));
-    manager().setCurrentChannelId(0); // the data layer clears it before refusing
-
-    emit DataIntActGlobalSignal::instance()->ForbidEnterChannel_signal();
-    ASSERT_TRUE(hall().Prompt()->isVisible());
     const auto promptText = [this] {
         QStringList texts;
         for (QLabel* label : hall().Prompt()->findChildren<QLabel*>())
             texts << label->text();
         return texts.join(QLatin1Char('|'));
     };
-    EXPECT_TRUE(promptText().contains(
-        QStringLiteral("您被封了ID，暂时不能进入此频道，请联系频道管理员！")));
-    emit DataIntActGlobalSignal::instance()->BeTickoutChannel_signal();
-    EXPECT_FALSE(promptText().contains(QStringLiteral("您被踢出此频道")));
-    EXPECT_EQ(hall().CurrentPage(), 3);
-
-    // The close button then goes back to the lobby and sends no exit.
+    struct Refusal
+    {
+        const char* name;
+        void (DataIntActGlobalSignal::*signal)();
+        QString text;
+    };
+    const Refusal refusals[] = {
+        {"black list", &DataIntActGlobalSignal::ForbidEnterChannel_signal,
+         QStringLiteral("您被封了ID，暂时不能进入此频道，请联系频道管理员！")},
+        // The data layer keeps the room being entered on this road.
+        {"kicked out lately", &DataIntActGlobalSignal::BeTickoutChannel_signal,
+         QStringLiteral("您被踢出此频道，暂时不能进入，请联系频道管理员！")},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        hall().Prompt()->hide();
+        hall().linkClicked(QUrl(QStringLiteral("http://rooms.example/700")));
+        ASSERT_EQ(hall().CurrentPage(), 3);
+        emit(DataIntActGlobalSignal::instance()->*refusal.signal)();
+        ASSERT_TRUE(hall().Prompt()->isVisible());
+        EXPECT_TRUE(promptText().contains(refusal.text)) << promptText().toStdString();
+        // The lobby's page, not the waiting page under the prompt.
+        EXPECT_EQ(hall().CurrentPage(), 0);
+        EXPECT_EQ(stackIndex(), 0);
+        EXPECT_FALSE(toolBarShown());
+        EXPECT_TRUE(child("m_classWidget")->isVisibleTo(&hall()));
+        EXPECT_EQ(manager().currentChannelId(), 0u);
+        // A second refusal leaves the first one's words.
+        for (const Refusal& other : refusals) {
+            emit(DataIntActGlobalSignal::instance()->*other.signal)();
+        }
+        EXPECT_TRUE(promptText().contains(refusal.text));
+    }
+    // Nothing is left to leave: the close button sends no exit.
+    hall().Prompt()->hide();
     journal().clearCalls();
     QTest::mouseClick(child("m_closeBtn"), Qt::LeftButton);
-    EXPECT_EQ(hall().CurrentPage(), 0);
     EXPECT_TRUE(callsOf("ExitChannel").empty());
 }
 
