@@ -239,6 +239,7 @@ Gallery::Gallery(const QString& serviceSettings)
         roomAnchor->SetAnchorFullName(gallery_sample::outside(QStringLiteral("夏天的风")));
         roomAnchor->UpdateAncLevPic(16);
         roomAnchor->SetNumLabel(5210);
+        roomAnchor->show();
     }
     if (auto* roomUser =
             room->findChild<ActiveUserInfoWidget*>(QStringLiteral("m_activeUserInfoWidget"))) {

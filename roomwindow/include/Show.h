@@ -84,6 +84,9 @@ private slots:
     void onEnterChannel();
     void onKickedFromChannel(bool ownUser, QString admin, QString user, int minutes);
     void onAdminListToggled(int adminCount, bool visible);
+    // The anchor's card follows the first microphone's user.
+    void onAnchorInfo();
+    void onAnchorLeftMicrophone();
 
     // ---- The user menu's actions (Show_Menu.cpp) ----
     void menuPersonInfo(qlonglong userId);

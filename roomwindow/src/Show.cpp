@@ -110,6 +110,8 @@ void Show::buildLeftColumn()
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(2);
     m_anchorCard = named(new AnchorInfoWidget(m_leftColumn), "m_anchorInfoWidget");
+    // Shown once a room names the user on its first microphone.
+    m_anchorCard->hide();
     m_anchorTeam = named(new AnchorTeamWidget(m_leftColumn), "m_anchorTeamWidget");
     m_micOrder = named(new MicOrderWidget(m_leftColumn), "m_micOrderWidget");
     m_userCard = named(new ActiveUserInfoWidget(m_leftColumn), "m_activeUserInfoWidget");
@@ -169,6 +171,13 @@ void Show::connectRoom()
     connect(hub, &DataIntActGlobalSignal::UpdataUI_KickChannelUser_signal, this,
             &Show::onKickedFromChannel);
     connect(m_audience, &SceneAudienceWidget::clickedAdminBut, this, &Show::onAdminListToggled);
+    // The anchor's card shows the user on the first microphone, and nobody
+    // else: it goes when that user leaves the microphone and comes back with
+    // the next one's information.
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_GetAnchorInfo_signle, this,
+            &Show::onAnchorInfo);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_HideAnchorInfo_signle, this,
+            &Show::onAnchorLeftMicrophone);
 
     // The input box's refusals become notices in the public chat.
     connect(m_chatInput, &ChatInfoEditWidget::sigChannelLimitInput, this, [this] {
@@ -204,6 +213,17 @@ void Show::onKickedFromChannel(bool ownUser, QString admin, QString user, int mi
     emit ReturnHallAddExitChannel();
 }
 
+void Show::onAnchorInfo()
+{
+    m_anchorCard->setVisible(ShowDataManager::instance()->currentAnchorInfo().m_Anchor_id != 0);
+}
+
+void Show::onAnchorLeftMicrophone()
+{
+    m_anchorCard->ResetAnchorInfo();
+    m_anchorCard->hide();
+}
+
 void Show::onAdminListToggled(int adminCount, bool visible)
 {
     LumoListWidget* admins = m_audience->GetAdminListWidget();
@@ -228,7 +248,7 @@ void Show::OnExitChannel()
     ++m_exitCount;
     m_panel->slot_ExitChannel();
     m_micOrder->slot_ExitChannel();
-    m_anchorCard->ResetAnchorInfo();
+    onAnchorLeftMicrophone();
     m_anchorTeam->ResetAnchorTeam();
     m_userCard->ResetActiveUserInfo();
     m_audience->InitUI();

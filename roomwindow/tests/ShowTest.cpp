@@ -378,3 +378,45 @@ TEST(ShowTest, OwnKickAsksTheLobbyToForgetTheRoom)
     EXPECT_TRUE(allTexts(ShowTestAccess::prompt(show)).contains(QStringLiteral("<i>erin</i>")));
     ShowDataManager::instance()->setCurrentChannelId(0);
 }
+
+TEST(ShowTest, TheAnchorCardShowsTheFirstMicrophonesUserOrNothing)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    Show show;
+    const QWidget* card = show.findChild<QWidget*>(QStringLiteral("m_anchorInfoWidget"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisibleTo(&show)) << "nobody is named on the first microphone yet";
+
+    const auto wentUp = [data](quint64 id, const char* nick) {
+        AnchorMicStartedNotify_s started{};
+        started.user_id = id;
+        qstrncpy(started.anchor_calias, nick, sizeof started.anchor_calias);
+        data->RecvMsg_NotifyAnchorMicStarted(started, 0, "");
+    };
+    // The data library forgets the anchor who left the microphone and says
+    // so.
+    const auto leftMicrophone = [data] {
+        data->clearCurrentAnchor();
+        DataIntActGlobalSignal::instance()->UpDataUI_HideAnchorInfo();
+    };
+
+    wentUp(10003, "主播Carol");
+    EXPECT_TRUE(card->isVisibleTo(&show));
+    EXPECT_TRUE(allTexts(card).contains(QStringLiteral("主播Carol")));
+    // Carol leaves the first microphone: the card does not go on naming her.
+    leftMicrophone();
+    EXPECT_FALSE(card->isVisibleTo(&show));
+    EXPECT_FALSE(allTexts(card).contains(QStringLiteral("主播Carol")));
+    // The next user goes up, and leaves the microphone and the room.
+    wentUp(10005, "Erin");
+    EXPECT_TRUE(card->isVisibleTo(&show));
+    EXPECT_TRUE(allTexts(card).contains(QStringLiteral("Erin")));
+    leftMicrophone();
+    EXPECT_FALSE(card->isVisibleTo(&show));
+    EXPECT_FALSE(allTexts(card).contains(QStringLiteral("Erin")));
+
+    wentUp(10003, "主播Carol");
+    show.OnExitChannel();
+    EXPECT_FALSE(card->isVisibleTo(&show)) << "no room, no anchor";
+    data->ResetShowDate();
+}
