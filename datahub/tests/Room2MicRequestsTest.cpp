@@ -118,17 +118,16 @@ TEST_F(Room2MicRequestsTest, TheHandOverToTheSecondUserEndsAfterAFewRequests)
                      });
 
     notice(kCarol, 3, 1, queueOf({kOwn}));
+    // Each request is answered and told back, until no new request comes or
+    // far more came than a hand-over needs.
+    constexpr std::size_t kEndless = 200;
     std::size_t served = 0;
-    int rounds = 0;
-    for (; rounds < 50 && served < sent().size(); ++rounds) {
-        const std::vector<Request> requests = sent();
-        for (; served < requests.size(); ++served) {
-            const auto [type, action] = requests[served];
-            answer(type, quint64(action));
-            notice(kOwn, type, quint64(action), queueOf({kOwn}));
-        }
+    while (served < sent().size() && served < kEndless) {
+        const auto [type, action] = sent()[served++];
+        answer(type, quint64(action));
+        notice(kOwn, type, quint64(action), queueOf({kOwn}));
     }
-    EXPECT_LT(rounds, 50) << "the requests never ended";
+    ASSERT_LT(served, kEndless) << "the requests never ended";
     EXPECT_EQ(count({3, 2}), 1);
     EXPECT_LE(count({0, 1}), datahub::detail::MicRequestBounds::kPerQueueChange);
     EXPECT_LE(count({1, 1}), datahub::detail::MicRequestBounds::kPerQueueChange);
