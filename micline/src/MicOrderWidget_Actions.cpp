@@ -198,11 +198,17 @@ void MicOrderWidget::MicButtonUpdata()
         queued = form.m_micOrdlistWidget->IsUserInList(ownUserId(*data));
     }
     setButtonText(form.m_robMicBtn, queued ? kLeave : kRob);
-    if (form.m_disableMicBtn->GetText() == kOpen) {
-        // Forbidden: a user outside the queue cannot take it, one inside may leave.
-        form.m_robMicBtn->SetButtonEnable(form.m_robMicBtn->GetText() != kRob);
-    } else if (panel->m_bRobEnable) {
+    if (queued) {
+        // The own place in the queue can always be given up: neither the
+        // forbidden microphone nor the take button's cool-down (which holds
+        // back taking again, not leaving) keeps the user in it.
         form.m_robMicBtn->SetButtonEnable(true);
+    } else if (form.m_disableMicBtn->GetText() == kOpen) {
+        // Forbidden: a user outside the queue cannot take it.
+        form.m_robMicBtn->SetButtonEnable(false);
+    } else {
+        // Taking waits for the cool-down and the room's take permission.
+        form.m_robMicBtn->SetButtonEnable(panel->m_bRobEnable);
     }
     form.m_robMicBtn->update();
 }

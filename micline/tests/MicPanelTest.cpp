@@ -191,6 +191,27 @@ TEST_F(MicPanelTest, RobCoolDownEndsWithTheTimer)
     EXPECT_FALSE(timer->isActive());
 }
 
+TEST_F(MicPanelTest, AUserWhoTookAPlaceMayLeaveItDuringTheCoolDown)
+{
+    // The cool-down holds back taking the microphone again, not giving the
+    // place up: once the own user is in the queue, second or further back,
+    // the button offers to leave and may be pressed.
+    emit DataIntActGlobalSignal::instance()->MicModeControl(2);
+    storeDevices("cam", "mic");
+    panel().RobMicLabClick();
+    ASSERT_FALSE(rob()->isEnabled());
+    loadQueue({5, kOwn});
+    MicOrderWidget::MicButtonUpdata();
+    EXPECT_EQ(rob()->GetText(), QStringLiteral("下麦"));
+    EXPECT_TRUE(rob()->isEnabled());
+    // Having left, she waits for the cool-down before taking a place again.
+    loadQueue({5});
+    list()->RemoveMicCell(kOwn);
+    MicOrderWidget::MicButtonUpdata();
+    EXPECT_EQ(rob()->GetText(), QStringLiteral("抢麦"));
+    EXPECT_FALSE(rob()->isEnabled());
+}
+
 TEST_F(MicPanelTest, LeaveControlAndForbidClicksSendByButtonText)
 {
     struct Case
