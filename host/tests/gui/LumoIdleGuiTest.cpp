@@ -7,6 +7,7 @@
 // does it with.
 
 #include "LumoGuiFixture.h"
+#include "ProcessorTime.h"
 
 #include <gtest/gtest.h>
 
@@ -39,33 +40,6 @@ constexpr std::chrono::seconds kIdleWatch{5};
 // on two cores, where cache and scheduler contention make the same work
 // cost more processor time, hence a limit several times what is measured.
 constexpr double kIdleLimitPercent = 5.0;
-
-// User plus system time in seconds from a /proc stat file (fields 14 and 15,
-// after the command name in brackets); with it, the command name.
-std::optional<std::pair<std::string, double>> processorSeconds(const std::string& statFile)
-{
-    std::ifstream in(statFile);
-    std::string stat;
-    std::getline(in, stat);
-    const std::size_t nameStart = stat.find('(');
-    const std::size_t nameEnd = stat.rfind(')');
-    if (nameStart == std::string::npos || nameEnd == std::string::npos || nameEnd < nameStart) {
-        return std::nullopt;
-    }
-    std::istringstream fields(stat.substr(nameEnd + 1));
-    std::string field;
-    // The first field after the name is the 3rd; utime is the 14th.
-    for (int index = 3; index < 14 && (fields >> field); ++index) {
-    }
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    if (!(fields >> user >> system)) {
-        return std::nullopt;
-    }
-    return std::make_pair(stat.substr(nameStart + 1, nameEnd - nameStart - 1),
-                          static_cast<double>(user + system) /
-                              static_cast<double>(::sysconf(_SC_CLK_TCK)));
-}
 
 // The processor time of each thread of the process, by thread id.
 std::map<std::string, std::pair<std::string, double>> threadSeconds(pid_t pid)
