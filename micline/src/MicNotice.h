@@ -8,6 +8,8 @@ namespace micline::detail {
 
 // The object name of the notice boxes (tests find them by it).
 constexpr const char* kNoticeBoxName = "MicLineNoticeBox";
+// The least room (pixels) between a notice's text and the box's right edge.
+constexpr int kNoticeTextRoom = 16;
 
 // Shows an information box with one OK button. It is shown without a nested
 // event loop (the handlers that show it run inside hub deliveries, which a

@@ -7,6 +7,7 @@
 #include "testsupport/qt/ShownText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,13 @@ TEST_F(QueueMediaTest, OwnLinkCommandNeedsAStarAnchor)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("通知："));
     EXPECT_EQ(box->text(), QStringLiteral("plain不是星级主播，暂时不可连麦~"));
+    // The text keeps clear of the box's edge.
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    box->adjustSize();
+    EXPECT_GE(label->width(),
+              label->fontMetrics().horizontalAdvance(label->text()) +
+                  micline::detail::kNoticeTextRoom);
     box->close();
     EXPECT_FALSE(m_list.HasLinkedCell());
     EXPECT_EQ(m_list.m_nConnFirMicUserID, 6u) << "a refused link keeps its target";
