@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-using roomtest::RoomFixture;
 using roomtest::recordOf;
+using roomtest::RoomFixture;
 
 namespace {
 

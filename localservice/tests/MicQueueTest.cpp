@@ -407,8 +407,8 @@ TEST(MicNoticesTest, ACommandThatChangesNothingIsNotToldAgain)
     using Told = std::tuple<std::uint64_t, std::uint32_t, std::uint64_t>;
     std::vector<Told> expected;
     for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.by) + " " + std::to_string(step.type) + "/"
-                     + std::to_string(step.action));
+        SCOPED_TRACE(std::string(step.by) + " " + std::to_string(step.type) + "/" +
+                     std::to_string(step.action));
         const Frame answer = room.panel(step.by, step.type, step.action);
         EXPECT_EQ(answer.header.status, kStatusOk);
         EXPECT_EQ(parse<roomserver::control_mic_resp>(answer)._process_flag(), 0u);

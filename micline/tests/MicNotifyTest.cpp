@@ -121,17 +121,21 @@ TEST_F(MicNotifyTest, TheRoomsNoticeComingBeforeTheOwnAnswerLeavesTheRoomsState)
         bool forbidden;
         bool controlled;
     };
-    for (const Step step : {Step{true, false}, Step{false, false}, Step{false, true},
-                            Step{false, false}}) {
-        SCOPED_TRACE(QString("forbidden %1 controlled %2").arg(step.forbidden).arg(step.controlled)
+    for (const Step step :
+         {Step{true, false}, Step{false, false}, Step{false, true}, Step{false, false}}) {
+        SCOPED_TRACE(QString("forbidden %1 controlled %2")
+                         .arg(step.forbidden)
+                         .arg(step.controlled)
                          .toStdString());
         setMicState(2, 0, 0, step.controlled, step.forbidden);
         emit hubObject()->MicForbidControl(step.forbidden ? 0 : 1);
         emit hubObject()->MicTimeControl(step.controlled ? 0 : 1);
         hubObject()->ForbidMic();
         hubObject()->ControlMic();
-        EXPECT_EQ(forbid()->GetText(), step.forbidden ? QStringLiteral("开麦") : QStringLiteral("禁麦"));
-        EXPECT_EQ(ctrl()->GetText(), step.controlled ? QStringLiteral("放麦") : QStringLiteral("控麦"));
+        EXPECT_EQ(forbid()->GetText(),
+                  step.forbidden ? QStringLiteral("开麦") : QStringLiteral("禁麦"));
+        EXPECT_EQ(ctrl()->GetText(),
+                  step.controlled ? QStringLiteral("放麦") : QStringLiteral("控麦"));
     }
 }
 

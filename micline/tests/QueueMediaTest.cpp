@@ -157,9 +157,8 @@ TEST_F(QueueMediaTest, OwnLinkCommandNeedsAStarAnchor)
     const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(label, nullptr);
     box->adjustSize();
-    EXPECT_GE(label->width(),
-              label->fontMetrics().horizontalAdvance(label->text()) +
-                  micline::detail::kNoticeTextRoom);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()) +
+                                  micline::detail::kNoticeTextRoom);
     box->close();
     EXPECT_FALSE(m_list.HasLinkedCell());
     EXPECT_EQ(m_list.m_nConnFirMicUserID, 6u) << "a refused link keeps its target";

@@ -174,8 +174,7 @@ void Show::connectRoom()
     // The anchor's card shows the user on the first microphone, and nobody
     // else: it goes when that user leaves the microphone and comes back with
     // the next one's information.
-    connect(hub, &DataIntActGlobalSignal::UpDataUI_GetAnchorInfo_signle, this,
-            &Show::onAnchorInfo);
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_GetAnchorInfo_signle, this, &Show::onAnchorInfo);
     connect(hub, &DataIntActGlobalSignal::UpDataUI_HideAnchorInfo_signle, this,
             &Show::onAnchorLeftMicrophone);
 

@@ -70,8 +70,7 @@ void ShowDataManager::release()
 }
 
 ShowDataManager::ShowDataManager()
-    : QObject(nullptr),
-      m_pictureDownloads(std::make_unique<datahub::detail::PictureDownloads>()),
+    : QObject(nullptr), m_pictureDownloads(std::make_unique<datahub::detail::PictureDownloads>()),
       m_micRequests(std::make_unique<datahub::detail::MicRequestBounds>())
 {
     ResetShowDate();

@@ -21,8 +21,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <thread>
 
@@ -289,7 +289,6 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     }
 }
 
-
 // The total size of the files under a folder (a client's logs and settings).
 std::uintmax_t folderBytes(const std::filesystem::path& folder)
 {
@@ -322,8 +321,9 @@ TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
     const auto screen = [this](const std::string& name) {
         const std::string file =
             (std::filesystem::path(screenshotFolder()) / (name + ".png")).string();
-        EXPECT_EQ(std::system(("import -display " + xvfb.display() + " -window root " + file).c_str()),
-                  0);
+        EXPECT_EQ(
+            std::system(("import -display " + xvfb.display() + " -window root " + file).c_str()),
+            0);
     };
     const auto robReads = [&](LumoChild& lumo, const std::string& text) {
         return parseFind(lumo.waitFor("find " + rob, [&text](const ControlReply& r) {

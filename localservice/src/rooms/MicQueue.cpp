@@ -92,8 +92,8 @@ void settleMicrophones(RoomLive& live)
     }
     for (auto media = live.openMedia.begin(); media != live.openMedia.end();) {
         const bool onMicrophone =
-            media->first == live.linkedId
-            || std::find(live.queue.begin(), live.queue.end(), media->first) != live.queue.end();
+            media->first == live.linkedId ||
+            std::find(live.queue.begin(), live.queue.end(), media->first) != live.queue.end();
         media = onMicrophone ? std::next(media) : live.openMedia.erase(media);
     }
 }
