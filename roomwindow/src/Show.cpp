@@ -169,6 +169,10 @@ void Show::connectRoom()
     connect(hub, &DataIntActGlobalSignal::UpdataUI_KickChannelUser_signal, this,
             &Show::onKickedFromChannel);
     connect(m_audience, &SceneAudienceWidget::clickedAdminBut, this, &Show::onAdminListToggled);
+    // A channel broadcast (the data library has already checked that it is
+    // addressed to this user's level) is a line of the public chat.
+    connect(hub, &DataIntActGlobalSignal::UpdataUI_SetChannelBroadcast, m_publicChat,
+            &ChatWidget::ShowChannelBroadcast);
 
     // The input box's refusals become notices in the public chat.
     connect(m_chatInput, &ChatInfoEditWidget::sigChannelLimitInput, this, [this] {
