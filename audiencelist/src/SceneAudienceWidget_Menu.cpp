@@ -4,6 +4,7 @@
 // to the own manage level; they are re-read at every paint of the panel.
 
 #include "BroadcastEidtWidget.h"
+#include "DialogPlacement.h"
 #include "DataIntActGlobalSignal.h"
 #include "FreezeChannelWidget.h"
 #include "GlobalSignal.h"
@@ -139,6 +140,7 @@ void SceneAudienceWidget::ChannelInfoClick()
 void SceneAudienceWidget::SendChnBroClick()
 {
     if (m_broadcastWidget && !m_broadcastWidget->isVisible()) {
+        DialogPlacement::centreOver(m_broadcastWidget.get(), this);
         m_broadcastWidget->show();
     }
 }
@@ -146,6 +148,7 @@ void SceneAudienceWidget::SendChnBroClick()
 void SceneAudienceWidget::FreezeChnClick()
 {
     if (m_freezeWidget && !m_freezeWidget->isVisible()) {
+        DialogPlacement::centreOver(m_freezeWidget.get(), this);
         m_freezeWidget->show();
     }
 }

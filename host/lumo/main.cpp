@@ -2,6 +2,7 @@
 // reads "webapi.ini" and "update.ini" beside itself.
 
 #include "LumoApp.h"
+#include "OpaqueWithoutCompositor.h"
 #include "QtTranslations.h"
 #include "UiFonts.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     // The designed font names (微软雅黑, 宋体) map to an installed font that
     // covers Chinese.
     UiFonts::install();
+    // Frameless windows stay readable on a display without a compositing
+    // manager.
+    OpaqueWithoutCompositor::install();
     int exitCode = 1;
     {
         lumo::LumoApp lumo;

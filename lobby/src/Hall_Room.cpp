@@ -18,6 +18,7 @@
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
 #include "ReportWidget.h"
+#include "DialogPlacement.h"
 #include "Show.h"
 #include "ShowDataManager.h"
 #include "ShowToolBarWidget.h"
@@ -331,6 +332,7 @@ void Hall::ReportClick()
     // Closing the dialog destroys it; each click opens a dialog of its own.
     auto* dialog = new ReportWidget(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    DialogPlacement::centreOver(dialog, this);
     dialog->show();
 }
 

@@ -1,6 +1,7 @@
 // The channel notice page of the microphone panel and its editor window.
 
 #include "MicOrderWidget.h"
+#include "DialogPlacement.h"
 #include "NoticeEditWidget.h"
 #include "PlainText.h"
 #include "qnoticeedwebview.h"
@@ -25,6 +26,7 @@ QString MicOrderWidget::NoticeHtml(const QString& notice)
 
 void MicOrderWidget::slot_UpdateChanleNotice(QString notice)
 {
+    m_channelNotice = notice;
     WriteHtml(NoticeHtml(notice));
 }
 
@@ -55,5 +57,11 @@ void MicOrderWidget::AddNotice(QString) {}
 
 void MicOrderWidget::EditNoticeClick()
 {
-    m_pNoticeEditWidget->setVisible(m_pNoticeEditWidget->isHidden());
+    if (!m_pNoticeEditWidget->isHidden()) {
+        m_pNoticeEditWidget->hide();
+        return;
+    }
+    m_pNoticeEditWidget->OfferNotice(m_channelNotice);
+    DialogPlacement::centreOver(m_pNoticeEditWidget.get(), this);
+    m_pNoticeEditWidget->show();
 }

@@ -112,6 +112,27 @@ TEST_F(ChannelNoticeTest, EditButtonTogglesTheEditor)
     EXPECT_FALSE(editor()->isVisible());
 }
 
+TEST_F(ChannelNoticeTest, TheEditorOpensWithTheCurrentNoticeUnlessTextWasKept)
+{
+    auto* edit = editor()->findChild<QTextEdit*>("m_noticeEdit");
+    auto* cancel = editor()->findChild<QPushButton*>("m_cancelBtn");
+    ASSERT_TRUE(edit && cancel);
+    const QString current = QStringLiteral("欢迎来到星光大厅，文明聊天。");
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(current);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return pageText() == current; }));
+
+    panel().EditNoticeClick();
+    EXPECT_EQ(edit->toPlainText(), current);
+    cancel->click();
+
+    // What the manager typed and kept with a cancel wins over a newer notice.
+    edit->setPlainText(QStringLiteral("今晚八点"));
+    DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(QStringLiteral("更新"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return pageText() == "更新"; }));
+    panel().EditNoticeClick();
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("今晚八点"));
+}
+
 TEST_F(ChannelNoticeTest, SaveSendsAndClearsCancelKeepsTheText)
 {
     panel().EditNoticeClick();

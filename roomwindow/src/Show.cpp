@@ -177,6 +177,10 @@ void Show::connectRoom()
     connect(hub, &DataIntActGlobalSignal::UpDataUI_GetAnchorInfo_signle, this, &Show::onAnchorInfo);
     connect(hub, &DataIntActGlobalSignal::UpDataUI_HideAnchorInfo_signle, this,
             &Show::onAnchorLeftMicrophone);
+    // A channel broadcast (the data library has already checked that it is
+    // addressed to this user's level) is a line of the public chat.
+    connect(hub, &DataIntActGlobalSignal::UpdataUI_SetChannelBroadcast, m_publicChat,
+            &ChatWidget::ShowChannelBroadcast);
 
     // The input box's refusals become notices in the public chat.
     connect(m_chatInput, &ChatInfoEditWidget::sigChannelLimitInput, this, [this] {

@@ -8,6 +8,7 @@
 #include "ChatWidget.h"
 #include "CloseUserWidget.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "FreezeUserWidget.h"
 #include "GlobalSignal.h"
 #include "ShowDataManager.h"
@@ -23,8 +24,10 @@ constexpr qlonglong kBlockText = 2;
 // The online-state answer describes a private-chat partner in a live room.
 constexpr int kRoomPartnerMode = 2;
 
-void bringUp(QWidget* dialog)
+// Opens a sanction dialog over the room window it was asked from.
+void bringUp(QWidget* dialog, const QWidget* room)
 {
+    DialogPlacement::centreOver(dialog, room);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -114,7 +117,7 @@ void Show::menuTickOut(qlonglong userId, QString nickName)
     }
     m_tickOutDialog->SetBeTickOutUserId(userId);
     m_tickOutDialog->SetUserName(nickName);
-    bringUp(m_tickOutDialog.get());
+    bringUp(m_tickOutDialog.get(), this);
 }
 
 void Show::menuBlackList(qulonglong userId)
@@ -126,7 +129,7 @@ void Show::menuBlackList(qulonglong userId)
     SHOW_USER_INFO user;
     ShowDataManager::instance()->GetUserInfo(static_cast<qint64>(userId), user);
     m_blackListDialog->SetBeCloseUserInfo(userId, user.m_strNickName);
-    bringUp(m_blackListDialog.get());
+    bringUp(m_blackListDialog.get(), this);
 }
 
 void Show::menuFreezeUser()
@@ -135,7 +138,7 @@ void Show::menuFreezeUser()
         m_freezeDialog = std::make_unique<FreezeUserWidget>(nullptr);
         m_freezeDialog->setObjectName(QStringLiteral("m_freezeUserWidget"));
     }
-    bringUp(m_freezeDialog.get());
+    bringUp(m_freezeDialog.get(), this);
 }
 
 void Show::menuSetLevel(qlonglong userId, int level)

@@ -15,6 +15,7 @@
 #include "ShowGlobalSignal.h"
 #include "ShowTestAccess.h"
 #include "TickOutChannelWidget.h"
+#include "testsupport/qt/QtWait.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -316,6 +317,35 @@ TEST(ShowTest, MenuActionsOpenTheSanctionDialogsForTheirTarget)
     menu->menu_TickOutChnClick(10003, QStringLiteral("carol"));
     EXPECT_EQ(ShowTestAccess::tickOutDialog(show), first);
     EXPECT_TRUE(first->isVisible());
+}
+
+TEST(ShowTest, ASanctionDialogOpensOverTheRoomWindow)
+{
+    Show show;
+    show.setGeometry(50, 40, 700, 520);
+    ShowGlobalSignal::instance()->menu_TickOutChnClick(10002, QStringLiteral("bob"));
+    TickOutChannelWidget* dialog = ShowTestAccess::tickOutDialog(show);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->frameGeometry().center(), show.frameGeometry().center())
+        << "not at the screen's corner, away from the room";
+    dialog->hide();
+}
+
+TEST(ShowTest, AChannelBroadcastIsALineOfThePublicChat)
+{
+    Show show;
+    ChatWidget* publicChat = ShowTestAccess::publicChat(show);
+    const auto* view = publicChat->findChild<QWebView*>(QStringLiteral("m_webView"));
+    ASSERT_NE(view, nullptr);
+    emit DataIntActGlobalSignal::instance()->UpdataUI_SetChannelBroadcast(
+        QStringLiteral("<b>carol</b>"),
+        QStringLiteral(R"({"c":"#ff0000","f":"","l":"#111011100","s":12}今晚八点开播)"));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return view->page()->mainFrame()->toPlainText().contains(QStringLiteral("今晚八点开播"));
+    }));
+    const QString shown = view->page()->mainFrame()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("频道广播：<b>carol</b>说："))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("\"c\""))) << "the header is not shown";
 }
 
 TEST(ShowTest, PrivateChatActionOpensThePrivatePane)
