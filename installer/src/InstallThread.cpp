@@ -3,12 +3,53 @@
 #include "InstallManifest.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <utility>
 
 using namespace DuiLib;
+
+namespace {
+
+// The folders on the way to an entry (and the entry itself when it is a
+// folder) that are not there yet, outermost first: the ones writing the
+// entry makes.
+QStringList missingFolders(const QDir& root, const QString& name, bool isFolder)
+{
+    QStringList parts;
+    if (!detail::splitEntryName(name, &parts)) {
+        return {};
+    }
+    if (!isFolder) {
+        parts.removeLast();
+    }
+    QStringList missing;
+    QString path;
+    for (const QString& part : parts) {
+        path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
+        const QFileInfo info(root.filePath(path));
+        if (!info.exists() && !info.isSymLink()) {
+            missing << path;
+        }
+    }
+    return missing;
+}
+
+// After a failed pass: what was written stays, and the list lets the
+// uninstaller take it.
+void saveAfterFailure(InstallManifest& manifest, const InstallManifest& earlier, bool hadEarlier,
+                      const QString& folder)
+{
+    if (hadEarlier) {
+        manifest.Merge(earlier);
+    }
+    manifest.Save(folder);
+}
+
+} // namespace
 
 CInstallThread::CInstallThread() = default;
 
@@ -146,24 +187,39 @@ bool CInstallThread::Run()
         return false;
     }
     // What this pass writes, and what an earlier installation into the same
-    // folder wrote, is what the uninstaller will remove.
+    // folder wrote, is what the uninstaller will remove. A folder is the
+    // installation's only when this pass made it: what the user had before
+    // stays theirs.
     InstallManifest manifest;
     InstallManifest earlier;
     const bool hadEarlier = earlier.Load(m_strInstallDir);
+    const QDir root(m_strInstallDir);
+    QStringList dataBefore;
+    for (const QString& folder : InstallManifest::DataFolders()) {
+        if (QFileInfo::exists(root.filePath(folder))) {
+            dataBefore << folder;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
-        if (failed(zip.GetZipItem(i, &entry), readError) ||
-            failed(zip.UnzipItem(i, entry.name), unzipError.arg(entry.name))) {
-            // What was written stays; the list lets the uninstaller take it.
-            if (hadEarlier) {
-                manifest.Merge(earlier);
-            }
-            manifest.Save(m_strInstallDir);
+        if (failed(zip.GetZipItem(i, &entry), readError)) {
+            saveAfterFailure(manifest, earlier, hadEarlier, m_strInstallDir);
             return false;
         }
-        if (entry.directory) {
-            manifest.AddFolder(entry.name);
-        } else {
+        const QStringList made = missingFolders(root, entry.name, entry.directory);
+        if (failed(zip.UnzipItem(i, entry.name), unzipError.arg(entry.name))) {
+            for (const QString& folder : made) {
+                if (QFileInfo(root.filePath(folder)).isDir()) {
+                    manifest.AddFolder(folder);
+                }
+            }
+            saveAfterFailure(manifest, earlier, hadEarlier, m_strInstallDir);
+            return false;
+        }
+        for (const QString& folder : made) {
+            manifest.AddFolder(folder);
+        }
+        if (!entry.directory) {
             manifest.AddFile(entry.name);
         }
         {
@@ -172,8 +228,21 @@ bool CInstallThread::Run()
         }
         Post(WM_UNZIP_PROGRESS, static_cast<WPARAM>(count), static_cast<LPARAM>(i));
     }
+    // The folders the programs fill at run time are made now, so that they
+    // are the installation's and go with it; one the user had is left out.
     for (const QString& folder : InstallManifest::DataFolders()) {
-        manifest.AddData(folder);
+        if (dataBefore.contains(folder)) {
+            continue;
+        }
+        const QStringList made = missingFolders(root, folder, true);
+        if (root.mkpath(folder)) {
+            for (const QString& parent : made) {
+                if (parent != folder) {
+                    manifest.AddFolder(parent);
+                }
+            }
+            manifest.AddData(folder);
+        }
     }
     if (hadEarlier) {
         manifest.Merge(earlier);
