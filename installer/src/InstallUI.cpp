@@ -251,8 +251,9 @@ void CInstallUI::OnUnzipProgress(WPARAM count, LPARAM index)
     }
     m_pInstallStateInfo->SetText(QString::fromUtf8("正在释放..") +
                                  m_installThread.GetCurFileName());
-    const float done = static_cast<float>(index + 1) / static_cast<float>(count) * 100.0f;
-    m_pInstallProgress->SetValue(static_cast<int>(done));
+    // By the share of the archive written, not the count of entries: the
+    // few libraries hold most of the bytes and come first.
+    m_pInstallProgress->SetValue(m_installThread.GetProgressPercent());
 }
 
 void CInstallUI::OnUnzipFinished()

@@ -341,14 +341,19 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     EXPECT_TRUE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
 
-    // Three entries: 33, 66, 100; the name shown is the latest written.
+    // Three entries, the client first with most of the bytes: the bar moves
+    // with each, most with the client, and ends full; the name shown is the
+    // latest written.
     ASSERT_EQ(4u, m_window->steps.size());
-    const int expected[] = {33, 66, 100};
+    int before = 0;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(WM_UNZIP_PROGRESS, m_window->steps[i].message);
-        EXPECT_EQ(expected[i], m_window->steps[i].progress);
+        EXPECT_GT(m_window->steps[i].progress, before) << i;
+        before = m_window->steps[i].progress;
         EXPECT_TRUE(m_window->steps[i].state.startsWith(QString::fromUtf8("正在释放..")));
     }
+    EXPECT_GT(m_window->steps[0].progress, 50);
+    EXPECT_EQ(100, m_window->steps[2].progress);
     EXPECT_EQ(WM_UNZIP_FINISHED, m_window->steps[3].message);
     EXPECT_EQ(QString::fromUtf8("正在释放..data/readme.txt"), m_window->steps[2].state);
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
