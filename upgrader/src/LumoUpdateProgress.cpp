@@ -97,6 +97,7 @@ void LumoUpdateProgress::showPackageLocation(const QString& package)
 {
     onGui([this, package] {
         ui->label->setText(PackageNotOpenedText());
+        ui->label_7->setText(QStringLiteral("安装包位置"));
         ui->label_6->setText(PackageLocationText(package));
         ui->label_6->setTextInteractionFlags(Qt::TextSelectableByMouse);
         ui->progressBar->setValue(ui->progressBar->maximum()); // the download is complete
