@@ -342,13 +342,14 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
 
     // Three entries, the client first with most of the bytes: the bar moves
-    // with each, most with the client, and ends full; the name shown is the
-    // latest written.
+    // most with the client and ends full; each step shows the share written
+    // by then (the worker may be ahead of the message), never less than
+    // before; the name shown is the latest written.
     ASSERT_EQ(4u, m_window->steps.size());
     int before = 0;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(WM_UNZIP_PROGRESS, m_window->steps[i].message);
-        EXPECT_GT(m_window->steps[i].progress, before) << i;
+        EXPECT_GE(m_window->steps[i].progress, before) << i;
         before = m_window->steps[i].progress;
         EXPECT_TRUE(m_window->steps[i].state.startsWith(QString::fromUtf8("正在释放..")));
     }
@@ -630,7 +631,7 @@ TEST_F(InstallUITest, TheUsersFilesInTheFolderOutliveTheInstallationAndItsRemova
               left);
     // The desktop was the user's: it stays, empty as before. The menu
     // folders the installer made are gone.
-    EXPECT_TRUE(fs::is_directory(desktop()));
+    ASSERT_TRUE(fs::is_directory(desktop()));
     EXPECT_TRUE(fs::is_empty(desktop()));
     EXPECT_FALSE(fs::exists(m_dir.path() / "share/applications"));
 }
