@@ -12,16 +12,17 @@ namespace {
 
 // The folders of the system: installing into one of them would mix the
 // installation with the system's files.
+// clang-format off
 const char* const kSystemFolders[] = {
-    "/bin",       "/boot",      "/dev",        "/etc",       "/home",       "/lib",
-    "/lib32",     "/lib64",     "/libx32",     "/lost+found", "/media",     "/mnt",
-    "/opt",       "/proc",      "/root",       "/run",       "/sbin",       "/snap",
-    "/srv",       "/sys",       "/tmp",        "/usr",       "/var",        "/usr/bin",
-    "/usr/games", "/usr/include", "/usr/lib",  "/usr/lib32", "/usr/lib64",  "/usr/libexec",
-    "/usr/local", "/usr/local/bin", "/usr/local/lib", "/usr/local/sbin", "/usr/local/share",
-    "/usr/sbin",  "/usr/share", "/usr/src",    "/var/cache", "/var/lib",    "/var/log",
-    "/var/tmp",
+    "/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib32", "/lib64", "/libx32",
+    "/lost+found", "/media", "/mnt", "/opt", "/proc", "/root", "/run", "/sbin", "/snap",
+    "/srv", "/sys", "/tmp", "/usr", "/var",
+    "/usr/bin", "/usr/games", "/usr/include", "/usr/lib", "/usr/lib32", "/usr/lib64",
+    "/usr/libexec", "/usr/local", "/usr/local/bin", "/usr/local/lib", "/usr/local/sbin",
+    "/usr/local/share", "/usr/sbin", "/usr/share", "/usr/src",
+    "/var/cache", "/var/lib", "/var/log", "/var/tmp",
 };
+// clang-format on
 
 // Trees that hold no place for programs at all: nothing below them either.
 const char* const kSystemTrees[] = {"/boot", "/dev", "/etc", "/proc", "/run", "/sys"};
@@ -30,9 +31,8 @@ const char* const kSystemTrees[] = {"/boot", "/dev", "/etc", "/proc", "/run", "/
 // resolved, followed by the rest as written (cleaned).
 QString realPath(const QString& folder)
 {
-    const QString clean = QDir::cleanPath(QDir::isAbsolutePath(folder)
-                                              ? folder
-                                              : QDir::current().absoluteFilePath(folder));
+    const QString clean = QDir::cleanPath(
+        QDir::isAbsolutePath(folder) ? folder : QDir::current().absoluteFilePath(folder));
     QString existing = clean;
     QString rest;
     while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {

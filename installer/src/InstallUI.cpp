@@ -86,7 +86,8 @@ void CInstallUI::InitWindow()
     m_pRunClientBtn = findControl<CCheckBoxUI>(m_PaintManager, "runClientBtn");
     m_pTitle = findControl<CLabelUI>(m_PaintManager, "titleLabel");
     m_ready = m_pRoot && m_pPage1 && m_pPage2 && m_pPage3 && m_pInstallProgress &&
-              m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn && m_pTitle;
+              m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn &&
+              m_pTitle;
 
     m_installThread.SetNotifyWnd(GetHWND());
     if (!m_ready) {
@@ -155,9 +156,9 @@ void CInstallUI::OnSelectPath()
 void CInstallUI::AskToInstallInto(const QString& folder, std::function<void()> proceed)
 {
     // Window-modal, owned by the window; deletes itself when closed.
-    auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8("提示"),
-                                InstallFolder::OccupiedQuestion(folder), QMessageBox::NoButton,
-                                GetHWND());
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QString::fromUtf8("提示"),
+                        InstallFolder::OccupiedQuestion(folder), QMessageBox::NoButton, GetHWND());
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* yes = box->addButton(QString::fromUtf8("仍然安装"), QMessageBox::AcceptRole);
     yes->setObjectName(QStringLiteral("installAnywayButton"));

@@ -1,7 +1,6 @@
 #include "ClientProcess.h"
 
 #include "InstallManifest.h"
-
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
@@ -212,10 +211,14 @@ TEST(ClientProcessPathTest, AProgramIsOneOfTheProgramsOnlyByItsExactPath)
         const char* program;
         bool listed;
     } cases[] = {
-        {"/opt/Lumo/bin/Lumo", true},       {"/opt/Lumo/Remover", true},
-        {"/opt/Lumo/bin/helper", false},    {"/opt/Lumo/bin/Lumo/x", false},
-        {"/opt/Lumo/bin/Lumo2", false},     {"/opt/Lumo", false},
-        {"/opt/Lumo2/bin/Lumo", false},     {"/usr/bin/Lumo", false},
+        {"/opt/Lumo/bin/Lumo", true},
+        {"/opt/Lumo/Remover", true},
+        {"/opt/Lumo/bin/helper", false},
+        {"/opt/Lumo/bin/Lumo/x", false},
+        {"/opt/Lumo/bin/Lumo2", false},
+        {"/opt/Lumo", false},
+        {"/opt/Lumo2/bin/Lumo", false},
+        {"/usr/bin/Lumo", false},
         {"", false},
     };
     for (const auto& c : cases) {

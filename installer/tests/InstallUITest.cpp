@@ -367,7 +367,8 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
               "file bin/Lumo\nfile Remover\nfile data/readme.txt\n"
               "dir bin\ndir data\n"
               "data bin/log\ndata bin/skin\ndata temp\ndata backup\n"
-              "menu " + share + "\nmenu " + share + "/applications\nmenu " + share +
+              "menu " +
+                  share + "\nmenu " + share + "/applications\nmenu " + share +
                   "/applications/Lumo\n",
               testsupport::readFile(installDir() / "install.manifest"));
 
@@ -535,9 +536,9 @@ TEST_F(InstallUITest, RefusesTheRootTheHomeFolderAndTheSystemsFolders)
     createWindow(testsupport::ZipBuilder().file("bin/Lumo", "x", 0755).build());
     const QString home = q(m_dir.path());
     const QString refused[] = {
-        "/",        home,        home + "/",      home + "/programs/..", q(m_dir.path() / "programs-link"),
-        "/usr",     "/etc",      "/usr/bin",      "/etc/Lumo",           "/home",
-        "/opt",     "/tmp",      "/var/lib",
+        "/",    home,   home + "/", home + "/programs/..", q(m_dir.path() / "programs-link"),
+        "/usr", "/etc", "/usr/bin", "/etc/Lumo",           "/home",
+        "/opt", "/tmp", "/var/lib",
     };
     for (const QString& folder : refused) {
         m_window->messages.clear();

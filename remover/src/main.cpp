@@ -87,7 +87,8 @@ int main(int argc, char* argv[])
     {
         InstallManifest manifest;
         if (manifest.Load(folder)) {
-            ClientProcess::EndPrograms(ClientProcess::ProgramsIn(folder, manifest.ListedPrograms()));
+            ClientProcess::EndPrograms(
+                ClientProcess::ProgramsIn(folder, manifest.ListedPrograms()));
         }
     }
 
@@ -107,8 +108,8 @@ int main(int argc, char* argv[])
                 itemLines(result.kept);
     }
     if (!result.left.isEmpty()) {
-        text += QString::fromUtf8("\n以下安装的文件未能删除，请手动删除：") +
-                itemLines(result.left);
+        text +=
+            QString::fromUtf8("\n以下安装的文件未能删除，请手动删除：") + itemLines(result.left);
     }
     tell(QMessageBox::Information, text);
     return 0;

@@ -243,9 +243,9 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
                   std::string::npos)
             << launcher.entry;
         // With the product's picture.
-        EXPECT_NE(readText(launcher.entry).find("\nIcon=" + (installDir() / "Lumo.png").string() +
-                                                "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            readText(launcher.entry).find("\nIcon=" + (installDir() / "Lumo.png").string() + "\n"),
+            std::string::npos)
             << launcher.entry;
     }
     // This test's service, as a person would set it in the settings file.
