@@ -204,6 +204,13 @@ Gallery::Gallery(const QString& serviceSettings)
     installing->setUpdateNote(
         gallery_sample::outside(QStringLiteral("下载完成，正在安装新版本，请稍候……")));
     add(QStringLiteral("update-progress-done"), installing);
+    // A downloaded package that no file handler of the desktop opens.
+    auto* packageLeft = new LumoUpdateProgress;
+    packageLeft->setDownloadRange(100);
+    packageLeft->setDownloadValue(100);
+    packageLeft->showPackageLocation(
+        QStringLiteral("/home/judy/.local/share/Lumo/downloads/Lumo-1.0.3.5.tar.gz"));
+    add(QStringLiteral("update-package-location"), packageLeft);
 
     addInstaller();
 

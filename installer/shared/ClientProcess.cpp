@@ -29,13 +29,9 @@ QString programOf(long pid)
     return target;
 }
 
-bool liesIn(const QString& program, const QString& folder)
+bool isOneOf(const QString& program, const QStringList& programs)
 {
-    if (program.isEmpty() || folder.isEmpty()) {
-        return false;
-    }
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return program.startsWith(prefix);
+    return !program.isEmpty() && programs.contains(program);
 }
 
 } // namespace detail
@@ -51,22 +47,22 @@ bool ownedByUs(long pid)
     return ::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid();
 }
 
-// Still running the same program from the folder (a zombie has no program
-// file any more, and a reused pid runs another one).
-bool stillRuns(long pid, const QString& folder)
+// Still running one of the programs (a zombie has no program file any more,
+// and a reused pid runs another one).
+bool stillRuns(long pid, const QStringList& programs)
 {
-    return detail::liesIn(detail::programOf(pid), folder);
+    return detail::isOneOf(detail::programOf(pid), programs);
 }
 
-// Waits until none of `pids` runs from the folder any more or the time is
-// up; returns those still running.
-std::vector<long> waitForEnd(std::vector<long> pids, const QString& folder,
+// Waits until none of `pids` runs one of the programs any more or the time
+// is up; returns those still running.
+std::vector<long> waitForEnd(std::vector<long> pids, const QStringList& programs,
                              std::chrono::milliseconds wait)
 {
     const QDeadlineTimer deadline(wait);
     for (;;) {
         pids.erase(std::remove_if(pids.begin(), pids.end(),
-                                  [&](long pid) { return !stillRuns(pid, folder); }),
+                                  [&](long pid) { return !stillRuns(pid, programs); }),
                    pids.end());
         if (pids.empty() || deadline.hasExpired()) {
             return pids;
@@ -86,11 +82,24 @@ void sendAll(const std::vector<long>& pids, int signal)
 
 } // namespace
 
-std::vector<long> FindProcessesIn(const QString& folder)
+QStringList ProgramsIn(const QString& folder, const QStringList& programs)
+{
+    QStringList paths;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || !QFileInfo(canonical).isDir()) {
+        return paths;
+    }
+    const QDir root(canonical);
+    for (const QString& program : programs) {
+        paths << QDir::cleanPath(root.filePath(program));
+    }
+    return paths;
+}
+
+std::vector<long> FindRunning(const QStringList& programs)
 {
     std::vector<long> found;
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty()) {
+    if (programs.isEmpty()) {
         return found;
     }
     const long self = static_cast<long>(::getpid());
@@ -99,29 +108,28 @@ std::vector<long> FindProcessesIn(const QString& folder)
     for (const QString& entry : entries) {
         bool numeric = false;
         const long pid = entry.toLong(&numeric);
-        if (numeric && pid != self && ownedByUs(pid) && stillRuns(pid, canonical)) {
+        if (numeric && pid != self && ownedByUs(pid) && stillRuns(pid, programs)) {
             found.push_back(pid);
         }
     }
     return found;
 }
 
-int EndProcessesIn(const QString& folder, std::chrono::milliseconds politeWait)
+int EndPrograms(const QStringList& programs, std::chrono::milliseconds politeWait)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const std::vector<long> found = FindProcessesIn(canonical);
+    const std::vector<long> found = FindRunning(programs);
     if (found.empty()) {
         return 0;
     }
     sendAll(found, SIGTERM);
-    std::vector<long> left = waitForEnd(found, canonical, politeWait);
+    std::vector<long> left = waitForEnd(found, programs, politeWait);
     if (!left.empty()) {
-        qWarning() << left.size() << "program(s) of" << canonical << "did not stop; killing them";
+        qWarning() << left.size() << "program(s) of" << programs << "did not stop; killing them";
         sendAll(left, SIGKILL);
-        left = waitForEnd(left, canonical, std::chrono::seconds(2));
+        left = waitForEnd(left, programs, std::chrono::seconds(2));
     }
     for (const long pid : left) {
-        qWarning() << "program" << pid << "of" << canonical << "does not end";
+        qWarning() << "program" << pid << "does not end";
     }
     return static_cast<int>(found.size() - left.size());
 }

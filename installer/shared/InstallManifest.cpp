@@ -21,6 +21,13 @@ QString normalised(const QString& path)
     return parts.join(QLatin1Char('/'));
 }
 
+// An absolute path in its one spelling, below the root: a launcher folder.
+bool plainAbsolute(const QString& path)
+{
+    return path.size() > 1 && path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0)) &&
+           QDir::cleanPath(path) == path;
+}
+
 void addOnce(QStringList* list, const QString& path)
 {
     const QString clean = normalised(path);
@@ -45,30 +52,44 @@ QStringList InstallManifest::DataFolders()
             QStringLiteral("backup")};
 }
 
+QStringList InstallManifest::Programs()
+{
+    return {QStringLiteral("bin/Lumo"), QStringLiteral("LumoUpdate"), QStringLiteral("Remover")};
+}
+
+QStringList InstallManifest::ListedPrograms() const
+{
+    QStringList listed;
+    for (const QString& program : Programs()) {
+        if (m_files.contains(program)) {
+            listed << program;
+        }
+    }
+    return listed;
+}
+
+// A file's or a folder's own line only: the folders on its way may have
+// been there before, and are listed only when the installer made them.
 void InstallManifest::AddFile(const QString& path)
 {
     addOnce(&m_files, path);
-    // The folders on the way are the installation's too.
-    const QString clean = normalised(path);
-    for (int at = clean.lastIndexOf(QLatin1Char('/')); at > 0;
-         at = clean.lastIndexOf(QLatin1Char('/'), at - 1)) {
-        addOnce(&m_folders, clean.left(at));
-    }
 }
 
 void InstallManifest::AddFolder(const QString& path)
 {
     addOnce(&m_folders, path);
-    const QString clean = normalised(path);
-    for (int at = clean.lastIndexOf(QLatin1Char('/')); at > 0;
-         at = clean.lastIndexOf(QLatin1Char('/'), at - 1)) {
-        addOnce(&m_folders, clean.left(at));
-    }
 }
 
 void InstallManifest::AddData(const QString& path)
 {
     addOnce(&m_data, path);
+}
+
+void InstallManifest::AddLauncherFolder(const QString& absolutePath)
+{
+    if (plainAbsolute(absolutePath) && !m_launcherFolders.contains(absolutePath)) {
+        m_launcherFolders.append(absolutePath);
+    }
 }
 
 void InstallManifest::Merge(const InstallManifest& other)
@@ -81,6 +102,9 @@ void InstallManifest::Merge(const InstallManifest& other)
     }
     for (const QString& path : other.m_data) {
         AddData(path);
+    }
+    for (const QString& path : other.m_launcherFolders) {
+        AddLauncherFolder(path);
     }
 }
 
@@ -95,6 +119,7 @@ QByteArray InstallManifest::ToText() const
     add("file", m_files);
     add("dir", m_folders);
     add("data", m_data);
+    add("menu", m_launcherFolders);
     return text;
 }
 
@@ -103,6 +128,7 @@ bool InstallManifest::FromText(const QByteArray& text)
     m_files.clear();
     m_folders.clear();
     m_data.clear();
+    m_launcherFolders.clear();
     const QList<QByteArray> lines = text.split('\n');
     if (lines.isEmpty() || lines.first() != kHeader) {
         return false;
@@ -118,6 +144,13 @@ bool InstallManifest::FromText(const QByteArray& text)
         // Every byte is kept, a NUL byte too, so that it is refused below.
         const QByteArray raw = line.mid(space + 1);
         const QString path = QString::fromUtf8(raw.constData(), raw.size());
+        if (space > 0 && kind == "menu") {
+            if (!plainAbsolute(path)) {
+                return false;
+            }
+            read.AddLauncherFolder(path);
+            continue;
+        }
         if (space <= 0 || normalised(path).isEmpty()) {
             return false;
         }

@@ -51,7 +51,7 @@ QString desktopEntryExec(const QString& program)
 } // namespace ShortcutText
 
 bool CreateShortcut(const QString& target, const QString& linkPath, const QString& workDir,
-                    const QString& description)
+                    const QString& description, const QString& icon)
 {
     const QString name = QFileInfo(linkPath).completeBaseName();
     QString text;
@@ -63,6 +63,9 @@ bool CreateShortcut(const QString& target, const QString& linkPath, const QStrin
             QLatin1Char('\n');
     text += QLatin1String("Exec=") + ShortcutText::desktopEntryExec(target) + QLatin1Char('\n');
     text += QLatin1String("Path=") + ShortcutText::desktopEntryString(workDir) + QLatin1Char('\n');
+    if (!icon.isEmpty()) {
+        text += QLatin1String("Icon=") + ShortcutText::desktopEntryString(icon) + QLatin1Char('\n');
+    }
     text += QLatin1String("Terminal=false\n");
 
     QSaveFile file(linkPath);
@@ -91,8 +94,14 @@ QString joined(const QString& folder, const QString& name)
 
 } // namespace
 
+QString ProductIconOf(const QString& installDir)
+{
+    return joined(installDir, QStringLiteral("Lumo.png"));
+}
+
 std::vector<InstalledShortcut> ShortcutsFor(const QString& installDir)
 {
+    const QString icon = ProductIconOf(installDir);
     const QString product = QString::fromUtf8("Lumo直播");
     const QString client =
         joined(joined(installDir, QStringLiteral("bin")), QStringLiteral("Lumo"));
@@ -100,16 +109,18 @@ std::vector<InstalledShortcut> ShortcutsFor(const QString& installDir)
     std::vector<InstalledShortcut> links;
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty()) {
-        links.push_back({joined(desktop, product + ".desktop"), client, clientFolder, product});
+        links.push_back(
+            {joined(desktop, product + ".desktop"), client, clientFolder, product, icon, false});
     }
     const QString applications =
         QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     if (!applications.isEmpty()) {
         const QString menu = joined(applications, QStringLiteral("Lumo"));
-        links.push_back({joined(menu, product + ".desktop"), client, clientFolder, product});
+        links.push_back(
+            {joined(menu, product + ".desktop"), client, clientFolder, product, icon, true});
         links.push_back({joined(menu, QString::fromUtf8("卸载.desktop")),
                          joined(installDir, QStringLiteral("Remover")), installDir,
-                         QString::fromUtf8("卸载Lumo直播")});
+                         QString::fromUtf8("卸载Lumo直播"), icon, true});
     }
     return links;
 }
@@ -129,4 +140,15 @@ bool ShortcutBelongsTo(const QString& link, const QString& installDir)
         }
     }
     return false;
+}
+
+int RemoveShortcutsOf(const QString& installDir)
+{
+    int removed = 0;
+    for (const InstalledShortcut& shortcut : ShortcutsFor(installDir)) {
+        if (ShortcutBelongsTo(shortcut.link, installDir) && QFile::remove(shortcut.link)) {
+            ++removed;
+        }
+    }
+    return removed;
 }

@@ -5,11 +5,11 @@
 #include <vector>
 
 // Writes a launcher (a desktop entry file) at `linkPath` that starts
-// `target` in `workDir`; its name is the link file's base name and its
-// comment the description. Replaces an earlier one. False when it cannot be
-// written.
+// `target` in `workDir`; its name is the link file's base name, its comment
+// the description and its icon the picture file `icon` (none when empty).
+// Replaces an earlier one. False when it cannot be written.
 bool CreateShortcut(const QString& target, const QString& linkPath, const QString& workDir,
-                    const QString& description);
+                    const QString& description, const QString& icon = QString());
 
 // One launcher of an installation.
 struct InstalledShortcut
@@ -18,7 +18,15 @@ struct InstalledShortcut
     QString target;
     QString workDir;
     QString description;
+    QString icon; // the product's picture in the installation folder
+    // The launcher's folder is the installation's own (the menu's "Lumo"
+    // folder): made when missing. Any other folder (the desktop) is the
+    // user's: when it is missing, the launcher is not written.
+    bool ownFolder = false;
 };
+
+// The product's picture in an installation folder, named by the launchers.
+QString ProductIconOf(const QString& installDir);
 
 // The three launchers of an installation in `installDir`: the client
 // ("Lumo直播") on the desktop and in the menu's "Lumo" folder, and the
@@ -30,6 +38,12 @@ std::vector<InstalledShortcut> ShortcutsFor(const QString& installDir);
 // CreateShortcut wrote it for that installation; a launcher of another
 // installation, or one the user changed, is not.
 bool ShortcutBelongsTo(const QString& link, const QString& installDir);
+
+// Removes the launchers of ShortcutsFor(installDir) that still start that
+// installation (ShortcutBelongsTo), and nothing else: not their folders,
+// which are the user's (the desktop) or listed in the manifest when the
+// installer made them. Returns the number removed.
+int RemoveShortcutsOf(const QString& installDir);
 
 namespace ShortcutText {
 // A value of a desktop entry file, with its escapes.

@@ -3,12 +3,53 @@
 #include "InstallManifest.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <utility>
 
 using namespace DuiLib;
+
+namespace {
+
+// The folders on the way to an entry (and the entry itself when it is a
+// folder) that are not there yet, outermost first: the ones writing the
+// entry makes.
+QStringList missingFolders(const QDir& root, const QString& name, bool isFolder)
+{
+    QStringList parts;
+    if (!detail::splitEntryName(name, &parts)) {
+        return {};
+    }
+    if (!isFolder) {
+        parts.removeLast();
+    }
+    QStringList missing;
+    QString path;
+    for (const QString& part : parts) {
+        path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
+        const QFileInfo info(root.filePath(path));
+        if (!info.exists() && !info.isSymLink()) {
+            missing << path;
+        }
+    }
+    return missing;
+}
+
+// After a failed pass: what was written stays, and the list lets the
+// uninstaller take it.
+void saveAfterFailure(InstallManifest& manifest, const InstallManifest& earlier, bool hadEarlier,
+                      const QString& folder)
+{
+    if (hadEarlier) {
+        manifest.Merge(earlier);
+    }
+    manifest.Save(folder);
+}
+
+} // namespace
 
 CInstallThread::CInstallThread() = default;
 
@@ -22,6 +63,32 @@ QString CInstallThread::GetCurFileName() const
 {
     std::lock_guard<std::mutex> lock(m_lockCurFile);
     return m_strCurFile;
+}
+
+int CInstallThread::GetProgressPercent() const
+{
+    std::lock_guard<std::mutex> lock(m_lockCurFile);
+    return m_progressPercent;
+}
+
+int CInstallThread::ProgressPercent(const std::vector<qint64>& sizes, int done)
+{
+    // About one block of the file system: what making a file costs beside
+    // writing its bytes.
+    constexpr qint64 kEntryCost = 4096;
+    qint64 total = 0;
+    qint64 written = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const qint64 weight = qMax<qint64>(sizes[i], 0) + kEntryCost;
+        total += weight;
+        if (static_cast<int>(i) < done) {
+            written += weight;
+        }
+    }
+    if (total == 0) {
+        return 0;
+    }
+    return static_cast<int>(written * 100 / total);
 }
 
 QString CInstallThread::GetErrorText() const
@@ -135,45 +202,76 @@ bool CInstallThread::Run()
     }
     const int count = all.index;
     // Nothing is written from an archive that holds one entry we refuse.
+    std::vector<qint64> sizes;
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
         if (failed(zip.GetZipItem(i, &entry), readError) ||
             failed(zip.CheckZipItem(i), unzipError.arg(entry.name))) {
             return false;
         }
+        sizes.push_back(entry.unc_size);
     }
     if (failed(zip.SetUnzipBaseDir(m_strInstallDir), QStringLiteral("SetUnzipBaseDir error: "))) {
         return false;
     }
     // What this pass writes, and what an earlier installation into the same
-    // folder wrote, is what the uninstaller will remove.
+    // folder wrote, is what the uninstaller will remove. A folder is the
+    // installation's only when this pass made it: what the user had before
+    // stays theirs.
     InstallManifest manifest;
     InstallManifest earlier;
     const bool hadEarlier = earlier.Load(m_strInstallDir);
+    const QDir root(m_strInstallDir);
+    QStringList dataBefore;
+    for (const QString& folder : InstallManifest::DataFolders()) {
+        if (QFileInfo::exists(root.filePath(folder))) {
+            dataBefore << folder;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
-        if (failed(zip.GetZipItem(i, &entry), readError) ||
-            failed(zip.UnzipItem(i, entry.name), unzipError.arg(entry.name))) {
-            // What was written stays; the list lets the uninstaller take it.
-            if (hadEarlier) {
-                manifest.Merge(earlier);
-            }
-            manifest.Save(m_strInstallDir);
+        if (failed(zip.GetZipItem(i, &entry), readError)) {
+            saveAfterFailure(manifest, earlier, hadEarlier, m_strInstallDir);
             return false;
         }
-        if (entry.directory) {
-            manifest.AddFolder(entry.name);
-        } else {
+        const QStringList made = missingFolders(root, entry.name, entry.directory);
+        if (failed(zip.UnzipItem(i, entry.name), unzipError.arg(entry.name))) {
+            for (const QString& folder : made) {
+                if (QFileInfo(root.filePath(folder)).isDir()) {
+                    manifest.AddFolder(folder);
+                }
+            }
+            saveAfterFailure(manifest, earlier, hadEarlier, m_strInstallDir);
+            return false;
+        }
+        for (const QString& folder : made) {
+            manifest.AddFolder(folder);
+        }
+        if (!entry.directory) {
             manifest.AddFile(entry.name);
         }
         {
             std::lock_guard<std::mutex> lock(m_lockCurFile);
             m_strCurFile = entry.name;
+            m_progressPercent = ProgressPercent(sizes, i + 1);
         }
         Post(WM_UNZIP_PROGRESS, static_cast<WPARAM>(count), static_cast<LPARAM>(i));
     }
+    // The folders the programs fill at run time are made now, so that they
+    // are the installation's and go with it; one the user had is left out.
     for (const QString& folder : InstallManifest::DataFolders()) {
-        manifest.AddData(folder);
+        if (dataBefore.contains(folder)) {
+            continue;
+        }
+        const QStringList made = missingFolders(root, folder, true);
+        if (root.mkpath(folder)) {
+            for (const QString& parent : made) {
+                if (parent != folder) {
+                    manifest.AddFolder(parent);
+                }
+            }
+            manifest.AddData(folder);
+        }
     }
     if (hadEarlier) {
         manifest.Merge(earlier);

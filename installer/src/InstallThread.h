@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <mutex>
+#include <vector>
 
 class QObject;
 
@@ -45,6 +46,16 @@ public:
 
     // The name of the entry written last.
     QString GetCurFileName() const;
+    // How much of the archive is written, in percent (ProgressPercent of
+    // the entries written so far).
+    int GetProgressPercent() const;
+
+    // The share of an archive that its first `done` entries make, in
+    // percent (truncated): each entry weighs its size plus the cost of
+    // making a file, so that the bar follows the bytes where a few large
+    // files (the libraries) hold most of them, and still moves for each of
+    // many small ones.
+    static int ProgressPercent(const std::vector<qint64>& sizes, int done);
     // Why the pass failed; empty while none did.
     QString GetErrorText() const;
 
@@ -67,7 +78,8 @@ private:
     QString m_strPayloadPath;
     bool m_verifyPayload = false;
     QByteArray m_payloadDigest;
-    mutable std::mutex m_lockCurFile; // guards m_strCurFile and m_strError
+    mutable std::mutex m_lockCurFile; // guards m_strCurFile, m_strError, m_progressPercent
     QString m_strCurFile;
     QString m_strError;
+    int m_progressPercent = 0;
 };

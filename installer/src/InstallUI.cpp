@@ -1,7 +1,10 @@
 #include "InstallUI.h"
 
 #include "ClientProcess.h"
+#include "InstallFolder.h"
+#include "InstallManifest.h"
 #include "InstallPaths.h"
+#include "PayloadVersion.h"
 #include "Shortcut.h"
 #include "UIControl.h"
 
@@ -10,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QtDebug>
 
 using namespace DuiLib;
@@ -46,6 +50,24 @@ QString CInstallUI::NoFolderText()
     return QString::fromUtf8("请选择安装目录");
 }
 
+QString CInstallUI::TitleText(const QString& version)
+{
+    return QString::fromUtf8("Lumo直播") + version;
+}
+
+int CInstallUI::ExitCode() const
+{
+    switch (m_outcome) {
+    case Outcome::Installed:
+        return 0;
+    case Outcome::Failed:
+        return 2;
+    case Outcome::NotInstalled:
+        break;
+    }
+    return 1;
+}
+
 QString CInstallUI::GetSkinFile() const
 {
     return QStringLiteral("Install.xml");
@@ -62,14 +84,18 @@ void CInstallUI::InitWindow()
     m_pInstallPathEdit = findControl<CRichEditUI>(m_PaintManager, "InstallPathEdit");
     m_pWaitImage = findControl<CGifAnimUI>(m_PaintManager, "waitImage");
     m_pRunClientBtn = findControl<CCheckBoxUI>(m_PaintManager, "runClientBtn");
+    m_pTitle = findControl<CLabelUI>(m_PaintManager, "titleLabel");
     m_ready = m_pRoot && m_pPage1 && m_pPage2 && m_pPage3 && m_pInstallProgress &&
-              m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn;
+              m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn &&
+              m_pTitle;
 
     m_installThread.SetNotifyWnd(GetHWND());
     if (!m_ready) {
         return;
     }
     ShowPage(1);
+    // The version the user is about to install is the payload's.
+    m_pTitle->SetText(TitleText(PayloadVersion::Read(m_payloadPath)));
     m_pInstallPathEdit->SetText(InstallPaths::InitialInstallDir(m_settingsFile));
     m_pWaitImage->SetBkImage(QStringLiteral("Progress/busyTip.gif"));
     m_pRunClientBtn->SetCheck(true);
@@ -127,6 +153,27 @@ void CInstallUI::OnSelectPath()
         InstallPaths::CompleteInstallDir(QDir::fromNativeSeparators(chosen)));
 }
 
+void CInstallUI::AskToInstallInto(const QString& folder, std::function<void()> proceed)
+{
+    // Window-modal, owned by the window; deletes itself when closed.
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QString::fromUtf8("提示"),
+                        InstallFolder::OccupiedQuestion(folder), QMessageBox::NoButton, GetHWND());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* yes = box->addButton(QString::fromUtf8("仍然安装"), QMessageBox::AcceptRole);
+    yes->setObjectName(QStringLiteral("installAnywayButton"));
+    QPushButton* no = box->addButton(QString::fromUtf8("取消"), QMessageBox::RejectRole);
+    no->setObjectName(QStringLiteral("cancelInstallButton"));
+    box->setDefaultButton(no);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [yes, proceed = std::move(proceed)](QAbstractButton* clicked) {
+                         if (clicked == yes) {
+                             proceed();
+                         }
+                     });
+    box->open();
+}
+
 void CInstallUI::OnInstall()
 {
     // The folder is judged first: a click that installs nothing must not end
@@ -141,10 +188,34 @@ void CInstallUI::OnInstall()
         ShowMessage(NotAbsoluteText());
         return;
     }
-    // Only this user's programs that run from the folder being replaced are
-    // ended, and each is first asked to stop: the client leaves its room and
-    // logs out.
-    ClientProcess::EndProcessesIn(folder);
+    switch (InstallFolder::Judge(folder, QDir::homePath())) {
+    case InstallFolder::Verdict::Refused:
+        ShowMessage(InstallFolder::RefusedText(folder));
+        return;
+    case InstallFolder::Verdict::NotAFolder:
+        ShowMessage(InstallFolder::NotAFolderText(folder));
+        return;
+    case InstallFolder::Verdict::Occupied:
+        AskToInstallInto(folder, [this, folder] {
+            if (m_pPage1->IsVisible()) { // not started by another click meanwhile
+                StartInstall(folder);
+            }
+        });
+        return;
+    case InstallFolder::Verdict::Fresh:
+    case InstallFolder::Verdict::Earlier:
+        StartInstall(folder);
+        return;
+    }
+}
+
+void CInstallUI::StartInstall(const QString& folder)
+{
+    // Only this user's programs of the installation that are about to be
+    // replaced are ended, each by its exact path, and each is first asked
+    // to stop: the client leaves its room and logs out. Anything else that
+    // runs from the folder, or from below it, keeps running.
+    ClientProcess::EndPrograms(ClientProcess::ProgramsIn(folder, InstallManifest::Programs()));
     m_pInstallPathEdit->SetText(folder);
     ShowPage(2);
     m_installThread.SetInstallDir(folder);
@@ -181,8 +252,9 @@ void CInstallUI::OnUnzipProgress(WPARAM count, LPARAM index)
     }
     m_pInstallStateInfo->SetText(QString::fromUtf8("正在释放..") +
                                  m_installThread.GetCurFileName());
-    const float done = static_cast<float>(index + 1) / static_cast<float>(count) * 100.0f;
-    m_pInstallProgress->SetValue(static_cast<int>(done));
+    // By the share of the archive written, not the count of entries: the
+    // few libraries hold most of the bytes and come first.
+    m_pInstallProgress->SetValue(m_installThread.GetProgressPercent());
 }
 
 void CInstallUI::OnUnzipFinished()
@@ -190,13 +262,44 @@ void CInstallUI::OnUnzipFinished()
     // The pass has ended: its thread ends right after the message.
     m_installThread.Stop();
     m_pWaitImage->StopGif();
-    // Shortcuts that cannot be made are skipped: the installation itself is done.
-    for (const InstalledShortcut& shortcut : ShortcutsFor(m_pInstallPathEdit->GetText())) {
-        if (QDir().mkpath(QFileInfo(shortcut.link).path())) {
-            CreateShortcut(shortcut.target, shortcut.link, shortcut.workDir, shortcut.description);
-        }
-    }
+    MakeShortcuts(m_pInstallPathEdit->GetText());
+    m_outcome = Outcome::Installed;
     ShowPage(3);
+}
+
+void CInstallUI::MakeShortcuts(const QString& folder)
+{
+    // Shortcuts that cannot be made are skipped: the installation itself is
+    // done. A launcher goes only into a folder that is there (the desktop
+    // is the user's) or into the installation's own menu folder; a folder
+    // made for a launcher is listed, so that the uninstaller removes it and
+    // no other.
+    InstallManifest manifest;
+    const bool listed = manifest.Load(folder);
+    for (const InstalledShortcut& shortcut : ShortcutsFor(folder)) {
+        const QString linkFolder = QFileInfo(shortcut.link).path();
+        if (!QFileInfo(linkFolder).isDir()) {
+            if (!shortcut.ownFolder) {
+                continue;
+            }
+            QStringList missing;
+            for (QString up = linkFolder; !QFileInfo::exists(up) && up != QLatin1String("/");
+                 up = QFileInfo(up).path()) {
+                missing.prepend(QDir::cleanPath(up));
+            }
+            if (!QDir().mkpath(linkFolder)) {
+                continue;
+            }
+            for (const QString& made : missing) {
+                manifest.AddLauncherFolder(made);
+            }
+        }
+        CreateShortcut(shortcut.target, shortcut.link, shortcut.workDir, shortcut.description,
+                       shortcut.icon);
+    }
+    if (listed && !manifest.Save(folder)) {
+        qWarning() << "cannot list the launcher folders in" << folder;
+    }
 }
 
 void CInstallUI::OnUnzipFailed()
@@ -205,6 +308,7 @@ void CInstallUI::OnUnzipFailed()
     // but closing the window.
     m_installThread.Stop();
     m_pWaitImage->StopGif();
+    m_outcome = Outcome::Failed;
     const QString text = m_installThread.GetErrorText();
     m_pInstallStateInfo->SetText(text);
     ShowMessage(text);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace DuiLib {
 class CCheckBoxUI;
 class CControlUI;
@@ -28,7 +30,11 @@ public:
     // (InstallPaths::MachineSettingsFile() unless set) and the payload
     // archive.
     void SetSettingsFile(const QString& file) { m_settingsFile = file; }
-    void SetPayloadPath(const QString& path) { m_installThread.SetPayloadPath(path); }
+    void SetPayloadPath(const QString& path)
+    {
+        m_payloadPath = path;
+        m_installThread.SetPayloadPath(path);
+    }
     void SetPayloadDigest(const QByteArray& sha256Hex)
     {
         m_installThread.SetPayloadDigest(sha256Hex);
@@ -39,6 +45,14 @@ public:
     static QString SelectPathTitle();
     static QString NotAbsoluteText();
     static QString NoFolderText();
+    // The title with the payload's version ("Lumo直播" alone when the
+    // version cannot be read).
+    static QString TitleText(const QString& version);
+
+    // The program's exit status: 0 once the installation is complete, 1
+    // when the window was closed before (cancelled), 2 after a failed
+    // installation.
+    int ExitCode() const;
 
 protected:
     QString GetSkinFile() const override;
@@ -51,12 +65,18 @@ protected:
     virtual QString BrowseForFolder(const QString& current);
     // A notice box that does not block the window's events.
     virtual void ShowMessage(const QString& text);
+    // Asks whether to install into a folder that holds the user's files;
+    // calls `proceed` only when the user agrees. Does not block the
+    // window's events.
+    virtual void AskToInstallInto(const QString& folder, std::function<void()> proceed);
     // Starts the installed client, detached, in its folder.
     virtual bool StartClient(const QString& program, const QString& workDir);
 
 private:
     void OnSelectPath();
     void OnInstall();
+    void StartInstall(const QString& folder);
+    void MakeShortcuts(const QString& folder);
     void OnFinish();
     void OnUnzipProgress(DuiLib::WPARAM count, DuiLib::LPARAM index);
     void OnUnzipFinished();
@@ -64,7 +84,14 @@ private:
     void ShowPage(int page);
 
     QString m_settingsFile;
+    QString m_payloadPath;
     bool m_ready = false; // every control of the skin was found
+    enum class Outcome
+    {
+        NotInstalled,
+        Installed,
+        Failed
+    } m_outcome = Outcome::NotInstalled;
 
     DuiLib::CControlUI* m_pRoot = nullptr;
     DuiLib::CControlUI* m_pPage1 = nullptr;
@@ -75,6 +102,7 @@ private:
     DuiLib::CRichEditUI* m_pInstallPathEdit = nullptr;
     DuiLib::CGifAnimUI* m_pWaitImage = nullptr;
     DuiLib::CCheckBoxUI* m_pRunClientBtn = nullptr;
+    DuiLib::CLabelUI* m_pTitle = nullptr;
 
     // Last member: destroyed first, while the window it reports to exists.
     CInstallThread m_installThread;

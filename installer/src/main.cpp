@@ -38,11 +38,13 @@ int main(int argc, char** argv)
         window.SetPayloadDigest(QByteArray(INSTALL_PAYLOAD_SHA256));
     }
     if (!window.Create(nullptr, QStringLiteral("LumoSetup"), DuiLib::WindowStyle::Popup)) {
-        return 0;
+        return 2;
     }
     window.CenterWindow();
     window.ShowWindow(true);
     const auto control = StdinControl::fromEnvironment();
     DuiLib::CPaintManagerUI::MessageLoop();
-    return 1;
+    // Scripts and package tools tell an installation from a cancel or a
+    // failure by the status.
+    return window.ExitCode();
 }

@@ -1,5 +1,6 @@
 #include "ClientProcess.h"
 
+#include "InstallManifest.h"
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
@@ -71,30 +72,64 @@ class ClientProcessTest : public ::testing::Test
 protected:
     fs::path installDir() const { return m_dir.path() / "install" / "Lumo"; }
     fs::path note() const { return m_dir.path() / "note.txt"; }
+    // The installation's own programs in `folder`.
+    static QStringList programsIn(const fs::path& folder)
+    {
+        return ClientProcess::ProgramsIn(pathText(folder), InstallManifest::Programs());
+    }
 
     testsupport::TempDir m_dir;
     Probes m_probes;
 };
 
-TEST_F(ClientProcessTest, FindsOnlyProgramsThatRunFromTheFolder)
+TEST_F(ClientProcessTest, FindsOnlyTheInstallationsOwnProgramsByTheirExactPath)
 {
     QProcess* client = m_probes.start(installDir() / "bin/Lumo", {"--wait"});
     QProcess* updater = m_probes.start(installDir() / "LumoUpdate", {"--wait"});
-    // The same program name installed elsewhere, and a folder whose name
-    // merely begins like the installation's.
-    QProcess* elsewhere = m_probes.start(m_dir.path() / "other/Lumo/bin/Lumo", {"--wait"});
-    QProcess* lookalike = m_probes.start(m_dir.path() / "install/Lumo2/bin/Lumo", {"--wait"});
-    ASSERT_TRUE(client && updater && elsewhere && lookalike);
+    // The same program name installed elsewhere, a folder whose name merely
+    // begins like the installation's, programs of the user's that run from
+    // inside the folder under other names, and one that runs from the
+    // folder above it.
+    const fs::path others[] = {
+        m_dir.path() / "other/Lumo/bin/Lumo", m_dir.path() / "install/Lumo2/bin/Lumo",
+        installDir() / "bin/helper",          installDir() / "tools/Lumo",
+        installDir() / "bin/Lumo.d/Lumo",     m_dir.path() / "install/editor",
+    };
+    for (const fs::path& other : others) {
+        ASSERT_TRUE(m_probes.start(other, {"--wait"})) << other;
+    }
+    ASSERT_TRUE(client && updater);
 
-    std::vector<long> found = ClientProcess::FindProcessesIn(pathText(installDir()));
+    std::vector<long> found = ClientProcess::FindRunning(programsIn(installDir()));
     std::sort(found.begin(), found.end());
     std::vector<long> expected = {client->processId(), updater->processId()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, found);
     // Named through a link or with a trailing separator, it is the same folder.
     fs::create_directory_symlink(installDir(), m_dir.path() / "link");
-    EXPECT_EQ(2u, ClientProcess::FindProcessesIn(pathText(m_dir.path() / "link") + "/").size());
-    EXPECT_TRUE(ClientProcess::FindProcessesIn(pathText(m_dir.path() / "missing")).empty());
+    EXPECT_EQ(programsIn(installDir()),
+              ClientProcess::ProgramsIn(pathText(m_dir.path() / "link") + "/",
+                                        InstallManifest::Programs()));
+    EXPECT_EQ(2u, ClientProcess::FindRunning(programsIn(m_dir.path() / "link")).size());
+    // The folders above the installation hold none of its programs.
+    for (const fs::path& above : {m_dir.path() / "install", m_dir.path()}) {
+        EXPECT_TRUE(ClientProcess::FindRunning(programsIn(above)).empty()) << above;
+    }
+    EXPECT_TRUE(programsIn(m_dir.path() / "missing").isEmpty());
+    EXPECT_TRUE(ClientProcess::FindRunning({}).empty());
+}
+
+TEST_F(ClientProcessTest, EndingTheProgramsOfAParentFolderLeavesWhatRunsBelowIt)
+{
+    // A program of the user's two levels below the folder named, and the
+    // client of an installation below it: neither is the folder's own.
+    QProcess* mine = m_probes.start(m_dir.path() / "work/tools/bin/Lumo", {"--wait"});
+    QProcess* client = m_probes.start(m_dir.path() / "work/Lumo/bin/Lumo", {"--wait"});
+    ASSERT_TRUE(mine && client);
+    EXPECT_EQ(0, ClientProcess::EndPrograms(programsIn(m_dir.path() / "work"), 100ms));
+    EXPECT_EQ(0, ClientProcess::EndPrograms(programsIn(m_dir.path()), 100ms));
+    EXPECT_EQ(QProcess::Running, mine->state());
+    EXPECT_EQ(QProcess::Running, client->state());
 }
 
 TEST_F(ClientProcessTest, AsksToStopFirstAndLeavesOtherFoldersAlone)
@@ -106,15 +141,15 @@ TEST_F(ClientProcessTest, AsksToStopFirstAndLeavesOtherFoldersAlone)
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(1, ClientProcess::EndProcessesIn(pathText(installDir()), 10s));
+    EXPECT_EQ(1, ClientProcess::EndPrograms(programsIn(installDir()), 10s));
     EXPECT_LT(clock.elapsed(), 5000); // it ended when asked: no waiting for the kill
     ASSERT_TRUE(client->waitForFinished(5000));
     EXPECT_EQ(QProcess::NormalExit, client->exitStatus());
     EXPECT_EQ(0, client->exitCode());
     EXPECT_EQ("stopped politely\n", testsupport::readFile(note()));
     EXPECT_EQ(QProcess::Running, elsewhere->state());
-    EXPECT_TRUE(ClientProcess::FindProcessesIn(pathText(installDir())).empty());
-    EXPECT_EQ(0, ClientProcess::EndProcessesIn(pathText(installDir()), 10s));
+    EXPECT_TRUE(ClientProcess::FindRunning(programsIn(installDir())).empty());
+    EXPECT_EQ(0, ClientProcess::EndPrograms(programsIn(installDir()), 10s));
 }
 
 TEST_F(ClientProcessTest, KillsOnlyAfterTheWaitWhenAskingDoesNotHelp)
@@ -124,7 +159,7 @@ TEST_F(ClientProcessTest, KillsOnlyAfterTheWaitWhenAskingDoesNotHelp)
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(1, ClientProcess::EndProcessesIn(pathText(installDir()), 600ms));
+    EXPECT_EQ(1, ClientProcess::EndPrograms(programsIn(installDir()), 600ms));
     EXPECT_GE(clock.elapsed(), 600);
     ASSERT_TRUE(hanging->waitForFinished(5000));
     EXPECT_EQ(QProcess::CrashExit, hanging->exitStatus());
@@ -160,31 +195,36 @@ TEST_F(ClientProcessTest, LeavesTheProgramsOfOtherUsersAlone)
     }
     ASSERT_EQ(pathText(program), ClientProcess::detail::programOf(other));
 
-    EXPECT_TRUE(ClientProcess::FindProcessesIn(pathText(installDir())).empty());
-    EXPECT_EQ(0, ClientProcess::EndProcessesIn(pathText(installDir()), 100ms));
+    EXPECT_TRUE(ClientProcess::FindRunning(programsIn(installDir())).empty());
+    EXPECT_EQ(0, ClientProcess::EndPrograms(programsIn(installDir()), 100ms));
     int status = 0;
     EXPECT_EQ(0, ::waitpid(other, &status, WNOHANG)); // still running
     ::kill(other, SIGKILL);
     ::waitpid(other, &status, 0);
 }
 
-TEST(ClientProcessPathTest, AProgramLiesInAFolderOnlyBelowIt)
+TEST(ClientProcessPathTest, AProgramIsOneOfTheProgramsOnlyByItsExactPath)
 {
+    const QStringList programs = {"/opt/Lumo/bin/Lumo", "/opt/Lumo/Remover"};
     const struct
     {
         const char* program;
-        const char* folder;
-        bool inside;
+        bool listed;
     } cases[] = {
-        {"/opt/Lumo/bin/Lumo", "/opt/Lumo", true},   {"/opt/Lumo/Remover", "/opt/Lumo/", true},
-        {"/opt/Lumo2/bin/Lumo", "/opt/Lumo", false}, {"/opt/Lumo", "/opt/Lumo", false},
-        {"/usr/bin/Lumo", "/opt/Lumo", false},       {"", "/opt/Lumo", false},
-        {"/opt/Lumo/bin/Lumo", "", false},
+        {"/opt/Lumo/bin/Lumo", true},
+        {"/opt/Lumo/Remover", true},
+        {"/opt/Lumo/bin/helper", false},
+        {"/opt/Lumo/bin/Lumo/x", false},
+        {"/opt/Lumo/bin/Lumo2", false},
+        {"/opt/Lumo", false},
+        {"/opt/Lumo2/bin/Lumo", false},
+        {"/usr/bin/Lumo", false},
+        {"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.inside, ClientProcess::detail::liesIn(c.program, c.folder))
-            << c.program << " in " << c.folder;
+        EXPECT_EQ(c.listed, ClientProcess::detail::isOneOf(c.program, programs)) << c.program;
     }
+    EXPECT_FALSE(ClientProcess::detail::isOneOf("", {""}));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "InstallUI.h"
 
+#include "InstallFolder.h"
+#include "InstallManifest.h"
 #include "InstallThread.h"
+#include "Shortcut.h"
 #include "UIControl.h"
+#include "Uninstall.h"
 #include "ZipBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
@@ -12,7 +16,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -20,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +62,11 @@ public:
     bool reallyStart = false;
     std::vector<Step> steps;
     int finalMessages = 0;
+    // The question about a folder that holds the user's files: asked with
+    // the real dialog, or recorded here to be answered by the test.
+    bool reallyAsk = false;
+    QStringList questions;
+    std::function<void()> agree;
 
     template <typename T = CControlUI> T* control(const char* name)
     {
@@ -81,6 +95,15 @@ protected:
     {
         messages << text;
         CInstallUI::ShowMessage(text);
+    }
+    void AskToInstallInto(const QString& folder, std::function<void()> proceed) override
+    {
+        questions << folder;
+        if (reallyAsk) {
+            CInstallUI::AskToInstallInto(folder, std::move(proceed));
+        } else {
+            agree = std::move(proceed);
+        }
     }
     bool StartClient(const QString& program, const QString& workDir) override
     {
@@ -116,6 +139,8 @@ protected:
         qputenv("HOME", m_dir.str().c_str());
         qputenv("XDG_CONFIG_HOME", (m_dir.str() + "/config").c_str());
         qputenv("XDG_DATA_HOME", (m_dir.str() + "/share").c_str());
+        // The user's desktop, as a desktop session has it.
+        fs::create_directories(desktop());
         QSettings(settingsFile(), QSettings::IniFormat)
             .setValue("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", "/opt");
     }
@@ -128,6 +153,7 @@ protected:
     }
 
     QString settingsFile() const { return q(m_dir.path() / "registry.ini"); }
+    fs::path desktop() const { return m_dir.path() / "Desktop"; }
     fs::path installDir() const { return m_dir.path() / "programs" / "Lumo"; }
 
     void createWindow(const QByteArray& payload = {})
@@ -153,6 +179,22 @@ protected:
         ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
     }
 
+    // Runs a copy of the probe program at `program` until the test ends.
+    QProcess* runProgram(const fs::path& program, const QStringList& arguments = {"--wait"})
+    {
+        fs::create_directories(program.parent_path());
+        if (!QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient",
+                         q(program))) {
+            return nullptr;
+        }
+        QFile::setPermissions(q(program), QFile::ReadOwner | QFile::ExeOwner);
+        m_programs.push_back(std::make_unique<QProcess>());
+        QProcess* process = m_programs.back().get();
+        process->start(q(program), arguments);
+        // Its signal handling is set up once it says so.
+        return process->waitForStarted() && process->waitForReadyRead() ? process : nullptr;
+    }
+
     static QByteArray probeClient()
     {
         QFile file(QCoreApplication::applicationDirPath() + "/InstallProbeClient");
@@ -161,6 +203,16 @@ protected:
 
     testsupport::TempDir m_dir;
     std::unique_ptr<TestInstallUI> m_window;
+    std::vector<std::unique_ptr<QProcess>> m_programs; // killed before the folder goes
+
+public:
+    ~InstallUITest() override
+    {
+        for (auto& program : m_programs) {
+            program->kill();
+            program->waitForFinished();
+        }
+    }
 };
 
 // The folder is read in full height: the field leaves the text at least one
@@ -289,23 +341,35 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     EXPECT_TRUE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
 
-    // Three entries: 33, 66, 100; the name shown is the latest written.
+    // Three entries, the client first with most of the bytes: the bar moves
+    // most with the client and ends full; each step shows the share written
+    // by then (the worker may be ahead of the message), never less than
+    // before; the name shown is the latest written.
     ASSERT_EQ(4u, m_window->steps.size());
-    const int expected[] = {33, 66, 100};
+    int before = 0;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(WM_UNZIP_PROGRESS, m_window->steps[i].message);
-        EXPECT_EQ(expected[i], m_window->steps[i].progress);
+        EXPECT_GE(m_window->steps[i].progress, before) << i;
+        before = m_window->steps[i].progress;
         EXPECT_TRUE(m_window->steps[i].state.startsWith(QString::fromUtf8("正在释放..")));
     }
+    EXPECT_GT(m_window->steps[0].progress, 50);
+    EXPECT_EQ(100, m_window->steps[2].progress);
     EXPECT_EQ(WM_UNZIP_FINISHED, m_window->steps[3].message);
     EXPECT_EQ(QString::fromUtf8("正在释放..data/readme.txt"), m_window->steps[2].state);
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     EXPECT_EQ(client.toStdString(), testsupport::readFile(installDir() / "bin/Lumo"));
     // What was written is listed for the uninstaller.
+    // The folders it made, the run-time folders it made, and the folders it
+    // made for the menu's launchers; not the desktop, which was there.
+    const std::string share = (m_dir.path() / "share").string();
     EXPECT_EQ("# Lumo installation manifest 1\n"
               "file bin/Lumo\nfile Remover\nfile data/readme.txt\n"
               "dir bin\ndir data\n"
-              "data bin/log\ndata bin/skin\ndata temp\ndata backup\n",
+              "data bin/log\ndata bin/skin\ndata temp\ndata backup\n"
+              "menu " +
+                  share + "\nmenu " + share + "/applications\nmenu " + share +
+                  "/applications/Lumo\n",
               testsupport::readFile(installDir() / "install.manifest"));
 
     // Launchers on the desktop and in the menu's "Lumo" folder.
@@ -331,6 +395,8 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
         EXPECT_TRUE(text.contains("\nPath=" + shortcut.path + "\n")) << text.toStdString();
         EXPECT_TRUE(text.contains("\nName=" + shortcut.name + "\n")) << text.toStdString();
         EXPECT_TRUE(text.contains("\nComment=" + shortcut.comment + "\n")) << text.toStdString();
+        // The product's picture, which the package installs beside the programs.
+        EXPECT_TRUE(text.contains("\nIcon=" + dir + "/Lumo.png\n")) << text.toStdString();
     }
 
     // The finish button starts the installed client in its folder.
@@ -341,6 +407,7 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     qunsetenv("KORA_PROBE_OUT");
     ASSERT_EQ(1u, m_window->started.size());
     EXPECT_EQ(IDOK, m_window->GetCloseResult());
+    EXPECT_EQ(0, m_window->ExitCode());
     ASSERT_TRUE(
         testsupport::qtWaitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }));
     const fs::path real = fs::canonical(installDir());
@@ -377,8 +444,9 @@ TEST_F(InstallUITest, AFailedInstallSaysSoAndNeverReachesTheEnd)
     EXPECT_EQ(WM_UNZIP_FAILED, m_window->steps[0].message);
     EXPECT_FALSE(fs::exists(installDir()));
     EXPECT_FALSE(fs::exists(m_dir.path() / "programs/evil"));
-    EXPECT_FALSE(fs::exists(m_dir.path() / "Desktop"));
+    EXPECT_TRUE(fs::is_empty(desktop()));
     EXPECT_FALSE(fs::exists(m_dir.path() / "share/applications/Lumo"));
+    EXPECT_EQ(2, m_window->ExitCode());
 }
 
 TEST_F(InstallUITest, ClosingWhileUnpackingWaitsForThePass)
@@ -409,43 +477,197 @@ TEST_F(InstallUITest, TheSystemButtonsMinimiseAndClose)
     m_window->click("sysBtn_close");
     EXPECT_TRUE(m_window->IsClosed());
     EXPECT_EQ(IDCLOSE, m_window->GetCloseResult());
+    EXPECT_EQ(1, m_window->ExitCode()) << "closed before installing: cancelled";
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->finalMessages == 1; }));
 }
 
 TEST_F(InstallUITest, InstallAsksTheClientOfTheFolderToStopFirst)
 {
-    // The client running from the folder stops when asked (it leaves its
-    // room and logs out); a client installed elsewhere keeps running.
+    // An earlier installation whose client runs: it stops when asked (it
+    // leaves its room and logs out). A program of the user's that runs from
+    // inside the folder under another name, and a client installed
+    // elsewhere, keep running.
     const fs::path note = m_dir.path() / "stopped.txt";
-    const struct
-    {
-        fs::path program;
-        QStringList arguments;
-    } programs[] = {
-        {installDir() / "bin/Lumo", {"--wait", "--on-term=" + q(note)}},
-        {m_dir.path() / "elsewhere/Lumo/bin/Lumo", {"--wait"}},
-    };
-    std::vector<std::unique_ptr<QProcess>> clients;
-    for (const auto& program : programs) {
-        fs::create_directories(program.program.parent_path());
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/InstallProbeClient",
-                                q(program.program)));
-        QFile::setPermissions(q(program.program), QFile::ReadOwner | QFile::ExeOwner);
-        clients.push_back(std::make_unique<QProcess>());
-        clients.back()->start(q(program.program), program.arguments);
-        ASSERT_TRUE(clients.back()->waitForStarted());
-        ASSERT_TRUE(clients.back()->waitForReadyRead()); // its signal handling is set up
-    }
+    QProcess* client = runProgram(installDir() / "bin/Lumo", {"--wait", "--on-term=" + q(note)});
+    QProcess* helper = runProgram(installDir() / "bin/tools/helper");
+    QProcess* elsewhere = runProgram(m_dir.path() / "elsewhere/Lumo/bin/Lumo");
+    ASSERT_TRUE(client && helper && elsewhere);
+    InstallManifest earlier;
+    earlier.AddFile("bin/Lumo");
+    ASSERT_TRUE(earlier.Save(q(installDir())));
+
     createWindow(testsupport::ZipBuilder().file("bin/a.txt", "a").build());
     m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
     m_window->click("installBtn");
-    EXPECT_TRUE(clients[0]->waitForFinished(5000));
-    EXPECT_EQ(QProcess::NormalExit, clients[0]->exitStatus());
+    EXPECT_TRUE(m_window->questions.isEmpty()) << "an earlier installation is simply replaced";
+    EXPECT_TRUE(client->waitForFinished(5000));
+    EXPECT_EQ(QProcess::NormalExit, client->exitStatus());
     EXPECT_EQ("stopped politely\n", testsupport::readFile(note));
-    EXPECT_EQ(QProcess::Running, clients[1]->state());
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
-    clients[1]->kill();
-    clients[1]->waitForFinished();
+    EXPECT_EQ(QProcess::Running, helper->state());
+    EXPECT_EQ(QProcess::Running, elsewhere->state());
+}
+
+// Installing into a folder above programs of the user's ends none of them:
+// only the installation's own programs, by their exact path, are ended.
+TEST_F(InstallUITest, InstallingIntoAFolderAboveRunningProgramsLeavesThemRunning)
+{
+    const fs::path parent = m_dir.path() / "programs";
+    QProcess* editor = runProgram(parent / "tools/editor");
+    QProcess* client = runProgram(installDir() / "bin/Lumo"); // below, not the folder's own
+    ASSERT_TRUE(editor && client);
+
+    createWindow(testsupport::ZipBuilder().file("bin/Lumo", "new", 0755).build());
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(parent));
+    m_window->click("installBtn");
+    ASSERT_EQ(QStringList{q(parent)}, m_window->questions) << "the folder holds the user's files";
+    m_window->agree();
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
+    EXPECT_EQ("new", testsupport::readFile(parent / "bin/Lumo"));
+    EXPECT_EQ(QProcess::Running, editor->state());
+    EXPECT_EQ(QProcess::Running, client->state());
+}
+
+TEST_F(InstallUITest, RefusesTheRootTheHomeFolderAndTheSystemsFolders)
+{
+    QProcess* mine = runProgram(m_dir.path() / "bin/Lumo"); // the home folder's own "client"
+    ASSERT_TRUE(mine);
+    fs::create_directory_symlink(m_dir.path(), m_dir.path() / "programs-link");
+    createWindow(testsupport::ZipBuilder().file("bin/Lumo", "x", 0755).build());
+    const QString home = q(m_dir.path());
+    const QString refused[] = {
+        "/",    home,   home + "/", home + "/programs/..", q(m_dir.path() / "programs-link"),
+        "/usr", "/etc", "/usr/bin", "/etc/Lumo",           "/home",
+        "/opt", "/tmp", "/var/lib",
+    };
+    for (const QString& folder : refused) {
+        m_window->messages.clear();
+        m_window->control<CRichEditUI>("InstallPathEdit")->SetText(folder);
+        m_window->click("installBtn");
+        EXPECT_EQ(QStringList{InstallFolder::RefusedText(folder)}, m_window->messages)
+            << folder.toStdString();
+        EXPECT_TRUE(m_window->onPage(1)) << folder.toStdString();
+    }
+    EXPECT_TRUE(m_window->messages.last().startsWith(QString::fromUtf8("不能安装到 ")));
+    // A file where the folder would be.
+    std::ofstream(m_dir.path() / "afile") << "mine";
+    m_window->messages.clear();
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(m_dir.path() / "afile"));
+    m_window->click("installBtn");
+    EXPECT_EQ(QStringList{InstallFolder::NotAFolderText(q(m_dir.path() / "afile"))},
+              m_window->messages);
+    EXPECT_TRUE(m_window->questions.isEmpty());
+    EXPECT_FALSE(fs::exists(m_dir.path() / "install.manifest"));
+    EXPECT_EQ(QProcess::Running, mine->state());
+    EXPECT_EQ("mine", testsupport::readFile(m_dir.path() / "afile"));
+}
+
+// A folder that holds the user's files is installed into only when the user
+// agrees; installed and removed again, everything the user had stays as it
+// was, byte for byte, and so does the desktop folder.
+TEST_F(InstallUITest, TheUsersFilesInTheFolderOutliveTheInstallationAndItsRemoval)
+{
+    const std::pair<const char*, QByteArray> users[] = {
+        {"temp/download.part", QByteArray("\x00\x01\xfe\xff partial", 12)},
+        {"backup/2019/notes.txt", "my backup\n"},
+        {"notes.txt", QByteArray("line\r\n\x00tail", 11)},
+    };
+    for (const auto& [name, bytes] : users) {
+        fs::create_directories((installDir() / name).parent_path());
+        std::ofstream(installDir() / name, std::ios::binary).write(bytes.constData(), bytes.size());
+    }
+    fs::create_directories(installDir() / "backup/empty");
+
+    createWindow(testsupport::ZipBuilder()
+                     .file("bin/Lumo", "client", 0755)
+                     .file("Remover", "remover", 0755)
+                     .file("bin/skin/head/default.png", "png")
+                     .build());
+    m_window->reallyAsk = true;
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+    // First the user says no: nothing is written.
+    m_window->click("installBtn");
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        box = m_window->GetHWND()->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(InstallFolder::OccupiedQuestion(q(installDir())), box->text());
+    QTest::mouseClick(box->findChild<QPushButton*>("cancelInstallButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return m_window->GetHWND()->findChild<QMessageBox*>() == nullptr; }));
+    EXPECT_TRUE(m_window->onPage(1));
+    EXPECT_FALSE(fs::exists(installDir() / "install.manifest"));
+    // Then yes.
+    m_window->click("installBtn");
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        box = m_window->GetHWND()->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    QTest::mouseClick(box->findChild<QPushButton*>("installAnywayButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
+    EXPECT_EQ(2, m_window->questions.size());
+    // The user's run-time folders are not the installation's.
+    InstallManifest manifest;
+    ASSERT_TRUE(manifest.Load(q(installDir())));
+    EXPECT_EQ(QStringList({"bin/log", "bin/skin"}), manifest.Data());
+    EXPECT_TRUE(fs::exists(desktop() / "Lumo直播.desktop"));
+
+    // Removed as the uninstaller does it.
+    EXPECT_EQ(3, RemoveShortcutsOf(q(installDir())));
+    const Uninstall::Result result = Uninstall::RemoveInstallation(
+        q(installDir()), QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
+    EXPECT_EQ(QStringList({"backup", "notes.txt", "temp"}), result.kept);
+    for (const auto& [name, bytes] : users) {
+        EXPECT_EQ(bytes.toStdString(), testsupport::readFile(installDir() / name)) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(installDir() / "backup/empty"));
+    std::set<std::string> left;
+    for (const auto& item : fs::recursive_directory_iterator(installDir())) {
+        left.insert(fs::relative(item.path(), installDir()).string());
+    }
+    EXPECT_EQ((std::set<std::string>{"backup", "backup/2019", "backup/2019/notes.txt",
+                                     "backup/empty", "notes.txt", "temp", "temp/download.part"}),
+              left);
+    // The desktop was the user's: it stays, empty as before. The menu
+    // folders the installer made are gone.
+    ASSERT_TRUE(fs::is_directory(desktop()));
+    EXPECT_TRUE(fs::is_empty(desktop()));
+    EXPECT_FALSE(fs::exists(m_dir.path() / "share/applications"));
+}
+
+TEST_F(InstallUITest, WithoutADesktopFolderNoneIsMade)
+{
+    fs::remove(desktop());
+    installThrough(testsupport::ZipBuilder().file("bin/Lumo", "x", 0755).build());
+    EXPECT_FALSE(fs::exists(desktop()));
+    EXPECT_TRUE(fs::exists(m_dir.path() / "share/applications/Lumo/Lumo直播.desktop"));
+}
+
+TEST_F(InstallUITest, TheTitleShowsThePayloadsVersion)
+{
+    const struct
+    {
+        const char* label;
+        QByteArray readme; // empty: none in the payload
+        QString title;
+    } cases[] = {
+        {"readme", "; version\n[data]\nversion=1.0.3.4\n", QString::fromUtf8("Lumo直播1.0.3.4")},
+        {"spaces", "[other]\nversion=9\n[data]\r\n version = 2.1.0.7 \r\n",
+         QString::fromUtf8("Lumo直播2.1.0.7")},
+        {"none", {}, QString::fromUtf8("Lumo直播")},
+    };
+    for (const auto& c : cases) {
+        testsupport::ZipBuilder payload;
+        payload.file("bin/Lumo", "x", 0755);
+        if (!c.readme.isEmpty()) {
+            payload.file("bin/readme.txt", c.readme);
+        }
+        createWindow(payload.build());
+        EXPECT_EQ(c.title, m_window->control<CLabelUI>("titleLabel")->GetText()) << c.label;
+        m_window.reset();
+    }
 }
 
 } // namespace

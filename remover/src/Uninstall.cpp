@@ -2,6 +2,7 @@
 
 #include "InstallManifest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -136,6 +137,49 @@ bool removeItem(int root, const QString& path, Kind kind)
     return false;
 }
 
+// The launcher folders the installer made, deepest first, once empty; only
+// those at or below `launcherRoot`, so that a list that names another
+// folder removes nothing there.
+void removeLauncherFolders(QStringList folders, const QString& launcherRoot)
+{
+    const QString rootPath = QDir::cleanPath(launcherRoot);
+    if (launcherRoot.isEmpty() || !QDir::isAbsolutePath(rootPath)) {
+        return;
+    }
+    std::stable_sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+    });
+    for (const QString& path : qAsConst(folders)) {
+        if (path == rootPath || path.startsWith(rootPath + QLatin1Char('/'))) {
+            ::rmdir(QFile::encodeName(path).constData()); // fails unless empty
+        }
+    }
+}
+
+// What stays below `folder` that the installation did not make, as paths
+// relative to it, sorted: a listed folder that stays is looked into (it
+// holds something of the user's), anything else not listed is named.
+// Listed items that could not be removed are reported apart (Result::left).
+void collectKept(const QString& folder, const QString& prefix, const InstallManifest& manifest,
+                 QStringList* kept)
+{
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = prefix + name;
+        const QFileInfo info(QDir(folder).filePath(name));
+        if (path == InstallManifest::FileName() || manifest.Files().contains(path) ||
+            manifest.Data().contains(path)) {
+            continue;
+        }
+        if (manifest.Folders().contains(path) && info.isDir() && !info.isSymLink()) {
+            collectKept(info.filePath(), path + QLatin1Char('/'), manifest, kept);
+        } else {
+            kept->append(path);
+        }
+    }
+}
+
 // Opens the installation folder itself, which must be a real folder.
 int openInstallation(const QString& folder)
 {
@@ -155,7 +199,7 @@ bool LooksInstalled(const QString& folder)
     return root.get() >= 0 && manifest.Load(folder);
 }
 
-Result RemoveInstallation(const QString& folder)
+Result RemoveInstallation(const QString& folder, const QString& launcherRoot)
 {
     Result result;
     Descriptor root(openInstallation(folder));
@@ -186,9 +230,13 @@ Result RemoveInstallation(const QString& folder)
     for (const QString& path : folders) {
         remove(path, Kind::Folder);
     }
+    removeLauncherFolders(manifest.LauncherFolders(), launcherRoot);
     if (result.left.isEmpty()) {
         ::unlinkat(root.get(), QFile::encodeName(InstallManifest::FileName()).constData(), 0);
         result.folderGone = ::rmdir(QFile::encodeName(folder).constData()) == 0;
+    }
+    if (!result.folderGone) {
+        collectKept(folder, QString(), manifest, &result.kept);
     }
     return result;
 }

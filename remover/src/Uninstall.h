@@ -19,6 +19,10 @@ struct Result
     QStringList left;
     // The installation folder itself is gone.
     bool folderGone = false;
+    // What stays in the folder that the installation did not make (the
+    // user's own files and folders, as paths relative to the folder), when
+    // the folder stays.
+    QStringList kept;
 };
 
 // Whether `folder` holds an installation (a real folder with a valid
@@ -27,6 +31,9 @@ bool LooksInstalled(const QString& folder);
 
 // Removes the listed files, the run-time folders with what they hold, the
 // listed folders once empty, the manifest, and the folder itself once empty.
-Result RemoveInstallation(const QString& folder);
+// The listed launcher folders go once empty, and only those that lie at or
+// below `launcherRoot` (the menu's folder of this session); none when it is
+// empty.
+Result RemoveInstallation(const QString& folder, const QString& launcherRoot = QString());
 
 } // namespace Uninstall

@@ -1,11 +1,13 @@
 // Remover: the uninstaller, in the installation folder beside the update
 // program. It removes the installation it lies in: after the user agrees,
-// it ends the client running from that folder (asking it to stop first),
-// removes what the installer's manifest lists and the launchers the
-// installer wrote, and says what it did. A folder without a manifest is not
-// an installation: nothing is removed.
+// it ends the installation's own programs that run (the client, the update
+// program; each by its exact path, asked to stop first), removes what the
+// installer's manifest lists, the launchers the installer wrote and the
+// launcher folders it made, and says what it did and what it left. A
+// folder without a manifest is not an installation: nothing is removed.
 
 #include "ClientProcess.h"
+#include "InstallManifest.h"
 #include "QtTranslations.h"
 #include "Shortcut.h"
 #include "StdinControl.h"
@@ -13,10 +15,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 
@@ -33,6 +34,20 @@ void tell(QMessageBox::Icon icon, const QString& text)
     QPushButton* ok = box.addButton(QString::fromUtf8("确定"), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
     box.exec();
+}
+
+// Items of the folder, one a line; a long list is cut short.
+QString itemLines(const QStringList& kept)
+{
+    constexpr int kShown = 8;
+    QString text;
+    for (int i = 0; i < kept.size() && i < kShown; ++i) {
+        text += QStringLiteral("\n  ") + QDir::toNativeSeparators(kept.at(i));
+    }
+    if (kept.size() > kShown) {
+        text += QString::fromUtf8("\n  等共 %1 项").arg(kept.size());
+    }
+    return text;
 }
 
 bool userAgrees(const QString& folder)
@@ -69,26 +84,33 @@ int main(int argc, char* argv[])
     if (!userAgrees(folder)) {
         return 1;
     }
-    ClientProcess::EndProcessesIn(folder);
-
-    // The launchers go only when they still start this installation.
-    for (const InstalledShortcut& shortcut : ShortcutsFor(folder)) {
-        if (ShortcutBelongsTo(shortcut.link, folder)) {
-            QFile::remove(shortcut.link);
-            QDir().rmdir(QFileInfo(shortcut.link).path()); // the menu folder, once empty
+    {
+        InstallManifest manifest;
+        if (manifest.Load(folder)) {
+            ClientProcess::EndPrograms(
+                ClientProcess::ProgramsIn(folder, manifest.ListedPrograms()));
         }
     }
-    const Uninstall::Result result = Uninstall::RemoveInstallation(folder);
+
+    // The launchers go only when they still start this installation; their
+    // folders only when the installer made them (RemoveInstallation).
+    RemoveShortcutsOf(folder);
+    const Uninstall::Result result = Uninstall::RemoveInstallation(
+        folder, QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
     if (result.refused) {
         tell(QMessageBox::Warning, QString::fromUtf8("卸载失败，没有删除任何文件。"));
         return 2;
     }
-    if (!result.folderGone) {
-        tell(QMessageBox::Information,
-             QString::fromUtf8("Lumo直播已卸载。\n%1 中还有未删除的文件，请手动删除。")
-                 .arg(QDir::toNativeSeparators(folder)));
-        return 0;
+    QString text = QString::fromUtf8("Lumo直播已卸载。");
+    const QString where = QDir::toNativeSeparators(folder);
+    if (!result.kept.isEmpty()) {
+        text += QString::fromUtf8("\n%1 中以下不是安装时创建的文件和目录已保留：").arg(where) +
+                itemLines(result.kept);
     }
-    tell(QMessageBox::Information, QString::fromUtf8("Lumo直播已卸载。"));
+    if (!result.left.isEmpty()) {
+        text +=
+            QString::fromUtf8("\n以下安装的文件未能删除，请手动删除：") + itemLines(result.left);
+    }
+    tell(QMessageBox::Information, text);
     return 0;
 }

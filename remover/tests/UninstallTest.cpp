@@ -46,6 +46,10 @@ protected:
                                  "bin/skin/head/default.png"}) {
             manifest.AddFile(file);
         }
+        // The folders the installer made; the run-time folders it made.
+        for (const char* made : {"bin", "bin/skin", "bin/skin/head"}) {
+            manifest.AddFolder(made);
+        }
         for (const QString& data : InstallManifest::DataFolders()) {
             manifest.AddData(data);
         }
@@ -83,12 +87,60 @@ TEST_F(UninstallTest, KeepsWhatTheUserAddedAndTheFolderHoldingIt)
     const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
     EXPECT_FALSE(result.folderGone);
     EXPECT_EQ(QStringList({"bin"}), result.left);
+    // What stays of the user's is named.
+    EXPECT_EQ(QStringList({"bin/mine", "notes.txt"}), result.kept);
     EXPECT_EQ("mine", testsupport::readFile(folder() / "bin/mine/notes.txt"));
     EXPECT_EQ("mine", testsupport::readFile(folder() / "notes.txt"));
     EXPECT_FALSE(fs::exists(folder() / "bin/Lumo"));
     // The list stays, so that the rest can be removed once the user's files
     // are gone.
     EXPECT_TRUE(Uninstall::LooksInstalled(text(folder())));
+}
+
+// A folder the installer did not make (the user's run-time folders, an
+// unlisted folder) stays with everything in it, and is named as kept.
+TEST_F(UninstallTest, KeepsTheFoldersTheInstallationDidNotMake)
+{
+    InstallManifest manifest;
+    manifest.AddFile("Remover");
+    manifest.AddFile("bin/Lumo");
+    manifest.AddFolder("bin");
+    manifest.AddData("bin/log"); // made by the installer; temp and backup were the user's
+    ASSERT_TRUE(manifest.Save(text(folder())));
+    write(folder() / "temp/cache.bin", "user's cache");
+    const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
+    EXPECT_EQ(QStringList({"bin"}), result.left); // it holds what is not listed
+    EXPECT_FALSE(result.folderGone);
+    EXPECT_EQ(QStringList({"LumoUpdate", "backup", "bin/libDataHub.so", "bin/skin", "temp"}),
+              result.kept);
+    EXPECT_EQ("x", testsupport::readFile(folder() / "backup/bin/Lumo"));
+    EXPECT_EQ("user's cache", testsupport::readFile(folder() / "temp/cache.bin"));
+    EXPECT_TRUE(fs::exists(folder() / "bin/skin/image/10001.png"));
+    EXPECT_FALSE(fs::exists(folder() / "bin/log"));
+    EXPECT_FALSE(fs::exists(folder() / "bin/Lumo"));
+}
+
+// Only the launcher folders the installer listed go, once empty, and only
+// below the session's menu folder.
+TEST_F(UninstallTest, RemovesOnlyTheEmptyLauncherFoldersItListsBelowTheMenu)
+{
+    const fs::path applications = m_dir.path() / "share/applications";
+    const fs::path desktop = m_dir.path() / "Desktop";
+    fs::create_directories(applications / "Lumo");
+    fs::create_directories(applications / "Other");
+    write(applications / "Other/kept.desktop");
+    fs::create_directories(desktop);
+    InstallManifest manifest;
+    manifest.AddFile("Remover");
+    for (const fs::path& made : {applications / "Lumo", applications / "Other", desktop}) {
+        manifest.AddLauncherFolder(text(made));
+    }
+    ASSERT_TRUE(manifest.Save(text(folder())));
+    Uninstall::RemoveInstallation(text(folder()), text(applications));
+    EXPECT_FALSE(fs::exists(applications / "Lumo"));
+    EXPECT_TRUE(fs::exists(applications / "Other/kept.desktop"));
+    EXPECT_TRUE(fs::exists(desktop)) << "not below the menu folder";
+    EXPECT_TRUE(fs::exists(applications));
 }
 
 TEST_F(UninstallTest, AFolderWithoutAManifestIsNotTouched)

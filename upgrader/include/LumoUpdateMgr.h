@@ -32,7 +32,8 @@ class QProcess;
 //   start the update program, which replaces <root>/bin with the staging
 //   folder;
 // - full package: download one installation package over HTTPS and open it
-//   with the desktop's file handler.
+//   with the desktop's file handler; when there is none, the package's
+//   dialog tells the user where the package lies.
 // Every file of an incremental update is checked against the MD5 that the
 // server's list gives for it before it is staged or placed; a package is
 // opened only when that list names it with the same digest. The list, the
@@ -142,6 +143,8 @@ private:
     // Tells the user, in the package's dialog and the prompt line, why the
     // package is not opened.
     void refusePackage(const QString& reason, int line);
+    // The dialog of the package road, made when missing (GUI thread).
+    LumoUpdateProgress* packageDialog();
     void setPrompt(const QString& text) const;
     void log(const QString& message, int line) const;
 

@@ -34,6 +34,12 @@ public:
     // Shows the dialog with `reason` as its progress text: an update that
     // was refused, told where the user looks for it.
     void showFailure(const QString& reason);
+    // Shows the dialog with the place of a downloaded package that could
+    // not be opened, for the user to open it by hand (the path can be
+    // selected and copied).
+    void showPackageLocation(const QString& package);
+    static QString PackageNotOpenedText();
+    static QString PackageLocationText(const QString& package);
 
 signals:
     void updateProgress(int value);

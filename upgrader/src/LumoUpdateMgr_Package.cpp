@@ -51,17 +51,20 @@ std::optional<QString> LumoUpdateMgr::listedPackageDigest(const QString& name)
     return std::nullopt;
 }
 
+LumoUpdateProgress* LumoUpdateMgr::packageDialog()
+{
+    if (!m_pPackageProgress) {
+        m_pPackageProgress = std::make_unique<LumoUpdateProgress>();
+        m_pPackageProgress->setWindowFlags(Qt::WindowCloseButtonHint);
+    }
+    return m_pPackageProgress.get();
+}
+
 void LumoUpdateMgr::refusePackage(const QString& reason, int line)
 {
     log(reason + QLatin1Char('\n'), line);
     setPrompt(QStringLiteral("下载安装包失败"));
-    onGui([this, reason] {
-        if (!m_pPackageProgress) {
-            m_pPackageProgress = std::make_unique<LumoUpdateProgress>();
-            m_pPackageProgress->setWindowFlags(Qt::WindowCloseButtonHint);
-        }
-        m_pPackageProgress->showFailure(reason);
-    });
+    onGui([this, reason] { packageDialog()->showFailure(reason); });
 }
 
 void LumoUpdateMgr::runInstallThread()
@@ -124,7 +127,14 @@ void LumoUpdateMgr::runInstallThread()
     }
 
     // The desktop's file handler opens the package; the path is handed over
-    // as one address, never as a command line.
-    onGui([package] { QDesktopServices::openUrl(QUrl::fromLocalFile(package)); }, true);
+    // as one address, never as a command line. Without a handler the user
+    // is told where the package lies, to open it by hand.
+    bool opened = false;
+    onGui([package, &opened] { opened = QDesktopServices::openUrl(QUrl::fromLocalFile(package)); },
+          true);
+    if (!opened) {
+        log(QStringLiteral("无法打开安装包 %1\n").arg(package), __LINE__);
+        onGui([this, package] { packageDialog()->showPackageLocation(package); });
+    }
     setPrompt(QStringLiteral("请先升级再登陆"));
 }

@@ -5,6 +5,7 @@
 #include "ui_LumoUpdateProgress.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QThread>
 #include <QUrl>
 
@@ -76,6 +77,30 @@ void LumoUpdateProgress::showFailure(const QString& reason)
     onGui([this, reason] {
         ui->label->setText(reason);
         ui->progressBar->setValue(ui->progressBar->minimum()); // nothing was done
+        show();
+        raise();
+    });
+}
+
+QString LumoUpdateProgress::PackageNotOpenedText()
+{
+    return QStringLiteral("无法自动打开安装包，请手动打开");
+}
+
+QString LumoUpdateProgress::PackageLocationText(const QString& package)
+{
+    return QStringLiteral("安装包已下载到：\n%1\n请在文件管理器中找到并打开它，完成升级。")
+        .arg(QDir::toNativeSeparators(package));
+}
+
+void LumoUpdateProgress::showPackageLocation(const QString& package)
+{
+    onGui([this, package] {
+        ui->label->setText(PackageNotOpenedText());
+        ui->label_7->setText(QStringLiteral("安装包位置"));
+        ui->label_6->setText(PackageLocationText(package));
+        ui->label_6->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        ui->progressBar->setValue(ui->progressBar->maximum()); // the download is complete
         show();
         raise();
     });

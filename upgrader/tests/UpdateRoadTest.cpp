@@ -14,6 +14,7 @@
 #include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -546,6 +547,38 @@ TEST_F(InstallRoadTest, PackageAlreadyPresentIsCheckedButNotFetchedAgain)
     EXPECT_EQ(packageFetches(), 0);
     EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "请先升级再登陆"}));
     EXPECT_EQ(m_opened.urls.size(), 1);
+}
+
+// On a desktop without a handler for the package, the dialog says where the
+// package lies, so that the user can open it by hand.
+TEST_F(InstallRoadTest, APackageNothingOpensIsShownWhereItLies)
+{
+    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+    serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "already downloaded" : "downloaded now");
+        m_prompts->texts.clear();
+        QDesktopServices::unsetUrlHandler("file"); // no file handler on this desktop
+        upgradertest::ProgressWatcher watcher;
+
+        ASSERT_TRUE(runInstall());
+
+        EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "请先升级再登陆"}));
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+            return watcher.dialog && watcher.dialog->isVisible() &&
+                   watcher.dialog->findChild<QLabel*>("label")->text() ==
+                       LumoUpdateProgress::PackageNotOpenedText();
+        }));
+        const QString where = watcher.dialog->findChild<QLabel*>("label_6")->text();
+        EXPECT_TRUE(where.contains(QDir::toNativeSeparators(packagePath()))) << where.toStdString();
+        EXPECT_TRUE(where.startsWith(QStringLiteral("安装包已下载到："))) << where.toStdString();
+        auto* bar = watcher.dialog->findChild<QProgressBar*>("progressBar");
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_EQ(readAll(packagePath()), m_package) << "the package stays for the user";
+        EXPECT_TRUE(m_opened.urls.isEmpty());
+        LumoUpdateMgr::release();
+    }
+    EXPECT_EQ(packageFetches(), 1);
 }
 
 // Only the update host (update.ini) vouches for an update: its list, over

@@ -1,10 +1,13 @@
 // The package installed and removed as a person does it, under a real X
 // server: the packaged installer (scripts/package) is run from a folder of
-// its own, its buttons are clicked, the installed client comes up from the
-// installed bin folder with nothing of the build tree in its libraries, it
-// signs in and enters a room, and the uninstaller removes it all again,
-// stopping the running client politely (it leaves the room first).
-// HOME and the XDG folders are redirected into the test's folder.
+// its own, into a folder that already holds files of the user's (the user
+// agrees in the installer's question), its buttons are clicked and its exit
+// status read, the installed client comes up from the installed bin folder
+// with nothing of the build tree in its libraries, it signs in and enters a
+// room, and the uninstaller removes the installation again, stopping the
+// running client politely (it leaves the room first) and leaving the
+// user's files as they were. HOME and the XDG folders are redirected into
+// the test's folder.
 
 #include "LumoGuiFixture.h"
 
@@ -16,6 +19,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -157,8 +162,19 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     fs::create_directories(download);
     fs::copy_file(kPackage / "Install", download / "Install");
     fs::copy_file(kPackage / "payload.zip", download / "payload.zip");
-    for (const char* folder : {"home", "config/Kora", "share", "cache", "runtime"}) {
+    for (const char* folder : {"home/Desktop", "config/Kora", "share", "cache", "runtime"}) {
         fs::create_directories(dir.path() / folder);
+    }
+    // The folder to install into already holds the user's own files,
+    // among them folders of the names the programs use at run time.
+    const std::pair<const char*, std::string> users[] = {
+        {"temp/download.part", std::string("\0\x01partial\xff", 10)},
+        {"backup/2019/notes.txt", "my backup\n"},
+        {"notes.txt", "mine\r\n"},
+    };
+    for (const auto& [name, bytes] : users) {
+        fs::create_directories((installDir() / name).parent_path());
+        std::ofstream(installDir() / name, std::ios::binary) << bytes;
     }
     fs::permissions(dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     // The machine's program folder, where the installer proposes to install.
@@ -175,14 +191,39 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     visible(*installer, "installBtn");
     EXPECT_EQ("ok visible=1 text=" + installDir().string(),
               command(*installer, "find InstallPathEdit"));
+    // The title names the version the package carries.
+    const std::string readme = readText(kPackage / "readme.txt");
+    const std::size_t from = readme.find("version=") + 8;
+    const std::string version = readme.substr(from, readme.find('\n', from) - from);
+    EXPECT_EQ("ok visible=1 text=Lumo直播" + version, command(*installer, "find titleLabel"))
+        << readme;
     screen("install-01-folder");
     EXPECT_EQ("ok", command(*installer, "click installBtn"));
+    // The folder holds the user's files: the installer asks first.
+    visible(*installer, "installAnywayButton");
+    screen("install-02-question");
+    EXPECT_EQ("ok", command(*installer, "click installAnywayButton"));
+    // The bar while unpacking, as far as it can be caught (the unpacking is
+    // quick); the values seen are reported.
+    std::string seen;
+    for (int shots = 0; shots < 3;) {
+        const std::string bar = command(*installer, "find installProgress");
+        if (bar.rfind("ok visible=0", 0) == 0 || bar.find("text=100%") != std::string::npos) {
+            break;
+        }
+        const std::string value = bar.substr(bar.find("text=") + 5);
+        if (value != "0%" && seen.find(" " + value) == std::string::npos) {
+            seen += " " + value;
+            screen("install-03-unpacking-" + std::to_string(++shots));
+        }
+    }
+    std::cout << "progress seen while unpacking:" << seen << std::endl;
     visible(*installer, "installFinishedBtn");
-    screen("install-02-done");
+    screen("install-04-done");
 
     // The installed tree: the programs of the folder and bin/.
     for (const char* file :
-         {"Remover", "LumoUpdate", "install.manifest", "bin/Lumo", "bin/libDataHub.so",
+         {"Remover", "LumoUpdate", "Lumo.png", "install.manifest", "bin/Lumo", "bin/libDataHub.so",
           "bin/webapi.ini", "bin/update.ini", "bin/readme.txt", "bin/skin/head/default.png"}) {
         EXPECT_TRUE(fs::exists(installDir() / file)) << file;
     }
@@ -201,18 +242,24 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         EXPECT_NE(readText(launcher.entry).find("\nExec=\"" + launcher.exec + "\"\n"),
                   std::string::npos)
             << launcher.entry;
+        // With the product's picture.
+        EXPECT_NE(
+            readText(launcher.entry).find("\nIcon=" + (installDir() / "Lumo.png").string() + "\n"),
+            std::string::npos)
+            << launcher.entry;
     }
     // This test's service, as a person would set it in the settings file.
     std::ofstream(installDir() / "bin/webapi.ini") << webApiSettingsFor(service->ports());
 
     // 2. "立即运行" is ticked: finishing starts the installed client.
     EXPECT_EQ("ok", command(*installer, "click installFinishedBtn"));
-    EXPECT_TRUE(installer->waitExit(15s).has_value())
+    // Installed: the status says so, for scripts and package tools.
+    EXPECT_EQ(installer->waitExit(15s), std::optional<int>(0))
         << readText(dir.path() / "Install.stderr") << installer->tail();
     lumo = LumoChild::attach(controlSocket, 30s);
     ASSERT_TRUE(lumo->connected()) << "the installed client did not start";
     shown("LoginWindow", 20s);
-    screen("install-03-client");
+    screen("install-05-client");
 
     const std::set<pid_t> clients = processesOf(fs::canonical(client));
     ASSERT_EQ(1u, clients.size());
@@ -247,7 +294,7 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     const std::size_t carolBefore = carol->lineCount();
     enterFromLobby(1001);
     at(*carol, "^host users room=1001 count=2 ", carolBefore, 20s);
-    screen("install-04-room");
+    screen("install-06-room");
 
     // 4. The uninstaller, from its launcher's place, with the client still
     // running: it asks, stops the client (which leaves the room and logs
@@ -255,11 +302,16 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     const std::size_t carolInRoom = carol->lineCount();
     auto remover = run(installDir() / "Remover", installDir().string());
     visible(*remover, "removeButton");
-    screen("install-05-remove");
+    screen("install-07-remove");
     EXPECT_EQ("ok", command(*remover, "click removeButton"));
     at(*carol, "^host users room=1001 count=1 ids=10003$", carolInRoom, 20s);
     visible(*remover, "okButton");
-    screen("install-06-removed");
+    screen("install-08-removed");
+    // It says what of the user's it left.
+    const std::string said = command(*remover, "find qt_msgbox_label");
+    for (const char* name : {"backup", "notes.txt", "temp"}) {
+        EXPECT_NE(said.find(std::string("  ") + name), std::string::npos) << said;
+    }
     EXPECT_EQ("ok", command(*remover, "click okButton"));
     EXPECT_EQ(remover->waitExit(15s), std::optional<int>(0));
 
@@ -270,15 +322,23 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
                   .find("Lumo: left the room and logged out (answered), quitting"),
               std::string::npos)
         << readText(dir.path() / "Install.stderr");
-    std::string left;
-    if (fs::exists(installDir())) {
-        for (const auto& item : fs::recursive_directory_iterator(installDir())) {
-            left += " " + fs::relative(item.path(), installDir()).string();
-        }
+    // What stays is exactly what the user had, byte for byte.
+    std::set<std::string> left;
+    for (const auto& item : fs::recursive_directory_iterator(installDir())) {
+        left.insert(fs::relative(item.path(), installDir()).string());
     }
-    EXPECT_FALSE(fs::exists(installDir())) << "left in the installation folder:" << left;
+    EXPECT_EQ((std::set<std::string>{"backup", "backup/2019", "backup/2019/notes.txt", "notes.txt",
+                                     "temp", "temp/download.part"}),
+              left);
+    for (const auto& [name, bytes] : users) {
+        std::ifstream in(installDir() / name, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, content) << name;
+    }
     EXPECT_TRUE(fs::exists(dir.path() / "programs"));
     EXPECT_FALSE(fs::exists(desktopEntry()));
+    EXPECT_TRUE(fs::is_directory(home() / "Desktop")) << "the desktop is the user's";
     EXPECT_FALSE(fs::exists(menu()));
     EXPECT_TRUE(fs::exists(download / "payload.zip"));
     carol->writeLine("quit");
