@@ -364,6 +364,21 @@ TEST_F(HallPartsTest, ReportNeedsTheRightAndSendsWhatTheDialogHolds)
     EXPECT_TRUE(m_server.requests("/ChannelReport/report").at(0).body.contains("type=17&"));
 }
 
+TEST_F(HallPartsTest, TheReportsDescriptionBoxIsWholeAboveItsButtons)
+{
+    ReportWidget dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto* description = dialog.findChild<QTextEdit*>(QStringLiteral("textEdit"));
+    const auto* buttons = dialog.findChild<QWidget*>(QStringLiteral("m_bottomWidget"));
+    ASSERT_TRUE(description && buttons);
+    const QRect box(description->mapTo(&dialog, QPoint(0, 0)), description->size());
+    const QRect bar(buttons->mapTo(&dialog, QPoint(0, 0)), buttons->size());
+    EXPECT_EQ(description->height(), 100);
+    EXPECT_LE(box.bottom(), bar.top()) << "the button bar covers the description box";
+    EXPECT_LE(bar.bottom(), dialog.rect().bottom());
+}
+
 TEST_F(HallPartsTest, ReportResultShowsInThePromptOnlyWhenItIsFree)
 {
     emit DataIntActGlobalSignal::instance()->UpdateReportInfo_signle(QStringLiteral("first"));
