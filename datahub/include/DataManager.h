@@ -10,9 +10,9 @@
 // The host program creates the singleton on its GUI thread at start-up, before
 // any other thread can ask for it; CreateInstance then also creates the data
 // library's other singletons that the receiver reaches from the network
-// library's threads, so none of them is ever first created there. A first
-// call from another thread has the instance built on the application's
-// thread.
+// library's threads, so none of them is ever first created there. A call
+// from another thread returns the instance there is, or null: it never builds
+// one and never waits for the application's thread.
 //
 // Without a network object the room operations return -1 (the free-voice and
 // live-start requests 0) and every other operation 0.

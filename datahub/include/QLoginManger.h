@@ -53,11 +53,17 @@ class DATAHUB_EXPORT QLoginManger : public QObject
     Q_OBJECT
 
 public:
+    // Built only on the application's thread, never during release(); on
+    // another thread the instance there is, or null (never built there, never
+    // waited for).
     static QLoginManger* instance();
     static bool isInstance();
-    // Deletes the instance after its worker has returned; clears
-    // m_pLoginInstance and g_pGlobal_LoginMer.
+    // Deletes the instance after its worker has returned (waited for at most
+    // kStopWaitMs, the instance still published meanwhile); clears
+    // m_pLoginInstance and g_pGlobal_LoginMer. An instance whose worker is
+    // still sending then is left undeleted (logged).
     static void release();
+    static constexpr int kStopWaitMs = 5000;
 
     static QLoginManger* m_pLoginInstance;
 

@@ -103,24 +103,34 @@ class DATAHUB_EXPORT ShowDataManager : public QObject
     Q_OBJECT
 
 public:
-    // The one instance, created on the first call. The host creates it on
-    // the GUI thread at start-up (DataManager::CreateInstance does); a first
-    // call from another thread has it built on the application's thread, so
-    // that its slots, worker and web requests belong to that thread.
+    // The one instance. Built only on the application's thread (the host
+    // does at start-up, through DataManager::CreateInstance) and never while
+    // it is being released; on another thread it is the instance there is,
+    // or null: such a call never builds it and never waits for the
+    // application's thread.
     static ShowDataManager* instance();
     static bool isInstance();
-    // The instance when there is one, in one step; never creates it (for the
-    // media engine's threads, which must not wait for the GUI thread).
+    // The instance when there is one, in one step; never creates it.
     static ShowDataManager* existingInstance();
-    // Deletes the instance (the callback worker is stopped and waited for)
-    // and clears m_pInstance and g_pGlobal_Data. No other thread may use the
-    // instance meanwhile; the network object is released first.
+    // Stops the callback worker and the picture downloads while the instance
+    // is still published (a handler that ends meanwhile still finds it),
+    // waiting at most kStopWaitMs for each; then clears m_pInstance and
+    // g_pGlobal_Data and deletes the instance. An instance whose worker or
+    // announcement did not end in time is left undeleted (logged), so that
+    // it never runs on freed members. The network object is released first.
     static void release();
+    static constexpr int kStopWaitMs = 5000;
 
     static ShowDataManager* m_pInstance;
 
     ~ShowDataManager() override;
 
+private:
+    // Ends the callback worker and the picture downloads; true when both
+    // have ended in time.
+    bool stopThreads();
+
+public:
     // Returns the room state to "no room open". Each guarded container is
     // emptied while its own mutex is held (one at a time); the own room
     // record, the rights table, the microphone queue and state and the

@@ -315,21 +315,18 @@ TEST_F(CoreDataManagerTest, CreatedOnceStartedOnceAndReleasedInOrder)
     DataManager::release(); // nothing left to release
 }
 
-// A first use from another thread does not create the network owner there:
-// it is built on the application's thread.
-TEST_F(CoreDataManagerTest, FirstUseFromAnotherThreadCreatesOnTheApplicationThread)
+// Another thread never creates the network owner, nor waits for the
+// application's thread to: it is told there is none (the host creates it at
+// start-up, on that thread).
+TEST_F(CoreDataManagerTest, AnotherThreadNeverCreatesTheNetworkOwner)
 {
     CoreFakeInstall install(m_journal);
     auto created = std::async(std::launch::async, [] { return DataManager::CreateInstance(); });
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-        return created.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
-    ASSERT_NE(created.get(), nullptr);
-    const std::vector<CoreFakeCall> calls = m_journal->calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0].operation, "Init");
-    EXPECT_EQ(calls[0].thread, std::this_thread::get_id())
-        << "the network object was made and started on the application's thread";
+    ASSERT_EQ(created.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "it waited for the application's thread";
+    EXPECT_EQ(created.get(), nullptr);
+    EXPECT_TRUE(m_journal->calls().empty()) << "no network object was made";
+    EXPECT_FALSE(DataManager::isInstance());
 }
 
 TEST_F(CoreDataManagerTest, MicQueueRequestLogsThreeLinesWithANetworkObjectAndTwoWithout)

@@ -261,17 +261,4 @@ TEST_F(CoreLoginTest, PromptAndWidgetSignalsCarryTheirArgument)
     EXPECT_FALSE(enable[0][0].toBool());
 }
 
-// The login manager owns a worker thread: a first use from another thread
-// builds it on the application's thread.
-TEST_F(CoreLoginTest, FirstUseFromAnotherThreadBuildsItOnTheApplicationThread)
-{
-    QLoginManger::release();
-    auto created = std::async(std::launch::async, [] { return QLoginManger::instance(); });
-    ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return created.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    QLoginManger* manager = created.get();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->thread(), qApp->thread());
-}
-
 } // namespace

@@ -51,25 +51,6 @@ TEST_F(CoreShowDataManagerTest, SingletonIsPublishedAndReleasedOnce)
     EXPECT_EQ(g_pGlobal_Data, nullptr);
 }
 
-// The manager owns a worker and web request objects: a first use from a
-// network thread has it built on the application's thread, where its slots,
-// timers and network access work.
-TEST_F(CoreShowDataManagerTest, FirstUseFromAnotherThreadBuildsItOnTheApplicationThread)
-{
-    auto created = std::async(std::launch::async, [] {
-        ShowDataManager* manager = ShowDataManager::instance();
-        return std::make_pair(manager, QThread::currentThread());
-    });
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
-        return created.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
-    const auto [manager, callerThread] = created.get();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_NE(callerThread, qApp->thread());
-    EXPECT_EQ(manager->thread(), qApp->thread());
-    EXPECT_EQ(manager->m_webRequestManager.thread(), qApp->thread());
-}
-
 TEST_F(CoreShowDataManagerTest, StateAfterConstruction)
 {
     ShowDataManager* manager = ShowDataManager::instance();
@@ -261,7 +242,8 @@ TEST_F(CoreShowDataManagerTest, ATypeWithoutHandlerIsLoggedAndDropped)
 }
 
 // Releasing the manager while its worker drains waits for the running
-// handler; the members outlive it.
+// handler; the members outlive it, and the manager stays published meanwhile
+// (a slot the handler calls directly still finds it).
 TEST_F(CoreShowDataManagerTest, ReleaseWhileTheWorkerDrainsWaitsForIt)
 {
     CoreRouteRecorder routes({22});
@@ -278,11 +260,15 @@ TEST_F(CoreShowDataManagerTest, ReleaseWhileTheWorkerDrainsWaitsForIt)
     manager->AddCallbackTask(flowerNotice(2));
     ASSERT_TRUE(testsupport::waitUntil([manager] { return ShowDataManagerTestAccess::pendingCallbackCount(*manager) == 1; }));
     std::thread releaser([&] { ShowDataManager::release(); });
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ShowDataManager::isInstance(); }));
+    // The release has dropped the waiting record and waits for the handler.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [manager] { return ShowDataManagerTestAccess::pendingCallbackCount(*manager) == 0; }));
     EXPECT_FALSE(finished) << "release is waiting for the handler";
+    EXPECT_EQ(ShowDataManager::existingInstance(), manager);
     release = true;
     releaser.join();
     EXPECT_TRUE(finished);
+    EXPECT_FALSE(ShowDataManager::isInstance());
     EXPECT_EQ(routes.calls().size(), 1U) << "the waiting record was dropped";
 }
 

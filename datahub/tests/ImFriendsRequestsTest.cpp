@@ -287,45 +287,4 @@ TEST_F(ImFriendsRequestsTest, AnAnswerArrivingDuringTheSendIsComparedWithItsOwnN
     }
 }
 
-// Both managers own web request objects: built on the application's thread
-// even when a network thread asks first, and once.
-TEST_F(ImFriendsRequestsTest, ManagersFirstAskedFromANetworkThreadAreBuiltOnTheGuiThread)
-{
-    QGroupManger::release();
-    QUserManger::release();
-    std::atomic<QUserManger*> userManager{nullptr};
-    std::atomic<QGroupManger*> groupManager{nullptr};
-    std::atomic<int> finished{0};
-    std::vector<std::thread> askers;
-    for (int i = 0; i < 2; ++i) {
-        askers.emplace_back([&] {
-            userManager = QUserManger::instance();
-            groupManager = QGroupManger::instance();
-            ++finished;
-        });
-    }
-    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return finished == 2; }));
-    for (std::thread& asker : askers) {
-        asker.join();
-    }
-    QThread* const gui = QCoreApplication::instance()->thread();
-    ASSERT_NE(userManager.load(), nullptr);
-    EXPECT_EQ(userManager.load(), QUserManger::instance());
-    EXPECT_EQ(userManager.load()->thread(), gui);
-    EXPECT_EQ(userManager.load()->m_pHttpManager->thread(), gui);
-    EXPECT_EQ(g_pGlobal_UserMer, userManager.load());
-    ASSERT_NE(groupManager.load(), nullptr);
-    EXPECT_EQ(groupManager.load(), QGroupManger::instance());
-    EXPECT_EQ(groupManager.load()->thread(), gui);
-    EXPECT_EQ(groupManager.load()->m_pHttpManager->thread(), gui);
-    EXPECT_EQ(g_pGlobal_GroupMer, groupManager.load());
-
-    QGroupManger::release();
-    QUserManger::release();
-    EXPECT_FALSE(QUserManger::isInstance());
-    EXPECT_FALSE(QGroupManger::isInstance());
-    EXPECT_EQ(g_pGlobal_UserMer, nullptr);
-    EXPECT_EQ(g_pGlobal_GroupMer, nullptr);
-}
-
 } // namespace

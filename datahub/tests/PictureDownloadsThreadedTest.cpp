@@ -167,4 +167,63 @@ TEST_F(PictureDownloadsThreadedTest, ReleaseWaitsForARunningAnnouncementEvenPast
     EXPECT_TRUE(testsupport::qtWaitUntil([&] { return thread.isNull(); }, 5000));
 }
 
+// A batch without pictures that finds nothing queued is announced at once,
+// on the caller's thread, outside the lock: a release meanwhile still waits
+// for it, and says whether it ended within its bound. The caller is a
+// reading thread; the releaser the owner going away.
+TEST_F(PictureDownloadsThreadedTest, AReleaseWaitsForAnAnnouncementMadeAtOnceWithinItsBound)
+{
+    struct Case
+    {
+        const char* name;
+        int announceWaitMs;
+        bool letGoBeforeTheBound;
+    };
+    const Case cases[] = {
+        {"it ends: the release returns after it, true", 60000, true},
+        {"it is stuck: the release gives up at its bound, false", 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureDownloads downloads;
+        QSemaphore started;
+        QSemaphore proceed;
+        std::atomic<bool> finished{false};
+        std::thread reader([&] {
+            downloads.fetch({}, [&] {
+                started.release();
+                proceed.acquire();
+                finished = true;
+            });
+        });
+        ASSERT_TRUE(started.tryAcquire(1, 10000));
+
+        std::atomic<bool> released{false};
+        std::atomic<bool> result{false};
+        std::thread releaser([&] {
+            result = downloads.release(PictureDownloads::kReleaseWaitMs, c.announceWaitMs);
+            released = true;
+        });
+        if (c.letGoBeforeTheBound) {
+            EXPECT_FALSE(testsupport::waitUntil([&] { return released.load(); },
+                                                std::chrono::milliseconds(300)))
+                << "release returned while an announcement ran";
+            proceed.release();
+            releaser.join();
+            EXPECT_TRUE(finished);
+            EXPECT_TRUE(result);
+        } else {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return released.load(); },
+                                               std::chrono::milliseconds(10000)))
+                << "release waited past its bound";
+            EXPECT_FALSE(result);
+            EXPECT_FALSE(finished);
+            proceed.release();
+            releaser.join();
+        }
+        reader.join();
+        EXPECT_TRUE(downloads.release()) << "nothing runs any more";
+    }
+}
+
 } // namespace

@@ -220,32 +220,6 @@ TEST_F(WebLookupTest, ConnectionFailureCountsAsAFailedLookUp)
     EXPECT_TRUE(logText("loginIM.txt").contains(QStringLiteral("重连第1次, 错误码:1, ")));
 }
 
-TEST_F(WebLookupTest, FirstAskedForOnAnotherThreadItStillLivesInTheGuiThread)
-{
-    QChanelDateManger::release();
-    QChanelDateManger* made = nullptr;
-    std::thread worker([&] { made = QChanelDateManger::instance(); });
-    worker.join();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made, g_pGlobal_ChanelMer);
-    EXPECT_EQ(made->thread(), QCoreApplication::instance()->thread());
-    EXPECT_EQ(made->m_pHttpManager->thread(), QCoreApplication::instance()->thread());
-    EXPECT_EQ(made->m_pHttpManager->m_reqChannelList.thread(),
-              QCoreApplication::instance()->thread());
-
-    m_lookup = made;
-    m_shown = std::make_shared<QStringList>();
-    m_lookup->setWarningPrompt(std::make_unique<webtest::RecordingPrompt>(m_shown));
-    lookUp(HttpResponse::withStatus(200, "10.1.1.1:1"));
-    EXPECT_EQ(made->m_strIMServerIp, "10.1.1.1");
-    made->Post_ChnList(QStringLiteral("1"));
-    ASSERT_TRUE(waitForRequests("/Channelpc/channelList", 1));
-
-    QChanelDateManger::release();
-    EXPECT_FALSE(QChanelDateManger::isInstance());
-    EXPECT_EQ(g_pGlobal_ChanelMer, nullptr);
-}
-
 TEST_F(WebLookupTest, TracesEveryStepInTheLookUpLog)
 {
     lookUp(HttpResponse::withStatus(200, "10.0.0.5:7001"));

@@ -68,9 +68,9 @@ TEST_F(WebUpdateManagerTest, EveryRequestFindsTheVersionWhateverTheWorkingFolder
 
 TEST_F(WebUpdateManagerTest, SingletonLivesInTheGuiThreadAndIsPublished)
 {
-    QUpdateManger* made = nullptr;
-    std::thread worker([&] { made = QUpdateManger::instance(); });
-    worker.join();
+    // Built on the application's thread (another thread is told there is
+    // none, see CoreReleaseNotifyThreadedTest).
+    QUpdateManger* const made = QUpdateManger::instance();
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(QUpdateManger::isInstance());
     EXPECT_EQ(g_pGlobal_UpdateManger, made);

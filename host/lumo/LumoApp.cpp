@@ -4,10 +4,10 @@
 #include "AvSettingsDialog.h"
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "DataManagersRelease.h"
 #include "FirstPaint.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
-#include "ImSeCodeLink.h"
 #include "LoginWindow.h"
 #include "LumoSession.h"
 #include "LumoSettings.h"
@@ -199,25 +199,37 @@ void LumoApp::createServices()
 
     DataManager::CreateInstance();
 
-    readDeviceLists();
+    readDeviceLists(&listEngineDevices);
 
     LumoUpdateMgr::instance();
 }
 
-void LumoApp::readDeviceLists()
+void LumoApp::readDeviceLists(DeviceListing::Lister lister)
 {
     m_listing = std::make_unique<DeviceListing>();
-    connect(m_listing.get(), &DeviceListing::listed, this, &LumoApp::takeDeviceLists);
-    m_listing->start(&listEngineDevices);
+    connect(m_listing.get(), &DeviceListing::listed, this, [this] { takeDeviceLists(0); });
+    m_listing->start(std::move(lister));
 }
 
-void LumoApp::takeDeviceLists()
+void LumoApp::takeDeviceLists(int waitMs)
 {
     if (m_devicesTaken || !m_listing) {
         return;
     }
+    // A layer that has let one deadline pass is not waited for again (the
+    // next login, the exit): its lists come with `listed` if ever.
+    const std::optional<DeviceLists>& found = m_listing->lists(m_listing->timedOut() ? 0 : waitMs);
+    if (m_listing->timedOut()) {
+        // The device layer has not answered in time: go on without lists,
+        // as without a media engine; `listed` brings them if they come.
+        HttpDownLoadMgr::instance()->PrintLog(
+            QStringLiteral("device lists not answered within %1 ms; going on without them")
+                .arg(waitMs),
+            QStringLiteral("LumoApp.cpp"), QString::number(__LINE__), QStringLiteral("./log"),
+            QStringLiteral("devices.txt"));
+        return;
+    }
     m_devicesTaken = true;
-    const std::optional<DeviceLists>& found = m_listing->lists();
     m_hasMedia = found.has_value();
     if (!found) {
         return;
@@ -229,7 +241,7 @@ void LumoApp::takeDeviceLists()
 
 const DeviceLists& LumoApp::devices()
 {
-    takeDeviceLists();
+    takeDeviceLists(m_deviceWaitAtLoginMs);
     return m_devices;
 }
 
@@ -413,7 +425,10 @@ void LumoApp::shutdown()
     // The listing thread logs through the download manager and may start
     // the media engine: it ends before anything goes.
     if (m_listing) {
-        m_hasMedia = m_listing->lists().has_value();
+        // Bounded: a device layer that never answers is left behind (its
+        // thread ends on its own) and the engine, which it may be stuck in,
+        // is not destroyed.
+        takeDeviceLists(m_deviceWaitAtExitMs);
         m_listing.reset();
     }
     m_control.reset();
@@ -431,13 +446,7 @@ void LumoApp::shutdown()
     if (m_hasMedia) {
         AudioAndVideoControl::CreateInstance()->Destroy();
     }
-    ShowDataManager::release();
-    QGroupManger::release();
-    QUserManger::release();
-    QLoginManger::release();
-    QChanelDateManger::release();
-    QUpdateManger::release();
-    ImSeCodeLink::release();
+    datahub::releaseDataManagers();
     HttpDownLoadMgr::release();
 
     ShowGlobalSignal::release();

@@ -11,8 +11,8 @@
 // audio/video control with its three device lists (read on a thread of their
 // own, see DeviceListing), the update manager and the update check. A login
 // asked for before that has happened finishes the start first. Shutdown in
-// the reverse order: the device listing thread is waited for, then the
-// update manager, DataManager (no network callback arrives after it), the
+// the reverse order: the device listing thread is waited for (a bounded
+// time), then the update manager, DataManager (no network callback arrives after it), the
 // windows, the other managers and the hubs.
 //
 // The program works in its own folder (the client's "bin" folder): logs go
@@ -55,15 +55,23 @@ public:
 
     LoginWindow* loginWindow() const { return m_login.get(); }
     LumoSession* session() const { return m_session.get(); }
-    // The device lists, whole: waits for the listing thread while it runs.
+    // The device lists, whole: waits at most kDeviceWaitAtLoginMs for the
+    // listing thread while it runs, then gives none (see DeviceListing).
     const DeviceLists& devices();
+
+    // The bounds of the waits for the device lists: at login (the session
+    // is made without lists when they pass) and at exit (the listing thread
+    // is left to end on its own, and the engine is not destroyed).
+    static constexpr int kDeviceWaitAtLoginMs = 10000;
+    static constexpr int kDeviceWaitAtExitMs = 3000;
 
 private:
     void createLoginServices();
     void finishStartUp();
     void createServices();
-    void readDeviceLists();
-    void takeDeviceLists();
+    void readDeviceLists(DeviceListing::Lister lister);
+    // Takes the lists once the listing has them, waiting at most `waitMs`.
+    void takeDeviceLists(int waitMs);
     void checkSettings();
     void connectLogin();
     void showLogin(const QString& prompt, bool error);
@@ -93,12 +101,14 @@ private:
     QString m_endReason;
     bool m_endIsError = false;
     bool m_hasMedia = false;
+    int m_deviceWaitAtLoginMs = kDeviceWaitAtLoginMs;
+    int m_deviceWaitAtExitMs = kDeviceWaitAtExitMs;
     bool m_devicesTaken = false;
     bool m_started = false;
     bool m_quitting = false;
     bool m_shutDown = false;
 
-    // The shut-down order's test reaches m_hasMedia.
+    // The shut-down tests reach m_hasMedia, the listing and its bounds.
     friend struct LumoAppTestAccess;
 };
 

@@ -207,7 +207,12 @@ void HostSession::printQueueAction(const void* record)
 
 void HostSession::takeReceivedGifts()
 {
-    ShowDataManager* room = ShowDataManager::instance();
+    // Runs on the room callback worker, during the emission: the manager is
+    // the published one or none (released), never built or waited for here.
+    ShowDataManager* const room = ShowDataManager::instance();
+    if (!room) {
+        return;
+    }
     QList<RECV_GIFT_INFO> gifts;
     {
         QMutexLocker locker(&room->m_giftMutex);
@@ -224,7 +229,12 @@ void HostSession::takeReceivedGifts()
 
 void HostSession::takeGiftCombos()
 {
-    ShowDataManager* room = ShowDataManager::instance();
+    // Runs on the room callback worker, during the emission: the manager is
+    // the published one or none (released), never built or waited for here.
+    ShowDataManager* const room = ShowDataManager::instance();
+    if (!room) {
+        return;
+    }
     QList<RECV_GIFT_INFO_CONTINUE> combos;
     {
         QMutexLocker locker(&room->m_giftMutex);
@@ -243,8 +253,11 @@ void HostSession::copyChatPartners()
 {
     // Runs on the network thread that has just stored the partner; the copy
     // goes to the GUI thread.
-    const QMap<qint64, PRICHATUSER_INFO> partners =
-        ShowDataManager::instance()->privateChatPartners();
+    ShowDataManager* const room = ShowDataManager::instance();
+    if (!room) {
+        return;
+    }
+    const QMap<qint64, PRICHATUSER_INFO> partners = room->privateChatPartners();
     QMetaObject::invokeMethod(
         this, [this, partners] { onChatPartnersCopied(partners); }, Qt::QueuedConnection);
 }

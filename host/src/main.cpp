@@ -7,11 +7,11 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "DataManagersRelease.h"
 #include "GlobalSignal.h"
 #include "HostOptions.h"
 #include "HostSession.h"
 #include "HostSettings.h"
-#include "ImSeCodeLink.h"
 #include "OutputSink.h"
 #include "QChanelDateManger.h"
 #include "QGroupManger.h"
@@ -72,13 +72,7 @@ private:
 void releaseManagers()
 {
     DataManager::release();
-    ShowDataManager::release();
-    QGroupManger::release();
-    QUserManger::release();
-    QLoginManger::release();
-    QChanelDateManger::release();
-    QUpdateManger::release();
-    ImSeCodeLink::release();
+    datahub::releaseDataManagers();
 }
 
 // The hubs go last, after every receiver connected to them.

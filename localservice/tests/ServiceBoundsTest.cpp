@@ -155,11 +155,14 @@ TEST_F(FrameLimitsTest, ANewPeerTakesThePlaceOfTheLongestWaiting)
     ListenerLimits limits;
     limits.maxWaitingForLogin = 3;
     startListener(limits);
+    // Their age is in this order without a pause between them: each client
+    // has connected (its handshake done) before the next begins, the
+    // listener's one thread accepts them in the order they connected, and of
+    // two accepted at the same instant the one accepted first counts as the
+    // longest waiting.
     std::vector<std::unique_ptr<FrameClient>> waiting;
     for (int i = 0; i < 3; ++i) {
         waiting.push_back(std::make_unique<FrameClient>(listener->port()));
-        // Accepted one after the other, so that their age is in this order.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     FrameClient late(listener->port());
     ASSERT_EQ(call(late, kLogin, std::string()).header.status, kStatusOk);
@@ -233,7 +236,15 @@ TEST(HttpDeadlinesTest, PeersThatTrickleTheirRequestDoNotStallAnHonestOne)
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The honest request comes only once the slow peers hold both workers
+    // and the others wait for one: it is served only when the head
+    // deadline has cut a slow one off.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return listener.busyWorkers() == limits.threads && listener.waitingConnections() == 2;
+        },
+        10s))
+        << "the slow peers never held the workers";
     const auto began = std::chrono::steady_clock::now();
     HttpReply reply;
     try {

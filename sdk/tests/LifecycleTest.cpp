@@ -20,15 +20,18 @@ namespace {
 
 constexpr std::uint16_t kBlockingCommand = 0x4FF1;
 
-// Holds the process thread inside a callback until released.
+// Holds the process thread inside a callback until released: the first
+// callback of every frame of the command `blocked` (before its handler runs).
 class BlockingNotify : public RecordingNotify
 {
 public:
+    explicit BlockingNotify(std::uint16_t blocked = kBlockingCommand) : m_blocked(blocked) {}
+
     void OnCmdResponseRecv(unsigned short commandId, unsigned short status,
                            const char* text) override
     {
         RecordingNotify::OnCmdResponseRecv(commandId, status, text);
-        if (commandId != kBlockingCommand) {
+        if (commandId != m_blocked) {
             return;
         }
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -55,6 +58,7 @@ public:
     }
 
 private:
+    const std::uint16_t m_blocked;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_entered = false;
@@ -149,6 +153,60 @@ TEST_F(LifecycleTest, SecondCreateStopsTheFirstWhichStaysReleasable)
     ASSERT_TRUE(service.access.waitForAccepted(2));
     two->Stop();
     two->Release();
+}
+
+// The kick push (and the logout answer) of a login stops the current
+// instance's connections. Handled late, on the process thread, after a new
+// login has begun (the user logs in again, or a new object was created and
+// logs in, as the next case of a test program does), it must stop only what
+// belonged to its own login: the new login's connection stays, and so does a
+// frame waiting on it.
+TEST_F(LifecycleTest, ALateKickOfAReplacedLoginLeavesTheNewLoginConnected)
+{
+    constexpr std::uint16_t kAfterKick = 0x4FF2;
+    BlockingNotify notify(Command::KickUserOffline);
+    IKoraCommon* common = CreateIKoraCommon();
+    // On every way out, a failed check included: the held callback goes on,
+    // and the object is released before its receiver goes.
+    struct End
+    {
+        BlockingNotify& notify;
+        IKoraCommon* common;
+        ~End()
+        {
+            notify.release();
+            common->Stop();
+            common->Release();
+        }
+    } end{notify, common};
+    common->Init(&notify);
+    ASSERT_EQ(common->Start(), 1);
+    ASSERT_GT(login(common), 0);
+    ASSERT_TRUE(service.access.waitForClient());
+
+    // The kick of this login is received; its handler is held.
+    ASSERT_TRUE(service.access.send(makeFrame(Command::KickUserOffline, FrameKind::Push, 55, 200,
+                                              std::string("\x0a\x04\x08\x01\x12\x00", 6))));
+    ASSERT_TRUE(notify.waitEntered());
+
+    // A new login meanwhile, on a new connection.
+    ASSERT_GT(login(common), 0) << "the new login is sent";
+    ASSERT_TRUE(service.access.waitForAccepted(2));
+    ASSERT_TRUE(service.access.waitForCommand(Command::Login, 2));
+
+    // The kick's handler goes on; a frame for the new login follows it on
+    // the same process thread.
+    notify.release();
+    ASSERT_TRUE(service.access.send(makeFrame(kAfterKick, FrameKind::Push, 56, 200)));
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        for (const Call& call : notify.calls()) {
+            if (call.name == "OnCmdResponseRecv" && call.a == kAfterKick) {
+                return true;
+            }
+        }
+        return false;
+    })) << "the late kick closed the new login's connection or dropped its frame";
+    EXPECT_TRUE(CKoraSocketAccess::GetInstance()->isConnected());
 }
 
 TEST_F(LifecycleTest, CreateAfterReleaseStopsNothing)

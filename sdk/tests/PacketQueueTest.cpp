@@ -77,4 +77,28 @@ TEST(PacketQueueTest, AStopEndsTheWaitForRoomAtOnce)
     EXPECT_EQ(queue.size(), 1u);
 }
 
+// A stop that comes before the push (the receive thread had not reached the
+// queue yet) holds: the push on a full queue does not wait its full time.
+// After reopen (the threads start again) a push waits for room again.
+TEST(PacketQueueTest, AStopBeforeThePushHoldsUntilTheQueueIsReopened)
+{
+    PacketQueue queue(1, 1 << 20, 60s);
+    ASSERT_TRUE(queue.Push(frameOf(24)));
+    queue.wake();
+    auto pushed = std::async(std::launch::async, [&] { return queue.Push(frameOf(24)); });
+    ASSERT_EQ(pushed.wait_for(5s), std::future_status::ready) << "the stop was forgotten";
+    EXPECT_FALSE(pushed.get());
+
+    // With room, a stopped queue still keeps the frame.
+    ASSERT_NE(queue.Pop(), nullptr);
+    EXPECT_TRUE(queue.Push(frameOf(24)));
+
+    queue.reopen();
+    auto waiting = std::async(std::launch::async, [&] { return queue.Push(frameOf(48)); });
+    EXPECT_EQ(waiting.wait_for(50ms), std::future_status::timeout) << "it waits for room";
+    ASSERT_NE(queue.waitPop(1s), nullptr);
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(waiting.get());
+}
+
 } // namespace

@@ -21,6 +21,9 @@ QMutex& roomShareLock(ShowDataManager& room)
 bool roomTakePrivateMessage(qint64 senderId, const QString& text)
 {
     ShowDataManager* const room = ShowDataManager::instance();
+    if (!room) {
+        return false; // released: nothing is kept
+    }
     QMutexLocker locker(&roomShareLock(*room));
     room->m_nPriChatUserId = senderId;
     if (room->m_priChatUserMap.contains(senderId)) {
@@ -34,6 +37,9 @@ bool roomTakePrivateMessage(qint64 senderId, const QString& text)
 QStringList roomStorePartner(const PRICHATUSER_INFO& partner)
 {
     ShowDataManager* const room = ShowDataManager::instance();
+    if (!room) {
+        return {}; // released: nothing is kept
+    }
     QMutexLocker locker(&roomShareLock(*room));
     room->m_nPriChatUserId = partner.m_nUserID;
     room->m_priChatUserMap.insert(partner.m_nUserID, partner);
@@ -47,6 +53,9 @@ QStringList roomStorePartner(const PRICHATUSER_INFO& partner)
 QStringList roomTakePendingMessages(qint64 senderId)
 {
     ShowDataManager* const room = ShowDataManager::instance();
+    if (!room) {
+        return {}; // released: nothing is kept
+    }
     QMutexLocker locker(&roomShareLock(*room));
     const QStringList pending = room->m_pendingPriChatMsgs.take(senderId);
     if (!pending.isEmpty()) {
@@ -57,12 +66,16 @@ QStringList roomTakePendingMessages(qint64 senderId)
 
 qint64 roomOwnUserId()
 {
-    return ShowDataManager::instance()->currentUserId();
+    ShowDataManager* const room = ShowDataManager::instance();
+    return room ? room->currentUserId() : 0;
 }
 
 bool roomHidesPublicChatOf(qint64 senderId)
 {
     ShowDataManager* const room = ShowDataManager::instance();
+    if (!room) {
+        return false; // released: nothing is kept
+    }
     QMutexLocker locker(&roomShareLock(*room));
     return room->m_groupIdList.contains(senderId);
 }

@@ -8,7 +8,7 @@
 #include "HttpReqAndResManager.h"
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
-#include "managers/GuiThread.h"
+#include "managers/SingletonSlot.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,11 +22,11 @@ QGroupManger* g_pGlobal_GroupMer = nullptr;
 
 namespace {
 
-// A standard mutex, so that thread checkers see the creation's ordering.
-std::mutex& groupManagerInstanceLock()
+datahub::detail::SingletonSlot<QGroupManger>& groupManagerSlot()
 {
-    static std::mutex lock;
-    return lock;
+    static datahub::detail::SingletonSlot<QGroupManger> slot(QGroupManger::m_pGroupInstance,
+                                                             &g_pGlobal_GroupMer);
+    return slot;
 }
 
 class MessageBoxPrompt : public QGroupMangerPrompt
@@ -55,42 +55,21 @@ std::unique_ptr<QGroupMangerPrompt> makeGroupMessageBoxPrompt()
 
 QGroupManger* QGroupManger::instance()
 {
-    {
-        const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
-        if (m_pGroupInstance) {
-            return m_pGroupInstance;
-        }
-    }
-    if (!detail::onApplicationThread()) {
-        // Built on the application's thread, which owns its web requests.
-        detail::runOnApplicationThread([] { instance(); });
-        const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
-        return m_pGroupInstance;
-    }
-    const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
-    if (!m_pGroupInstance) {
-        m_pGroupInstance = new QGroupManger; // owned through m_pGroupInstance; release() deletes it
-        g_pGlobal_GroupMer = m_pGroupInstance;
-    }
-    return m_pGroupInstance;
+    // Built on the application's thread only, which owns its web requests;
+    // owned through m_pGroupInstance, release() deletes it.
+    return groupManagerSlot().instance([] { return new QGroupManger; });
 }
 
 bool QGroupManger::isInstance()
 {
-    const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
-    return m_pGroupInstance != nullptr;
+    return groupManagerSlot().existing() != nullptr;
 }
 
 void QGroupManger::release()
 {
-    QGroupManger* instance = nullptr;
-    {
-        const std::lock_guard<std::mutex> locker(groupManagerInstanceLock());
-        instance = m_pGroupInstance;
-        m_pGroupInstance = nullptr;
-        g_pGlobal_GroupMer = nullptr;
-    }
-    delete instance;
+    // Its web request objects end their reading threads in its destructor;
+    // a reply read meanwhile finds no manager and stores nothing.
+    groupManagerSlot().release([](QGroupManger* manager) { delete manager; });
 }
 
 QGroupManger::QGroupManger()
@@ -159,7 +138,8 @@ void QGroupManger::uploadGroupHead(QByteArray picture)
 {
     // Every value of the form is percent-encoded, the picture bytes too.
     QByteArray body;
-    body += "userid=" + QByteArray::number(QUserManger::instance()->ownUserId()) + '&';
+    const QUserManger* const users = QUserManger::instance();
+    body += "userid=" + QByteArray::number(users ? users->ownUserId() : 0) + '&';
     body += "logoid=-1&";
     body += "userpic=" + picture.toPercentEncoding();
     m_pHttpManager->m_reqUploadGroupHead.SetPostData(body);

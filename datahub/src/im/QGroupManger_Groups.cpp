@@ -47,7 +47,8 @@ void QGroupManger::RecvMsg_GetGroupListResponse(const char* pData, int seq)
     }
     const auto head = detail::readHead<GetGroupListResponse_t>(
         pData, offsetof(GetGroupListResponse_t, group_item));
-    if (static_cast<qint64>(head.user_id) != QUserManger::instance()->ownUserId()) {
+    const QUserManger* const users = QUserManger::instance();
+    if (!users || static_cast<qint64>(head.user_id) != users->ownUserId()) {
         return;
     }
     const std::size_t offset = offsetof(GetGroupListResponse_t, group_item);
@@ -142,6 +143,9 @@ void QGroupManger::requestGroupHistoryOnce()
         groupIds = m_groupInfoMap.keys();
     }
     QUserManger* const users = QUserManger::instance();
+    if (!users) {
+        return; // released: no history is asked for
+    }
     const quint32 now = detail::nowSeconds();
     for (const qint64 groupId : groupIds) {
         HistoryGroupMessageRequest_t request{};

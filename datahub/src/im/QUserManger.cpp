@@ -8,7 +8,7 @@
 #include "HttpReqAndResManager.h"
 #include "WebForm.h"
 #include "im/ImRequestSupport.h"
-#include "managers/GuiThread.h"
+#include "managers/SingletonSlot.h"
 
 #include <QMutexLocker>
 
@@ -22,53 +22,32 @@ QUserManger* g_pGlobal_UserMer = nullptr;
 
 namespace {
 
-// A standard mutex, so that thread checkers see the creation's ordering.
-std::mutex& userManagerInstanceLock()
+datahub::detail::SingletonSlot<QUserManger>& userManagerSlot()
 {
-    static std::mutex lock;
-    return lock;
+    static datahub::detail::SingletonSlot<QUserManger> slot(QUserManger::m_pUserInstance,
+                                                            &g_pGlobal_UserMer);
+    return slot;
 }
 
 } // namespace
 
 QUserManger* QUserManger::instance()
 {
-    {
-        const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
-        if (m_pUserInstance) {
-            return m_pUserInstance;
-        }
-    }
-    if (!detail::onApplicationThread()) {
-        // Built on the application's thread, which owns its web requests.
-        detail::runOnApplicationThread([] { instance(); });
-        const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
-        return m_pUserInstance;
-    }
-    const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
-    if (!m_pUserInstance) {
-        m_pUserInstance = new QUserManger; // owned through m_pUserInstance; release() deletes it
-        g_pGlobal_UserMer = m_pUserInstance;
-    }
-    return m_pUserInstance;
+    // Built on the application's thread only, which owns its web requests;
+    // owned through m_pUserInstance, release() deletes it.
+    return userManagerSlot().instance([] { return new QUserManger; });
 }
 
 bool QUserManger::isInstance()
 {
-    const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
-    return m_pUserInstance != nullptr;
+    return userManagerSlot().existing() != nullptr;
 }
 
 void QUserManger::release()
 {
-    QUserManger* instance = nullptr;
-    {
-        const std::lock_guard<std::mutex> locker(userManagerInstanceLock());
-        instance = m_pUserInstance;
-        m_pUserInstance = nullptr;
-        g_pGlobal_UserMer = nullptr;
-    }
-    delete instance;
+    // Its web request objects end their reading threads in its destructor;
+    // a reply read meanwhile finds no manager and stores nothing.
+    userManagerSlot().release([](QUserManger* manager) { delete manager; });
 }
 
 QUserManger::QUserManger()

@@ -1,8 +1,10 @@
 #include "DataManager.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "DataManagersRelease.h"
 #include "GlobalSignal.h"
 #include "ImSeCodeLink.h"
+#include "QChanelDateManger.h"
 #include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
@@ -85,12 +87,10 @@ DataManager* DataManager::CreateInstance()
         }
     }
     if (!detail::onApplicationThread()) {
-        // Built on the application's thread; the lock is not held while
-        // waiting, so that thread may use it meanwhile.
-        detail::runOnApplicationThread([] { CreateInstance(); });
-        QMutexLocker locker(&dataManagerInstanceLock());
-        m_PThis = m_DataManager;
-        return m_DataManager;
+        // Built only on the application's thread (the host's start-up):
+        // another thread neither builds it nor waits for that thread, which
+        // may be waiting for it.
+        return nullptr;
     }
     createReceiverSingletons();
     QMutexLocker locker(&dataManagerInstanceLock());
@@ -150,6 +150,21 @@ void DataManager::release()
     }
     delete instance;
 }
+
+namespace datahub {
+
+void releaseDataManagers()
+{
+    ShowDataManager::release();
+    QGroupManger::release();
+    QUserManger::release();
+    QLoginManger::release();
+    QChanelDateManger::release();
+    QUpdateManger::release();
+    ImSeCodeLink::release();
+}
+
+} // namespace datahub
 
 DataManager::DataManager()
     : m_pRevInterface(new QImDateRevInterface) // owned; deleted after Release

@@ -1,7 +1,6 @@
 #include "managers/GuiThread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 namespace detail {
@@ -10,15 +9,6 @@ bool onApplicationThread()
 {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
-}
-
-void runOnApplicationThread(const std::function<void()>& work)
-{
-    if (onApplicationThread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
 }
 
 } // namespace detail

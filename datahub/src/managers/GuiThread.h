@@ -2,24 +2,18 @@
 
 // Singletons that own threads or network access are created on the thread
 // that runs the application's event loop: their objects, timers and network
-// access belong to that thread, and queued slot calls reach them there. A
-// first call from another thread (a network library thread, a worker) has the
-// singleton built on the application's thread and waits for it.
+// access belong to that thread, and queued slot calls reach them there. The
+// host creates them at start-up (DataManager::CreateInstance), before any
+// other thread can ask for them.
 //
-// Waiting needs a running event loop on the application's thread; the host
-// therefore creates the data library's singletons at start-up
-// (DataManager::CreateInstance), so that in practice no other thread is ever
-// the first.
-
-#include <functional>
+// No other thread ever builds one, and none waits for the application's
+// thread to build one: that thread may itself be waiting for the asker (a
+// release waits for the manager's workers, a web request object's destructor
+// for its reading thread), and neither would go on. See SingletonSlot.h.
 
 namespace detail {
 
 // True without an application object, or on its thread.
 bool onApplicationThread();
-
-// Runs `work` on the application's thread and returns when it has run: at
-// once when called there or when there is no application object.
-void runOnApplicationThread(const std::function<void()>& work);
 
 } // namespace detail

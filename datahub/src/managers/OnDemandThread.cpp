@@ -1,5 +1,6 @@
 #include "managers/OnDemandThread.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 OnDemandThread::~OnDemandThread()
@@ -36,8 +37,10 @@ void OnDemandThread::StartIfPending()
     start(QThread::InheritPriority);
 }
 
-void OnDemandThread::Shutdown()
+bool OnDemandThread::Shutdown(int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                : QDeadlineTimer(timeoutMs));
     {
         QMutexLocker locker(&m_mutex);
         m_bClosed = true;
@@ -45,9 +48,15 @@ void OnDemandThread::Shutdown()
     }
     releaseDropped();
     // A starter that passed its check before the queue closed has started the
-    // thread by the time this lock is ours; the run then finds no task.
-    QMutexLocker starter(&m_startMutex);
-    wait();
+    // thread by the time this lock is ours; the run then finds no task. A
+    // starter waits only for a run that is returning.
+    // (A negative wait is no bound for both.)
+    if (!m_startMutex.tryLock(timeoutMs < 0 ? -1 : static_cast<int>(deadline.remainingTime()))) {
+        return false;
+    }
+    const bool ended = wait(deadline);
+    m_startMutex.unlock();
+    return ended;
 }
 
 void OnDemandThread::run()

@@ -29,9 +29,13 @@ public:
     // worker runs start nothing.
     void StartIfPending();
 
-    // Stops taking tasks, drops the waiting ones and waits until the worker
-    // has returned.
-    void Shutdown();
+    // Stops taking tasks, drops the waiting ones and waits at most
+    // `timeoutMs` (negative: without a bound) until the worker has returned.
+    // False when it has not: a task still runs, and the owner must keep what
+    // that task uses (the callers leave the owner undeleted). The tasks never
+    // wait for the thread that shuts the worker down, so in practice this
+    // only passes when a task is stuck.
+    bool Shutdown(int timeoutMs = -1);
 
 protected:
     OnDemandThread() = default;

@@ -4,6 +4,7 @@
 #include "managers/TopicLog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
@@ -31,6 +32,7 @@ struct PictureDownloads::State
     std::deque<QueuedPictureBatch> waiting;
     bool busy = false;       // the thread has taken a batch and not yet announced it
     bool announcing = false; // the thread runs an announcement
+    int announcingAtOnce = 0; // announcements running on the callers' threads
     bool released = false;
     bool exited = false;   // the thread's work has returned
     bool orphaned = false; // release() stopped waiting: the thread deletes itself
@@ -68,9 +70,14 @@ void PictureDownloads::fetch(PictureBatch pictures, std::function<void()> announ
     }
     if (pictures.isEmpty() && m_state->waiting.empty() && !m_state->busy) {
         // Nothing to wait for. Only the owner's reading thread queues, so
-        // nothing can be queued before this announcement while it runs.
+        // nothing can be queued before this announcement while it runs. It
+        // is counted, so that a release() meanwhile waits for it.
+        ++m_state->announcingAtOnce;
         locker.unlock();
         announce();
+        locker.relock();
+        --m_state->announcingAtOnce;
+        m_state->changed.wakeAll();
         return;
     }
     m_state->waiting.push_back(QueuedPictureBatch{std::move(pictures), std::move(announce)});
@@ -89,13 +96,13 @@ void PictureDownloads::fetch(PictureBatch pictures, std::function<void()> announ
     m_state->changed.wakeAll();
 }
 
-void PictureDownloads::release(int waitMs)
+bool PictureDownloads::release(int waitMs, int announceWaitMs)
 {
     QThread* thread = nullptr;
     {
         QMutexLocker locker(&m_state->mutex);
         if (m_state->released) {
-            return;
+            return !m_state->announcing && m_state->announcingAtOnce == 0;
         }
         m_state->released = true;
         m_state->waiting.clear();
@@ -106,30 +113,42 @@ void PictureDownloads::release(int waitMs)
         }
         m_state->changed.wakeAll();
     }
-    if (!thread) {
-        return;
+    if (thread) {
+        if (HttpDownLoadMgr::isInstance()) {
+            HttpDownLoadMgr::instance()->AbortDownloads(thread);
+        }
+        thread->wait(std::max(0, waitMs));
     }
-    if (HttpDownLoadMgr::isInstance()) {
-        HttpDownLoadMgr::instance()->AbortDownloads(thread);
-    }
-    thread->wait(std::max(0, waitMs));
 
     QMutexLocker locker(&m_state->mutex);
-    if (m_state->exited) {
-        locker.unlock();
+    // A thread that has not ended by now is left to end on its own.
+    const bool deleteThread = thread && m_state->exited;
+    if (thread && !deleteThread) {
+        m_state->orphaned = true;
+    }
+    // An announcement that began before the release (on the download thread
+    // or at once on a caller's) ends before we return; no other begins. It
+    // is short, and waits for nothing that waits for us; the bound only
+    // guards against one that is stuck.
+    const QDeadlineTimer announced(std::max(0, announceWaitMs));
+    while ((m_state->announcing || m_state->announcingAtOnce > 0) &&
+           m_state->changed.wait(&m_state->mutex, announced)) {
+    }
+    const bool ended = !m_state->announcing && m_state->announcingAtOnce == 0;
+    locker.unlock();
+    if (deleteThread) {
         thread->wait();
         delete thread;
-        return;
+    } else if (thread) {
+        KORA_TOPIC_LOG(QStringLiteral("PictureDownloads.txt"),
+                       QStringLiteral("picture download still running at release; left to end"));
     }
-    m_state->orphaned = true;
-    // An announcement that began before the release ends before we return;
-    // no other begins.
-    while (m_state->announcing) {
-        m_state->changed.wait(&m_state->mutex);
+    if (!ended) {
+        KORA_TOPIC_LOG(
+            QStringLiteral("PictureDownloads.txt"),
+            QStringLiteral("announcement still running %1 ms after release").arg(announceWaitMs));
     }
-    locker.unlock();
-    KORA_TOPIC_LOG(QStringLiteral("PictureDownloads.txt"),
-                   QStringLiteral("picture download still running at release; left to end"));
+    return ended;
 }
 
 bool PictureDownloads::isIdle() const

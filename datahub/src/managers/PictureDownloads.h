@@ -14,10 +14,15 @@
 //
 // release() (also done by the destructor) drops the waiting batches, aborts
 // the running download and waits briefly for the thread; once it has
-// returned no announcement runs any more, so an owner that releases its
-// downloads before its members go is never called back after that. A thread
-// that does not end in time (a download waiting for another thread's download
-// of the same file) is left to end on its own and deleted then.
+// returned true no announcement runs any more (neither on the download
+// thread nor one made at once on a caller's thread), so an owner that
+// releases its downloads before its members go is never called back after
+// that. A thread that does not end in time (a download waiting for another
+// thread's download of the same file) is left to end on its own and deleted
+// then; it announces nothing. An announcement still running kAnnounceWaitMs
+// after the release (a stuck one: announcements are short and wait for
+// nothing that waits for the releaser) makes release() return false, and the
+// owner must then keep what it uses.
 
 #include <QString>
 #include <QVector>
@@ -40,6 +45,8 @@ class PictureDownloads
 public:
     // How long release() waits for the thread after aborting its download.
     static constexpr int kReleaseWaitMs = 1000;
+    // How long release() waits for an announcement that is running.
+    static constexpr int kAnnounceWaitMs = 5000;
 
     PictureDownloads();
     ~PictureDownloads();
@@ -50,10 +57,11 @@ public:
     // a download. Does nothing after release().
     void fetch(PictureBatch pictures, std::function<void()> announce);
 
-    // See above. Waits for an announcement that is running (announcements
-    // are short: they copy values and emit signals), and at most `waitMs` for
-    // a download. Later calls do nothing.
-    void release(int waitMs = kReleaseWaitMs);
+    // See above. Waits at most kAnnounceWaitMs for an announcement that is
+    // running (announcements are short: they copy values and emit signals),
+    // and at most `waitMs` for a download. False when an announcement still
+    // runs. Later calls wait for nothing and say whether one still runs.
+    bool release(int waitMs = kReleaseWaitMs, int announceWaitMs = kAnnounceWaitMs);
 
     // True when no batch is waiting, downloading or being announced.
     bool isIdle() const;

@@ -45,7 +45,9 @@ void QImDateRevInterface::OnServerDisconnected(const char* /*text*/)
     GlobalSignal::instance()->ServerDisconnected();
     KORA_TOPIC_LOG(QStringLiteral("ReConnectLog.txt"),
                    QStringLiteral("QImDateRevInterface::OnServerDisconnected:IM服务断开，销毁本地视频."));
-    ShowDataManager::instance()->DestroyPlayWidget();
+    if (ShowDataManager* const manager = ShowDataManager::instance()) {
+        manager->DestroyPlayWidget();
+    }
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->SetPlayOrNoPicture(false);
     hub->SetVedioAndAudioState(2);
@@ -57,7 +59,11 @@ void QImDateRevInterface::OnServerRecovered()
     if (m_bConnected) {
         return; // the loss was expected, or none was seen
     }
-    const LogonRequest_t block = QLoginManger::instance()->logonRequestForRelogin();
+    QLoginManger* const login = QLoginManger::instance();
+    if (!login) {
+        return; // released: nobody logs in again
+    }
+    const LogonRequest_t block = login->logonRequestForRelogin();
     // Never makes a network object: during the release this runs on a
     // network thread that the release waits for.
     int sequence = 0;
@@ -67,29 +73,39 @@ void QImDateRevInterface::OnServerRecovered()
         return;
     }
     // The media connection is rebuilt once the login has been sent again.
-    ShowDataManager::instance()->RestartAVServer();
+    if (ShowDataManager* const manager = ShowDataManager::instance()) {
+        manager->RestartAVServer();
+    }
 }
 
 // ---- Login manager -------------------------------------------------------
 
 void QImDateRevInterface::RecvMsg_LoginResponse(const char* pData, int seq)
 {
-    QLoginManger::instance()->RecvMsg_LoginResponse(pData, seq);
+    if (QLoginManger* const manager = QLoginManger::instance()) {
+        manager->RecvMsg_LoginResponse(pData, seq);
+    }
 }
 
 void QImDateRevInterface::RecvMsg_KeepLiveResponse(int value)
 {
-    QLoginManger::instance()->RecvMsg_KeepLiveResponse(value);
+    if (QLoginManger* const manager = QLoginManger::instance()) {
+        manager->RecvMsg_KeepLiveResponse(value);
+    }
 }
 
 void QImDateRevInterface::RecvMsg_LogoutResponse(const char* pData, int seq)
 {
-    QLoginManger::instance()->RecvMsg_LogoutResponse(pData, seq);
+    if (QLoginManger* const manager = QLoginManger::instance()) {
+        manager->RecvMsg_LogoutResponse(pData, seq);
+    }
 }
 
 void QImDateRevInterface::RecvMsg_KickUserOffline(const char* pData)
 {
-    QLoginManger::instance()->RecvMsg_KickUserOffline(pData);
+    if (QLoginManger* const manager = QLoginManger::instance()) {
+        manager->RecvMsg_KickUserOffline(pData);
+    }
 }
 
 // ---- Handled at once on the network thread -------------------------------
@@ -130,7 +146,10 @@ void QImDateRevInterface::OnNotifySetUpdateConfig(const SetUpdateConfigNotify_s&
     info.m_bInstall = text("update_file_type") == QLatin1String("install");
     info.m_strInstallFile = text("install_file");
 
-    QUpdateManger* owner = QUpdateManger::instance();
+    QUpdateManger* const owner = QUpdateManger::instance();
+    if (!owner) {
+        return;
+    }
     {
         QMutexLocker locker(HttpReqAndRes::replyDataMutex());
         owner->m_updateInfo = info;

@@ -12,25 +12,33 @@
 #include "QGroupManger.h"
 #include "QUserManger.h"
 
-#define KORA_TO_USERS(Name)                                                                     \
-    void QImDateRevInterface::RecvMsg_##Name(const char* pData, int seq)                         \
-    {                                                                                             \
-        QUserManger::instance()->RecvMsg_##Name(pData, seq);                                      \
+#define KORA_TO_USERS(Name)                                                                        \
+    void QImDateRevInterface::RecvMsg_##Name(const char* pData, int seq)                           \
+    {                                                                                              \
+        if (QUserManger* const users = QUserManger::instance()) {                                  \
+            users->RecvMsg_##Name(pData, seq);                                                     \
+        }                                                                                          \
     }
-#define KORA_PUSH_TO_USERS(Name)                                                                \
-    void QImDateRevInterface::RecvMsg_##Name(const char* pData)                                  \
-    {                                                                                             \
-        QUserManger::instance()->RecvMsg_##Name(pData);                                           \
+#define KORA_PUSH_TO_USERS(Name)                                                                   \
+    void QImDateRevInterface::RecvMsg_##Name(const char* pData)                                    \
+    {                                                                                              \
+        if (QUserManger* const users = QUserManger::instance()) {                                  \
+            users->RecvMsg_##Name(pData);                                                          \
+        }                                                                                          \
     }
-#define KORA_TO_GROUPS(Name)                                                                    \
-    void QImDateRevInterface::RecvMsg_##Name(const char* pData, int seq)                         \
-    {                                                                                             \
-        QGroupManger::instance()->RecvMsg_##Name(pData, seq);                                     \
+#define KORA_TO_GROUPS(Name)                                                                       \
+    void QImDateRevInterface::RecvMsg_##Name(const char* pData, int seq)                           \
+    {                                                                                              \
+        if (QGroupManger* const groups = QGroupManger::instance()) {                               \
+            groups->RecvMsg_##Name(pData, seq);                                                    \
+        }                                                                                          \
     }
-#define KORA_PUSH_TO_GROUPS(Name)                                                               \
-    void QImDateRevInterface::RecvMsg_##Name(const char* pData)                                  \
-    {                                                                                             \
-        QGroupManger::instance()->RecvMsg_##Name(pData);                                          \
+#define KORA_PUSH_TO_GROUPS(Name)                                                                  \
+    void QImDateRevInterface::RecvMsg_##Name(const char* pData)                                    \
+    {                                                                                              \
+        if (QGroupManger* const groups = QGroupManger::instance()) {                               \
+            groups->RecvMsg_##Name(pData);                                                         \
+        }                                                                                          \
     }
 
 KORA_TO_USERS(GetFriendIdListResponse)
@@ -106,10 +114,14 @@ KORA_PUSH_TO_GROUPS(JoinGroupAuditNotify)
 
 void QImDateRevInterface::RecvMsg_FriendVerificationRequestResponse(const char* pData, int seq)
 {
-    QUserManger::instance()->RecvMsg_FriendVerificationResponse(pData, seq);
+    if (QUserManger* const manager = QUserManger::instance()) {
+        manager->RecvMsg_FriendVerificationResponse(pData, seq);
+    }
 }
 
 void QImDateRevInterface::RecvMsg_OnlineStatusNotify(int value)
 {
-    QUserManger::instance()->RecvMsg_OnlineStatusNotify(value);
+    if (QUserManger* const manager = QUserManger::instance()) {
+        manager->RecvMsg_OnlineStatusNotify(value);
+    }
 }

@@ -31,8 +31,9 @@ void QImDateRevInterface::queueAnswer(const Record& record, int seq, int error, 
     if (!matchesStoredSequence<Type>(seq)) {
         return;
     }
-    ShowDataManager::instance()->AddCallbackTask(
-        showcallback::makeCallbackData<Type>(record, error, text));
+    if (ShowDataManager* const manager = ShowDataManager::instance()) {
+        manager->AddCallbackTask(showcallback::makeCallbackData<Type>(record, error, text));
+    }
 }
 
 template <int Type, typename Record>
@@ -40,8 +41,9 @@ void QImDateRevInterface::queueNotification(const Record& record, int value, con
 {
     static_assert(std::is_same_v<Record, typename showcallback::RoomCallbackTraits<Type>::Record>,
                   "the callback's record is the type's record");
-    ShowDataManager::instance()->AddCallbackTask(
-        showcallback::makeCallbackData<Type>(record, value, text));
+    if (ShowDataManager* const manager = ShowDataManager::instance()) {
+        manager->AddCallbackTask(showcallback::makeCallbackData<Type>(record, value, text));
+    }
 }
 
 template <int Type, typename Record>
@@ -49,8 +51,9 @@ void QImDateRevInterface::handleNow(const Record& record, int error, const char*
 {
     static_assert(std::is_same_v<Record, typename showcallback::RoomCallbackTraits<Type>::Record>,
                   "the callback's record is the type's record");
-    ShowDataManager::instance()->handleCallbackNow(
-        showcallback::makeCallbackData<Type>(record, error, text));
+    if (ShowDataManager* const manager = ShowDataManager::instance()) {
+        manager->handleCallbackNow(showcallback::makeCallbackData<Type>(record, error, text));
+    }
 }
 
 #define KORA_QUEUED_ANSWER(Operation, Record, Type)                                             \
@@ -169,7 +172,10 @@ void QImDateRevInterface::OnRequestFreeVoice(const RequestFreeVoiceResponse_s& r
         return;
     }
     CALLBACK_DATA data = showcallback::makeCallbackData<34>(record, error, text);
-    ShowDataManager* manager = ShowDataManager::instance();
+    ShowDataManager* const manager = ShowDataManager::instance();
+    if (!manager) {
+        return;
+    }
     manager->handleCallbackNow(data);
     manager->AddCallbackTask(std::move(data));
 }

@@ -5,8 +5,8 @@
 #include "QUserManger.h"
 #include "WebSession.h"
 #include "managers/BoundedCopy.h"
-#include "managers/GuiThread.h"
 #include "managers/QIMDateMangerThread.h"
+#include "managers/SingletonSlot.h"
 #include "managers/TopicLog.h"
 
 #include <QMutexLocker>
@@ -18,10 +18,11 @@ QLoginManger* g_pGlobal_LoginMer = nullptr;
 
 namespace {
 
-QMutex& loginManagerInstanceLock()
+datahub::detail::SingletonSlot<QLoginManger>& loginManagerSlot()
 {
-    static QMutex lock;
-    return lock;
+    static datahub::detail::SingletonSlot<QLoginManger> slot(QLoginManger::m_pLoginInstance,
+                                                             &g_pGlobal_LoginMer);
+    return slot;
 }
 
 // A text field of a received block: bytes up to the NUL, never past the
@@ -36,41 +37,28 @@ QString blockText(const char (&field)[N])
 
 QLoginManger* QLoginManger::instance()
 {
-    {
-        QMutexLocker locker(&loginManagerInstanceLock());
-        if (m_pLoginInstance) {
-            return m_pLoginInstance;
-        }
-    }
-    if (!detail::onApplicationThread()) {
-        detail::runOnApplicationThread([] { instance(); });
-        QMutexLocker locker(&loginManagerInstanceLock());
-        return m_pLoginInstance;
-    }
-    QMutexLocker locker(&loginManagerInstanceLock());
-    if (!m_pLoginInstance) {
-        m_pLoginInstance = new QLoginManger; // owned through m_pLoginInstance; release() deletes it
-        g_pGlobal_LoginMer = m_pLoginInstance;
-    }
-    return m_pLoginInstance;
+    // owned through m_pLoginInstance; release() deletes it
+    return loginManagerSlot().instance([] { return new QLoginManger; });
 }
 
 bool QLoginManger::isInstance()
 {
-    QMutexLocker locker(&loginManagerInstanceLock());
-    return m_pLoginInstance != nullptr;
+    return loginManagerSlot().existing() != nullptr;
 }
 
 void QLoginManger::release()
 {
-    QLoginManger* instance = nullptr;
-    {
-        QMutexLocker locker(&loginManagerInstanceLock());
-        instance = m_pLoginInstance;
-        m_pLoginInstance = nullptr;
-        g_pGlobal_LoginMer = nullptr;
-    }
-    delete instance;
+    loginManagerSlot().release(
+        [](QLoginManger& manager) {
+            if (manager.m_pThread->Shutdown(kStopWaitMs)) {
+                return true;
+            }
+            KORA_TOPIC_LOG(QStringLiteral("loginIM.txt"),
+                           QStringLiteral("login worker still sending at release; the login "
+                                          "manager is left to it"));
+            return false;
+        },
+        [](QLoginManger* manager) { delete manager; });
 }
 
 QLoginManger::QLoginManger()
@@ -144,7 +132,10 @@ void QLoginManger::RecvMsg_LoginResponse(const char* pData, int /*seq*/)
     profile.m_strExtra2 = blockText(answer.avatar);
     profile.m_strExtra3 = blockText(answer.token);
     // The friends manager holds the signed-in profile.
-    QUserManger* users = QUserManger::instance();
+    QUserManger* const users = QUserManger::instance();
+    if (!users) {
+        return; // released while the answer arrived: nobody waits for it
+    }
     users->setSignedInProfile(profile);
 
     if (answer.code == 0) {
@@ -219,7 +210,8 @@ LogonRequest_t QLoginManger::logonRequestForRelogin() const
 
 USER_INFO QLoginManger::signedInProfile() const
 {
-    return QUserManger::instance()->signedInProfile();
+    const QUserManger* const users = QUserManger::instance();
+    return users ? users->signedInProfile() : USER_INFO{};
 }
 
 LogoutInfo QLoginManger::logoutInfo() const

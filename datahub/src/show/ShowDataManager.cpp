@@ -1,72 +1,65 @@
 #include "ShowDataManager.h"
 
 #include "DataIntActGlobalSignal.h"
-#include "managers/GuiThread.h"
 #include "managers/PictureDownloads.h"
+#include "managers/SingletonSlot.h"
+#include "managers/TopicLog.h"
 #include "show/MicRequestBounds.h"
 #include "show/QCallbackThread.h"
-
-#include <QMutexLocker>
 
 ShowDataManager* ShowDataManager::m_pInstance = nullptr;
 ShowDataManager* g_pGlobal_Data = nullptr;
 
 namespace {
 
-QMutex& showDataInstanceLock()
+datahub::detail::SingletonSlot<ShowDataManager>& showDataSlot()
 {
-    static QMutex lock;
-    return lock;
+    static datahub::detail::SingletonSlot<ShowDataManager> slot(ShowDataManager::m_pInstance,
+                                                                &g_pGlobal_Data);
+    return slot;
 }
 
 } // namespace
 
 ShowDataManager* ShowDataManager::instance()
 {
-    {
-        QMutexLocker locker(&showDataInstanceLock());
-        if (m_pInstance) {
-            g_pGlobal_Data = m_pInstance;
-            return m_pInstance;
-        }
-    }
-    if (!detail::onApplicationThread()) {
-        // Built on the application's thread; the lock is not held while
-        // waiting, so that thread may use it meanwhile.
-        detail::runOnApplicationThread([] { instance(); });
-        QMutexLocker locker(&showDataInstanceLock());
-        return m_pInstance;
-    }
-    QMutexLocker locker(&showDataInstanceLock());
-    if (!m_pInstance) {
-        m_pInstance = new ShowDataManager; // owned through m_pInstance; release() deletes it
-    }
-    g_pGlobal_Data = m_pInstance;
-    return m_pInstance;
+    // owned through m_pInstance; release() deletes it
+    return showDataSlot().instance([] { return new ShowDataManager; });
 }
 
 ShowDataManager* ShowDataManager::existingInstance()
 {
-    QMutexLocker locker(&showDataInstanceLock());
-    return m_pInstance;
+    return showDataSlot().existing();
 }
 
 bool ShowDataManager::isInstance()
 {
-    QMutexLocker locker(&showDataInstanceLock());
-    return m_pInstance != nullptr;
+    return showDataSlot().existing() != nullptr;
 }
 
 void ShowDataManager::release()
 {
-    ShowDataManager* instance = nullptr;
-    {
-        QMutexLocker locker(&showDataInstanceLock());
-        instance = m_pInstance;
-        m_pInstance = nullptr;
-        g_pGlobal_Data = nullptr;
+    showDataSlot().release([](ShowDataManager& manager) { return manager.stopThreads(); },
+                           [](ShowDataManager* manager) { delete manager; });
+}
+
+bool ShowDataManager::stopThreads()
+{
+    // The worker's last handler and the last announcement still find the
+    // manager published and whole.
+    bool stopped = true;
+    if (m_pCallbackThread && !m_pCallbackThread->Shutdown(kStopWaitMs)) {
+        KORA_TOPIC_LOG(QStringLiteral("CallbackThread.txt"),
+                       QStringLiteral("room callback handler still running at release; the room "
+                                      "manager is left to it"));
+        stopped = false;
     }
-    delete instance;
+    // Nothing queues pictures any more: abort the downloads; no catalogue is
+    // announced after this.
+    if (!m_pictureDownloads->release()) {
+        stopped = false;
+    }
+    return stopped;
 }
 
 ShowDataManager::ShowDataManager()
@@ -111,15 +104,10 @@ ShowDataManager::ShowDataManager()
 
 ShowDataManager::~ShowDataManager()
 {
-    if (m_pCallbackThread) {
-        // No record is handled after this, and the thread has ended before
-        // the members go.
-        m_pCallbackThread->Shutdown();
-        m_pCallbackThread.reset();
-    }
-    // Nothing queues pictures any more: abort the downloads; no catalogue is
-    // announced after this.
-    m_pictureDownloads->release();
+    // release() has stopped them (this repeats nothing then); the threads
+    // have ended before the members go.
+    stopThreads();
+    m_pCallbackThread.reset();
     if (DataIntActGlobalSignal::isInstance()) {
         DataIntActGlobalSignal::instance()->setChannelLimitTypeStore(nullptr);
     }

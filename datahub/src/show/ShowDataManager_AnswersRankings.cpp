@@ -162,7 +162,10 @@ void ShowDataManager::RecvMsg_GetCollectionUserChannel(GetCollectionUserChannelR
                                                        const char*)
 {
     const int count = res.channel_ids ? res.channel_count : 0;
-    QChanelDateManger* channels = QChanelDateManger::instance();
+    QChanelDateManger* const channels = QChanelDateManger::instance();
+    if (!channels) {
+        return;
+    }
     {
         QMutexLocker locker(HttpReqAndRes::replyDataMutex());
         channels->m_collectMap.clear();

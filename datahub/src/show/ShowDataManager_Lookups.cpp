@@ -70,7 +70,11 @@ qint64 ShowDataManager::onlineUserCount()
 
 void ShowDataManager::GetCurUserInfoFromIM()
 {
-    const USER_INFO profile = QUserManger::instance()->signedInProfile();
+    const QUserManger* const users = QUserManger::instance();
+    if (!users) {
+        return;
+    }
+    const USER_INFO profile = users->signedInProfile();
     QMutexLocker locker(&m_roomRecordMutex);
     // The room's manage level and the account name stay the room's own.
     const int vestLevel = m_curUserInfo.m_nVestLevel;

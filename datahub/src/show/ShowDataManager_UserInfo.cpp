@@ -237,8 +237,8 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
     }
     // The instant-messaging side's copy of the own profile, outside the
     // room's locks.
-    if (ownUser && QUserManger::isInstance()) {
-        QUserManger* userManager = QUserManger::instance();
+    QUserManger* const userManager = QUserManger::isInstance() ? QUserManger::instance() : nullptr;
+    if (ownUser && userManager) {
         QMutexLocker profileLocker(&QUserMangerLocks::profile(userManager));
         userManager->m_userInfo.m_strNickName = ownNickName;
         userManager->m_userInfo.m_strSign = ownSignature;

@@ -483,7 +483,9 @@ void HttpReqAndRes::followUp(const QString& text)
         hub->updateCity();
         break;
     case HTTP_CHANNEL_LIST:
-        QChanelDateManger::instance()->Request_ChnList(text);
+        if (QChanelDateManger* const owner = QChanelDateManger::instance()) {
+            owner->Request_ChnList(text);
+        }
         break;
     case HTTP_GET_SUB_CLASS:
         hub->UpdateHallSubCla();

@@ -128,7 +128,10 @@ void HttpReqAndRes::AnalyseChanlListRes(QString text)
         channel->m_nVestLevel = readInt(member(entry, "vestlevel"));
         channels.append(channel);
     }
-    QChanelDateManger* owner = QChanelDateManger::instance();
+    QChanelDateManger* const owner = QChanelDateManger::instance();
+    if (!owner) {
+        return; // released: the reply is not kept
+    }
     writeLocked([&]() { owner->m_chnList = channels; });
 }
 
@@ -146,7 +149,10 @@ void HttpReqAndRes::AnalyseAddChanlInfoRes(QString text)
     if (channel->m_nChannelID == 0) {
         return; // no channel in the reply
     }
-    QChanelDateManger* owner = QChanelDateManger::instance();
+    QChanelDateManger* const owner = QChanelDateManger::instance();
+    if (!owner) {
+        return; // released: the reply is not kept
+    }
     bool added = false;
     writeLocked([&]() {
         for (const auto& known : owner->m_chnList) {
@@ -184,7 +190,10 @@ void HttpReqAndRes::AnalyseCollectListRes(QString text)
         channel.m_strRemark = readText(member(entry, "remark"));
         channels.append(channel);
     }
-    QChanelDateManger* owner = QChanelDateManger::instance();
+    QChanelDateManger* const owner = QChanelDateManger::instance();
+    if (!owner) {
+        return; // released: the reply is not kept
+    }
     writeLocked([&]() {
         for (const CHANNEL_INFO& channel : channels) {
             owner->m_collectMap.insert(static_cast<qint64>(channel.m_nChannelID), channel);
@@ -208,7 +217,10 @@ void HttpReqAndRes::AnalyseCollectChanlInfoRes(QString text)
     channel.m_strClassification = readText(member(result, "classification"));
     channel.m_strIntroduce = readText(member(result, "introduce"));
     channel.m_strPic = readText(member(result, "pic"));
-    QChanelDateManger* owner = QChanelDateManger::instance();
+    QChanelDateManger* const owner = QChanelDateManger::instance();
+    if (!owner) {
+        return; // released: the reply is not kept
+    }
     writeLocked([&]() {
         if (owner->m_collectMap.contains(channelId)) {
             owner->m_collectMap.insert(channelId, channel);

@@ -68,7 +68,6 @@ void HttpReqAndRes::AnalyseRecordListRes(QString text)
     }
     const int action = readInt(member(root, "action"));
     const QJsonValue result = member(root, "result");
-    QChanelDateManger* owner = QChanelDateManger::instance();
 
     // Stored and announced on the download thread once the pictures are on
     // disk; the other replies of the kind follow in order behind them.
@@ -96,9 +95,12 @@ void HttpReqAndRes::AnalyseRecordListRes(QString text)
             lobbyRecords.append(record);
             panelRecords.append(panelRecord(entry));
         }
-        m_pictures->fetch(std::move(pictures), [owner, lobbyRecords, panelRecords] {
+        m_pictures->fetch(std::move(pictures), [lobbyRecords, panelRecords] {
             storeInTarget([&](WebReplyTarget& target) { target.storeVisitRecords(lobbyRecords); });
-            writeLocked([&]() { owner->m_recordList = panelRecords; });
+            // The look-up manager as it is then (none once released).
+            if (QChanelDateManger* const owner = QChanelDateManger::instance()) {
+                writeLocked([&]() { owner->m_recordList = panelRecords; });
+            }
             DataIntActGlobalSignal::instance()->UpDataUI_GetVisitRecord();
             QImDataGlobalSingle::instance()->RecvMsg_ChanlRecordFromShow();
         });
@@ -114,8 +116,10 @@ void HttpReqAndRes::AnalyseRecordListRes(QString text)
                 more.append(panelRecord(entry));
             }
         }
-        m_pictures->fetch({}, [owner, more] {
-            writeLocked([&]() { owner->m_recordList.append(more); });
+        m_pictures->fetch({}, [more] {
+            if (QChanelDateManger* const owner = QChanelDateManger::instance()) {
+                writeLocked([&]() { owner->m_recordList.append(more); });
+            }
             QImDataGlobalSingle::instance()->RecvMsg_ChnRecord();
         });
     }
@@ -192,7 +196,10 @@ void HttpReqAndRes::AnalyseSearchInfoRes(QString text)
         channel.m_nOnline = readInt(member(entry, "personcount"));
         found.append(channel);
     }
-    QChanelDateManger* owner = QChanelDateManger::instance();
+    QChanelDateManger* const owner = QChanelDateManger::instance();
+    if (!owner) {
+        return; // released: the reply is not kept
+    }
     writeLocked([&]() { owner->m_searchList = found; });
     DataIntActGlobalSignal::instance()->EnterChanlFromSearch();
 }

@@ -47,7 +47,10 @@ void HttpReqAndRes::AnalyseUpdateInfoRes(QString text)
     info.m_bInstall = text_("update_file_type") == QLatin1String("install");
     info.m_strInstallFile = text_("install_file");
 
-    QUpdateManger* owner = QUpdateManger::instance();
+    QUpdateManger* const owner = QUpdateManger::instance();
+    if (!owner) {
+        return; // released: the reply is not kept
+    }
     writeLocked([&]() { owner->m_updateInfo = info; });
     DataIntActGlobalSignal::instance()->UpdateUpdateInfo();
 }

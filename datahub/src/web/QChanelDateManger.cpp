@@ -7,6 +7,7 @@
 #include "QImDataGlobalSingle.h"
 #include "WebApiSettings.h"
 #include "WebWarningPrompt.h"
+#include "managers/SingletonSlot.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -19,10 +20,12 @@ namespace {
 // A look-up reply is a short "address:port"; anything longer is no answer.
 constexpr int kMaxLookupReplyBytes = 4096;
 
-QMutex& channelDataInstanceLock()
+// `pointer` is the class's private static pointer, which only its members
+// can name.
+datahub::detail::SingletonSlot<QChanelDateManger>& channelDataSlot(QChanelDateManger*& pointer)
 {
-    static QMutex lock;
-    return lock;
+    static datahub::detail::SingletonSlot<QChanelDateManger> slot(pointer, &g_pGlobal_ChanelMer);
+    return slot;
 }
 
 QString lookupLog()
@@ -99,47 +102,34 @@ QChanelDateManger::QChanelDateManger()
 
 QChanelDateManger::~QChanelDateManger()
 {
-    // Replies being read still reach this object through instance(): let
-    // them finish while it is whole, then unpublish it.
+    // release() has ended the reading threads already, while the manager was
+    // published; this only covers a manager deleted otherwise.
     m_pHttpManager.reset();
-    QMutexLocker locker(&channelDataInstanceLock());
-    if (m_pChanelInstance == this) {
-        m_pChanelInstance = nullptr;
-        g_pGlobal_ChanelMer = nullptr;
-    }
 }
 
 QChanelDateManger* QChanelDateManger::instance()
 {
-    QMutexLocker locker(&channelDataInstanceLock());
-    if (!m_pChanelInstance) {
-        auto* manager = new QChanelDateManger(); // owned through the static pointer
-        // Network access and request threads must belong to a thread with an
-        // event loop: the application's, wherever the first call comes from.
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app && manager->thread() != app->thread()) {
-            manager->moveToThread(app->thread());
-        }
-        m_pChanelInstance = manager;
-    }
-    g_pGlobal_ChanelMer = m_pChanelInstance;
-    return m_pChanelInstance;
+    // Network access and request threads belong to the application's thread,
+    // where it is built; owned through m_pChanelInstance, release() deletes it.
+    return channelDataSlot(m_pChanelInstance).instance([] { return new QChanelDateManger; });
 }
 
 bool QChanelDateManger::isInstance()
 {
-    QMutexLocker locker(&channelDataInstanceLock());
-    return m_pChanelInstance != nullptr;
+    return channelDataSlot(m_pChanelInstance).existing() != nullptr;
 }
 
 void QChanelDateManger::release()
 {
-    QChanelDateManger* manager = nullptr;
-    {
-        QMutexLocker locker(&channelDataInstanceLock());
-        manager = m_pChanelInstance;
-    }
-    delete manager; // unpublishes itself
+    channelDataSlot(m_pChanelInstance)
+        .release(
+            [](QChanelDateManger& manager) {
+                // Replies being read still reach the manager through instance():
+                // they finish while it is whole and published.
+                manager.m_pHttpManager.reset();
+                return true;
+            },
+            [](QChanelDateManger* manager) { delete manager; });
 }
 
 void QChanelDateManger::setWarningPrompt(std::unique_ptr<WebWarningPrompt> prompt)

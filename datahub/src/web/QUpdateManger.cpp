@@ -2,6 +2,7 @@
 
 #include "WebApiSettings.h"
 #include "WebForm.h"
+#include "managers/SingletonSlot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,10 +12,12 @@
 
 namespace {
 
-QMutex& updateManagerInstanceLock()
+// `pointer` is the class's private static pointer, which only its members
+// can name.
+datahub::detail::SingletonSlot<QUpdateManger>& updateManagerSlot(QUpdateManger*& pointer)
 {
-    static QMutex lock;
-    return lock;
+    static datahub::detail::SingletonSlot<QUpdateManger> slot(pointer, &g_pGlobal_UpdateManger);
+    return slot;
 }
 
 // The installed version: "data/version" of "readme.txt" in the installed
@@ -41,44 +44,34 @@ QUpdateManger::QUpdateManger()
 
 QUpdateManger::~QUpdateManger()
 {
-    // A reply being read may still write m_updateInfo: let it finish first.
+    // release() has ended the reading threads already, while the manager was
+    // published; this only covers a manager deleted otherwise.
     m_pHttpManager.reset();
-    QMutexLocker locker(&updateManagerInstanceLock());
-    if (m_pUpdateInstance == this) {
-        m_pUpdateInstance = nullptr;
-        g_pGlobal_UpdateManger = nullptr;
-    }
 }
 
 QUpdateManger* QUpdateManger::instance()
 {
-    QMutexLocker locker(&updateManagerInstanceLock());
-    if (!m_pUpdateInstance) {
-        auto* manager = new QUpdateManger(); // owned through the static pointer
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app && manager->thread() != app->thread()) {
-            manager->moveToThread(app->thread());
-        }
-        m_pUpdateInstance = manager;
-    }
-    g_pGlobal_UpdateManger = m_pUpdateInstance;
-    return m_pUpdateInstance;
+    // Network access and request threads belong to the application's thread,
+    // where it is built; owned through m_pUpdateInstance, release() deletes it.
+    return updateManagerSlot(m_pUpdateInstance).instance([] { return new QUpdateManger; });
 }
 
 bool QUpdateManger::isInstance()
 {
-    QMutexLocker locker(&updateManagerInstanceLock());
-    return m_pUpdateInstance != nullptr;
+    return updateManagerSlot(m_pUpdateInstance).existing() != nullptr;
 }
 
 void QUpdateManger::release()
 {
-    QUpdateManger* manager = nullptr;
-    {
-        QMutexLocker locker(&updateManagerInstanceLock());
-        manager = m_pUpdateInstance;
-    }
-    delete manager; // unpublishes itself
+    updateManagerSlot(m_pUpdateInstance)
+        .release(
+            [](QUpdateManger& manager) {
+                // Replies being read still reach the manager through instance():
+                // they finish while it is whole and published.
+                manager.m_pHttpManager.reset();
+                return true;
+            },
+            [](QUpdateManger* manager) { delete manager; });
 }
 
 void QUpdateManger::GetUpdateInfo()

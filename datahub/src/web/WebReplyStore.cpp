@@ -208,14 +208,17 @@ void WebReplyStore::registerLiveNotifyGroups(qint64 userId, const QList<qint64>&
         entry.type = kLiveNotifyGroupType;
         std::memcpy(block.data() + entriesOffset + i * sizeof(GroupIdItem_t), &entry, sizeof(entry));
     }
-    QGroupManger::instance()->Send_RegisterInterestGroupIdRequest(
-        reinterpret_cast<RegisterInterestGroupIdRequest_t*>(block.data()));
+    if (QGroupManger* const groups = QGroupManger::instance()) {
+        groups->Send_RegisterInterestGroupIdRequest(
+            reinterpret_cast<RegisterInterestGroupIdRequest_t*>(block.data()));
+    }
 }
 
 void WebReplyStore::groupHeadUploaded(const QString& smallPicture)
 {
-    if (QGroupManger::isInstance()) {
-        QGroupManger::instance()->RevuploadGroupHead(smallPicture);
+    QGroupManger* const groups = QGroupManger::isInstance() ? QGroupManger::instance() : nullptr;
+    if (groups) {
+        groups->RevuploadGroupHead(smallPicture);
     }
 }
 

@@ -16,12 +16,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
 
 namespace lumo {
 
 struct LumoAppTestAccess
 {
     static void setHasMedia(LumoApp& app, bool hasMedia) { app.m_hasMedia = hasMedia; }
+    // The device listing with `lister` in place of the engine's, and shorter
+    // bounds for the waits at login and at exit.
+    static void listDevicesWith(LumoApp& app, DeviceListing::Lister lister, int loginWaitMs,
+                                int exitWaitMs)
+    {
+        app.m_deviceWaitAtLoginMs = loginWaitMs;
+        app.m_deviceWaitAtExitMs = exitWaitMs;
+        app.readDeviceLists(std::move(lister));
+    }
 };
 
 } // namespace lumo
@@ -62,6 +74,46 @@ TEST(LumoShutdownTest, APlayerCallbackUnderWayEndsBeforeTheRoomManagerGoes)
     EXPECT_TRUE(restarted) << "the room manager went while an engine callback still needed it";
     EXPECT_FALSE(ShowDataManager::isInstance());
     EXPECT_EQ(playerapi::model::callsOf("Lumo_destroy").size(), 1u);
+}
+
+// A device layer that never answers freezes neither the login, which goes
+// on without device lists, nor the exit, which leaves the listing thread to
+// end on its own and does not destroy the engine it is stuck in.
+TEST(LumoShutdownTest, ADeviceLayerThatNeverAnswersFreezesNeitherLoginNorExit)
+{
+    testsupport::TempDir folder;
+    testsupport::ScopedCurrentDir inFolder(folder.path()); // the logs land here
+    constexpr int kLoginWaitMs = 200;
+    constexpr int kExitWaitMs = 200;
+    // Shared with the listing thread, which outlives the program's objects.
+    struct Layer
+    {
+        std::promise<void> answer;
+        std::shared_future<void> answered{answer.get_future().share()};
+        std::atomic<bool> returned{false};
+    };
+    const auto layer = std::make_shared<Layer>();
+    using Clock = std::chrono::steady_clock;
+    auto app = std::make_unique<lumo::LumoApp>();
+    lumo::LumoAppTestAccess::listDevicesWith(
+        *app,
+        [layer] {
+            layer->answered.wait();
+            layer->returned = true;
+            return std::optional<lumo::DeviceLists>();
+        },
+        kLoginWaitMs, kExitWaitMs);
+    const auto login = Clock::now();
+    const lumo::DeviceLists& devices = app->devices();
+    EXPECT_LT(Clock::now() - login, std::chrono::seconds(5)) << "the login waited on";
+    EXPECT_TRUE(devices.cameras.isEmpty() && devices.microphones.isEmpty() &&
+                devices.speakers.isEmpty());
+    const auto exit = Clock::now();
+    app.reset(); // the shut-down
+    EXPECT_LT(Clock::now() - exit, std::chrono::seconds(5)) << "the exit waited on";
+    EXPECT_FALSE(layer->returned) << "the listing thread is still in the device layer";
+    layer->answer.set_value();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return layer->returned.load(); }));
 }
 
 } // namespace

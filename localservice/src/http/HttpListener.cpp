@@ -230,4 +230,14 @@ void sendReply(Poco::Net::HTTPServerResponse& response, int status, const std::s
     response.sendBuffer(body.data(), body.size());
 }
 
+int HttpListener::busyWorkers() const
+{
+    return m_server ? m_server->currentThreads() : 0;
+}
+
+int HttpListener::waitingConnections() const
+{
+    return m_server ? m_server->queuedConnections() : 0;
+}
+
 } // namespace kora::localservice

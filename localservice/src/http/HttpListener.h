@@ -56,6 +56,11 @@ public:
     // Stops accepting and ends the connections being served.
     void stop();
 
+    // Connections being served on a worker, and accepted ones waiting for a
+    // worker (0 before start).
+    int busyWorkers() const;
+    int waitingConnections() const;
+
     class Factory;
 
 private:

@@ -161,7 +161,7 @@ int HandleLogoutResponse(const Context& context, const char* frame)
     context.notify.call([&](IKoraCallBackNotify& n) {
         n.RecvMsg_LogoutResponse(reinterpret_cast<const char*>(&block), view.seq());
     });
-    stopCurrentInstance();
+    stopCurrentInstance(context.login);
     return 1;
 }
 
@@ -181,7 +181,7 @@ int HandleKickUserOffline(const Context& context, const char* frame)
     context.notify.call([&](IKoraCallBackNotify& n) {
         n.RecvMsg_KickUserOffline(reinterpret_cast<const char*>(&block));
     });
-    stopCurrentInstance();
+    stopCurrentInstance(context.login);
     return 1;
 }
 

@@ -204,7 +204,9 @@ bool CKoraSocket::closeForLogin(std::uint64_t login)
     SocketPtr socket;
     {
         std::lock_guard<std::mutex> lock(m_socketMutex);
-        if (login != 0 && login != m_login) {
+        // A login that has been replaced closes nothing: not the newer one's
+        // connection, nor (by a new close epoch) its connect under way.
+        if (login != 0 && (login != m_login || !isCurrentLogin(login))) {
             return false;
         }
         m_connected = false;
@@ -382,6 +384,8 @@ int CKoraSocket::startThreads(void (*receiveThread)(void*), const char* startedT
     if (m_running.exchange(true)) {
         return 1;
     }
+    // A stop before this start no longer holds for the new threads' pushes.
+    m_packetQueue.reopen();
     try {
         m_receiveThread = std::thread(receiveThread, this);
         m_processThread = std::thread(&CKoraSocket::ProcessThread, this);

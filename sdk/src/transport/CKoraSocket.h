@@ -87,8 +87,8 @@ public:
     // Closes by request: not reconnected until reconnection is armed again.
     void Close();
     // Close, when the connection was last opened for the login numbered
-    // `login` (0: whichever); false when it serves a newer login, which is
-    // left alone.
+    // `login` (0: whichever) and no newer login has begun; false otherwise:
+    // a newer login's connection, or its connect under way, is left alone.
     bool closeForLogin(std::uint64_t login);
     // Sends one whole frame; 1 when every byte went out. Frames of several
     // threads never interleave.

@@ -33,15 +33,25 @@ void stopConnectionsAtExit()
     });
 }
 
-void stopConnections()
+void stopConnections(std::uint64_t login)
 {
-    SetOnlineFlag(false);
     CKoraSocketAccess* access = CKoraSocketAccess::GetInstance();
     CKoraSocketTransmit* transmit = CKoraSocketTransmit::GetInstance();
-    access->Close();
-    transmit->Close();
-    access->dropQueuedFrames();
-    transmit->dropQueuedFrames();
+    if (login == 0) {
+        SetOnlineFlag(false);
+        access->Close();
+        transmit->Close();
+        access->dropQueuedFrames();
+        transmit->dropQueuedFrames();
+        return;
+    }
+    setOnlineForLogin(login, false);
+    for (CKoraSocket* connection :
+         {static_cast<CKoraSocket*>(access), static_cast<CKoraSocket*>(transmit)}) {
+        if (connection->closeForLogin(login)) {
+            connection->dropQueuedFrames();
+        }
+    }
 }
 
 } // namespace kora

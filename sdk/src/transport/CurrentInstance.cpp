@@ -41,12 +41,12 @@ bool hasCurrentInstance()
     return current().instance != nullptr;
 }
 
-bool stopCurrentInstance()
+bool stopCurrentInstance(std::uint64_t login)
 {
     if (!hasCurrentInstance()) {
         return false;
     }
-    stopConnections();
+    stopConnections(login);
     return true;
 }
 

@@ -6,6 +6,8 @@
 // check that there is one and stop the connections, which is all its Stop
 // does.
 
+#include <cstdint>
+
 namespace kora {
 
 void setCurrentInstance(const void* instance);
@@ -13,6 +15,10 @@ void setCurrentInstance(const void* instance);
 void clearCurrentInstance(const void* instance);
 bool hasCurrentInstance();
 // The library's Stop when there is a current instance; false when none.
-bool stopCurrentInstance();
+// With `login` (the number of the login whose logout answer or kick push is
+// handled), only that login's connections are stopped: a late answer of a
+// replaced login (a new login has begun meanwhile, possibly of a new
+// object) stops nothing of the new one.
+bool stopCurrentInstance(std::uint64_t login = 0);
 
 } // namespace kora

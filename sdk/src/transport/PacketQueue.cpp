@@ -37,10 +37,8 @@ bool PacketQueue::Push(std::unique_ptr<KoraMessage> message)
     std::size_t waiting = 0;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_stopPush = false;
-        if (!m_room.wait_for(lock, m_fullWait,
-                             [&] { return m_stopPush || hasRoomLocked(bytes); }) ||
-            m_stopPush) {
+        m_room.wait_for(lock, m_fullWait, [&] { return m_stopPush || hasRoomLocked(bytes); });
+        if (!hasRoomLocked(bytes)) {
             waiting = m_frames.size();
         } else {
             m_frames.push_back(std::move(message));
@@ -87,6 +85,12 @@ void PacketQueue::wake()
     }
     m_ready.notify_all();
     m_room.notify_all();
+}
+
+void PacketQueue::reopen()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopPush = false;
 }
 
 void PacketQueue::clear()

@@ -28,14 +28,18 @@ public:
     PacketQueue(std::size_t maxFrames, std::size_t maxBytes, std::chrono::milliseconds fullWait);
 
     // A null frame is ignored. False when the frame was dropped because the
-    // queue stayed full (or was woken to stop) while it waited for room.
+    // queue stayed full while it waited for room, or was full after a stop
+    // (wake): a stopped queue is waited on by no push, until reopen().
     bool Push(std::unique_ptr<KoraMessage> message);
     // The oldest frame, or null when the queue is empty.
     std::unique_ptr<KoraMessage> Pop();
     // Like Pop, but waits up to `timeout` for a frame or for wake().
     std::unique_ptr<KoraMessage> waitPop(std::chrono::milliseconds timeout);
-    // Ends a waitPop early (used when the threads are told to stop).
+    // Ends a waitPop early and stops pushes from waiting for room (used when
+    // the threads are told to stop); the stop holds until reopen().
     void wake();
+    // Pushes wait for room again (the threads start).
+    void reopen();
     void clear();
     std::size_t size() const;
 
@@ -52,7 +56,7 @@ private:
     std::deque<std::unique_ptr<KoraMessage>> m_frames;
     std::size_t m_bytes = 0;
     bool m_woken = false;
-    bool m_stopPush = false;
+    bool m_stopPush = false; // from wake() to reopen()
 };
 
 } // namespace kora
