@@ -10,7 +10,6 @@
 #include "show/room1/RoomText.h"
 
 #include <QMutexLocker>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -129,47 +128,6 @@ const auto byNobleLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& 
     return a.m_nNobleLevel > b.m_nNobleLevel;
 };
 
-// What a user's earlier record in the room's lists leaves behind.
-struct ListedCopy
-{
-    bool known = false;   // the room listed him already
-    bool rowMade = false; // and his row stays where the new record goes
-    // Where the user's record is or goes in the ordinary users' map (one
-    // walk down the map for both).
-    QMap<qint64, SHOW_USER_INFO>::iterator mapSlot;
-    bool inMap = false; // mapSlot holds his earlier record
-};
-
-// Takes a user's earlier record out of the list it is in (the ordinary
-// users' map, or the VIP list), so that a user announced while the parts
-// were coming, or listed by two parts, is held once. A record staying in the
-// map is replaced there by its new one. The VIP list is searched only for a
-// user whose id the list may hold (`vipListed`, a superset of its ids).
-ListedCopy dropListedCopy(QMap<qint64, SHOW_USER_INFO>& ordinary, QList<SHOW_USER_INFO>& vips,
-                          QSet<qint64>& vipListed, qint64 userId, bool toVips)
-{
-    ListedCopy copy;
-    copy.mapSlot = ordinary.lowerBound(userId);
-    if (copy.mapSlot != ordinary.end() && copy.mapSlot.key() == userId) {
-        copy.known = true;
-        copy.rowMade = !toVips && copy.mapSlot->m_bRowMade;
-        if (toVips) {
-            copy.mapSlot = ordinary.erase(copy.mapSlot);
-        } else {
-            copy.inMap = true;
-        }
-    }
-    if (vipListed.remove(userId)) {
-        const int index = roomusers::indexOfUser(vips, userId);
-        if (index >= 0) {
-            copy.known = true;
-            copy.rowMade = toVips && vips.at(index).m_bRowMade;
-            vips.removeAt(index);
-        }
-    }
-    return copy;
-}
-
 } // namespace
 
 void ShowDataManager::SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo)
@@ -226,6 +184,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
         QMutexLocker locker(&m_onlineUserMutex);
         QVector<qint64>& arrivals = datahub::onlineUserArrivals();
         m_nOnlineUserRequests = 0;
+        syncOnlineUserIndex();
         // Lists left unsorted by another writer are put in order once, so
         // that each new user can go straight to his place.
         ensureSorted(m_ChannelUserList, g_channelUsersState, byVipLevelDown);
@@ -241,29 +200,43 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             }
             const qint64 userId = static_cast<qint64>(entry.uid);
             const int vipLevel = static_cast<int>(entry.vip_level);
-            const ListedCopy listed = dropListedCopy(m_userInfoMap, m_ChannelUserList,
-                                                     m_vipListedIds, userId, vipLevel != 0);
-            const bool known = listed.known;
+            // A user the room lists already (an arrival announced while the
+            // parts were coming, or a user listed by two parts) is held
+            // once: his later record replaces the earlier one, and keeps the
+            // row he has where it stays in the same list. The index tells
+            // at once whether and where he is; most users are new.
+            const OnlineUserIndex::Place place = m_onlineUserIndex.placeOf(userId);
+            const bool known = place.listed;
+            bool rowMade = false;
             // The record is made where it is kept, not built aside and
             // copied in.
             SHOW_USER_INFO* kept = nullptr;
-            if (vipLevel != 0) {
+            if (known && !place.vip && vipLevel == 0) {
+                const auto inMap = m_userInfoMap.find(userId);
+                if (inMap != m_userInfoMap.end()) {
+                    rowMade = inMap->m_bRowMade;
+                    *inMap = SHOW_USER_INFO();
+                    kept = &*inMap;
+                }
+            } else if (known) {
+                SHOW_USER_INFO earlier;
+                if (takeOnlineUser(userId, &earlier) && place.vip == (vipLevel != 0)) {
+                    rowMade = earlier.m_bRowMade;
+                }
+            }
+            if (kept) {
+                arrivals.append(userId);
+            } else if (vipLevel != 0) {
                 const auto at = std::upper_bound(
                     m_ChannelUserList.cbegin(), m_ChannelUserList.cend(), vipLevel,
                     [](int level, const SHOW_USER_INFO& other) { return level > other.m_nVipLevel; });
                 const int index = static_cast<int>(at - m_ChannelUserList.cbegin());
                 m_ChannelUserList.insert(index, SHOW_USER_INFO());
                 kept = &m_ChannelUserList[index];
-                m_vipListedIds.insert(userId);
+                m_onlineUserIndex.fileVip(userId, vipLevel);
             } else {
-                // One walk down the map: a new user gets his node, and a
-                // later record of a user replaces the earlier one whole.
-                if (listed.inMap) {
-                    *listed.mapSlot = SHOW_USER_INFO();
-                    kept = &*listed.mapSlot;
-                } else {
-                    kept = &*m_userInfoMap.insert(listed.mapSlot, userId, SHOW_USER_INFO());
-                }
+                kept = &*m_userInfoMap.insert(userId, SHOW_USER_INFO());
+                m_onlineUserIndex.fileOrdinary(userId);
                 arrivals.append(userId);
             }
             SHOW_USER_INFO& user = *kept;
@@ -291,8 +264,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_strSign = textOf(entry.cidiograph);
             user.m_strCarId = textOf(entry.car_id);
             user.m_strHeadPicId = textOf(entry.header_pic_id);
-            // A user listed already keeps the row he has.
-            user.m_bRowMade = listed.rowMade;
+            user.m_bRowMade = rowMade;
             // One pass over the placeholders: a nickname holding "%3" stays
             // as it is.
             KORA_TOPIC_LOG_ADD(userLog, kUserLog,
