@@ -72,6 +72,14 @@ void prefetchFields(const UserInfo_s& entry)
     __builtin_prefetch(&entry.car_type_id);
 }
 
+// The record a new entry starts from, made once: an entry is a copy of it,
+// not a record made for it, copied and destroyed.
+const SHOW_USER_INFO& emptyRecord()
+{
+    static const SHOW_USER_INFO empty;
+    return empty;
+}
+
 // Keeps a list in its order while users are added one by one: a new user
 // goes after every user that does not come after him, so the list stays
 // sorted without sorting it again for each part.
@@ -150,14 +158,17 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
 {
     const SHOW_USER_INFO self = currentUserInfo();
     const quint64 channelId = currentChannelId();
-    KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取在线用户列表响应,频道ID为:%1,用户ID为:%2")
-                                 .arg(res.channel_id)
-                                 .arg(self.m_nUserID));
+    // The answer's lines go to the log writer together once the part is
+    // filed (or when the answer is turned away), in the order written.
+    KORA_TOPIC_LOG_BATCH(userLog);
+    KORA_TOPIC_LOG_ADD(userLog, kUserLog, QStringLiteral("获取在线用户列表响应,频道ID为:%1,用户ID为:%2"),
+                       res.channel_id, self.m_nUserID);
     if (res.channel_id != channelId) {
         return;
     }
     if (err_no == -1) {
-        KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取在线用户列表失败"));
+        userLog.add(kUserLog, __LINE__, QStringLiteral("获取在线用户列表失败"), {});
+        userLog.submit();
         int requests = 0;
         {
             QMutexLocker locker(&m_onlineUserMutex);
@@ -177,14 +188,13 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
     int carCount = 0;
     // Per-user notices, emitted in their order once the lists are released.
     std::vector<std::function<void()>> userNotices;
-    // The per-user lines go to the log writer together once the part is filed.
-    KORA_TOPIC_LOG_BATCH(userLog);
-    userLog.reserve(2 * count);
+    userLog.reserve(2 * count + 1);
     {
         QMutexLocker locker(&m_onlineUserMutex);
         QVector<qint64>& arrivals = datahub::onlineUserArrivals();
         m_nOnlineUserRequests = 0;
         syncOnlineUserIndex();
+        m_onlineUserIndex.reserve(m_onlineUserIndex.size() + count);
         // Lists left unsorted by another writer are put in order once, so
         // that each new user can go straight to his place.
         ensureSorted(m_ChannelUserList, g_channelUsersState, byVipLevelDown);
@@ -215,7 +225,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                 const auto inMap = m_userInfoMap.find(userId);
                 if (inMap != m_userInfoMap.end()) {
                     rowMade = inMap->m_bRowMade;
-                    *inMap = SHOW_USER_INFO();
+                    *inMap = emptyRecord();
                     kept = &*inMap;
                 }
             } else if (known) {
@@ -231,11 +241,11 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                     m_ChannelUserList.cbegin(), m_ChannelUserList.cend(), vipLevel,
                     [](int level, const SHOW_USER_INFO& other) { return level > other.m_nVipLevel; });
                 const int index = static_cast<int>(at - m_ChannelUserList.cbegin());
-                m_ChannelUserList.insert(index, SHOW_USER_INFO());
+                m_ChannelUserList.insert(index, emptyRecord());
                 kept = &m_ChannelUserList[index];
                 m_onlineUserIndex.fileVip(userId, vipLevel);
             } else {
-                kept = &*m_userInfoMap.insert(userId, SHOW_USER_INFO());
+                kept = &*m_userInfoMap.insert(userId, emptyRecord());
                 m_onlineUserIndex.fileOrdinary(userId);
                 arrivals.append(userId);
             }
@@ -287,7 +297,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                             return level > other.m_nNobleLevel;
                         });
                     const int index = static_cast<int>(at - m_vipUserList.cbegin());
-                    m_vipUserList.insert(index, SHOW_USER_INFO());
+                    m_vipUserList.insert(index, emptyRecord());
                     SHOW_USER_INFO& seat = m_vipUserList[index];
                     seat.m_nUserID = user.m_nUserID;
                     seat.m_strNickName = sentNickName;
