@@ -790,8 +790,11 @@ private:
     SHOW_USER_INFO& fileOnlineUser(const SHOW_USER_INFO& user);
     // Empties the map, the VIP list and the index.
     void clearOnlineUsers();
-    // Builds the index again when another writer changed the containers.
+    // Builds the index again when another writer changed the containers
+    // (their sizes no longer match it, or the map holds a user it does not).
     void syncOnlineUserIndex();
+    void rebuildOnlineUserIndex();
+    OnlineUserIndex::Place onlineUserPlace(qint64 userId);
     OnlineUserIndex m_onlineUserIndex; // m_onlineUserMutex
     // Arms the answer time-out of the gift bar's flags (see Gifts).
     void armAnswerTimeout(std::atomic<int>& generation, bool balance);

@@ -330,4 +330,18 @@ TEST_F(Room2UsersOnceTest, UsersFiledWithoutTheIndexAreFoundAndRemovedAllTheSame
     depart(62);
     EXPECT_EQ(copies(61), (std::vector<long>{0, 0, 0, 0}));
     EXPECT_EQ(copies(62), (std::vector<long>{0, 0, 0, 0}));
+
+    // One user put in place of another: the sizes agree, the names do not.
+    arrive(64, OnceCase{"plain", 0, 0, 0});
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        manager().m_userInfoMap.clear();
+        SHOW_USER_INFO plain;
+        plain.m_nUserID = 65;
+        manager().m_userInfoMap.insert(65, plain);
+    }
+    EXPECT_TRUE(manager().GetUserInfo(65, found));
+    EXPECT_FALSE(manager().GetUserInfo(64, found));
+    depart(65);
+    EXPECT_EQ(copies(65), (std::vector<long>{0, 0, 0, 0}));
 }

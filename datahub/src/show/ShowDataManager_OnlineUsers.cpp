@@ -33,11 +33,28 @@ int vipIndexOf(const QList<SHOW_USER_INFO>& list, qint64 userId, int vipLevel)
 
 } // namespace
 
+namespace {
+
+// Whether the index can be trusted about a user it does not hold: the sizes
+// agree, and the map (the cheap one to ask) does not hold him either.
+bool missIsTrue(const OnlineUserIndex& index, const QMap<qint64, SHOW_USER_INFO>& map,
+                const QList<SHOW_USER_INFO>& list, qint64 userId)
+{
+    return index.size() == map.size() + list.size() && !map.contains(userId);
+}
+
+} // namespace
+
 void ShowDataManager::syncOnlineUserIndex()
 {
     if (m_onlineUserIndex.size() == m_userInfoMap.size() + m_ChannelUserList.size()) {
         return;
     }
+    rebuildOnlineUserIndex();
+}
+
+void ShowDataManager::rebuildOnlineUserIndex()
+{
     // A user that a writer left in both is found in the map, as before the
     // index.
     m_onlineUserIndex.clear();
@@ -50,10 +67,21 @@ void ShowDataManager::syncOnlineUserIndex()
     }
 }
 
-SHOW_USER_INFO* ShowDataManager::findOnlineUser(qint64 userId)
+OnlineUserIndex::Place ShowDataManager::onlineUserPlace(qint64 userId)
 {
     syncOnlineUserIndex();
-    const OnlineUserIndex::Place place = m_onlineUserIndex.placeOf(userId);
+    OnlineUserIndex::Place place = m_onlineUserIndex.placeOf(userId);
+    if (!place.listed && !missIsTrue(m_onlineUserIndex, m_userInfoMap, m_ChannelUserList, userId)) {
+        // Another writer changed the containers behind the index's back.
+        rebuildOnlineUserIndex();
+        place = m_onlineUserIndex.placeOf(userId);
+    }
+    return place;
+}
+
+SHOW_USER_INFO* ShowDataManager::findOnlineUser(qint64 userId)
+{
+    const OnlineUserIndex::Place place = onlineUserPlace(userId);
     if (!place.listed) {
         return nullptr;
     }
@@ -67,8 +95,7 @@ SHOW_USER_INFO* ShowDataManager::findOnlineUser(qint64 userId)
 
 bool ShowDataManager::takeOnlineUser(qint64 userId, SHOW_USER_INFO* taken)
 {
-    syncOnlineUserIndex();
-    const OnlineUserIndex::Place place = m_onlineUserIndex.placeOf(userId);
+    const OnlineUserIndex::Place place = onlineUserPlace(userId);
     if (!place.listed) {
         return false;
     }
