@@ -6,7 +6,7 @@
 // thread (the writer thread of the topic logs works beside it) is measured,
 // and the medians over the rounds of each round's ratios give:
 //   ratio online-users-10000/1000  (target <= 11)
-//   ratio online-users-10000/hash-baseline-10000  (target <= 10)
+//   ratio online-users-10000/hash-baseline-10000  (target <= 5)
 //
 //     bench_online_users
 
@@ -242,6 +242,6 @@ int main(int argc, char** argv)
                     *std::max_element(overBaseline.begin(), overBaseline.end()));
     }
     printRatio("online-users-10000/1000", median(growth), 11);
-    printRatio("online-users-10000/hash-baseline-10000", median(overBaseline), 10);
+    printRatio("online-users-10000/hash-baseline-10000", median(overBaseline), 5);
     return 0;
 }

@@ -157,9 +157,19 @@ private:
     // The end of the VIP block at the top of the audience list.
     int vipBlockEnd();
     int rowForNewVip(const SHOW_USER_INFO& user);
-    // Gives the room's records without rows their rows (the update passes).
-    // Returns whether the last page was full.
-    bool placeNewRows(bool walkAllUsers);
+    // Which of the room's records an update pass gives rows to.
+    enum class RowPass
+    {
+        Filed,   // those without a row among the users the answers filed
+        Unshown, // every record without a row
+        Every,   // every record: the list was emptied, so none has a row
+    };
+    // Gives the room's records their rows (the update passes). Returns
+    // whether the last page was full.
+    bool placeNewRows(RowPass pass);
+    // Shows what the room holds when the panel is built: its users,
+    // managers, name and count.
+    void showRoomAsItIs();
     // A user came into the room after its pages were shown (the room
     // server's arrival notice): the user's row is made now.
     void userCameIn(qlonglong userId);

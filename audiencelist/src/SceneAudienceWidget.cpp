@@ -141,6 +141,27 @@ SceneAudienceWidget::SceneAudienceWidget(QWidget* parent, Qt::WindowFlags flags)
         connect(hub, &DataIntActGlobalSignal::signal_ChangeUserInfo, this,
                 &SceneAudienceWidget::ChangeOneUserInfo);
     }
+    showRoomAsItIs();
+}
+
+void SceneAudienceWidget::showRoomAsItIs()
+{
+    // The room window is built once the lobby has been painted, and the
+    // room's answers come on their own thread: a page of users, the
+    // managers or the count filed before the connections above were made
+    // announced themselves to nobody, and nothing announces them again
+    // (the paging has ended). What the room holds now is shown here; what
+    // is filed from now on comes with its own announcement. The paging is
+    // left to those announcements: asking here for a next page could ask
+    // twice for it.
+    ShowDataManager* data = ShowDataManager::existingInstance();
+    if (!data || data->currentChannelId() == 0) {
+        return;
+    }
+    placeNewRows(RowPass::Every);
+    UpdateManagerInfo();
+    ui->m_chnWidget->UpdateChannelInfo(static_cast<int>(data->currentChannelId()));
+    ui->m_chnWidget->UpdateOnlineUserCount();
 }
 
 SceneAudienceWidget::~SceneAudienceWidget()
@@ -403,7 +424,7 @@ int SceneAudienceWidget::rowForNewVip(const SHOW_USER_INFO& user)
     return low;
 }
 
-bool SceneAudienceWidget::placeNewRows(bool walkAllUsers)
+bool SceneAudienceWidget::placeNewRows(RowPass pass)
 {
     ShowDataManager* data = ShowDataManager::instance();
     if (!data) {
@@ -413,6 +434,10 @@ bool SceneAudienceWidget::placeNewRows(bool walkAllUsers)
 
     // The records that get a row, copied under the user-list lock (their
     // shown flags are set there); the rows are placed once it is released.
+    // After the list was emptied every record gets one, whatever its flag
+    // says: a record the room kept from before (a user listed again keeps
+    // his flag) lost its row with the others.
+    const bool every = pass == RowPass::Every;
     std::vector<SHOW_USER_INFO> vipUsers;
     std::vector<SHOW_USER_INFO> ordinaryUsers;
     int vipListSize = 0;
@@ -422,14 +447,14 @@ bool SceneAudienceWidget::placeNewRows(bool walkAllUsers)
         QMutexLocker locker(&data->m_onlineUserMutex);
         vipListSize = data->m_ChannelUserList.size();
         for (SHOW_USER_INFO& user : data->m_ChannelUserList) {
-            if (!user.m_bRowMade) {
+            if (every || !user.m_bRowMade) {
                 user.m_bRowMade = true;
                 vipUsers.push_back(user);
             }
         }
         mapSize = data->m_userInfoMap.size();
-        auto take = [&ordinaryUsers](SHOW_USER_INFO& user) {
-            if (!user.m_bRowMade) {
+        auto take = [&ordinaryUsers, every](SHOW_USER_INFO& user) {
+            if (every || !user.m_bRowMade) {
                 user.m_bRowMade = true;
                 ordinaryUsers.push_back(user);
             }
@@ -438,7 +463,7 @@ bool SceneAudienceWidget::placeNewRows(bool walkAllUsers)
         // ones that can lack a row; without that list (other writers, a
         // fresh list) every user is looked at.
         QVector<qint64>& filed = datahub::onlineUserArrivals();
-        if (walkAllUsers || filed.isEmpty()) {
+        if (pass != RowPass::Filed || filed.isEmpty()) {
             for (auto it = data->m_userInfoMap.begin(); it != data->m_userInfoMap.end(); ++it) {
                 take(it.value());
             }
@@ -502,7 +527,7 @@ void SceneAudienceWidget::slot_UpdateOnlineUserInfo(int index)
         m_vipRows = 0;
         logUserInfo(QStringLiteral("清空用户列表"), __LINE__);
     }
-    if (placeNewRows(index == 0)) {
+    if (placeNewRows(index == 0 ? RowPass::Every : RowPass::Filed)) {
         // Asked with the lock released: the request's path takes it again.
         if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
             hub->GetOnlineUserInfoRequest();
@@ -578,7 +603,7 @@ void SceneAudienceWidget::userCameIn(qlonglong userId)
     logUserInfo(QStringLiteral("进入更新UI"), __LINE__);
     // Every record is looked at: the answers' list of filed users does not
     // hold an arrival.
-    placeNewRows(true);
+    placeNewRows(RowPass::Unshown);
     logUserInfo(QStringLiteral("退出更新UI"), __LINE__);
 }
 
@@ -600,7 +625,7 @@ void SceneAudienceWidget::ModifyUserStatusLamp(qint64 userId, enum_user_talk_typ
     // the audience is not theirs to decide here: a page still on its way
     // must still be followed by the next one.
     logUserInfo(QStringLiteral("进入更新UI"), __LINE__);
-    placeNewRows(true);
+    placeNewRows(RowPass::Unshown);
     logUserInfo(QStringLiteral("退出更新UI"), __LINE__);
 }
 

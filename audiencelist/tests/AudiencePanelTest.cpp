@@ -113,8 +113,85 @@ TEST_F(AudiencePanelTest, ARecordNeverGetsASecondRow)
         announcePage(1);
     }
     EXPECT_EQ(rowIds(audienceList()), (Ids{2, 1}));
-    announcePage(0); // a fresh list: records already shown are not shown again
-    EXPECT_TRUE(rowIds(audienceList()).empty());
+    // A first page empties the list: every record the room holds gets its
+    // one row again, the ones shown before included.
+    announcePage(0);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{2, 1}));
+    announcePage(0);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{2, 1}));
+}
+
+// The room data manager keeps a user's record (and its shown flag) when a
+// first page lists a user it holds already: a second load of the audience
+// asked for before the first one came back, or a user whose arrival was
+// shown while the load was on its way. The first page empties the list, so
+// each of them must get his row again; none may be left out because his
+// record says it was shown.
+TEST_F(AudiencePanelTest, AFirstPageShowsEveryUserTheRoomHoldsAgain)
+{
+    struct FirstPageCase
+    {
+        const char* name;
+        std::vector<room2test::UserSpec> arrivals; // shown before the pages
+        std::vector<std::vector<quint64>> firstPages;
+        Ids rows;
+    };
+    const FirstPageCase cases[] = {
+        {"the same first page twice", {}, {{31, 12}, {31, 12}}, {12, 31}},
+        {"a first page listing an arrival already shown", {{40, 0}}, {{40, 12}}, {12, 40}},
+        {"a VIP listed again", {{41, 3}}, {{41, 12}, {12, 41}}, {41, 12}},
+    };
+    auto* header = child<ChannelWidget>("m_chnWidget");
+    std::uint64_t marker = 100;
+    // The notices reach the panel in their order: a count sent last tells
+    // that the panel has seen everything before it.
+    const auto deliverAndWait = [&] {
+        OnlineUserCountNotify_s count{};
+        count.group_id = kChannelId;
+        count.user_count = ++marker;
+        deliver([&](IKoraCallBackNotify& n) { n.OnNotifyOnlineUserCount(count, 0, ""); });
+        return qtWaitUntil(
+            [&] { return header->GetOnlineUserCount() == static_cast<int>(count.user_count); });
+    };
+    for (const FirstPageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QMutexLocker locker(&manager().m_onlineUserMutex);
+            manager().m_userInfoMap.clear();
+            manager().m_ChannelUserList.clear();
+        }
+        announcePage(0);
+        ASSERT_TRUE(rowIds(audienceList()).empty());
+        for (const room2test::UserSpec& arrival : c.arrivals) {
+            const UserOnlineNotify_s record = room2test::userRecord(arrival);
+            deliver([&](IKoraCallBackNotify& n) { n.OnNotifyUserOnline(record, 0, ""); });
+        }
+        ASSERT_TRUE(deliverAndWait());
+        for (const std::vector<quint64>& ids : c.firstPages) {
+            std::vector<UserInfo_s> users(ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                users[i].uid = ids[i];
+                users[i].vip_level = ids[i] == 41 ? 3 : 0;
+                users[i].channel_id = kChannelId;
+            }
+            GetOnlineUserInfoResponse_s res{};
+            res.channel_id = kChannelId;
+            res.index = 0;
+            res.online_count = static_cast<std::uint32_t>(ids.size());
+            res.user_count = static_cast<int>(ids.size());
+            res.users = users.data();
+            deliver([&](IKoraCallBackNotify& n) { n.OnGetOnlineUserInfo(res, 1, 0, "ok"); });
+            ASSERT_TRUE(deliverAndWait());
+        }
+        EXPECT_EQ(rowIds(audienceList()), c.rows);
+        // A user who comes in afterwards joins them; nobody is missing.
+        const UserOnlineNotify_s late = room2test::userRecord({50, 0});
+        deliver([&](IKoraCallBackNotify& n) { n.OnNotifyUserOnline(late, 0, ""); });
+        ASSERT_TRUE(deliverAndWait());
+        Ids expected = c.rows;
+        expected.insert(expected.begin() + (c.rows.front() == 41 ? 1 : 0), 50);
+        EXPECT_EQ(rowIds(audienceList()), expected);
+    }
 }
 
 TEST_F(AudiencePanelTest, FullPagesAskForTheNextOneAndAShortPageEndsThePaging)
@@ -695,6 +772,7 @@ TEST_F(AudiencePanelTest, InitUiEmptiesThePanel)
 
 TEST_F(AudiencePanelTest, RowLinesNameTheUserAndTheCollectionSize)
 {
+    panel(); // listening before the page is filed, as in a room
     addUsers({{7, 2, QStringLiteral("a%3b"), 0, 4}, {8, 0, QStringLiteral("plain"), 0, 1}});
     setLastPageSize(2);
     announcePage(0);

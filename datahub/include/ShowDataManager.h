@@ -42,6 +42,7 @@
 #include "DataHubRecords.h"
 #include "HttpReqAndResManager.h"
 #include "HubNetworkRecords.h"
+#include "OnlineUserIndex.h"
 
 #include <QList>
 #include <QMap>
@@ -207,10 +208,6 @@ public:
     int m_nOnlinePageSize = 0;                 // m_onlineUserMutex
     QMap<qint64, SHOW_USER_INFO> m_userInfoMap; // m_onlineUserMutex
     QList<SHOW_USER_INFO> m_ChannelUserList;   // m_onlineUserMutex
-    // m_onlineUserMutex: every id that m_ChannelUserList may hold (a superset;
-    // emptied with the list), so that a user listed again is looked for in
-    // the list only when he may be there.
-    QSet<qint64> m_vipListedIds;
     int m_nOnlineUserRequests = 0;             // m_onlineUserMutex
     int m_nOnlineUserChanged = 0;              // m_onlineUserMutex
     qint64 m_nSelEnterUserId = 0;
@@ -790,6 +787,29 @@ private:
     // The microphone state after an executed control (type 4) or forbid
     // (type 5) command with `action` (0 on, 1 off).
     void setControlOrForbid(int type, quint64 action);
+
+    // The room's online users (m_userInfoMap and m_ChannelUserList) as this
+    // library changes them, with the index beside them; the caller holds
+    // m_onlineUserMutex. Other libraries and tests that change the two
+    // containers themselves leave the index behind: it is built again when
+    // its size no longer matches theirs.
+    // The user's record in the map or the VIP list; null when neither holds him.
+    SHOW_USER_INFO* findOnlineUser(qint64 userId);
+    // Takes the user out of the map or the VIP list; whether one held him
+    // (his record is copied into `taken` when given).
+    bool takeOnlineUser(qint64 userId, SHOW_USER_INFO* taken = nullptr);
+    // Files a user: with VIP level 0 into the map (replacing his entry),
+    // else at the end of the VIP list (which the caller sorts). Returns the
+    // record as kept.
+    SHOW_USER_INFO& fileOnlineUser(const SHOW_USER_INFO& user);
+    // Empties the map, the VIP list and the index.
+    void clearOnlineUsers();
+    // Builds the index again when another writer changed the containers
+    // (their sizes no longer match it, or the map holds a user it does not).
+    void syncOnlineUserIndex();
+    void rebuildOnlineUserIndex();
+    OnlineUserIndex::Place onlineUserPlace(qint64 userId);
+    OnlineUserIndex m_onlineUserIndex; // m_onlineUserMutex
     // Arms the answer time-out of the gift bar's flags (see Gifts).
     void armAnswerTimeout(std::atomic<int>& generation, bool balance);
 

@@ -205,3 +205,143 @@ TEST_F(Room2UsersOnceTest, ASupportersDepartureAsksForTheTeamWithoutHoldingTheUs
 }
 
 } // namespace
+
+// The room keeps, beside its user map and VIP list, an index of where each
+// user is. Whatever sequence of parts, arrivals, departures, kicks and fresh
+// starts reaches it, a user is found where he is, once, with his latest
+// record, and a user who is gone is found nowhere.
+TEST_F(Room2UsersOnceTest, UsersAreFoundWhereTheyAreAfterEverySequenceOfChanges)
+{
+    enum class Op
+    {
+        Part,      // listed by an online-user part
+        Arrive,    // announced as come in
+        Depart,    // announced as gone
+        Kick,      // kicked out by a manager
+        StartOver, // the first part is asked for again: the lists start empty
+        Reset,     // the room was left
+    };
+    struct Step
+    {
+        Op op;
+        quint64 id;
+        quint32 vip;
+    };
+    struct Held
+    {
+        qint64 id;
+        std::vector<long> copies; // in the map, in the VIP list
+        int vip;                  // his VIP level as found; -1: not found
+    };
+    struct IndexCase
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<Held> held;
+    };
+    const IndexCase cases[] = {
+        {"added by parts and by an arrival",
+         {{Op::Part, 1, 0}, {Op::Part, 2, 3}, {Op::Arrive, 3, 0}},
+         {{1, {1, 0}, 0}, {2, {0, 1}, 3}, {3, {1, 0}, 0}}},
+        {"replaced in the same list and moved between the lists",
+         {{Op::Part, 1, 0}, {Op::Part, 2, 3}, {Op::Arrive, 1, 0}, {Op::Part, 2, 5},
+          {Op::Part, 1, 4}, {Op::Arrive, 2, 0}},
+         {{1, {0, 1}, 4}, {2, {1, 0}, 0}}},
+        {"removed by a departure and a kick, then back",
+         {{Op::Part, 1, 0}, {Op::Part, 2, 3}, {Op::Depart, 1, 0}, {Op::Kick, 2, 0},
+          {Op::Arrive, 2, 0}},
+         {{1, {0, 0}, -1}, {2, {1, 0}, 0}}},
+        {"a fresh start forgets everybody, who can come back",
+         {{Op::Part, 1, 0}, {Op::Part, 2, 3}, {Op::StartOver, 0, 0}, {Op::Part, 2, 1}},
+         {{1, {0, 0}, -1}, {2, {0, 1}, 1}}},
+        {"leaving the room forgets everybody",
+         {{Op::Part, 1, 0}, {Op::Arrive, 2, 2}, {Op::Reset, 0, 0}, {Op::Arrive, 1, 0}},
+         {{1, {1, 0}, 0}, {2, {0, 0}, -1}}},
+    };
+    for (const IndexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().ResetShowDate();
+        manager().setCurrentChannelId(kChannelId);
+        for (const Step& step : c.steps) {
+            const OnceCase user{"user", step.vip, 0, 0};
+            switch (step.op) {
+            case Op::Part:
+                answerPart({listed(step.id, user)});
+                break;
+            case Op::Arrive:
+                arrive(step.id, user);
+                break;
+            case Op::Depart:
+                depart(step.id);
+                break;
+            case Op::Kick: {
+                KickChannelUserNotify_s kick{};
+                kick.channel_id = kChannelId;
+                kick.uid = step.id;
+                deliver([&](IKoraCallBackNotify& n) { n.OnNotifyKickChannelUser(kick, 0, ""); });
+                break;
+            }
+            case Op::StartOver: {
+                QMutexLocker locker(&manager().m_onlineUserMutex);
+                manager().m_nOnlinePageSize = 0;
+                manager().m_nOnlineUserPage = 0;
+                manager()._SendMsg_GetOnlineUserInfoRequest();
+                break;
+            }
+            case Op::Reset:
+                manager().ResetShowDate();
+                manager().setCurrentChannelId(kChannelId);
+                break;
+            }
+        }
+        for (const Held& held : c.held) {
+            SCOPED_TRACE("user " + std::to_string(held.id));
+            const std::vector<long> all = copies(held.id);
+            EXPECT_EQ((std::vector<long>{all[0], all[1]}), held.copies);
+            SHOW_USER_INFO found;
+            EXPECT_EQ(manager().GetUserInfo(held.id, found), held.vip >= 0);
+            if (held.vip >= 0) {
+                EXPECT_EQ(found.m_nVipLevel, held.vip) << "his latest record";
+            }
+        }
+    }
+}
+
+// The tests and sample rooms of other libraries fill the two containers
+// themselves: the index follows them.
+TEST_F(Room2UsersOnceTest, UsersFiledWithoutTheIndexAreFoundAndRemovedAllTheSame)
+{
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        SHOW_USER_INFO vip;
+        vip.m_nUserID = 61;
+        vip.m_nVipLevel = 2;
+        manager().m_ChannelUserList.append(vip);
+        SHOW_USER_INFO plain;
+        plain.m_nUserID = 62;
+        manager().m_userInfoMap.insert(62, plain);
+    }
+    SHOW_USER_INFO found;
+    EXPECT_TRUE(manager().GetUserInfo(61, found));
+    EXPECT_TRUE(manager().GetUserInfo(62, found));
+    arrive(61, OnceCase{"vip", 2, 0, 0});
+    EXPECT_EQ(copies(61), (std::vector<long>{0, 1, 0, 0})) << "held once";
+    depart(61);
+    depart(62);
+    EXPECT_EQ(copies(61), (std::vector<long>{0, 0, 0, 0}));
+    EXPECT_EQ(copies(62), (std::vector<long>{0, 0, 0, 0}));
+
+    // One user put in place of another: the sizes agree, the names do not.
+    arrive(64, OnceCase{"plain", 0, 0, 0});
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        manager().m_userInfoMap.clear();
+        SHOW_USER_INFO plain;
+        plain.m_nUserID = 65;
+        manager().m_userInfoMap.insert(65, plain);
+    }
+    EXPECT_TRUE(manager().GetUserInfo(65, found));
+    EXPECT_FALSE(manager().GetUserInfo(64, found));
+    depart(65);
+    EXPECT_EQ(copies(65), (std::vector<long>{0, 0, 0, 0}));
+}

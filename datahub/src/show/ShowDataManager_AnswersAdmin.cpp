@@ -163,21 +163,9 @@ void ShowDataManager::RecvMsg_KickChannelUser(KickChannelUserResponse_s, int err
     bool removed = false;
     {
         QMutexLocker locker(&m_onlineUserMutex);
-        const auto it = m_userInfoMap.find(kickedId);
-        if (it != m_userInfoMap.end()) {
-            kickedName = it->m_strNickName;
-            m_userInfoMap.erase(it);
-            removed = true;
-        } else {
-            for (int i = 0; i < m_ChannelUserList.size(); ++i) {
-                if (m_ChannelUserList.at(i).m_nUserID == kickedId) {
-                    kickedName = m_ChannelUserList.at(i).m_strNickName;
-                    m_ChannelUserList.removeAt(i);
-                    removed = true;
-                    break;
-                }
-            }
-        }
+        SHOW_USER_INFO kicked;
+        removed = takeOnlineUser(kickedId, &kicked);
+        kickedName = kicked.m_strNickName;
     }
     if (!removed) {
         return;

@@ -10,7 +10,6 @@
 #include "show/room1/RoomText.h"
 
 #include <QMutexLocker>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,6 +72,14 @@ void prefetchFields(const UserInfo_s& entry)
     __builtin_prefetch(&entry.car_type_id);
 }
 
+// The record a new entry starts from, made once: an entry is a copy of it,
+// not a record made for it, copied and destroyed.
+const SHOW_USER_INFO& emptyRecord()
+{
+    static const SHOW_USER_INFO empty;
+    return empty;
+}
+
 // Keeps a list in its order while users are added one by one: a new user
 // goes after every user that does not come after him, so the list stays
 // sorted without sorting it again for each part.
@@ -129,47 +136,6 @@ const auto byNobleLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& 
     return a.m_nNobleLevel > b.m_nNobleLevel;
 };
 
-// What a user's earlier record in the room's lists leaves behind.
-struct ListedCopy
-{
-    bool known = false;   // the room listed him already
-    bool rowMade = false; // and his row stays where the new record goes
-    // Where the user's record is or goes in the ordinary users' map (one
-    // walk down the map for both).
-    QMap<qint64, SHOW_USER_INFO>::iterator mapSlot;
-    bool inMap = false; // mapSlot holds his earlier record
-};
-
-// Takes a user's earlier record out of the list it is in (the ordinary
-// users' map, or the VIP list), so that a user announced while the parts
-// were coming, or listed by two parts, is held once. A record staying in the
-// map is replaced there by its new one. The VIP list is searched only for a
-// user whose id the list may hold (`vipListed`, a superset of its ids).
-ListedCopy dropListedCopy(QMap<qint64, SHOW_USER_INFO>& ordinary, QList<SHOW_USER_INFO>& vips,
-                          QSet<qint64>& vipListed, qint64 userId, bool toVips)
-{
-    ListedCopy copy;
-    copy.mapSlot = ordinary.lowerBound(userId);
-    if (copy.mapSlot != ordinary.end() && copy.mapSlot.key() == userId) {
-        copy.known = true;
-        copy.rowMade = !toVips && copy.mapSlot->m_bRowMade;
-        if (toVips) {
-            copy.mapSlot = ordinary.erase(copy.mapSlot);
-        } else {
-            copy.inMap = true;
-        }
-    }
-    if (vipListed.remove(userId)) {
-        const int index = roomusers::indexOfUser(vips, userId);
-        if (index >= 0) {
-            copy.known = true;
-            copy.rowMade = toVips && vips.at(index).m_bRowMade;
-            vips.removeAt(index);
-        }
-    }
-    return copy;
-}
-
 } // namespace
 
 void ShowDataManager::SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo)
@@ -192,14 +158,17 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
 {
     const SHOW_USER_INFO self = currentUserInfo();
     const quint64 channelId = currentChannelId();
-    KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取在线用户列表响应,频道ID为:%1,用户ID为:%2")
-                                 .arg(res.channel_id)
-                                 .arg(self.m_nUserID));
+    // The answer's lines go to the log writer together once the part is
+    // filed (or when the answer is turned away), in the order written.
+    KORA_TOPIC_LOG_BATCH(userLog);
+    KORA_TOPIC_LOG_ADD(userLog, kUserLog, QStringLiteral("获取在线用户列表响应,频道ID为:%1,用户ID为:%2"),
+                       res.channel_id, self.m_nUserID);
     if (res.channel_id != channelId) {
         return;
     }
     if (err_no == -1) {
-        KORA_TOPIC_LOG(kUserLog, QStringLiteral("获取在线用户列表失败"));
+        userLog.add(kUserLog, __LINE__, QStringLiteral("获取在线用户列表失败"), {});
+        userLog.submit();
         int requests = 0;
         {
             QMutexLocker locker(&m_onlineUserMutex);
@@ -219,13 +188,13 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
     int carCount = 0;
     // Per-user notices, emitted in their order once the lists are released.
     std::vector<std::function<void()>> userNotices;
-    // The per-user lines go to the log writer together once the part is filed.
-    KORA_TOPIC_LOG_BATCH(userLog);
-    userLog.reserve(2 * count);
+    userLog.reserve(2 * count + 1);
     {
         QMutexLocker locker(&m_onlineUserMutex);
         QVector<qint64>& arrivals = datahub::onlineUserArrivals();
         m_nOnlineUserRequests = 0;
+        syncOnlineUserIndex();
+        m_onlineUserIndex.reserve(m_onlineUserIndex.size() + count);
         // Lists left unsorted by another writer are put in order once, so
         // that each new user can go straight to his place.
         ensureSorted(m_ChannelUserList, g_channelUsersState, byVipLevelDown);
@@ -241,29 +210,43 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             }
             const qint64 userId = static_cast<qint64>(entry.uid);
             const int vipLevel = static_cast<int>(entry.vip_level);
-            const ListedCopy listed = dropListedCopy(m_userInfoMap, m_ChannelUserList,
-                                                     m_vipListedIds, userId, vipLevel != 0);
-            const bool known = listed.known;
+            // A user the room lists already (an arrival announced while the
+            // parts were coming, or a user listed by two parts) is held
+            // once: his later record replaces the earlier one, and keeps the
+            // row he has where it stays in the same list. The index tells
+            // at once whether and where he is; most users are new.
+            const OnlineUserIndex::Place place = m_onlineUserIndex.placeOf(userId);
+            const bool known = place.listed;
+            bool rowMade = false;
             // The record is made where it is kept, not built aside and
             // copied in.
             SHOW_USER_INFO* kept = nullptr;
-            if (vipLevel != 0) {
+            if (known && !place.vip && vipLevel == 0) {
+                const auto inMap = m_userInfoMap.find(userId);
+                if (inMap != m_userInfoMap.end()) {
+                    rowMade = inMap->m_bRowMade;
+                    *inMap = emptyRecord();
+                    kept = &*inMap;
+                }
+            } else if (known) {
+                SHOW_USER_INFO earlier;
+                if (takeOnlineUser(userId, &earlier) && place.vip == (vipLevel != 0)) {
+                    rowMade = earlier.m_bRowMade;
+                }
+            }
+            if (kept) {
+                arrivals.append(userId);
+            } else if (vipLevel != 0) {
                 const auto at = std::upper_bound(
                     m_ChannelUserList.cbegin(), m_ChannelUserList.cend(), vipLevel,
                     [](int level, const SHOW_USER_INFO& other) { return level > other.m_nVipLevel; });
                 const int index = static_cast<int>(at - m_ChannelUserList.cbegin());
-                m_ChannelUserList.insert(index, SHOW_USER_INFO());
+                m_ChannelUserList.insert(index, emptyRecord());
                 kept = &m_ChannelUserList[index];
-                m_vipListedIds.insert(userId);
+                m_onlineUserIndex.fileVip(userId, vipLevel);
             } else {
-                // One walk down the map: a new user gets his node, and a
-                // later record of a user replaces the earlier one whole.
-                if (listed.inMap) {
-                    *listed.mapSlot = SHOW_USER_INFO();
-                    kept = &*listed.mapSlot;
-                } else {
-                    kept = &*m_userInfoMap.insert(listed.mapSlot, userId, SHOW_USER_INFO());
-                }
+                kept = &*m_userInfoMap.insert(userId, emptyRecord());
+                m_onlineUserIndex.fileOrdinary(userId);
                 arrivals.append(userId);
             }
             SHOW_USER_INFO& user = *kept;
@@ -291,8 +274,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_strSign = textOf(entry.cidiograph);
             user.m_strCarId = textOf(entry.car_id);
             user.m_strHeadPicId = textOf(entry.header_pic_id);
-            // A user listed already keeps the row he has.
-            user.m_bRowMade = listed.rowMade;
+            user.m_bRowMade = rowMade;
             // One pass over the placeholders: a nickname holding "%3" stays
             // as it is.
             KORA_TOPIC_LOG_ADD(userLog, kUserLog,
@@ -315,7 +297,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                             return level > other.m_nNobleLevel;
                         });
                     const int index = static_cast<int>(at - m_vipUserList.cbegin());
-                    m_vipUserList.insert(index, SHOW_USER_INFO());
+                    m_vipUserList.insert(index, emptyRecord());
                     SHOW_USER_INFO& seat = m_vipUserList[index];
                     seat.m_nUserID = user.m_nUserID;
                     seat.m_strNickName = sentNickName;

@@ -13,16 +13,9 @@
 bool ShowDataManager::GetUserInfo(qint64 userId, SHOW_USER_INFO& userInfo)
 {
     QMutexLocker locker(&m_onlineUserMutex);
-    const auto it = m_userInfoMap.constFind(userId);
-    if (it != m_userInfoMap.constEnd()) {
-        userInfo.Copy(*it);
+    if (const SHOW_USER_INFO* user = findOnlineUser(userId)) {
+        userInfo.Copy(*user);
         return true;
-    }
-    for (const SHOW_USER_INFO& user : qAsConst(m_ChannelUserList)) {
-        if (user.m_nUserID == userId) {
-            userInfo.Copy(user);
-            return true;
-        }
     }
     return false;
 }

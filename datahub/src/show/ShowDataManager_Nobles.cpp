@@ -121,27 +121,11 @@ void ShowDataManager::RecvMsg_NotifySetNoble(SetNobleNotify_s res, int err_no, c
     }
 
     // Taken out, announced as gone, put back with the new badge.
-    bool taken = false;
-    const auto mapEntry = m_userInfoMap.find(userId);
-    if (mapEntry != m_userInfoMap.end()) {
-        user = mapEntry.value();
-        m_userInfoMap.erase(mapEntry);
-        taken = true;
-    } else if (const int index = roomusers::indexOfUser(m_ChannelUserList, userId); index >= 0) {
-        user = m_ChannelUserList.at(index);
-        m_ChannelUserList.removeAt(index);
-        taken = true;
-    }
-    if (taken) {
+    if (takeOnlineUser(userId, &user)) {
         user.m_bRowMade = false;
         user.m_nNobleLevel = nobleLevel;
         hub->UpDataUI_NotifyExitChannel(userId);
-        if (user.m_nVipLevel != 0) {
-            m_ChannelUserList.append(user);
-            m_vipListedIds.insert(user.m_nUserID);
-        } else {
-            m_userInfoMap.insert(user.m_nUserID, user);
-        }
+        fileOnlineUser(user);
     }
     m_nOnlinePageSize = 1;
     m_nOnlineUserChanged = 1;

@@ -77,7 +77,7 @@ void ShowDataManager::ResetShowDate()
         QMutexLocker locker(&m_onlineUserMutex);
         m_nOnlineUserPage = 0;
         m_ChannelUserList.clear();
-        m_vipListedIds.clear();
+        m_onlineUserIndex.clear();
     }
     m_nSelEnterUserId = 0;
     {

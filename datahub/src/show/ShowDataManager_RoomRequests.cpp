@@ -173,7 +173,7 @@ void ShowDataManager::_SendMsg_GetOnlineUserInfoRequest()
             m_userInfoMap.clear();
             datahub::onlineUserArrivals().clear();
             m_ChannelUserList.clear();
-            m_vipListedIds.clear();
+            m_onlineUserIndex.clear();
             {
                 QMutexLocker vipLocker(&m_vipUserMutex);
                 m_vipUserList.clear();

@@ -153,19 +153,6 @@ void ShowDataManager::_SendMsg_GetChannelManagerRequest()
 
 namespace {
 
-// The room user with the id: the map's entry, else the list's first; null
-// when neither holds him. The caller holds m_onlineUserMutex.
-SHOW_USER_INFO* findRoomUser(QMap<qint64, SHOW_USER_INFO>& map, QList<SHOW_USER_INFO>& list,
-                             qint64 userId)
-{
-    const auto it = map.find(userId);
-    if (it != map.end()) {
-        return &it.value();
-    }
-    const int index = roomusers::indexOfUser(list, userId);
-    return index >= 0 ? &list[index] : nullptr;
-}
-
 // A user's manage level went from oldLevel to newLevel: managers (level 3
 // and up) are in the manager list with their level, others are not.
 void moveInManagerList(QList<SHOW_USER_INFO>& managers, QMutex& mutex, const SHOW_USER_INFO& user,
@@ -218,39 +205,12 @@ void ShowDataManager::RecvMsg_NotifySetChannelBlackUser(SetChannelBlackUserNotif
     const qint64 userId = static_cast<qint64>(res.hacker_u);
     const bool ownUser = userId == currentUserId();
 
-    bool operatorFound = false;
-    bool userFound = false;
-    QString operatorName;
-    QString userName;
-    for (int i = 0; i < m_ChannelUserList.size() && !(operatorFound && userFound);) {
-        const SHOW_USER_INFO& entry = m_ChannelUserList.at(i);
-        if (!operatorFound && entry.m_nUserID == operatorId) {
-            operatorFound = true;
-            operatorName = entry.m_strNickName;
-        }
-        if (!userFound && entry.m_nUserID == userId) {
-            userFound = true;
-            userName = entry.m_strNickName;
-            m_ChannelUserList.removeAt(i);
-            continue;
-        }
-        ++i;
-    }
-    if (!operatorFound) {
-        const auto it = m_userInfoMap.constFind(operatorId);
-        if (it != m_userInfoMap.constEnd()) {
-            operatorFound = true;
-            operatorName = it->m_strNickName;
-        }
-    }
-    if (!userFound) {
-        const auto it = m_userInfoMap.find(userId);
-        if (it != m_userInfoMap.end()) {
-            userFound = true;
-            userName = it->m_strNickName;
-            m_userInfoMap.erase(it);
-        }
-    }
+    const SHOW_USER_INFO* operatorEntry = findOnlineUser(operatorId);
+    const bool operatorFound = operatorEntry != nullptr;
+    const QString operatorName = operatorFound ? operatorEntry->m_strNickName : QString();
+    SHOW_USER_INFO blackListed;
+    const bool userFound = takeOnlineUser(userId, &blackListed);
+    const QString userName = blackListed.m_strNickName;
     // Without the operator among the room's users the black-listed user is
     // still gone, but nothing is shown.
     if (operatorFound && userFound) {
@@ -281,7 +241,7 @@ void ShowDataManager::RecvMsg_NotifySetChannelManager(SetChannelManagerNotify_s 
     }
 
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
-    SHOW_USER_INFO* entry = findRoomUser(m_userInfoMap, m_ChannelUserList, userId);
+    SHOW_USER_INFO* entry = findOnlineUser(userId);
     const bool found = entry != nullptr;
     if (found) {
         m_manageUserRequest.m_nUserId = userId;
@@ -328,7 +288,7 @@ void ShowDataManager::RecvMsg_SetChannelManageUserInfo(cmd_resp res, int err_no,
     if (res.channel_id != currentChannelId()) {
         return;
     }
-    if (SHOW_USER_INFO* entry = findRoomUser(m_userInfoMap, m_ChannelUserList, change.m_nUserId)) {
+    if (SHOW_USER_INFO* entry = findOnlineUser(change.m_nUserId)) {
         entry->m_nVestLevel = change.m_nNewLevel;
         entry->m_bRowMade = false;
         applyIconState(*entry, change.m_nNewLevel, m_nChannelLimitType);

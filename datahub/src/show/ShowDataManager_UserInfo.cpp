@@ -82,16 +82,8 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
         // level, platform and government level are not taken.
         const SHOW_USER_INFO* old = nullptr;
         SHOW_USER_INFO oldCopy;
-        const auto mapEntry = m_userInfoMap.find(userId);
-        if (mapEntry != m_userInfoMap.end()) {
-            oldCopy = mapEntry.value();
+        if (takeOnlineUser(userId, &oldCopy)) {
             old = &oldCopy;
-            m_userInfoMap.erase(mapEntry);
-        } else if (const int index = roomusers::indexOfUser(m_ChannelUserList, userId);
-                   index >= 0) {
-            oldCopy = m_ChannelUserList.at(index);
-            old = &oldCopy;
-            m_ChannelUserList.removeAt(index);
         }
         if (old) {
             user.m_nVestLevel = old->m_nVestLevel;
@@ -100,12 +92,7 @@ void ShowDataManager::RecvMsg_NotifySetUserInfo(UserOnlineNotify_s res, int err_
             user.m_nTalkType = old->m_nTalkType;
             hub->UpDataUI_NotifyExitChannel(userId);
         }
-        if (user.m_nVipLevel != 0) {
-            m_ChannelUserList.append(user);
-            m_vipListedIds.insert(userId);
-        } else {
-            m_userInfoMap.insert(userId, user);
-        }
+        fileOnlineUser(user);
         m_nOnlinePageSize = 1;
         m_nOnlineUserChanged = 1;
         roomusers::sortList(m_ChannelUserList, roomusers::vipLevelFirst);

@@ -85,15 +85,8 @@ void ShowDataManager::RecvMsg_NotifyUserOnline(UserOnlineNotify_s res, int err_n
     user.m_nAnchorType = TransferAnchorType(decoratedType ? *decoratedType : res.anchor_type);
 
     // A user is in the map (VIP level 0) or in the list, never in both.
-    if (m_userInfoMap.remove(userId) == 0) {
-        roomusers::removeFirstUser(m_ChannelUserList, userId);
-    }
-    if (user.m_nVipLevel != 0) {
-        m_ChannelUserList.append(user);
-        m_vipListedIds.insert(userId);
-    } else {
-        m_userInfoMap.insert(userId, user);
-    }
+    takeOnlineUser(userId);
+    fileOnlineUser(user);
     m_nOnlinePageSize = 1; // the audience list stops paging and shows the change
     m_nOnlineUserChanged = 1;
     roomusers::sortList(m_ChannelUserList, roomusers::vipLevelFirst);
@@ -153,18 +146,9 @@ void ShowDataManager::RecvMsg_NotifyExitChannel(ExitChannelNotify_s res, int err
     const qint64 userId = static_cast<qint64>(res.by_operator_uid);
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
 
-    bool found = false;
-    int manageLevel = 0;
-    const auto mapEntry = m_userInfoMap.find(userId);
-    if (mapEntry != m_userInfoMap.end()) {
-        found = true;
-        manageLevel = mapEntry->m_nVestLevel;
-        m_userInfoMap.erase(mapEntry);
-    } else if (const int index = roomusers::indexOfUser(m_ChannelUserList, userId); index >= 0) {
-        found = true;
-        manageLevel = m_ChannelUserList.at(index).m_nVestLevel;
-        m_ChannelUserList.removeAt(index);
-    }
+    SHOW_USER_INFO leaving;
+    const bool found = takeOnlineUser(userId, &leaving);
+    const int manageLevel = found ? leaving.m_nVestLevel : 0;
     if (found) {
         hub->UpDataUI_NotifyExitChannel(userId);
     }
@@ -240,17 +224,11 @@ void ShowDataManager::RecvMsg_NotifyKickChannelUser(KickChannelUserNotify_s res,
     const qint64 userId = static_cast<qint64>(res.uid);
     const bool ownUser = userId == currentUserId();
 
-    QString userName;
-    const auto mapEntry = m_userInfoMap.find(userId);
-    if (mapEntry != m_userInfoMap.end()) {
-        userName = mapEntry->m_strNickName;
-        m_userInfoMap.erase(mapEntry);
-    } else if (const int index = roomusers::indexOfUser(m_ChannelUserList, userId); index >= 0) {
-        userName = m_ChannelUserList.at(index).m_strNickName;
-        m_ChannelUserList.removeAt(index);
-    } else {
+    SHOW_USER_INFO kicked;
+    if (!takeOnlineUser(userId, &kicked)) {
         return; // not among the room's users: nothing to tell
     }
+    const QString userName = kicked.m_strNickName;
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_NotifyExitChannel(userId);
     hub->UpdataUI_KickChannelUser(ownUser, managerName, userName,

@@ -429,5 +429,50 @@ TEST_F(LumoGuiTest, AClientStoppedAsSoonAsItsLoginWindowShowsEndsCleanly)
     }
 }
 
+// The anchor carol (a manager of her room) on the desktop, erin as a
+// terminal host in the room: carol's own audience list shows a row for each
+// of them, herself included, at her first entry, when erin leaves and comes
+// back, and when carol leaves the room and enters it again.
+TEST_F(LumoGuiTest, TheAnchorsOwnAudienceListShowsHerselfAndTheOthers)
+{
+    const std::string kAudience = "m_sceneAudienceWidget";
+    auto erin = hostInRoom("erin", kRoom);
+    startLumo("carol");
+    logIn("carol");
+    enterFromLobby(kRoom);
+    shown(kAudience);
+    showsText(kAudience, "(2)");
+    showsText(kAudience, kAnchorNick);
+    showsText(kAudience, "Erin");
+    shot("30-anchor-audience", "Hall");
+
+    // Erin leaves and comes back: her row goes and comes back, carol's stays.
+    erin->writeLine("quit");
+    EXPECT_EQ(erin->waitExit(15s), std::optional<int>(0));
+    noLongerShows(kAudience, "Erin");
+    showsText(kAudience, "(1)");
+    showsText(kAudience, kAnchorNick);
+    erin = hostInRoom("erin", kRoom);
+    showsText(kAudience, "Erin");
+    showsText(kAudience, kAnchorNick);
+    showsText(kAudience, "(2)");
+
+    // Carol leaves the room for the lobby (she is asked first, being on the
+    // microphone) and enters it again.
+    ok("click-async Hall/m_closeBtn");
+    okOnce("click-child qt_msgbox_buttonbox QPushButton 0");
+    shown("Hall/m_hallPage");
+    enterFromLobby(kRoom);
+    showsText(kAudience, "(2)");
+    showsText(kAudience, kAnchorNick);
+    showsText(kAudience, "Erin");
+    shot("31-anchor-audience-again", "Hall");
+
+    lumo->process().signal(SIGTERM);
+    EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    erin->writeLine("quit");
+    EXPECT_EQ(erin->waitExit(15s), std::optional<int>(0));
+}
+
 } // namespace
 } // namespace hosttest

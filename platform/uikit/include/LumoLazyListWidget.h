@@ -51,7 +51,7 @@ public:
     };
 
     // Makes the widgets of the rows in view now (it also happens by itself
-    // after scrolling, resizing and new rows).
+    // after scrolling, resizing, showing, new rows and removed rows).
     void RealizeVisibleRows();
 
     // A lazy row's widget, made now; null for other rows.
@@ -62,6 +62,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     void scheduleRealize();

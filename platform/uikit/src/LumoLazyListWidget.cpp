@@ -69,13 +69,16 @@ void LumoLazyListWidget::RealizeVisibleRows()
     if (!m_rowFactory || count() == 0) {
         return;
     }
-    // The rows in view: from the top of the viewport's visible part down to
-    // its bottom (or the last row). A list taller than the window that holds
-    // it is clipped there; a hidden list has none in view.
+    // The rows in view: from the top of the viewport down to its bottom (or
+    // the last row); a hidden list has none in view. The viewport's own
+    // area, not the part of it that its window and the widgets over it leave
+    // visible: when a window that clipped the list grows, or a widget that
+    // covered it goes, the list hears nothing, and rows counted out then
+    // would stay without widgets.
     if (!isVisible()) {
         return;
     }
-    const QRect area = viewport()->visibleRegion().boundingRect();
+    const QRect area = viewport()->rect();
     if (area.isEmpty()) {
         return;
     }
@@ -159,6 +162,13 @@ void LumoLazyListWidget::rowsInserted(const QModelIndex& parent, int start, int 
         return;
     }
     QListWidget::rowsInserted(parent, start, end);
+    scheduleRealize();
+}
+
+void LumoLazyListWidget::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // The rows below the removed ones move up, into view, without a scroll.
+    QListWidget::rowsAboutToBeRemoved(parent, start, end);
     scheduleRealize();
 }
 

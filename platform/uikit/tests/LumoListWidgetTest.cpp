@@ -448,4 +448,54 @@ TEST(LazyListBatchTest, NestedBatchesHoldTheLayoutUntilTheOuterOneEnds)
 
 } // namespace
 
+// The rows a view shows can change without the list being scrolled, resized
+// or shown again: rows removed above them pull later rows into view, and a
+// list clipped by a window that holds it (a pane not laid out yet) is
+// uncovered when that window grows. Those rows get their widgets all the
+// same.
+TEST_F(LazyListTest, RowsThatComeIntoViewWithoutAScrollGetTheirWidgets)
+{
+    const auto emptyInView = [](LumoLazyListWidget& view) {
+        int empty = 0;
+        for (int row = 0; row < 9 && row < view.count(); ++row) {
+            empty += view.itemWidget(view.item(row)) ? 0 : 1;
+        }
+        return empty;
+    };
+
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return emptyInView(list) == 0; }));
+    for (int i = 0; i < 5; ++i) {
+        list.RemoveItem(0);
+    }
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return emptyInView(list) == 0; }))
+        << emptyInView(list) << " rows in view without a widget after rows above them left";
+
+    // A list in a window that clips it away, then grows around it.
+    QWidget window;
+    window.resize(200, 240);
+    auto* pane = new QWidget(&window); // the window takes it
+    pane->setGeometry(0, 0, 200, 0);
+    LumoLazyListWidget clipped(pane);
+    clipped.setGeometry(0, 0, 200, 240);
+    clipped.SetRowFactory([&clipped](int row) {
+        auto* widget = new CardRow(QStringLiteral("clipped %1").arg(row)); // the list takes it
+        widget->SetItemDate(clipped.item(row)->data(LumoListWidget::dataRole(-1)).toLongLong());
+        return widget;
+    });
+    for (int i = 0; i < 20; ++i) {
+        auto* entry = new QListWidgetItem; // the list takes it
+        entry->setSizeHint(QSize(200, 24));
+        entry->setData(LumoListWidget::dataRole(-1), Q_INT64_C(7000) + i);
+        clipped.InsertLazyItem(i, entry);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    pane->resize(200, 240);
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] { return emptyInView(clipped) == 0; }))
+        << emptyInView(clipped) << " rows in view without a widget once the pane grew";
+}
+
 #include "LumoListWidgetTest.moc"
