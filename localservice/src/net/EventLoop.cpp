@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -130,14 +131,19 @@ void EventLoop::runPosted()
 
 void EventLoop::run()
 {
+    // Named for a look with top or a profiler (at most 15 characters).
+    ::pthread_setname_np(::pthread_self(), m_name.substr(0, 15).c_str());
     epoll_event events[kEventsPerRound];
     auto nextTick = std::chrono::steady_clock::now() + m_tick;
     for (;;) {
+        bool stopping = false;
         {
             std::lock_guard<std::mutex> lock(m_postMutex);
-            if (m_stopping) {
-                return;
-            }
+            stopping = m_stopping;
+        }
+        if (stopping) {
+            runPosted(); // what was posted before the stop
+            return;
         }
         const auto now = std::chrono::steady_clock::now();
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - now);

@@ -35,8 +35,8 @@ public:
     EventLoop& operator=(const EventLoop&) = delete;
 
     void start();
-    // Ends the thread after the round under way; tasks not run yet are
-    // dropped. Not from the loop's own thread.
+    // Ends the thread once the tasks posted before it have run; later posts
+    // are dropped. Not from the loop's own thread.
     void stop();
 
     // ---- loop thread only --------------------------------------------------

@@ -29,12 +29,15 @@ constexpr int kFramesPerTurn = 16;
 } // namespace
 
 FrameConnection::FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
+                                 EventLoop& loop, WorkerPool& workers,
                                  std::chrono::milliseconds idleTimeout, SendBudget* budget)
     : m_socket(std::move(socket))
     , m_fd(static_cast<int>(m_socket.impl()->sockfd()))
     , m_id(id)
     , m_idleTimeout(idleTimeout)
     , m_budget(budget)
+    , m_loop(&loop)
+    , m_workers(&workers)
 {
     try {
         m_peer = m_socket.peerAddress().toString();
@@ -54,12 +57,10 @@ FrameConnection::~FrameConnection()
     }
 }
 
-void FrameConnection::start(EventLoop& loop, WorkerPool& workers, FrameHandler onFrame,
-                            CloseHandler onClosed, std::function<void()> onFinished)
+void FrameConnection::start(FrameHandler onFrame, CloseHandler onClosed,
+                            std::function<void()> onFinished)
 {
     m_onFinished = std::move(onFinished);
-    m_loop = &loop;
-    m_workers = &workers;
     m_onFrame = std::move(onFrame);
     m_onClosed = std::move(onClosed);
     const Pointer self = shared_from_this();
@@ -86,12 +87,12 @@ bool FrameConnection::post(std::string frame)
             }
         }
         if (fits) {
-            if (m_queue.empty()) {
+            if (m_queuedBytes == 0) {
                 m_lastSent = Clock::now(); // the send time-out counts from here
             }
             m_queuedBytes += frame.size();
             m_queue.push_back(std::move(frame));
-            wakeLoop = !m_flushRequested && m_loop;
+            wakeLoop = !m_flushRequested;
             m_flushRequested = m_flushRequested || wakeLoop;
         } else {
             m_accepting = false;
@@ -116,7 +117,7 @@ void FrameConnection::closeAfterFlush()
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_accepting = false;
         m_flushThenClose = true;
-        if (m_flushRequested || !m_loop) {
+        if (m_flushRequested) {
             return;
         }
         m_flushRequested = true;
@@ -130,7 +131,7 @@ void FrameConnection::close()
     m_discardInput.store(true);
     const bool first = !m_shutdown.exchange(true);
     dropQueued();
-    if (first && m_loop) {
+    if (first) {
         const Pointer self = shared_from_this();
         m_loop->post([self] { self->end(); });
     }
@@ -141,11 +142,13 @@ void FrameConnection::dropQueued()
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_accepting = false;
     m_queue.clear();
-    m_frontSent = 0;
+    // What the loop has taken out for sending is counted here too; the loop
+    // lets it go (flush, end).
     if (m_budget) {
         m_budget->give(m_queuedBytes);
     }
     m_queuedBytes = 0;
+    m_dropped = true;
 }
 
 void FrameConnection::onEvents(std::uint32_t events)
@@ -253,57 +256,77 @@ bool FrameConnection::takeFrames()
 
 void FrameConnection::flush()
 {
-    bool failed = false;
-    bool closeNow = false;
+    bool closeWhenSent = false;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_flushRequested = false;
         if (m_ended) {
             return;
         }
-        while (!m_queue.empty()) {
-            iovec parts[kFramesPerWrite];
-            int count = 0;
-            for (auto it = m_queue.begin(); it != m_queue.end() && count < kFramesPerWrite;
-                 ++it, ++count) {
-                const std::size_t skip = count == 0 ? m_frontSent : 0;
-                parts[count].iov_base = const_cast<char*>(it->data() + skip);
-                parts[count].iov_len = it->size() - skip;
-            }
-            msghdr message{};
-            message.msg_iov = parts;
-            message.msg_iovlen = static_cast<std::size_t>(count);
-            // MSG_NOSIGNAL: a peer that is gone is an error, not a signal.
-            const ssize_t sent = ::sendmsg(m_fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent < 0) {
-                failed = !(errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        // Taken out whole: the socket is written without the lock, so that
+        // posting never waits for a send.
+        for (std::string& frame : m_queue) {
+            m_sending.push_back(std::move(frame));
+        }
+        m_queue.clear();
+        closeWhenSent = m_flushThenClose;
+    }
+    bool failed = false;
+    std::size_t sentBytes = 0; // of whole frames
+    while (!m_sending.empty()) {
+        iovec parts[kFramesPerWrite];
+        int count = 0;
+        for (auto it = m_sending.begin(); it != m_sending.end() && count < kFramesPerWrite;
+             ++it, ++count) {
+            const std::size_t skip = count == 0 ? m_frontSent : 0;
+            parts[count].iov_base = const_cast<char*>(it->data() + skip);
+            parts[count].iov_len = it->size() - skip;
+        }
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        // MSG_NOSIGNAL: a peer that is gone is an error, not a signal.
+        const ssize_t sent = ::sendmsg(m_fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            failed = !(errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+            break;
+        }
+        std::size_t left = static_cast<std::size_t>(sent);
+        while (left > 0) {
+            const std::size_t rest = m_sending.front().size() - m_frontSent;
+            if (left < rest) {
+                m_frontSent += left;
                 break;
             }
+            left -= rest;
+            sentBytes += m_sending.front().size();
+            m_sending.pop_front();
+            m_frontSent = 0;
+        }
+        if (m_frontSent != 0) {
+            break; // the socket's buffer is full
+        }
+    }
+    bool drained = false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (sentBytes > 0) {
             m_lastSent = Clock::now();
-            std::size_t left = static_cast<std::size_t>(sent);
-            while (left > 0) {
-                const std::size_t rest = m_queue.front().size() - m_frontSent;
-                if (left < rest) {
-                    m_frontSent += left;
-                    break;
-                }
-                left -= rest;
-                const std::size_t size = m_queue.front().size();
-                m_queuedBytes -= size;
-                if (m_budget) {
-                    m_budget->give(size);
-                }
-                m_queue.pop_front();
-                m_frontSent = 0;
-            }
-            if (m_frontSent != 0) {
-                break; // the socket's buffer is full
+        }
+        if (m_dropped) {
+            // close() gave the whole queue back already.
+            m_sending.clear();
+            m_frontSent = 0;
+        } else {
+            m_queuedBytes -= sentBytes;
+            if (m_budget) {
+                m_budget->give(sentBytes);
             }
         }
-        closeNow = m_queue.empty() && m_flushThenClose;
-        m_writeArmed = !m_queue.empty() && !failed;
+        drained = m_sending.empty() && m_queue.empty();
+        m_writeArmed = !m_sending.empty() && !failed;
     }
-    if (failed || closeNow) {
+    if (failed || (drained && closeWhenSent)) {
         end();
         return;
     }
@@ -339,7 +362,7 @@ void FrameConnection::checkTimeouts(Clock::time_point now)
     bool stalled = false;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        stalled = !m_queue.empty() && now - m_lastSent > kSendTimeout;
+        stalled = (!m_queue.empty() || !m_sending.empty()) && now - m_lastSent > kSendTimeout;
     }
     if (stalled) {
         std::cerr << "localservice: " << m_peer << " took nothing for "
@@ -365,6 +388,11 @@ void FrameConnection::end()
     } catch (const Poco::Exception&) {
     }
     dropQueued();
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_sending.clear();
+        m_frontSent = 0;
+    }
     std::lock_guard<std::mutex> lock(m_inboxMutex);
     m_inputEnded = true;
     if (!m_scheduled) {
@@ -441,6 +469,16 @@ void FrameConnection::resumeReading()
     }
     updateInterest();
     readAvailable();
+}
+
+std::size_t postToEach(const std::vector<FrameConnection::Pointer>& connections,
+                       const std::string& pushTemplate)
+{
+    std::size_t reached = 0;
+    for (const FrameConnection::Pointer& connection : connections) {
+        reached += connection->post(stampPush(pushTemplate)) ? 1 : 0;
+    }
+    return reached;
 }
 
 } // namespace kora::localservice

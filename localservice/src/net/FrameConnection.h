@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace kora::localservice {
 
@@ -61,19 +62,21 @@ public:
     // keep-alives count), so a hung client does not keep its session.
     // `budget` (optional, outliving the connection): the bytes all
     // connections may hold queued together.
-    FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
-                    std::chrono::milliseconds idleTimeout, SendBudget* budget = nullptr);
+    // `loop` (whose thread reads and writes the socket) and `workers` (which
+    // run the handlers) outlive the connection's end.
+    FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id, EventLoop& loop,
+                    WorkerPool& workers, std::chrono::milliseconds idleTimeout,
+                    SendBudget* budget = nullptr);
     ~FrameConnection();
     FrameConnection(const FrameConnection&) = delete;
     FrameConnection& operator=(const FrameConnection&) = delete;
 
-    // On the loop's thread: starts reading. `loop` and `workers` outlive
-    // the connection's end; `onFinished` (optional) runs right after the
-    // close handler, once finished() is true.
-    void start(EventLoop& loop, WorkerPool& workers, FrameHandler onFrame, CloseHandler onClosed,
-               std::function<void()> onFinished = {});
+    // On the loop's thread: starts reading. `onFinished` (optional) runs
+    // right after the close handler, once finished() is true.
+    void start(FrameHandler onFrame, CloseHandler onClosed, std::function<void()> onFinished = {});
 
-    // Queues a whole frame for sending. False when the connection is closing
+    // Queues whole frames (one, or several back to back) for sending. False
+    // when the connection is closing
     // or the peer is too far behind (the connection is then closed).
     bool post(std::string frame);
     // Sends what is queued, then closes. Later posts are refused.
@@ -125,8 +128,8 @@ private:
     const std::chrono::milliseconds m_idleTimeout;
     SendBudget* const m_budget;
     std::string m_peer;
-    EventLoop* m_loop = nullptr;
-    WorkerPool* m_workers = nullptr;
+    EventLoop* const m_loop;
+    WorkerPool* const m_workers;
     FrameHandler m_onFrame;
     CloseHandler m_onClosed;
     std::function<void()> m_onFinished;
@@ -143,8 +146,12 @@ private:
     // What waits to be sent.
     std::mutex m_queueMutex;
     std::deque<std::string> m_queue;
-    std::size_t m_frontSent = 0; // bytes of the first frame already sent
-    std::size_t m_queuedBytes = 0;
+    // Taken out of the queue by the loop and being written (loop thread;
+    // cleared under m_queueMutex).
+    std::deque<std::string> m_sending;
+    std::size_t m_frontSent = 0;   // bytes of m_sending's first frame already sent
+    std::size_t m_queuedBytes = 0; // m_queue and m_sending
+    bool m_dropped = false;        // the queue was given up
     Clock::time_point m_lastSent = Clock::now();
     bool m_accepting = true;       // post() allowed
     bool m_flushThenClose = false;
@@ -167,5 +174,10 @@ private:
     std::atomic<bool> m_discardInput{false};
     std::atomic<bool> m_finished{false};
 };
+
+// Posts a copy of `pushTemplate` (see encodePushTemplate) to each
+// connection, each copy with a number of its own; returns how many took it.
+std::size_t postToEach(const std::vector<FrameConnection::Pointer>& connections,
+                       const std::string& pushTemplate);
 
 } // namespace kora::localservice

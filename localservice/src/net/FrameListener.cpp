@@ -28,9 +28,11 @@ FrameListener::FrameListener(std::string name, std::uint16_t port,
     , m_budget(budget)
     , m_onFrame(std::move(onFrame))
     , m_onClosed(std::move(onClosed))
-    , m_loop(m_name, kTick, [this] { tick(); })
-    , m_workers(std::max<std::size_t>(1, limits.workers))
+    , m_workers(m_name + " work", std::max<std::size_t>(1, limits.workers))
 {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, limits.loops); ++i) {
+        m_loops.push_back(std::make_unique<EventLoop>(m_name, kTick, [this, i] { tick(i); }));
+    }
     m_server.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
     m_server.listen(256);
     m_server.setBlocking(false);
@@ -52,8 +54,12 @@ void FrameListener::start()
         }
         m_started = true;
     }
-    m_loop.start();
-    m_loop.post([this] { m_loop.watch(m_serverFd, EPOLLIN, [this](std::uint32_t) { acceptReady(); }); });
+    for (const auto& loop : m_loops) {
+        loop->start();
+    }
+    acceptLoop().post([this] {
+        acceptLoop().watch(m_serverFd, EPOLLIN, [this](std::uint32_t) { acceptReady(); });
+    });
 }
 
 void FrameListener::acceptReady()
@@ -71,7 +77,7 @@ void FrameListener::acceptReady()
             std::cerr << "localservice: " << m_name << " accept failed: " << e.displayText()
                       << '\n';
             m_acceptPaused = true;
-            m_loop.change(m_serverFd, 0);
+            acceptLoop().change(m_serverFd, 0);
             return;
         }
         admit(std::move(socket));
@@ -92,13 +98,19 @@ void FrameListener::admit(Poco::Net::StreamSocket socket)
             socket.close();
             return;
         }
-        connection = std::make_shared<FrameConnection>(std::move(socket), m_nextId++,
+        const std::uint64_t id = m_nextId++;
+        connection = std::make_shared<FrameConnection>(std::move(socket), id,
+                                                       *m_loops[id % m_loops.size()], m_workers,
                                                        m_limits.idleTimeout, m_budget);
         m_connections.push_back(connection);
     }
-    connection->start(m_loop, m_workers, m_onFrame, m_onClosed, [this] {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_closedOne.notify_all();
+    // The connection's loop takes it up on its own thread (before anything
+    // else posted for it there).
+    m_loops[connection->id() % m_loops.size()]->post([this, connection] {
+        connection->start(m_onFrame, m_onClosed, [this] {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closedOne.notify_all();
+        });
     });
 }
 
@@ -129,24 +141,30 @@ void FrameListener::closeLateLogins(bool admitting)
     }
 }
 
-void FrameListener::tick()
+void FrameListener::tick(std::size_t index)
 {
     std::vector<FrameConnection::Pointer> connections;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        closeLateLogins(false);
-        m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
-                                           [](const auto& c) { return c->finished(); }),
-                            m_connections.end());
-        connections = m_connections;
+        if (index == 0) {
+            closeLateLogins(false);
+            m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
+                                               [](const auto& c) { return c->finished(); }),
+                                m_connections.end());
+        }
+        for (const auto& connection : m_connections) {
+            if (connection->id() % m_loops.size() == index) {
+                connections.push_back(connection);
+            }
+        }
     }
     const auto now = FrameConnection::Clock::now();
     for (const auto& connection : connections) {
         connection->checkTimeouts(now);
     }
-    if (m_acceptPaused && !m_stopping.load()) {
+    if (index == 0 && m_acceptPaused && !m_stopping.load()) {
         m_acceptPaused = false;
-        m_loop.change(m_serverFd, EPOLLIN);
+        acceptLoop().change(m_serverFd, EPOLLIN);
     }
 }
 
@@ -174,8 +192,8 @@ void FrameListener::stop()
         started = m_started;
     }
     if (started) {
-        m_loop.post([this] {
-            m_loop.forget(m_serverFd);
+        acceptLoop().post([this] {
+            acceptLoop().forget(m_serverFd);
             std::lock_guard<std::mutex> lock(m_mutex);
             for (const auto& connection : m_connections) {
                 connection->close();
@@ -187,7 +205,9 @@ void FrameListener::stop()
                                [](const auto& c) { return c->finished(); });
         });
     }
-    m_loop.stop();
+    for (const auto& loop : m_loops) {
+        loop->stop();
+    }
     m_workers.stop();
     {
         std::lock_guard<std::mutex> lock(m_mutex);

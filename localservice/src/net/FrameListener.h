@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,8 +37,10 @@ struct ListenerLimits
     std::size_t maxWaitingForLogin = 64;
     // With this many logged-in connections, new ones are refused.
     std::size_t maxLoggedIn = 4096;
-    // Threads that run the frame handlers.
-    std::size_t workers = 4;
+    // Threads that read and write the connections (each connection stays
+    // with one), and threads that run the frame handlers.
+    std::size_t loops = 2;
+    std::size_t workers = 3;
 };
 
 class FrameListener
@@ -72,7 +75,10 @@ public:
 private:
     void acceptReady();
     void admit(Poco::Net::StreamSocket socket);
-    void tick();
+    // Time-outs of the connections of loop `index`; on loop 0 also the
+    // login deadlines and the reaping of finished connections.
+    void tick(std::size_t index);
+    EventLoop& acceptLoop() { return *m_loops.front(); }
     // Closes the connections past their login deadline, and makes room for
     // one more waiting connection when `admitting`; under m_mutex.
     void closeLateLogins(bool admitting);
@@ -86,7 +92,7 @@ private:
     FrameConnection::FrameHandler m_onFrame;
     FrameConnection::CloseHandler m_onClosed;
 
-    EventLoop m_loop;
+    std::vector<std::unique_ptr<EventLoop>> m_loops;
     WorkerPool m_workers;
     bool m_acceptPaused = false; // loop thread: out of descriptors for a moment
 

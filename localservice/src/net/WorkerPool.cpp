@@ -1,14 +1,19 @@
 #include "net/WorkerPool.h"
 
+#include <pthread.h>
+
 #include <exception>
 #include <iostream>
 
 namespace kora::localservice {
 
-WorkerPool::WorkerPool(std::size_t threads)
+WorkerPool::WorkerPool(const std::string& name, std::size_t threads)
 {
     for (std::size_t i = 0; i < threads; ++i) {
-        m_threads.emplace_back([this] { work(); });
+        m_threads.emplace_back([this, name] {
+            ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+            work();
+        });
     }
 }
 

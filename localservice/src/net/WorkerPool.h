@@ -20,7 +20,8 @@ class WorkerPool
 public:
     using Task = std::function<void()>;
 
-    explicit WorkerPool(std::size_t threads);
+    // `name`: the threads' name (at most 15 characters are kept).
+    WorkerPool(const std::string& name, std::size_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

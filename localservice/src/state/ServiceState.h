@@ -5,7 +5,11 @@
 // room and what each user has left to spend. One mutex guards it all; every
 // protocol handler holds it from the first look-up to the last frame it
 // posts, so the frames that one change produces are queued in the order of
-// the changes (posting only queues: see FrameConnection).
+// the changes (posting only queues: see FrameConnection). Chat lines to a
+// group are the exception: their handler only checks them and hands them to
+// the line writer (mts/LineWriter.h), which stores them under the lock in
+// batches and acknowledges and hands them out after it, in the order they
+// came.
 
 #include "net/FrameConnection.h"
 #include "seed/SeedStore.h"
@@ -150,10 +154,14 @@ public:
     bool spend(std::uint64_t userId, std::uint32_t currency, double amount);
 
     // ---- delivery --------------------------------------------------------
-    // A downlink group message (0x4224) to every logged-in user with a
-    // message-transfer connection who registered interest in `group`; for a
-    // room's group also to the users inside the room. `except` (a user id,
-    // or 0) gets nothing. Returns the number of users reached.
+    // The message-transfer connections a message to `group` reaches: a
+    // room's users inside it, an instant-messaging group's members, for
+    // other groups the users who registered interest in it; `except` (a
+    // user id, or 0) is left out.
+    std::vector<FrameConnection::Pointer> groupRecipients(const GroupKey& group,
+                                                          std::uint64_t except = 0);
+    // A downlink group message (0x4224) to groupRecipients(group, except).
+    // Returns the number of users reached.
     std::size_t deliverToGroup(const GroupKey& group,
                                const lumo_mts::DownlinkGroupMessageRequest& message,
                                std::uint64_t except = 0);
