@@ -25,6 +25,11 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <unistd.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -61,6 +66,43 @@ std::size_t threadCount()
         ::closedir(tasks);
     }
     return count;
+}
+
+// CPU seconds of this process's threads, summed by thread name.
+std::map<std::string, double> cpuByThreadName()
+{
+    std::map<std::string, double> seconds;
+    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) {
+        return seconds;
+    }
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto open = text.find('(');
+        const auto close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double user = 0;
+        double system = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) {
+                user = std::stod(field);
+            } else if (i == 15) {
+                system = std::stod(field);
+            }
+        }
+        seconds[text.substr(open + 1, close - open - 1)] += (user + system) / tick;
+    }
+    ::closedir(tasks);
+    return seconds;
 }
 
 void raiseDescriptorLimit()
@@ -117,6 +159,7 @@ Result runRoom(std::size_t users)
     });
     crowd.join(test::crowdUsers(users), test::kRoom);
 
+    const auto cpuBefore = cpuByThreadName();
     // Each user writes once a second, the users spread evenly over it.
     const auto start = Clock::now() + std::chrono::milliseconds(200);
     std::size_t peakThreads = 0;
@@ -144,6 +187,19 @@ Result runRoom(std::size_t users)
     while (!complete() && Clock::now() < drained) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+
+    std::string cpu;
+    for (const auto& entry : cpuByThreadName()) {
+        const auto before = cpuBefore.find(entry.first);
+        const double used = entry.second - (before == cpuBefore.end() ? 0 : before->second);
+        if (used >= 0.05) {
+            char part[96];
+            std::snprintf(part, sizeof part, "%s%s %.1f s", cpu.empty() ? "" : ", ",
+                          entry.first.c_str(), used);
+            cpu += part;
+        }
+    }
+    std::printf("room of %zu: CPU while the lines went round: %s\n", users, cpu.c_str());
 
     Result result;
     result.lines = lines;

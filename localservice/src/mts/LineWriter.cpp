@@ -69,6 +69,13 @@ void LineWriter::run()
             if (m_waiting.empty()) {
                 return; // stopping, and every line handled
             }
+            // A line for a crowd waits a moment for the next ones: every
+            // receiver then gets them in one write, which costs the system
+            // far less than a write per line and receiver.
+            if (m_waiting.front().recipients.size() >= kCrowd && !m_stopping) {
+                m_changed.wait_for(lock, kLinger,
+                                   [this] { return m_stopping || m_waiting.size() >= kMaxBatch; });
+            }
             if (m_waiting.size() <= kMaxBatch) {
                 lines.swap(m_waiting);
             } else {

@@ -20,6 +20,7 @@
 
 #include "MessageTransferServer.pb.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -42,6 +43,10 @@ public:
 
     // At most this many lines are stored in one transaction.
     static constexpr std::size_t kMaxBatch = 256;
+    // A line to at least kCrowd receivers is handed out at most kLinger
+    // after it came, together with the lines that came meanwhile.
+    static constexpr std::size_t kCrowd = 256;
+    static constexpr std::chrono::milliseconds kLinger{5};
 
     LineWriter(ServiceState& state, MessageHistory& history);
     ~LineWriter();
