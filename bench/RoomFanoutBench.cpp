@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,17 +55,6 @@ struct Result
 };
 Result g_results[2];
 
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    if (DIR* tasks = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(tasks)) {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(tasks);
-    }
-    return count;
-}
 
 // CPU seconds of this process's threads, summed by thread name.
 std::map<std::string, double> cpuByThreadName()
@@ -105,14 +93,6 @@ std::map<std::string, double> cpuByThreadName()
     return seconds;
 }
 
-void raiseDescriptorLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 // "bench <line number> " at the start of the message text: which line it is.
 long lineOf(const Frame& frame)
@@ -127,7 +107,7 @@ long lineOf(const Frame& frame)
 
 Result runRoom(std::size_t users)
 {
-    const std::size_t before = threadCount();
+    const std::size_t before = test::processThreadCount();
     testsupport::TempDir runFolder;
     auto service = test::startService(test::seedWithCrowd(users), test::testOptions(runFolder.str()));
     test::Crowd::Options options;
@@ -170,7 +150,7 @@ Result runRoom(std::size_t users)
         sentAt[k] = nanos();
         crowd.sendLine(user, "bench " + std::to_string(k) + " from a user of a full room");
         if (k % users == users / 2) {
-            peakThreads = std::max(peakThreads, threadCount());
+            peakThreads = std::max(peakThreads, test::processThreadCount());
         }
     }
     // The last deliveries: each line reaches every other user, or the wait
@@ -250,7 +230,7 @@ int main(int argc, char** argv)
         }
         rest.push_back(argv[i]);
     }
-    raiseDescriptorLimit();
+    test::raiseDescriptorLimit();
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();

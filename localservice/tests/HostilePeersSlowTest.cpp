@@ -15,9 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <dirent.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,26 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    if (DIR* tasks = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(tasks)) {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(tasks);
-    }
-    return count;
-}
 
-void raiseDescriptorLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 // How long `request` took, in milliseconds.
 template <typename Request>
@@ -104,9 +82,9 @@ TEST(HostilePeersTest, AThousandUsersAndSlowPeersLeaveRoomForAnHonestLoginAndThr
     Crowd crowd(*service, Crowd::Options{});
     const auto users = crowdUsers(kMany);
     crowd.join({users.begin(), users.begin() + kFew}, kRoom);
-    const std::size_t threadsWithFew = threadCount();
+    const std::size_t threadsWithFew = processThreadCount();
     crowd.join({users.begin() + kFew, users.end()}, kRoom);
-    const std::size_t threadsWithMany = threadCount();
+    const std::size_t threadsWithMany = processThreadCount();
     // Each connection used to cost two threads; now none.
     EXPECT_EQ(threadsWithMany, threadsWithFew);
 

@@ -62,7 +62,7 @@ void HttpConnection::start()
 bool HttpConnection::waiting() const
 {
     return m_step == Step::Opening || m_step == Step::Handshake || m_step == Step::Head
-           || m_step == Step::Body;
+           || m_step == Step::Body || m_step == Step::Draining;
 }
 
 void HttpConnection::enter(Step step)
@@ -99,7 +99,8 @@ void HttpConnection::close()
 void HttpConnection::checkDeadline(Clock::time_point now)
 {
     const HttpLimits& limits = m_shared.limits;
-    const bool late = (m_step == Step::Opening || m_step == Step::Handshake || m_step == Step::Head)
+    const bool late = (m_step == Step::Opening || m_step == Step::Handshake || m_step == Step::Head
+                       || m_step == Step::Draining)
                           ? now - m_stepSince > limits.headDeadline
                           : now - m_requestSince > limits.requestDeadline;
     if (m_step != Step::Closed && late) {
@@ -117,6 +118,7 @@ void HttpConnection::updateInterest()
     case Step::Opening:
     case Step::Head:
     case Step::Body:
+    case Step::Draining:
         events = EPOLLIN | EPOLLRDHUP;
         break;
     case Step::Handshake:
@@ -158,6 +160,9 @@ void HttpConnection::onEvents(std::uint32_t events)
         break;
     case Step::Replying:
         writeOutput();
+        break;
+    case Step::Draining:
+        drain();
         break;
     case Step::Handling:
     case Step::Closed:
@@ -266,7 +271,9 @@ void HttpConnection::readInput()
     for (;;) {
         std::size_t room = 0;
         if (m_step == Step::Head) {
-            room = limits.maxHeadBytes + kHeadEnd.size() - std::min(m_in.size(), limits.maxHeadBytes);
+            room = m_in.size() <= limits.maxHeadBytes
+                       ? limits.maxHeadBytes + kHeadEnd.size() - m_in.size()
+                       : 0;
         } else if (m_chunked) {
             room = m_in.size() < kReadChunk ? kReadChunk - m_in.size() : 0; // decoded as it comes
         } else {
@@ -300,10 +307,12 @@ void HttpConnection::takeRequest()
     const HttpLimits& limits = m_shared.limits;
     if (m_step == Step::Head) {
         const std::size_t end = m_in.find(kHeadEnd);
+        if (end == std::string::npos ? m_in.size() > limits.maxHeadBytes
+                                     : end > limits.maxHeadBytes) {
+            refuse(431, "Request Header Fields Too Large");
+            return;
+        }
         if (end == std::string::npos) {
-            if (m_in.size() > limits.maxHeadBytes) {
-                refuse(431, "Request Header Fields Too Large");
-            }
             return;
         }
         m_head = m_in.substr(0, end + kHeadEnd.size());
@@ -352,6 +361,22 @@ void HttpConnection::takeRequest()
         std::string body = m_in.substr(0, m_bodyLength);
         m_in.erase(0, m_bodyLength);
         dispatch(std::move(body));
+    }
+}
+
+void HttpConnection::drain()
+{
+    char chunk[kReadChunk];
+    for (;;) {
+        const long n = receive(chunk, sizeof chunk);
+        if (n < 0) {
+            close();
+            return;
+        }
+        if (n == 0) {
+            updateInterest();
+            return;
+        }
     }
 }
 
@@ -485,7 +510,13 @@ void HttpConnection::writeOutput()
     m_out.clear();
     m_outSent = 0;
     if (m_closeAfterReply) {
-        close();
+        if (m_ssl) {
+            SSL_shutdown(m_ssl);
+        }
+        ::shutdown(m_fd, SHUT_WR);
+        m_in.clear();
+        enter(Step::Draining);
+        drain();
         return;
     }
     // The next request on this connection; its bytes may be here already.

@@ -64,7 +64,10 @@ public:
     const std::string& peerHost() const { return m_peerHost; }
 
 private:
-    enum class Step { Opening, Handshake, Head, Body, Handling, Replying, Closed };
+    // Draining: the reply is sent and the connection ends; what the peer
+    // still sends is read and dropped until it closes, so that the reply is
+    // not lost to a reset.
+    enum class Step { Opening, Handshake, Head, Body, Handling, Replying, Draining, Closed };
 
     void onEvents(std::uint32_t events);
     void sniff();
@@ -77,6 +80,7 @@ private:
     void dispatch(std::string body);
     void replyReady(std::string bytes, bool keepAlive);
     void writeOutput();
+    void drain();
     // A reply made here, without a worker; the connection closes after it.
     void refuse(int status, const std::string& reason);
     void enter(Step step);

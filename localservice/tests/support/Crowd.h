@@ -35,6 +35,13 @@ std::vector<std::pair<std::string, std::string>> crowdUsers(std::size_t count);
 // The shipped seed with `count` crowd users added.
 SeedStore seedWithCrowd(std::size_t count);
 
+// The threads of this process now.
+std::size_t processThreadCount();
+// Raises this process's soft limit of open descriptors to its hard limit:
+// a crowd holds two sockets per user, and the service in the same process
+// the other ends.
+void raiseDescriptorLimit();
+
 class Crowd
 {
 public:
