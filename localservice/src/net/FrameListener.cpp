@@ -168,19 +168,6 @@ void FrameListener::tick(std::size_t index)
     }
 }
 
-FrameListener::Counts FrameListener::counts()
-{
-    Counts counts;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto& connection : m_connections) {
-        if (connection->closing()) {
-            continue;
-        }
-        ++(connection->loggedIn() ? counts.loggedIn : counts.waiting);
-    }
-    return counts;
-}
-
 void FrameListener::stop()
 {
     bool started = false;

@@ -64,14 +64,6 @@ public:
     // handlers. Handlers may still run until it returns; none runs afterwards.
     void stop();
 
-    // The connections open now: logged in, and waiting for their login.
-    struct Counts
-    {
-        std::size_t loggedIn = 0;
-        std::size_t waiting = 0;
-    };
-    Counts counts();
-
 private:
     void acceptReady();
     void admit(Poco::Net::StreamSocket socket);
