@@ -72,7 +72,7 @@ void LineWriter::run()
             // A line for a crowd waits a moment for the next ones: every
             // receiver then gets them in one write, which costs the system
             // far less than a write per line and receiver.
-            if (m_waiting.front().recipients.size() >= kCrowd && !m_stopping) {
+            if (m_waiting.front().recipients->size() >= kCrowd && !m_stopping) {
                 m_changed.wait_for(lock, kLinger,
                                    [this] { return m_stopping || m_waiting.size() >= kMaxBatch; });
             }
@@ -111,8 +111,10 @@ void LineWriter::handOut(const std::vector<Line>& lines)
         bytesFor(line.sender) += line.answer;
         const std::string pushTemplate =
             encodePushTemplate(kDownlinkGroupMessage, line.message.SerializeAsString());
-        for (const FrameConnection::Pointer& recipient : line.recipients) {
-            appendPush(bytesFor(recipient), pushTemplate);
+        for (const FrameConnection::Pointer& recipient : *line.recipients) {
+            if (recipient != line.sender) {
+                appendPush(bytesFor(recipient), pushTemplate);
+            }
         }
     }
     for (auto& entry : out) {

@@ -38,7 +38,8 @@ public:
         lumo_mts::DownlinkGroupMessageRequest message;
         FrameConnection::Pointer sender;
         std::string answer; // the sender's acknowledgement
-        std::vector<FrameConnection::Pointer> recipients;
+        // Who hears it (the sender, when among them, does not).
+        ServiceState::Recipients recipients;
     };
 
     // At most this many lines are stored in one transaction.

@@ -281,7 +281,10 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
         group,
         downlinkGroupMessage(group, session->userId, request.message(), request.message_type()),
         connection.shared_from_this(), encodeAnswer(frame, kStatusOk),
-        m_state.groupRecipients(group, session->userId)});
+        group.type == kRoomGroupType && group.number != kAllRoomsGroup
+            ? m_state.roomRecipients(group.number)
+            : std::make_shared<const std::vector<FrameConnection::Pointer>>(
+                  m_state.groupRecipients(group, session->userId))});
 }
 
 } // namespace kora::localservice

@@ -85,6 +85,7 @@ void ServiceState::closeSession(std::uint64_t userId)
 void ServiceState::bindMts(Session& session, const FrameConnection::Pointer& mts)
 {
     unbindMts(session);
+    m_roomRecipients.erase(session.roomId);
     session.mts = mts;
     m_mtsOwner[mts->id()] = session.userId;
     mts->markLoggedIn();
@@ -95,6 +96,7 @@ void ServiceState::unbindMts(Session& session)
     if (session.mts) {
         m_mtsOwner.erase(session.mts->id());
         session.mts.reset();
+        m_roomRecipients.erase(session.roomId);
     }
     session.interests.clear();
 }
@@ -129,6 +131,7 @@ void ServiceState::addToRoom(Session& session, std::uint64_t roomId)
     removeFromRoom(session);
     m_rooms[roomId].push_back(session.userId);
     session.roomId = roomId;
+    m_roomRecipients.erase(roomId);
     try {
         m_store.saveVisit(session.userId, roomId, now());
     } catch (const StoreError& e) {
@@ -151,6 +154,7 @@ void ServiceState::removeFromRoom(Session& session)
     if (session.roomId == 0) {
         return;
     }
+    m_roomRecipients.erase(session.roomId);
     auto& members = m_rooms[session.roomId];
     members.erase(std::remove(members.begin(), members.end(), session.userId), members.end());
     if (members.empty()) {
@@ -273,6 +277,16 @@ std::vector<FrameConnection::Pointer> ServiceState::groupRecipients(const GroupK
         }
     }
     return recipients;
+}
+
+ServiceState::Recipients ServiceState::roomRecipients(std::uint64_t roomId)
+{
+    Recipients& cached = m_roomRecipients[roomId];
+    if (!cached) {
+        cached = std::make_shared<const std::vector<FrameConnection::Pointer>>(
+            groupRecipients(GroupKey{roomId, kRoomGroupType}));
+    }
+    return cached;
 }
 
 std::size_t ServiceState::deliverToGroup(const GroupKey& group,

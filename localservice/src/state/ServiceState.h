@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include "util/RateLimit.h"
@@ -160,6 +161,11 @@ public:
     // user id, or 0) is left out.
     std::vector<FrameConnection::Pointer> groupRecipients(const GroupKey& group,
                                                           std::uint64_t except = 0);
+    using Recipients = std::shared_ptr<const std::vector<FrameConnection::Pointer>>;
+    // The same for a room's group (every user inside, the sender too), kept
+    // until someone enters, leaves or changes connection: a line to a full
+    // room does not copy a thousand pointers under the lock.
+    Recipients roomRecipients(std::uint64_t roomId);
     // A downlink group message (0x4224) to groupRecipients(group, except).
     // Returns the number of users reached.
     std::size_t deliverToGroup(const GroupKey& group,
@@ -197,6 +203,7 @@ private:
     std::map<std::uint64_t, std::vector<std::uint64_t>> m_rooms;
     std::map<std::uint64_t, std::map<std::uint32_t, double>> m_balances;
     std::map<std::uint64_t, RoomLive> m_live;
+    std::map<std::uint64_t, Recipients> m_roomRecipients;
     std::mt19937_64 m_random;
 };
 
