@@ -73,13 +73,20 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
         "mts", options.mtsPort,
         [this](const FrameConnection::Pointer& c, const Frame& f) { m_mts.onFrame(c, f); },
         [this](const FrameConnection::Pointer& c) { m_mts.onClosed(c); }, limits, &m_sendBudget);
+    // The load balancer answers from memory at once: a few workers do.
+    HttpLimits lbLimits;
+    lbLimits.threads = 4;
     m_lbListener = std::make_unique<HttpListener>(
         "lb", options.lbPort,
-        [this](auto& request, auto& response) { m_loadBalancer.handle(request, response); });
+        [this](auto& request, auto& response) { m_loadBalancer.handle(request, response); },
+        nullptr, lbLimits);
+    // A body above its kind's limit is refused before it is read.
+    HttpLimits webLimits;
+    webLimits.bodyLimit = [this](const std::string& uri) { return m_webApi.maxBodyFor(uri); };
     m_webListener = std::make_unique<HttpListener>(
         "web", options.webPort,
         [this](auto& request, auto& response) { m_webApi.handle(request, response); },
-        serverContext(m_tls));
+        serverContext(m_tls), webLimits);
 
     auto guard = m_state.lock();
     Endpoints& endpoints = m_state.endpoints();

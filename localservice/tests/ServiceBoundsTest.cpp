@@ -236,15 +236,11 @@ TEST(HttpDeadlinesTest, PeersThatTrickleTheirRequestDoNotStallAnHonestOne)
             }
         });
     }
-    // The honest request comes only once the slow peers hold both workers
-    // and the others wait for one: it is served only when the head
-    // deadline has cut a slow one off.
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            return listener.busyWorkers() == limits.threads && listener.waitingConnections() == 2;
-        },
-        10s))
-        << "the slow peers never held the workers";
+    // The honest request comes only once every slow peer is connected and
+    // trickling: more of them than workers, yet none holds a worker while its
+    // head is still arriving.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return listener.openConnections() >= 4; }, 10s))
+        << "the slow peers never connected";
     const auto began = std::chrono::steady_clock::now();
     HttpReply reply;
     try {
@@ -258,7 +254,7 @@ TEST(HttpDeadlinesTest, PeersThatTrickleTheirRequestDoNotStallAnHonestOne)
         trickle.join();
     }
     EXPECT_EQ(reply.status, 200);
-    EXPECT_LT(took, std::chrono::seconds(4));
+    EXPECT_LT(took, limits.headDeadline) << "served only once a slow peer was cut off";
 }
 
 struct Utf8Case

@@ -1,202 +1,46 @@
 #include "http/HttpListener.h"
 
-#include "http/RequestDeadlines.h"
+#include "http/HttpConnection.h"
+#include "net/EventLoop.h"
+#include "net/WorkerPool.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServerConnection.h>
-#include <Poco/Net/HTTPServerParams.h>
-#include <Poco/Net/HTTPServerRequest.h>
-#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Net/HTTPServerResponse.h>
-#include <Poco/Net/SecureStreamSocket.h>
-#include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
-#include <Poco/Net/TCPServerConnectionFactory.h>
 
-#include <sys/socket.h>
+#include <sys/epoll.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace kora::localservice {
 namespace {
 
-// The first byte of a TLS connection: a handshake record.
-constexpr unsigned char kTlsHandshakeRecord = 0x16;
-// How long a new connection may stay silent, and a handshake may take.
-const Poco::Timespan kFirstByteTimeout(10, 0);
-
-// The socket descriptor a request came on (-1 when it cannot be told).
-int socketOf(Poco::Net::HTTPServerRequest& request)
-{
-    auto* served = dynamic_cast<Poco::Net::HTTPServerRequestImpl*>(&request);
-    return served ? static_cast<int>(served->socket().impl()->sockfd()) : -1;
-}
-
-class FunctionHandler : public Poco::Net::HTTPRequestHandler
-{
-public:
-    FunctionHandler(const HttpListener::Handler& handler, RequestDeadlines& deadlines,
-                    const HttpLimits& limits)
-        : m_handler(handler)
-        , m_deadlines(deadlines)
-        , m_limits(limits)
-    {
-    }
-
-    void handleRequest(Poco::Net::HTTPServerRequest& request,
-                       Poco::Net::HTTPServerResponse& response) override
-    {
-        const int fd = socketOf(request);
-        m_deadlines.arm(fd, m_limits.requestDeadline);
-        handle(request, response);
-        // The next request on a kept-alive connection has a head deadline too.
-        m_deadlines.arm(fd, m_limits.headDeadline);
-    }
-
-private:
-    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
-    {
-        try {
-            m_handler(request, response);
-        } catch (const std::exception& e) {
-            std::cerr << "localservice: " << request.getURI() << " failed: " << e.what() << '\n';
-            if (!response.sent()) {
-                sendReply(response, 500, "text/plain", "internal error\n");
-            }
-        }
-    }
-
-    const HttpListener::Handler& m_handler;
-    RequestDeadlines& m_deadlines;
-    const HttpLimits& m_limits;
-};
-
-} // namespace
-
-// Makes the request handlers and tells the connections when the server stops.
-class HttpListener::Factory : public Poco::Net::HTTPRequestHandlerFactory
-{
-public:
-    Factory(Handler handler, const HttpLimits& limits)
-        : m_handler(std::move(handler))
-        , m_limits(limits)
-    {
-    }
-
-    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
-    {
-        // Ownership passes to the server, which deletes the handler.
-        return new FunctionHandler(m_handler, m_deadlines, m_limits);
-    }
-
-    // Ends the connections being served (each shuts its socket down).
-    void stopConnections() { serverStopped(this, true); }
-
-    RequestDeadlines& deadlines() { return m_deadlines; }
-    const HttpLimits& limits() const { return m_limits; }
-
-private:
-    const Handler m_handler;
-    const HttpLimits m_limits;
-    RequestDeadlines m_deadlines;
-};
-
-namespace {
-
-// One accepted connection: plain HTTP, or HTTPS when it opens with a TLS
-// handshake and the listener has a TLS context.
-class SniffingConnection : public Poco::Net::TCPServerConnection
-{
-public:
-    SniffingConnection(const Poco::Net::StreamSocket& socket,
-                       Poco::Net::HTTPServerParams::Ptr params,
-                       Poco::SharedPtr<HttpListener::Factory> factory, Poco::Net::Context::Ptr tls)
-        : TCPServerConnection(socket)
-        , m_params(std::move(params))
-        , m_factory(std::move(factory))
-        , m_tls(std::move(tls))
-    {
-    }
-
-    void run() override
-    {
-        try {
-            Poco::Net::StreamSocket stream = socket();
-            // The descriptor stays the connection's while it is served, TLS
-            // or not; its deadline ends a peer that trickles its bytes.
-            const RequestDeadlines::Guard deadline(m_factory->deadlines(),
-                                                   static_cast<int>(stream.impl()->sockfd()),
-                                                   m_factory->limits().headDeadline);
-            if (m_tls && opensTls(stream)) {
-                stream.setReceiveTimeout(kFirstByteTimeout);
-                stream = Poco::Net::SecureStreamSocket::attach(stream, m_tls);
-            }
-            Poco::Net::HTTPServerConnection connection(stream, m_params, m_factory);
-            connection.run();
-        } catch (const Poco::Exception&) {
-            // A failed handshake or a broken connection ends this connection only.
-        } catch (const std::exception&) {
-        }
-    }
-
-private:
-    static bool opensTls(Poco::Net::StreamSocket& stream)
-    {
-        if (!stream.poll(kFirstByteTimeout, Poco::Net::Socket::SELECT_READ)) {
-            return false; // silent: the HTTP session times out on its own
-        }
-        unsigned char first = 0;
-        return stream.receiveBytes(&first, 1, MSG_PEEK) == 1 && first == kTlsHandshakeRecord;
-    }
-
-    Poco::Net::HTTPServerParams::Ptr m_params;
-    Poco::SharedPtr<HttpListener::Factory> m_factory;
-    Poco::Net::Context::Ptr m_tls;
-};
-
-class ConnectionFactory : public Poco::Net::TCPServerConnectionFactory
-{
-public:
-    ConnectionFactory(Poco::Net::HTTPServerParams::Ptr params,
-                      Poco::SharedPtr<HttpListener::Factory> factory, Poco::Net::Context::Ptr tls)
-        : m_params(std::move(params))
-        , m_factory(std::move(factory))
-        , m_tls(std::move(tls))
-    {
-    }
-
-    Poco::Net::TCPServerConnection* createConnection(const Poco::Net::StreamSocket& socket) override
-    {
-        // Ownership passes to the server's dispatcher.
-        return new SniffingConnection(socket, m_params, m_factory, m_tls);
-    }
-
-private:
-    Poco::Net::HTTPServerParams::Ptr m_params;
-    Poco::SharedPtr<HttpListener::Factory> m_factory;
-    Poco::Net::Context::Ptr m_tls;
-};
+// How often the deadlines are looked at.
+constexpr std::chrono::milliseconds kTick(100);
+constexpr int kAcceptsPerRound = 64;
 
 } // namespace
 
 HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler,
                            Poco::Net::Context::Ptr tls, const HttpLimits& limits)
     : m_name(std::move(name))
-    , m_threads(1, limits.threads)
-    , m_factory(new Factory(std::move(handler), limits))
+    , m_handler(std::move(handler))
+    , m_limits(limits)
+    , m_tls(std::move(tls))
+    , m_params(new Poco::Net::HTTPServerParams)
 {
-    Poco::Net::ServerSocket socket;
-    socket.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
-    socket.listen(64);
-    m_port = socket.address().port();
-    Poco::Net::HTTPServerParams::Ptr params(new Poco::Net::HTTPServerParams);
-    params->setMaxThreads(limits.threads);
-    params->setKeepAlive(true);
-    params->setTimeout(Poco::Timespan(10, 0));
-    m_server = std::make_unique<Poco::Net::TCPServer>(
-        new ConnectionFactory(params, m_factory, std::move(tls)), m_threads, socket, params);
+    m_server.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
+    m_server.listen(256);
+    m_server.setBlocking(false);
+    m_serverFd = static_cast<int>(m_server.impl()->sockfd());
+    m_port = m_server.address().port();
+    m_params->setKeepAlive(true);
+    m_loop = std::make_unique<EventLoop>(m_name, kTick, [this] { tick(); });
+    m_workers = std::make_unique<WorkerPool>(m_name + " work",
+                                             static_cast<std::size_t>(std::max(1, limits.threads)));
+    m_shared.reset(new HttpShared{*m_loop, *m_workers, m_handler, m_limits, *m_params,
+                                  m_tls ? m_tls->sslContext() : nullptr});
 }
 
 HttpListener::~HttpListener()
@@ -206,8 +50,14 @@ HttpListener::~HttpListener()
 
 void HttpListener::start()
 {
-    m_server->start();
+    if (m_running) {
+        return;
+    }
     m_running = true;
+    m_loop->start();
+    m_loop->post([this] {
+        m_loop->watch(m_serverFd, EPOLLIN, [this](std::uint32_t) { acceptReady(); });
+    });
 }
 
 void HttpListener::stop()
@@ -216,9 +66,117 @@ void HttpListener::stop()
         return;
     }
     m_running = false;
-    m_server->stop();
-    m_factory->stopConnections();
-    m_threads.joinAll();
+    m_loop->post([this] {
+        m_loop->forget(m_serverFd);
+        for (const auto& connection : m_connections) {
+            connection->close();
+        }
+    });
+    // The loop runs what was posted before it ends.
+    m_loop->post([] {});
+    m_loop->stop();
+    m_workers->stop();
+    m_connections.clear();
+    m_open.store(0);
+    try {
+        m_server.close();
+    } catch (const Poco::Exception&) {
+    }
+}
+
+void HttpListener::acceptReady()
+{
+    for (int i = 0; i < kAcceptsPerRound; ++i) {
+        Poco::Net::StreamSocket socket;
+        try {
+            if (!m_server.poll(Poco::Timespan(0), Poco::Net::Socket::SELECT_READ)) {
+                return;
+            }
+            socket = m_server.acceptConnection();
+        } catch (const Poco::Exception& e) {
+            // Out of descriptors, most likely: the backlog waits a tick.
+            std::cerr << "localservice: " << m_name << " accept failed: " << e.displayText()
+                      << '\n';
+            m_acceptPaused = true;
+            m_loop->change(m_serverFd, 0);
+            return;
+        }
+        admit(std::move(socket));
+    }
+}
+
+void HttpListener::admit(Poco::Net::StreamSocket socket)
+{
+    auto connection = std::make_shared<HttpConnection>(std::move(socket), *m_shared);
+    std::size_t waiting = 0;
+    std::size_t fromPeer = 0;
+    for (const auto& other : m_connections) {
+        if (!other->closed() && other->waiting()) {
+            ++waiting;
+            fromPeer += other->peerHost() == connection->peerHost();
+        }
+    }
+    if (fromPeer >= m_limits.maxWaitingPerAddress) {
+        std::cerr << "localservice: " << m_name << " has " << fromPeer << " connections from "
+                  << connection->peerHost() << " without a whole request, closing the oldest\n";
+        closeLongestWaiting(connection->peerHost());
+    } else if (waiting >= m_limits.maxWaiting) {
+        std::cerr << "localservice: " << m_name << " has " << waiting
+                  << " connections without a whole request, closing the oldest\n";
+        closeLongestWaiting(std::string());
+    }
+    m_connections.push_back(connection);
+    m_open.store(static_cast<int>(m_connections.size()));
+    connection->start();
+}
+
+void HttpListener::closeLongestWaiting(const std::string& host)
+{
+    std::shared_ptr<HttpConnection> longest;
+    for (const auto& connection : m_connections) {
+        if (connection->closed() || !connection->waiting()
+            || (!host.empty() && connection->peerHost() != host)) {
+            continue;
+        }
+        if (!longest || connection->stepSince() < longest->stepSince()) {
+            longest = connection;
+        }
+    }
+    if (longest) {
+        longest->close();
+    }
+}
+
+void HttpListener::tick()
+{
+    const auto now = HttpConnection::Clock::now();
+    std::size_t buffered = 0;
+    for (const auto& connection : m_connections) {
+        connection->checkDeadline(now);
+        buffered += connection->bufferedBytes();
+    }
+    while (buffered > m_limits.maxBufferedBytes) {
+        std::shared_ptr<HttpConnection> longest;
+        for (const auto& connection : m_connections) {
+            if (!connection->closed() && connection->waiting() && connection->bufferedBytes() > 0
+                && (!longest || connection->stepSince() < longest->stepSince())) {
+                longest = connection;
+            }
+        }
+        if (!longest) {
+            break;
+        }
+        buffered -= longest->bufferedBytes();
+        longest->close();
+    }
+    m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
+                                       [](const auto& c) { return c->closed(); }),
+                        m_connections.end());
+    m_open.store(static_cast<int>(m_connections.size()));
+    if (m_acceptPaused) {
+        m_acceptPaused = false;
+        m_loop->change(m_serverFd, EPOLLIN);
+    }
 }
 
 void sendReply(Poco::Net::HTTPServerResponse& response, int status, const std::string& contentType,
@@ -228,16 +186,6 @@ void sendReply(Poco::Net::HTTPServerResponse& response, int status, const std::s
     response.setContentType(contentType);
     response.setContentLength(static_cast<std::streamsize>(body.size()));
     response.sendBuffer(body.data(), body.size());
-}
-
-int HttpListener::busyWorkers() const
-{
-    return m_server ? m_server->currentThreads() : 0;
-}
-
-int HttpListener::waitingConnections() const
-{
-    return m_server ? m_server->queuedConnections() : 0;
 }
 
 } // namespace kora::localservice

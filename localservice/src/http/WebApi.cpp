@@ -135,6 +135,20 @@ std::string WebApi::baseOf(const Poco::Net::HTTPServerRequest& request)
     return scheme + (loopback && digits ? host : fallback);
 }
 
+std::size_t WebApi::maxBodyFor(const std::string& uri) const
+{
+    try {
+        const Poco::URI parsed(uri);
+        const auto route = m_routes.find(parsed.getPath());
+        if (route != m_routes.end() && parsed.getRawQuery().empty()) {
+            return route->second.maxBody;
+        }
+    } catch (const Poco::Exception&) {
+        // Refused by handle() without a body.
+    }
+    return kMaxBodyBytes;
+}
+
 void WebApi::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
     const std::string method = request.getMethod();

@@ -58,6 +58,9 @@ public:
     // (whose pictures travel percent-encoded: up to three bytes each).
     static constexpr std::size_t kMaxBodyBytes = 1u << 20;
     static constexpr std::size_t kMaxUploadBodyBytes = 3 * Uploads::kMaxFileBytes + 4096;
+    // The body handle() reads of a request to `uri` at most (the listener
+    // reads no more before it hands the request over).
+    std::size_t maxBodyFor(const std::string& uri) const;
 
 private:
     // A reply for a request; called with the state lock held and a checked

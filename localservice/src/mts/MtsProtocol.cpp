@@ -274,13 +274,17 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
         connection.post(encodeAnswer(frame, kTooMany));
         return;
     }
-    const lumo_mts::DownlinkGroupMessageRequest downlink = downlinkGroupMessage(
-        group, session->userId, request.message(), request.message_type());
-    // Stored before it is acknowledged: a line the client was told about
-    // survives a kill of the service.
-    m_history.addGroup(group, downlink);
-    connection.post(encodeAnswer(frame, kStatusOk));
-    m_state.deliverToGroup(group, downlink, session->userId);
+    // Stored before it is acknowledged (a line the client was told about
+    // survives a kill of the service) and delivered after, in the order the
+    // lines were checked here: see LineWriter.
+    m_lines.add(LineWriter::Line{
+        group,
+        downlinkGroupMessage(group, session->userId, request.message(), request.message_type()),
+        connection.shared_from_this(), encodeAnswer(frame, kStatusOk),
+        group.type == kRoomGroupType && group.number != kAllRoomsGroup
+            ? m_state.roomRecipients(group.number)
+            : std::make_shared<const std::vector<FrameConnection::Pointer>>(
+                  m_state.groupRecipients(group, session->userId))});
 }
 
 } // namespace kora::localservice

@@ -5,6 +5,7 @@
 // to their receiver and group messages delivered to a group's interested
 // users (a room's public chat among them), and the history of both.
 
+#include "mts/LineWriter.h"
 #include "net/FrameConnection.h"
 #include "state/MessageHistory.h"
 #include "state/ServiceState.h"
@@ -46,6 +47,8 @@ private:
 
     ServiceState& m_state;
     MessageHistory m_history; // guarded by the state lock, like the state
+    // Stores, acknowledges and hands out the chat lines of groups and rooms.
+    LineWriter m_lines{m_state, m_history};
 };
 
 } // namespace kora::localservice

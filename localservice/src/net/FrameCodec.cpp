@@ -5,6 +5,8 @@
 #include <google/protobuf/message_lite.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 
 namespace kora::localservice {
 namespace {
@@ -58,6 +60,26 @@ std::string encodeAnswer(const Frame& request, std::uint16_t status, const std::
 std::string encodePush(std::uint16_t commandId, const google::protobuf::MessageLite& body)
 {
     return encodeFrame(commandId, FrameKind::Push, nextPushSequence(), kStatusOk, body);
+}
+
+std::string encodePushTemplate(std::uint16_t commandId, const std::string& body)
+{
+    return encodeFrame(commandId, FrameKind::Push, 0, kStatusOk, body);
+}
+
+void appendPush(std::string& frames, const std::string& pushTemplate)
+{
+    const std::size_t at = frames.size();
+    frames += pushTemplate;
+    const std::uint32_t sequence = nextPushSequence();
+    std::memcpy(frames.data() + at + offsetof(PacketHeader, sequence), &sequence, sizeof sequence);
+}
+
+std::string stampPush(const std::string& pushTemplate)
+{
+    std::string frame;
+    appendPush(frame, pushTemplate);
+    return frame;
 }
 
 bool parseBody(const Frame& frame, google::protobuf::MessageLite& message)

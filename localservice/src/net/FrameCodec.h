@@ -38,6 +38,14 @@ std::string encodeAnswer(const Frame& request, std::uint16_t status,
 // A server push (kind 9) with the next number of the service's own counter.
 std::string encodePush(std::uint16_t commandId, const google::protobuf::MessageLite& body);
 
+// A push frame of `body` bytes already serialised, numbered 0: for one
+// message going to many peers, each copy then numbered by stampPush().
+std::string encodePushTemplate(std::uint16_t commandId, const std::string& body);
+// A copy of `pushTemplate` with the next number of the service's counter.
+std::string stampPush(const std::string& pushTemplate);
+// The same copy appended to `frames`.
+void appendPush(std::string& frames, const std::string& pushTemplate);
+
 // Parses `frame.body` into `message` (every required field present).
 bool parseBody(const Frame& frame, google::protobuf::MessageLite& message);
 

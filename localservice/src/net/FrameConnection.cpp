@@ -1,71 +1,77 @@
 #include "net/FrameConnection.h"
 
-#include <Poco/Exception.h>
-#include <Poco/Net/NetException.h>
-#include <Poco/Timespan.h>
+#include "net/EventLoop.h"
+#include "net/WorkerPool.h"
 
+#include <Poco/Exception.h>
+
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <iostream>
 
 namespace kora::localservice {
 namespace {
 
-// A peer that accepts nothing for this long is given up (a stalled client
-// must not hold the service's memory for ever).
-const Poco::Timespan kSendTimeout(10, 0);
+// What one readiness event reads at most, so that one busy peer does not
+// hold the loop from the others.
+constexpr std::size_t kReadChunk = 64u << 10;
+constexpr int kReadsPerEvent = 4;
+// Frames written with one call at most.
+constexpr int kFramesPerWrite = 64;
+// A worker handles this many frames of one connection before it lets the
+// others have their turn.
+constexpr int kFramesPerTurn = 16;
 
 } // namespace
 
 FrameConnection::FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
+                                 EventLoop& loop, WorkerPool& workers,
                                  std::chrono::milliseconds idleTimeout, SendBudget* budget)
     : m_socket(std::move(socket))
+    , m_fd(static_cast<int>(m_socket.impl()->sockfd()))
     , m_id(id)
+    , m_idleTimeout(idleTimeout)
     , m_budget(budget)
+    , m_loop(&loop)
+    , m_workers(&workers)
 {
     try {
         m_peer = m_socket.peerAddress().toString();
-        m_socket.setSendTimeout(kSendTimeout);
-        // A receive that waits longer fails, and the reader closes the
-        // connection: the client's keep-alives come far more often.
-        m_socket.setReceiveTimeout(Poco::Timespan(
-            static_cast<Poco::Timespan::TimeDiff>(idleTimeout.count()) * 1000));
         m_socket.setNoDelay(true);
+        m_socket.setBlocking(false);
     } catch (const Poco::Exception&) {
-        // A peer that is gone already: the reader finds out at once.
+        // A peer that is gone already: the first read finds out at once.
     }
 }
 
 FrameConnection::~FrameConnection()
 {
-    close();
-    for (std::thread* thread : {&m_reader, &m_writer}) {
-        if (thread->joinable()) {
-            if (thread->get_id() == std::this_thread::get_id()) {
-                thread->detach();
-            } else {
-                thread->join();
-            }
-        }
-    }
+    dropQueued();
     try {
         m_socket.close();
     } catch (const Poco::Exception&) {
     }
 }
 
-void FrameConnection::start(FrameHandler onFrame, CloseHandler onClosed)
+void FrameConnection::start(FrameHandler onFrame, CloseHandler onClosed,
+                            std::function<void()> onFinished)
 {
+    m_onFinished = std::move(onFinished);
     m_onFrame = std::move(onFrame);
     m_onClosed = std::move(onClosed);
-    m_writer = std::thread([this] { writeLoop(); });
-    m_reader = std::thread([this] { readLoop(); });
+    const Pointer self = shared_from_this();
+    // The loop holds the connection while it watches it (until end()).
+    m_loop->watch(m_fd, EPOLLIN | EPOLLRDHUP, [self](std::uint32_t events) { self->onEvents(events); });
 }
 
 bool FrameConnection::post(std::string frame)
 {
+    bool wakeLoop = false;
+    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         if (!m_accepting) {
@@ -80,128 +86,356 @@ bool FrameConnection::post(std::string frame)
                 m_budget->take(frame.size());
             }
         }
-        if (!fits) {
-            m_accepting = false;
-            m_writerDone = true;
-        } else {
+        if (fits) {
+            if (m_queuedBytes == 0) {
+                m_lastSent = Clock::now(); // the send time-out counts from here
+            }
             m_queuedBytes += frame.size();
             m_queue.push_back(std::move(frame));
-            m_queueChanged.notify_one();
-            return true;
+            wakeLoop = !m_flushRequested;
+            m_flushRequested = m_flushRequested || wakeLoop;
+        } else {
+            m_accepting = false;
+            refused = true;
         }
     }
+    if (wakeLoop) {
+        const Pointer self = shared_from_this();
+        m_loop->post([self] { self->flush(); });
+    }
+    if (!refused) {
+        return true;
+    }
     std::cerr << "localservice: connection " << m_peer << " is too slow, closing it\n";
-    m_queueChanged.notify_one();
-    shutdownSocket();
+    close();
     return false;
 }
 
 void FrameConnection::closeAfterFlush()
 {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_accepting = false;
-    m_flushThenClose = true;
-    m_queueChanged.notify_one();
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_accepting = false;
+        m_flushThenClose = true;
+        if (m_flushRequested) {
+            return;
+        }
+        m_flushRequested = true;
+    }
+    const Pointer self = shared_from_this();
+    m_loop->post([self] { self->flush(); });
 }
 
 void FrameConnection::close()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_accepting = false;
-        m_writerDone = true;
-        m_queueChanged.notify_one();
-    }
-    shutdownSocket();
-}
-
-void FrameConnection::join()
-{
-    if (m_reader.joinable()) {
-        m_reader.join();
-    }
-    if (m_writer.joinable()) {
-        m_writer.join();
+    m_discardInput.store(true);
+    const bool first = !m_shutdown.exchange(true);
+    dropQueued();
+    if (first) {
+        const Pointer self = shared_from_this();
+        m_loop->post([self] { self->end(); });
     }
 }
 
-void FrameConnection::shutdownSocket()
+void FrameConnection::dropQueued()
 {
-    if (m_shutdown.exchange(true)) {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_accepting = false;
+    m_queue.clear();
+    // What the loop has taken out for sending is counted here too; the loop
+    // lets it go (flush, end).
+    if (m_budget) {
+        m_budget->give(m_queuedBytes);
+    }
+    m_queuedBytes = 0;
+    m_dropped = true;
+}
+
+void FrameConnection::onEvents(std::uint32_t events)
+{
+    if (events & EPOLLOUT) {
+        flush();
+    }
+    if (m_readPausedHere && (events & (EPOLLHUP | EPOLLERR))) {
+        end(); // reset while not read: nothing more can come
         return;
     }
-    try {
-        m_socket.shutdown();
-    } catch (const Poco::Exception&) {
-        // Not connected any more: the reader has returned or returns now.
+    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+        readAvailable();
     }
 }
 
-bool FrameConnection::readExactly(char* data, std::size_t size)
+void FrameConnection::readAvailable()
 {
-    std::size_t done = 0;
-    while (done < size) {
-        int received = 0;
-        try {
-            received = m_socket.receiveBytes(data + done, static_cast<int>(size - done));
-        } catch (const Poco::TimeoutException&) {
-            if (!m_shutdown.load()) {
-                std::cerr << "localservice: " << m_peer << " was silent too long, closing it\n";
+    if (m_ended || m_readPausedHere) {
+        return;
+    }
+    char chunk[kReadChunk];
+    for (int i = 0; i < kReadsPerEvent; ++i) {
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            m_received.append(chunk, static_cast<std::size_t>(n));
+            m_lastReceived = Clock::now();
+            if (static_cast<std::size_t>(n) < sizeof chunk) {
+                break;
             }
-            return false;
-        } catch (const Poco::Exception&) {
-            return false;
+            continue;
         }
-        if (received <= 0) {
-            return false;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            break;
         }
-        done += static_cast<std::size_t>(received);
+        // The peer is gone (or its socket failed): what it sent before is
+        // still handled, then the end.
+        takeFrames();
+        end();
+        return;
     }
-    return true;
+    if (!takeFrames()) {
+        end();
+    }
 }
 
-bool FrameConnection::readBody(std::string& body, std::size_t length)
+bool FrameConnection::takeFrames()
 {
-    body.clear();
-    while (body.size() < length) {
-        const std::size_t done = body.size();
-        body.resize(done + std::min(kBodyChunk, length - done));
-        if (!readExactly(body.data() + done, body.size() - done)) {
+    bool paused = false;
+    while (m_received.size() - m_parsed >= kHeaderSize) {
+        const char* at = m_received.data() + m_parsed;
+        const PacketHeader header = readHeader(at);
+        // Bytes that do not start with the frame's magic are no frame of
+        // ours: whatever follows cannot be trusted to be in step.
+        if (header.magic[0] != 'K' || header.magic[1] != 'R') {
+            std::cerr << "localservice: bytes without the frame magic from " << m_peer
+                      << ", closing the connection\n";
             return false;
         }
-    }
-    return true;
-}
-
-void FrameConnection::readLoop()
-{
-    const Pointer self = shared_from_this();
-    for (;;) {
-        char head[kHeaderSize];
-        if (!readExactly(head, sizeof head)) {
+        if (header.bodyLength > kMaxBodyLength) {
+            std::cerr << "localservice: frame of " << header.bodyLength << " bytes from "
+                      << m_peer << ", closing the connection\n";
+            return false;
+        }
+        if (!m_loggedIn.load() && header.bodyLength > kMaxBodyBeforeLogin) {
+            std::cerr << "localservice: frame of " << header.bodyLength
+                      << " bytes before a login from " << m_peer
+                      << ", closing the connection\n";
+            return false;
+        }
+        // The body is kept as it arrives, never set aside in advance.
+        if (m_received.size() - m_parsed < kHeaderSize + header.bodyLength) {
             break;
         }
         Frame frame;
-        frame.header = readHeader(head);
-        // Bytes that do not start with the frame's magic are no frame of
-        // ours: whatever follows cannot be trusted to be in step.
-        if (frame.header.magic[0] != 'K' || frame.header.magic[1] != 'R') {
-            std::cerr << "localservice: bytes without the frame magic from " << m_peer
-                      << ", closing the connection\n";
+        frame.header = header;
+        frame.body.assign(at + kHeaderSize, header.bodyLength);
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        if (m_inbox.size() >= kMaxWaitingFrames || m_inboxBytes >= kMaxWaitingBytes) {
+            m_readPaused = true;
+            paused = true;
             break;
         }
-        if (frame.header.bodyLength > kMaxBodyLength) {
-            std::cerr << "localservice: frame of " << frame.header.bodyLength
-                      << " bytes from " << m_peer << ", closing the connection\n";
+        m_inboxBytes += frame.body.size();
+        m_inbox.push_back(std::move(frame));
+        m_parsed += kHeaderSize + header.bodyLength;
+        if (!m_scheduled) {
+            m_scheduled = true;
+            m_workers->run([self = shared_from_this()] { self->work(); });
+        }
+    }
+    if (m_parsed == m_received.size()) {
+        m_received.clear();
+        m_parsed = 0;
+    } else if (m_parsed > kReadChunk) {
+        m_received.erase(0, m_parsed);
+        m_parsed = 0;
+    }
+    if (paused != m_readPausedHere) {
+        m_readPausedHere = paused;
+        updateInterest();
+    }
+    return true;
+}
+
+void FrameConnection::flush()
+{
+    bool closeWhenSent = false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_flushRequested = false;
+        if (m_ended) {
+            return;
+        }
+        // Taken out whole: the socket is written without the lock, so that
+        // posting never waits for a send.
+        for (std::string& frame : m_queue) {
+            m_sending.push_back(std::move(frame));
+        }
+        m_queue.clear();
+        closeWhenSent = m_flushThenClose;
+    }
+    bool failed = false;
+    std::size_t sentBytes = 0; // of whole frames
+    while (!m_sending.empty()) {
+        iovec parts[kFramesPerWrite];
+        int count = 0;
+        for (auto it = m_sending.begin(); it != m_sending.end() && count < kFramesPerWrite;
+             ++it, ++count) {
+            const std::size_t skip = count == 0 ? m_frontSent : 0;
+            parts[count].iov_base = const_cast<char*>(it->data() + skip);
+            parts[count].iov_len = it->size() - skip;
+        }
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        // MSG_NOSIGNAL: a peer that is gone is an error, not a signal.
+        const ssize_t sent = ::sendmsg(m_fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            failed = !(errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
             break;
         }
-        if (!m_loggedIn.load() && frame.header.bodyLength > kMaxBodyBeforeLogin) {
-            std::cerr << "localservice: frame of " << frame.header.bodyLength
-                      << " bytes before a login from " << m_peer << ", closing the connection\n";
-            break;
+        std::size_t left = static_cast<std::size_t>(sent);
+        while (left > 0) {
+            const std::size_t rest = m_sending.front().size() - m_frontSent;
+            if (left < rest) {
+                m_frontSent += left;
+                break;
+            }
+            left -= rest;
+            sentBytes += m_sending.front().size();
+            m_sending.pop_front();
+            m_frontSent = 0;
         }
-        if (!readBody(frame.body, frame.header.bodyLength)) {
-            break;
+        if (m_frontSent != 0) {
+            break; // the socket's buffer is full
+        }
+    }
+    bool drained = false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (sentBytes > 0) {
+            m_lastSent = Clock::now();
+        }
+        if (m_dropped) {
+            // close() gave the whole queue back already.
+            m_sending.clear();
+            m_frontSent = 0;
+        } else {
+            m_queuedBytes -= sentBytes;
+            if (m_budget) {
+                m_budget->give(sentBytes);
+            }
+        }
+        drained = m_sending.empty() && m_queue.empty();
+        m_writeArmed = !m_sending.empty() && !failed;
+    }
+    if (failed || (drained && closeWhenSent)) {
+        end();
+        return;
+    }
+    updateInterest();
+}
+
+void FrameConnection::updateInterest()
+{
+    if (m_ended) {
+        return;
+    }
+    const std::uint32_t events =
+        (m_readPausedHere ? 0u : static_cast<std::uint32_t>(EPOLLIN | EPOLLRDHUP))
+        | (m_writeArmed ? static_cast<std::uint32_t>(EPOLLOUT) : 0u);
+    if (events != m_interest) {
+        m_interest = events;
+        m_loop->change(m_fd, events);
+    }
+}
+
+void FrameConnection::checkTimeouts(Clock::time_point now)
+{
+    if (m_ended) {
+        return;
+    }
+    if (now - m_lastReceived > m_idleTimeout) {
+        if (!m_shutdown.load()) {
+            std::cerr << "localservice: " << m_peer << " was silent too long, closing it\n";
+        }
+        end();
+        return;
+    }
+    bool stalled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        stalled = (!m_queue.empty() || !m_sending.empty()) && now - m_lastSent > kSendTimeout;
+    }
+    if (stalled) {
+        std::cerr << "localservice: " << m_peer << " took nothing for "
+                  << kSendTimeout.count() << " s, closing it\n";
+        end();
+    }
+}
+
+void FrameConnection::end()
+{
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    m_shutdown.store(true);
+    m_loop->forget(m_fd);
+    try {
+        m_socket.shutdown();
+    } catch (const Poco::Exception&) {
+    }
+    try {
+        m_socket.close();
+    } catch (const Poco::Exception&) {
+    }
+    dropQueued();
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_sending.clear();
+        m_frontSent = 0;
+    }
+    std::lock_guard<std::mutex> lock(m_inboxMutex);
+    m_inputEnded = true;
+    if (!m_scheduled) {
+        m_scheduled = true;
+        m_workers->run([self = shared_from_this()] { self->work(); });
+    }
+}
+
+void FrameConnection::work()
+{
+    const Pointer self = shared_from_this();
+    for (int handled = 0;; ++handled) {
+        Frame frame;
+        bool resume = false;
+        {
+            std::lock_guard<std::mutex> lock(m_inboxMutex);
+            if (m_inbox.empty()) {
+                if (!m_inputEnded || m_endReported) {
+                    m_scheduled = false;
+                    return;
+                }
+                m_endReported = true;
+                break;
+            }
+            if (handled == kFramesPerTurn) {
+                // Still scheduled: the turn goes to the back of the queue.
+                m_workers->run([self] { self->work(); });
+                return;
+            }
+            frame = std::move(m_inbox.front());
+            m_inbox.pop_front();
+            m_inboxBytes -= frame.body.size();
+            if (m_readPaused && m_inbox.size() <= kMaxWaitingFrames / 2
+                && m_inboxBytes <= kMaxWaitingBytes / 2) {
+                m_readPaused = false;
+                resume = true;
+            }
+        }
+        if (resume) {
+            m_loop->post([self] { self->resumeReading(); });
+        }
+        if (m_discardInput.load()) {
+            continue;
         }
         try {
             m_onFrame(self, frame);
@@ -209,69 +443,42 @@ void FrameConnection::readLoop()
             // A handler that fails takes the connection down, not the service.
             std::cerr << "localservice: frame 0x" << std::hex << frame.header.commandId
                       << std::dec << " from " << m_peer << " failed: " << e.what() << '\n';
-            break;
+            close();
         }
     }
-    close();
     try {
         m_onClosed(self);
     } catch (const std::exception& e) {
         std::cerr << "localservice: closing " << m_peer << " failed: " << e.what() << '\n';
     }
     m_finished.store(true);
+    if (m_onFinished) {
+        m_onFinished();
+    }
 }
 
-void FrameConnection::releaseQueued()
+void FrameConnection::resumeReading()
 {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_accepting = false;
-    m_queue.clear();
-    if (m_budget) {
-        m_budget->give(m_queuedBytes);
+    if (m_ended) {
+        return;
     }
-    m_queuedBytes = 0;
+    m_readPausedHere = false;
+    if (!takeFrames()) {
+        end();
+        return;
+    }
+    updateInterest();
+    readAvailable();
 }
 
-void FrameConnection::writeLoop()
+std::size_t postToEach(const std::vector<FrameConnection::Pointer>& connections,
+                       const std::string& pushTemplate)
 {
-    for (;;) {
-        std::string frame;
-        {
-            std::unique_lock<std::mutex> lock(m_queueMutex);
-            m_queueChanged.wait(lock, [this] {
-                return m_writerDone || !m_queue.empty() || m_flushThenClose;
-            });
-            if (m_writerDone || (m_queue.empty() && m_flushThenClose)) {
-                break;
-            }
-            frame = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_queuedBytes -= frame.size();
-            if (m_budget) {
-                m_budget->give(frame.size());
-            }
-        }
-        std::size_t sent = 0;
-        try {
-            while (sent < frame.size()) {
-                // MSG_NOSIGNAL: a peer that is gone is an error, not a signal.
-                const int n = m_socket.sendBytes(frame.data() + sent,
-                                                 static_cast<int>(frame.size() - sent),
-                                                 MSG_NOSIGNAL);
-                if (n <= 0) {
-                    break;
-                }
-                sent += static_cast<std::size_t>(n);
-            }
-        } catch (const Poco::Exception&) {
-        }
-        if (sent < frame.size()) {
-            break;
-        }
+    std::size_t reached = 0;
+    for (const FrameConnection::Pointer& connection : connections) {
+        reached += connection->post(stampPush(pushTemplate)) ? 1 : 0;
     }
-    releaseQueued();
-    // Ends the reader as well (the peer is gone, or we close on purpose).
-    shutdownSocket();
+    return reached;
 }
 
 } // namespace kora::localservice

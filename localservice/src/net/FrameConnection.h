@@ -1,13 +1,16 @@
 #pragma once
 
-// One accepted client connection that speaks frames. A reader thread hands
-// every complete frame to the frame handler; a writer thread sends the frames
-// that post() queued, in order, so a handler never blocks on a slow peer and
-// frames posted in one order reach the peer in that order.
+// One accepted client connection that speaks frames. It owns no thread: its
+// listener's event loop reads what arrives and sends what post() queued,
+// and the listener's workers run the frame handler on each complete frame,
+// one frame of a connection at a time and in the order they came. So a
+// handler never blocks on a slow peer, frames posted in one order reach the
+// peer in that order, and a thousand connections cost no more threads than
+// one.
 //
-// Life: the listener creates and starts it; close() (any thread) shuts the
-// socket down; the reader then reports the end once through the close
-// handler and both threads finish; the listener joins them.
+// Life: the listener creates and starts it; close() (any thread) ends it;
+// the close handler then runs once, after the last frame handler, and the
+// connection is finished.
 
 #include "net/FrameCodec.h"
 #include "net/SendBudget.h"
@@ -16,16 +19,18 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace kora::localservice {
+
+class EventLoop;
+class WorkerPool;
 
 class FrameConnection : public std::enable_shared_from_this<FrameConnection>
 {
@@ -33,6 +38,7 @@ public:
     using Pointer = std::shared_ptr<FrameConnection>;
     using FrameHandler = std::function<void(const Pointer&, const Frame&)>;
     using CloseHandler = std::function<void(const Pointer&)>;
+    using Clock = std::chrono::steady_clock;
 
     // A peer that lets this many bytes pile up unsent is dropped.
     static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
@@ -43,41 +49,55 @@ public:
     // Before its login a peer may not announce a larger body: nothing a
     // client sends before logging in comes near it.
     static constexpr std::size_t kMaxBodyBeforeLogin = 64u << 10;
-    // A body is read, and its buffer grown, this many bytes at a time, so
-    // that memory follows what really arrived rather than what was announced.
-    static constexpr std::size_t kBodyChunk = 64u << 10;
+    // Received frames waiting for the handler: past either bound the
+    // connection is not read until its handler caught up, so a peer that
+    // floods costs its own wait, not the service's memory.
+    static constexpr std::size_t kMaxWaitingFrames = 64;
+    static constexpr std::size_t kMaxWaitingBytes = 4u << 20;
+    // A peer that accepts nothing for this long while frames wait for it is
+    // given up (a stalled client must not hold the service's memory).
+    static constexpr std::chrono::seconds kSendTimeout{10};
 
     // `idleTimeout`: a peer that sends nothing for this long is dropped (its
     // keep-alives count), so a hung client does not keep its session.
     // `budget` (optional, outliving the connection): the bytes all
     // connections may hold queued together.
-    FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
-                    std::chrono::milliseconds idleTimeout, SendBudget* budget = nullptr);
+    // `loop` (whose thread reads and writes the socket) and `workers` (which
+    // run the handlers) outlive the connection's end.
+    FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id, EventLoop& loop,
+                    WorkerPool& workers, std::chrono::milliseconds idleTimeout,
+                    SendBudget* budget = nullptr);
     ~FrameConnection();
     FrameConnection(const FrameConnection&) = delete;
     FrameConnection& operator=(const FrameConnection&) = delete;
 
-    void start(FrameHandler onFrame, CloseHandler onClosed);
+    // On the loop's thread: starts reading. `onFinished` (optional) runs
+    // right after the close handler, once finished() is true.
+    void start(FrameHandler onFrame, CloseHandler onClosed, std::function<void()> onFinished = {});
 
-    // Queues a whole frame for sending. False when the connection is closing
+    // Queues whole frames (one, or several back to back) for sending. False
+    // when the connection is closing
     // or the peer is too far behind (the connection is then closed).
     bool post(std::string frame);
     // Sends what is queued, then closes. Later posts are refused.
     void closeAfterFlush();
-    // Shuts the socket down at once; queued frames are dropped.
+    // Ends the connection at once; queued frames are dropped.
     void close();
 
-    // Waits for both threads; never call it from the connection's own threads.
-    void join();
+    // True once the close handler has run.
     bool finished() const { return m_finished.load(); }
-    // True once the socket is being shut down (its threads end soon).
+    // True once the connection is being closed.
     bool closing() const { return m_shutdown.load(); }
 
     // Called by the protocol once the peer has logged in: from then on it
     // has the whole frame size and no login deadline.
     void markLoggedIn() { m_loggedIn.store(true); }
     bool loggedIn() const { return m_loggedIn.load(); }
-    std::chrono::steady_clock::time_point acceptedAt() const { return m_acceptedAt; }
+    Clock::time_point acceptedAt() const { return m_acceptedAt; }
+
+    // On the loop's thread (the listener's tick): closes the connection when
+    // its peer was silent too long or took nothing of what waits for it.
+    void checkTimeouts(Clock::time_point now);
 
     // True the first time only: a peer that sends commands the service does
     // not serve is logged once, not once per frame.
@@ -88,35 +108,76 @@ public:
     const std::string& peerAddress() const { return m_peer; }
 
 private:
-    void readLoop();
-    void writeLoop();
-    bool readExactly(char* data, std::size_t size);
-    bool readBody(std::string& body, std::size_t length);
-    void releaseQueued();
-    void shutdownSocket();
+    // Loop thread.
+    void onEvents(std::uint32_t events);
+    void readAvailable();
+    bool takeFrames();
+    void flush();
+    void updateInterest();
+    void resumeReading();
+    void end();
+    // A worker: handles waiting frames, then the end.
+    void work();
+    void schedule();
+    void dropQueued();
 
     Poco::Net::StreamSocket m_socket;
+    const int m_fd;
     const std::uint64_t m_id;
-    const std::chrono::steady_clock::time_point m_acceptedAt = std::chrono::steady_clock::now();
+    const Clock::time_point m_acceptedAt = Clock::now();
+    const std::chrono::milliseconds m_idleTimeout;
     SendBudget* const m_budget;
     std::string m_peer;
+    EventLoop* const m_loop;
+    WorkerPool* const m_workers;
     FrameHandler m_onFrame;
     CloseHandler m_onClosed;
+    std::function<void()> m_onFinished;
 
+    // Loop thread only.
+    std::string m_received;
+    std::size_t m_parsed = 0; // bytes of m_received already taken as frames
+    Clock::time_point m_lastReceived = Clock::now();
+    bool m_ended = false;
+    bool m_readPausedHere = false; // not reading until the handler caught up
+    bool m_writeArmed = false;
+    std::uint32_t m_interest = 0; // the events the loop watches now
+
+    // What waits to be sent.
     std::mutex m_queueMutex;
-    std::condition_variable m_queueChanged;
     std::deque<std::string> m_queue;
-    std::size_t m_queuedBytes = 0;
-    bool m_accepting = true;   // post() allowed
-    bool m_writerDone = false; // writer must stop (after the queue when flushing)
+    // Taken out of the queue by the loop and being written (loop thread;
+    // cleared under m_queueMutex).
+    std::deque<std::string> m_sending;
+    std::size_t m_frontSent = 0;   // bytes of m_sending's first frame already sent
+    std::size_t m_queuedBytes = 0; // m_queue and m_sending
+    bool m_dropped = false;        // the queue was given up
+    Clock::time_point m_lastSent = Clock::now();
+    bool m_accepting = true;       // post() allowed
     bool m_flushThenClose = false;
+    bool m_flushRequested = false; // a flush is posted to the loop
+
+    // What waits for the handler.
+    std::mutex m_inboxMutex;
+    std::deque<Frame> m_inbox;
+    std::size_t m_inboxBytes = 0;
+    bool m_scheduled = false;   // a worker has it or will take it
+    bool m_readPaused = false;  // the loop stopped reading for the inbox
+    bool m_inputEnded = false;  // no frame comes any more; the end is to be reported
+    bool m_endReported = false;
 
     std::atomic<bool> m_loggedIn{false};
     std::atomic<bool> m_reportedUnserved{false};
     std::atomic<bool> m_shutdown{false};
+    // Closed by the service: frames that still wait are not handled (those
+    // of a peer that hung up after sending them are).
+    std::atomic<bool> m_discardInput{false};
     std::atomic<bool> m_finished{false};
-    std::thread m_reader;
-    std::thread m_writer;
 };
+
+// Posts a copy of `pushTemplate` (see encodePushTemplate) to each
+// connection, each copy with a number of its own; returns how many took it.
+std::size_t postToEach(const std::vector<FrameConnection::Pointer>& connections,
+                       const std::string& pushTemplate);
 
 } // namespace kora::localservice

@@ -4,14 +4,18 @@
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Timespan.h>
 
+#include <sys/epoll.h>
+
 #include <algorithm>
 #include <iostream>
 
 namespace kora::localservice {
 namespace {
 
-// How often the accept loop looks at the stop flag.
-const Poco::Timespan kAcceptPoll(0, 100 * 1000);
+// How often the time-outs and login deadlines are looked at.
+constexpr std::chrono::milliseconds kTick(100);
+// Connections taken from the backlog in one round at most.
+constexpr int kAcceptsPerRound = 64;
 
 } // namespace
 
@@ -24,9 +28,15 @@ FrameListener::FrameListener(std::string name, std::uint16_t port,
     , m_budget(budget)
     , m_onFrame(std::move(onFrame))
     , m_onClosed(std::move(onClosed))
+    , m_workers(m_name + " work", std::max<std::size_t>(1, limits.workers))
 {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, limits.loops); ++i) {
+        m_loops.push_back(std::make_unique<EventLoop>(m_name, kTick, [this, i] { tick(i); }));
+    }
     m_server.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
-    m_server.listen(64);
+    m_server.listen(256);
+    m_server.setBlocking(false);
+    m_serverFd = static_cast<int>(m_server.impl()->sockfd());
     m_port = m_server.address().port();
 }
 
@@ -37,51 +47,76 @@ FrameListener::~FrameListener()
 
 void FrameListener::start()
 {
-    m_acceptThread = std::thread([this] { acceptLoop(); });
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_started || m_stopping.load()) {
+            return;
+        }
+        m_started = true;
+    }
+    for (const auto& loop : m_loops) {
+        loop->start();
+    }
+    acceptLoop().post([this] {
+        acceptLoop().watch(m_serverFd, EPOLLIN, [this](std::uint32_t) { acceptReady(); });
+    });
 }
 
-void FrameListener::acceptLoop()
+void FrameListener::acceptReady()
 {
-    while (!m_stopping.load()) {
+    for (int i = 0; i < kAcceptsPerRound && !m_stopping.load(); ++i) {
+        Poco::Net::StreamSocket socket;
         try {
-            if (!m_server.poll(kAcceptPoll, Poco::Net::Socket::SELECT_READ)) {
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    closeLateLogins(false);
-                }
-                reapFinished();
-                continue;
+            if (!m_server.poll(Poco::Timespan(0), Poco::Net::Socket::SELECT_READ)) {
+                return;
             }
-            Poco::Net::StreamSocket socket = m_server.acceptConnection();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_stopping.load()) {
-                socket.close();
-                break;
-            }
-            closeLateLogins(true);
-            const auto open = std::count_if(m_connections.begin(), m_connections.end(),
-                                            [](const auto& c) { return !c->closing(); });
-            if (static_cast<std::size_t>(open) >= kMaxConnections) {
-                std::cerr << "localservice: " << m_name << " has " << kMaxConnections
-                          << " connections, refusing another\n";
-                socket.close();
-                continue;
-            }
-            auto connection = std::make_shared<FrameConnection>(
-                std::move(socket), m_nextId++, m_limits.idleTimeout, m_budget);
-            m_connections.push_back(connection);
-            connection->start(m_onFrame, m_onClosed);
+            socket = m_server.acceptConnection();
         } catch (const Poco::Exception& e) {
+            // Out of descriptors, most likely: the backlog waits a tick
+            // rather than waking the loop without end.
             std::cerr << "localservice: " << m_name << " accept failed: " << e.displayText()
                       << '\n';
+            m_acceptPaused = true;
+            acceptLoop().change(m_serverFd, 0);
+            return;
         }
-        reapFinished();
+        admit(std::move(socket));
     }
+}
+
+void FrameListener::admit(Poco::Net::StreamSocket socket)
+{
+    FrameConnection::Pointer connection;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closeLateLogins(true);
+        const auto loggedIn = std::count_if(m_connections.begin(), m_connections.end(),
+                                            [](const auto& c) { return c->loggedIn() && !c->closing(); });
+        if (static_cast<std::size_t>(loggedIn) >= m_limits.maxLoggedIn) {
+            std::cerr << "localservice: " << m_name << " has " << loggedIn
+                      << " users logged in, refusing another connection\n";
+            socket.close();
+            return;
+        }
+        const std::uint64_t id = m_nextId++;
+        connection = std::make_shared<FrameConnection>(std::move(socket), id,
+                                                       *m_loops[id % m_loops.size()], m_workers,
+                                                       m_limits.idleTimeout, m_budget);
+        m_connections.push_back(connection);
+    }
+    // The connection's loop takes it up on its own thread (before anything
+    // else posted for it there).
+    m_loops[connection->id() % m_loops.size()]->post([this, connection] {
+        connection->start(m_onFrame, m_onClosed, [this] {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closedOne.notify_all();
+        });
+    });
 }
 
 void FrameListener::closeLateLogins(bool admitting)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = FrameConnection::Clock::now();
     FrameConnection::Pointer longestWaiting;
     std::size_t waiting = 0;
     for (const auto& connection : m_connections) {
@@ -106,46 +141,64 @@ void FrameListener::closeLateLogins(bool admitting)
     }
 }
 
-void FrameListener::reapFinished()
+void FrameListener::tick(std::size_t index)
 {
-    std::vector<FrameConnection::Pointer> done;
+    std::vector<FrameConnection::Pointer> connections;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->finished()) {
-                done.push_back(*it);
-                it = m_connections.erase(it);
-            } else {
-                ++it;
+        if (index == 0) {
+            closeLateLogins(false);
+            m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
+                                               [](const auto& c) { return c->finished(); }),
+                                m_connections.end());
+        }
+        for (const auto& connection : m_connections) {
+            if (connection->id() % m_loops.size() == index) {
+                connections.push_back(connection);
             }
         }
     }
-    for (const auto& connection : done) {
-        connection->join();
+    const auto now = FrameConnection::Clock::now();
+    for (const auto& connection : connections) {
+        connection->checkTimeouts(now);
+    }
+    if (index == 0 && m_acceptPaused && !m_stopping.load()) {
+        m_acceptPaused = false;
+        acceptLoop().change(m_serverFd, EPOLLIN);
     }
 }
 
 void FrameListener::stop()
 {
-    if (m_stopping.exchange(true)) {
-        if (m_acceptThread.joinable()) {
-            m_acceptThread.join();
-        }
-        return;
-    }
-    if (m_acceptThread.joinable()) {
-        m_acceptThread.join();
-    }
-    std::vector<FrameConnection::Pointer> connections;
+    bool started = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        connections.swap(m_connections);
+        if (m_stopping.exchange(true)) {
+            return;
+        }
+        started = m_started;
     }
-    for (const auto& connection : connections) {
-        connection->close();
+    if (started) {
+        acceptLoop().post([this] {
+            acceptLoop().forget(m_serverFd);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& connection : m_connections) {
+                connection->close();
+            }
+        });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_closedOne.wait(lock, [this] {
+            return std::all_of(m_connections.begin(), m_connections.end(),
+                               [](const auto& c) { return c->finished(); });
+        });
     }
-    for (const auto& connection : connections) {
-        connection->join();
+    for (const auto& loop : m_loops) {
+        loop->stop();
+    }
+    m_workers.stop();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connections.clear();
     }
     try {
         m_server.close();

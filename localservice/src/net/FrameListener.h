@@ -1,23 +1,30 @@
 #pragma once
 
-// Accepts frame connections on 127.0.0.1 and owns them until they end.
+// Accepts frame connections on 127.0.0.1 and owns them until they end. One
+// event loop thread accepts, reads and writes for every connection; a few
+// workers run the handlers. A connection costs a socket and its buffers,
+// never a thread of its own.
 
+#include "net/EventLoop.h"
 #include "net/FrameConnection.h"
+#include "net/WorkerPool.h"
 
 #include <Poco/Net/ServerSocket.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kora::localservice {
 
-// How long and how many peers may wait before they log in. The connection
-// cap is shared with honest users: a peer that connects and then sends
-// nothing, or a byte a minute, must not keep a place for ever.
+// How long and how many peers may wait before they log in, and how many
+// may be logged in. The two are apart: peers that connect and then send
+// nothing, or a byte a minute, can only take each other's places, never a
+// logged-in user's or the place of one about to log in.
 struct ListenerLimits
 {
     // A connection that sends nothing for this long is closed.
@@ -28,6 +35,12 @@ struct ListenerLimits
     // At most this many connections wait for their login at once; a new one
     // beyond it takes the place of the one that has waited longest.
     std::size_t maxWaitingForLogin = 64;
+    // With this many logged-in connections, new ones are refused.
+    std::size_t maxLoggedIn = 4096;
+    // Threads that read and write the connections (each connection stays
+    // with one), and threads that run the frame handlers.
+    std::size_t loops = 2;
+    std::size_t workers = 3;
 };
 
 class FrameListener
@@ -43,38 +56,44 @@ public:
     FrameListener(const FrameListener&) = delete;
     FrameListener& operator=(const FrameListener&) = delete;
 
-    // Connections beyond this many at once are closed as they come (each
-    // costs two threads).
-    static constexpr std::size_t kMaxConnections = 256;
-
     std::uint16_t port() const { return m_port; }
     const std::string& name() const { return m_name; }
 
     void start();
-    // Stops accepting, closes every connection and waits for their threads.
-    // Handlers may still run until it returns; none runs afterwards.
+    // Stops accepting, closes every connection and waits for their close
+    // handlers. Handlers may still run until it returns; none runs afterwards.
     void stop();
 
 private:
-    void acceptLoop();
-    void reapFinished();
+    void acceptReady();
+    void admit(Poco::Net::StreamSocket socket);
+    // Time-outs of the connections of loop `index`; on loop 0 also the
+    // login deadlines and the reaping of finished connections.
+    void tick(std::size_t index);
+    EventLoop& acceptLoop() { return *m_loops.front(); }
     // Closes the connections past their login deadline, and makes room for
     // one more waiting connection when `admitting`; under m_mutex.
     void closeLateLogins(bool admitting);
 
     const std::string m_name;
     Poco::Net::ServerSocket m_server;
+    int m_serverFd = -1;
     std::uint16_t m_port = 0;
     const ListenerLimits m_limits;
     SendBudget* const m_budget;
     FrameConnection::FrameHandler m_onFrame;
     FrameConnection::CloseHandler m_onClosed;
 
+    std::vector<std::unique_ptr<EventLoop>> m_loops;
+    WorkerPool m_workers;
+    bool m_acceptPaused = false; // loop thread: out of descriptors for a moment
+
     std::mutex m_mutex;
+    std::condition_variable m_closedOne;
     std::vector<FrameConnection::Pointer> m_connections;
     std::uint64_t m_nextId = 1;
+    bool m_started = false;
     std::atomic<bool> m_stopping{false};
-    std::thread m_acceptThread;
 };
 
 } // namespace kora::localservice

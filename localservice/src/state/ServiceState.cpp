@@ -85,6 +85,7 @@ void ServiceState::closeSession(std::uint64_t userId)
 void ServiceState::bindMts(Session& session, const FrameConnection::Pointer& mts)
 {
     unbindMts(session);
+    m_roomRecipients.erase(session.roomId);
     session.mts = mts;
     m_mtsOwner[mts->id()] = session.userId;
     mts->markLoggedIn();
@@ -95,6 +96,7 @@ void ServiceState::unbindMts(Session& session)
     if (session.mts) {
         m_mtsOwner.erase(session.mts->id());
         session.mts.reset();
+        m_roomRecipients.erase(session.roomId);
     }
     session.interests.clear();
 }
@@ -129,6 +131,7 @@ void ServiceState::addToRoom(Session& session, std::uint64_t roomId)
     removeFromRoom(session);
     m_rooms[roomId].push_back(session.userId);
     session.roomId = roomId;
+    m_roomRecipients.erase(roomId);
     try {
         m_store.saveVisit(session.userId, roomId, now());
     } catch (const StoreError& e) {
@@ -151,6 +154,7 @@ void ServiceState::removeFromRoom(Session& session)
     if (session.roomId == 0) {
         return;
     }
+    m_roomRecipients.erase(session.roomId);
     auto& members = m_rooms[session.roomId];
     members.erase(std::remove(members.begin(), members.end(), session.userId), members.end());
     if (members.empty()) {
@@ -241,39 +245,57 @@ std::uint32_t ServiceState::manageLevel(std::uint64_t roomId, std::uint64_t user
     return 0;
 }
 
-std::size_t ServiceState::deliverToGroup(const GroupKey& group,
-                                         const lumo_mts::DownlinkGroupMessageRequest& message,
-                                         std::uint64_t except)
+std::vector<FrameConnection::Pointer> ServiceState::groupRecipients(const GroupKey& group,
+                                                                    std::uint64_t except)
 {
-    std::set<std::uint64_t> recipients;
+    std::vector<std::uint64_t> users;
     if (group.type == kRoomGroupType && group.number != kAllRoomsGroup) {
         // A room's chat and notices are for the users inside it: registering
         // interest alone does not let anyone follow a room from outside.
-        for (std::uint64_t member : roomMembers(group.number)) {
-            recipients.insert(member);
-        }
+        users = roomMembers(group.number);
     } else if (group.type == kImGroupType) {
         // An instant-messaging group reaches its members, whatever they
         // registered.
         for (const StoredMember& member : m_store.members(group.number)) {
-            recipients.insert(member.userId);
+            users.push_back(member.userId);
         }
     } else {
         for (const auto& entry : m_sessions) {
             if (entry.second.mts && entry.second.interests.count(group)) {
-                recipients.insert(entry.first);
+                users.push_back(entry.first);
             }
         }
     }
-    recipients.erase(except);
-    std::size_t reached = 0;
-    for (std::uint64_t userId : recipients) {
-        // Each recipient's copy carries its own push number.
-        if (pushToMts(userId, encodePush(kDownlinkGroupMessage, message))) {
-            ++reached;
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
+    std::vector<FrameConnection::Pointer> recipients;
+    recipients.reserve(users.size());
+    for (std::uint64_t userId : users) {
+        const Session* target = userId == except ? nullptr : session(userId);
+        if (target && target->mts) {
+            recipients.push_back(target->mts);
         }
     }
-    return reached;
+    return recipients;
+}
+
+ServiceState::Recipients ServiceState::roomRecipients(std::uint64_t roomId)
+{
+    Recipients& cached = m_roomRecipients[roomId];
+    if (!cached) {
+        cached = std::make_shared<const std::vector<FrameConnection::Pointer>>(
+            groupRecipients(GroupKey{roomId, kRoomGroupType}));
+    }
+    return cached;
+}
+
+std::size_t ServiceState::deliverToGroup(const GroupKey& group,
+                                         const lumo_mts::DownlinkGroupMessageRequest& message,
+                                         std::uint64_t except)
+{
+    // Each recipient's copy carries its own push number.
+    return postToEach(groupRecipients(group, except),
+                      encodePushTemplate(kDownlinkGroupMessage, message.SerializeAsString()));
 }
 
 std::size_t ServiceState::notifyRoom(std::uint64_t roomId, std::uint64_t fromUserId,
@@ -303,8 +325,10 @@ void ServiceState::notifyUsers(const std::vector<std::uint64_t>& userIds, std::u
     const GroupKey group{number, groupType};
     const lumo_mts::DownlinkGroupMessageRequest message =
         downlinkGroupMessage(group, fromUserId, payload.SerializeAsString(), messageType);
+    const std::string pushTemplate =
+        encodePushTemplate(kDownlinkGroupMessage, message.SerializeAsString());
     for (std::uint64_t userId : userIds) {
-        pushToMts(userId, encodePush(kDownlinkGroupMessage, message));
+        pushToMts(userId, stampPush(pushTemplate));
     }
 }
 

@@ -5,7 +5,11 @@
 // room and what each user has left to spend. One mutex guards it all; every
 // protocol handler holds it from the first look-up to the last frame it
 // posts, so the frames that one change produces are queued in the order of
-// the changes (posting only queues: see FrameConnection).
+// the changes (posting only queues: see FrameConnection). Chat lines to a
+// group are the exception: their handler only checks them and hands them to
+// the line writer (mts/LineWriter.h), which stores them under the lock in
+// batches and acknowledges and hands them out after it, in the order they
+// came.
 
 #include "net/FrameConnection.h"
 #include "seed/SeedStore.h"
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include "util/RateLimit.h"
@@ -150,10 +155,19 @@ public:
     bool spend(std::uint64_t userId, std::uint32_t currency, double amount);
 
     // ---- delivery --------------------------------------------------------
-    // A downlink group message (0x4224) to every logged-in user with a
-    // message-transfer connection who registered interest in `group`; for a
-    // room's group also to the users inside the room. `except` (a user id,
-    // or 0) gets nothing. Returns the number of users reached.
+    // The message-transfer connections a message to `group` reaches: a
+    // room's users inside it, an instant-messaging group's members, for
+    // other groups the users who registered interest in it; `except` (a
+    // user id, or 0) is left out.
+    std::vector<FrameConnection::Pointer> groupRecipients(const GroupKey& group,
+                                                          std::uint64_t except = 0);
+    using Recipients = std::shared_ptr<const std::vector<FrameConnection::Pointer>>;
+    // The same for a room's group (every user inside, the sender too), kept
+    // until someone enters, leaves or changes connection: a line to a full
+    // room does not copy a thousand pointers under the lock.
+    Recipients roomRecipients(std::uint64_t roomId);
+    // A downlink group message (0x4224) to groupRecipients(group, except).
+    // Returns the number of users reached.
     std::size_t deliverToGroup(const GroupKey& group,
                                const lumo_mts::DownlinkGroupMessageRequest& message,
                                std::uint64_t except = 0);
@@ -189,6 +203,7 @@ private:
     std::map<std::uint64_t, std::vector<std::uint64_t>> m_rooms;
     std::map<std::uint64_t, std::map<std::uint32_t, double>> m_balances;
     std::map<std::uint64_t, RoomLive> m_live;
+    std::map<std::uint64_t, Recipients> m_roomRecipients;
     std::mt19937_64 m_random;
 };
 

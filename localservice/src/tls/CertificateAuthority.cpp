@@ -34,7 +34,7 @@ struct Free
 using Key = std::unique_ptr<EVP_PKEY, Free>;
 using Certificate = std::unique_ptr<X509, Free>;
 
-[[noreturn]] void fail(const std::string& what)
+[[noreturn]] void failCertificates(const std::string& what)
 {
     throw std::runtime_error("certificates: " + what);
 }
@@ -43,7 +43,7 @@ Key newKey()
 {
     Key key(EVP_EC_gen("P-256"));
     if (!key) {
-        fail("cannot make a key");
+        failCertificates("cannot make a key");
     }
     return key;
 }
@@ -56,7 +56,7 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
     std::unique_ptr<X509_EXTENSION, Free> extension(
         X509V3_EXT_conf_nid(nullptr, &context, nid, value));
     if (!extension || X509_add_ext(certificate, extension.get(), -1) != 1) {
-        fail(std::string("cannot add the extension ") + OBJ_nid2sn(nid));
+        failCertificates(std::string("cannot add the extension ") + OBJ_nid2sn(nid));
     }
 }
 
@@ -64,17 +64,17 @@ Certificate newCertificate(EVP_PKEY* key, const char* commonName, long lifetime)
 {
     Certificate certificate(X509_new());
     if (!certificate) {
-        fail("out of memory");
+        failCertificates("out of memory");
     }
     X509_set_version(certificate.get(), 2); // version 3
     unsigned char serial[16];
     if (RAND_bytes(serial, sizeof serial) != 1) {
-        fail("no random serial number");
+        failCertificates("no random serial number");
     }
     serial[0] &= 0x7f; // a positive number
     std::unique_ptr<BIGNUM, Free> number(BN_bin2bn(serial, sizeof serial, nullptr));
     if (!number || !BN_to_ASN1_INTEGER(number.get(), X509_get_serialNumber(certificate.get()))) {
-        fail("cannot set the serial number");
+        failCertificates("cannot set the serial number");
     }
     // A little slack before now, for clocks that differ.
     X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -kDay);
@@ -93,7 +93,7 @@ void sign(X509* certificate, X509* issuer, EVP_PKEY* issuerKey)
 {
     X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
     if (X509_sign(certificate, issuerKey, EVP_sha256()) <= 0) {
-        fail("cannot sign a certificate");
+        failCertificates("cannot sign a certificate");
     }
 }
 
@@ -102,7 +102,7 @@ std::unique_ptr<FILE, Free> openForWriting(const std::string& path, bool secret)
     // Written beside and renamed into place, so that a crash never leaves half a file.
     std::unique_ptr<FILE, Free> file(std::fopen((path + ".new").c_str(), "wb"));
     if (!file) {
-        fail("cannot write " + path);
+        failCertificates("cannot write " + path);
     }
     if (secret) {
         ::chmod((path + ".new").c_str(), S_IRUSR | S_IWUSR);
@@ -113,7 +113,7 @@ std::unique_ptr<FILE, Free> openForWriting(const std::string& path, bool secret)
 void commit(std::unique_ptr<FILE, Free> file, const std::string& path)
 {
     if (std::fflush(file.get()) != 0) {
-        fail("cannot write " + path);
+        failCertificates("cannot write " + path);
     }
     file.reset();
     std::filesystem::rename(path + ".new", path);
@@ -123,7 +123,7 @@ void writeKey(EVP_PKEY* key, const std::string& path)
 {
     auto file = openForWriting(path, true);
     if (PEM_write_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-        fail("cannot write " + path);
+        failCertificates("cannot write " + path);
     }
     commit(std::move(file), path);
 }
@@ -132,7 +132,7 @@ void writeCertificate(X509* certificate, const std::string& path)
 {
     auto file = openForWriting(path, false);
     if (PEM_write_X509(file.get(), certificate) != 1) {
-        fail("cannot write " + path);
+        failCertificates("cannot write " + path);
     }
     commit(std::move(file), path);
 }
@@ -181,7 +181,7 @@ TlsFiles ensureCertificates(const std::string& runFolder)
     std::filesystem::create_directories(std::filesystem::path(files.caCertificate).parent_path(),
                                         error);
     if (error) {
-        fail("cannot make the folder for " + files.caCertificate + ": " + error.message());
+        failCertificates("cannot make the folder for " + files.caCertificate + ": " + error.message());
     }
 
     Key caKey = readKey(files.caKey);

@@ -1,0 +1,74 @@
+#pragma once
+
+// Stores the chat lines of groups and rooms and hands them out, off the
+// handlers' path. A handler checks a line under the state lock and gives it
+// here (still under the lock, so lines keep the order in which they were
+// checked); one writer thread stores what waits in one transaction (under
+// the lock: the store is the service's one SQLite connection), then, with
+// the lock released, acknowledges each line to its sender and posts it to
+// the recipients taken when it was checked, line after line. So a line is
+// stored before it is acknowledged or delivered, no two lines of a room
+// change places, and the lock is held neither while a thousand copies are
+// queued nor for a commit per line.
+//
+// A batch the store refuses is neither acknowledged nor delivered: each
+// sender's connection is closed, as when a handler fails.
+
+#include "net/FrameConnection.h"
+#include "state/MessageHistory.h"
+#include "state/ServiceState.h"
+
+#include "MessageTransferServer.pb.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kora::localservice {
+
+class LineWriter
+{
+public:
+    struct Line
+    {
+        GroupKey group;
+        lumo_mts::DownlinkGroupMessageRequest message;
+        FrameConnection::Pointer sender;
+        std::string answer; // the sender's acknowledgement
+        // Who hears it (the sender, when among them, does not).
+        ServiceState::Recipients recipients;
+    };
+
+    // At most this many lines are stored in one transaction.
+    static constexpr std::size_t kMaxBatch = 256;
+    // A line to at least kCrowd receivers is handed out at most kLinger
+    // after it came, together with the lines that came meanwhile.
+    static constexpr std::size_t kCrowd = 256;
+    static constexpr std::chrono::milliseconds kLinger{5};
+
+    LineWriter(ServiceState& state, MessageHistory& history);
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // With the state lock held.
+    void add(Line line);
+
+private:
+    void run();
+    bool store(const std::vector<Line>& lines);
+    void handOut(const std::vector<Line>& lines);
+
+    ServiceState& m_state;
+    MessageHistory& m_history;
+    std::mutex m_mutex; // taken inside the state lock by add(), never the other way round
+    std::condition_variable m_changed;
+    std::vector<Line> m_waiting;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace kora::localservice
