@@ -242,7 +242,8 @@ void RoomService::shoutTrumpet(Session& session, FrameConnection& connection, co
     const SeedUser& user = *m_state.seed().user(session.userId);
     roomserver::shout_trumpet notice = request;
     notice.set__time(ServiceState::now());
-    notice.set__calias(user.nickName);
+    // The shouter's name travels in GBK like the shout (the clients read both so).
+    notice.set__calias(toWireGbk(user.nickName));
     notice.set__lumoid(user.lumoid);
     // A trumpet is heard in every room.
     m_state.notifyEveryone(user.id, RoomNotice::ShoutTrumpet, notice);
