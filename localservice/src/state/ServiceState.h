@@ -12,11 +12,14 @@
 #include "state/RoomLive.h"
 #include "state/UserBudgets.h"
 #include "store/ServiceStore.h"
+#include "util/RateLimit.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <random>
+#include "util/RateLimit.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -109,7 +112,8 @@ public:
     ServiceStore& store() { return m_store; }
     Endpoints& endpoints() { return m_endpoints; }
     // What each user may still do of the requests that reach many users;
-    // kept per user, so that a new login does not refill it.
+    // kept per user, so that a new login does not refill it. It has a lock
+    // of its own: callable with or without this one.
     UserBudgets& budgets() { return m_budgets; }
 
     // ---- sessions ------------------------------------------------------
