@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kMaxNoticeBytes = 1024;
 constexpr std::size_t kMaxRoomNameBytes = 128;
 constexpr std::size_t kMaxReasonBytes = 256;
+
 // Whether every text of a JSON value (its strings and member names) is one
 // that the service may keep: a "\udc00" escape reads as a lone surrogate.
 bool holdsAcceptableTexts(const Json::Value& value)
