@@ -229,7 +229,7 @@ int channelEdit(World& w, const std::string& members)
     return web(w, w.carol, "/Connector/queryapphomepage", R"({"channelid":1001,)" + members + "}");
 }
 
-// Dave, logged in for a moment, asks Alice to be his friend.
+// Dave, logged in for a moment, asks Alice to be his friend and logs out.
 void daveAsksAlice(World& w)
 {
     TestUser dave = loginUser(*w.service, "dave", "dave-pw");
@@ -240,6 +240,14 @@ void daveAsksAlice(World& w)
     ask.set_verify_msg("hi");
     if (access(dave, 0x410f, ask) != kStatusOk) {
         throw std::runtime_error("dave cannot ask");
+    }
+    // Gone once his logout is answered, so that what Alice answers him waits
+    // in the store.
+    TerminalProtocol::LogoutRequest logout;
+    logout.set_user_id(dave.id);
+    logout.set_terminal_type(0);
+    if (access(dave, Cmd::Logout, logout) != kStatusOk) {
+        throw std::runtime_error("dave cannot log out");
     }
 }
 
