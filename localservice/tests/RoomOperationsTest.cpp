@@ -90,8 +90,16 @@ int trumpet(W& w)
     ShoutTrumpetRequest_s request{};
     request.uid = w.asker.id();
     request.channel_id = kRoom;
-    setText(request.msg, "大家好");
+    // Shouts and collection remarks travel in GBK, as the data library sends them.
+    setText(request.msg, toWireGbk("大家好"));
     return w.asker.library().ShoutTrumpet(&request);
+}
+
+int collect(W& w)
+{
+    SetCollectionUserChannelRequest_s request{w.asker.id(), kRoom, 0, ""};
+    setText(request.remarks, toWireGbk("才华横溢"));
+    return w.asker.library().SetCollectionUserChannel(&request);
 }
 
 int giftInfo(W& w)
@@ -143,7 +151,7 @@ const OperationCase kCases[] = {
     {"GetControlGlobal", "erin", "bob", true, {}, SEND(GetControlGlobal, GetControlGlobalRequest_s{w.asker.id()}), "OnGetControlGlobal", 200, Heard::Nothing, 0},
     {"GetExpendTopUser", "erin", "bob", true, {}, SEND(GetExpendTopUser, GetExpendTopUserRequest_s{w.asker.id(), kRoom, kCarol}), "OnGetExpendTopUser", 200, Heard::Nothing, 0},
     {"GetVisitRecord", "erin", "bob", true, {}, SEND(GetVisitRecord, GetVisitRecordRequest_s{w.asker.id()}), "OnGetVisitRecord", 200, Heard::Nothing, 0},
-    {"SetCollectionUserChannel", "erin", "bob", true, {}, SEND(SetCollectionUserChannel, SetCollectionUserChannelRequest_s{w.asker.id(), kRoom, 0, "才华横溢"}), "OnSetCollectionUserChannel", 200, Heard::Nothing, 0},
+    {"SetCollectionUserChannel", "erin", "bob", true, {}, collect, "OnSetCollectionUserChannel", 200, Heard::Nothing, 0},
     {"SetAmusementTaskHeart", "erin", "bob", true, {}, SEND(SetAmusementTaskHeart, SetAmusementTaskHeartRequest_s{w.asker.id(), kCarol, kRoom, "Erin", 0, "", 0}), "OnSetAmusementTaskHeart", 200, Heard::RoomNotice, 2004},
     {"GetChannelUnionList", "erin", "bob", true, {}, SEND(GetChannelUnionList, GetChannelUnionListRequest_s{w.asker.id()}), "OnGetChannelUnionList", 200, Heard::Nothing, 0},
     {"SetUserBlackList", "erin", "bob", true, {}, SEND(SetUserBlackList, SetUserBlackListRequest_s{w.asker.id(), kDave, 0x10, 0}), "OnSetUserBlackList", 200, Heard::Nothing, 0},

@@ -3,6 +3,8 @@
 
 #include "ServiceHarness.h"
 
+#include "util/WireText.h"
+
 #include <gtest/gtest.h>
 
 namespace kora::localservice::test {
@@ -35,6 +37,28 @@ TEST_F(RoomTest, EnteringIsAnsweredWithTheRoomAndUser)
     EXPECT_EQ(reply._channel_id(), kRoom);
     EXPECT_EQ(reply._errno(), 0u);
     EXPECT_GT(reply._sys_timer(), 0u);
+}
+
+TEST_F(RoomTest, ATrumpetIsHeardInAnotherRoomWithItsNameAndTextInGbk)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(bob, 1002).header.status, kStatusOk);
+    TerminalProtocol::UpdateUserNickNameRequest rename;
+    rename.set_user_id(alice.id);
+    rename.set_nick_name("爱丽丝");
+    ASSERT_EQ(call(*alice.access, 0x4119, rename).header.status, kStatusOk);
+    roomserver::shout_trumpet shout;
+    shout.set__uid(alice.id);
+    shout.set__channel_id(kRoom);
+    shout.set__msg(toWireGbk("大家好"));
+    ASSERT_EQ(call(*alice.access, 0x3051, shout).header.status, kStatusOk);
+    const auto heard = waitForGroupMessages(*bob.mts, 2028);
+    ASSERT_EQ(heard.size(), 1u);
+    const auto notice = parse<roomserver::shout_trumpet>(Frame{{}, heard[0].message()});
+    EXPECT_EQ(notice._msg(), toWireGbk("大家好"));
+    EXPECT_EQ(notice._calias(), toWireGbk("爱丽丝"));
 }
 
 TEST_F(RoomTest, TwoUsersInOneRoomSeeEachOther)

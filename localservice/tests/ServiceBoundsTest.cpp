@@ -93,8 +93,9 @@ TEST(ServiceBoundsTest, AFloodOfLinesIsRefusedAfterTheBurst)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     // The burst, plus what the rate refilled while the lines were handled.
-    const double allowed = Session::kLineBurst + seconds * Session::kLinesPerSecond + 1;
-    EXPECT_GE(accepted, static_cast<int>(Session::kLineBurst));
+    const BudgetRate rate = UserBudgets::rateOf(Budget::Lines);
+    const double allowed = rate.burst + seconds * rate.perSecond + 1;
+    EXPECT_GE(accepted, static_cast<int>(rate.burst));
     EXPECT_LE(accepted, allowed);
     EXPECT_EQ(accepted + refused, 60);
 }

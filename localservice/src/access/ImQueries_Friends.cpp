@@ -11,6 +11,7 @@
 #include "access/ImQueries.h"
 #include "access/ImReplies.h"
 #include "rooms/RoomProfiles.h"
+#include "util/Utf8Text.h"
 
 #include "terminal_protocol.pb.h"
 
@@ -34,6 +35,8 @@ constexpr std::uint32_t kAddWithVerification = 1;
 constexpr std::uint32_t kNobodyAdds = 2;
 
 constexpr std::size_t kMaxBranches = 20;
+// Longest head picture name or address kept.
+constexpr std::size_t kMaxAvatarBytes = 511;
 constexpr std::size_t kMaxFriends = 500;
 
 } // namespace
@@ -129,8 +132,8 @@ void ImQueries::friendVerification(Session& session, FrameConnection& connection
         refuseWith(kForbidden, "refuses friend requests");
         return;
     }
-    if (request.verify_msg().size() > kMaxTextBytes) {
-        refuseWith(kBadRequest, "message too long");
+    if (!isAcceptableText(request.verify_msg(), kMaxTextBytes)) {
+        refuseWith(kBadRequest, "bad message");
         return;
     }
     m_state.store().setPending(ServiceStore::kFriendRequest, session.userId, other->id, true);
@@ -149,6 +152,10 @@ void ImQueries::addFriendConfirm(Session& session, FrameConnection& connection, 
     const std::uint64_t asker = request.friend_id();
     if (request.user_id() != session.userId) {
         answerStatus(connection, frame, kForbidden);
+        return;
+    }
+    if (!isAcceptableText(request.result().msg(), kMaxTextBytes)) {
+        answerStatus(connection, frame, kBadRequest);
         return;
     }
     ServiceStore& store = m_state.store();
@@ -225,7 +232,7 @@ void ImQueries::updateRemark(Session& session, FrameConnection& connection, cons
         answerStatus(connection, frame, kForbidden);
         return;
     }
-    if (request.remark().size() > kMaxNameBytes) {
+    if (!isAcceptableText(request.remark(), kMaxNameBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -247,7 +254,7 @@ void ImQueries::setFriendOption(Session& session, FrameConnection& connection, c
         answerStatus(connection, frame, kForbidden);
         return;
     }
-    if (request.verify_type() > kNobodyAdds || request.answer().size() > kMaxNameBytes) {
+    if (request.verify_type() > kNobodyAdds || !isAcceptableText(request.answer(), kMaxNameBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -288,7 +295,7 @@ void ImQueries::addBranch(Session& session, FrameConnection& connection, const F
         connection.post(encodeAnswer(frame, kForbidden, reply));
         return;
     }
-    if (request.branch_name().empty() || request.branch_name().size() > kMaxNameBytes) {
+    if (!isAcceptableText(request.branch_name(), kMaxNameBytes, false)) {
         connection.post(encodeAnswer(frame, kBadRequest, reply));
         return;
     }
@@ -339,7 +346,7 @@ void ImQueries::updateBranch(Session& session, FrameConnection& connection, cons
         return;
     }
     if (request.has_branch_name()) {
-        if (request.branch_name().empty() || request.branch_name().size() > kMaxNameBytes) {
+        if (!isAcceptableText(request.branch_name(), kMaxNameBytes, false)) {
             answerStatus(connection, frame, kBadRequest);
             return;
         }
@@ -381,9 +388,11 @@ void ImQueries::updateUserInfo(Session& session, FrameConnection& connection, co
     if (request.has_city()) {
         changed.city = request.city();
     }
-    if (changed.nickName.empty() || changed.nickName.size() > kMaxNameBytes || changed.sex > 1
-        || changed.sign.size() > kMaxTextBytes || changed.email.size() > kMaxNameBytes
-        || changed.birthday.size() > 16 || changed.city.size() > kMaxNameBytes) {
+    if (!isAcceptableText(changed.nickName, kMaxNameBytes, false) || changed.sex > 1
+        || !isAcceptableText(changed.sign, kMaxTextBytes)
+        || !isAcceptableText(changed.email, kMaxNameBytes)
+        || !isAcceptableText(changed.birthday, 16)
+        || !isAcceptableText(changed.city, kMaxNameBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -397,7 +406,7 @@ void ImQueries::updateMood(Session& session, FrameConnection& connection, const 
     if (!readRequest(connection, frame, request)) {
         return;
     }
-    if (request.user_id() != session.userId || request.mood().size() > kMaxTextBytes) {
+    if (request.user_id() != session.userId || !isAcceptableText(request.mood(), kMaxTextBytes)) {
         answerStatus(connection, frame, request.user_id() != session.userId ? kForbidden : kBadRequest);
         return;
     }
@@ -417,7 +426,7 @@ void ImQueries::updateNickname(Session& session, FrameConnection& connection, co
         answerStatus(connection, frame, kForbidden);
         return;
     }
-    if (request.nick_name().empty() || request.nick_name().size() > kMaxNameBytes) {
+    if (!isAcceptableText(request.nick_name(), kMaxNameBytes, false)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -437,7 +446,7 @@ void ImQueries::updateAvatar(Session& session, FrameConnection& connection, cons
         answerStatus(connection, frame, kForbidden);
         return;
     }
-    if (request.avatar().size() > 511) {
+    if (!isAcceptableText(request.avatar(), kMaxAvatarBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }

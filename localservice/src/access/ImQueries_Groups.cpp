@@ -127,9 +127,10 @@ void ImQueries::createGroup(Session& session, FrameConnection& connection, const
         refuseWith(kForbidden, "not in your name");
         return;
     }
-    if (request.group_name().empty() || request.group_name().size() > kMaxNameBytes
-        || request.group_intro().size() > kMaxTextBytes || request.verify_type() > kNobodyJoins
-        || !isValidUtf8Text(request.group_name()) || !isValidUtf8Text(request.group_intro())) {
+    if (!isAcceptableText(request.group_name(), kMaxNameBytes, false)
+        || !isAcceptableText(request.group_intro(), kMaxTextBytes)
+        || !isAcceptableText(request.group_icon(), kMaxTextBytes)
+        || request.verify_type() > kNobodyJoins) {
         refuseWith(kBadRequest, "bad group");
         return;
     }
@@ -215,7 +216,7 @@ void ImQueries::joinGroupVerify(Session& session, FrameConnection& connection, c
         finish(kConflict, "already a member");
         return;
     }
-    if (group->verifyType == kNobodyJoins || request.verify_msg().size() > kMaxTextBytes) {
+    if (group->verifyType == kNobodyJoins || !isAcceptableText(request.verify_msg(), kMaxTextBytes)) {
         finish(group->verifyType == kNobodyJoins ? kForbidden : kBadRequest, "refused");
         return;
     }
@@ -242,6 +243,10 @@ void ImQueries::joinGroupConfirm(Session& session, FrameConnection& connection, 
     const std::uint64_t groupId = request.group_id();
     if (request.user_id() != session.userId || roleIn(groupId, session.userId) < static_cast<int>(kManager)) {
         answerStatus(connection, frame, kForbidden);
+        return;
+    }
+    if (!isAcceptableText(request.result().msg(), kMaxTextBytes)) {
+        answerStatus(connection, frame, kBadRequest);
         return;
     }
     ServiceStore& store = m_state.store();
@@ -450,7 +455,7 @@ void ImQueries::updateGroupRemark(Session& session, FrameConnection& connection,
         answerStatus(connection, frame, kForbidden);
         return;
     }
-    if (request.remark().size() > kMaxNameBytes) {
+    if (!isAcceptableText(request.remark(), kMaxNameBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -474,11 +479,11 @@ void ImQueries::updateGroupInfo(Session& session, FrameConnection& connection, c
     if (!group) {
         return;
     }
-    if ((request.has_group_name()
-         && (request.group_name().empty() || request.group_name().size() > kMaxNameBytes))
-        || request.group_intro().size() > kMaxTextBytes
-        || request.group_notice().size() > kMaxTextBytes || !isValidUtf8Text(request.group_name())
-        || !isValidUtf8Text(request.group_intro()) || !isValidUtf8Text(request.group_notice())) {
+    if ((request.has_group_name() && !isAcceptableText(request.group_name(), kMaxNameBytes, false))
+        || !isAcceptableText(request.remark(), kMaxNameBytes)
+        || !isAcceptableText(request.group_intro(), kMaxTextBytes)
+        || !isAcceptableText(request.group_notice(), kMaxTextBytes)
+        || !isAcceptableText(request.avatar(), kMaxTextBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -564,7 +569,7 @@ void ImQueries::updateGroupNotice(Session& session, FrameConnection& connection,
     if (!group) {
         return;
     }
-    if (request.notice().size() > kMaxTextBytes) {
+    if (!isAcceptableText(request.notice(), kMaxTextBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }
@@ -619,10 +624,10 @@ void ImQueries::updateGroupCard(Session& session, FrameConnection& connection, c
         answerStatus(connection, frame, kForbidden);
         return;
     }
-    if (request.nickname().size() > kMaxNameBytes || request.tel().size() > kMaxNameBytes
-        || request.email().size() > kMaxNameBytes || request.remark().size() > kMaxTextBytes
-        || !isValidUtf8Text(request.nickname()) || !isValidUtf8Text(request.tel())
-        || !isValidUtf8Text(request.email()) || !isValidUtf8Text(request.remark())) {
+    if (!isAcceptableText(request.nickname(), kMaxNameBytes)
+        || !isAcceptableText(request.tel(), kMaxNameBytes)
+        || !isAcceptableText(request.email(), kMaxNameBytes)
+        || !isAcceptableText(request.remark(), kMaxTextBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }

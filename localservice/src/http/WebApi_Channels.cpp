@@ -7,6 +7,7 @@
 
 #include "rooms/RoomProfiles.h"
 #include "util/JsonText.h"
+#include "util/Utf8Text.h"
 
 #include <json/json.h>
 
@@ -114,8 +115,8 @@ Json::Value WebApi::channelRemark(const WebRequest& request)
     }
     if (number(request.form, "action") == 2) {
         const std::string mark = text(request.form, "channelmark").value_or("");
-        if (mark.size() > kMaxRemarkBytes) {
-            return status(400, "the remark is too long");
+        if (!isAcceptableText(mark, kMaxRemarkBytes)) {
+            return status(400, "the remark is too long or no text");
         }
         m_store.setChannelRemark(request.userId, channelId, mark);
     }
@@ -177,8 +178,8 @@ Json::Value WebApi::collect(const WebRequest& request)
         break;
     case 2: {
         const std::string mark = text(request.form, "channelmark").value_or("");
-        if (mark.size() > kMaxRemarkBytes) {
-            return status(400, "the note is too long");
+        if (!isAcceptableText(mark, kMaxRemarkBytes)) {
+            return status(400, "the note is too long or no text");
         }
         if (!m_store.setCollectionMark(request.userId, channelId, mark)) {
             return notFound("collected channel");
@@ -220,10 +221,12 @@ Json::Value WebApi::channelSettings(const WebRequest& request)
     const Json::Value& name = object["channelname"];
     const Json::Value& description = object["strChnDesc"];
     const Json::Value& type = object["type"];
-    if ((!name.isNull() && (!name.isString() || name.asString().empty()
-                            || name.asString().size() > kMaxChannelNameBytes))
+    // A "\udc00" escape reads as a lone surrogate, which the check refuses.
+    if ((!name.isNull()
+         && (!name.isString() || !isAcceptableText(name.asString(), kMaxChannelNameBytes, false)))
         || (!description.isNull()
-            && (!description.isString() || description.asString().size() > kMaxChannelTextBytes))
+            && (!description.isString()
+                || !isAcceptableText(description.asString(), kMaxChannelTextBytes)))
         || (!type.isNull() && !type.isInt())) {
         return status(400, "a value is out of range");
     }

@@ -4,6 +4,7 @@
 #include "http/WebApi.h"
 #include "http/WebReplies.h"
 #include "rooms/RoomProfiles.h"
+#include "util/Utf8Text.h"
 
 #include <Poco/Base64Decoder.h>
 
@@ -149,8 +150,8 @@ Json::Value WebApi::report(const WebRequest& request)
         && !m_rights.grants(manageLevel(*room, request.userId), Right::ReportChannel)) {
         return reportReply(403, "没有举报频道的权限");
     }
-    if (report.describe.size() > kMaxDescribeBytes) {
-        return reportReply(400, "举报说明太长");
+    if (!isAcceptableText(report.describe, kMaxDescribeBytes)) {
+        return reportReply(400, "举报说明太长或无法识别");
     }
     Uploads::Result evidence{Uploads::Outcome::Empty, {}};
     if (const std::optional<std::string> picture = text(request.form, "picname")) {

@@ -30,7 +30,7 @@ bool readEditText(const FormFields& form, const char* key, std::size_t maxBytes,
     if (!value) {
         return true;
     }
-    if (value->size() > maxBytes || (!mayBeEmpty && value->empty()) || !isValidUtf8Text(*value)) {
+    if (!isAcceptableText(*value, maxBytes, mayBeEmpty)) {
         return false;
     }
     target = value;

@@ -1,5 +1,7 @@
 #include "mts/MtsProtocol.h"
 
+#include "util/Utf8Text.h"
+
 #include "MessageTransferServer.pb.h"
 
 #include <iostream>
@@ -23,6 +25,16 @@ constexpr std::uint16_t kHistoryFromUser = 0x4232;
 bool isServiceMessageType(std::uint32_t type)
 {
     return (type >= 1001 && type <= 1009) || (type >= 2000 && type <= 2100) || type == 3001;
+}
+
+// The status that refuses a line's text, or 0 when it may go. A line is
+// text: it is kept in the history and shown to others.
+std::uint16_t lineRefusal(const std::string& message)
+{
+    if (message.size() > MtsProtocol::kMaxMessageBytes) {
+        return MtsProtocol::kMessageTooLong;
+    }
+    return isAcceptableText(message, MtsProtocol::kMaxMessageBytes) ? 0 : MtsProtocol::kBadRequest;
 }
 
 } // namespace
@@ -188,11 +200,11 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
         connection.post(encodeAnswer(frame, kForbidden));
         return;
     }
-    if (request.message().size() > kMaxMessageBytes) {
-        connection.post(encodeAnswer(frame, kMessageTooLong));
+    if (const std::uint16_t refused = lineRefusal(request.message())) {
+        connection.post(encodeAnswer(frame, refused));
         return;
     }
-    if (!session->lines.allow()) {
+    if (!m_state.budgets().allow(session->userId, Budget::Lines)) {
         connection.post(encodeAnswer(frame, kTooMany));
         return;
     }
@@ -266,11 +278,11 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
         connection.post(encodeAnswer(frame, kForbidden));
         return;
     }
-    if (request.message().size() > kMaxMessageBytes) {
-        connection.post(encodeAnswer(frame, kMessageTooLong));
+    if (const std::uint16_t refused = lineRefusal(request.message())) {
+        connection.post(encodeAnswer(frame, refused));
         return;
     }
-    if (!session->lines.allow()) {
+    if (!m_state.budgets().allow(session->userId, Budget::Lines)) {
         connection.post(encodeAnswer(frame, kTooMany));
         return;
     }

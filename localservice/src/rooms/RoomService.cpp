@@ -318,6 +318,10 @@ void RoomService::sendGift(Session& session, FrameConnection& connection, const 
         refuseGift(kForbidden);
         return;
     }
+    if (!m_state.budgets().allow(session.userId, Budget::Gifts)) {
+        refuseGift(kTooMany);
+        return;
+    }
     const SeedRoom* room = m_state.seed().room(request._channel_id());
     if (!room || session.roomId != room->id) {
         refuseGift(kNotFound);

@@ -18,7 +18,33 @@ namespace {
 
 // Longest notice and broadcast texts kept (bytes of UTF-8).
 constexpr std::size_t kMaxNoticeBytes = 1024;
+constexpr std::size_t kMaxRoomNameBytes = 128;
 constexpr std::size_t kMaxReasonBytes = 256;
+
+// Whether every text of a JSON value (its strings and member names) is one
+// that the service may keep: a "\udc00" escape reads as a lone surrogate.
+bool holdsAcceptableTexts(const Json::Value& value)
+{
+    if (value.isString()) {
+        return isAcceptableText(value.asString(), kMaxNoticeBytes);
+    }
+    if (value.isObject()) {
+        for (const std::string& name : value.getMemberNames()) {
+            if (!isAcceptableText(name, kMaxNoticeBytes) || !holdsAcceptableTexts(value[name])) {
+                return false;
+            }
+        }
+    }
+    if (value.isArray()) {
+        for (const Json::Value& item : value) {
+            if (!holdsAcceptableTexts(item)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Longest kick the service honours: a day.
 constexpr std::uint32_t kMaxKickSeconds = 24 * 3600;
 
@@ -60,13 +86,13 @@ void RoomService::setChannelInfo(Session& session, FrameConnection& connection, 
     if (settings["HeaderPicId"].isString()) {
         changed.pic = settings["HeaderPicId"].asString();
     }
-    if (changed.name.empty() || changed.name.size() > 128 || changed.welcome.size() > kMaxNoticeBytes
-        || !isValidUtf8Text(changed.name) || !isValidUtf8Text(changed.welcome)
-        || !isValidUtf8Text(changed.pic)) {
+    const Json::Value& setup = settings["channelsetup"];
+    if (!isAcceptableText(changed.name, kMaxRoomNameBytes, false)
+        || !isAcceptableText(changed.welcome, kMaxNoticeBytes)
+        || !isAcceptableText(changed.pic, kMaxNoticeBytes) || !holdsAcceptableTexts(setup)) {
         answerCommand(connection, frame, kBadRequest, session.userId, roomId);
         return;
     }
-    const Json::Value& setup = settings["channelsetup"];
     if (setup.isObject()) {
         m_state.store().setRoomValue(roomId, "setup", compactJson(setup));
     }
@@ -104,9 +130,8 @@ void RoomService::setUserInfo(Session& session, FrameConnection& connection, con
     if (request.has__cidiograph()) {
         changed.sign = request._cidiograph();
     }
-    if (changed.nickName.empty() || changed.nickName.size() > 63 || changed.sign.size() > 255
-        || !isValidUtf8Text(changed.nickName) || !isValidUtf8Text(changed.sign)
-        || !isValidUtf8Text(changed.avatar)) {
+    if (!isAcceptableText(changed.nickName, 63, false) || !isAcceptableText(changed.sign, 255)
+        || !isAcceptableText(changed.avatar, 511)) {
         answerCommand(connection, frame, kBadRequest, session.userId, session.roomId);
         return;
     }
@@ -128,6 +153,10 @@ void RoomService::setChannelBlackList(Session& session, FrameConnection& connect
         answerCommand(connection, frame, allowed, session.userId, roomId);
         return;
     }
+    if (!isAcceptableText(request._why(), kMaxReasonBytes)) {
+        answerCommand(connection, frame, kBadRequest, session.userId, roomId);
+        return;
+    }
     SeedRoom* room = m_state.world().mutableRoom(roomId);
     const SeedUser* target = m_state.seed().user(request._hacker_u());
     const bool add = request._set_opt() == 1;
@@ -143,7 +172,7 @@ void RoomService::setChannelBlackList(Session& session, FrameConnection& connect
     SeedRoom changed = *room;
     if (add) {
         changed.blackList.push_back(
-            SeedBlackListEntry{target->id, request._why().substr(0, kMaxReasonBytes)});
+            SeedBlackListEntry{target->id, request._why()});
     } else {
         changed.blackList.erase(changed.blackList.begin() + (listed - list.begin()));
     }
@@ -161,7 +190,7 @@ void RoomService::setChannelBlackList(Session& session, FrameConnection& connect
     notice.set__hacker_calias(target->nickName);
     notice.set__hacker_lumoid(target->lumoid);
     notice.set__set_opt(add ? 1 : 0);
-    notice.set__why(request._why().substr(0, kMaxReasonBytes));
+    notice.set__why(request._why());
     m_state.notifyRoom(roomId, by.id, RoomNotice::SetChannelBlackUser, notice);
     // A black-listed user inside the room is put out at once.
     Session* inside = add ? m_state.session(target->id) : nullptr;
@@ -187,13 +216,14 @@ void RoomService::setChannelNotice(Session& session, FrameConnection& connection
         answerCommand(connection, frame, kForbidden, session.userId, roomId);
         return;
     }
-    const std::string notice = fromWireGbk(request._channel_noitce());
-    if (notice.size() > kMaxNoticeBytes) {
+    const std::optional<std::string> notice =
+        acceptableGbkText(request._channel_noitce(), kMaxNoticeBytes);
+    if (!notice) {
         answerCommand(connection, frame, kBadRequest, session.userId, roomId);
         return;
     }
     SeedRoom changed = *room;
-    changed.notice = notice;
+    changed.notice = *notice;
     m_state.store().saveRoom(changed);
     *room = changed;
     answerCommand(connection, frame, kStatusOk, session.userId, roomId);
@@ -201,7 +231,7 @@ void RoomService::setChannelNotice(Session& session, FrameConnection& connection
     roomserver::channel_base_info told;
     told.set__uid(session.userId);
     told.set__channel_id(roomId);
-    told.set__channel_noitce(toWireGbk(notice));
+    told.set__channel_noitce(toWireGbk(*notice));
     m_state.notifyRoom(roomId, session.userId, RoomNotice::SetChannelBaseInfo, told);
 }
 
@@ -268,6 +298,10 @@ void RoomService::kickUser(Session& session, FrameConnection& connection, const 
         answerStatus(connection, frame, allowed);
         return;
     }
+    if (!isAcceptableText(request._reason(), kMaxReasonBytes)) {
+        answerStatus(connection, frame, kBadRequest);
+        return;
+    }
     const SeedUser* target = m_state.seed().user(request._uid());
     Session* inside = m_state.session(target->id);
     if (!inside || inside->roomId != roomId) {
@@ -290,7 +324,7 @@ void RoomService::kickUser(Session& session, FrameConnection& connection, const 
     notice.set__operator_lumoid(by.lumoid);
     notice.set__channel_id(roomId);
     notice.set__duration(duration);
-    notice.set__reason(request._reason().substr(0, kMaxReasonBytes));
+    notice.set__reason(request._reason());
     // The kicked user hears it too, before being put out.
     m_state.notifyRoom(roomId, by.id, RoomNotice::KickChannelUser, notice);
     leaveRoom(m_state, *inside, by.id, roomserver::close_other_kick);
@@ -313,7 +347,7 @@ void RoomService::setBroadcast(Session& session, FrameConnection& connection, co
         return;
     }
     if (request._channel_manage_level_size() == 0
-        || request._broadcast_msg().size() > kMaxNoticeBytes) {
+        || !isAcceptableText(request._broadcast_msg(), kMaxNoticeBytes)) {
         answerStatus(connection, frame, kBadRequest);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "rooms/RoomProfiles.h"
 #include "rooms/RoomService.h"
+#include "util/WireText.h"
 
 #include <algorithm>
 
@@ -40,6 +41,10 @@ void RoomService::giveFlowers(Session& session, FrameConnection& connection, con
     }
     if (request._flower_count() == 0 || request._flower_count() > kMaxFlowers) {
         answer(connection, frame, kBadRequest, reply);
+        return;
+    }
+    if (!m_state.budgets().allow(session.userId, Budget::Flowers)) {
+        answer(connection, frame, kTooMany, reply);
         return;
     }
     RoomLive& live = m_state.live(roomId);
@@ -159,14 +164,19 @@ void RoomService::setCollection(Session& session, FrameConnection& connection, c
         answerCommand(connection, frame, kForbidden, request._uid(), roomId);
         return;
     }
-    if (!m_state.seed().room(roomId) || request._remarks().size() > kMaxRemarkBytes) {
+    if (!m_state.seed().room(roomId)) {
         answerCommand(connection, frame, roomId == 0 ? kBadRequest : kNotFound, session.userId,
                       roomId);
         return;
     }
+    // The remark travels in GBK; it is kept, and shown on the web, as UTF-8.
+    const std::optional<std::string> remarks = acceptableGbkText(request._remarks(), kMaxRemarkBytes);
+    if (!remarks) {
+        answerCommand(connection, frame, kBadRequest, session.userId, roomId);
+        return;
+    }
     // 0 collects the channel (what the client sends); any other value drops it.
-    m_state.store().setCollected(session.userId, roomId, request._remarks(),
-                                 request._set_opt() == 0);
+    m_state.store().setCollected(session.userId, roomId, *remarks, request._set_opt() == 0);
     answerCommand(connection, frame, kStatusOk, session.userId, roomId);
 }
 
@@ -219,15 +229,21 @@ void RoomService::shoutTrumpet(Session& session, FrameConnection& connection, co
         answerCommand(connection, frame, kForbidden, request._uid(), request._channel_id());
         return;
     }
-    if (request._msg().empty() || request._msg().size() > kMaxTrumpetBytes) {
+    // The shout travels in GBK, and is handed on as it came once it reads as text.
+    if (!acceptableGbkText(request._msg(), kMaxTrumpetBytes, false)) {
         answerCommand(connection, frame, kBadRequest, session.userId, request._channel_id());
+        return;
+    }
+    if (!m_state.budgets().allow(session.userId, Budget::Trumpets)) {
+        answerCommand(connection, frame, kTooMany, session.userId, request._channel_id());
         return;
     }
     answerCommand(connection, frame, kStatusOk, session.userId, request._channel_id());
     const SeedUser& user = *m_state.seed().user(session.userId);
     roomserver::shout_trumpet notice = request;
     notice.set__time(ServiceState::now());
-    notice.set__calias(user.nickName);
+    // The shouter's name travels in GBK like the shout (the clients read both so).
+    notice.set__calias(toWireGbk(user.nickName));
     notice.set__lumoid(user.lumoid);
     // A trumpet is heard in every room.
     m_state.notifyEveryone(user.id, RoomNotice::ShoutTrumpet, notice);

@@ -177,7 +177,9 @@ void RoomService::controlMicQueue(Session& session, FrameConnection& connection,
     reply.set__action(request._action());
     reply.set__serial_num(request._serial_num());
     const MicPicture before = pictureOf(m_state.live(request._channel_id()));
-    const std::uint16_t status = queueCommandStatus(session, request);
+    const std::uint16_t status = m_state.budgets().allow(session.userId, Budget::Microphone)
+                                     ? queueCommandStatus(session, request)
+                                     : kTooMany;
     reply.set__process_flag(status == kStatusOk ? 0 : refusalFlag(request, status));
     answer(connection, frame, status, reply);
     const std::uint64_t roomId = request._channel_id();
@@ -295,7 +297,9 @@ void RoomService::controlMenuMic(Session& session, FrameConnection& connection, 
     reply.set__channel_id(request._channel_id());
     reply.set__operator_id(request._operator_id());
     reply.set__action_(request._action_());
-    const std::uint16_t status = menuCommandStatus(session, request);
+    const std::uint16_t status = m_state.budgets().allow(session.userId, Budget::Microphone)
+                                     ? menuCommandStatus(session, request)
+                                     : kTooMany;
     reply.set__process_flag(status == kStatusOk ? 0 : status);
     answer(connection, frame, status, reply);
     if (status != kStatusOk) {
@@ -486,6 +490,11 @@ void RoomService::requestFreeVoice(Session& session, FrameConnection& connection
     if (request._user_id() != session.userId || session.roomId != roomId || request._action() > 1) {
         reply.set__result(kNotGranted);
         answer(connection, frame, request._action() > 1 ? kBadRequest : kForbidden, reply);
+        return;
+    }
+    if (!m_state.budgets().allow(session.userId, Budget::Microphone)) {
+        reply.set__result(kNotGranted);
+        answer(connection, frame, kTooMany, reply);
         return;
     }
     RoomLive& live = m_state.live(roomId);

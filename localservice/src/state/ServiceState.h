@@ -14,6 +14,7 @@
 #include "net/FrameConnection.h"
 #include "seed/SeedStore.h"
 #include "state/RoomLive.h"
+#include "state/UserBudgets.h"
 #include "store/ServiceStore.h"
 #include "util/RateLimit.h"
 
@@ -75,11 +76,6 @@ struct Session
     std::uint32_t onlineState = 0;
     std::uint64_t roomId = 0; // 0: in no room
     std::set<GroupKey> interests;
-    // The lines (room, group and private) the user may write: a person
-    // types far fewer, a flood is refused.
-    RateLimit lines{kLinesPerSecond, kLineBurst};
-    static constexpr double kLinesPerSecond = 10.0;
-    static constexpr double kLineBurst = 30.0;
 };
 
 // A room a user entered, and when (seconds since the epoch).
@@ -120,6 +116,10 @@ public:
     SeedStore& world() { return m_world; }
     ServiceStore& store() { return m_store; }
     Endpoints& endpoints() { return m_endpoints; }
+    // What each user may still do of the requests that reach many users;
+    // kept per user, so that a new login does not refill it. It has a lock
+    // of its own: callable with or without this one.
+    UserBudgets& budgets() { return m_budgets; }
 
     // ---- sessions ------------------------------------------------------
     Session* session(std::uint64_t userId);
@@ -197,6 +197,7 @@ private:
     SeedStore m_world;
     ServiceStore& m_store;
     Endpoints m_endpoints;
+    UserBudgets m_budgets;
     std::map<std::uint64_t, Session> m_sessions;
     std::map<std::uint64_t, std::uint64_t> m_accessOwner; // connection id -> user id
     std::map<std::uint64_t, std::uint64_t> m_mtsOwner;

@@ -57,4 +57,9 @@ bool isValidUtf8Text(std::string_view text)
     return true;
 }
 
+bool isAcceptableText(std::string_view text, std::size_t maxBytes, bool mayBeEmpty)
+{
+    return text.size() <= maxBytes && (mayBeEmpty || !text.empty()) && isValidUtf8Text(text);
+}
+
 } // namespace kora::localservice

@@ -1,18 +1,32 @@
 #include "util/WireText.h"
 
+#include "util/Utf8Text.h"
+
 #include <cerrno>
 #include <iconv.h>
+#include <limits>
 
 namespace kora::localservice {
 
 namespace {
 
+// How convert() treats bytes that are no character of the source.
+enum class Lenience {
+    Replace, // '?' for each, as said below
+    Refuse,  // no text at all
+};
+
 // Converts `text`; a character the target lacks, or an invalid byte of the
 // source, becomes '?'. `sourceIsUtf8` tells how long a skipped character is.
-std::string convert(const std::string& text, const char* to, const char* from, bool sourceIsUtf8)
+// With Lenience::Refuse, an invalid or cut sequence gives nothing instead.
+std::optional<std::string> convert(const std::string& text, const char* to, const char* from,
+                                   bool sourceIsUtf8, Lenience lenience = Lenience::Replace)
 {
     iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
+        if (lenience == Lenience::Refuse) {
+            return std::nullopt;
+        }
         return text;
     }
     std::string out;
@@ -26,6 +40,10 @@ std::string convert(const std::string& text, const char* to, const char* from, b
         const size_t done = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<size_t>(outPtr - buffer));
         if (done == static_cast<size_t>(-1) && errno != E2BIG) {
+            if (lenience == Lenience::Refuse) {
+                iconv_close(converter);
+                return std::nullopt;
+            }
             if (errno == EILSEQ) {
                 // Skip one character that GBK lacks (or one invalid byte).
                 const unsigned char lead = static_cast<unsigned char>(*in);
@@ -56,12 +74,26 @@ std::string convert(const std::string& text, const char* to, const char* from, b
 
 std::string toWireGbk(const std::string& utf8)
 {
-    return convert(utf8, "GBK", "UTF-8", true);
+    return *convert(utf8, "GBK", "UTF-8", true);
 }
 
 std::string fromWireGbk(const std::string& gbk)
 {
-    return convert(gbk, "UTF-8", "GBK", false);
+    return *convert(gbk, "UTF-8", "GBK", false);
+}
+
+std::optional<std::string> acceptableGbkText(const std::string& gbk, std::size_t maxWireBytes,
+                                             bool mayBeEmpty)
+{
+    if (gbk.size() > maxWireBytes) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text = convert(gbk, "UTF-8", "GBK", false, Lenience::Refuse);
+    // Bounded on the wire already: the decoded text only has to be text.
+    if (!text || !isAcceptableText(*text, std::numeric_limits<std::size_t>::max(), mayBeEmpty)) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace kora::localservice
