@@ -740,8 +740,8 @@ TEST_F(GiftBarTest, AGiftsTipStaysOnTheScreenWhereverThePointerRests)
             QCoreApplication::sendEvent(cell.widget, &enter);
             ASSERT_TRUE(cell.tip->isVisible());
             const QRect shown = cell.tip->geometry();
-            EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " "
-                                                << shown.width() << "x" << shown.height();
+            EXPECT_TRUE(screen.contains(shown))
+                << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
             EXPECT_FALSE(shown.contains(place.pointer)) << "the tip is under the pointer";
             if (QLatin1String(place.where) == QLatin1String("middle")) {
                 EXPECT_EQ(shown.topLeft(), place.pointer + QPoint(10, 10));

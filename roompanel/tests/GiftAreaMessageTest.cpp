@@ -293,8 +293,8 @@ TEST_F(GiftMessageAreaTest, TheNobleInvitationsButtonsSitCentredInACardThatKeeps
     for (const QWebElement& inside : card.findAll(QStringLiteral("*"))) {
         const QRect shown = inside.geometry();
         if (!shown.isEmpty()) {
-            EXPECT_TRUE(box.contains(shown)) << inside.tagName().toStdString() << " at "
-                                             << shown.y() << "+" << shown.height();
+            EXPECT_TRUE(box.contains(shown))
+                << inside.tagName().toStdString() << " at " << shown.y() << "+" << shown.height();
         }
     }
     const QWebElement next = card.parent().nextSibling();

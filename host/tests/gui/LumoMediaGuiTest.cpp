@@ -12,6 +12,7 @@
 #include "testsupport/MediaServer.h"
 #include "testsupport/SoundServer.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Wait.h"
 
 #include <QColor>
 #include <QImage>
@@ -129,10 +130,10 @@ protected:
     }
 
     // A client with the test devices, logged in as `user` and in the room.
-    std::unique_ptr<LumoChild> inTheRoom(const std::string& user,
-                                         const std::vector<std::string>& environment = {
-                                             "KORA_MEDIA_TEST_DEVICES=1"},
-                                         const std::string& display = {})
+    std::unique_ptr<LumoChild>
+    inTheRoom(const std::string& user,
+              const std::vector<std::string>& environment = {"KORA_MEDIA_TEST_DEVICES=1"},
+              const std::string& display = {})
     {
         auto lumo = std::make_unique<LumoChild>((dir.path() / user).string(), service->ports(),
                                                 display.empty() ? xvfb.display() : display,
@@ -353,8 +354,8 @@ std::string stripMisplaced(const std::optional<QRect>& strip, const std::optiona
     };
     if (strip->left() != play->left() || strip->width() != play->width() ||
         strip->bottom() != play->bottom()) {
-        wrong << "the strip at " << rect(*strip) << " is not along the bottom of the play window at "
-              << rect(*play) << "; ";
+        wrong << "the strip at " << rect(*strip)
+              << " is not along the bottom of the play window at " << rect(*play) << "; ";
     }
     if (strip->intersects(*preview)) {
         wrong << "the strip at " << rect(*strip) << " covers the preview at " << rect(*preview)
@@ -378,15 +379,16 @@ TEST_F(LumoMediaGuiTest, TheAnchorsToolStripFollowsHerPlayWindowAndLeavesTheScre
     auto carol = inTheRoom("carol");
     ASSERT_TRUE(carol->connected());
     const std::string strip = "PlayTool playview::AVButton ";
+    // Her play area shows once she is on the microphone.
+    shown(*carol, kPlayArea, 20s);
     std::optional<WindowPlace> stripPlace;
-    const auto offered = std::chrono::steady_clock::now() + 20s;
-    while (!stripPlace && std::chrono::steady_clock::now() < offered) {
-        ok(*carol, "hover " + kPlayArea);
-        stripPlace = windowOf(*carol, strip + "0");
-        if (!stripPlace) {
-            std::this_thread::sleep_for(200ms);
-        }
-    }
+    testsupport::waitUntil(
+        [&] {
+            carol->send("hover " + kPlayArea);
+            stripPlace = windowOf(*carol, strip + "0");
+            return stripPlace.has_value();
+        },
+        20s, 200ms);
     ASSERT_TRUE(stripPlace) << "the play area offers the anchor no tool strip";
     // The strip is a window of its own: the X server places it.
     const std::uint32_t stripWindow = stripPlace->window;
@@ -397,21 +399,20 @@ TEST_F(LumoMediaGuiTest, TheAnchorsToolStripFollowsHerPlayWindowAndLeavesTheScre
     const auto stripFollows = [&](const std::string& step, bool bigger) {
         std::string wrong = "not read";
         std::optional<QRect> play;
-        const auto until = std::chrono::steady_clock::now() + 15s;
-        while (std::chrono::steady_clock::now() < until) {
-            play = onScreen(*carol, "m_showPanelWidget PlayView 0");
-            wrong = stripMisplaced(xWindowOnScreen(xvfb.display(), stripWindow), play,
+        testsupport::waitUntil(
+            [&] {
+                play = onScreen(*carol, "m_showPanelWidget PlayView 0");
+                wrong =
+                    stripMisplaced(xWindowOnScreen(xvfb.display(), stripWindow), play,
                                    onScreen(*carol, kPlayArea + " PlayWidget 0"),
                                    onScreen(*carol, strip + "0"), onScreen(*carol, strip + "1"));
-            if (wrong.empty() && play && (play->width() > 480) == bigger) {
-                break;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
+                return wrong.empty() && play && (play->width() > 480) == bigger;
+            },
+            15s, 100ms);
         EXPECT_EQ(wrong, "") << step;
         ASSERT_TRUE(play) << step;
-        EXPECT_EQ(play->width() > 480, bigger) << step << ": the play window is " << play->width()
-                                               << " wide";
+        EXPECT_EQ(play->width() > 480, bigger)
+            << step << ": the play window is " << play->width() << " wide";
     };
     stripFollows("in the room", false);
     screenShot("36-media-strip-beside-the-preview");
@@ -426,14 +427,8 @@ TEST_F(LumoMediaGuiTest, TheAnchorsToolStripFollowsHerPlayWindowAndLeavesTheScre
     // strip.
     ok(*carol, "click Hall/m_retBackBtn");
     shown(*carol, "Hall/m_hallPage");
-    bool gone = false;
-    const auto leaves = std::chrono::steady_clock::now() + 10s;
-    while (!gone && std::chrono::steady_clock::now() < leaves) {
-        gone = !xWindowOnScreen(xvfb.display(), stripWindow);
-        if (!gone) {
-            std::this_thread::sleep_for(100ms);
-        }
-    }
+    const bool gone = testsupport::waitUntil(
+        [&] { return !xWindowOnScreen(xvfb.display(), stripWindow); }, 10s, 100ms);
     EXPECT_TRUE(gone) << "the tool strip stays on the screen over the lobby";
     screenShot("38-media-strip-gone-in-the-lobby");
 
@@ -478,9 +473,10 @@ TEST_F(LumoMediaGuiTest, AWhisperIsSeenAndAGiftAtItsTipsCountPlaysItsEffectForBo
         onScreen(*erin, "m_showPanelWidget GiftLabel 0", erinsScreen.display());
     ASSERT_TRUE(gift) << "erin's gift bar shows no gift";
     ASSERT_TRUE(xMovePointer(erinsScreen.display(), gift->center()));
-    const ControlReply count = erin->waitFor("find GiftInfoTipUI/GiftNum", [](const ControlReply& r) {
-        return r.ok && parseFind(r).visible && !parseFind(r).text.empty();
-    });
+    const ControlReply count =
+        erin->waitFor("find GiftInfoTipUI/GiftNum", [](const ControlReply& r) {
+            return r.ok && parseFind(r).visible && !parseFind(r).text.empty();
+        });
     ASSERT_TRUE(count.ok) << count.text;
     const std::string tipCount = parseFind(count).text;
     const std::string effect = parseFind(erin->send("find GiftInfoTipUI/label_3")).text;
@@ -496,17 +492,33 @@ TEST_F(LumoMediaGuiTest, AWhisperIsSeenAndAGiftAtItsTipsCountPlaysItsEffectForBo
     ok(*erin, "type m_showPanelWidget/comboBox/m_countEdit " + tipCount.substr(1));
     EXPECT_EQ(parseFind(erin->send("find m_showPanelWidget/comboBox")).text, tipCount);
     ok(*erin, "click m_showPanelWidget/sendBtn");
-    const auto banner = [&](LumoChild& lumo) {
-        return lumo.waitFor("find m_firstFlashWidget/m_giftNumLabel", [&](const ControlReply& r) {
-            return r.ok && parseFind(r).visible && parseFind(r).text == tipCount;
-        });
+    // The banner plays for a second or two on each screen: both are watched
+    // at once, and each screen is taken while its banner shows.
+    struct Screen
+    {
+        LumoChild* lumo;
+        std::string display;
+        const char* shot;
+        bool seen;
     };
-    const ControlReply erinsBanner = banner(*erin);
-    screenShot("42-media-gift-effect-sender", erinsScreen.display());
-    const ControlReply carolsBanner = banner(*carol);
-    screenShot("43-media-gift-effect-anchor", xvfb.display());
-    EXPECT_TRUE(erinsBanner.ok && parseFind(erinsBanner).visible) << erinsBanner.text;
-    EXPECT_TRUE(carolsBanner.ok && parseFind(carolsBanner).visible) << carolsBanner.text;
+    Screen screens[] = {{erin.get(), erinsScreen.display(), "42-media-gift-effect-sender", false},
+                        {carol.get(), xvfb.display(), "43-media-gift-effect-anchor", false}};
+    testsupport::waitUntil(
+        [&] {
+            for (Screen& screen : screens) {
+                const ControlReply label =
+                    screen.lumo->send("find m_firstFlashWidget/m_giftNumLabel");
+                if (!screen.seen && label.ok && parseFind(label).visible &&
+                    parseFind(label).text == tipCount) {
+                    screen.seen = true;
+                    screenShot(screen.shot, screen.display);
+                }
+            }
+            return screens[0].seen && screens[1].seen;
+        },
+        15s, 20ms);
+    EXPECT_TRUE(screens[0].seen) << "the sender sees no effect";
+    EXPECT_TRUE(screens[1].seen) << "the anchor sees no effect";
 
     // The invitation card of erin's gift area.
     showsText(*erin, "m_showPanelWidget/giftWebWidget", "奢华贵族");
