@@ -21,6 +21,7 @@
 #include "LumoUpdateUptodate.h"
 #include "MicOrderWidget.h"
 #include "NobleAndWardWidget.h"
+#include "PlayToolWidget.h"
 #include "PlayView.h"
 #include "PlayViewDetail.h"
 #include "PromptContentNull.h"
@@ -124,6 +125,11 @@ Gallery::Gallery(const QString& serviceSettings)
     giftTip->SetEffectLevel(QStringLiteral("2"));
     add(QStringLiteral("room-gifttip"), giftTip);
     add(QStringLiteral("room-playview"), new PlayView);
+    // The anchor's tool strip along the bottom of her play window, offering
+    // her to start her video and her preview.
+    auto* playTool = new PlayToolWidget(nullptr);
+    playTool->resize(480, 30);
+    add(QStringLiteral("room-playtool"), playTool);
     // The gift picker as the room shows it: the gift bar of the room's
     // bottom band (its width, and its height at the room's least size),
     // filled from the room's catalogue.

@@ -454,6 +454,8 @@ void gallery_sample::writeGiftMessages(CGiftWebWidget* area)
                          {30008, 5, 3}};
     for (const Sent& s : sent)
         area->slot_Giftrecv(s.sender, kAnchor, s.gift, s.count, false);
+    // The room's invitation to open a noble title, among the lines.
+    area->slot_OpenNobility();
     area->slot_NotifyGetNoble(30004, count_lvl);
     area->flushPendingHtml();
 }

@@ -50,14 +50,14 @@ TEST(SeedStoreTest, GiftCatalogueWritesEveryValueAsText)
     EXPECT_EQ(car["lmoney"].asString(), "100");
     EXPECT_EQ(car["lticket"].asString(), "1000");
     EXPECT_EQ(car["group"].asString(), "[\"2\",\"1\"]");
-    EXPECT_EQ(car["effect"].asString(), "[]");
+    EXPECT_EQ(car["effect"].asString(), "[\"1\",\"2\"]");
     for (const Json::Value& gift : catalogue["globalgiftconf"]) {
         for (const std::string& key : gift.getMemberNames()) {
             EXPECT_TRUE(gift[key].isString()) << key;
         }
     }
     EXPECT_EQ(catalogue["globalgifteffect"][1]["effectnum"].asString(), "99");
-    EXPECT_EQ(catalogue["globalgiftgroup"][0]["name"].asString(), "热门");
+    EXPECT_EQ(catalogue["globalgiftgroup"][0]["name"].asString(), "十全十美");
 }
 
 TEST(SeedStoreTest, ShippedCarsAreListedUnderTheKeyTheClientReads)

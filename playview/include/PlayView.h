@@ -5,12 +5,20 @@
 // float two frameless translucent windows that it owns: the tool overlay
 // along its bottom edge (start/stop the own video and preview) and the side
 // panel at its right edge (report, record, link microphone, live notice).
-// Both show when the mouse enters the window, follow the lobby window when
-// it moves, and hide on a 100 ms timer once the mouse is over none of them.
-// The timer runs only while one of the two is shown.
+// Both show when the mouse enters the window and hide on a 100 ms timer once
+// the mouse is over none of them; the timer runs only while one of the two is
+// shown. Being windows of their own, they follow the play window wherever it
+// goes on the screen: every move, resize, maximise and restore of the play
+// window or of any window it sits in places them again, and while the play
+// window is not on the screen (another page of the lobby shows, the window is
+// minimised) neither of them is. While the overlay offers the anchor its
+// buttons, the player row leaves a band of the overlay's height free at the
+// bottom, so that the overlay never covers her own preview.
 
 #include "PlayViewExport.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -51,6 +59,15 @@ public:
     QHBoxLayout* PlayerRow() const;
     PlayToolWidget* ToolWidget() const { return m_pToolWidget; }
 
+    // Lays the overlay along the whole bottom edge of the window.
+    void PlaceToolWidget();
+    // Keeps a band of `height` pixels at the bottom of the window free of
+    // players (0: none), where the overlay lies.
+    void ReserveToolBand(int height);
+    // The window is shown on the screen: visible, in a window that is not
+    // minimised.
+    bool IsOnScreen() const;
+
 public slots:
     void slot_PlayWndMove();
     void slot_Timer();
@@ -60,14 +77,24 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Starts the hide timer when the overlay or the side panel shows.
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    // Starts the hide timer when the overlay or the side panel shows; follows
+    // the widgets the play window sits in.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // (X, Y): the window's top-left corner in global coordinates.
     QPoint globalTopLeft() const;
-    void placeToolWidget();
     void placeControlPanel();
+    // Watches every widget the play window sits in: their moves, sizes,
+    // visibility and window states change where it is on the screen.
+    void watchAncestors();
+    // Places the overlay and the panel where the play window is now, or
+    // takes them off the screen while the play window is not on it.
+    void followPlayWindow();
 
     std::unique_ptr<Ui::PlayView> ui;
     PlayToolWidget* m_pToolWidget = nullptr;
@@ -75,6 +102,7 @@ private:
     AV_ControlInterface* m_pAVInterface = nullptr;
     std::unique_ptr<QTimer> m_pTimer;
     bool m_bShowFlag = true;
+    QList<QPointer<QWidget>> m_watchedAncestors;
 
     // Kept for the tests, which reach them through PlayViewTestAccess.
     friend struct PlayViewTestAccess;

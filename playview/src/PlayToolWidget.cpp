@@ -22,6 +22,10 @@ PlayToolWidget::PlayToolWidget(QWidget* playView)
         playview::detail::applicationFolder() + QStringLiteral("/skin/vedio/but_anchorvideo");
     ui->StartPlay->SetPicture(picture, QStringLiteral("_hover"), QStringLiteral("_pressed"), "PNG");
     ui->PreView->SetPicture(picture, QStringLiteral("_hover"), QStringLiteral("_pressed"), "PNG");
+    // The captions of a video and a preview that are off, until the states
+    // say otherwise.
+    ui->StartPlay->SetText(QStringLiteral("开始视频"));
+    ui->PreView->SetText(QStringLiteral("开始预览"));
     connect(ui->StartPlay, SIGNAL(clicked()), this, SLOT(slot_StartPlay()));
     connect(DataIntActGlobalSignal::instance(), SIGNAL(Signal_MicControlMediaPlay()), this,
             SLOT(slot_StartPlay()));
@@ -82,7 +86,32 @@ void PlayToolWidget::UpdateButtons()
             ui->PreView->hide();
         }
     }
-    setVisible(ui->StartPlay->isVisibleTo(this) || ui->PreView->isVisibleTo(this));
+    const bool offered = ui->StartPlay->isVisibleTo(this) || ui->PreView->isVisibleTo(this);
+    // While the anchor is offered the buttons, her preview keeps clear of
+    // the band along the bottom where they show.
+    if (PlayView* view = playView()) {
+        view->ReserveToolBand(offered ? height() : 0);
+    }
+    setVisible(offered);
+}
+
+void PlayToolWidget::setVisible(bool visible)
+{
+    m_bWanted = visible;
+    FollowPlayWindow();
+}
+
+void PlayToolWidget::FollowPlayWindow()
+{
+    PlayView* view = playView();
+    const bool onScreen = view ? view->IsOnScreen() : !m_pPlayView || m_pPlayView->isVisible();
+    const bool shown = m_bWanted && onScreen;
+    if (shown && view) {
+        view->PlaceToolWidget(); // also after a resize of its own (a host coming up)
+    }
+    if (shown != isVisible()) {
+        QWidget::setVisible(shown);
+    }
 }
 
 bool PlayToolWidget::IsMouseOver() const
@@ -212,7 +241,9 @@ void PlayToolWidget::paintEvent(QPaintEvent* event)
 
 void PlayToolWidget::showEvent(QShowEvent* event)
 {
-    if (m_pPlayView) {
+    if (PlayView* view = playView()) {
+        view->PlaceToolWidget();
+    } else if (m_pPlayView) {
         const QPoint topLeft = m_pPlayView->mapToGlobal(QPoint(0, 0));
         move(topLeft.x(), topLeft.y() + m_pPlayView->height() - height());
     }

@@ -2,7 +2,10 @@
 
 // The play window's tool overlay: a frameless translucent window along the
 // play window's bottom edge with two buttons with which a star anchor starts
-// and stops the own camera's video and preview.
+// and stops the own camera's video and preview. It is shown only while its
+// play window is on the screen: a show asked for while the play window is
+// away (another page of the lobby, a minimised window) is kept and carried
+// out when the play window comes back.
 
 #include "PlayViewExport.h"
 
@@ -35,6 +38,11 @@ public:
     void UpdateButtons();
     bool IsMouseOver() const;
 
+    void setVisible(bool visible) override;
+    // Shows or hides the overlay as it was asked to be and as the play window
+    // is on the screen or not; the play window calls it whenever that changes.
+    void FollowPlayWindow();
+
     QWidget* StartPlayButton() const;
     QWidget* PreViewButton() const;
 
@@ -60,4 +68,6 @@ private:
     bool m_bView = false;
     bool m_bAudio = false;
     bool m_bRecord = false;
+    // The overlay was asked to show (show, setVisible) and not to hide since.
+    bool m_bWanted = false;
 };

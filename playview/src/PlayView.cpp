@@ -47,6 +47,7 @@ PlayView::PlayView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::P
     if (!m_pToolWidget->isHidden() || !m_pAVControl->isHidden()) {
         m_pTimer->start();
     }
+    watchAncestors();
 }
 
 PlayView::~PlayView()
@@ -117,7 +118,7 @@ QPoint PlayView::globalTopLeft() const
     return mapToGlobal(QPoint(0, 0));
 }
 
-void PlayView::placeToolWidget()
+void PlayView::PlaceToolWidget()
 {
     // Along the whole bottom edge, also of a play window that grew with a
     // maximized room.
@@ -135,10 +136,56 @@ void PlayView::placeControlPanel()
                        topLeft.y() + (height() - m_pAVControl->height()) / 2);
 }
 
+void PlayView::ReserveToolBand(int height)
+{
+    const QMargins band(0, 0, 0, qMax(height, 0));
+    if (ui->horizontalLayout->contentsMargins() != band) {
+        ui->horizontalLayout->setContentsMargins(band);
+    }
+}
+
+bool PlayView::IsOnScreen() const
+{
+    // Asked while a page of the lobby is being hidden, too: the page is
+    // hidden already when its children hear of it.
+    const QWidget* top = window();
+    return top->isVisible() && !top->isMinimized() && isVisibleTo(top);
+}
+
+void PlayView::watchAncestors()
+{
+    for (const QPointer<QWidget>& watched : qAsConst(m_watchedAncestors)) {
+        if (watched) {
+            watched->removeEventFilter(this);
+        }
+    }
+    m_watchedAncestors.clear();
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        m_watchedAncestors.append(ancestor);
+    }
+}
+
+void PlayView::followPlayWindow()
+{
+    if (!m_pToolWidget || !m_pAVControl) {
+        return; // still being built
+    }
+    if (IsOnScreen()) {
+        PlaceToolWidget();
+        placeControlPanel();
+    } else {
+        m_pAVControl->hide();
+    }
+    // Shows the overlay again where it was shown before the play window left
+    // the screen, hides it while the play window is away.
+    m_pToolWidget->FollowPlayWindow();
+}
+
 void PlayView::slot_PlayWndMove()
 {
     if (m_pToolWidget) {
-        placeToolWidget();
+        PlaceToolWidget();
     }
     if (m_pAVControl) {
         placeControlPanel();
@@ -160,18 +207,62 @@ void PlayView::slot_Timer()
 
 bool PlayView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && (watched == m_pToolWidget || watched == m_pAVControl) &&
-        !m_pTimer->isActive()) {
-        m_pTimer->start();
+    if (watched == m_pToolWidget || watched == m_pAVControl) {
+        if (event->type() == QEvent::Show && !m_pTimer->isActive()) {
+            m_pTimer->start();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        followPlayWindow();
+        break;
+    case QEvent::ParentChange:
+        watchAncestors();
+        followPlayWindow();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool PlayView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        watchAncestors();
+        followPlayWindow();
+    }
+    return QWidget::event(event);
+}
+
+void PlayView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    followPlayWindow();
+}
+
+void PlayView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followPlayWindow();
+}
+
+void PlayView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    followPlayWindow();
 }
 
 void PlayView::enterEvent(QEvent* event)
 {
     QWidget::enterEvent(event);
     if (m_pToolWidget) {
-        placeToolWidget();
+        PlaceToolWidget();
         if (m_pAVInterface->AV_HasHost() || m_pAVInterface->AV_HasPlayer()) {
             m_pToolWidget->UpdateButtons();
             if (m_pToolWidget->StartPlayButton()->isVisibleTo(m_pToolWidget) ||
@@ -220,4 +311,5 @@ void PlayView::showEvent(QShowEvent* event)
         g_firstShow = false;
     }
     QWidget::showEvent(event);
+    followPlayWindow();
 }

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <mutex>
 
 using playerapi::model::callsOf;
@@ -189,6 +190,102 @@ TEST_F(PlayWindowTest, TheOverlaySpansTheBottomEdgeOfAPlayWindowThatGrew)
         EXPECT_EQ(tool->width(), size.width());
         EXPECT_EQ(tool->geometry().bottomLeft(), topLeft + QPoint(0, size.height() - 1));
     }
+}
+
+// The overlay is a window of its own: it follows the play window wherever
+// the windows around it take it, and is off the screen while the play window
+// is (another page of the lobby, a minimised lobby); a show asked for in the
+// meantime is carried out when the play window is back.
+TEST_F(PlayWindowTest, TheOverlayFollowsThePlayWindowAndLeavesTheScreenWithIt)
+{
+    QWidget lobby;
+    lobby.setGeometry(40, 30, 900, 700);
+    QWidget page(&lobby);
+    page.setGeometry(20, 40, 800, 600);
+    view->setParent(&page);
+    // The fixture owns the play window: it leaves the lobby before the lobby goes.
+    struct Unparent
+    {
+        PlayView* view;
+        ~Unparent() { view->setParent(nullptr); }
+    } unparent{view.get()};
+    view->setGeometry(50, 60, 400, 300);
+    view->show();
+    lobby.show();
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100)); // stays shown
+    ASSERT_TRUE(tool->isVisible());
+
+    const auto alongTheBottom = [&] {
+        const QPoint topLeft = view->mapToGlobal(QPoint(0, 0));
+        return QRect(topLeft.x(), topLeft.y() + view->height() - tool->height(), view->width(),
+                     tool->height());
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"in place", [] {}, true},
+        {"the lobby moves", [&] { lobby.move(200, 100); }, true},
+        {"the page moves inside it", [&] { page.move(0, 0); }, true},
+        {"the room is maximised", [&] { view->setFixedSize(720, 540); }, true},
+        {"and restored", [&] { view->setFixedSize(400, 300); }, true},
+        {"the lobby's own page shows", [&] { page.hide(); }, false},
+        {"it moves meanwhile", [&] { lobby.move(60, 60); }, false},
+        {"the room's page again", [&] { page.show(); }, true},
+        {"the lobby is minimised", [&] { lobby.showMinimized(); }, false},
+        {"and shown again", [&] { lobby.showNormal(); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(tool->isVisible(), step.shown);
+        if (step.shown) {
+            EXPECT_EQ(tool->geometry(), alongTheBottom());
+        }
+    }
+
+    // A show asked for while the play window is away waits for it.
+    page.hide();
+    tool->UpdateButtons();
+    EXPECT_FALSE(tool->isVisible());
+    page.show();
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->geometry(), alongTheBottom());
+    // A hide meanwhile is kept, too.
+    page.hide();
+    view->HideToolWidget();
+    page.show();
+    EXPECT_FALSE(tool->isVisible());
+}
+
+// The anchor's own picture keeps clear of the band at the bottom where the
+// overlay offers her its buttons; without them the picture has the whole
+// window again.
+TEST_F(PlayWindowTest, TheAnchorsPreviewKeepsClearOfTheOverlaysBand)
+{
+    pvtest::setSelf(100, 2);
+    ASSERT_TRUE(core->AV_SetHostUp("Camera", "Microphone", 0, 100));
+    ASSERT_TRUE(tool->isVisible());
+    PlayWidget* preview = core->FindHostWidget();
+    ASSERT_NE(preview, nullptr);
+    // The row shows a widget it was given once the events have run.
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return preview->isVisible(); }));
+    view->PlayerRow()->activate();
+    const QRect band(view->mapToGlobal(QPoint(0, view->height() - tool->height())),
+                     QSize(view->width(), tool->height()));
+    EXPECT_EQ(tool->geometry(), band);
+    EXPECT_FALSE(QRect(preview->mapToGlobal(QPoint(0, 0)), preview->size()).intersects(band));
+    EXPECT_EQ(preview->width(), view->width());
+
+    // Not a star anchor: no buttons, no band.
+    pvtest::setSelf(100, 1);
+    tool->UpdateButtons();
+    view->PlayerRow()->activate();
+    EXPECT_EQ(preview->size(), view->size());
 }
 
 struct ButtonCase

@@ -40,6 +40,10 @@ public:
     void SetGift(const GiftInfor& info);
     QString GetGiftNum() const;
     QString GetEffectLevel() const;
+    // Shows the card 10 pixels right of and below the pointer at `pointer`
+    // (screen coordinates), inside the screen that holds it: where the card
+    // would leave the screen it goes to the pointer's other side.
+    void ShowBeside(const QPoint& pointer);
 
     Ui::GiftInfoTipUI* form() const { return ui.get(); }
     QMovie* movie() const { return m_pMovie.get(); }

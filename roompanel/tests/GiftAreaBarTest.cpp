@@ -26,12 +26,15 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -693,3 +696,58 @@ TEST_F(GiftSendNetworkTest, ASentGiftReachesTheNetworkObject)
     ASSERT_TRUE(waitForCalls("SendGift", 1));
 }
 #endif
+
+// Every gift cell shows its tip beside the pointer, inside the screen that
+// holds the pointer: next to the screen's right or bottom edge the tip goes
+// to the pointer's other side instead of leaving the screen.
+TEST_F(GiftBarTest, AGiftsTipStaysOnTheScreenWhereverThePointerRests)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    GiftInfor info;
+    info.name = QStringLiteral("玫瑰");
+    GiftLabel label;
+    label.SetGiftInfor(info);
+    GiftExpressionLable expression(info);
+    GiftTableItemWidget item;
+    item.SetGiftInfo(info);
+    struct Cell
+    {
+        const char* kind;
+        QWidget* widget;
+        GiftInfoTipUI* tip;
+    };
+    const Cell cells[] = {{"table label", &label, label.tip()},
+                          {"picker cell", &expression, expression.tip()},
+                          {"table item", &item, item.tip()}};
+    struct Place
+    {
+        const char* where;
+        QPoint pointer;
+    };
+    const Place places[] = {
+        {"middle", screen.center()},
+        {"right edge", QPoint(screen.right() - 5, screen.center().y())},
+        {"bottom edge", QPoint(screen.center().x(), screen.bottom() - 5)},
+        {"bottom right corner", screen.bottomRight() - QPoint(2, 2)},
+        {"top left corner", screen.topLeft()},
+    };
+    for (const Cell& cell : cells) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(cell.kind) + ", " + place.where);
+            QCursor::setPos(place.pointer);
+            ASSERT_EQ(QCursor::pos(), place.pointer);
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(cell.widget, &enter);
+            ASSERT_TRUE(cell.tip->isVisible());
+            const QRect shown = cell.tip->geometry();
+            EXPECT_TRUE(screen.contains(shown))
+                << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+            EXPECT_FALSE(shown.contains(place.pointer)) << "the tip is under the pointer";
+            if (QLatin1String(place.where) == QLatin1String("middle")) {
+                EXPECT_EQ(shown.topLeft(), place.pointer + QPoint(10, 10));
+            }
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(cell.widget, &leave);
+        }
+    }
+}

@@ -261,6 +261,47 @@ TEST_F(GiftMessageAreaTest, NobleLinksOpenTheOpenOrTheDetailForm)
     area.nobleWidget()->hide();
 }
 
+// The invitation to open a noble title among the gift lines: its two buttons
+// side by side without overlapping, centred in the card, the card holding all
+// it shows and ending before the line after it begins.
+TEST_F(GiftMessageAreaTest, TheNobleInvitationsButtonsSitCentredInACardThatKeepsToItsPlace)
+{
+    gatest::setSelf(7, QStringLiteral("erin"));
+    gatest::setAnchor(9, QStringLiteral("卡罗"), 99);
+    area.resize(395, 500);
+    area.show();
+    fill(2);
+    emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
+    fill(1);
+    area.flushPendingHtml();
+    const QWebElement page = area.GetGiftWebView()->page()->mainFrame()->documentElement();
+    const QWebElement card = page.findFirst(QStringLiteral(".nobleBox"));
+    ASSERT_FALSE(card.isNull());
+    // The page's style sheet is applied once it has loaded.
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return card.geometry().width() == 240; }));
+
+    const QWebElementCollection buttons = card.findAll(QStringLiteral("a.btn1"));
+    ASSERT_EQ(buttons.count(), 2);
+    const QRect first = buttons.at(0).geometry();
+    const QRect second = buttons.at(1).geometry();
+    const QRect box = card.geometry();
+    EXPECT_FALSE(first.intersects(second));
+    EXPECT_EQ(first.top(), second.top()) << "side by side";
+    EXPECT_LE(std::abs(first.left() + second.right() - 2 * box.center().x()), 2)
+        << "centred: " << first.left() << ".." << second.right() << " in " << box.left() << ".."
+        << box.right();
+    for (const QWebElement& inside : card.findAll(QStringLiteral("*"))) {
+        const QRect shown = inside.geometry();
+        if (!shown.isEmpty()) {
+            EXPECT_TRUE(box.contains(shown))
+                << inside.tagName().toStdString() << " at " << shown.y() << "+" << shown.height();
+        }
+    }
+    const QWebElement next = card.parent().nextSibling();
+    ASSERT_FALSE(next.isNull());
+    EXPECT_LT(box.bottom(), next.geometry().top()) << "the card reaches into the next line";
+}
+
 TEST_F(GiftMessageAreaTest, PromotionAndCarLinesAreWrittenFromTheHubSignals)
 {
     gatest::addUser(40, QStringLiteral("duke"), 6, 0);

@@ -188,6 +188,10 @@ void Show::connectRoom()
     });
     connect(m_chatInput, &ChatInfoEditWidget::sigNoInputText, this,
             [this] { m_publicChat->NoTalkOrWord(false); });
+    // A private line is written into the private view, closed or not: a
+    // closed area opens, so that the line is seen when it arrives.
+    connect(hub, &DataIntActGlobalSignal::UpDataUI_RecvPrivateChatMsg_signle, this,
+            [this] { m_chatInput->ShowPriChatWidget(); });
 }
 
 ActiveUserInfoWidget* Show::GetCurUserInfoWidget() const

@@ -358,6 +358,39 @@ TEST(ShowTest, PrivateChatActionOpensThePrivatePane)
     EXPECT_GT(ShowTestAccess::rightSplitter(show)->sizes().at(2), 0);
 }
 
+// A private line that arrives while the private chat is closed opens it, so
+// that the line is seen; one that arrives while it is open, also while the
+// room window is off the screen, leaves it as it is.
+TEST(ShowTest, AnArrivingPrivateLineOpensTheClosedPrivatePaneOnce)
+{
+    Show show;
+    show.resize(1200, 800);
+    show.show();
+    ChatWidget* pane = ShowTestAccess::privateChat(show);
+    const QSplitter* panes = ShowTestAccess::rightSplitter(show);
+    ASSERT_FALSE(pane->isVisible());
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+
+    emit hub->UpDataUI_RecvPrivateChatMsg_signle(10003, 10005, QStringLiteral("悄悄话"));
+    EXPECT_TRUE(pane->isVisible());
+    const QList<int> opened = panes->sizes();
+    EXPECT_GT(opened.at(2), 0);
+
+    for (const bool roomShown : {true, false}) {
+        SCOPED_TRACE(roomShown);
+        show.setVisible(roomShown);
+        emit hub->UpDataUI_RecvPrivateChatMsg_signle(10003, 10005, QStringLiteral("又一句"));
+        show.show();
+        EXPECT_TRUE(pane->isVisible());
+        // Showing the window again may move the handles by a pixel or two;
+        // opening the pane a second time would take it 100 from the public
+        // chat.
+        const QList<int> now = panes->sizes();
+        EXPECT_EQ(now.at(2), opened.at(2));
+        EXPECT_LE(std::abs(now.at(1) - opened.at(1)), 5) << now.at(1) << " " << opened.at(1);
+    }
+}
+
 TEST(ShowTest, ThePrivatePaneOpensTallEnoughToReadBesideItsBar)
 {
     // In the lobby's smallest window the room page is 612 pixels high (720

@@ -410,7 +410,9 @@ void ChatInfoEditWidget::ShowOrHidePriChatWig()
 
 void ChatInfoEditWidget::ShowPriChatWidget()
 {
-    if (!m_pPriChatWidget || !m_pRightSplitter || m_pPriChatWidget->isVisible()) {
+    // Open is open also while the room window itself is not on the screen
+    // (a line that arrives while the lobby's own page shows).
+    if (!m_pPriChatWidget || !m_pRightSplitter || !m_pPriChatWidget->isHidden()) {
         return;
     }
     openPriChatArea();

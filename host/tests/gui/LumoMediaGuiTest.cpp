@@ -13,6 +13,7 @@
 #include "testsupport/MediaServer.h"
 #include "testsupport/SoundServer.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Wait.h"
 
 #include <QColor>
 #include <QImage>
@@ -23,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace hosttest {
@@ -130,12 +133,14 @@ protected:
     }
 
     // A client with the test devices, logged in as `user` and in the room.
-    std::unique_ptr<LumoChild> inTheRoom(const std::string& user,
-                                         const std::vector<std::string>& environment = {
-                                             "KORA_MEDIA_TEST_DEVICES=1"})
+    std::unique_ptr<LumoChild>
+    inTheRoom(const std::string& user,
+              const std::vector<std::string>& environment = {"KORA_MEDIA_TEST_DEVICES=1"},
+              const std::string& display = {})
     {
         auto lumo = std::make_unique<LumoChild>((dir.path() / user).string(), service->ports(),
-                                                xvfb.display(), std::nullopt, environment);
+                                                display.empty() ? xvfb.display() : display,
+                                                std::nullopt, environment);
         EXPECT_TRUE(lumo->connected()) << user << ": the client did not open its control socket";
         if (!lumo->connected()) {
             return lumo;
@@ -152,20 +157,63 @@ protected:
         return lumo;
     }
 
-    // The picture in the first player window of the play area as the X
-    // server shows it (saved as NAME.png); a null image when there is none.
-    QImage playWindow(LumoChild& lumo, const std::string& name)
+    // The X window that shows a widget of the client ("PATH CLASS N" of the
+    // control command window-of) and the widget's place in it.
+    struct WindowPlace
     {
-        const ControlReply reply = lumo.send("window-of " + kPlayArea + " PlayWidget 0");
+        std::uint32_t window = 0;
+        QRect area;
+    };
+    static std::optional<WindowPlace> windowOf(LumoChild& lumo, const std::string& widget)
+    {
+        const ControlReply reply = lumo.send("window-of " + widget);
         static const std::regex form(
             R"(^window=(\d+) x=(-?\d+) y=(-?\d+) width=(\d+) height=(\d+)$)");
         std::smatch match;
         if (!reply.ok || !std::regex_match(reply.text, match, form)) {
+            return std::nullopt;
+        }
+        return WindowPlace{std::uint32_t(std::stoul(match[1])),
+                           QRect(std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4]),
+                                 std::stoi(match[5]))};
+    }
+
+    // Where a widget of the client is on the screen, as the X server places
+    // its window; nullopt while it is not shown.
+    std::optional<QRect> onScreen(LumoChild& lumo, const std::string& widget,
+                                  const std::string& display = {})
+    {
+        const std::optional<WindowPlace> place = windowOf(lumo, widget);
+        if (!place) {
+            return std::nullopt;
+        }
+        const std::optional<QRect> window =
+            xWindowOnScreen(display.empty() ? xvfb.display() : display, place->window);
+        if (!window) {
+            return std::nullopt;
+        }
+        return place->area.translated(window->topLeft());
+    }
+
+    // The whole screen as the X server shows it, saved as NAME.png.
+    QImage screenShot(const std::string& name, const std::string& display = {})
+    {
+        const QImage screen = xScreenPicture(display.empty() ? xvfb.display() : display);
+        EXPECT_FALSE(screen.isNull()) << name << ": the screen could not be read";
+        screen.save(QString::fromStdString(
+            (std::filesystem::path(screenshotFolder()) / (name + ".png")).string()));
+        return screen;
+    }
+
+    // The picture in the first player window of the play area as the X
+    // server shows it (saved as NAME.png); a null image when there is none.
+    QImage playWindow(LumoChild& lumo, const std::string& name)
+    {
+        const std::optional<WindowPlace> place = windowOf(lumo, kPlayArea + " PlayWidget 0");
+        if (!place) {
             return {};
         }
-        const QImage shown = xServerPicture(xvfb.display(), std::uint32_t(std::stoul(match[1])),
-                                            QRect(std::stoi(match[2]), std::stoi(match[3]),
-                                                  std::stoi(match[4]), std::stoi(match[5])));
+        const QImage shown = xServerPicture(xvfb.display(), place->window, place->area);
         shown.save(QString::fromStdString(
             (std::filesystem::path(screenshotFolder()) / (name + ".png")).string()));
         return pictureIn(shown);
@@ -440,6 +488,195 @@ TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
     shown(*erin, "Hall/m_hallPage");
     shot(*erin, "41-refused-entry-lobby", "Hall");
     screen("41a-refused-entry-lobby-screen");
+// What is wrong with the place of the anchor's tool strip on the screen: it
+// lies along the whole bottom edge of her play window, beside her preview
+// rather than over it, with two buttons wide enough for their captions side
+// by side. Empty when nothing is.
+std::string stripMisplaced(const std::optional<QRect>& strip, const std::optional<QRect>& play,
+                           const std::optional<QRect>& preview,
+                           const std::optional<QRect>& firstButton,
+                           const std::optional<QRect>& secondButton)
+{
+    if (!strip || !play || !preview || !firstButton || !secondButton) {
+        return std::string("not shown:") + (strip ? "" : " strip") + (play ? "" : " play window") +
+               (preview ? "" : " preview") + (firstButton && secondButton ? "" : " buttons");
+    }
+    std::ostringstream wrong;
+    const auto rect = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    if (strip->left() != play->left() || strip->width() != play->width() ||
+        strip->bottom() != play->bottom()) {
+        wrong << "the strip at " << rect(*strip)
+              << " is not along the bottom of the play window at " << rect(*play) << "; ";
+    }
+    if (strip->intersects(*preview)) {
+        wrong << "the strip at " << rect(*strip) << " covers the preview at " << rect(*preview)
+              << "; ";
+    }
+    // Four characters of a caption need some 50 pixels.
+    for (const QRect& button : {*firstButton, *secondButton}) {
+        if (button.width() < 56 || !strip->contains(button)) {
+            wrong << "a button at " << rect(button)
+                  << " is too narrow for its caption or not on the strip; ";
+        }
+    }
+    if (firstButton->intersects(*secondButton)) {
+        wrong << "the buttons overlap; ";
+    }
+    return wrong.str();
+}
+
+TEST_F(LumoMediaGuiTest, TheAnchorsToolStripFollowsHerPlayWindowAndLeavesTheScreenWithIt)
+{
+    auto carol = inTheRoom("carol");
+    ASSERT_TRUE(carol->connected());
+    const std::string strip = "PlayTool playview::AVButton ";
+    // Her play area shows once she is on the microphone.
+    shown(*carol, kPlayArea, 20s);
+    std::optional<WindowPlace> stripPlace;
+    testsupport::waitUntil(
+        [&] {
+            carol->send("hover " + kPlayArea);
+            stripPlace = windowOf(*carol, strip + "0");
+            return stripPlace.has_value();
+        },
+        20s, 200ms);
+    ASSERT_TRUE(stripPlace) << "the play area offers the anchor no tool strip";
+    // The strip is a window of its own: the X server places it.
+    const std::uint32_t stripWindow = stripPlace->window;
+    ok(*carol, "hover m_micOrderWidget");
+
+    // Waits until the strip lies where it belongs, beside a play window
+    // larger than its least 480 pixels when `bigger` (a maximised room).
+    const auto stripFollows = [&](const std::string& step, bool bigger) {
+        std::string wrong = "not read";
+        std::optional<QRect> play;
+        testsupport::waitUntil(
+            [&] {
+                play = onScreen(*carol, "m_showPanelWidget PlayView 0");
+                wrong =
+                    stripMisplaced(xWindowOnScreen(xvfb.display(), stripWindow), play,
+                                   onScreen(*carol, kPlayArea + " PlayWidget 0"),
+                                   onScreen(*carol, strip + "0"), onScreen(*carol, strip + "1"));
+                return wrong.empty() && play && (play->width() > 480) == bigger;
+            },
+            15s, 100ms);
+        EXPECT_EQ(wrong, "") << step;
+        ASSERT_TRUE(play) << step;
+        EXPECT_EQ(play->width() > 480, bigger)
+            << step << ": the play window is " << play->width() << " wide";
+    };
+    stripFollows("in the room", false);
+    screenShot("36-media-strip-beside-the-preview");
+
+    ok(*carol, "click Hall/m_maxBtn");
+    stripFollows("maximised", true);
+    screenShot("37-media-strip-maximised");
+    ok(*carol, "click Hall/m_maxBtn");
+    stripFollows("restored", false);
+
+    // The lobby's page: the play window is off the screen, and so is its
+    // strip.
+    ok(*carol, "click Hall/m_retBackBtn");
+    shown(*carol, "Hall/m_hallPage");
+    const bool gone = testsupport::waitUntil(
+        [&] { return !xWindowOnScreen(xvfb.display(), stripWindow); }, 10s, 100ms);
+    EXPECT_TRUE(gone) << "the tool strip stays on the screen over the lobby";
+    screenShot("38-media-strip-gone-in-the-lobby");
+
+    // Back in the room the strip is back where it belongs.
+    ok(*carol, "link http://127.0.0.1:" + std::to_string(service->ports().web) + "/" +
+                   std::to_string(kRoom));
+    shown(*carol, "Hall/m_showPage", 20s);
+    stripFollows("back in the room", false);
+
+    carol->process().signal(SIGTERM);
+    EXPECT_EQ(carol->process().waitExit(15s), std::optional<int>(0));
+}
+
+// Two people on two screens: carol live in her room, erin watching. A
+// whisper from carol reaches erin with her private chat closed; a gift that
+// erin sends at the count its tip names plays its effect for both; the
+// room's invitation card sits in erin's gift area.
+TEST_F(LumoMediaGuiTest, AWhisperIsSeenAndAGiftAtItsTipsCountPlaysItsEffectForBoth)
+{
+    XvfbServer erinsScreen;
+    ASSERT_FALSE(erinsScreen.display().empty()) << "the second Xvfb did not start";
+    auto carol = inTheRoom("carol");
+    ASSERT_TRUE(carol->connected());
+    auto erin = inTheRoom("erin", {}, erinsScreen.display());
+    ASSERT_TRUE(erin->connected());
+    showsText(*erin, "m_sceneAudienceWidget", "Carol");
+    hidden(*erin, "m_privateChatWidget");
+
+    // The whisper.
+    ok(*carol, "user-menu 10005 发送私聊");
+    shown(*carol, "m_privateChatWidget");
+    ok(*carol, "type m_chatInfoEditWidget/m_chatTextEdit 只对你说");
+    ok(*carol, "key m_chatInfoEditWidget/m_chatTextEdit return");
+    shown(*erin, "m_privateChatWidget");
+    showsText(*erin, "m_privateChatWidget", "只对你说");
+    screenShot("39-media-whisper-sent", xvfb.display());
+    screenShot("40-media-whisper-seen", erinsScreen.display());
+
+    // The first gift's tip, where erin's pointer rests on the gift, names
+    // the count that triggers the effect.
+    const std::optional<QRect> gift =
+        onScreen(*erin, "m_showPanelWidget GiftLabel 0", erinsScreen.display());
+    ASSERT_TRUE(gift) << "erin's gift bar shows no gift";
+    ASSERT_TRUE(xMovePointer(erinsScreen.display(), gift->center()));
+    const ControlReply count =
+        erin->waitFor("find GiftInfoTipUI/GiftNum", [](const ControlReply& r) {
+            return r.ok && parseFind(r).visible && !parseFind(r).text.empty();
+        });
+    ASSERT_TRUE(count.ok) << count.text;
+    const std::string tipCount = parseFind(count).text;
+    const std::string effect = parseFind(erin->send("find GiftInfoTipUI/label_3")).text;
+    screenShot("41-media-gift-tip", erinsScreen.display());
+    ASSERT_FALSE(effect.empty()) << "the tip names no effect";
+
+    // Sent at that count, the gift plays its effect on both screens.
+    // The count box holds "1": erin clicks behind it and types the rest of
+    // the count.
+    ok(*erin, "choose m_showPanelWidget/comboBox 1");
+    ASSERT_EQ(tipCount.substr(0, 1), "1") << tipCount;
+    ok(*erin, "click m_showPanelWidget/comboBox/m_countEdit");
+    ok(*erin, "type m_showPanelWidget/comboBox/m_countEdit " + tipCount.substr(1));
+    EXPECT_EQ(parseFind(erin->send("find m_showPanelWidget/comboBox")).text, tipCount);
+    ok(*erin, "click m_showPanelWidget/sendBtn");
+    // The banner plays for a second or two on each screen: both are watched
+    // at once, and each screen is taken while its banner shows.
+    struct Screen
+    {
+        LumoChild* lumo;
+        std::string display;
+        const char* shot;
+        bool seen;
+    };
+    Screen screens[] = {{erin.get(), erinsScreen.display(), "42-media-gift-effect-sender", false},
+                        {carol.get(), xvfb.display(), "43-media-gift-effect-anchor", false}};
+    testsupport::waitUntil(
+        [&] {
+            for (Screen& screen : screens) {
+                const ControlReply label =
+                    screen.lumo->send("find m_firstFlashWidget/m_giftNumLabel");
+                if (!screen.seen && label.ok && parseFind(label).visible &&
+                    parseFind(label).text == tipCount) {
+                    screen.seen = true;
+                    screenShot(screen.shot, screen.display);
+                }
+            }
+            return screens[0].seen && screens[1].seen;
+        },
+        15s, 20ms);
+    EXPECT_TRUE(screens[0].seen) << "the sender sees no effect";
+    EXPECT_TRUE(screens[1].seen) << "the anchor sees no effect";
+
+    // The invitation card of erin's gift area.
+    showsText(*erin, "m_showPanelWidget/giftWebWidget", "奢华贵族");
+    screenShot("44-media-invitation-card", erinsScreen.display());
 
     for (LumoChild* lumo : {erin.get(), carol.get()}) {
         lumo->process().signal(SIGTERM);

@@ -105,4 +105,62 @@ QImage xServerPicture(const std::string& display, std::uint32_t window, const QR
     return picture;
 }
 
+std::optional<QRect> xWindowOnScreen(const std::string& display, std::uint32_t window)
+{
+    Connection connection(xcb_connect(display.c_str(), nullptr));
+    if (xcb_connection_has_error(connection.get())) {
+        return std::nullopt;
+    }
+    xcb_connection_t* c = connection.get();
+    auto attributes =
+        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+        return std::nullopt;
+    }
+    auto place = own(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+    if (!place) {
+        return std::nullopt;
+    }
+    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+}
+
+QImage xScreenPicture(const std::string& display)
+{
+    xcb_window_t root = 0;
+    QRect screen;
+    {
+        Connection connection(xcb_connect(display.c_str(), nullptr));
+        if (xcb_connection_has_error(connection.get())) {
+            return {};
+        }
+        const auto first = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+        if (!first.rem) {
+            return {};
+        }
+        root = first.data->root;
+        screen = QRect(0, 0, first.data->width_in_pixels, first.data->height_in_pixels);
+    }
+    return xServerPicture(display, root, screen);
+}
+
+bool xMovePointer(const std::string& display, const QPoint& at)
+{
+    Connection connection(xcb_connect(display.c_str(), nullptr));
+    if (xcb_connection_has_error(connection.get())) {
+        return false;
+    }
+    xcb_connection_t* c = connection.get();
+    const auto first = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (!first.rem) {
+        return false;
+    }
+    xcb_warp_pointer(c, XCB_NONE, first.data->root, 0, 0, 0, 0, std::int16_t(at.x()),
+                     std::int16_t(at.y()));
+    // A round trip: the server has moved the pointer when this returns.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
 } // namespace hosttest

@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace hosttest {
@@ -18,5 +19,18 @@ namespace hosttest {
 // `display` (":N"), as RGB32; null when the server cannot be reached, the
 // window does not exist or its pixels are not 8-bit true colour.
 QImage xServerPicture(const std::string& display, std::uint32_t window, const QRect& area);
+
+// Where X window `window` is on the screen (its place in the root window and
+// its size) while the server shows it (mapped, with every window around it
+// mapped); nullopt while it is not shown or the server cannot be asked.
+std::optional<QRect> xWindowOnScreen(const std::string& display, std::uint32_t window);
+
+// Moves the pointer to `at` on the screen, as a person's mouse does; false
+// when the server cannot be reached.
+bool xMovePointer(const std::string& display, const QPoint& at);
+
+// The whole screen as the server shows it (its root window); null when the
+// server cannot be reached.
+QImage xScreenPicture(const std::string& display);
 
 } // namespace hosttest

@@ -65,8 +65,7 @@ void GiftExpressionLable::enterEvent(QEvent* event)
 {
     GiftStartPlay();
     m_pTip->SetGift(m_GiftInfor);
-    m_pTip->move(QCursor::pos() + QPoint(10, 10));
-    m_pTip->show();
+    m_pTip->ShowBeside(QCursor::pos());
     m_bHover = true;
     update();
     ExpressionLable::enterEvent(event);

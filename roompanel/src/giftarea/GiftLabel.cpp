@@ -91,8 +91,7 @@ void GiftLabel::enterEvent(QEvent* event)
         setMovie(m_pMovie.get());
         m_pMovie->start();
     }
-    m_pTip->move(QCursor::pos() + QPoint(10, 10));
-    m_pTip->show();
+    m_pTip->ShowBeside(QCursor::pos());
     emit signal_enterlabel(this, m_GiftInfor.giftId);
     QLabel::enterEvent(event);
 }

@@ -84,6 +84,9 @@ GiftListWidget::GiftListWidget(QWidget* parent)
     m_pComboBox->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[1-9][0-9][0-9]{0,2}"), Qt::CaseSensitive), m_pComboBox));
     m_pComboBox->setCompleter(nullptr);
+    if (QLineEdit* countEdit = m_pComboBox->lineEdit()) {
+        countEdit->setObjectName(QStringLiteral("m_countEdit")); // where a count is typed
+    }
     m_pComboBox->view()->setFixedWidth(125);
     m_pComboBox->setIconSize(QSize(28, 28));
     m_pScrollBar = m_pScrollArea->verticalScrollBar();

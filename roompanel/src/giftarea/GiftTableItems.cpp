@@ -31,8 +31,7 @@ void GiftTableItemWidget::SetPicture(const QString& file)
 void GiftTableItemWidget::enterEvent(QEvent* event)
 {
     m_bHover = true;
-    m_pTip->move(QCursor::pos() + QPoint(10, 10));
-    m_pTip->show();
+    m_pTip->ShowBeside(QCursor::pos());
     QWidget::enterEvent(event);
 }
 

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMovie>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 GiftInfoTipUI::GiftInfoTipUI(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::GiftInfoTipUI>())
@@ -150,4 +152,27 @@ void GiftInfoTipUI::hideEvent(QHideEvent* event)
         m_pMovie->stop();
     }
     QWidget::hideEvent(event);
+}
+
+void GiftInfoTipUI::ShowBeside(const QPoint& pointer)
+{
+    QPoint at = pointer + QPoint(10, 10);
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize card = size();
+        if (at.x() + card.width() - 1 > area.right()) {
+            at.setX(pointer.x() - 10 - card.width());
+        }
+        if (at.y() + card.height() - 1 > area.bottom()) {
+            at.setY(pointer.y() - 10 - card.height());
+        }
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - card.width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - card.height())));
+    }
+    move(at);
+    show();
 }
