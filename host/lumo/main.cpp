@@ -2,6 +2,7 @@
 // reads "webapi.ini" and "update.ini" beside itself.
 
 #include "LumoApp.h"
+#include "ProgramLogs.h"
 #include "QtTranslations.h"
 #include "UiFonts.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumo"));
+    lumo::routeTracesToLogs();
     // Qt's own buttons and dialogs speak Chinese, as the program does.
     QtTranslations::install(app);
     // The designed font names (微软雅黑, 宋体) map to an installed font that
