@@ -305,7 +305,7 @@ void Gallery::addInstaller()
     const char* const names[] = {"installer-setup", "installer-unpacking", "installer-finished"};
     for (int page = 1; page <= 3; ++page) {
         auto installer = std::make_unique<CInstallUI>();
-        if (!installer->Create(nullptr, QStringLiteral("LumoSetup"), DuiLib::WindowStyle::Popup))
+        if (!installer->Create(nullptr, QStringLiteral("Lumo"), DuiLib::WindowStyle::Popup))
             continue;
         DuiLib::CPaintManagerUI& manager = installer->GetPaintManager();
         for (int other = 1; other <= 3; ++other) {

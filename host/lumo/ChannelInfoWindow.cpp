@@ -1,6 +1,7 @@
 #include "ChannelInfoWindow.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "ElidedText.h"
 #include "HostLook.h"
 #include "ShowDataManager.h"
 #include "ui_ChannelInfoWindow.h"
@@ -15,6 +16,10 @@ ChannelInfoWindow::ChannelInfoWindow(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("m_channelInfoWindow"));
     HostLook::apply(this);
+    // The window keeps its width; names and notices of any length are
+    // broken into lines of it and shortened with "…" (whole in their tool
+    // tips), never cut through the middle of a line.
+    setMinimumWidth(kWidth);
     connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
     // The room's notice as the service sends it (at entry and when a manager
     // changes it), kept with the room it came for.
@@ -23,8 +28,9 @@ ChannelInfoWindow::ChannelInfoWindow(QWidget* parent)
             [this](const QString& notice) {
                 m_noticeChannel = ShowDataManager::instance()->currentChannelId();
                 m_notice = notice;
-                if (isVisible() && ui->m_idLabel->text() == QString::number(m_noticeChannel)) {
-                    ui->m_noticeLabel->setText(m_notice);
+                if (isVisible() &&
+                    ElidedText::fullText(ui->m_idLabel) == QString::number(m_noticeChannel)) {
+                    ElidedText::show(ui->m_noticeLabel, m_notice, kNoticeLines);
                 }
             });
 }
@@ -35,18 +41,19 @@ void ChannelInfoWindow::setChannel(quint64 channelId)
 {
     ShowDataManager* data = ShowDataManager::instance();
     const CHANNEL_INFO channel = data->currentChannelInfo();
-    ui->m_idLabel->setText(QString::number(channelId));
+    ElidedText::show(ui->m_idLabel, QString::number(channelId));
     if (channel.m_nChannelID != channelId || channelId == 0) {
         for (QLabel* label : {ui->m_nameLabel, ui->m_onlineLabel, ui->m_anchorLabel,
                               ui->m_noticeLabel}) {
-            label->clear();
+            ElidedText::show(label, QString());
         }
         return;
     }
-    ui->m_nameLabel->setText(channel.m_strChannelName);
-    ui->m_onlineLabel->setText(QString::number(data->onlineUserCount()));
-    ui->m_anchorLabel->setText(data->currentAnchorInfo().m_strAnchorText);
-    ui->m_noticeLabel->setText(m_noticeChannel == channelId ? m_notice : QString());
+    ElidedText::show(ui->m_nameLabel, channel.m_strChannelName, 2);
+    ElidedText::show(ui->m_onlineLabel, QString::number(data->onlineUserCount()));
+    ElidedText::show(ui->m_anchorLabel, data->currentAnchorInfo().m_strAnchorText, 2);
+    ElidedText::show(ui->m_noticeLabel, m_noticeChannel == channelId ? m_notice : QString(),
+                     kNoticeLines);
 }
 
 } // namespace lumo

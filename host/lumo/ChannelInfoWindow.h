@@ -22,6 +22,10 @@ class ChannelInfoWindow : public QWidget
     Q_OBJECT
 
 public:
+    // The window's width, and the lines a notice may take.
+    static constexpr int kWidth = 340;
+    static constexpr int kNoticeLines = 6;
+
     explicit ChannelInfoWindow(QWidget* parent = nullptr);
     ~ChannelInfoWindow() override;
 

@@ -8,6 +8,7 @@
 #include "FirstPaint.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
+#include "LoginPrompt.h"
 #include "LoginWindow.h"
 #include "LumoSession.h"
 #include "LumoSettings.h"
@@ -40,9 +41,6 @@ namespace {
 // How often a retired session's windows are looked at again while a nested
 // event loop runs.
 constexpr int kRetiredRetryMs = 200;
-
-// The access server's answer code for a wrong name or password.
-constexpr int kWrongCredentials = 401;
 
 // When the login window has not been painted by then (a window system that
 // never exposes it), the rest of the start follows anyway.
@@ -262,8 +260,7 @@ void LumoApp::connectLogin()
     connect(flow, &host::LoginFlow::loginSent, this,
             [this] { m_login->setPrompt(tr("正在登录…")); });
     connect(flow, &host::LoginFlow::loginRefused, this, [this](int code, const QString& text) {
-        QString words = code == kWrongCredentials ? tr("账号或密码错误，请重新输入")
-                                                  : tr("登录失败（%1）：%2").arg(code).arg(text);
+        QString words = loginRefusalText(code, text);
         if (m_session) {
             // The data library's own login after a recovered connection:
             // the service came back without this session.

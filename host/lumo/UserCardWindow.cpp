@@ -1,5 +1,6 @@
 #include "UserCardWindow.h"
 
+#include "ElidedText.h"
 #include "HostLook.h"
 #include "ShowDataManager.h"
 #include "ui_UserCardWindow.h"
@@ -14,6 +15,9 @@ UserCardWindow::UserCardWindow(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("m_userCardWindow"));
     HostLook::apply(this);
+    // The card keeps its width; names and signs of any length are broken
+    // into lines of it and shortened with "…" (whole in their tool tips).
+    setMinimumWidth(kWidth);
     connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
 }
 
@@ -25,10 +29,10 @@ bool UserCardWindow::setUser(qint64 userId)
     if (!ShowDataManager::instance()->GetUserInfo(userId, user)) {
         return false;
     }
-    ui->m_nickLabel->setText(user.m_strNickName);
-    ui->m_idLabel->setText(QString::number(user.m_nUserID));
-    ui->m_numberLabel->setText(QString::number(user.m_nLumonum));
-    ui->m_signLabel->setText(user.m_strSign);
+    ElidedText::show(ui->m_nickLabel, user.m_strNickName, 2);
+    ElidedText::show(ui->m_idLabel, QString::number(user.m_nUserID));
+    ElidedText::show(ui->m_numberLabel, QString::number(user.m_nLumonum));
+    ElidedText::show(ui->m_signLabel, user.m_strSign, 3);
     return true;
 }
 

@@ -20,6 +20,9 @@ class UserCardWindow : public QWidget
     Q_OBJECT
 
 public:
+    // The card's width.
+    static constexpr int kWidth = 320;
+
     explicit UserCardWindow(QWidget* parent = nullptr);
     ~UserCardWindow() override;
 

@@ -3,6 +3,7 @@
 
 #include "LumoApp.h"
 #include "OpaqueWithoutCompositor.h"
+#include "ProgramLogs.h"
 #include "QtTranslations.h"
 #include "UiFonts.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumo"));
+    lumo::routeTracesToLogs();
     // Qt's own buttons and dialogs speak Chinese, as the program does.
     QtTranslations::install(app);
     // The designed font names (微软雅黑, 宋体) map to an installed font that

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     if (payload.mustVerify) {
         window.SetPayloadDigest(QByteArray(INSTALL_PAYLOAD_SHA256));
     }
-    if (!window.Create(nullptr, QStringLiteral("LumoSetup"), DuiLib::WindowStyle::Popup)) {
+    if (!window.Create(nullptr, QStringLiteral("Lumo"), DuiLib::WindowStyle::Popup)) {
         return 2;
     }
     window.CenterWindow();

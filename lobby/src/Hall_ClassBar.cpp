@@ -130,12 +130,9 @@ void Hall::UpdateClass()
 
 void Hall::ChooseClassButton(LumoPushButtonEx* button)
 {
-    setBackground(button, kNavPush);
-    if (button == ui->m_hotBtn)
-        button->SetIcon(true, QStringLiteral(":/Hall/but_hot_push"), QPoint(8, 6));
-    button->SetSelectedState(true);
-    button->update();
+    DrawClassButton(button, true);
     m_curClassBtn = button;
+    m_classBtnUnlit = false;
     if (m_preClassBtn && m_preClassBtn != button) {
         SetPreBtnState();
         m_preClassBtn = button;
@@ -146,17 +143,28 @@ void Hall::SetPreBtnState()
 {
     if (!m_preClassBtn)
         return;
-    setBackground(m_preClassBtn, kNavNor);
-    if (m_preClassBtn == ui->m_hotBtn) {
-        m_preClassBtn->SetIcon(true, QStringLiteral(":/Hall/but_hot_nor"), QPoint(8, 6));
+    DrawClassButton(m_preClassBtn, false);
+}
+
+void Hall::DrawClassButton(LumoPushButtonEx* button, bool selected)
+{
+    if (selected) {
+        setBackground(button, kNavPush);
+        if (button == ui->m_hotBtn)
+            button->SetIcon(true, QStringLiteral(":/Hall/but_hot_push"), QPoint(8, 6));
     } else {
-        for (const PROGRAM_CLASS_INFO& entry : classList()) {
-            if (entry.m_strName == m_preClassBtn->GetText())
-                m_preClassBtn->SetIcon(true, entry.m_strNorPicPath, QPoint(8, 6));
+        setBackground(button, kNavNor);
+        if (button == ui->m_hotBtn) {
+            button->SetIcon(true, QStringLiteral(":/Hall/but_hot_nor"), QPoint(8, 6));
+        } else {
+            for (const PROGRAM_CLASS_INFO& entry : classList()) {
+                if (entry.m_strName == button->GetText())
+                    button->SetIcon(true, entry.m_strNorPicPath, QPoint(8, 6));
+            }
         }
     }
-    m_preClassBtn->SetSelectedState(false);
-    m_preClassBtn->update();
+    button->SetSelectedState(selected);
+    button->update();
 }
 
 void Hall::HotRecomm()
@@ -324,6 +332,9 @@ void Hall::RefreshPage()
     if (!m_curClassBtn)
         return;
     if (m_curClassBtn == ui->m_hotBtn) {
+        // Back from search results, the button is the page shown again.
+        if (m_classBtnUnlit)
+            ChooseClassButton(ui->m_hotBtn);
         LoadPage(LobbyPages::roomListStartPage());
         return;
     }

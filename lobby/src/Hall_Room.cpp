@@ -200,6 +200,7 @@ void Hall::ReturnChannel()
 
 void Hall::ReturnBackHall()
 {
+    const bool fromRoom = m_nCurPage != 0;
     m_nCurPage = 0;
     ShowCurrWidget();
     m_chnInfoWidget->show();
@@ -217,6 +218,9 @@ void Hall::ReturnBackHall()
     SetChnWidgetPos();
     SetSearchWidgetPos();
     ui->m_showToolbarwidget1->hide();
+    // The room list seen before the room was entered is stale by now.
+    if (fromRoom)
+        QueueLobbyReload();
 }
 
 void Hall::ReturnHallAddExitChannel()
@@ -273,6 +277,9 @@ void Hall::UpdateCloseChannelUI()
     if (pending != 0) {
         roomData()->m_nPendingChannelId = 0;
         StartEntering(pending, true);
+    } else if (m_nCurPage == 0) {
+        // The room just left no longer counts this user.
+        QueueLobbyReload();
     }
 }
 

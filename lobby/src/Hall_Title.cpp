@@ -416,6 +416,18 @@ void Hall::SetSearchWidgetPos()
 void Hall::SearchChannel(QString context)
 {
     LoadPage(LobbyPages::searchPage(context));
+    ShowSearchResultsUnlit();
+}
+
+void Hall::ShowSearchResultsUnlit()
+{
+    // Search results are no category's page: no category button is drawn
+    // as the page shown (the current one stays the page that refresh
+    // brings back), nor a sub-category label.
+    if (m_curClassBtn && !m_classBtnUnlit) {
+        DrawClassButton(m_curClassBtn, false);
+        m_classBtnUnlit = true;
+    }
 }
 
 void Hall::UpdateSearchChnInfo()
@@ -426,6 +438,7 @@ void Hall::UpdateSearchChnInfo()
         address = ShowDataManager::instance()->m_strSearchUrl;
     }
     LoadPage(QUrl(address, QUrl::TolerantMode));
+    ShowSearchResultsUnlit();
 }
 
 // ---- Recent rooms ----

@@ -24,6 +24,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -268,6 +269,44 @@ TEST_F(HallEnterTest, LeavingWithoutPendingRoomReturnsToTheLobby)
     EXPECT_FALSE(HallTestAccess::ChannelPill(hall())->isVisibleTo(&hall()));
     EXPECT_EQ(HallTestAccess::SavedPillWidth(hall()), 0);
     EXPECT_EQ(ShowTestAccess::ExitCount(*child<Show>("m_showPage")), 1);
+}
+
+// The room list counts the viewers of each room: the lobby page is fetched
+// again when it comes back from a room, kept open or left, and when the
+// open room is left from the lobby page.
+TEST_F(HallEnterTest, TheLobbyPageIsFetchedAgainWhenItComesBack)
+{
+    struct Road
+    {
+        const char* what;
+        std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"back button, room kept", [this] { hall().ReturnBackHall(); }},
+        {"room window asks to leave",
+         [this] { emit child<Show>("m_showPage")->ReturnHallAddExitChannel(); }},
+        {"close button in the room", [this] { hall().CloseWidget(); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        enterRoom(500);
+        ASSERT_EQ(hall().CurrentPage(), 1);
+        QCoreApplication::processEvents();
+        const int before = m_server.requests("/index/roomlist").size();
+        road.go();
+        EXPECT_EQ(hall().CurrentPage(), 0);
+        EXPECT_TRUE(waitForRequest("/index/roomlist", before + 1));
+        manager().setCurrentChannelId(0);
+    }
+
+    // Left from the lobby page with the pill's close button.
+    enterRoom(500);
+    const int before = m_server.requests("/index/roomlist").size();
+    hall().ReturnBackHall();
+    ASSERT_TRUE(waitForRequest("/index/roomlist", before + 1));
+    hall().CloseRecWidget();
+    EXPECT_EQ(manager().currentChannelId(), 0u);
+    EXPECT_TRUE(waitForRequest("/index/roomlist", before + 2));
 }
 
 TEST_F(HallEnterTest, RoomWindowAskingToLeaveGoesBackAndClears)

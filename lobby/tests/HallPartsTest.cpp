@@ -24,6 +24,8 @@
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QWebFrame>
+
+#include <functional>
 #include <QWebPage>
 #include <QWebView>
 
@@ -312,6 +314,39 @@ TEST_F(HallPartsTest, SearchResultAddressFromTheDataLayerIsLoaded)
     }
     emit DataIntActGlobalSignal::instance()->UpdateSearchChnInfo_signle();
     ASSERT_TRUE(waitForRequest("/found"));
+}
+
+// Search results are no category's page: the tab lit before goes dark while
+// they show, and refresh lights it again with its own page.
+TEST_F(HallPartsTest, SearchResultsLeaveNoCategoryLit)
+{
+    auto* hot = child<LumoPushButtonEx>("m_hotBtn");
+    ASSERT_TRUE(hot->IsSelectedState());
+    struct Road
+    {
+        const char* what;
+        std::function<void()> search;
+    };
+    const Road roads[] = {
+        {"search box", [this] { hall().SearchChannel(QStringLiteral("星光")); }},
+        {"address from the data layer",
+         [this] {
+             {
+                 QMutexLocker locker(HttpReqAndRes::replyDataMutex());
+                 manager().m_strSearchUrl = QStringLiteral("https://%1/found").arg(m_host);
+             }
+             emit DataIntActGlobalSignal::instance()->UpdateSearchChnInfo_signle();
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        road.search();
+        EXPECT_FALSE(hot->IsSelectedState());
+        const int before = m_server.requests("/index/roomlist").size();
+        hall().RefreshPage();
+        EXPECT_TRUE(hot->IsSelectedState());
+        EXPECT_TRUE(waitForRequest("/index/roomlist", before + 1));
+    }
 }
 
 TEST_F(HallPartsTest, ReportNeedsTheRightAndSendsWhatTheDialogHolds)

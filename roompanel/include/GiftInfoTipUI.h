@@ -4,7 +4,10 @@
 // animation, its name and prices, a remark and the line that tells how many
 // pieces sent at once trigger its effect. Each gift cell owns one, made
 // without parent, fills it with its gift, shows it 10 pixels right of and
-// below the pointer on entry and hides it on exit.
+// below the pointer on entry and hides it on exit. A card that would leave
+// the screen there moves to the other side of the pointer; its width grows
+// with its lines up to kMaxWidth, and longer names, remarks and effect names
+// are shortened with "…" (the getters give the texts whole).
 
 #include "GiftInfor.h"
 #include "RoomPanelExport.h"
@@ -25,6 +28,9 @@ class ROOMPANEL_EXPORT GiftInfoTipUI : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int kDesignedWidth = 281;
+    static constexpr int kMaxWidth = 420;
+
     explicit GiftInfoTipUI(QWidget* parent = nullptr);
     ~GiftInfoTipUI() override;
 
@@ -57,9 +63,22 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // 281 pixels wide, or as wide as the longest line needs.
+    // 281 pixels wide, or as wide as the longest line needs, up to
+    // kMaxWidth; the texts that would make it wider are shortened.
     void fitWidth();
+    // The catalogue's texts, shortened where a line would pass kMaxWidth
+    // (less `slack` pixels).
+    void fitTexts(int slack);
+    // As wide as the lines need, and at least the designed width.
+    void fitToLines();
+    int neededWidth();
+    // Back inside the screen's available area, on the other side of the
+    // pointer where the card crosses the right or the bottom edge.
+    void keepOnScreen();
 
     std::unique_ptr<Ui::GiftInfoTipUI> ui;
     std::unique_ptr<QMovie> m_pMovie;
+    QString m_name;
+    QString m_mark;
+    QString m_level;
 };

@@ -235,6 +235,20 @@ TEST_F(GiftAreaTest, InvitationIsForOwnUsersWithoutANobleLevel)
     EXPECT_FALSE(builder.GetOpenNobleHtml(1002, 9).isEmpty());
 }
 
+// The invitation's header is one line that ends with the time: a long alias
+// is cut to twelve characters, so "悄悄的说" and the time stay in it.
+TEST_F(GiftAreaTest, InvitationHeaderCutsALongAliasBeforeTheTime)
+{
+    const QString alias = QStringLiteral("<i>很长的别名</i>").repeated(12);
+    gatest::setAnchor(9, alias);
+    gatest::addUser(9, QStringLiteral("anchor"), 0);
+    const QString html = GiftAreaManger().GetOpenNobleHtml(1001, 9);
+    const QString header = QStringLiteral("<span class=\"col34373B pr4\">&lt;i&gt;很长的别名&lt;/i") +
+                           QChar(0x2026) + QStringLiteral("</span>对");
+    EXPECT_TRUE(html.contains(header)) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("悄悄的说<span class=\"cola8a8a8\">(")));
+}
+
 TEST_F(GiftAreaTest, CarArrivalsShowTheCarOnlyWhenItIsConfigured)
 {
     setCar(5, QStringLiteral("/cars/five.png"));

@@ -4,6 +4,8 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/AnimatedGif.h"
 #include "testsupport/qt/EventTally.h"
+#include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/ShownText.h"
 #include "ui_GiftInfoTipUI.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,66 @@ TEST_F(GiftInfoTipTest, EveryLineIsWholeInsideTheFrame)
             EXPECT_LT(shown.bottom(), tip.height() - kFrame)
                 << level << ": " << label->text().toStdString() << " runs under the frame";
         }
+        tip.hide();
+    }
+}
+
+// A catalogue of 150-character names, remarks and effect names: the card
+// stops growing at its widest, and every line shows what fits of its text
+// with "…", none cut at the card's edge.
+TEST_F(GiftInfoTipTest, LongTextsAreShortenedInsideTheWidestCard)
+{
+    const QString hostile = QStringLiteral("<b>M&amp;</b>").repeated(13).left(150);
+    tip.SetGiftNameAndPrice(hostile, QStringLiteral("5"), QStringLiteral("50"));
+    tip.SetGiftMark(hostile);
+    tip.SetGiftNum(QStringLiteral("3"));
+    tip.SetEffectLevel(hostile);
+    tip.show();
+    // The card asks for no more than its widest (a shown window takes the
+    // size when the window system reports it).
+    EXPECT_LE(tip.minimumWidth(), GiftInfoTipUI::kMaxWidth);
+    EXPECT_LE(tip.maximumWidth(), GiftInfoTipUI::kMaxWidth);
+    testsupport::ShownText shown;
+    testsupport::inspectShownText(&tip, hostile, QStringLiteral("<b>"), shown);
+    EXPECT_TRUE(shown.cutOff.isEmpty()) << shown.cutOff.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.seenLiterally);
+    EXPECT_TRUE(shown.readAsMarkup.isEmpty());
+    for (QLabel* label : tip.findChildren<QLabel*>()) {
+        const QRect inCard(label->mapTo(&tip, QPoint()), label->size());
+        EXPECT_LE(inCard.right(), tip.width() - 1) << label->objectName().toStdString();
+    }
+    EXPECT_TRUE(tip.form()->m_GiftName->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(tip.GetEffectLevel(), hostile);
+}
+
+// Shown 10 pixels right of and below the pointer, a card near the screen's
+// right or bottom edge goes to the other side of the pointer instead of
+// running off the screen.
+TEST_F(GiftInfoTipTest, TheCardStaysOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString longName = QStringLiteral("流光").repeated(80);
+    struct Place
+    {
+        const char* what;
+        QPoint pointer;
+    };
+    const Place places[] = {
+        {"middle", area.center()},
+        {"right edge", QPoint(area.right() - 5, area.center().y())},
+        {"bottom edge", QPoint(area.center().x(), area.bottom() - 5)},
+        {"bottom right corner", area.bottomRight() - QPoint(3, 3)},
+    };
+    tip.SetGiftNameAndPrice(longName, QStringLiteral("5"), QStringLiteral("50"));
+    tip.SetGiftMark(longName);
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        tip.move(place.pointer + QPoint(10, 10));
+        tip.show();
+        EXPECT_TRUE(area.contains(tip.geometry())) << tip.geometry().x() << "," << tip.geometry().y()
+                                                   << " " << tip.width() << "x" << tip.height();
+        // The card never lies under the pointer, which would leave the cell.
+        EXPECT_FALSE(tip.geometry().contains(place.pointer));
         tip.hide();
     }
 }

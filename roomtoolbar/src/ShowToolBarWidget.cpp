@@ -1,7 +1,7 @@
 #include "ShowToolBarWidget.h"
 
-#include "AV_ControlInterface.h"
 #include "AdjustVolWidget.h"
+#include "AV_ControlInterface.h"
 #include "AvBridge.h"
 #include "DataHubTypes.h"
 #include "DataIntActGlobalSignal.h"
@@ -12,6 +12,7 @@
 #include "QUserManger.h"
 #include "ShowDataManager.h"
 #include "StyleSheetFile.h"
+#include "TalkKey.h"
 #include "ToningWidget.h"
 #include "TryMicWgt.h"
 #include "ui_ShowToolBarWidget.h"
@@ -205,7 +206,7 @@ void ShowToolBarWidget::UpDateSpeakButtonState()
     switch (m_nTalkMode) {
     case TalkPushToTalk:
         SetTalkModePic(QString::fromLatin1(kF2Pic));
-        SetTalkModeText(QStringLiteral("按住F2说话"));
+        SetTalkModeText(TalkKey::holdText());
         ui->m_talkTextLabel->setStyleSheet(QString::fromUtf8(kTalkStyleGrey));
         break;
     case TalkFree:
@@ -399,7 +400,7 @@ void ShowToolBarWidget::slot_MicUpF2State(bool flag)
         postStartAudio();
     } else {
         SetTalkModePic(QString::fromLatin1(kF2Pic));
-        SetTalkModeText(QStringLiteral("按住F2说话"));
+        SetTalkModeText(TalkKey::holdText());
         ui->m_talkTextLabel->setStyleSheet(QString::fromUtf8(kTalkStyleGrey));
         postStopAudio();
     }

@@ -3,6 +3,7 @@
 #include "AvBridge.h"
 #include "LocalText.h"
 #include "ShowDataManager.h"
+#include "TalkKey.h"
 #include "ToningKeyNames.h"
 #include "TryMicWgt.h"
 #include "ui_ToningWidget.h"
@@ -52,8 +53,10 @@ ToningWidget::ToningWidget(QWidget* parent, Qt::WindowFlags flags)
     ui->m_micTextBtn->setEntPic(QStringLiteral(":/ShowToolBarWidget/image/but_miketest_hot.png"));
     ui->m_micTextBtn->setPrePic(QStringLiteral(":/ShowToolBarWidget/image/but_miketest_push.png"));
 
-    m_nKey = Qt::Key_C;
-    ui->m_keylineEdit->setText(QStringLiteral("C"));
+    // The key the pop-up opens with is the push-to-talk key that works, the
+    // one the tool bar names.
+    m_nKey = TalkKey::kKey;
+    ui->m_keylineEdit->setText(TalkKey::name());
     m_nMouseButton = Qt::LeftButton;
     ui->m_mouselineEdit->setText(QStringLiteral("左键"));
 }

@@ -15,7 +15,9 @@
 #include "ShowToolBarWidgetTestAccess.h"
 
 #include <QCursor>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 
@@ -78,6 +80,19 @@ TEST_F(ShowToolBarWidgetTest, StartVolumesPostedBeforeTheRoomPanelRegistersReach
     EXPECT_TRUE(tbtest::posted().empty());
     tbtest::registerRoomPanelHandlers(true);
     EXPECT_EQ(tbtest::posted(), (Commands{"SetPlayVol(30)", "SetHostVol(21000)"}));
+}
+
+// One truth about the push-to-talk key: the key the tool bar tells to hold
+// is the key its audio settings pop-up shows as chosen, and the key that
+// pop-up holds.
+TEST_F(ShowToolBarWidgetTest, TheBarAndItsSettingsNameTheSameTalkKey)
+{
+    makeBar();
+    ToningWidget* popup = ShowToolBarWidgetTestAccess::ToningPopup(*m_bar);
+    const auto* keyBox = popup->findChild<QLineEdit*>(QStringLiteral("m_keylineEdit"));
+    ASSERT_NE(keyBox, nullptr);
+    EXPECT_EQ(talkText()->text(), QStringLiteral("按住%1说话").arg(keyBox->text()));
+    EXPECT_EQ(QKeySequence(popup->CapturedKey()).toString(), keyBox->text());
 }
 
 TEST_F(ShowToolBarWidgetTest, ConstructionPostsTheStartVolumesOnceAndShowsPushToTalk)

@@ -4,13 +4,17 @@
 // number (no server is connected here, so the frames are built but not sent).
 
 #include "IKoraCommon.h"
+#include "KoraTrace.h"
 #include "RequestCheck.h"
 #include "RequestOperationTable.h"
+#include "log/SdkLogger.h"
 #include "requests/CCommonShowEx.h"
 
 #include <gtest/gtest.h>
+#include <testsupport/TempDir.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -480,6 +484,29 @@ TEST(RequestOperations, AMissingRecordSendsNothingAndReturnsZero)
     for (std::size_t i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i], 0) << operations()[i].name;
     }
+}
+
+// A desktop program has no terminal for the trace lines: asked to, the
+// library writes them into its own log and leaves standard output alone.
+TEST(RequestOperations, TraceLinesGoToTheLogWhenTheProgramAsks)
+{
+    testsupport::TempDir dir;
+    testsupport::ScopedCurrentDir cwd(dir.path());
+    std::filesystem::create_directory(dir.path() / "log");
+    kora::detail::reopenSdkLog();
+    RequestsOnly common;
+    GetGroupListRequest_t request{};
+    ASSERT_FALSE(KoraTraceGoesToLog());
+    KoraSetTraceToLog(true);
+    const auto traces = tracesOf([&] { common.GetGroupList(&request); });
+    KoraSetTraceToLog(false);
+    EXPECT_TRUE(traces.empty()) << "a trace line on standard output";
+    kora::detail::reopenSdkLog();
+    const std::string log = testsupport::readFile(dir.path() / "log" / "SDKLog.txt");
+    EXPECT_TRUE(std::regex_search(log, std::regex("send cmd:[0-9a-f]+ seq:[0-9]+ len:[0-9]+")))
+        << log;
+    // Back to standard output for the terminal programs.
+    EXPECT_EQ(tracesOf([&] { common.GetGroupList(&request); }).size(), 1u);
 }
 
 TEST(RequestOperations, EachFramesItsCommandWithTheNextSequenceNumber)

@@ -105,3 +105,63 @@ TEST(ShownTextTest, FindsMarkupAndEscapesOnEveryKindOfPlace)
         }
     }
 }
+
+// The same walk finds labels whose text does not fit them: a line wider than
+// the label, or more lines than its height holds; a text shortened with "…"
+// to the label's width, or short enough, passes.
+TEST(ShownTextTest, FindsLabelsWhoseTextDoesNotFit)
+{
+    const QString longWord = QString(60, QLatin1Char('W'));
+    const QString words = QStringLiteral("word ").repeated(30);
+    struct FitCase
+    {
+        const char* what;
+        std::function<void(QLabel& label)> fill;
+        bool cut;
+    };
+    const FitCase cases[] = {
+        {"short text", [](QLabel& l) { l.setText(QStringLiteral("short")); }, false},
+        {"long line", [&](QLabel& l) { l.setText(longWord); }, true},
+        {"long line elided to the width",
+         [&](QLabel& l) {
+             l.setText(l.fontMetrics().elidedText(longWord, Qt::ElideRight, l.width()));
+         },
+         false},
+        {"wrapped words, tall enough",
+         [&](QLabel& l) {
+             l.setWordWrap(true);
+             l.setText(QStringLiteral("word ").repeated(3));
+         },
+         false},
+        {"wrapped words, more lines than the height holds",
+         [&](QLabel& l) {
+             l.setWordWrap(true);
+             l.setText(words);
+         },
+         true},
+        {"wrapped, one word wider than the label",
+         [&](QLabel& l) {
+             l.setWordWrap(true);
+             l.setText(longWord);
+         },
+         true},
+        {"rich text wider than the label",
+         [&](QLabel& l) {
+             l.setTextFormat(Qt::RichText);
+             l.setText(QStringLiteral("<b>") + longWord + QStringLiteral("</b>"));
+         },
+         true},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(300, 200);
+        auto* label = new QLabel(&window);
+        label->setGeometry(10, 10, 120, 3 * label->fontMetrics().height());
+        window.show();
+        c.fill(*label);
+        testsupport::ShownText shown;
+        testsupport::inspectShownText(&window, QStringLiteral("x"), kTag, shown);
+        EXPECT_EQ(!shown.cutOff.isEmpty(), c.cut) << shown.cutOff.join(QLatin1Char('\n')).toStdString();
+    }
+}

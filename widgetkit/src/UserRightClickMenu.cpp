@@ -15,6 +15,9 @@ namespace {
 
 const char kCheckedIcon[] = ":/Icon/checked";
 
+// Room between an entry's text and the menu's right border.
+constexpr int kItemRightPadding = 24;
+
 // Rights of the manage-level grade class that the menu asks for.
 constexpr int kRightSendPrivateChat = 10005;
 constexpr int kRightRejectText = 10006;
@@ -47,6 +50,9 @@ UserRightClickMenu::UserRightClickMenu(QWidget* parent)
     ui->setupUi(this);
     // No system shadow under the menu's popups.
     setWindowFlags(windowFlags() | Qt::NoDropShadowWindowHint);
+    // The window's menu rule gives items room on the left only: the longest
+    // entry ("拒收此人文字消息") would end at the menu's right border.
+    setStyleSheet(QStringLiteral("QMenu::item{padding-right:%1px;}").arg(kItemRightPadding));
     AddActionData();
     AddConnect();
     m_bForbidTalk = false;

@@ -248,7 +248,8 @@ TEST_F(NobleAndWardWidgetTest, ThePageClosesTheWindow)
 TEST_F(NobleAndWardWidgetTest, WindowAndCloseButton)
 {
     EXPECT_EQ(widget.size(), QSize(639, 483));
-    EXPECT_EQ(widget.windowTitle(), QStringLiteral("NobleAndWardWidget"));
+    // The title a person reads in the task bar, not the form's name.
+    EXPECT_EQ(widget.windowTitle(), QStringLiteral("贵族与守护者"));
     EXPECT_TRUE(widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     LumoPushButtonEx* close = widget.findChild<LumoPushButtonEx*>(QStringLiteral("m_closeBtn1"));
     ASSERT_NE(close, nullptr);

@@ -673,6 +673,36 @@ TEST_F(UserRightClickMenuTest, EntriesAreInTheirOrderWithTheirTexts)
     EXPECT_TRUE(menu.windowFlags().testFlag(Qt::NoDropShadowWindowHint));
 }
 
+// In the room window the menu wears the window's menu rule, which gives its
+// entries room on the left only: the longest entry still ends clear of the
+// menu's right border.
+TEST_F(UserRightClickMenuTest, TheLongestEntryEndsClearOfTheRightBorder)
+{
+    constexpr int kLeftPadding = 30;
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QMenu::item{padding-left:%1px;height:25px;}")
+                             .arg(kLeftPadding));
+    UserRightClickMenu inWindow(&window);
+    window.show();
+    inWindow.popup(QPoint(10, 10));
+    QAction* longest = nullptr;
+    int longestWidth = 0;
+    for (QAction* action : inWindow.actions()) {
+        const int width = inWindow.fontMetrics().horizontalAdvance(action->text());
+        if (action->isVisible() && width > longestWidth) {
+            longest = action;
+            longestWidth = width;
+        }
+    }
+    ASSERT_NE(longest, nullptr);
+    EXPECT_EQ(longest->text(), QStringLiteral("拒收此人文字消息"));
+    const QRect item = inWindow.actionGeometry(longest);
+    const int room = item.right() - (item.left() + kLeftPadding + longestWidth);
+    EXPECT_GE(room, 16) << "item " << item.width() << ", text " << longestWidth;
+    EXPECT_LE(item.right(), inWindow.width() - 1);
+    inWindow.hide();
+}
+
 TEST_F(UserRightClickMenuTest, AnAudienceRowPreparesTheMenuForItsUserOnARightClick)
 {
     setOwnLevel(6);

@@ -29,6 +29,21 @@ bool isPlaceholder(const QString& text)
     return false;
 }
 
+// A window title that is the program's own name for the window (its class,
+// as the form designer fills it in) rather than a name for a person: seen in
+// the task bar and the window list.
+bool isInternalTitle(const QWidget* window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return false;
+    for (const QMetaObject* meta = window->metaObject(); meta; meta = meta->superClass()) {
+        if (title == QLatin1String(meta->className()))
+            return true;
+    }
+    return title + QLatin1String("Class") == window->objectName();
+}
+
 // "where: text" for every placeholder the window shows. A part of a window
 // (`isPart`: the gallery shows it alone) has no title of its own on the screen.
 QStringList placeholdersOf(QWidget* window, bool isPart = false)
@@ -38,13 +53,13 @@ QStringList placeholdersOf(QWidget* window, bool isPart = false)
         return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
                widget->objectName();
     };
-    if (!isPart && isPlaceholder(window->windowTitle()))
+    if (!isPart && (isPlaceholder(window->windowTitle()) || isInternalTitle(window)))
         found << where(window) + QStringLiteral(" (title): ") + window->windowTitle();
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (!child->isVisibleTo(window))
             continue;
         // A window of its own (a tip, a pop-up) shows its title in the window list.
-        if (child->isWindow() && isPlaceholder(child->windowTitle()))
+        if (child->isWindow() && (isPlaceholder(child->windowTitle()) || isInternalTitle(child)))
             found << where(child) + QStringLiteral(" (title): ") + child->windowTitle();
         QString text;
         if (const auto* label = qobject_cast<QLabel*>(child))
@@ -95,4 +110,14 @@ TEST(DesignerPlaceholdersCheck, FindsAPlaceholderOnlyWhereItIsShown)
     const QStringList found = placeholdersOf(&window);
     EXPECT_EQ(found.join(QLatin1Char('|')).toStdString(),
               "QWidget  (title): Form|QLabel shown: TextLabel");
+
+    // A window titled with its own class name, or its form's name.
+    QWidget named;
+    named.setWindowTitle(QStringLiteral("QWidget"));
+    EXPECT_EQ(placeholdersOf(&named).size(), 1);
+    named.setObjectName(QStringLiteral("RecentWidgetClass"));
+    named.setWindowTitle(QStringLiteral("RecentWidget"));
+    EXPECT_EQ(placeholdersOf(&named).size(), 1);
+    named.setWindowTitle(QStringLiteral("最近访问"));
+    EXPECT_TRUE(placeholdersOf(&named).isEmpty());
 }

@@ -14,6 +14,12 @@ namespace ChatHtml {
 // shows as the same text in element content and in quoted attribute values.
 CHATCORE_EXPORT QString escape(const QString& text);
 
+// A name for a chat line's header, where it stands on one line before the
+// time: at most `maxCharacters` characters, a longer one cut with "…" (never
+// between the two halves of a character outside the basic plane). Not
+// escaped: the result goes through escape() like any other user text.
+CHATCORE_EXPORT QString shortName(const QString& name, int maxCharacters = 12);
+
 // A font family name that may stand in a style attribute: 1 to 64 letters,
 // digits, spaces, "-", "_" and "."; no quotes, semicolons, brackets or
 // backslashes.

@@ -6,6 +6,16 @@
 
 namespace ChatHtml {
 
+QString shortName(const QString& name, int maxCharacters)
+{
+    if (name.size() <= maxCharacters || maxCharacters < 1)
+        return name;
+    int keep = maxCharacters - 1;
+    if (keep > 0 && name.at(keep - 1).isHighSurrogate())
+        --keep;
+    return name.left(keep) + QChar(0x2026);
+}
+
 QString escape(const QString& text)
 {
     return PlainText::escaped(text);

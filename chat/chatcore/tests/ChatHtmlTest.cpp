@@ -75,3 +75,26 @@ TEST(ChatHtml, ScriptStringArrivesUnchangedInTheEngine)
 }
 
 } // namespace
+
+TEST(ChatHtml, ShortNameCutsLongNamesWithAnEllipsis)
+{
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    struct Case
+    {
+        QString name;
+        int max;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("carol"), 12, QStringLiteral("carol")},
+        {QStringLiteral("十二个字的名字正好十二个"), 12, QStringLiteral("十二个字的名字正好十二个")},
+        {QStringLiteral("<b>M&amp;</b><b>M&amp;</b>"), 12, QStringLiteral("<b>M&amp;</…")},
+        {QString(), 12, QString()},
+        // The cut never splits a character outside the basic plane.
+        {QStringLiteral("abcd") + clef + QStringLiteral("efgh"), 6, QStringLiteral("abcd…")},
+        {QStringLiteral("abc") + clef + QStringLiteral("efgh"), 6, QStringLiteral("abc") + clef + QStringLiteral("…")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChatHtml::shortName(c.name, c.max).toStdString(), c.shown.toStdString());
+    }
+}

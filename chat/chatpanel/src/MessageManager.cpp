@@ -39,6 +39,14 @@ bool findGiver(ShowDataManager& data, qint64 giver, SHOW_USER_INFO& user)
 
 } // namespace
 
+namespace {
+
+// A name longer than this may not fit a header line beside the time.
+constexpr int kLongNameCharacters = 12;
+constexpr int kLongNameWidth = 160;
+
+} // namespace
+
 MessageManager::MessageManager(QObject* parent)
     : QObject(parent), m_strEmotionNames(ChatEmotion::names().join(QLatin1Char(',')))
 {}
@@ -52,9 +60,19 @@ void MessageManager::SetRejectPicture(bool reject)
 
 QString MessageManager::citeHtml(const SHOW_USER_INFO& user)
 {
-    return (user.m_nVipLevel != 0 ? QLatin1String("<cite class=\"cold90000\">")
-                                  : QLatin1String("<cite class=\"col808080\">")) +
-           ChatHtml::escape(user.m_strNickName) +
+    QString cite = user.m_nVipLevel != 0 ? QStringLiteral("<cite class=\"cold90000\"")
+                                         : QStringLiteral("<cite class=\"col808080\"");
+    // The header is one line that ends with the time: a long name (and its
+    // number) is drawn only as wide as kLongNameWidth, ending with "…",
+    // and the cite carries the whole name as its title.
+    if (user.m_strNickName.size() > kLongNameCharacters) {
+        cite += QStringLiteral(" title=\"") + ChatHtml::escape(user.m_strNickName) +
+                QStringLiteral("\" style=\"display:inline-block; max-width:%1px; overflow:hidden; "
+                               "text-overflow:ellipsis; white-space:nowrap; "
+                               "vertical-align:bottom;\"")
+                    .arg(kLongNameWidth);
+    }
+    return cite + QLatin1Char('>') + ChatHtml::escape(user.m_strNickName) +
            QStringLiteral("(%1)").arg(user.m_nLumonum);
 }
 

@@ -2,6 +2,7 @@
 // vest pictures, escaping of names, rejected pictures, flower gifts and the
 // notice texts.
 
+#include "ChatHtml.h"
 #include "MessageManager.h"
 
 #include "RoomTestSupport.h"
@@ -180,6 +181,29 @@ TEST_F(MessageManagerTest, PrivateMessagesNameThePartnerOnTheRightSide)
               start + user + u("对你说") + kTimePart +
                   u("<span style=\"font-family:''; font-size:14px; color:#0000ff;\"><u>x</u></span "
                     "></i></p></div>"));
+}
+
+// A header is one line that ends with the time: a 150-character name (with
+// its number) is drawn at most 160 pixels wide and ends with "…", its whole
+// text in the cite's title, so the time and "说" stay on the line.
+TEST_F(MessageManagerTest, LongNamesAreCutInTheHeaderBeforeTheTime)
+{
+    const QString longName = u("<b>M&amp;</b>长").repeated(15);
+    addUser(5005, longName, 50, 0, 0, 1);
+    const QString cite = u("<cite class=\"col808080\" title=\"") + ChatHtml::escape(longName) +
+                         u("\" style=\"display:inline-block; max-width:160px; overflow:hidden; "
+                           "text-overflow:ellipsis; white-space:nowrap; vertical-align:bottom;\">") +
+                         ChatHtml::escape(longName) + u("(50)</cite></a>");
+    for (const QString& html : {messages.GetPrivateChatHtml(5005, kOwnUserId, u("x")),
+                                messages.GetPublicChatHtml(5005, u("{}x"))}) {
+        EXPECT_TRUE(withoutTime(html).contains(cite)) << html.toStdString();
+    }
+    EXPECT_TRUE(withoutTime(messages.GetPrivateChatHtml(5005, kOwnUserId, u("x")))
+                    .contains(cite + u("对你说") + kTimePart));
+    // Names that fit keep the plain cite.
+    addUser(5006, u("十二个字的名字正好十二个"), 51, 0, 0, 1);
+    EXPECT_TRUE(messages.GetPrivateChatHtml(5006, kOwnUserId, u("x"))
+                    .contains(u("<cite class=\"col808080\">十二个字的名字正好十二个(51)</cite>")));
 }
 
 TEST_F(MessageManagerTest, FlowerGiftShowsThePictureOfTheGiversRank)

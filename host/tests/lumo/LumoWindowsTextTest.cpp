@@ -5,10 +5,12 @@
 // translator set-up their Qt buttons speak Chinese.
 
 #include "ChannelInfoWindow.h"
+#include "DataIntActGlobalSignal.h"
 #include "QtTranslations.h"
 #include "ShowDataManager.h"
 #include "UserCardWindow.h"
 #include "show/ShowDataManagerLocks.h"
+#include "testsupport/qt/QtWait.h"
 #include "testsupport/qt/ShownText.h"
 
 #include <QAbstractButton>
@@ -57,24 +59,28 @@ QStringList placeholdersShown(QWidget* window)
 class LumoWindowsTextTest : public ::testing::Test
 {
 protected:
-    LumoWindowsTextTest()
+    LumoWindowsTextTest() { fillRoom(kHostile); }
+
+    // The room's names, sign, anchor text and notice all read `text`.
+    static void fillRoom(const QString& text)
     {
         ShowDataManager* data = ShowDataManager::instance();
         SHOW_USER_INFO user;
         user.m_nUserID = kUser;
         user.m_nLumonum = 88001;
-        user.m_strNickName = kHostile;
-        user.m_strSign = kHostile;
+        user.m_strNickName = text;
+        user.m_strSign = text;
         {
             QMutexLocker locker(&data->m_onlineUserMutex);
             data->m_userInfoMap.insert(kUser, user);
         }
         QMutexLocker locker(&ShowDataManagerLocks::roomRecord(data));
         data->m_curChannelInfo.m_nChannelID = kChannel;
-        data->m_curChannelInfo.m_strChannelName = kHostile;
-        data->m_curAnchorInfo.m_strAnchorText = kHostile;
-        data->m_strChannelNotice = kHostile;
+        data->m_curChannelInfo.m_strChannelName = text;
+        data->m_curAnchorInfo.m_strAnchorText = text;
+        data->m_strChannelNotice = text;
     }
+
     ~LumoWindowsTextTest() override { ShowDataManager::release(); }
 };
 
@@ -114,6 +120,45 @@ TEST_F(LumoWindowsTextTest, OutsideTextsAreShownAsWrittenWithoutPlaceholders)
         const QStringList placeholders = placeholdersShown(window.get());
         EXPECT_TRUE(placeholders.isEmpty()) << placeholders.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Texts of 150 characters, markup-like and with few spaces, as a hostile
+// service may send them: every line of both windows fits its label (broken
+// into lines and shortened with "…", never cut at the window's edge or
+// through the middle of a line), and both windows keep their width.
+TEST_F(LumoWindowsTextTest, LongTextsStayInsideTheirLabels)
+{
+    const QString longHostile = (kHostile + QStringLiteral("名字很长的用户&amp;<i>")).repeated(4).left(150);
+    fillRoom(longHostile);
+    lumo::UserCardWindow card;
+    ASSERT_TRUE(card.setUser(kUser));
+    card.showAt(QPoint(10, 10));
+    lumo::ChannelInfoWindow info;
+    info.setChannel(kChannel);
+    emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice_signle(longHostile);
+    info.show();
+    info.setChannel(kChannel);
+    for (QWidget* window : {static_cast<QWidget*>(&card), static_cast<QWidget*>(&info)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        // The labels' new heights reach the window with its next layout.
+        testsupport::ShownText shown;
+        testsupport::qtWaitUntil(
+            [&] {
+                shown = testsupport::ShownText();
+                testsupport::inspectShownText(window, longHostile, kTag, shown);
+                return shown.cutOff.isEmpty();
+            },
+            5000);
+        EXPECT_TRUE(shown.cutOff.isEmpty()) << shown.cutOff.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(shown.seenLiterally);
+        EXPECT_TRUE(shown.readAsMarkup.isEmpty())
+            << shown.readAsMarkup.join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(window->width(), 360);
+    }
+    const auto* sign = card.findChild<QLabel*>(QStringLiteral("m_signLabel"));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->text().endsWith(QChar(0x2026))) << sign->text().toStdString();
+    EXPECT_TRUE(sign->toolTip().contains(longHostile.toHtmlEscaped().left(20)));
 }
 
 TEST_F(LumoWindowsTextTest, TheirCloseButtonsReadInChineseAfterTheProgramsSetUp)

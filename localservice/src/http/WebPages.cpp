@@ -43,9 +43,14 @@ std::string document(const std::string& title, const std::string& body)
              "ul.rooms li{float:left;width:196px;margin:0 12px 12px 0;background:#fff;"
              "border:1px solid #dde1e8;border-radius:6px;overflow:hidden;}"
              "ul.rooms img{display:block;width:196px;height:110px;}"
-             "ul.rooms .name{display:block;font-weight:bold;padding:6px 8px 2px 8px;}"
-             "ul.rooms .anchor{color:#5c6372;padding:0 8px 8px 8px;}"
-             ".online{color:#f5943a;float:right;padding-right:8px;}"
+             // A card keeps one line for the room's name and one for its
+             // anchor and audience, whatever their length: a long name ends
+             // with "…" (whole in its title), never broken or run out.
+             "ul.rooms .name{display:block;font-weight:bold;padding:6px 8px 2px 8px;"
+             "white-space:nowrap;overflow:hidden;text-overflow:ellipsis;}"
+             "ul.rooms .anchor{color:#5c6372;padding:0 8px 8px 8px;overflow:hidden;}"
+             ".online{color:#f5943a;float:right;padding-left:6px;white-space:nowrap;}"
+             ".who{display:block;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;}"
              "a{color:#2a2e39;text-decoration:none;}"
              ".box{background:#fff;border:1px solid #dde1e8;border-radius:6px;padding:10px 14px;"
              "margin-bottom:12px;}.note{color:#5c6372;}"
@@ -182,9 +187,11 @@ std::string WebPages::roomItems(std::vector<const SeedRoom*> rooms, const std::s
         if (!view.pic.empty()) {
             html += "<img src=\"" + escapeHtml(base + "/" + view.pic) + "\" alt=\"\">";
         }
-        html += "<span class=\"name\">" + escapeHtml(view.name) + "</span></a>"
-                + "<div class=\"anchor\">主播：" + escapeHtml(anchor ? anchor->nickName : std::string())
-                + "<span class=\"online\">" + std::to_string(view.online) + " 人在看</span></div></li>\n";
+        const std::string who = "主播：" + escapeHtml(anchor ? anchor->nickName : std::string());
+        html += "<span class=\"name\" title=\"" + escapeHtml(view.name) + "\">"
+                + escapeHtml(view.name) + "</span></a>" + "<div class=\"anchor\"><span class=\"online\">"
+                + std::to_string(view.online) + " 人在看</span><span class=\"who\" title=\"" + who
+                + "\">" + who + "</span></div></li>\n";
     }
     return html + "</ul>\n";
 }

@@ -321,8 +321,9 @@ QString GiftAreaManger::GetOpenNobleHtml(qint64 userId, qint64 anchorId) const
     if (lookUpUser(anchorId, anchor) && anchor.m_nNobleLevel != 0) {
         html += GetNobleIconHtml(false, anchor.m_nNobleLevel);
     }
+    // The header is one line that ends with the time: a long alias is cut.
     html += QStringLiteral("<span class=\"col34373B pr4\">");
-    html += userText(alias);
+    html += userText(ChatHtml::shortName(alias));
     html += QStringLiteral("</span>");
     html += text("对");
     html += QStringLiteral("<span class=\"col155c01 plr4\">");

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMovie>
@@ -11,11 +12,15 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <initializer_list>
+
 GiftInfoTipUI::GiftInfoTipUI(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::GiftInfoTipUI>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // No gift text makes the card wider than this: longer ones are shortened.
+    setMaximumWidth(kMaxWidth);
     // The panel's style sheet gives the labels their fonts and colours.
     QFile sheet(QStringLiteral(":/GiftWeb/skin/ShowPanelWidget.qss"));
     if (sheet.open(QIODevice::ReadOnly)) {
@@ -29,14 +34,77 @@ GiftInfoTipUI::GiftInfoTipUI(QWidget* parent)
     }
 }
 
+namespace {
+
+// What of the text fits `width` pixels of the label's font.
+void showFitting(QLabel* label, const QString& text, int width)
+{
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, width));
+    if (label->text() != shown)
+        label->setText(shown);
+}
+
+// The widths of a row's other labels and the row's spacing and margins.
+int rowTaken(const QWidget* row, std::initializer_list<const QLabel*> others)
+{
+    const QLayout* layout = row->layout();
+    const QMargins margins = layout->contentsMargins();
+    int taken = margins.left() + margins.right();
+    for (const QLabel* label : others)
+        taken += label->sizeHint().width() + layout->spacing();
+    return taken;
+}
+
+} // namespace
+
+void GiftInfoTipUI::fitTexts(int slack)
+{
+    // The text column starts where the picture and its spacing end, the
+    // same for every card; the widest card leaves it this much room.
+    layout()->activate();
+    const int column =
+        kMaxWidth - ui->widget->x() - layout()->contentsMargins().right() - 2 - slack;
+    showFitting(ui->m_GiftName, m_name, column - rowTaken(ui->widget, {ui->m_GiftPrice}));
+    showFitting(ui->m_GiftMark, m_mark, column);
+    showFitting(ui->label_3, m_level,
+                column - rowTaken(ui->widget_2, {ui->label_4, ui->GiftNum, ui->label_2, ui->label}));
+}
+
 void GiftInfoTipUI::fitWidth()
 {
     // The designed width holds a short gift; a long effect name or remark
-    // widens the card rather than being cut at its edge.
-    constexpr int kDesignedWidth = 281;
+    // widens the card rather than being cut at its edge, up to the widest
+    // card, whose texts are shortened.
     ensurePolished();
+    fitTexts(0);
+    // What the layout adds beyond the text column's own measure comes off
+    // the texts once more, before the card is resized (once).
+    int slack = 0;
+    for (int needed = neededWidth(), pass = 0; needed > kMaxWidth && pass < 4; ++pass) {
+        slack += needed - kMaxWidth;
+        fitTexts(slack);
+        needed = neededWidth();
+    }
+    fitToLines();
+    keepOnScreen();
+    // Invalidating an active layout posts a layout request for the card,
+    // which would run this fit again, and again for as long as the card
+    // lives (hidden in every gift cell of a room). The layout is active and
+    // the card fitted now: that request has nothing left to do.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+}
+
+int GiftInfoTipUI::neededWidth()
+{
+    // Activated, so that the card's minimum follows shortened texts.
     layout()->invalidate();
-    resize(qMax(kDesignedWidth, layout()->minimumSize().width()), height());
+    layout()->activate();
+    return qMax(kDesignedWidth, layout()->minimumSize().width());
+}
+
+void GiftInfoTipUI::fitToLines()
+{
+    resize(neededWidth(), height());
     // The layout's own minimum leaves out part of the fixed spacing beside
     // the picture: what a line still lacks once laid out is added.
     layout()->activate();
@@ -47,11 +115,6 @@ void GiftInfoTipUI::fitWidth()
     }
     if (lacking > 0)
         resize(width() + lacking, height());
-    // Invalidating an active layout posts a layout request for the card,
-    // which would run this fit again, and again for as long as the card
-    // lives (hidden in every gift cell of a room). The layout is active and
-    // the card fitted now: that request has nothing left to do.
-    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 bool GiftInfoTipUI::event(QEvent* event)
@@ -61,7 +124,32 @@ bool GiftInfoTipUI::event(QEvent* event)
     // card is shown): the card follows its lines.
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         fitWidth();
+    else if (event->type() == QEvent::Move)
+        keepOnScreen();
     return handled;
+}
+
+void GiftInfoTipUI::keepOnScreen()
+{
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QPoint place = pos();
+    // The card is placed 10 pixels right of and below the pointer; on the
+    // other side it ends 10 pixels before the pointer.
+    if (place.x() + width() - 1 > area.right())
+        place.setX(place.x() - 20 - width());
+    if (place.y() + height() - 1 > area.bottom())
+        place.setY(place.y() - 20 - height());
+    place.setX(qBound(area.left(), place.x(), qMax(area.left(), area.right() - width() + 1)));
+    place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - height() + 1)));
+    if (place != pos())
+        move(place);
 }
 
 GiftInfoTipUI::~GiftInfoTipUI()
@@ -84,14 +172,14 @@ void GiftInfoTipUI::SetGiftMovie(QString path)
 
 void GiftInfoTipUI::SetGiftNameAndPrice(QString name, QString price1, QString price2)
 {
-    ui->m_GiftName->setText(name);
+    m_name = name;
     ui->m_GiftPrice->setText(QStringLiteral("(%1L币/%2L劵)").arg(price1, price2));
     fitWidth();
 }
 
 void GiftInfoTipUI::SetGiftMark(QString mark)
 {
-    ui->m_GiftMark->setText(mark);
+    m_mark = mark;
     fitWidth();
 }
 
@@ -103,7 +191,7 @@ void GiftInfoTipUI::SetGiftNum(QString number)
 
 void GiftInfoTipUI::SetEffectLevel(QString level)
 {
-    ui->label_3->setText(level);
+    m_level = level;
     fitWidth();
 }
 
@@ -123,7 +211,7 @@ QString GiftInfoTipUI::GetGiftNum() const
 
 QString GiftInfoTipUI::GetEffectLevel() const
 {
-    return ui->label_3->text();
+    return m_level;
 }
 
 void GiftInfoTipUI::paintEvent(QPaintEvent*)
@@ -156,23 +244,9 @@ void GiftInfoTipUI::hideEvent(QHideEvent* event)
 
 void GiftInfoTipUI::ShowBeside(const QPoint& pointer)
 {
-    QPoint at = pointer + QPoint(10, 10);
-    const QScreen* screen = QGuiApplication::screenAt(pointer);
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        const QSize card = size();
-        if (at.x() + card.width() - 1 > area.right()) {
-            at.setX(pointer.x() - 10 - card.width());
-        }
-        if (at.y() + card.height() - 1 > area.bottom()) {
-            at.setY(pointer.y() - 10 - card.height());
-        }
-        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - card.width())));
-        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - card.height())));
-    }
-    move(at);
+    // Right of and below the pointer; keepOnScreen turns it to the other
+    // side of the pointer where the screen ends, once its size is known.
+    move(pointer + QPoint(10, 10));
     show();
+    keepOnScreen();
 }

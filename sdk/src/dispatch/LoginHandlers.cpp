@@ -2,12 +2,13 @@
 // opens the message-transfer connection, whose login answer completes the
 // login; the logout answer and the kick push stop the library.
 
-#include "IKoraCallBackNotify.h"
-#include "KoraLoginRecords.h"
 #include "dispatch/FrameView.h"
 #include "dispatch/HandlerRegistry.h"
 #include "dispatch/PushAck.h"
+#include "IKoraCallBackNotify.h"
+#include "KoraLoginRecords.h"
 #include "log/SdkLogger.h"
+#include "log/TraceOut.h"
 #include "terminal_protocol.pb.h"
 #include "transport/AddressCheck.h"
 #include "transport/CKoraSocketAccess.h"
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <cstring>
 
 namespace kora::dispatch {
@@ -117,8 +119,7 @@ int HandleLoginMtsResponse(const Context& context, const char* frame)
         break;
     }
     if (failureKind != 0) {
-        std::printf("login mts failed, code:%d", failureKind);
-        std::fflush(stdout);
+        kora::detail::traceOut("login mts failed, code:" + std::to_string(failureKind));
     }
     context.notify.call([&](IKoraCallBackNotify& n) {
         n.RecvMsg_LoginMtsResponse(reinterpret_cast<const char*>(&block), view.seq());

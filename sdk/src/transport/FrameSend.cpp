@@ -1,5 +1,7 @@
 #include "transport/FrameSend.h"
 
+#include "log/TraceOut.h"
+
 #include "transport/CKoraSocketAccess.h"
 #include "transport/CKoraSocketTransmit.h"
 
@@ -38,9 +40,11 @@ std::uint32_t sendRequest(Connection connection, std::uint16_t commandId,
     std::memcpy(frame.get(), &header, kHeaderSize);
     const int sent = socket->Send(frame.get(), static_cast<std::uint32_t>(frameSize));
 
-    std::printf("send cmd:%x seq:%u len:%u\n", static_cast<unsigned>(commandId),
-                static_cast<unsigned>(header.sequence), static_cast<unsigned>(bodySize));
-    std::fflush(stdout);
+    char trace[64];
+    std::snprintf(trace, sizeof trace, "send cmd:%x seq:%u len:%u\n",
+                  static_cast<unsigned>(commandId), static_cast<unsigned>(header.sequence),
+                  static_cast<unsigned>(bodySize));
+    traceOut(trace);
     return sent == 1 ? header.sequence : 0;
 }
 

@@ -24,8 +24,9 @@ constexpr Connection kAccess = Connection::Access;
 // given connection. Returns the frame's sequence number, or 0 when nothing
 // was sent: the message is not fully initialised, the connection is not open,
 // or the send failed. Once the frame is built it also writes the trace line
-// "send cmd:<hex id> seq:<n> len:<body length>" to standard output, so the
-// request operations do not write it themselves.
+// "send cmd:<hex id> seq:<n> len:<body length>" (to standard output, or to
+// the library's log when the program asked for that), so the request
+// operations do not write it themselves.
 std::uint32_t sendRequest(Connection connection, std::uint16_t commandId,
                           const google::protobuf::MessageLite& message);
 

@@ -1,13 +1,15 @@
 // Answers and pushes about friends, friend branches, user profiles and online
 // states (access server).
 
-#include "ImAnswerRecords.h"
 #include "dispatch/im/BlockFills.h"
 #include "dispatch/im/Delivery.h"
+#include "ImAnswerRecords.h"
+#include "log/TraceOut.h"
 #include "terminal_protocol.pb.h"
 #include "util/TextCopy.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace kora::dispatch::im {
@@ -337,18 +339,24 @@ int HandleDeleteFrientNotifyEx(const Context& context, const char* frame)
                     &fillDeleteNotify);
 }
 
-// Traced on standard output: the ids and the type, then the block's bytes.
+// Traced (standard output or the library's log): the ids and the type, then
+// the block's bytes.
 void traceFriendRequest(const FriendVerificationRequest_t& block)
 {
-    std::printf(
-        " from_id%llu friend_id:%llu type:%u\n", static_cast<unsigned long long>(block.user_id),
-        static_cast<unsigned long long>(block.friend_id), static_cast<unsigned>(block.type));
+    char head[96];
+    std::snprintf(head, sizeof head, " from_id%llu friend_id:%llu type:%u\n",
+                  static_cast<unsigned long long>(block.user_id),
+                  static_cast<unsigned long long>(block.friend_id),
+                  static_cast<unsigned>(block.type));
+    std::string text = head;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&block);
     for (std::size_t i = 0; i < sizeof block; ++i) {
-        std::printf("%02x", static_cast<unsigned>(bytes[i]));
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(bytes[i]));
+        text += hex;
     }
-    std::printf("\nend sdk log\n");
-    std::fflush(stdout);
+    text += "\nend sdk log\n";
+    kora::detail::traceOut(text);
 }
 
 // A friend request is acknowledged on the message-transfer connection.

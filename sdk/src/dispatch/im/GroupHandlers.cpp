@@ -1,13 +1,15 @@
 // Answers and pushes about groups: lists, membership, settings, cards and
 // join requests (access server).
 
-#include "ImAnswerRecords.h"
 #include "dispatch/im/BlockFills.h"
 #include "dispatch/im/Delivery.h"
+#include "ImAnswerRecords.h"
+#include "log/TraceOut.h"
 #include "terminal_protocol.pb.h"
 #include "util/TextCopy.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kora::dispatch::im {
 namespace {
@@ -154,16 +156,17 @@ ListBlock<GroupUserBaseInfo_t> groupUserList(const tp::GetGroupUserInfoResponse&
 // Each manager id is also traced on standard output.
 ListBlock<std::uint64_t> managerList(const tp::GetGroupManagerListResponse& message)
 {
+    std::string trace;
     ListBlock<std::uint64_t> list = makeListBlock<GetGroupManagerListResponse_t, std::uint64_t>(
         offsetof(GetGroupManagerListResponse_t, group_user_id), message.group_user_id(),
         [&](GetGroupManagerListResponse_t& head) {
             head.manager_count = static_cast<std::uint32_t>(message.group_user_id_size());
         },
-        [](std::uint64_t& element, std::uint64_t id) {
+        [&trace](std::uint64_t& element, std::uint64_t id) {
             element = id;
-            std::printf("manager id:%llu", static_cast<unsigned long long>(id));
+            trace += "manager id:" + std::to_string(id);
         });
-    std::fflush(stdout);
+    kora::detail::traceOut(trace);
     return list;
 }
 

@@ -6,22 +6,29 @@
 // rendered, plain text as it stands). Tests feed a hostile name
 // ("<b>M&amp;</b>") through a window and check that it is seen exactly as
 // written, that no widget reads it as markup, and that none shows it escaped
-// (a plain-text place given HTML-escaped text shows "&lt;b&gt;"). Header only:
-// include it from widget tests (they link Qt Widgets).
+// (a plain-text place given HTML-escaped text shows "&lt;b&gt;"). The same
+// walk finds the labels whose text does not fit them: a line wider than the
+// label (a long name cut at its edge instead of shortened with "…") or more
+// lines than its height holds (a line cut through the middle of its
+// characters). Header only: include it from widget tests (they link Qt
+// Widgets); windows must be shown for their labels to have their sizes.
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+#include <QtMath>
 
 namespace testsupport {
 
@@ -34,6 +41,9 @@ struct ShownText
     // Widgets that show the text's markup escaped ("&lt;b&gt;"): escaped for
     // a place that does not read markup, or escaped twice.
     QStringList shownEscaped;
+    // Shown labels whose text is wider or taller than the label:
+    // "objectName: needed WxH in WxH: text".
+    QStringList cutOff;
 };
 
 namespace detail {
@@ -48,8 +58,18 @@ inline QString seenText(const QString& raw, bool rich)
     return document.toPlainText();
 }
 
-inline bool showsWritten(const QString& seen, const QString& text)
+inline QString withoutSpace(QString text)
 {
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+inline bool showsWritten(const QString& shown, const QString& written)
+{
+    // A text broken into lines to fit its label is still the text as
+    // written: line breaks and the spaces they replaced are not compared.
+    const QString seen = withoutSpace(shown);
+    const QString text = withoutSpace(written);
     if (seen.contains(text)) {
         return true;
     }
@@ -140,6 +160,45 @@ inline void inspectItems(const QString& where, const QAbstractItemModel* model,
     }
 }
 
+// What a shown label's text needs against what the label gives it; empty
+// when the text fits (an elided text fits: what was cut is not drawn).
+inline QString labelCutOff(const QLabel* label)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || !label->isVisible() || label->hasScaledContents())
+        return QString();
+    QRect room = label->contentsRect();
+    const int margin = label->margin();
+    room.adjust(margin, margin, -margin, -margin);
+    if (label->indent() > 0)
+        room.adjust(label->indent(), 0, 0, 0);
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    QSize needed;
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        if (label->wordWrap())
+            document.setTextWidth(room.width());
+        needed = QSize(qCeil(document.idealWidth()), qCeil(document.size().height()));
+    } else {
+        const QFontMetrics metrics = label->fontMetrics();
+        const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+        needed = metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, text).size();
+    }
+    // A pixel of rounding either way is no cut.
+    if (needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1)
+        return QString();
+    return QStringLiteral("needed %1x%2 in %3x%4: ")
+               .arg(needed.width())
+               .arg(needed.height())
+               .arg(room.width())
+               .arg(room.height()) +
+           text.left(60);
+}
+
 } // namespace detail
 
 // Inspects root and its children. markup is a piece of text that is a tag
@@ -169,6 +228,9 @@ inline void inspectShownText(QWidget* root, const QString& text, const QString& 
                     (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
                 detail::inspectOne(where, label->text(), rich, text, markup, result);
             }
+            const QString cut = detail::labelCutOff(label);
+            if (!cut.isEmpty())
+                result.cutOff.append(where + QLatin1String(": ") + cut);
         }
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             detail::inspectSeen(where, button->text(), text, markup, result);
