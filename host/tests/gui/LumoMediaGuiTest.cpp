@@ -15,6 +15,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/Wait.h"
 
+#include "ProcessorTime.h"
 #include <QColor>
 #include <QImage>
 
@@ -337,157 +338,6 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     }
 }
 
-// The total size of the files under a folder (a client's logs and settings).
-std::uintmax_t folderBytes(const std::filesystem::path& folder)
-{
-    std::uintmax_t bytes = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error)) {
-            bytes += entry.file_size(error);
-        }
-    }
-    return bytes;
-}
-
-// The anchor carol on the first microphone hands it to erin, second in the
-// queue, by leaving it. The clients and the service then settle: erin goes
-// up onto the first microphone, both screens show her as the anchor, and for
-// half a minute nobody keeps the processor or the logs busy (a notice that
-// made a client send the request whose answer brought the same notice kept
-// both clients and the service at full load). The room's microphone state
-// is the same on both screens, the anchor's card follows the first
-// microphone and is gone when nobody is on it, and erin can leave the queue
-// herself.
-TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
-{
-    const std::string queue = "m_micOrderWidget/m_micOrdlistWidget";
-    const std::string rob = "m_micOrderWidget/m_robMicBtn";
-    const std::string forbid = "m_micOrderWidget/m_disableMicBtn";
-    const std::string card = "m_anchorInfoWidget";
-    // The whole screen as the X server shows it (both clients share it).
-    const auto screen = [this](const std::string& name) {
-        const std::string file =
-            (std::filesystem::path(screenshotFolder()) / (name + ".png")).string();
-        EXPECT_EQ(
-            std::system(("import -display " + xvfb.display() + " -window root " + file).c_str()),
-            0);
-    };
-    const auto robReads = [&](LumoChild& lumo, const std::string& text) {
-        return parseFind(lumo.waitFor("find " + rob, [&text](const ControlReply& r) {
-            return parseFind(r).text == text && parseFind(r).enabled;
-        }));
-    };
-
-    auto carol = inTheRoom("carol");
-    ASSERT_TRUE(carol->connected());
-    EXPECT_EQ(robReads(*carol, "下麦").text, "下麦") << "the seed lines her up first";
-    auto erin = inTheRoom("erin");
-    ASSERT_TRUE(erin->connected());
-    showsText(*erin, card, "主播Carol");
-
-    // The anchor puts erin into the queue from the user menu.
-    ok(*carol, "user-menu 10005 添加到麦序");
-    showsText(*carol, queue, "Erin");
-    showsText(*erin, queue, "Erin");
-    // Her own place: the button offers to leave and may be pressed.
-    const WidgetState erinRob = robReads(*erin, "下麦");
-    EXPECT_EQ(erinRob.text, "下麦");
-    EXPECT_TRUE(erinRob.enabled) << "erin cannot leave the queue herself";
-    // Erin is no star anchor: the anchor is not offered to link her.
-    carol->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
-    ok(*carol, "right-click-text " + queue + " Erin");
-    const ControlReply rowMenu =
-        carol->waitFor("menu-texts", [](const ControlReply& r) { return r.ok; });
-    EXPECT_TRUE(rowMenu.ok) << rowMenu.text;
-    EXPECT_EQ(rowMenu.text.find("和1号连麦"), std::string::npos) << rowMenu.text;
-    ok(*carol, "menu-close");
-    shot(*erin, "36-handover-erin-second", "Hall");
-
-    // Forbidding and opening the microphone a moment apart: both screens
-    // show the room's state.
-    for (const char* shown : {"开麦", "禁麦"}) {
-        ok(*carol, "click " + forbid);
-        for (LumoChild* lumo : {carol.get(), erin.get()}) {
-            const WidgetState state =
-                parseFind(lumo->waitFor("find " + forbid, [shown](const ControlReply& r) {
-                    return parseFind(r).text == shown;
-                }));
-            EXPECT_EQ(state.text, shown);
-        }
-    }
-
-    // Carol leaves the first microphone.
-    ok(*carol, "click " + rob);
-    robReads(*carol, "抢麦");
-    showsText(*erin, card, "Erin", 20s);
-    showsText(*carol, card, "Erin", 20s);
-    const ControlReply carolQueue = carol->waitFor("texts " + queue, [](const ControlReply& r) {
-        return r.ok && r.text.find("主播Carol") == std::string::npos;
-    });
-    EXPECT_EQ(carolQueue.text.find("主播Carol"), std::string::npos) << carolQueue.text;
-    EXPECT_EQ(robReads(*erin, "下麦").text, "下麦");
-    shot(*erin, "37-handover-erin-on-the-microphone", "Hall");
-    shot(*carol, "38-handover-carol-after-leaving", "Hall");
-    screen("38a-handover-screen");
-
-    // Half a minute of quiet: what the three programs spend, and what the
-    // clients write.
-    const std::vector<std::pair<std::string, pid_t>> programs = {
-        {"carol", carol->process().pid()},
-        {"erin", erin->process().pid()},
-        {"service", service->process().pid()}};
-    std::vector<double> before;
-    for (const auto& program : programs) {
-        before.push_back(processorSeconds(program.second).value_or(0));
-    }
-    const std::uintmax_t carolBytes = folderBytes(dir.path() / "carol");
-    const std::uintmax_t erinBytes = folderBytes(dir.path() / "erin");
-    const auto watchStart = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(30s); // the measurement itself
-    const double watched =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - watchStart).count();
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        const std::optional<double> after = processorSeconds(programs[i].second);
-        ASSERT_TRUE(after) << programs[i].first << " ended";
-        const double percent = 100.0 * (*after - before[i]) / watched;
-        std::cout << programs[i].first << ": " << percent << " % of one core after the hand-over\n";
-        EXPECT_LT(percent, 15.0) << programs[i].first << " stays busy after the hand-over";
-    }
-    const std::uintmax_t carolGrowth = folderBytes(dir.path() / "carol") - carolBytes;
-    const std::uintmax_t erinGrowth = folderBytes(dir.path() / "erin") - erinBytes;
-    std::cout << "log growth: carol " << carolGrowth << " bytes, erin " << erinGrowth << " bytes\n";
-    EXPECT_LT(carolGrowth, 1u << 20);
-    EXPECT_LT(erinGrowth, 1u << 20);
-
-    // Erin still holds the first microphone, and leaves it herself: nobody
-    // is on it, and neither screen shows an anchor's card.
-    showsText(*carol, card, "Erin");
-    ok(*erin, "click " + rob);
-    robReads(*erin, "抢麦");
-    hidden(*erin, card);
-    hidden(*carol, card);
-    shot(*erin, "39-handover-nobody-on-the-microphone", "Hall");
-
-    // Kicked out, erin asks to come back: she is refused, and the lobby
-    // comes back, not the waiting page.
-    ok(*carol, "user-menu 10005 踢出频道");
-    shown(*carol, "m_tickOutChannelWidget");
-    ok(*carol, "click m_tickOutChannelWidget/m_okBtn");
-    shown(*erin, "m_roomPrompt", 20s);
-    ok(*erin, "click m_roomPrompt/m_okBtn");
-    shown(*erin, "Hall/m_hallPage", 20s);
-    ok(*erin, "link http://127.0.0.1:" + std::to_string(service->ports().web) + "/" +
-                  std::to_string(kRoom));
-    showsText(*erin, "PromptWidget", "您被踢出此频道，暂时不能进入，请联系频道管理员！", 20s);
-    shown(*erin, "Hall/m_hallPage");
-    shot(*erin, "40-refused-entry", "Hall");
-    screen("40a-refused-entry-screen");
-    ok(*erin, "click PromptWidget/m_okBtn");
-    hidden(*erin, "Hall/m_waitWidget");
-    shown(*erin, "Hall/m_hallPage");
-    shot(*erin, "41-refused-entry-lobby", "Hall");
-    screen("41a-refused-entry-lobby-screen");
 // What is wrong with the place of the anchor's tool strip on the screen: it
 // lies along the whole bottom edge of her play window, beside her preview
 // rather than over it, with two buttons wide enough for their captions side
@@ -677,6 +527,164 @@ TEST_F(LumoMediaGuiTest, AWhisperIsSeenAndAGiftAtItsTipsCountPlaysItsEffectForBo
     // The invitation card of erin's gift area.
     showsText(*erin, "m_showPanelWidget/giftWebWidget", "奢华贵族");
     screenShot("44-media-invitation-card", erinsScreen.display());
+
+    for (LumoChild* lumo : {erin.get(), carol.get()}) {
+        lumo->process().signal(SIGTERM);
+        EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    }
+}
+
+// The total size of the files under a folder (a client's logs and settings).
+std::uintmax_t folderBytes(const std::filesystem::path& folder)
+{
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) {
+            bytes += entry.file_size(error);
+        }
+    }
+    return bytes;
+}
+
+// The anchor carol on the first microphone hands it to erin, second in the
+// queue, by leaving it. The clients and the service then settle: erin goes
+// up onto the first microphone, both screens show her as the anchor, and for
+// half a minute nobody keeps the processor or the logs busy (a notice that
+// made a client send the request whose answer brought the same notice kept
+// both clients and the service at full load). The room's microphone state
+// is the same on both screens, the anchor's card follows the first
+// microphone and is gone when nobody is on it, and erin can leave the queue
+// herself.
+TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
+{
+    const std::string queue = "m_micOrderWidget/m_micOrdlistWidget";
+    const std::string rob = "m_micOrderWidget/m_robMicBtn";
+    const std::string forbid = "m_micOrderWidget/m_disableMicBtn";
+    const std::string card = "m_anchorInfoWidget";
+    // The whole screen as the X server shows it (both clients share it).
+    const auto screen = [this](const std::string& name) {
+        const std::string file =
+            (std::filesystem::path(screenshotFolder()) / (name + ".png")).string();
+        EXPECT_EQ(
+            std::system(("import -display " + xvfb.display() + " -window root " + file).c_str()),
+            0);
+    };
+    const auto robReads = [&](LumoChild& lumo, const std::string& text) {
+        return parseFind(lumo.waitFor("find " + rob, [&text](const ControlReply& r) {
+            return parseFind(r).text == text && parseFind(r).enabled;
+        }));
+    };
+
+    auto carol = inTheRoom("carol");
+    ASSERT_TRUE(carol->connected());
+    EXPECT_EQ(robReads(*carol, "下麦").text, "下麦") << "the seed lines her up first";
+    auto erin = inTheRoom("erin");
+    ASSERT_TRUE(erin->connected());
+    showsText(*erin, card, "主播Carol");
+
+    // The anchor puts erin into the queue from the user menu.
+    ok(*carol, "user-menu 10005 添加到麦序");
+    showsText(*carol, queue, "Erin");
+    showsText(*erin, queue, "Erin");
+    // Her own place: the button offers to leave and may be pressed.
+    const WidgetState erinRob = robReads(*erin, "下麦");
+    EXPECT_EQ(erinRob.text, "下麦");
+    EXPECT_TRUE(erinRob.enabled) << "erin cannot leave the queue herself";
+    // Erin is no star anchor: the anchor is not offered to link her.
+    carol->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
+    ok(*carol, "right-click-text " + queue + " Erin");
+    const ControlReply rowMenu =
+        carol->waitFor("menu-texts", [](const ControlReply& r) { return r.ok; });
+    EXPECT_TRUE(rowMenu.ok) << rowMenu.text;
+    EXPECT_EQ(rowMenu.text.find("和1号连麦"), std::string::npos) << rowMenu.text;
+    ok(*carol, "menu-close");
+    shot(*erin, "36-handover-erin-second", "Hall");
+
+    // Forbidding and opening the microphone a moment apart: both screens
+    // show the room's state.
+    for (const char* shown : {"开麦", "禁麦"}) {
+        ok(*carol, "click " + forbid);
+        for (LumoChild* lumo : {carol.get(), erin.get()}) {
+            const WidgetState state =
+                parseFind(lumo->waitFor("find " + forbid, [shown](const ControlReply& r) {
+                    return parseFind(r).text == shown;
+                }));
+            EXPECT_EQ(state.text, shown);
+        }
+    }
+
+    // Carol leaves the first microphone.
+    ok(*carol, "click " + rob);
+    robReads(*carol, "抢麦");
+    showsText(*erin, card, "Erin", 20s);
+    showsText(*carol, card, "Erin", 20s);
+    const ControlReply carolQueue = carol->waitFor("texts " + queue, [](const ControlReply& r) {
+        return r.ok && r.text.find("主播Carol") == std::string::npos;
+    });
+    EXPECT_EQ(carolQueue.text.find("主播Carol"), std::string::npos) << carolQueue.text;
+    EXPECT_EQ(robReads(*erin, "下麦").text, "下麦");
+    shot(*erin, "37-handover-erin-on-the-microphone", "Hall");
+    shot(*carol, "38-handover-carol-after-leaving", "Hall");
+    screen("38a-handover-screen");
+
+    // Half a minute of quiet: what the three programs spend, and what the
+    // clients write.
+    const std::vector<std::pair<std::string, pid_t>> programs = {
+        {"carol", carol->process().pid()},
+        {"erin", erin->process().pid()},
+        {"service", service->process().pid()}};
+    std::vector<double> before;
+    for (const auto& program : programs) {
+        before.push_back(processorSeconds(program.second).value_or(0));
+    }
+    const std::uintmax_t carolBytes = folderBytes(dir.path() / "carol");
+    const std::uintmax_t erinBytes = folderBytes(dir.path() / "erin");
+    const auto watchStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(30s); // the measurement itself
+    const double watched =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - watchStart).count();
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const std::optional<double> after = processorSeconds(programs[i].second);
+        ASSERT_TRUE(after) << programs[i].first << " ended";
+        const double percent = 100.0 * (*after - before[i]) / watched;
+        std::cout << programs[i].first << ": " << percent << " % of one core after the hand-over\n";
+        EXPECT_LT(percent, 15.0) << programs[i].first << " stays busy after the hand-over";
+    }
+    const std::uintmax_t carolGrowth = folderBytes(dir.path() / "carol") - carolBytes;
+    const std::uintmax_t erinGrowth = folderBytes(dir.path() / "erin") - erinBytes;
+    std::cout << "log growth: carol " << carolGrowth << " bytes, erin " << erinGrowth << " bytes\n";
+    EXPECT_LT(carolGrowth, 1u << 20);
+    EXPECT_LT(erinGrowth, 1u << 20);
+
+    // Erin still holds the first microphone, and leaves it herself: nobody
+    // is on it, and neither screen shows an anchor's card.
+    showsText(*carol, card, "Erin");
+    ok(*erin, "click " + rob);
+    robReads(*erin, "抢麦");
+    hidden(*erin, card);
+    hidden(*carol, card);
+    shot(*erin, "39-handover-nobody-on-the-microphone", "Hall");
+
+    // Kicked out, erin asks to come back: she is refused, and the lobby
+    // comes back, not the waiting page.
+    ok(*carol, "user-menu 10005 踢出频道");
+    shown(*carol, "m_tickOutChannelWidget");
+    ok(*carol, "click m_tickOutChannelWidget/m_okBtn");
+    shown(*erin, "m_roomPrompt", 20s);
+    ok(*erin, "click m_roomPrompt/m_okBtn");
+    shown(*erin, "Hall/m_hallPage", 20s);
+    ok(*erin, "link http://127.0.0.1:" + std::to_string(service->ports().web) + "/" +
+                  std::to_string(kRoom));
+    showsText(*erin, "PromptWidget", "您被踢出此频道，暂时不能进入，请联系频道管理员！", 20s);
+    shown(*erin, "Hall/m_hallPage");
+    shot(*erin, "40-refused-entry", "Hall");
+    screen("40a-refused-entry-screen");
+    ok(*erin, "click PromptWidget/m_okBtn");
+    hidden(*erin, "Hall/m_waitWidget");
+    shown(*erin, "Hall/m_hallPage");
+    shot(*erin, "41-refused-entry-lobby", "Hall");
+    screen("41a-refused-entry-lobby-screen");
 
     for (LumoChild* lumo : {erin.get(), carol.get()}) {
         lumo->process().signal(SIGTERM);
