@@ -4,11 +4,13 @@
 #include "HostLook.h"
 #include "ImMessageText.h"
 #include "RichTextEdit.h"
+#include "SendKeyChoice.h"
 #include "WebKitWidget.h"
 #include "ui_ImChatWindow.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QPalette>
 #include <QPushButton>
@@ -61,6 +63,7 @@ ImChatWindow::ImChatWindow(Kind kind, qint64 peerId, QWidget* parent)
     m_editor->setObjectName(QStringLiteral("chatEditor"));
     m_editor->setAcceptRichText(false);
     ui->inputLayout->addWidget(m_editor);
+    m_editor->installEventFilter(this);
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 1);
 
@@ -141,6 +144,24 @@ void ImChatWindow::toggleFontPanel()
     }
     m_fontPanel->SetPosition(ui->fontButton->mapToGlobal(QPoint(0, 0)));
     m_fontPanel->show();
+}
+
+bool ImChatWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (SendKeyChoice::isSendKey(*key)) {
+            send();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ControlModifier)) {
+            // Ctrl+Enter as the line key: a new line, as plain Enter gives.
+            m_editor->textCursor().insertBlock();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ImChatWindow::changeEvent(QEvent* event)

@@ -61,6 +61,9 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The editor's send key follows the room's choice (Enter or Ctrl+Enter);
+    // the other one adds a line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void send();

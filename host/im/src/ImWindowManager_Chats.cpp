@@ -119,7 +119,9 @@ void ImWindowManager::receive(qint64 peerId, bool group, const Message& message,
     } else if (live && !own) {
         window = openConversation(peerId, group, false); // shows every kept message
     }
-    if (!own && !(window && window->isActiveWindow())) {
+    // A line that an open window shows has been put before the user; only
+    // what no window shows waits in the list as new.
+    if (!own && !(window && window->isVisible())) {
         ++chat.unread;
         m_friends->setUnread(peerId, group, chat.unread);
     }
