@@ -93,17 +93,25 @@ ImChatWindow::~ImChatWindow() = default;
 
 void ImChatWindow::setPeer(const QString& name, bool online)
 {
+    m_peerName = name;
+    m_peerOnline = online;
     const QString shown = name.isEmpty() ? QString::number(m_peerId) : name;
     if (m_kind == Kind::Private) {
-        ui->peerLabel->setText(QStringLiteral("%1 (%2) %3")
-                                   .arg(shown)
-                                   .arg(m_peerId)
-                                   .arg(online ? QStringLiteral("在线") : QStringLiteral("离线")));
+        const QString person =
+            m_peerNumber != 0 ? QStringLiteral("%1 (%2)").arg(shown).arg(m_peerNumber) : shown;
+        ui->peerLabel->setText(QStringLiteral("%1 %2").arg(
+            person, online ? QStringLiteral("在线") : QStringLiteral("离线")));
         setWindowTitle(QStringLiteral("与 %1 聊天").arg(shown));
     } else {
         ui->peerLabel->setText(QStringLiteral("%1 (%2)").arg(shown).arg(m_peerId));
         setWindowTitle(QStringLiteral("群 %1").arg(shown));
     }
+}
+
+void ImChatWindow::setPeerNumber(quint64 number)
+{
+    m_peerNumber = number;
+    setPeer(m_peerName, m_peerOnline);
 }
 
 void ImChatWindow::appendMessage(const QString& text, const QString& senderName,

@@ -340,6 +340,37 @@ TEST_F(ImWindowManagerTest, TheSendKeyFollowsTheRoomsChoice)
     SendKeyChoice::setEnterSends(true);
 }
 
+// A person is shown with the Lumo number the user information gives, never
+// with the internal user id.
+TEST_F(ImWindowManagerTest, AFriendsChatShowsTheLumoNumber)
+{
+    createManager();
+    manager->openPrivateChat(kOther);
+    QWidget* window = chat(kOther);
+    ASSERT_TRUE(window);
+    auto* label = window->findChild<QLabel*>("peerLabel");
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->text().contains(QString::number(kOther))) << label->text().toStdString();
+    const auto asked = callsOf("GetUserInfo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(recordOf<GetUserInfoRequest_t>(asked.front().record).friend_id,
+              static_cast<quint64>(kOther));
+
+    constexpr int kSequence = 9;
+    ImSeCodeLink::instance()->SetSeCode(static_cast<int>(detail::ImKey::GetUserInfo), kSequence);
+    GetUserInfoResponse_t answer{};
+    answer.user_id = static_cast<quint64>(kOwnId);
+    answer.friend_id = static_cast<quint64>(kOther);
+    answer.lumo_number = 880003;
+    onNetworkThread([&] {
+        users->RecvMsg_GetUserInfoResponse(reinterpret_cast<const char*>(&answer), kSequence);
+    });
+    ASSERT_TRUE(qtWaitUntil([label] { return label->text().contains("(880003)"); }))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith("carol (880003)")) << label->text().toStdString();
+    EXPECT_FALSE(label->text().contains(QString::number(kOther)));
+}
+
 // A live line opens its window showing it: nothing is left unread in the list.
 TEST_F(ImWindowManagerTest, ALineShownInItsWindowIsNotMarkedNew)
 {
