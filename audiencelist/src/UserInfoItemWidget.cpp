@@ -96,6 +96,7 @@ void UserInfoItemWidget::AddLabel(ItemLabelInfo info)
 {
     auto* label = new LumoLabelTip(this); // owned by the row
     label->SetLabelType(info.type);
+    label->setToolTip(info.toolTip);
     label->adjustSize();
     label->SetBgColor(QColor());
     SetCurItemBgColor(kRowHoverColor);
@@ -132,10 +133,11 @@ void UserInfoItemWidget::AddLabel(ItemLabelInfo info)
 void UserInfoItemWidget::SetUserInfo(SHOW_USER_INFO info, int listType)
 {
     const QColor textColor = info.m_nVipLevel > 0 ? QColor(Qt::red) : QColor(0, 0, 0, 255);
-    auto pictureLabel = [&](const QString& path, bool send) {
+    auto pictureLabel = [&](const QString& path, bool send, const QString& toolTip = QString()) {
         ItemLabelInfo label;
         label.type = 1;
         label.picture = path;
+        label.toolTip = toolTip;
         label.textColor = textColor;
         label.sendToParent = send;
         AddLabel(label);
@@ -161,7 +163,7 @@ void UserInfoItemWidget::SetUserInfo(SHOW_USER_INFO info, int listType)
                                  : info.m_strNickName;
         textLabel(name, true);
         pictureLabel(GetClassIcon(info.m_nLevel), true);
-        pictureLabel(GetNobleIcon(info.m_nNobleLevel), false);
+        pictureLabel(GetNobleIcon(info.m_nNobleLevel), false, GetNobleTitle(info.m_nNobleLevel));
         AncLevTipWidget* card = tipCard();
         card->hide();
         card->SetUserId(info.m_nUserID);
@@ -313,6 +315,15 @@ QString UserInfoItemWidget::GetNobleIcon(int nobleLevel)
         return {};
     }
     return picture(kBadges[nobleLevel - 1]);
+}
+
+QString UserInfoItemWidget::GetNobleTitle(int nobleLevel)
+{
+    static const char* const kTitles[] = {"勋爵", "男爵", "子爵", "伯爵", "侯爵", "公爵", "国王"};
+    if (nobleLevel < 1 || nobleLevel > 7) {
+        return {};
+    }
+    return QString::fromUtf8(kTitles[nobleLevel - 1]);
 }
 
 QString UserInfoItemWidget::GetAncLevIcon(int anchorLevel)

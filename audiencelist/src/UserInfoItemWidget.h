@@ -30,6 +30,7 @@ struct ItemLabelInfo
     bool hasTip = false;
     QWidget* tipWidget = nullptr;
     bool sendToParent = false;
+    QString toolTip;
 };
 
 class UserInfoItemWidget : public LumoItemListWidget
@@ -65,6 +66,9 @@ public:
     static QString GetVestIcon(int manageLevel, int gender);
     static QString GetClassIcon(int classValue);
     static QString GetNobleIcon(int nobleLevel);
+    // The noble title a badge stands for: its one-character picture (男 for
+    // 男爵) is otherwise easily read as the user's gender.
+    static QString GetNobleTitle(int nobleLevel);
     static QString GetAncLevIcon(int anchorLevel);
 
     // The anchor hover card, shown by the anchor-level label while the

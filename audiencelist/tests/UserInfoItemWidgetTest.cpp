@@ -166,6 +166,39 @@ TEST_F(UserInfoItemWidgetTest, EachListKindShowsItsLabelsInOrder)
     }
 }
 
+// The gender chooses the vest picture only; a noble badge names its title,
+// since the baron's badge (男) reads as a gender otherwise.
+TEST_F(UserInfoItemWidgetTest, GenderChoosesTheVestAndTheNobleBadgeNamesItsTitle)
+{
+    struct GenderCase
+    {
+        int sex;
+        int noble;
+        const char* vest;
+        const char* badge;
+        const char* title;
+    };
+    const GenderCase cases[] = {{0, 2, "pic_ico_vest_08", "na_16", "男爵"},
+                                {1, 2, "pic_ico_vest_07", "na_16", "男爵"},
+                                {0, 1, "pic_ico_vest_08", "xu_16", "勋爵"},
+                                {1, 7, "pic_ico_vest_07", "wa_16", "国王"},
+                                {1, 0, "pic_ico_vest_07", "", ""}};
+    for (const GenderCase& c : cases) {
+        SHOW_USER_INFO user = fullRecord();
+        user.m_nSex = c.sex;
+        user.m_nNobleLevel = c.noble;
+        UserInfoItemWidget row;
+        row.SetUserInfo(user, 0);
+        const std::vector<QString> contents = rowContents(&row);
+        ASSERT_EQ(contents.size(), 7u);
+        EXPECT_EQ(contents[2], pic(c.vest)) << c.sex << "/" << c.noble;
+        EXPECT_EQ(contents[5], pic(c.badge)) << c.sex << "/" << c.noble;
+        const QWidget* badge = row.GetLabel(5);
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->toolTip(), QString::fromUtf8(c.title)) << c.sex << "/" << c.noble;
+    }
+}
+
 TEST_F(UserInfoItemWidgetTest, VipLevelChoosesPictureAndNameColour)
 {
     struct VipCase

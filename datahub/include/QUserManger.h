@@ -167,6 +167,9 @@ public:
     // rest of the profile is left as it is).
     void setSignedInHeadPixmap(const QPixmap& picture);
     QMap<qint64, CROWD_INFO> friendBranches() const;
+    // The user-information answers about other users, oldest first (a
+    // friend's Lumo number is read from them).
+    QList<GetUserInfoResponse_t> userInfoAnswers() const;
     bool branchListNotified() const;
 
     // ---- State (public for the host side; take the named lock) -------------
@@ -225,7 +228,6 @@ private:
     friend struct QUserMangerTestAccess;
     qint64 addFriendId() const;
     int onlineStateMode() const;
-    QList<GetUserInfoResponse_t> userInfoAnswers() const;
 };
 
 extern DATAHUB_EXPORT QUserManger* g_pGlobal_UserMer;

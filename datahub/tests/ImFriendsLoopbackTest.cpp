@@ -188,13 +188,17 @@ TEST_F(ImFriendsLoopbackTest, LoginFriendsStatesAndPrivateHistoryRunEndToEnd)
     EXPECT_FALSE(users->GetChatUserName(kCarol).isEmpty());
     EXPECT_TRUE(testsupport::qtWaitUntil([&] { return states.count() >= 2; }, kNetworkTimeoutMs));
     // One count query per branch with friends, answered with one entry per
-    // friend; one history query per sender, each answer taken.
+    // friend. Nobody left alice a line, so no history query follows: the
+    // stored conversation must not come back as new. The count query went
+    // out before the states were handled; two private round trips on the
+    // same connection after it see any history query sent and answered.
     ASSERT_GE(nonEmptyBranches, 1);
-    EXPECT_TRUE(
-        testsupport::qtWaitUntil([&] { return historySenders.size() == 2; }, kNetworkTimeoutMs));
-    std::sort(historySenders.begin(), historySenders.end());
-    EXPECT_EQ(historySenders,
-              (QList<quint64>{static_cast<quint64>(kBob), static_cast<quint64>(kCarol)}));
+    for (int trip = 2; trip <= 3; ++trip) {
+        ASSERT_TRUE(sendToSelf("round trip"));
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return received.count() == trip; },
+                                             kNetworkTimeoutMs));
+    }
+    EXPECT_TRUE(historySenders.isEmpty());
 
     // The group list (empty for this user) is announced; nothing is prompted.
     QSignalSpy groupList(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse);

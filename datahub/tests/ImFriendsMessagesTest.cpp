@@ -398,18 +398,21 @@ TEST_F(ImFriendsMessagesTest, TheSentMessageAnswerOfTheLastMessageIsPassedOn)
 
 // ---- History ----------------------------------------------------------------------------
 
-TEST_F(ImFriendsMessagesTest, CountsLeadToOneHistoryRequestPerSender)
+// A sender who left nothing unread is not asked: a request for no count
+// would bring the whole stored conversation back as if it were new.
+TEST_F(ImFriendsMessagesTest, CountsLeadToOneHistoryRequestPerSenderWithUnreadLines)
 {
     GetHistoryMessageCountResponse_t head{};
     head.to_user_id = kOwnId;
     head.begin_time = 1700000000;
     head.time_length = 7200;
-    head.user_count = 2;
+    head.user_count = 3;
     HistoryCountItem_t a{static_cast<quint64>(kPartner), 5};
+    HistoryCountItem_t none{static_cast<quint64>(kOwnId + 77), 0};
     HistoryCountItem_t b{static_cast<quint64>(kStranger), 12};
     const BlockBytes answer =
         listBytes(head, offsetof(GetHistoryMessageCountResponse_t, message_count_infos),
-                  std::vector<HistoryCountItem_t>{a, b});
+                  std::vector<HistoryCountItem_t>{a, none, b});
     onNetworkThread([&] {
         users->RecvMsg_GetHistoryMessageCountResponse(answer.data(), 1);
         users->RecvMsg_GetHistoryMessageCountResponse(nullptr, 1);

@@ -41,6 +41,37 @@ protected:
         return request;
     }
 
+    lumo_mts::HistoryMessageCountInfoResponse unreadCounts(const TestUser& user,
+                                                          std::vector<std::uint64_t> senders)
+    {
+        lumo_mts::HistoryMessageCountInfoRequest request;
+        request.set_to_user_id(user.id);
+        for (std::uint64_t sender : senders) {
+            request.add_from_user_ids(sender);
+        }
+        return parse<lumo_mts::HistoryMessageCountInfoResponse>(
+            call(*user.mts, kHistoryCount, request));
+    }
+
+    // The sum over the types of the one sender asked for.
+    std::uint32_t unreadFrom(const TestUser& user, std::uint64_t sender)
+    {
+        const auto reply = unreadCounts(user, {sender});
+        std::uint32_t total = 0;
+        for (const auto& typeCount : reply.message_count_infos(0).countinfos()) {
+            total += typeCount.count();
+        }
+        return total;
+    }
+
+    void logout(TestUser& user)
+    {
+        TerminalProtocol::LogoutRequest request;
+        request.set_user_id(user.id);
+        request.set_terminal_type(6);
+        ASSERT_EQ(call(*user.access, Cmd::Logout, request).header.status, kStatusOk);
+    }
+
     std::unique_ptr<LocalService> service = startService();
 };
 
@@ -53,6 +84,13 @@ TEST_F(HistoryTest, AMessageToAnOfflineUserWaitsInTheHistory)
     sendPrivate(carol, 10002, "from carol");
 
     TestUser bob = loginUser(*service, "bob", "bob-pw");
+    const auto counts = unreadCounts(bob, {alice.id, carol.id});
+    ASSERT_EQ(counts.message_count_infos_size(), 2);
+    EXPECT_EQ(counts.message_count_infos(0).from_user_id(), alice.id);
+    ASSERT_EQ(counts.message_count_infos(0).countinfos_size(), 2); // types 0 and 1
+    EXPECT_EQ(counts.message_count_infos(0).countinfos(0).count(), 1u);
+    EXPECT_EQ(counts.message_count_infos(1).countinfos(0).count(), 1u);
+
     lumo_mts::HistoryMessageFromUserRequest query = privateQuery(bob);
     query.set_from_user_id(alice.id);
     const auto fromAlice = parse<lumo_mts::HistoryMessageFromUserResponse>(
@@ -75,18 +113,39 @@ TEST_F(HistoryTest, AMessageToAnOfflineUserWaitsInTheHistory)
     const auto everyone = parse<lumo_mts::HistoryMessageFromUserResponse>(
         call(*bob.mts, kHistoryFromUser, privateQuery(bob)));
     EXPECT_EQ(everyone.messages_size(), 3);
+}
 
-    lumo_mts::HistoryMessageCountInfoRequest countQuery;
-    countQuery.set_to_user_id(bob.id);
-    countQuery.add_from_user_ids(alice.id);
-    countQuery.add_from_user_ids(carol.id);
-    const auto counts = parse<lumo_mts::HistoryMessageCountInfoResponse>(
-        call(*bob.mts, kHistoryCount, countQuery));
-    ASSERT_EQ(counts.message_count_infos_size(), 2);
-    EXPECT_EQ(counts.message_count_infos(0).from_user_id(), alice.id);
-    ASSERT_EQ(counts.message_count_infos(0).countinfos_size(), 2); // types 0 and 1
-    EXPECT_EQ(counts.message_count_infos(0).countinfos(0).count(), 1u);
-    EXPECT_EQ(counts.message_count_infos(1).countinfos(0).count(), 1u);
+// Lines that reached the receiver live were read; only what was sent while
+// the receiver was away counts, and only until a history answer carried it.
+TEST_F(HistoryTest, TheCountIsWhatTheReceiverHasNotRead)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    sendPrivate(alice, bob.id, "hello bob");
+    sendPrivate(bob, alice.id, "hello alice");
+    sendPrivate(alice, bob.id, "how are you");
+    EXPECT_EQ(unreadFrom(bob, alice.id), 0u);
+
+    logout(bob);
+    bob.mts.reset();
+    sendPrivate(alice, 10002, "are you there?");
+
+    TestUser back = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(unreadFrom(back, alice.id), 1u);
+    lumo_mts::HistoryMessageFromUserRequest query = privateQuery(back);
+    query.set_from_user_id(alice.id);
+    query.set_message_count(1);
+    const auto unread = parse<lumo_mts::HistoryMessageFromUserResponse>(
+        call(*back.mts, kHistoryFromUser, query));
+    ASSERT_EQ(unread.messages_size(), 1);
+    EXPECT_EQ(unread.messages(0).message(), "are you there?");
+    EXPECT_EQ(unreadFrom(back, alice.id), 0u);
+    // The whole conversation stays in the history.
+    query.set_message_count(0);
+    EXPECT_EQ(parse<lumo_mts::HistoryMessageFromUserResponse>(
+                  call(*back.mts, kHistoryFromUser, query))
+                  .messages_size(),
+              3);
 }
 
 TEST_F(HistoryTest, StoredNoticeQueryKeepsItsTypesAndFindsNone)

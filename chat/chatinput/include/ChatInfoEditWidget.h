@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SendKeyChoice.h"
+
 #include "ChatInputExport.h"
 #include "FontFunList.h"
 #include "GridWidgetPara.h"
@@ -159,7 +161,6 @@ private:
     QMenu* m_pReplyMenu = nullptr; // child
     QAction* m_pEnterAction = nullptr;
     QAction* m_pCtrlEnterAction = nullptr;
-    bool m_bEnterSend = true;
     bool m_bPublicChat = true;
     QPointer<PromptContentNull> m_pPromptWidget;
     // When the last public message went out, on the monotonic clock: a
@@ -175,7 +176,7 @@ private:
     friend struct ChatInfoEditWidgetTestAccess;
     RichTextEditEx* Editor() const;
     QMenu* ReplyMenu() const { return m_pReplyMenu; }
-    bool IsEnterSend() const { return m_bEnterSend; }
+    bool IsEnterSend() const { return SendKeyChoice::enterSends(); }
     bool IsPublicChat() const { return m_bPublicChat; }
     int FlowerCountdown() const { return m_nFlowerCountdown; }
     FontandEmotionUI* FontAndEmotion() const { return m_pFontAndEmotion.get(); }

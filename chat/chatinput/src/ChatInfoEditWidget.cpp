@@ -1,5 +1,7 @@
 #include "ChatInfoEditWidget.h"
 
+#include "SendKeyChoice.h"
+
 #include "ChatEmotion.h"
 #include "DataIntActGlobalSignal.h"
 #include "EmoticonPanelPlace.h"
@@ -82,7 +84,6 @@ ChatInfoEditWidget::ChatInfoEditWidget(QWidget* parent, Qt::WindowFlags flags)
             &ChatInfoEditWidget::TextMouseRelease);
     connect(ui->m_emotionBtn, &QPushButton::clicked, this, &ChatInfoEditWidget::EmtionWidget);
 
-    m_bEnterSend = true;
     m_bPublicChat = true;
     m_strEmotionNames = ChatEmotion::names().join(QLatin1Char(','));
     SetStyleSheet(QStringLiteral(":/Qss/chatinfoeditwidgetqss"));
@@ -146,6 +147,8 @@ void ChatInfoEditWidget::InitReplyMenu()
     m_pCtrlEnterAction = m_pReplyMenu->addAction(QStringLiteral("按Ctrl+Enter键发送消息"));
     m_pEnterAction->setCheckable(true);
     m_pCtrlEnterAction->setCheckable(true);
+    m_pEnterAction->setChecked(SendKeyChoice::enterSends());
+    m_pCtrlEnterAction->setChecked(!SendKeyChoice::enterSends());
     connect(m_pReplyMenu, &QMenu::triggered, this, &ChatInfoEditWidget::ReplyInfo);
     connect(m_pEnterAction, &QAction::triggered, this, &ChatInfoEditWidget::EnterReply);
     connect(m_pCtrlEnterAction, &QAction::triggered, this, &ChatInfoEditWidget::CtrlEnterReply);
@@ -234,12 +237,12 @@ QString ChatInfoEditWidget::ChangeCharterToQrc(QString /*text*/)
 
 void ChatInfoEditWidget::EnterSend()
 {
-    sendOnKey(m_bEnterSend);
+    sendOnKey(SendKeyChoice::enterSends());
 }
 
 void ChatInfoEditWidget::CtrlEnterSend()
 {
-    sendOnKey(!m_bEnterSend);
+    sendOnKey(!SendKeyChoice::enterSends());
 }
 
 void ChatInfoEditWidget::sendOnKey(bool chosenKey)
@@ -261,14 +264,14 @@ void ChatInfoEditWidget::EnterReply()
 {
     m_pEnterAction->setChecked(true);
     m_pCtrlEnterAction->setChecked(false);
-    m_bEnterSend = true;
+    SendKeyChoice::setEnterSends(true);
 }
 
 void ChatInfoEditWidget::CtrlEnterReply()
 {
     m_pCtrlEnterAction->setChecked(true);
     m_pEnterAction->setChecked(false);
-    m_bEnterSend = false;
+    SendKeyChoice::setEnterSends(false);
 }
 
 void ChatInfoEditWidget::ReplyInfo(QAction* /*action*/) {}

@@ -190,6 +190,11 @@ void QUserManger::RecvMsg_GetHistoryMessageCountResponse(const char* pData, int 
     const std::size_t offset = offsetof(GetHistoryMessageCountResponse_t, message_count_infos);
     for (quint32 i = 0; i < head.user_count; ++i) {
         const auto entry = readElement<HistoryCountItem_t>(pData, offset, i);
+        if (entry.count == 0) {
+            // Nothing unread; a query for no count would bring back every
+            // stored line of the conversation.
+            continue;
+        }
         HistoryMessageRequest_t request{};
         request.from_user_id = entry.from_user_id;
         request.to_user_id = ownId;

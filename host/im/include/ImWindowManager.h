@@ -90,6 +90,7 @@ private:
     void sendPrivate(qint64 userId, const QString& text);
     void sendGroup(qint64 groupId, const QString& text);
     void markRead(qint64 peerId, bool group);
+    void onUserInfo();
 
     QString peerName(qint64 peerId, bool group) const;
     QString senderName(qint64 senderId, qint64 groupId) const;

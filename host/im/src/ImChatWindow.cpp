@@ -4,11 +4,13 @@
 #include "HostLook.h"
 #include "ImMessageText.h"
 #include "RichTextEdit.h"
+#include "SendKeyChoice.h"
 #include "WebKitWidget.h"
 #include "ui_ImChatWindow.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QPalette>
 #include <QPushButton>
@@ -61,6 +63,7 @@ ImChatWindow::ImChatWindow(Kind kind, qint64 peerId, QWidget* parent)
     m_editor->setObjectName(QStringLiteral("chatEditor"));
     m_editor->setAcceptRichText(false);
     ui->inputLayout->addWidget(m_editor);
+    m_editor->installEventFilter(this);
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 1);
 
@@ -90,17 +93,25 @@ ImChatWindow::~ImChatWindow() = default;
 
 void ImChatWindow::setPeer(const QString& name, bool online)
 {
+    m_peerName = name;
+    m_peerOnline = online;
     const QString shown = name.isEmpty() ? QString::number(m_peerId) : name;
     if (m_kind == Kind::Private) {
-        ui->peerLabel->setText(QStringLiteral("%1 (%2) %3")
-                                   .arg(shown)
-                                   .arg(m_peerId)
-                                   .arg(online ? QStringLiteral("在线") : QStringLiteral("离线")));
+        const QString person =
+            m_peerNumber != 0 ? QStringLiteral("%1 (%2)").arg(shown).arg(m_peerNumber) : shown;
+        ui->peerLabel->setText(QStringLiteral("%1 %2").arg(
+            person, online ? QStringLiteral("在线") : QStringLiteral("离线")));
         setWindowTitle(QStringLiteral("与 %1 聊天").arg(shown));
     } else {
         ui->peerLabel->setText(QStringLiteral("%1 (%2)").arg(shown).arg(m_peerId));
         setWindowTitle(QStringLiteral("群 %1").arg(shown));
     }
+}
+
+void ImChatWindow::setPeerNumber(quint64 number)
+{
+    m_peerNumber = number;
+    setPeer(m_peerName, m_peerOnline);
 }
 
 void ImChatWindow::appendMessage(const QString& text, const QString& senderName,
@@ -141,6 +152,24 @@ void ImChatWindow::toggleFontPanel()
     }
     m_fontPanel->SetPosition(ui->fontButton->mapToGlobal(QPoint(0, 0)));
     m_fontPanel->show();
+}
+
+bool ImChatWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (SendKeyChoice::isSendKey(*key)) {
+            send();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ControlModifier)) {
+            // Ctrl+Enter as the line key: a new line, as plain Enter gives.
+            m_editor->textCursor().insertBlock();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ImChatWindow::changeEvent(QEvent* event)

@@ -42,6 +42,9 @@ public:
     // The friend's or group's name (shown as plain text) and, for a friend,
     // whether it is online.
     void setPeer(const QString& name, bool online);
+    // A friend's Lumo number, the one number a person is shown with; until
+    // it is known the friend is shown by name alone.
+    void setPeerNumber(quint64 number);
     // The signed-in user's nick name, written into every message sent.
     void setOwnNickname(const QString& nickname) { m_ownNickname = nickname; }
 
@@ -61,6 +64,9 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The editor's send key follows the room's choice (Enter or Ctrl+Enter);
+    // the other one adds a line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void send();
@@ -77,6 +83,9 @@ private:
     std::unique_ptr<Ui::ImChatWindow> ui;
     const Kind m_kind;
     const qint64 m_peerId;
+    quint64 m_peerNumber = 0;
+    QString m_peerName;
+    bool m_peerOnline = false;
     QString m_ownNickname;
     WebKitWidget* m_view = nullptr;  // child
     RichTextEdit* m_editor = nullptr; // child

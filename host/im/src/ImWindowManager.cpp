@@ -85,6 +85,8 @@ void ImWindowManager::connectHub()
             &ImWindowManager::onOnlineState);
     connect(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse, this,
             &ImWindowManager::onGroupList);
+    connect(hub, &QImDataGlobalSingle::Signal_GetUserInfoResponse, this,
+            &ImWindowManager::onUserInfo);
     connect(hub, &QImDataGlobalSingle::Signal_GetGroupInfoReqsponse, this,
             &ImWindowManager::refreshGroups);
     connect(hub, &QImDataGlobalSingle::Signal_RecvGroupMsg, this,
@@ -203,6 +205,16 @@ void ImWindowManager::refreshGroups()
     for (auto& [id, chat] : m_groupChats) {
         if (chat.window) {
             chat.window->setPeer(peerName(id, true), true);
+        }
+    }
+}
+
+void ImWindowManager::onUserInfo()
+{
+    for (const GetUserInfoResponse_t& answer : QUserManger::instance()->userInfoAnswers()) {
+        const auto found = m_privateChats.find(static_cast<qint64>(answer.friend_id));
+        if (found != m_privateChats.end() && found->second.window) {
+            found->second.window->setPeerNumber(answer.lumo_number);
         }
     }
 }

@@ -58,6 +58,13 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
         ImChatWindow* window = chat.window.get();
         window->setOwnNickname(m_ownNickname);
         window->setPeer(peerName(peerId, group), group || isFriendOnline(peerId));
+        if (!group) {
+            // The friend's Lumo number comes with the user information.
+            GetUserInfoRequest_t request{};
+            request.user_id = static_cast<quint64>(m_ownId);
+            request.friend_id = static_cast<quint64>(peerId);
+            QUserManger::instance()->Send_GetUserInfoRequest(request);
+        }
         for (const Message& message : qAsConst(chat.messages)) {
             window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
                                   message.when, message.sender == m_ownId);
@@ -119,7 +126,9 @@ void ImWindowManager::receive(qint64 peerId, bool group, const Message& message,
     } else if (live && !own) {
         window = openConversation(peerId, group, false); // shows every kept message
     }
-    if (!own && !(window && window->isActiveWindow())) {
+    // A line that an open window shows has been put before the user; only
+    // what no window shows waits in the list as new.
+    if (!own && !(window && window->isVisible())) {
         ++chat.unread;
         m_friends->setUnread(peerId, group, chat.unread);
     }

@@ -9,6 +9,7 @@
 #include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
 #include "RichTextEdit.h"
+#include "SendKeyChoice.h"
 #include "WebKitWidget.h"
 #include "im/ImRequestSupport.h"
 #include "testsupport/qt/QtWait.h"
@@ -304,6 +305,92 @@ TEST_F(ImWindowManagerTest, TypedTextIsSentAsAFriendMessageAndShown)
     // Nothing typed: nothing sent.
     QTest::mouseClick(window->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
     EXPECT_EQ(callsOf("SendMessage").size(), 1u);
+}
+
+// The chat window's send key is the room's choice; the other key adds a line.
+TEST_F(ImWindowManagerTest, TheSendKeyFollowsTheRoomsChoice)
+{
+    struct KeyCase
+    {
+        bool enterSends;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        bool sends;
+    };
+    const KeyCase cases[] = {{true, Qt::NoModifier, Qt::Key_Return, true},
+                             {true, Qt::KeypadModifier, Qt::Key_Enter, true},
+                             {true, Qt::ControlModifier, Qt::Key_Return, false},
+                             {false, Qt::NoModifier, Qt::Key_Return, false},
+                             {false, Qt::ControlModifier, Qt::Key_Return, true}};
+    createManager();
+    manager->openPrivateChat(kFriend);
+    QWidget* window = chat(kFriend);
+    ASSERT_TRUE(window);
+    std::size_t sent = 0;
+    for (const KeyCase& c : cases) {
+        SendKeyChoice::setEnterSends(c.enterSends);
+        editor(window)->clear();
+        QTest::keyClicks(editor(window), "line");
+        QTest::keyClick(editor(window), c.key, c.modifiers);
+        sent += c.sends ? 1 : 0;
+        EXPECT_EQ(callsOf("SendMessage").size(), sent) << c.enterSends << " " << c.modifiers;
+        EXPECT_EQ(editor(window)->toPlainText(), c.sends ? QString() : QStringLiteral("line\n"))
+            << c.enterSends << " " << c.modifiers;
+    }
+    SendKeyChoice::setEnterSends(true);
+}
+
+// A person is shown with the Lumo number the user information gives, never
+// with the internal user id.
+TEST_F(ImWindowManagerTest, AFriendsChatShowsTheLumoNumber)
+{
+    createManager();
+    manager->openPrivateChat(kOther);
+    QWidget* window = chat(kOther);
+    ASSERT_TRUE(window);
+    auto* label = window->findChild<QLabel*>("peerLabel");
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->text().contains(QString::number(kOther))) << label->text().toStdString();
+    const auto asked = callsOf("GetUserInfo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(recordOf<GetUserInfoRequest_t>(asked.front().record).friend_id,
+              static_cast<quint64>(kOther));
+
+    constexpr int kSequence = 9;
+    ImSeCodeLink::instance()->SetSeCode(static_cast<int>(detail::ImKey::GetUserInfo), kSequence);
+    GetUserInfoResponse_t answer{};
+    answer.user_id = static_cast<quint64>(kOwnId);
+    answer.friend_id = static_cast<quint64>(kOther);
+    answer.lumo_number = 880003;
+    onNetworkThread([&] {
+        users->RecvMsg_GetUserInfoResponse(reinterpret_cast<const char*>(&answer), kSequence);
+    });
+    ASSERT_TRUE(qtWaitUntil([label] { return label->text().contains("(880003)"); }))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith("carol (880003)")) << label->text().toStdString();
+    EXPECT_FALSE(label->text().contains(QString::number(kOther)));
+}
+
+// A live line opens its window showing it: nothing is left unread in the list.
+TEST_F(ImWindowManagerTest, ALineShownInItsWindowIsNotMarkedNew)
+{
+    createManager();
+    onNetworkThread([&] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kOther, "{}hello"));
+    });
+    ASSERT_TRUE(qtWaitUntil([] { return chat(kOther) && chat(kOther)->isVisible(); }));
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("hello"); }));
+    EXPECT_TRUE(itemTexts(friendTree(), 0).contains("carol"))
+        << itemTexts(friendTree(), 0).join('|').toStdString();
+
+    // Closed by the user, the window comes back with the next line.
+    chat(kOther)->close();
+    onNetworkThread([&] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kOther, "{}again"));
+    });
+    ASSERT_TRUE(qtWaitUntil([] { return chat(kOther)->isVisible(); }));
+    EXPECT_TRUE(itemTexts(friendTree(), 0).contains("carol"))
+        << itemTexts(friendTree(), 0).join('|').toStdString();
 }
 
 TEST_F(ImWindowManagerTest, GroupsAreListedAndTheirMessagesAndHistoryShown)

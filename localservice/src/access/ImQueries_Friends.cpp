@@ -58,7 +58,7 @@ void ImQueries::pushOrKeep(std::uint64_t userId, std::uint16_t command, std::uin
     notice.set_message_pts(ServiceState::now());
     notice.set_message(body.SerializeAsString());
     notice.set_message_type(storedType);
-    m_history.addPrivate(notice);
+    m_history.addPrivate(notice, true);
 }
 
 void ImQueries::addFriend(Session& session, FrameConnection& connection, const Frame& frame)

@@ -214,9 +214,11 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
     downlink.set_message_pts(ServiceState::now());
     downlink.set_message(request.message());
     downlink.set_message_type(request.message_type());
-    // A receiver without a message-transfer connection finds it in the history.
-    m_history.addPrivate(downlink);
-    m_state.pushToMts(request.to_user_id(), encodePush(kDownlinkMessage, downlink));
+    // Kept for the history either way; a receiver without a message-transfer
+    // connection finds it there as unread.
+    const bool reached =
+        m_state.pushToMts(request.to_user_id(), encodePush(kDownlinkMessage, downlink));
+    m_history.addPrivate(downlink, !reached);
     connection.post(encodeAnswer(frame, kStatusOk));
 }
 

@@ -34,6 +34,9 @@ void MtsProtocol::historyCount(Session& session, FrameConnection& connection, co
     window.beginTime = request.begin_time();
     window.timeLength = request.time_length();
     window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
+    // What each sender left for the user: the lines that reached the user
+    // live, or that an earlier history answer carried, have been read.
+    window.leftOnly = true;
     // Per sender, per message type.
     std::map<std::uint64_t, std::map<std::uint32_t, std::uint32_t>> counts;
     for (const auto& message : m_history.privateMessages(session.userId, 0, window)) {
@@ -82,7 +85,8 @@ void MtsProtocol::historyFromUser(Session& session, FrameConnection& connection,
     window.timeLength = request.time_length();
     window.maxCount = request.message_count();
     window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
-    const auto messages = m_history.privateMessages(session.userId, senderOf(request), window);
+    const auto messages =
+        m_history.deliverPrivateMessages(session.userId, senderOf(request), window);
 
     lumo_mts::HistoryMessageFromUserResponse reply;
     reply.set_to_user_id(session.userId);

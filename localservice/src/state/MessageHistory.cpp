@@ -30,9 +30,9 @@ void keepLatest(std::vector<Message>& messages, std::uint32_t maxCount)
 
 } // namespace
 
-void MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message)
+void MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left)
 {
-    m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString());
+    m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString(), left);
 }
 
 void MessageHistory::addGroup(const GroupKey& group,
@@ -41,23 +41,55 @@ void MessageHistory::addGroup(const GroupKey& group,
     m_store.addGroupMessage(group.number, group.type, message.SerializeAsString());
 }
 
-std::vector<lumo_mts::DownlinkMessageRequest>
-MessageHistory::privateMessages(std::uint64_t receiver, std::uint64_t sender,
-                                const HistoryWindow& window) const
+std::vector<StoredPrivateMessage> MessageHistory::findPrivate(std::uint64_t receiver,
+                                                              std::uint64_t sender,
+                                                              const HistoryWindow& window) const
 {
-    std::vector<lumo_mts::DownlinkMessageRequest> found;
-    for (const std::string& bytes : m_store.privateMessages(receiver)) {
+    std::vector<StoredPrivateMessage> found;
+    for (StoredPrivateMessage& stored : m_store.privateMessages(receiver)) {
         lumo_mts::DownlinkMessageRequest message;
-        if (!message.ParseFromString(bytes)) {
+        if (!message.ParseFromString(stored.bytes) || (window.leftOnly && !stored.left)) {
             continue;
         }
         if ((sender == 0 || message.from_user_id() == sender)
             && inWindow(message.message_pts(), message.message_type(), window)) {
-            found.push_back(message);
+            found.push_back(std::move(stored));
         }
     }
     keepLatest(found, window.maxCount);
     return found;
+}
+
+std::vector<lumo_mts::DownlinkMessageRequest>
+MessageHistory::parsed(const std::vector<StoredPrivateMessage>& stored)
+{
+    std::vector<lumo_mts::DownlinkMessageRequest> messages(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        messages[i].ParseFromString(stored[i].bytes);
+    }
+    return messages;
+}
+
+std::vector<lumo_mts::DownlinkMessageRequest>
+MessageHistory::privateMessages(std::uint64_t receiver, std::uint64_t sender,
+                                const HistoryWindow& window) const
+{
+    return parsed(findPrivate(receiver, sender, window));
+}
+
+std::vector<lumo_mts::DownlinkMessageRequest>
+MessageHistory::deliverPrivateMessages(std::uint64_t receiver, std::uint64_t sender,
+                                       const HistoryWindow& window)
+{
+    const std::vector<StoredPrivateMessage> found = findPrivate(receiver, sender, window);
+    std::vector<std::int64_t> read;
+    for (const StoredPrivateMessage& stored : found) {
+        if (stored.left) {
+            read.push_back(stored.id);
+        }
+    }
+    m_store.markPrivateMessagesRead(read);
+    return parsed(found);
 }
 
 std::vector<lumo_mts::DownlinkGroupMessageRequest>

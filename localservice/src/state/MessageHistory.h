@@ -23,6 +23,7 @@ struct HistoryWindow
     std::uint32_t timeLength = 0;  // 0: no end, else pts before beginTime + timeLength
     std::uint32_t maxCount = 0;    // 0: all; else the latest this many
     std::vector<std::uint32_t> messageTypes; // empty: every type
+    bool leftOnly = false; // only what the receiver has not read yet
 };
 
 class MessageHistory
@@ -36,16 +37,27 @@ public:
     {
     }
 
-    void addPrivate(const lumo_mts::DownlinkMessageRequest& message);
+    // `left`: the receiver was not reached, so the message waits as unread.
+    void addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left);
     void addGroup(const GroupKey& group, const lumo_mts::DownlinkGroupMessageRequest& message);
 
     // Private messages to `receiver`, from `sender` (0: anyone), oldest first.
     std::vector<lumo_mts::DownlinkMessageRequest>
     privateMessages(std::uint64_t receiver, std::uint64_t sender, const HistoryWindow& window) const;
+    // As privateMessages, and what it finds no longer counts as unread: a
+    // history answer has carried it to the receiver.
+    std::vector<lumo_mts::DownlinkMessageRequest>
+    deliverPrivateMessages(std::uint64_t receiver, std::uint64_t sender,
+                           const HistoryWindow& window);
     std::vector<lumo_mts::DownlinkGroupMessageRequest> groupMessages(const GroupKey& group,
                                                                      const HistoryWindow& window) const;
 
 private:
+    std::vector<StoredPrivateMessage> findPrivate(std::uint64_t receiver, std::uint64_t sender,
+                                                  const HistoryWindow& window) const;
+    static std::vector<lumo_mts::DownlinkMessageRequest>
+    parsed(const std::vector<StoredPrivateMessage>& stored);
+
     ServiceStore& m_store;
 };
 

@@ -68,6 +68,7 @@ CREATE TABLE IF NOT EXISTS im_group_members (
 CREATE TABLE IF NOT EXISTS private_messages (
     id INTEGER PRIMARY KEY AUTOINCREMENT, receiver_id INTEGER NOT NULL, body BLOB NOT NULL);
 CREATE INDEX IF NOT EXISTS private_messages_receiver ON private_messages (receiver_id, id);
+CREATE TABLE IF NOT EXISTS private_messages_left (id INTEGER PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS group_messages (
     id INTEGER PRIMARY KEY AUTOINCREMENT, number INTEGER NOT NULL, type INTEGER NOT NULL,
     body BLOB NOT NULL);
@@ -360,24 +361,43 @@ std::vector<StoredVisit> ServiceStore::visits(std::uint64_t userId)
 
 // ---- history --------------------------------------------------------------------
 
-void ServiceStore::addPrivateMessage(std::uint64_t receiverId, const std::string& bytes)
+void ServiceStore::addPrivateMessage(std::uint64_t receiverId, const std::string& bytes,
+                                     bool left)
 {
     Transaction transaction(m_database);
     m_database.prepare("INSERT INTO private_messages (receiver_id, body) VALUES (?, ?)")
         .bind(1, receiverId)
         .bindBlob(2, bytes)
         .run();
+    if (left) {
+        m_database.run("INSERT INTO private_messages_left VALUES (last_insert_rowid())");
+    }
     m_database.run("DELETE FROM private_messages WHERE receiver_id = ? AND id NOT IN (SELECT id "
                    "FROM private_messages WHERE receiver_id = ? ORDER BY id DESC LIMIT ?)",
                    receiverId, receiverId, static_cast<std::int64_t>(kPrivateMessagesPerUser));
+    m_database.run("DELETE FROM private_messages_left WHERE id NOT IN (SELECT id FROM "
+                   "private_messages)");
     transaction.commit();
 }
 
-std::vector<std::string> ServiceStore::privateMessages(std::uint64_t receiverId)
+std::vector<StoredPrivateMessage> ServiceStore::privateMessages(std::uint64_t receiverId)
 {
     return m_database.rows(
-        "SELECT body FROM private_messages WHERE receiver_id = ? ORDER BY id",
-        [](const Statement& row) { return row.blob(0); }, receiverId);
+        "SELECT m.id, m.body, l.id IS NOT NULL FROM private_messages m LEFT JOIN "
+        "private_messages_left l ON l.id = m.id WHERE m.receiver_id = ? ORDER BY m.id",
+        [](const Statement& row) {
+            return StoredPrivateMessage{row.int64(0), row.blob(1), row.int64(2) != 0};
+        },
+        receiverId);
+}
+
+void ServiceStore::markPrivateMessagesRead(const std::vector<std::int64_t>& ids)
+{
+    Transaction transaction(m_database);
+    for (std::int64_t id : ids) {
+        m_database.run("DELETE FROM private_messages_left WHERE id = ?", id);
+    }
+    transaction.commit();
 }
 
 void ServiceStore::addGroupMessage(std::uint64_t number, std::uint32_t type,

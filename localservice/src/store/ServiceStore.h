@@ -92,6 +92,14 @@ struct StoredVisit
     std::uint32_t time = 0;
 };
 
+// One stored private message and whether its receiver has yet to read it.
+struct StoredPrivateMessage
+{
+    std::int64_t id = 0;
+    std::string bytes;
+    bool left = false;
+};
+
 class ServiceStore
 {
 public:
@@ -184,8 +192,11 @@ public:
     void removeMember(std::uint64_t groupId, std::uint64_t userId);
 
     // ---- message history (serialised messages, oldest first) -------------
-    void addPrivateMessage(std::uint64_t receiverId, const std::string& bytes);
-    std::vector<std::string> privateMessages(std::uint64_t receiverId);
+    // `left`: the receiver was not reached when it was sent, so the message
+    // counts as unread until a history answer has carried it.
+    void addPrivateMessage(std::uint64_t receiverId, const std::string& bytes, bool left);
+    std::vector<StoredPrivateMessage> privateMessages(std::uint64_t receiverId);
+    void markPrivateMessagesRead(const std::vector<std::int64_t>& ids);
     void addGroupMessage(std::uint64_t number, std::uint32_t type, const std::string& bytes);
     std::vector<std::string> groupMessages(std::uint64_t number, std::uint32_t type);
 
