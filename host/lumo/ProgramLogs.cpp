@@ -26,7 +26,7 @@ void toLogs(QtMsgType type, const QMessageLogContext& context, const QString& me
 
 bool goesToDebugLog(int qtMsgType)
 {
-    return qtMsgType == QtDebugMsg || qtMsgType == QtInfoMsg;
+    return qtMsgType == QtDebugMsg;
 }
 
 void routeTracesToLogs()

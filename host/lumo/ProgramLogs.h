@@ -6,9 +6,10 @@ namespace lumo {
 
 // A desktop program's traces belong in its topic logs under "./log", not on
 // a standard output nobody reads: the network library's frame traces go to
-// its own log ("SDKLog.txt"), Qt's debug and information messages to
-// "Debug.txt". Warnings and errors (among them the X server's refusals)
-// still reach standard error. Called once, at the start of main().
+// its own log ("SDKLog.txt"), Qt's debug messages to "Debug.txt". The
+// program's own information lines (how it ended, say), warnings and errors
+// (among them the X server's refusals) still reach standard error, where
+// whoever started it looks. Called once, at the start of main().
 void routeTracesToLogs();
 
 // Where a message of the given Qt type goes: true for the topic log.

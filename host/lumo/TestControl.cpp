@@ -547,6 +547,12 @@ QString TestControl::run(const QString& line)
     }
     if (command == QLatin1String("key")) {
         const QString key = field(line, 2);
+        if (key == QLatin1String("select-all")) {
+            // As a person takes the whole text before typing over it.
+            widget->setFocus();
+            QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+            return QStringLiteral("ok");
+        }
         const Qt::Key code = key == QLatin1String("escape") ? Qt::Key_Escape : Qt::Key_Return;
         QTest::keyClick(widget, code);
         return QStringLiteral("ok");

@@ -20,7 +20,9 @@
 //   type PATH TEXT            types TEXT into the widget (key events; text
 //                             a keyboard has no keys for as an input method
 //                             commits it)
-//   key PATH return|escape    presses a key on the widget
+//   key PATH return|escape|select-all
+//                             presses a key on the widget (Ctrl+A for
+//                             select-all)
 //   click PATH                clicks the middle of the widget
 //   click-async PATH          answers, then clicks the middle of the widget:
 //                             for a button whose click waits for a choice in

@@ -196,6 +196,10 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     showsText("m_micOrderWidget", "欢迎来到星光大厅");
     ok("click m_micOrderWidget/m_editNoticeBtn");
     shown("NoticeEditWidgetClass");
+    // The editor starts from the notice the room has; the manager types a
+    // new one over it.
+    showsText("NoticeEditWidgetClass/m_noticeEdit", "欢迎来到星光大厅");
+    ok("key NoticeEditWidgetClass/m_noticeEdit select-all");
     ok("type NoticeEditWidgetClass/m_noticeEdit 今晚九点加场");
     shot("45-notice-editor", "NoticeEditWidgetClass");
     bobFrom = bob->lineCount();

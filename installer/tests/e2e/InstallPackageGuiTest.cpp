@@ -56,7 +56,25 @@ std::set<pid_t> processesOf(const fs::path& program)
             pids.insert(static_cast<pid_t>(std::stoi(name)));
         }
     }
-    return pids;
+    // A child the client has just forked runs its program until it starts
+    // another (the media library's plug-in scanner, say): it is the client's
+    // helper, not a second client.
+    std::set<pid_t> programs;
+    for (const pid_t pid : pids) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the command may hold blanks and brackets.
+        const std::size_t close = line.rfind(')');
+        std::istringstream rest(close == std::string::npos ? std::string() : line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (pids.count(parent) == 0) {
+            programs.insert(pid);
+        }
+    }
+    return programs;
 }
 
 // Saves what the X server shows (the whole screen) as a PNG.

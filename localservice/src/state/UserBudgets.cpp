@@ -16,7 +16,10 @@ BudgetRate UserBudgets::rateOf(Budget budget)
         // The client gathers a flower every 30 seconds and gives them all at once.
         return {1.0, 5.0};
     case Budget::Microphone:
-        return {2.0, 10.0};
+        // Going live alone is four steps (a place, video, audio, going up),
+        // and each client's own media answers come on top of a manager's
+        // clicks: the burst leaves room for a few of those at once.
+        return {2.0, 20.0};
     case Budget::Trumpets:
         return {1.0, 5.0};
     }
