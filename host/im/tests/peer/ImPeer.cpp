@@ -11,6 +11,7 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
+#include "DataManagersRelease.h"
 #include "HostOptions.h"
 #include "HostSession.h"
 #include "HostSettings.h"
@@ -151,13 +152,7 @@ int main(int argc, char* argv[])
         exitCode = app.exec();
         windows.reset();
         DataManager::release();
-        ShowDataManager::release();
-        QGroupManger::release();
-        QUserManger::release();
-        QLoginManger::release();
-        QChanelDateManger::release();
-        QUpdateManger::release();
-        ImSeCodeLink::release();
+        datahub::releaseDataManagers();
     }
     DataIntActGlobalSignal::release();
     QImDataGlobalSingle::release();
