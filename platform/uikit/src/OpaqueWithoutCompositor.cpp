@@ -14,7 +14,7 @@ namespace OpaqueWithoutCompositor {
 namespace {
 
 // A compositing manager owns the selection _NET_WM_CM_S<screen> of the
-// screen it composes (the window-manager specification's rule).
+// screen it composes: that is how window managers tell each other.
 bool compositingManagerOwnsScreen()
 {
     int screen = 0;
