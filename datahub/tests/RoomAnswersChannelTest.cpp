@@ -161,8 +161,14 @@ TEST_F(RoomAnswersChannelTest, TextThatIsNoJsonEmptiesTheCurrentSettings)
 class RoomAnswersAnchorTest : public RoomFixture
 {
 protected:
+    // The anchor is asked for by the id the room holds (the user on the
+    // first microphone); a good answer names that user.
     void answerAnchor(const GetAnchorInfoResponse_s& res, int error = 0)
     {
+        if (error == 0) {
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+            manager().m_curAnchorInfo.m_Anchor_id = static_cast<qint64>(res.user_id);
+        }
         deliver([&](IKoraCallBackNotify& n) { n.OnGetAnchorInfo(res, 1, error, kOk); });
     }
 };
@@ -264,6 +270,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DecorationCase>& info) {
         return std::string(info.param.name);
     });
+
+TEST_F(RoomAnswersAnchorTest, AnAnswerForAnAnchorWhoHasLeftShowsNothing)
+{
+    // The anchor left the first microphone while the answer was on its way.
+    const GetAnchorInfoResponse_s res = anchorAnswer();
+    {
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+        manager().m_curAnchorInfo.m_Anchor_id = 0;
+    }
+    deliver([&](IKoraCallBackNotify& n) { n.OnGetAnchorInfo(res, 1, 0, kOk); });
+    EXPECT_EQ(manager().currentAnchorInfo().m_Anchor_id, 0);
+    EXPECT_TRUE(manager().currentAnchorInfo().m_strAnchorText.isEmpty());
+    EXPECT_EQ(hub().count("UpDataUI_GetAnchorInfo_signle"), 0);
+}
 
 TEST_F(RoomAnswersAnchorTest, UnknownLiveChoiceKeepsTheStoredOne)
 {

@@ -336,8 +336,10 @@ TEST_F(RoomMicStateTest, NoFirstMicUserAsksForNothing)
     std::vector<std::uint64_t> none;
     answerState(stateAnswer(0, 2, none));
     EXPECT_EQ(manager().currentAnchorInfo().m_Anchor_id, 0);
-    EXPECT_EQ(hub().names(), (std::vector<QByteArray>{"UpDateMicState", "signal_SetWaitLivePicture",
-                                                      "signal_GetAVServerIPAndPort"}));
+    // The anchor the room held is gone: its card goes with it.
+    EXPECT_EQ(hub().names(),
+              (std::vector<QByteArray>{"UpDateMicState", "UpDataUI_HideAnchorInfo_signle",
+                                       "signal_SetWaitLivePicture", "signal_GetAVServerIPAndPort"}));
 }
 
 TEST_F(RoomMicStateTest, WaitingPictureOnlyForMediaStatesOneAndThree)

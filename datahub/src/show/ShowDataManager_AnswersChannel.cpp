@@ -139,6 +139,18 @@ void ShowDataManager::RecvMsg_GetAnchorInfo(GetAnchorInfoResponse_s res, int err
         return;
     }
     m_nAnchorInfoRetry = 0;
+    {
+        QMutexLocker locker(&m_roomRecordMutex);
+        if (m_curAnchorInfo.m_Anchor_id != static_cast<qint64>(res.user_id)) {
+            // Asked for the anchor of that moment, who has left the first
+            // microphone since: the answer would bring back a card for
+            // nobody on it.
+            locker.unlock();
+            KORA_TOPIC_LOG(kAnchorLog,
+                           QStringLiteral("主播信息响应已过时，主播ID:%1").arg(res.user_id));
+            return;
+        }
+    }
     KORA_TOPIC_LOG(
         kAnchorLog,
         QStringLiteral("ShowDataManager::RecvMsg_GetAnchorInfo:获取主播信息响应成功。主播ID:%1")

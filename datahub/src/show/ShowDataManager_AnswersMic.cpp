@@ -279,9 +279,20 @@ void ShowDataManager::RecvMsg_GetMicStateInfo(GetMicStateInfoResponse_s res, int
     emit hub->UpDateMicState();
 
     const quint64 firstMicId = res.current_first_up_mic_id;
+    bool anchorGone = false;
     {
         QMutexLocker locker(&m_roomRecordMutex);
-        m_curAnchorInfo.m_Anchor_id = static_cast<qint64>(firstMicId);
+        if (firstMicId == 0 && m_curAnchorInfo.m_Anchor_id != 0) {
+            // Nobody is on the first microphone: an anchor that an answer
+            // crossing the leave put back is gone again.
+            m_curAnchorInfo.InitData();
+            anchorGone = true;
+        } else {
+            m_curAnchorInfo.m_Anchor_id = static_cast<qint64>(firstMicId);
+        }
+    }
+    if (anchorGone) {
+        hub->UpDataUI_HideAnchorInfo();
     }
     KORA_TOPIC_LOG(
         kStateLog,

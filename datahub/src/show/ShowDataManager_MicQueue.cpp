@@ -267,6 +267,10 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
     if (anchorLeft) {
         hub->UpDataUI_HideAnchorInfo();
         hub->UpDataUI_GetSupportTeams();
+        // A state answer sent before the leave may still be on its way and
+        // name the anchor who left: the room's state asked for now comes
+        // after it and says who is on the first microphone.
+        _SendMsg_GetMicStateInfoRequest();
     }
 
     if (!pattern.isEmpty()) {
