@@ -6,7 +6,8 @@
 // all). At once, both become friends and both hear 0x4142. Otherwise the
 // asker sends 0x410f, which the other user receives as a push (or later as
 // a stored notice) and answers with 0x4143; a code of 0 makes them friends
-// and the asker hears 0x4142 with the code.
+// and both hear 0x4142 (each client adds the other to its list); any other
+// code is a refusal that only the asker hears.
 
 #include "access/ImQueries.h"
 #include "access/ImReplies.h"
@@ -91,6 +92,9 @@ void ImQueries::addFriend(Session& session, FrameConnection& connection, const F
     }
     if (store.friends(session.userId).size() >= kMaxFriends
         || store.friends(other->id).size() >= kMaxFriends) {
+        // The client reads only the verify type: "at once" would have it
+        // wait for a notice that never comes.
+        reply.set_verify_type(kNobodyAdds);
         connection.post(encodeAnswer(frame, kTooMany, reply));
         return;
     }
@@ -178,6 +182,11 @@ void ImQueries::addFriendConfirm(Session& session, FrameConnection& connection, 
     notice.set_user_id(asker);
     notice.set_friend_id(session.userId);
     pushOrKeep(asker, kAddFriendNotify, kStoredAddFriendNotify, session.userId, notice);
+    if (accepted) {
+        // The confirming client hears no other word that the friendship
+        // exists: its confirmation's answer carries no body.
+        pushOrKeep(session.userId, kAddFriendNotify, 0, asker, notice);
+    }
 }
 
 void ImQueries::deleteFriend(Session& session, FrameConnection& connection, const Frame& frame)

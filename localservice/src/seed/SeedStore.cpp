@@ -41,6 +41,10 @@ SeedUser readUser(const Json::Value& object)
     user.nobleLevel = readUInt(object, "noble_level");
     user.anchorType = readUInt(object, "anchor_type");
     user.anchorLevel = readUInt(object, "anchor_level");
+    user.friendVerify = readUInt(object, "friend_verify");
+    if (user.friendVerify > 2) {
+        fail(where + ": \"friend_verify\" is 0 (at once), 1 (asked) or 2 (nobody)");
+    }
     for (const Json::Value& id : readArray(object, "friends")) {
         if (!id.isUInt64()) {
             fail(where + ": friends must be user ids");

@@ -36,6 +36,9 @@ struct SeedUser
     std::uint32_t anchorType = 0;
     std::uint32_t anchorLevel = 0;
     std::vector<std::uint64_t> friends;
+    // How the user takes friend requests: 0 at once, 1 each one asked at
+    // the user's client, 2 from nobody.
+    std::uint32_t friendVerify = 0;
     std::map<std::uint32_t, double> balances; // currency -> amount
     // What the web API shows besides (SeedStore_Web.cpp).
     std::uint32_t provinceId = 0;

@@ -112,6 +112,9 @@ void ServiceStore::fillFromSeed(const SeedStore& seed)
                            account.first, account.second);
         }
         ensureDefaultBranch(user.id);
+        if (user.friendVerify != 0) {
+            saveFriendOptions(user.id, FriendOptions{user.friendVerify, 0, std::string()});
+        }
     }
     // A friendship is mutual, whichever side the seed lists it on.
     for (const SeedUser& user : seed.users()) {
