@@ -172,6 +172,18 @@ public:
     QList<GetUserInfoResponse_t> userInfoAnswers() const;
     bool branchListNotified() const;
 
+    // ---- The add-friend exchange (the host program drives it) --------------
+    // True when a branch holds the user.
+    bool isFriend(qint64 userId) const;
+    // The friend id of the last add-friend request: its answer names none.
+    qint64 addFriendId() const;
+    // An add-friend notice made the user a friend. The service files a new
+    // friend under its default branch, the one of the lowest id: the user
+    // joins that branch, with unknown state until a base-information answer
+    // fills it in. False when a branch holds the user already, or no branch
+    // is held yet (the branch list, when it comes, holds the friend).
+    bool noteNewFriend(qint64 userId);
+
     // ---- State (public for the host side; take the named lock) -------------
     // m_profileMutex is private: other libraries copy and replace the
     // profile through the locked access above.
@@ -226,7 +238,6 @@ private:
 
     // Kept for the tests, which reach them through QUserMangerTestAccess.
     friend struct QUserMangerTestAccess;
-    qint64 addFriendId() const;
     int onlineStateMode() const;
 };
 

@@ -182,3 +182,34 @@ qint64 QUserManger::addFriendId() const
     QMutexLocker locker(&m_dataMutex);
     return m_nAddFriendId;
 }
+
+bool QUserManger::isFriend(qint64 userId) const
+{
+    QMutexLocker locker(&m_dataMutex);
+    for (const CROWD_INFO& branch : m_crowInfoMap) {
+        if (branch.m_mapFriend.contains(userId)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QUserManger::noteNewFriend(qint64 userId)
+{
+    QMutexLocker locker(&m_dataMutex);
+    if (m_crowInfoMap.isEmpty()) {
+        return false;
+    }
+    for (const CROWD_INFO& branch : m_crowInfoMap) {
+        if (branch.m_mapFriend.contains(userId)) {
+            return false;
+        }
+    }
+    CROWD_INFO& first = m_crowInfoMap.first();
+    FriendBaseInfo friendInfo;
+    friendInfo.m_nUserID = userId;
+    friendInfo.m_nOnlineState = kUnknownOnlineState;
+    first.m_mapFriend.insert(userId, friendInfo);
+    first.m_nFriendCount = first.m_mapFriend.size();
+    return true;
+}
