@@ -30,6 +30,9 @@ public:
     void SetokBtn(QString text);
     // Shows the cancel button ("取消"); it starts hidden.
     void SetcancelBtn();
+    // Shows the cancel button with another text (a choice such as
+    // "拒绝" rather than a way out).
+    void SetcancelBtn(QString text);
 
 signals:
     void signal_clicked(void*);

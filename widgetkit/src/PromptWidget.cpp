@@ -43,7 +43,12 @@ void PromptWidget::SetokBtn(QString text)
 
 void PromptWidget::SetcancelBtn()
 {
-    ui->m_cancelBtn->setText(QStringLiteral("取消"));
+    SetcancelBtn(QStringLiteral("取消"));
+}
+
+void PromptWidget::SetcancelBtn(QString text)
+{
+    ui->m_cancelBtn->setText(text);
     ui->m_cancelBtn->show();
 }
 
