@@ -114,6 +114,11 @@ public slots:
     void slot_ForbidMic();
     void slot_setConrolPicVisible();
 
+signals:
+    // "加为好友" was chosen on a row of the queue: the room window carries it
+    // out, as it does for its user menu.
+    void AddFriendClicked(quint64 userId);
+
 private slots:
     void AddTime();
     void DispatFirMic();
@@ -140,6 +145,8 @@ private:
     void installSpeaks();
     void stopSpeaks();
     void connectHub();
+    // The user of the queue's current row (0 when no row is current).
+    quint64 currentRowUserId() const;
 
     bool m_bRobEnable = true;
     std::unique_ptr<Ui::MicOrderWidgetClass> ui;

@@ -546,15 +546,20 @@ void MicOrderWidget::AttentionHe()
     QMessageBox::about(this, QString(), QStringLiteral("关注 Ta "));
 }
 
-void MicOrderWidget::SendPriChat()
+quint64 MicOrderWidget::currentRowUserId() const
 {
     // The user of the current row, as the row itself holds it.
-    quint64 userId = 0;
     MacListWidget* list = ui->m_micOrdlistWidget;
     if (MacOrderCell* cell = list->CellAt(list->currentRow())) {
-        userId = cell->m_cellInfo.userId;
+        return cell->m_cellInfo.userId;
     }
-    QMessageBox::about(this, QStringLiteral("发送私聊"), QStringLiteral("用户ID:%1").arg(userId));
+    return 0;
+}
+
+void MicOrderWidget::SendPriChat()
+{
+    QMessageBox::about(this, QStringLiteral("发送私聊"),
+                       QStringLiteral("用户ID:%1").arg(currentRowUserId()));
 }
 
 void MicOrderWidget::PesonanlInfo()
@@ -564,5 +569,8 @@ void MicOrderWidget::PesonanlInfo()
 
 void MicOrderWidget::AddAdFriend()
 {
-    QMessageBox::about(this, QString(), QStringLiteral("加为好友"));
+    const quint64 userId = currentRowUserId();
+    if (userId != 0) {
+        emit AddFriendClicked(userId);
+    }
 }

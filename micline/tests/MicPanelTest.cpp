@@ -5,7 +5,9 @@
 #include "MicPanelTestSupport.h"
 #include "MicOrderWidgetTestAccess.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -360,6 +362,45 @@ TEST_F(MicPanelTest, MenuHelpersIgnoreANullMenu)
     panel().SetMenuFontColor(nullptr, Qt::red);
     panel().SetMenuFont(nullptr, QFont());
     EXPECT_EQ(panel().GetMenu()->actions().size(), 10) << "nine entries and a separator";
+}
+
+} // namespace
+
+namespace {
+
+// "加为好友" on the queue's row menu names the row's user to the room window,
+// which sends the request; without a current row nothing is named.
+TEST_F(MicPanelTest, AddFriendOnTheRowMenuNamesTheRowsUser)
+{
+    loadQueue({5, 6});
+    QSignalSpy named(&panel(), &MicOrderWidget::AddFriendClicked);
+    QAction* addFriend = nullptr;
+    for (QAction* action : panel().GetMenu()->actions()) {
+        if (action->text() == QStringLiteral("加为好友")) {
+            addFriend = action;
+        }
+    }
+    ASSERT_NE(addFriend, nullptr);
+
+    // A message box standing in for the action would wait for a click: it
+    // is closed at once, and then nobody has been named.
+    const auto choose = [addFriend] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->close();
+            }
+        });
+        addFriend->trigger();
+    };
+
+    list()->setCurrentRow(-1);
+    choose();
+    EXPECT_EQ(named.count(), 0) << "no row, nobody to add";
+
+    list()->setCurrentRow(1);
+    choose();
+    ASSERT_EQ(named.count(), 1);
+    EXPECT_EQ(named.at(0).at(0).toULongLong(), 6u);
 }
 
 } // namespace
