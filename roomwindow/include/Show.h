@@ -92,6 +92,8 @@ private slots:
     void menuPersonInfo(qlonglong userId);
     void menuSendPrivateChat(qlonglong userId);
     void menuAddToMicOrder(qulonglong userId);
+    // 加为好友, from the user menu and the microphone queue's row menu.
+    void menuAddFriend(qlonglong userId);
     void menuDisTalk(qlonglong userId, qlonglong blockType, qlonglong operation);
     void menuDisWord(qlonglong userId, qlonglong blockType, qlonglong operation);
     void menuRejectWords(qlonglong userId, bool reject);

@@ -11,6 +11,7 @@
 #include "DialogPlacement.h"
 #include "FreezeUserWidget.h"
 #include "GlobalSignal.h"
+#include "MicOrderWidget.h"
 #include "ShowDataManager.h"
 #include "QUserManger.h"
 #include "ShowGlobalSignal.h"
@@ -43,6 +44,9 @@ void Show::connectMenu()
             &Show::menuSendPrivateChat);
     connect(menu, &ShowGlobalSignal::single_menu_AddToMicOrderClick, this,
             &Show::menuAddToMicOrder);
+    connect(menu, &ShowGlobalSignal::single_menu_AddFriendClick, this, &Show::menuAddFriend);
+    connect(m_micOrder, &MicOrderWidget::AddFriendClicked, this,
+            [this](quint64 userId) { menuAddFriend(static_cast<qlonglong>(userId)); });
     connect(menu, &ShowGlobalSignal::single_menu_DisTalkClick, this, &Show::menuDisTalk);
     connect(menu, &ShowGlobalSignal::single_menu_DisWordClick, this, &Show::menuDisWord);
     connect(menu, &ShowGlobalSignal::single_menu_DisRecWordClick, this, &Show::menuRejectWords);
@@ -84,6 +88,30 @@ void Show::menuSendPrivateChat(qlonglong userId)
 void Show::menuAddToMicOrder(qulonglong userId)
 {
     DataIntActGlobalSignal::instance()->AddUserToMicList(userId);
+}
+
+void Show::menuAddFriend(qlonglong userId)
+{
+    // The request names the user; the answer and what follows (asking the
+    // user, the outcome, the friend lists) are the instant-messaging
+    // windows' business, which live as long as the sign-in.
+    QUserManger* users = QUserManger::instance();
+    const qint64 ownId = users->ownUserId();
+    if (userId == ownId || userId == ShowDataManager::instance()->currentUserId()) {
+        showPrompt(tr("不能加自己为好友。"));
+        return;
+    }
+    if (users->isFriend(userId)) {
+        SHOW_USER_INFO user;
+        ShowDataManager::instance()->GetUserInfo(userId, user);
+        const QString name = user.m_strNickName.isEmpty() ? users->GetChatUserName(userId)
+                                                           : user.m_strNickName;
+        showPrompt(tr("%1已经是您的好友。").arg(name.isEmpty() ? QString::number(userId) : name));
+        return;
+    }
+    if (ownId == 0 || userId <= 0 || users->SendFriendVerify(userId) == 0) {
+        showPrompt(tr("好友请求未能发出，请稍后再试。"));
+    }
 }
 
 void Show::menuDisTalk(qlonglong userId, qlonglong blockType, qlonglong operation)
