@@ -82,6 +82,7 @@ void LumoSession::start()
     m_im = std::make_unique<ImWindowManager>();
     m_hall = std::make_unique<Hall>(nullptr, Qt::WindowFlags());
     m_hall->setObjectName(QStringLiteral("Hall"));
+    m_im->setMainWindow(m_hall.get());
     addFriendsButton();
 
     m_banner = new QLabel(m_hall.get());

@@ -29,6 +29,8 @@
 #include <QWebPage>
 #include <QWebView>
 
+#include <optional>
+
 namespace lumo {
 
 namespace {
@@ -124,21 +126,36 @@ QWidget* visibleChild(QWidget* widget, const QString& className, int index)
     return nullptr;
 }
 
-// Clicks the middle of the first element of the view's page that matches
-// the selector, where a person would see it.
-QString clickWebElement(QWebView* view, const QString& selector)
+// The middle of the first element of the view's page that matches the
+// selector, scrolled to where a person sees it; empty with the reason in
+// `error` when there is none.
+std::optional<QPoint> webElementPoint(QWebView* view, const QString& selector, QString& error)
 {
     QWebFrame* frame = view->page()->mainFrame();
     QWebElement element = frame->findFirstElement(selector);
     if (element.isNull()) {
-        return QStringLiteral("error no element");
+        error = QStringLiteral("error no element");
+        return std::nullopt;
     }
     element.evaluateJavaScript(QStringLiteral("this.scrollIntoView(true);"));
     const QPoint point = element.geometry().center() - frame->scrollPosition();
     if (element.geometry().isEmpty() || !view->rect().contains(point)) {
-        return QStringLiteral("error element not shown");
+        error = QStringLiteral("error element not shown");
+        return std::nullopt;
     }
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, point);
+    return point;
+}
+
+// Clicks the middle of the first element of the view's page that matches
+// the selector, where a person would see it.
+QString clickWebElement(QWebView* view, const QString& selector)
+{
+    QString error;
+    const std::optional<QPoint> point = webElementPoint(view, selector, error);
+    if (!point) {
+        return error;
+    }
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *point);
     return QStringLiteral("ok");
 }
 
@@ -242,12 +259,12 @@ QWidget* widgetShowing(QWidget* widget, const QString& text)
 // What a right click on an X server delivers: the press, then the context
 // menu event, then the release, which goes to a menu the press opened
 // (it holds the pointer) and not to the widget under it.
-QString rightClick(QWidget* widget)
+QString rightClick(QWidget* widget, std::optional<QPoint> at = std::nullopt)
 {
     if (!widget->isVisible() || !widget->isEnabled()) {
         return QStringLiteral("error not clickable");
     }
-    const QPoint point = widget->rect().center();
+    const QPoint point = at.value_or(widget->rect().center());
     const QPoint global = widget->mapToGlobal(point);
     QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, point);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, global);
@@ -630,6 +647,15 @@ QString TestControl::run(const QString& line)
         auto* view = qobject_cast<QWebView*>(widget);
         return view && view->isVisible() ? clickWebElement(view, rest(line, 2))
                                          : QStringLiteral("error not a shown web view");
+    }
+    if (command == QLatin1String("right-click-web")) {
+        auto* view = qobject_cast<QWebView*>(widget);
+        if (!view || !view->isVisible()) {
+            return QStringLiteral("error not a shown web view");
+        }
+        QString error;
+        const std::optional<QPoint> point = webElementPoint(view, rest(line, 2), error);
+        return point ? rightClick(view, point) : error;
     }
     if (command == QLatin1String("web-pictures")) {
         auto* view = qobject_cast<QWebView*>(widget);

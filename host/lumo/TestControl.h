@@ -38,6 +38,11 @@
 //                             those that ended without a picture
 //   right-click PATH          right-clicks the middle of the widget (a
 //                             context menu opens where it offers one)
+//   right-click-web PATH SELECTOR
+//                             right-clicks the middle of the first element of
+//                             the web view's page that matches the CSS
+//                             selector (a user link of a chat view opens the
+//                             user menu)
 //   right-click-text PATH TEXT
 //                             right-clicks the first visible widget inside
 //                             PATH (or PATH itself) whose own text is TEXT,

@@ -14,7 +14,9 @@
 #include <memory>
 
 class ImChatWindow;
+class ImFriendRequests;
 class ImFriendsWindow;
+class QWidget;
 struct HistoryGroupMessageResponse_t;
 struct HistoryMessageResponse_t;
 struct RecvGroupMsgRequest_t;
@@ -32,6 +34,8 @@ struct RecvMsgRequest_t;
 // its conversation: the window is opened when there is none, and flashed when
 // it is not the active one; the friends window marks unread conversations.
 // The history the data library fetches after login is shown in the same way.
+// A friend added through the add-friend exchange (ImFriendRequests) joins
+// the list, and the friends' profiles are asked for again.
 //
 // Lives on the GUI thread. The hub's signals arrive queued, except the
 // friend message, whose text is only readable during its emission: it is
@@ -50,6 +54,10 @@ public:
     // group.
     void openPrivateChat(qint64 userId);
     void openGroupChat(qint64 groupId);
+    // The program's main window: the add-friend prompts are placed over it.
+    void setMainWindow(QWidget* window);
+    // The add-friend exchange (its answers, prompts and notices).
+    ImFriendRequests* friendRequests() const { return m_friendRequests.get(); }
 
 signals:
     // A message was added to a conversation (a friend's id or a group's id):
@@ -99,6 +107,7 @@ private:
     qint64 m_ownId = 0;
     QString m_ownNickname;
     std::unique_ptr<ImFriendsWindow> m_friends;
+    std::unique_ptr<ImFriendRequests> m_friendRequests;
     std::map<qint64, Conversation> m_privateChats;
     std::map<qint64, Conversation> m_groupChats;
     QSet<qint64> m_groupInfoAsked;

@@ -1,6 +1,7 @@
 #include "ImWindowManager.h"
 
 #include "ImChatWindow.h"
+#include "ImFriendRequests.h"
 #include "ImFriendsWindow.h"
 #include "ImMessageText.h"
 #include "QGroupManger.h"
@@ -47,6 +48,7 @@ private:
 ImWindowManager::ImWindowManager(QObject* parent)
     : QObject(parent),
       m_friends(std::make_unique<ImFriendsWindow>()),
+      m_friendRequests(std::make_unique<ImFriendRequests>([this] { requestFriendProfiles(); })),
       m_inbox(std::make_shared<Inbox>())
 {
     const USER_INFO own = QUserManger::instance()->signedInProfile();
@@ -226,6 +228,11 @@ void ImWindowManager::onOnlineState(qint64 userId, int state)
     if (found != m_privateChats.end() && found->second.window) {
         found->second.window->setPeer(peerName(userId, false), ImFriendsWindow::isOnline(state));
     }
+}
+
+void ImWindowManager::setMainWindow(QWidget* window)
+{
+    m_friendRequests->setMainWindow(window);
 }
 
 void ImWindowManager::showFriends()

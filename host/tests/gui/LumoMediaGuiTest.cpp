@@ -534,6 +534,78 @@ TEST_F(LumoMediaGuiTest, AWhisperIsSeenAndAGiftAtItsTipsCountPlaysItsEffectForBo
     }
 }
 
+// Two people in one room, on two screens: erin asks frank, who has said
+// something in the public chat, to be her friend from his name's menu there.
+// frank is asked about every request: a prompt over his main window offers
+// to accept or refuse; he accepts, erin reads that they are friends, and each
+// one's friends window lists the other.
+TEST_F(LumoMediaGuiTest, AFriendRequestFromTheChatIsAcceptedAtThePromptAndBothListsShowIt)
+{
+    XvfbServer franksScreen;
+    ASSERT_FALSE(franksScreen.display().empty()) << "the second Xvfb did not start";
+    auto erin = inTheRoom("erin");
+    ASSERT_TRUE(erin->connected());
+    auto frank = inTheRoom("frank", {}, franksScreen.display());
+    ASSERT_TRUE(frank->connected());
+
+    // frank says hello; his name in erin's public chat opens the user menu.
+    ok(*frank, "type m_chatInfoEditWidget/m_chatTextEdit 大家好");
+    ok(*frank, "key m_chatInfoEditWidget/m_chatTextEdit return");
+    showsText(*erin, kPublicChatView, "大家好", 20s);
+    const std::string franksName = R"(a[href="userid:10006"])";
+    const ControlReply opened =
+        erin->waitFor("right-click-web " + kPublicChatView + "/m_webView " + franksName,
+                      [](const ControlReply& r) { return r.ok; });
+    ASSERT_TRUE(opened.ok) << opened.text;
+    const ControlReply entries =
+        erin->waitFor("menu-texts", [](const ControlReply& r) { return r.ok; });
+    EXPECT_NE(entries.text.find("加为好友"), std::string::npos) << entries.text;
+    ok(*erin, "menu-choose 加为好友");
+    showsText(*erin, "m_friendNoticePrompt", "已向吉他手Frank发出好友请求，请等待对方确认。");
+    ok(*erin, "click m_friendNoticePrompt/m_okBtn");
+
+    // frank's prompt, over his main window.
+    showsText(*frank, "m_friendRequestPrompt", "Erin请求加您为好友。");
+    showsText(*frank, "m_friendRequestPrompt/m_okBtn", "同意");
+    showsText(*frank, "m_friendRequestPrompt/m_cancelBtn", "拒绝");
+    std::optional<QRect> prompt;
+    std::optional<QRect> main;
+    testsupport::waitUntil(
+        [&] {
+            const auto promptWindow = windowOf(*frank, "m_friendRequestPrompt QPushButton 0");
+            const auto mainWindow = windowOf(*frank, "Hall QWidget 0");
+            prompt = promptWindow ? xWindowOnScreen(franksScreen.display(), promptWindow->window)
+                                  : std::nullopt;
+            main = mainWindow ? xWindowOnScreen(franksScreen.display(), mainWindow->window)
+                              : std::nullopt;
+            return prompt && main;
+        },
+        10s, 100ms);
+    ASSERT_TRUE(prompt && main) << "the prompt or the main window is not on the screen";
+    EXPECT_TRUE(main->contains(*prompt)) << "the prompt lies outside the main window";
+    EXPECT_LE((prompt->center() - main->center()).manhattanLength(), 4)
+        << "the prompt is not centred over the main window";
+    screenShot("45-friend-request-prompt", franksScreen.display());
+
+    ok(*frank, "click m_friendRequestPrompt/m_okBtn");
+    hidden(*frank, "m_friendRequestPrompt");
+    showsText(*erin, "m_friendNoticePrompt", "吉他手Frank已成为您的好友。", 20s);
+    screenShot("46-friend-request-accepted", xvfb.display());
+
+    // Each one's friends window lists the other, by name once the profile
+    // has come.
+    ok(*erin, "click Hall/m_friendsBtn");
+    showsText(*erin, "ImFriendsWindow/friendTree", "吉他手Frank", 20s);
+    ok(*frank, "click Hall/m_friendsBtn");
+    showsText(*frank, "ImFriendsWindow/friendTree", "Erin", 20s);
+    screenShot("47-friends-lists-frank", franksScreen.display());
+
+    for (LumoChild* lumo : {erin.get(), frank.get()}) {
+        lumo->process().signal(SIGTERM);
+        EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    }
+}
+
 // The total size of the files under a folder (a client's logs and settings).
 std::uintmax_t folderBytes(const std::filesystem::path& folder)
 {
