@@ -435,10 +435,10 @@ TEST_F(SeatsInRoomTest, NamesShowWholeWhenShortAndShortenedWithTheirTipWhenLong)
 // overhangs into its own panel, never over the audience list beside it.
 TEST_F(SeatsInRoomTest, CardFitsItsContentAndStaysInItsColumnOrPanel)
 {
-    const QStringList names = {QStringLiteral("Alice"), kLongName};
+    const QStringList names = {QStringLiteral("Alice"), QStringLiteral("南风知我意"), kLongName};
     seatUsers(names);
     const int leastWidth = m_room.width();
-    for (const int wider : {0, 200}) {
+    for (const int wider : {0, 100}) {
         m_room.resize(leastWidth + wider, m_room.height());
         QCoreApplication::processEvents();
         const QRect audience = globalRect(m_audience);
@@ -463,8 +463,16 @@ TEST_F(SeatsInRoomTest, CardFitsItsContentAndStaysInItsColumnOrPanel)
                 testsupport::inspectShownText(tip, names.at(i), QStringLiteral("<b>"), shows);
                 EXPECT_TRUE(shows.seenLiterally);
                 EXPECT_TRUE(shows.cutOff.isEmpty()) << shows.cutOff.join('\n').toStdString();
-                // A long name is shortened to the column, not spread over the panel.
+                // A name of common length shows whole, a long one is shortened
+                // rather than spread over the panel.
                 const QList<QLabel*> labels = tip->findChildren<QLabel*>();
+                for (int a = 0; a < labels.size(); ++a) {
+                    for (int b = a + 1; b < labels.size(); ++b) {
+                        EXPECT_FALSE(labels[a]->geometry().intersects(labels[b]->geometry()))
+                            << labels[a]->text().toStdString() << " over "
+                            << labels[b]->text().toStdString();
+                    }
+                }
                 const bool cut = std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* l) {
                     return l->text().endsWith(QChar(0x2026));
                 });

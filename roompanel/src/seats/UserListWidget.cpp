@@ -49,6 +49,12 @@ int leastNameWidth(const QLabel* label)
     return label->fontMetrics().horizontalAdvance(QString(4, QChar(0x6C49)));
 }
 
+// A hover card shows a name of up to twelve wide characters whole.
+int mostNameWidth(const QLabel* label)
+{
+    return label->fontMetrics().horizontalAdvance(QString(12, QChar(0x6C49)));
+}
+
 // The width that shows a text through ElidedText whole in its label.
 int wholeTextWidth(QLabel* label)
 {
@@ -422,6 +428,7 @@ QPoint UserTip::placement() const
 
 void UserTip::fitContent()
 {
+    ensurePolished(); // the content's fonts are final before it is measured
     QLabel* text = nullptr;
     int whole = 0;
     for (QWidget* widget : m_content) {
@@ -431,6 +438,9 @@ void UserTip::fitContent()
         }
     }
     if (text) {
+        // The card sets the width; a layout would give a text that follows
+        // its width only what the spacer of a seat card leaves.
+        text->setSizePolicy(QSizePolicy::Fixed, text->sizePolicy().verticalPolicy());
         whole = wholeTextWidth(text);
         text->setFixedWidth(whole);
     }
@@ -438,12 +448,13 @@ void UserTip::fitContent()
     const QSize content = layout()->minimumSize();
     int most = content.width();
     if (text) {
-        // As wide as the column at most, and never so narrow that a short
-        // name is cut: such a card overhangs its column into the panel
-        // (allowedArea), never into the next one.
-        const int least = content.width() - whole + qMin(whole, leastNameWidth(text));
+        // A nickname of common length shows whole even where the card is
+        // then wider than its column: it overhangs into the panel holding
+        // the column (allowedArea), never into the next panel. Only a name
+        // longer than that is cut, to what the column holds.
+        const int common = content.width() - whole + qMin(whole, mostNameWidth(text));
         const QWidget* column = areaWidget(0);
-        most = column ? qMax(least, column->width()) : content.width();
+        most = column ? qMax(common, column->width()) : content.width();
     }
     if (text && content.width() > most) {
         text->setFixedWidth(qMax(0, whole - (content.width() - most)));
