@@ -63,13 +63,15 @@ int wholeTextWidth(QLabel* label)
     return text.isEmpty() ? 0 : label->fontMetrics().horizontalAdvance(text) + 1;
 }
 
-// A label whose width follows its layout shows the name through ElidedText.
+// A card's nickname, through ElidedText: a name longer than the card holds
+// is cut with an ellipsis and stays whole in the label's tool tip.
 QLabel* nameLabel(const QString& name)
 {
     auto* label = new QLabel(); // handed to the card, which owns it
     ElidedText::show(label, name);
     return label;
 }
+
 } // namespace
 
 // ---- UserListWidget ----
