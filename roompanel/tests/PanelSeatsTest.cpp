@@ -2,14 +2,21 @@
 // library's lists, the page buttons, shrinking lists and the hover cards.
 
 #include "LumoPushButtonEx.h"
+#include "PlainText.h"
 #include "RoomPanelTestSupport.h"
 #include "seats/UserListWidget.h"
 #include "testsupport/qt/ShownText.h"
 #include "ShowPanelWidgetTestAccess.h"
 
+#include <QCursor>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimerEvent>
+#include <QWindow>
 
+#include "testsupport/qt/QtWait.h"
+
+#include <algorithm>
 #include <limits>
 
 using rptest::hub;
@@ -256,7 +263,7 @@ TEST_F(PanelSeatsTest, RankingCardShowsTheLargestValueUnsigned)
     }
     EXPECT_TRUE(texts.contains(QStringLiteral("18446744073709551615")))
         << texts.join(',').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("rich")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("rich"))) << texts.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(PanelSeatsTest, SeatRowsAndTheirCardsShowAHostileNameAsWritten)
@@ -320,24 +327,200 @@ TEST_F(PanelSeatsTest, OneCardPerListAtTheLastHoveredRowAndNoneForEmptyRows)
     EXPECT_FALSE(list->CurrentTip()->isVisible());
 }
 
-TEST_F(PanelSeatsTest, CardHidesOnItsTimerOnceTheMouseIsOnNeitherCardNorRow)
-{
-    setVipUsers(1);
-    hub()->UpDataUI_GetVipTopUser();
-    UserListWidget* list = ui()->vipUserListWidget;
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(list->itemWidget(list->item(0)), &enter);
-    UserTip* tip = list->CurrentTip();
-    ASSERT_TRUE(tip->isVisible());
-    QTimerEvent tick(tip->timerId());
-    QCoreApplication::sendEvent(tip, &tick);
-    EXPECT_TRUE(tip->isVisible()); // the mouse is still on the row
+// ---- Names and cards in the room ----
 
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(list->itemWidget(list->item(0)), &leave);
-    EXPECT_TRUE(tip->isVisible()); // leaving the row alone keeps the card
-    QCoreApplication::sendEvent(tip, &tick);
-    EXPECT_FALSE(tip->isVisible());
+// The panel as the room window holds it: at its least width, the audience
+// list right beside its ranking column.
+class SeatsInRoomTest : public PanelSeatsTest
+{
+protected:
+    SeatsInRoomTest()
+    {
+        auto* layout = new QHBoxLayout(&m_room);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        panel->setParent(&m_room);
+        layout->addWidget(panel.get());
+        m_audience = new QWidget(&m_room);
+        m_audience->setFixedWidth(300);
+        layout->addWidget(m_audience);
+        m_room.move(40, 30);
+        m_room.resize(m_room.minimumSizeHint());
+        m_room.show();
+        testsupport::qtWaitUntil([this] { return m_room.windowHandle()->isExposed(); });
+        QCursor::setPos(m_room.geometry().bottomRight() + QPoint(200, 200));
+    }
+    ~SeatsInRoomTest() override
+    {
+        for (UserListWidget* list : {ui()->vipUserListWidget, ui()->spendMoneyWidget}) {
+            if (list->CurrentTip()) {
+                list->CurrentTip()->hide();
+            }
+        }
+        panel->setParent(nullptr);
+    }
+
+    // Every seat and every ranking row named by the list.
+    static void seatUsers(const QStringList& names)
+    {
+        QList<SHOW_USER_INFO> seats;
+        QList<CONTRIUSER_INFO> ranking;
+        for (int i = 0; i < names.size(); ++i) {
+            SHOW_USER_INFO user;
+            user.m_nUserID = 1001 + i;
+            user.m_strNickName = names.at(i);
+            user.m_nNobleLevel = 2;
+            seats << user;
+            CONTRIUSER_INFO contributor;
+            contributor.m_nUserID = 1001 + i;
+            contributor.m_strNickName = names.at(i);
+            contributor.m_nRankValue1 = 5200 - i;
+            contributor.m_nRankLevel = 2;
+            ranking << contributor;
+        }
+        {
+            QMutexLocker lock(&rptest::data()->m_vipUserMutex);
+            rptest::data()->m_vipUserList = seats;
+        }
+        {
+            QMutexLocker lock(&rptest::data()->m_expendTopUserMutex);
+            rptest::data()->m_expendTopUserList = ranking;
+        }
+        hub()->UpDataUI_GetVipTopUser();
+        hub()->UpDataUI_GetExpendTopUser(0);
+    }
+
+    static QWidget* row(UserListWidget* list, int index) { return list->itemWidget(list->item(index)); }
+    static QRect globalRect(const QWidget* widget)
+    {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    // The column a list sits in: what its cards keep inside.
+    QWidget* column(UserListWidget* list) const
+    {
+        return list == ui()->vipUserListWidget ? static_cast<QWidget*>(ui()->widget_4)
+                                               : static_cast<QWidget*>(ui()->widget_5);
+    }
+
+    QWidget m_room;
+    QWidget* m_audience = nullptr;
+};
+
+const QString kLongName = QStringLiteral("主播小美的超级无敌粉丝团团长大人今天也来了");
+
+TEST_F(SeatsInRoomTest, NamesShowWholeWhenShortAndShortenedWithTheirTipWhenLong)
+{
+    const QStringList names = {QStringLiteral("Alice"), QStringLiteral("主播小美"), kLongName};
+    seatUsers(names);
+    for (UserListWidget* list : {ui()->vipUserListWidget, ui()->spendMoneyWidget}) {
+        for (int i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(list->objectName().toStdString() + " row " + std::to_string(i));
+            auto* name = row(list, i)->findChild<QLabel*>(QStringLiteral("nameLabel"));
+            ASSERT_NE(name, nullptr);
+            testsupport::ShownText shows;
+            testsupport::inspectShownText(row(list, i), names.at(i), QStringLiteral("<b>"), shows);
+            EXPECT_TRUE(shows.cutOff.isEmpty()) << shows.cutOff.join('\n').toStdString();
+            EXPECT_TRUE(shows.seenLiterally) << name->text().toStdString();
+            if (names.at(i) != kLongName) {
+                EXPECT_EQ(name->text(), names.at(i));
+            } else {
+                EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+                EXPECT_EQ(name->toolTip(), PlainText::toolTip(kLongName));
+            }
+        }
+    }
+}
+
+// At the room's least width a card can be wider than its column: it then
+// overhangs into its own panel, never over the audience list beside it.
+TEST_F(SeatsInRoomTest, CardFitsItsContentAndStaysInItsColumnOrPanel)
+{
+    const QStringList names = {QStringLiteral("Alice"), QStringLiteral("南风知我意"), kLongName};
+    seatUsers(names);
+    const int leastWidth = m_room.width();
+    for (const int wider : {0, 100}) {
+        m_room.resize(leastWidth + wider, m_room.height());
+        QCoreApplication::processEvents();
+        const QRect audience = globalRect(m_audience);
+        for (UserListWidget* list : {ui()->vipUserListWidget, ui()->spendMoneyWidget}) {
+            for (int i = 0; i < names.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << list->objectName().toStdString() << " row "
+                                                  << i << " room " << m_room.width());
+                QEvent enter(QEvent::Enter);
+                QCoreApplication::sendEvent(row(list, i), &enter);
+                UserTip* tip = list->CurrentTip();
+                ASSERT_NE(tip, nullptr);
+                ASSERT_TRUE(tip->isVisible());
+                const QRect card = tip->geometry();
+                const QRect own = globalRect(column(list));
+                const QRect area = card.width() <= own.width() ? own : globalRect(panel.get());
+                EXPECT_TRUE(area.contains(card)) << card.x() << "," << card.y() << " "
+                                                 << card.width() << "x" << card.height();
+                EXPECT_FALSE(card.intersects(audience));
+                // No spare room: the card is as wide as what it shows.
+                EXPECT_EQ(card.width(), tip->minimumSizeHint().width());
+                testsupport::ShownText shows;
+                testsupport::inspectShownText(tip, names.at(i), QStringLiteral("<b>"), shows);
+                EXPECT_TRUE(shows.seenLiterally);
+                EXPECT_TRUE(shows.cutOff.isEmpty()) << shows.cutOff.join('\n').toStdString();
+                // A name of common length shows whole, a long one is shortened
+                // rather than spread over the panel.
+                const QList<QLabel*> labels = tip->findChildren<QLabel*>();
+                for (int a = 0; a < labels.size(); ++a) {
+                    for (int b = a + 1; b < labels.size(); ++b) {
+                        EXPECT_FALSE(labels[a]->geometry().intersects(labels[b]->geometry()))
+                            << labels[a]->text().toStdString() << " over "
+                            << labels[b]->text().toStdString();
+                    }
+                }
+                const bool cut = std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* l) {
+                    return l->text().endsWith(QChar(0x2026));
+                });
+                EXPECT_EQ(cut, names.at(i) == kLongName);
+            }
+        }
+    }
+}
+
+// The card stays while the pointer is on it or on its row and goes on the
+// next check once it is on neither, also when the row never saw the pointer
+// leave (no leave reaches a widget while a mouse button is held).
+TEST_F(SeatsInRoomTest, CardHidesOnItsTimerOnceThePointerIsOnNeitherCardNorRow)
+{
+    seatUsers({QStringLiteral("Alice")});
+    enum Where { OnRow, OnCard, OnAudience };
+    const struct
+    {
+        Where where;
+        bool rowMissedTheLeave;
+        bool staysShown;
+    } cases[] = {{OnRow, false, true},
+                 {OnCard, false, true},
+                 {OnAudience, false, false},
+                 {OnAudience, true, false}};
+    UserListWidget* list = ui()->vipUserListWidget;
+    QWidget* seat = row(list, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.where) << " " << c.rowMissedTheLeave);
+        QCursor::setPos(globalRect(seat).topLeft() + QPoint(2, 12));
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return list->CurrentTip() && list->CurrentTip()->isVisible(); }));
+        UserTip* tip = list->CurrentTip();
+        const QPoint target = c.where == OnRow    ? globalRect(seat).topLeft() + QPoint(4, 12)
+                              : c.where == OnCard ? tip->geometry().center()
+                                                  : globalRect(m_audience).center();
+        QCursor::setPos(target);
+        QCoreApplication::processEvents();
+        if (c.rowMissedTheLeave) {
+            seat->setAttribute(Qt::WA_UnderMouse, true);
+        }
+        QTimerEvent tick(tip->timerId());
+        QCoreApplication::sendEvent(tip, &tick);
+        EXPECT_EQ(tip->isVisible(), c.staysShown);
+        seat->setAttribute(Qt::WA_UnderMouse, false);
+        QCursor::setPos(globalRect(m_audience).center());
+        EXPECT_TRUE(testsupport::qtWaitUntil([tip] { return !tip->isVisible(); }, 2000));
+    }
 }
 
 // A card stays alive hidden until the next hover; only a shown card checks

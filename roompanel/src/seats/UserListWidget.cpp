@@ -1,15 +1,18 @@
 #include "seats/UserListWidget.h"
 
-#include "PlainText.h"
+#include "ElidedText.h"
 #include "ui_UserListCell.h"
 #include "ui_UserListCell2.h"
 #include "ui_UserTip.h"
 
+#include <QBoxLayout>
+#include <QCursor>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidgetItem>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyleOption>
 
@@ -36,7 +39,40 @@ namespace {
 constexpr int kRowHeight = 25;
 // How often a shown hover card checks whether the mouse has left it and its row.
 constexpr int kTipCheckMs = 300;
+// The card's height as its form draws it; its width follows its content.
+constexpr int kTipHeight = 25;
+
+// The least width of a row's name: four wide characters, so that a short
+// name ("Alice", four Chinese characters) shows whole in any column.
+int leastNameWidth(const QLabel* label)
+{
+    return label->fontMetrics().horizontalAdvance(QString(4, QChar(0x6C49)));
 }
+
+// A hover card shows a name of up to twelve wide characters whole.
+int mostNameWidth(const QLabel* label)
+{
+    return label->fontMetrics().horizontalAdvance(QString(12, QChar(0x6C49)));
+}
+
+// The width that shows a text through ElidedText whole in its label.
+int wholeTextWidth(QLabel* label)
+{
+    label->ensurePolished(); // the form's style sheet sets the font
+    const QString text = ElidedText::fullText(label);
+    return text.isEmpty() ? 0 : label->fontMetrics().horizontalAdvance(text) + 1;
+}
+
+// A card's nickname, through ElidedText: a name longer than the card holds
+// is cut with an ellipsis and stays whole in the label's tool tip.
+QLabel* nameLabel(const QString& name)
+{
+    auto* label = new QLabel(); // handed to the card, which owns it
+    ElidedText::show(label, name);
+    return label;
+}
+
+} // namespace
 
 // ---- UserListWidget ----
 
@@ -73,6 +109,20 @@ void UserListWidget::RemoveCell(int row)
     delete takeItem(row);
 }
 
+QSize UserListWidget::minimumSizeHint() const
+{
+    const QSize least = QListWidget::minimumSizeHint();
+    int rows = 0;
+    for (int row = 0; row < count(); ++row) {
+        if (const QWidget* cell = itemWidget(item(row))) {
+            rows = qMax(rows, cell->minimumSizeHint().width());
+        }
+    }
+    const QScrollBar* bar = verticalScrollBar();
+    const int barWidth = bar->isVisibleTo(this) ? bar->sizeHint().width() : 0;
+    return QSize(qMax(least.width(), rows + 2 * frameWidth() + barWidth), least.height());
+}
+
 UserTip* UserListWidget::NewTip()
 {
     m_tip = std::make_unique<UserTip>();
@@ -96,14 +146,28 @@ void UserInforCell::bindLabels(QLabel* nameLabel, QLabel* levelLabel, QString na
     m_levelLabel = levelLabel;
     m_strName = std::move(name);
     m_strLevelPic = std::move(levelPic);
-    m_nameLabel->setText(m_strName);
+    // The name takes the row's spare width (the spacer beside it keeps only
+    // its own): the longer the column, the more of a long name shows.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        box->setStretchFactor(m_nameLabel, 1);
+    }
+    showName();
     m_levelLabel->setPixmap(QPixmap(m_strLevelPic));
 }
 
 void UserInforCell::SetUserName(QString name)
 {
     m_strName = std::move(name);
-    m_nameLabel->setText(m_strName);
+    showName();
+}
+
+void UserInforCell::showName()
+{
+    ElidedText::show(m_nameLabel, m_strName);
+    m_nameLabel->setMinimumWidth(qMin(wholeTextWidth(m_nameLabel), leastNameWidth(m_nameLabel)));
+    if (UserListWidget* list = ownerList()) {
+        list->updateGeometry(); // its least width follows its rows'
+    }
 }
 
 void UserInforCell::showNobleLevel(int level)
@@ -118,7 +182,7 @@ void UserInforCell::ResetCell()
     m_bHasUser = false;
     m_strName.clear();
     m_strLevelPic.clear();
-    m_nameLabel->clear();
+    showName();
     m_levelLabel->clear();
 }
 
@@ -193,10 +257,8 @@ QString UserInforCellVip::shownName() const
 
 void UserInforCellVip::enterEvent(QEvent*)
 {
-    auto* name = new QLabel(m_strName);
-    PlainText::setPlain(name);
     QLabel* badge = pictureLabel(m_strLevelPic, 0);
-    showCard(this, ownerList(), name, badge, nullptr, nullptr, 0);
+    showCard(this, ownerList(), nameLabel(m_strName), badge, nullptr, nullptr, 0);
 }
 
 void UserInforCellVip::paintEvent(QPaintEvent* event)
@@ -233,8 +295,7 @@ QString UserInforCellContribute::shownName() const
 void UserInforCellContribute::enterEvent(QEvent*)
 {
     QLabel* badge = pictureLabel(m_strLevelPic, 2);
-    auto* name = new QLabel(m_strName);
-    PlainText::setPlain(name);
+    QLabel* name = nameLabel(m_strName);
     QLabel* money = pictureLabel(QStringLiteral(":/GiftWeb/ico_money"), 0);
     auto* value = new QLabel(QString::number(m_nContributeValue));
     showCard(this, ownerList(), badge, name, money, value, 1);
@@ -317,6 +378,33 @@ void UserTip::SetContent(QWidget* first, QWidget* second, QWidget* third, QWidge
     ui->horizontalLayout->setContentsMargins(6, 0, 6, 0);
 }
 
+QWidget* UserTip::areaWidget(int width) const
+{
+    if (!m_pCell) {
+        return nullptr;
+    }
+    QWidget* area = m_pCell->window();
+    for (QWidget* w = m_pCell->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<UserListWidget*>(w)) {
+            // Its column, or the first of the panels holding it that is wide enough.
+            for (area = w->parentWidget() ? w->parentWidget() : w; area->width() < width;
+                 area = area->parentWidget()) {
+                if (area->isWindow()) {
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    return area;
+}
+
+QRect UserTip::allowedArea() const
+{
+    const QWidget* area = areaWidget(width());
+    return area ? QRect(area->mapToGlobal(QPoint(0, 0)), area->size()) : geometry();
+}
+
 QPoint UserTip::placement() const
 {
     if (!m_pCell || !m_pCell->parentWidget()) {
@@ -324,12 +412,66 @@ QPoint UserTip::placement() const
     }
     const QRect row = m_pCell->geometry();
     QWidget* parent = m_pCell->parentWidget();
+    QPoint at;
     if (m_nMode == 0) {
         const QPoint topRight = parent->mapToGlobal(row.topRight());
-        return QPoint(topRight.x() - width() + 1, topRight.y() + 1);
+        at = QPoint(topRight.x() - width() + 1, topRight.y() + 1);
+    } else {
+        const QPoint topLeft = parent->mapToGlobal(row.topLeft());
+        at = QPoint(topLeft.x(), topLeft.y() + 2);
     }
-    const QPoint topLeft = parent->mapToGlobal(row.topLeft());
-    return QPoint(topLeft.x(), topLeft.y() + 2);
+    // The ranking's column is the panel's last, the audience list right
+    // beside it: a card reaching past its column would cover that list.
+    const QRect area = allowedArea();
+    at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - width())));
+    at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - height())));
+    return at;
+}
+
+void UserTip::fitContent()
+{
+    ensurePolished(); // the content's fonts are final before it is measured
+    QLabel* text = nullptr;
+    int whole = 0;
+    for (QWidget* widget : m_content) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) {
+            text = label; // ElidedText's labels follow their layout's width
+        }
+    }
+    if (text) {
+        // The card sets the width; a layout would give a text that follows
+        // its width only what the spacer of a seat card leaves.
+        text->setSizePolicy(QSizePolicy::Fixed, text->sizePolicy().verticalPolicy());
+        whole = wholeTextWidth(text);
+        text->setFixedWidth(whole);
+    }
+    layout()->activate();
+    const QSize content = layout()->minimumSize();
+    int most = content.width();
+    if (text) {
+        // A nickname of common length shows whole even where the card is
+        // then wider than its column: it overhangs into the panel holding
+        // the column (allowedArea), never into the next panel. Only a name
+        // longer than that is cut, to what the column holds.
+        const int common = content.width() - whole + qMin(whole, mostNameWidth(text));
+        const QWidget* column = areaWidget(0);
+        most = column ? qMax(common, column->width()) : content.width();
+    }
+    if (text && content.width() > most) {
+        text->setFixedWidth(qMax(0, whole - (content.width() - most)));
+        layout()->activate();
+    }
+    resize(layout()->minimumSize().width(), qMax(kTipHeight, content.height()));
+}
+
+bool UserTip::pointerOnCardOrRow() const
+{
+    const QPoint pointer = QCursor::pos();
+    if (geometry().contains(pointer)) {
+        return true;
+    }
+    return m_pCell && QRect(m_pCell->mapToGlobal(QPoint(0, 0)), m_pCell->size()).contains(pointer);
 }
 
 void UserTip::timerEvent(QTimerEvent* event)
@@ -338,7 +480,7 @@ void UserTip::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    if (m_pCell && !underMouse() && !m_pCell->underMouse()) {
+    if (m_pCell && !pointerOnCardOrRow()) {
         hide();
     }
 }
@@ -359,6 +501,7 @@ void UserTip::paintEvent(QPaintEvent*)
 
 void UserTip::showEvent(QShowEvent* event)
 {
+    fitContent();
     move(placement());
     if (m_nTimerId == 0) {
         m_nTimerId = startTimer(kTipCheckMs);

@@ -47,6 +47,11 @@ public:
     UserTip* NewTip();
     UserTip* CurrentTip() const { return m_tip.get(); }
 
+    // Never narrower than its widest row needs: a row takes the list's
+    // width whatever its own least width, and a seat's name would be cut to
+    // nothing in a column squeezed by the play area beside it.
+    QSize minimumSizeHint() const override;
+
 protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -81,6 +86,9 @@ protected:
     // Shows the badge of a noble level.
     void showNobleLevel(int level);
     QString labelName() const;
+    // Shows m_strName in the name label: as much of it as the row's width
+    // holds, and a short name always whole.
+    void showName();
 
     QLabel* m_nameLabel = nullptr;
     QLabel* m_levelLabel = nullptr;
@@ -152,8 +160,13 @@ public:
     int timerId() const { return m_nTimerId; }
     int mode() const { return m_nMode; }
     QWidget* cell() const { return m_pCell; }
-    // Where showing puts the card (global coordinates).
+    // Where showing puts the card (global coordinates): at its row's edge,
+    // moved as little as needed to lie inside allowedArea().
     QPoint placement() const;
+    // The area the card keeps inside (global coordinates): the column that
+    // holds its row's list, so that it never covers the panel beside it;
+    // when the column is narrower than the card, the panel holding it.
+    QRect allowedArea() const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -163,6 +176,18 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Sizes the card to its content, no wider than the area it keeps
+    // inside: a shortenable text (shown through ElidedText) gives up what
+    // is missing.
+    void fitContent();
+    // The widget whose area a card `width` pixels wide keeps inside.
+    QWidget* areaWidget(int width) const;
+    // Whether the pointer is on the card or on its row, by where it is
+    // rather than by the enter and leave events the widgets last saw: those
+    // are not delivered while a mouse button is held, and a card must not
+    // stay up because its row missed the pointer's leaving.
+    bool pointerOnCardOrRow() const;
+
     std::unique_ptr<Ui::UserTip> ui;
     QWidget* m_content[4] = {nullptr, nullptr, nullptr, nullptr};
     QPointer<QWidget> m_pCell;
