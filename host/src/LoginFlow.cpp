@@ -73,11 +73,13 @@ void LoginFlow::connectHubs()
     connect(im, &QImDataGlobalSingle::Signal_KickUserOffline, this, &LoginFlow::onKickedOffline,
             Qt::QueuedConnection);
 
+    // The loss and the recovery come already queued onto this thread, in the
+    // order the network library reported them: taken as they come, not
+    // queued once more, so that the answer to the login the data library
+    // sends after the recovery (queued in between) cannot overtake them.
     GlobalSignal* global = GlobalSignal::instance();
-    connect(global, &GlobalSignal::sigServerDisconnected, this, &LoginFlow::onDisconnected,
-            Qt::QueuedConnection);
-    connect(global, &GlobalSignal::sigServerRecovered, this, &LoginFlow::onRecovered,
-            Qt::QueuedConnection);
+    connect(global, &GlobalSignal::sigServerDisconnected, this, &LoginFlow::onDisconnected);
+    connect(global, &GlobalSignal::sigServerRecovered, this, &LoginFlow::onRecovered);
     connect(global, &GlobalSignal::sigLoginAgain, this, &LoginFlow::onLookupRetry,
             Qt::QueuedConnection);
     connect(global, &GlobalSignal::sigLoginCancel, this, &LoginFlow::onLookupCancelled,
@@ -202,9 +204,8 @@ void LoginFlow::onDisconnected()
 
 void LoginFlow::onRecovered()
 {
-    // The data library sends the login again by itself; its answer may be
-    // handled here before this notice (both come queued from different
-    // threads), so the phase is left to the answer.
+    // The data library sends the login again by itself, after this notice;
+    // the phase is left to its answer.
     if (m_phase != Phase::Online) {
         return;
     }

@@ -75,6 +75,8 @@ signals:
     void loggedOut(bool answered);
 
 private:
+    friend struct LoginFlowTestAccess;
+
     void connectHubs();
     void onLookupDone();
     void onLookupRetry();

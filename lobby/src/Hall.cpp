@@ -76,7 +76,17 @@ Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
     g_pDataGloSignal->GetClassifyInfo();
     GlobalSignal::instance()->HallOpen(true);
     connect(GlobalSignal::instance(), &GlobalSignal::signal_HallHide, this, &QWidget::hide);
-    connect(GlobalSignal::instance(), &GlobalSignal::signal_HallShow, this, &QWidget::show);
+    // The host shows the lobby in place of the window that had the keyboard
+    // (the login window), so the lobby takes the activation over. Without a
+    // window manager nothing else would: the program is left without an
+    // active window, and each pop-up menu's close then hands the keyboard
+    // back to no window of the program, whose deactivation, a moment later,
+    // closes the menu opened next.
+    connect(GlobalSignal::instance(), &GlobalSignal::signal_HallShow, this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
 
     m_prompt = std::make_unique<PromptWidget>(nullptr);
     m_prompt->hide();

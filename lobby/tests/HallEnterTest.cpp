@@ -433,6 +433,25 @@ TEST_F(HallEnterTest, HostSideHidesAndShowsTheLobbyAndCloseReportsIt)
     EXPECT_FALSE(GlobalSignal::instance()->isHallOpen());
 }
 
+// The host shows the lobby in place of the window that had the keyboard:
+// the lobby becomes the active window, also when it was on the screen
+// already behind another one.
+TEST_F(HallEnterTest, TheLobbyTheHostShowsBecomesTheActiveWindow)
+{
+    QWidget other;
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "shown before" : "hidden before");
+        hall().setVisible(shownBefore);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return other.isActiveWindow(); }, 5000));
+
+        emit GlobalSignal::instance()->signal_HallShow();
+        EXPECT_TRUE(hall().isVisible());
+        EXPECT_TRUE(testsupport::qtWaitUntil([&] { return hall().isActiveWindow(); }, 5000));
+    }
+}
+
 // The page is the service's own over HTTPS: it gets the sign-in items, and
 // the token never travels in an address.
 TEST_F(HallEnterTest, ChannelManagementPageOverHttpsCarriesTheSignInItemsButNoToken)

@@ -406,7 +406,12 @@ void MicOrderWidget::slot_GetMacState()
     if (!list->IsUserInList(ownUserId(*data))) {
         setButtonText(ui->m_robMicBtn, kRob);
     }
-    list->SetMicTimeLen(0);
+    // The time left on microphone 1 as the room states it, at once: the
+    // queue asked for above answers later, and a count of 0 meanwhile ends
+    // the turn of an own user on microphone 1 at the next tick.
+    list->SetMicTimeLen(state.m_nFirstMicUserId != 0
+                            ? static_cast<qint32>(static_cast<quint32>(state.m_nAnchorRemainTime))
+                            : 0);
     if (level < 4) {
         ui->m_micModeLab->setEnabled(false);
         ui->m_micTypeBtn->setEnabled(false);

@@ -327,6 +327,26 @@ TEST_F(MicNotifyTest, MicrophoneStateInQueueMode)
     EXPECT_TRUE(relayCalls().empty());
 }
 
+// The own user on microphone 1: a state answer (which asks for the queue
+// again) keeps her turn counting from the time the room states, also when
+// the clock ticks before the queue answers.
+TEST_F(MicNotifyTest, MicrophoneStateKeepsTheOwnTurnUntilTheQueueAnswers)
+{
+    setAnchor(O);
+    emit hubObject()->MicModeControl(2);
+    loadQueue({O, 6});
+    journal().clearCalls();
+    setMicState(2, O, 0, false, false, 120);
+    panel().slot_GetMacState();
+    EXPECT_EQ(list()->MicTimeLen(), 120);
+
+    list()->UpdateMicTimer();
+    EXPECT_EQ(list()->MicTimeLen(), 119);
+    EXPECT_EQ(idsOf(*list()), (Ids{O, 6}));
+    EXPECT_TRUE(queueRequests().empty()) << "the own turn was ended";
+    EXPECT_TRUE(relayCalls().empty());
+}
+
 TEST_F(MicNotifyTest, MicrophoneStateInFreeModeEmptiesAndStops)
 {
     setOwnLevel(5);

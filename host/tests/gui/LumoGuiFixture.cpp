@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <testsupport/Wait.h>
 
 namespace hosttest {
 
@@ -41,6 +42,10 @@ void LumoGuiFixture::logIn(const std::string& user)
     ok("click LoginWindow/m_loginButton");
     shown("Hall", 20s);
     hidden("LoginWindow");
+    // The lobby takes the keyboard over from the login window: a program
+    // left without an active window closes the pop-up menus it opens.
+    EXPECT_TRUE(testsupport::waitUntil([this] { return activeWindow() == "Hall"; }, kWait, 100ms))
+        << "active: " << activeWindow();
 }
 
 void LumoGuiFixture::enterFromLobby(std::uint64_t room)

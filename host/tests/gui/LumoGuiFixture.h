@@ -36,7 +36,7 @@ protected:
     void startLumo(const std::string& folder,
                    const std::vector<std::string>& environment = {"KORA_MEDIA_TEST_DEVICES=1"});
     // Types the seed user's name and password ("<user>-pw") into the login
-    // window and waits for the lobby.
+    // window and waits for the lobby, the active window then.
     void logIn(const std::string& user);
     // Clicks the room's entry in the lobby's room list where it is shown and
     // waits for the room page.
