@@ -99,6 +99,7 @@ Show::Show(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 
     connectRoom();
     connectMenu();
+    connectNotices();
 }
 
 Show::~Show() = default;
@@ -168,8 +169,6 @@ void Show::connectRoom()
 {
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     connect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this, &Show::onEnterChannel);
-    connect(hub, &DataIntActGlobalSignal::UpdataUI_KickChannelUser_signal, this,
-            &Show::onKickedFromChannel);
     connect(m_audience, &SceneAudienceWidget::clickedAdminBut, this, &Show::onAdminListToggled);
     // The anchor's card shows the user on the first microphone, and nobody
     // else: it goes when that user leaves the microphone and comes back with
@@ -205,19 +204,9 @@ void Show::onEnterChannel()
     // and cards fill themselves from the room's answers.
     m_panel->init();
     m_userMenu->SetVestUI(ShowDataManager::instance()->currentUserInfo().m_nVestLevel);
+    m_announcedLevels.clear();
     m_rightSplitter->setSizes({kAudiencePane, kPublicChatPane, 0, kInputPane});
     m_privateChat->hide();
-}
-
-void Show::onKickedFromChannel(bool ownUser, QString admin, QString user, int minutes)
-{
-    Q_UNUSED(user);
-    Q_UNUSED(minutes);
-    if (!ownUser || ShowDataManager::instance()->currentChannelId() == 0) {
-        return;
-    }
-    showPrompt(tr("您被管理员[%1]踢出了频道").arg(admin));
-    emit ReturnHallAddExitChannel();
 }
 
 void Show::onAnchorInfo()
@@ -265,6 +254,7 @@ void Show::OnExitChannel()
     m_chatInput->ClearEditBox();
     m_privateChat->hide();
     m_chatPrompt->hide();
+    m_announcedLevels.clear();
 }
 
 void Show::setMaxingFlag()
