@@ -381,9 +381,11 @@ TEST_F(AudiencePanelTest, ARowRemadeTwiceInARowIsShownOnce)
 // the changed user's own screen as on everybody else's.
 TEST_F(AudiencePanelTest, ARowMadeAgainKeepsToTheRowsOfItsLevel)
 {
-    constexpr qint64 kCarol = 3; // the anchor and owner
-    constexpr qint64 kErin = 5;  // a manager
-    constexpr qint64 kBob = 2;   // a visitor
+    // Their ids in the order of their roles: the first page shows them so
+    // either way.
+    constexpr qint64 kCarol = 2; // the anchor and owner
+    constexpr qint64 kErin = 3;  // a manager
+    constexpr qint64 kBob = 5;   // a visitor
     addUsers({{kCarol, 0, QStringLiteral("主播Carol"), 0, 6},
               {kErin, 0, QStringLiteral("Erin"), 0, 4},
               {kBob, 0, QStringLiteral("Bob"), 0, 0},
