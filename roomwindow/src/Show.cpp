@@ -7,6 +7,7 @@
 #include "ChatWidget.h"
 #include "CloseUserWidget.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "FreezeUserWidget.h"
 #include "LumoListWidget.h"
 #include "MicOrderWidget.h"
@@ -295,6 +296,9 @@ void Show::showPrompt(const QString& text)
 {
     m_prompt->SetTitle(tr("操作提示"));
     m_prompt->SetText(text);
+    // Over the room's window, where the user is looking, not at the
+    // screen's corner.
+    DialogPlacement::centreOver(m_prompt.get(), this);
     m_prompt->show();
     m_prompt->raise();
 }

@@ -181,6 +181,7 @@ TEST_F(ShowNoticesTest, EachSanctionIsOneLineForWhomItConcerns)
 TEST_F(ShowNoticesTest, AKickedUserIsToldWhoKickedHerAndWhy)
 {
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    show.setGeometry(50, 40, 700, 520);
     QSignalSpy back(&show, &Show::ReturnHallAddExitChannel);
     struct Case
     {
@@ -196,6 +197,8 @@ TEST_F(ShowNoticesTest, AKickedUserIsToldWhoKickedHerAndWhy)
                                             QStringLiteral("Erin"), 12, c.reason);
         const PromptWidget* prompt = ShowTestAccess::prompt(show);
         EXPECT_TRUE(prompt->isVisible());
+        EXPECT_EQ(prompt->frameGeometry().center(), show.frameGeometry().center())
+            << "over the room, not at the screen's corner";
         EXPECT_TRUE(promptText(prompt).split(QLatin1Char('|')).contains(c.text))
             << promptText(prompt).toStdString();
         ShowTestAccess::prompt(show)->hide();
