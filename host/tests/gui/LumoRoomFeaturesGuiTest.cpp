@@ -335,6 +335,12 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
        bobFrom);
     noLongerShows(kAudience, "Bob");
     showsText(kAudience, "(2)");
+    // The room's leaving notice came before the new count: it took bob off
+    // the list, nobody else.
+    const std::string audience = lumo->send("texts " + kAudience).text;
+    for (const char* stays : {"Erin", "主播Carol"}) {
+        EXPECT_NE(audience.find(stays), std::string::npos) << stays << " not in " << audience;
+    }
     showsText(kPublicChat, "通知：用户[Bob]被管理员[Erin]请出[星光大厅]频道。");
     shot("49a-kick-notice", "Hall");
 
