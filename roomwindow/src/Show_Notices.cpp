@@ -6,11 +6,10 @@
 // acted reads "you ..." from the answer, the user it concerns reads "... you
 // ...", everybody else the line with both names.
 
-#include "Show.h"
-
 #include "ChatWidget.h"
 #include "DataIntActGlobalSignal.h"
 #include "PromptWidget.h"
+#include "Show.h"
 #include "ShowDataManager.h"
 #include "UserRightClickMenu.h"
 
@@ -102,8 +101,7 @@ void Show::onLimitNotice(qlonglong operatorId, qlonglong userId, qlonglong type,
     if (userId == own) {
         m_publicChat->DisableTalkOrWord(roomUserName(operatorId), bar, voice);
     } else {
-        m_publicChat->DisableTalkOrWord(roomUserName(operatorId), roomUserName(userId), bar,
-                                        voice);
+        m_publicChat->DisableTalkOrWord(roomUserName(operatorId), roomUserName(userId), bar, voice);
     }
 }
 

@@ -3,11 +3,10 @@
 // each change told once; and the kicked user's prompt with the manager's
 // reason.
 
-#include "Show.h"
-
 #include "ChatWidget.h"
 #include "DataIntActGlobalSignal.h"
 #include "PromptWidget.h"
+#include "Show.h"
 #include "ShowDataManager.h"
 #include "ShowTestAccess.h"
 #include "testsupport/qt/QtWait.h"
@@ -41,9 +40,9 @@ protected:
         data.m_curUserInfo.m_nUserID = kErin;
         data.m_curUserInfo.m_strNickName = QStringLiteral("Erin");
         QMutexLocker locker(&data.m_onlineUserMutex);
-        for (const auto& [id, name] : {std::make_pair(kCarol, "主播Carol"),
-                                       std::make_pair(kBob, "Bob"),
-                                       std::make_pair(kErin, "Erin")}) {
+        for (const auto& [id, name] :
+             {std::make_pair(kCarol, "主播Carol"), std::make_pair(kBob, "Bob"),
+              std::make_pair(kErin, "Erin")}) {
             SHOW_USER_INFO user;
             user.m_nUserID = id;
             user.m_strNickName = QString::fromUtf8(name);
@@ -68,7 +67,8 @@ protected:
         const auto* view =
             ShowTestAccess::publicChat(show)->findChild<QWebView*>(QStringLiteral("m_webView"));
         QStringList lines;
-        for (const QString& line : view->page()->mainFrame()->toPlainText().split(QLatin1Char('\n'))) {
+        for (const QString& line :
+             view->page()->mainFrame()->toPlainText().split(QLatin1Char('\n'))) {
             if (line.trimmed().startsWith(QStringLiteral("通知："))) {
                 lines << line.trimmed();
             }
@@ -99,8 +99,7 @@ TEST_F(ShowNoticesTest, EachSanctionIsOneLineForWhomItConcerns)
     };
     const Step steps[] = {
         {"erin bars bob from typing: her answer",
-         [hub] { hub->UpdataUI_SetChannelLimitUser(kBob, 2, 1); },
-         "通知：你禁止[Bob]使用文字聊天"},
+         [hub] { hub->UpdataUI_SetChannelLimitUser(kBob, 2, 1); }, "通知：你禁止[Bob]使用文字聊天"},
         {"and the room's notice of it, which she hears too",
          [hub] { hub->UpdataUI_NotifySetChannelLimitUser(kErin, kBob, 2, 1); }, nullptr},
         {"erin frees bob's voice", [hub] { hub->UpdataUI_SetChannelLimitUser(kBob, 1, 0); },
@@ -108,17 +107,14 @@ TEST_F(ShowNoticesTest, EachSanctionIsOneLineForWhomItConcerns)
         {"carol bars erin from typing",
          [hub] { hub->UpdataUI_NotifySetChannelLimitUser(kCarol, kErin, 2, 1); },
          "通知：管理员[主播Carol]禁止你使用文字聊天"},
-        {"carol frees bob",
-         [hub] { hub->UpdataUI_NotifySetChannelLimitUser(kCarol, kBob, 2, 0); },
+        {"carol frees bob", [hub] { hub->UpdataUI_NotifySetChannelLimitUser(kCarol, kBob, 2, 0); },
          "通知：管理员[主播Carol]容许[Bob]使用文字聊天"},
         {"a ban of an unknown kind", [hub] { hub->UpdataUI_SetChannelLimitUser(kBob, 3, 1); },
          nullptr},
         {"erin stops all typing: her answer", [hub] { hub->UpdataUI_SetChannelWriteLimit(1); },
          "通知：你开启了禁止所有人打字，当前频道中黄马以下身份的人都不可以打字。"},
-        {"and its notice", [hub] { hub->UpdataUI_NotifySetChannelWriteLimit(kErin, 1); },
-         nullptr},
-        {"carol lets everyone type",
-         [hub] { hub->UpdataUI_NotifySetChannelWriteLimit(kCarol, 0); },
+        {"and its notice", [hub] { hub->UpdataUI_NotifySetChannelWriteLimit(kErin, 1); }, nullptr},
+        {"carol lets everyone type", [hub] { hub->UpdataUI_NotifySetChannelWriteLimit(kCarol, 0); },
          "通知：管理员[主播Carol]开启了允许所有人打字，当前频道中未被管理员禁言的人都可以打字了。"},
         {"erin makes bob a member",
          [hub] {
@@ -140,8 +136,8 @@ TEST_F(ShowNoticesTest, EachSanctionIsOneLineForWhomItConcerns)
          nullptr},
         {"carol makes bob a visitor again",
          [hub] {
-             hub->UpdataUI_ChannelManageUserInfo(QStringLiteral("Bob"),
-                                                 QStringLiteral("主播Carol"), 2, 0);
+             hub->UpdataUI_ChannelManageUserInfo(QStringLiteral("Bob"), QStringLiteral("主播Carol"),
+                                                 2, 0);
          },
          "通知：[Bob]的权限被[主播Carol]从[会员（R)]变成[游客]。"},
         {"a level no manager gives",
@@ -158,8 +154,8 @@ TEST_F(ShowNoticesTest, EachSanctionIsOneLineForWhomItConcerns)
         {"carol black-lists bob",
          [hub] {
              hub->UPDataUI_NotifyChannelBlackList(false, QStringLiteral("主播Carol"),
-                                                  QStringLiteral("Bob"),
-                                                  QStringLiteral("恶意刷屏"), 0);
+                                                  QStringLiteral("Bob"), QStringLiteral("恶意刷屏"),
+                                                  0);
          },
          "通知：用户[Bob]被管理员[主播Carol]请出[星光大厅]频道,并封了ID，理由：[恶意刷屏]"},
     };
@@ -189,7 +185,8 @@ TEST_F(ShowNoticesTest, AKickedUserIsToldWhoKickedHerAndWhy)
         QString text;
     };
     const Case cases[] = {
-        {QStringLiteral("刷屏"), QStringLiteral("您被管理员[<i>carol</i>]踢出了频道，理由：[刷屏]")},
+        {QStringLiteral("刷屏"),
+         QStringLiteral("您被管理员[<i>carol</i>]踢出了频道，理由：[刷屏]")},
         {QString(), QStringLiteral("您被管理员[<i>carol</i>]踢出了频道")},
     };
     for (const Case& c : cases) {
