@@ -30,6 +30,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 Q_DECLARE_METATYPE(QPointer<QMenu>)
@@ -46,6 +47,9 @@ constexpr int kRoleVipLevel = -2;
 // The panel's own: the row's record and the user menu it was made with.
 constexpr int kRoleRecord = -3;
 constexpr int kRoleMenu = -4;
+// The user's manage level in the room, which orders the rows after the VIP
+// level (the managers' own list is ordered by it too).
+constexpr int kRoleManageLevel = -5;
 // A row of the lists: the row form's height, and no width of its own. A list
 // shows every entry as wide as its view, so an entry that asks for no more
 // never widens the list past the view: no sideways scroll bar appears, and
@@ -381,6 +385,7 @@ void SceneAudienceWidget::insertAudienceRow(int row, const SHOW_USER_INFO& user,
     if (vip) {
         entry->setData(LumoListWidget::dataRole(kRoleVipLevel), user.m_nVipLevel);
     }
+    entry->setData(LumoListWidget::dataRole(kRoleManageLevel), user.m_nVestLevel);
     entry->setData(LumoListWidget::dataRole(kRoleUserId), user.m_nUserID);
     ui->m_sceneAudineListWidget->InsertLazyItem(row, entry);
 }
@@ -405,23 +410,52 @@ int SceneAudienceWidget::vipBlockEnd()
     return end;
 }
 
-int SceneAudienceWidget::rowForNewVip(const SHOW_USER_INFO& user)
+namespace {
+
+// The first row of [low, high) before which a new row goes, in a block whose
+// rows are ordered so that `goesBefore` is false up to some row and true from
+// there on: the place is found by halving.
+template <typename Before> int firstRowWhere(int low, int high, Before goesBefore)
 {
-    // A new VIP row goes after every row of the block whose level is not
-    // lower, so the block stays ordered by level with arrivals in order:
-    // the block is sorted, so the place is found by halving.
-    LumoListWidget* list = ui->m_sceneAudineListWidget;
-    int low = 0;
-    int high = vipBlockEnd();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (list->GetItemData(middle, kRoleVipLevel) < user.m_nVipLevel) {
+        if (goesBefore(middle)) {
             high = middle;
         } else {
             low = middle + 1;
         }
     }
     return low;
+}
+
+} // namespace
+
+int SceneAudienceWidget::rowForNewVip(const SHOW_USER_INFO& user)
+{
+    // The block is ordered by VIP level, highest first, and within a level
+    // by manage level (the anchor above the managers, they above the
+    // members); a new row goes after every row whose levels are not lower,
+    // so that arrivals keep their order.
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    const auto rank = [list](int row) {
+        return std::make_pair(list->GetItemData(row, kRoleVipLevel),
+                              list->GetItemData(row, kRoleManageLevel));
+    };
+    const auto own = std::make_pair(user.m_nVipLevel, user.m_nVestLevel);
+    return firstRowWhere(0, vipBlockEnd(), [&](int row) { return rank(row) < own; });
+}
+
+int SceneAudienceWidget::rowForNewOrdinary(const SHOW_USER_INFO& user)
+{
+    // Below the VIP block the rows are ordered by manage level, highest
+    // first. A new row goes above the rows of its own level, as the newest
+    // users come first; a user whose row is made again (a new level, a new
+    // talk state) so keeps to the rows of his level and never climbs above
+    // the anchor or a manager.
+    LumoListWidget* list = ui->m_sceneAudineListWidget;
+    return firstRowWhere(vipBlockEnd(), list->count(), [&](int row) {
+        return list->GetItemData(row, kRoleManageLevel) <= user.m_nVestLevel;
+    });
 }
 
 bool SceneAudienceWidget::placeNewRows(RowPass pass)
@@ -501,15 +535,18 @@ bool SceneAudienceWidget::placeNewRows(RowPass pass)
         ++m_vipRows;
     }
 
-    // Ordinary users go right below the VIP block.
-    int position = vipBlockEnd();
+    // Ordinary users go below the VIP block, each above the rows of its
+    // manage level; one pass's users of one level keep their ascending ids,
+    // so they are placed from the last one up.
     const QString ordinaryLine =
         QStringLiteral("非vip用户更新ui：mapCount = %5,SceneAudienceWidget::"
                        "UpdateUserInfo6：UserID = %1,UserName = %2,"
                        "Vip=%3,west=%4\n");
     for (const SHOW_USER_INFO& user : ordinaryUsers) {
         addUserLogLine(log, __LINE__, ordinaryLine, user, mapSize);
-        insertAudienceRow(position++, user, false);
+    }
+    for (auto user = ordinaryUsers.rbegin(); user != ordinaryUsers.rend(); ++user) {
+        insertAudienceRow(rowForNewOrdinary(*user), *user, false);
     }
     return fullPage;
 }

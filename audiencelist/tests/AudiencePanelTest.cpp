@@ -71,6 +71,17 @@ TEST_F(AudiencePanelTest, PagesFillTheListVipFirstInLevelOrder)
          {{{5, 0}, {6, 3}}, {{4, 0}, {9, 1}, {8, 4}}},
          {8, 6, 9, 4, 5}},
         {"negative VIP levels go below positive ones", {{{7, -1}, {8, 1}, {3, 0}}}, {8, 7, 3}},
+        // The roles: the owner (6) above the managers (3 to 5), they above
+        // the members (2), guests (1) and visitors (0).
+        {"ordinary users by manage level, then ascending id",
+         {{{30, 0, {}, 0, 0}, {10, 0, {}, 0, 2}, {20, 0, {}, 0, 6}, {40, 0, {}, 0, 2}}},
+         {20, 10, 40, 30}},
+        {"equal VIP levels by manage level",
+         {{{7, 2, {}, 0, 0}, {8, 2, {}, 0, 6}, {9, 2, {}, 0, 4}, {5, 3, {}, 0, 0}}},
+         {5, 8, 9, 7}},
+        {"a later page: a new user goes above the rows of his level only",
+         {{{5, 0, {}, 0, 0}, {6, 0, {}, 0, 6}}, {{4, 0, {}, 0, 0}, {9, 0, {}, 0, 2}}},
+         {6, 9, 4, 5}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,6 +374,61 @@ TEST_F(AudiencePanelTest, ARowRemadeTwiceInARowIsShownOnce)
     DataIntActGlobalSignal::instance()->UpDataUI_NotifyExitChannel(3);
     announcePage(1);
     EXPECT_EQ(rowIds(audienceList()), (Ids{6, 4}));
+}
+
+// A user whose level changes gets his row again: it goes to the rows of
+// his new level, never above the anchor (the room's owner) or a manager, on
+// the changed user's own screen as on everybody else's.
+TEST_F(AudiencePanelTest, ARowMadeAgainKeepsToTheRowsOfItsLevel)
+{
+    // Their ids in the order of their roles: the first page shows them so
+    // either way.
+    constexpr qint64 kCarol = 2; // the anchor and owner
+    constexpr qint64 kErin = 3;  // a manager
+    constexpr qint64 kBob = 5;   // a visitor
+    addUsers({{kCarol, 0, QStringLiteral("主播Carol"), 0, 6},
+              {kErin, 0, QStringLiteral("Erin"), 0, 4},
+              {kBob, 0, QStringLiteral("Bob"), 0, 0},
+              {9, 1, QStringLiteral("vip"), 0, 0}});
+    setLastPageSize(4);
+    announcePage(0);
+    ASSERT_EQ(rowIds(audienceList()), (Ids{9, kCarol, kErin, kBob}));
+
+    struct Change
+    {
+        const char* name;
+        qint64 user;
+        int level;
+        Ids rows;
+    };
+    const Change changes[] = {
+        {"the manager becomes a member", kErin, 2, {9, kCarol, kErin, kBob}},
+        {"the visitor becomes a member too", kBob, 2, {9, kCarol, kBob, kErin}},
+        {"the member becomes a visitor again", kBob, 0, {9, kCarol, kErin, kBob}},
+        {"the member becomes a manager", kErin, 5, {9, kCarol, kErin, kBob}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        SetChannelManagerNotify_s notice{};
+        notice.channel_id = kChannelId;
+        notice.uid = static_cast<quint64>(c.user);
+        notice.channel_manage_level = static_cast<std::uint32_t>(c.level);
+        notice.operator_uid = static_cast<quint64>(kCarol);
+        manager().RecvMsg_NotifySetChannelManager(notice, 0, "");
+        // The row is made again with the new level's vest.
+        const auto vest = [&] {
+            const int row = audienceList()->GetItemRowFromData(c.user);
+            return row < 0 ? QString() : rowContents(rowAt(audienceList(), row)).at(2);
+        };
+        ASSERT_TRUE(qtWaitUntil([&] { return vest() == UserInfoItemWidget::GetVestIcon(c.level, 1); }))
+            << vest().toStdString();
+        EXPECT_EQ(rowIds(audienceList()), c.rows);
+    }
+
+    // A new talk state makes the visitor's row again: it stays below the
+    // anchor and the manager.
+    panel().ModifyUserStatusLamp(static_cast<int>(kBob), state_up_mic);
+    EXPECT_EQ(rowIds(audienceList()), (Ids{9, kCarol, kErin, kBob}));
 }
 
 TEST_F(AudiencePanelTest, TalkStateChangesRebuildTheRow)

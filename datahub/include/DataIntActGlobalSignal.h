@@ -292,6 +292,11 @@ signals:
     // The room state went back to "no room open" (ResetShowDate): what a
     // widget keeps for the room it was in must go.
     void UpDataUI_ResetShowDate_signle();
+    // A user was kicked out of the room: the designed kick report, which
+    // has no room for it, followed by the reason the manager gave (empty
+    // when the server's notice carried none). Emitted right after
+    // UpdataUI_KickChannelUser_signal, with the same first four values.
+    void UpdataUI_KickChannelUserReason_signal(bool bCurUser, QString strAdminName, QString UserName, int duration, QString reason);
 
 public slots:
     // ---- Room-server requests: X emits SendMsg_X ----
@@ -425,6 +430,7 @@ public slots:
     void UpdateUI_GetUserOnlineStateResponse();
     void UpdateUI_GetUserOnlineStateFailed(qlonglong nUserId);
     void UpDataUI_ResetShowDate();
+    void UpdataUI_KickChannelUserReason(bool bCurUser, QString strAdminName, QString UserName, int duration, QString reason);
     void UpdateUI_NotifyOpenNobility();
     void UpdateUpdateInfo();
     void UpdateUploadChnHead();

@@ -238,6 +238,7 @@ public:
     QList<qint64> m_groupIdList2; // m_roomRecordMutex
     qint64 m_nKickUserId = 0; // m_roomRecordMutex: written by the kick request, read by its answer
     int m_nKickDuration = 0;  // m_roomRecordMutex
+    QString m_strKickReason;  // m_roomRecordMutex: the reason the last kick request gave
     QString m_strBroadcast;
     ManageUserRequestInfo m_manageUserRequest;
     QList<USER_INFO> m_mgrList;

@@ -93,6 +93,7 @@ TEST_F(CoreShowDataManagerTest, ResetClearsTheRoomAndKeepsWhatOutlivesIt)
     manager->m_nOnlineUserRequests = 2;
     manager->m_nGetUserInfoCount = 1;
     manager->m_nKickUserId = 8;
+    manager->m_strKickReason = QStringLiteral("reason");
     manager->m_nAnchorInfoRetry = 2;
     manager->m_nChannelBlackListPart = 3;
     manager->m_nMicStateFlag = 2;
@@ -127,6 +128,7 @@ TEST_F(CoreShowDataManagerTest, ResetClearsTheRoomAndKeepsWhatOutlivesIt)
     EXPECT_EQ(manager->m_nOnlineUserRequests, 0);
     EXPECT_EQ(manager->m_nGetUserInfoCount, 0);
     EXPECT_EQ(manager->m_nKickUserId, 0);
+    EXPECT_TRUE(manager->m_strKickReason.isEmpty());
     EXPECT_EQ(manager->m_nAnchorInfoRetry, 0);
     EXPECT_EQ(manager->m_nChannelBlackListPart, 0);
     EXPECT_EQ(manager->m_nMicStateFlag, 0);

@@ -98,6 +98,7 @@ TEST_F(Room2SanctionsTest, AKickRemembersItsUserAndCutsItsReason)
     }
     EXPECT_EQ(manager().m_nKickUserId, kSanctioned);
     EXPECT_EQ(manager().m_nKickDuration, 7);
+    EXPECT_EQ(manager().m_strKickReason, cases[2].reason) << "the answer reports it uncut";
 }
 
 TEST_F(Room2SanctionsTest, AManageLevelForSomeoneOutsideTheRoomIsNotAskedFor)

@@ -221,10 +221,11 @@ TEST_F(Room2UsersTest, AKickReportsWholeMinutesAndTheOwnUser)
         QString manager;
         QString name;
         int minutes;
+        const char* reason; // as the notice carries it
     };
     const Case cases[] = {
-        {51, 50, 119, false, QStringLiteral("boss"), QStringLiteral("victim"), 1},
-        {quint64(kOwnUserId), 77, 59, true, QString(), QStringLiteral("self"), 0},
+        {51, 50, 119, false, QStringLiteral("boss"), QStringLiteral("victim"), 1, "刷屏"},
+        {quint64(kOwnUserId), 77, 59, true, QString(), QStringLiteral("self"), 0, ""},
     };
     for (const Case& c : cases) {
         hub().clear();
@@ -233,14 +234,19 @@ TEST_F(Room2UsersTest, AKickReportsWholeMinutesAndTheOwnUser)
         kick.uid = c.user;
         kick.operator_uid = c.operatorId;
         kick.duration = c.seconds;
+        setText(kick.reason, c.reason);
         manager().RecvMsg_NotifyKickChannelUser(kick, 0, "");
         EXPECT_EQ(hub().names(),
-                  (Names{"UpDataUI_NotifyExitChannel_signle", "UpdataUI_KickChannelUser_signal"}));
+                  (Names{"UpDataUI_NotifyExitChannel_signle", "UpdataUI_KickChannelUser_signal",
+                         "UpdataUI_KickChannelUserReason_signal"}));
         const QVariantList args = hub().args("UpdataUI_KickChannelUser_signal");
         EXPECT_EQ(args.value(0).toBool(), c.own);
         EXPECT_EQ(args.value(1).toString(), c.manager);
         EXPECT_EQ(args.value(2).toString(), c.name);
         EXPECT_EQ(args.value(3).toInt(), c.minutes);
+        // The same report again, with the manager's reason.
+        EXPECT_EQ(hub().args("UpdataUI_KickChannelUserReason_signal"),
+                  args + QVariantList{QString::fromUtf8(c.reason)});
     }
     EXPECT_EQ(mapIds(manager()), (Ids{50}));
     EXPECT_EQ(seats(), (Ids{51})) << "a kick leaves the seats";

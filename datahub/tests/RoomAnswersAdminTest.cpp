@@ -285,6 +285,7 @@ protected:
     {
         manager().m_nKickUserId = userId;
         manager().m_nKickDuration = 30;
+        manager().m_strKickReason = QStringLiteral("刷屏");
         KickChannelUserResponse_s res{};
         deliver([&](IKoraCallBackNotify& n) { n.OnKickChannelUser(res, 1, error, kOk); });
     }
@@ -297,10 +298,15 @@ TEST_F(RoomKickTest, KickedUserLeavesTheLists)
     addUser(62, 3, "vip again");
     kickAnswer(61);
     EXPECT_EQ(hub().names(), (std::vector<QByteArray>{"UpDataUI_NotifyExitChannel_signle",
-                                                      "UpdataUI_KickChannelUser_signal"}));
+                                                      "UpdataUI_KickChannelUser_signal",
+                                                      "UpdataUI_KickChannelUserReason_signal"}));
     EXPECT_EQ(hub().args("UpDataUI_NotifyExitChannel_signle").value(0).toLongLong(), 61);
     EXPECT_EQ(hub().args("UpdataUI_KickChannelUser_signal"),
               (QVariantList{false, QStringLiteral("self"), QStringLiteral("plain"), 30}));
+    // The reason the request gave comes with the report.
+    EXPECT_EQ(hub().args("UpdataUI_KickChannelUserReason_signal"),
+              (QVariantList{false, QStringLiteral("self"), QStringLiteral("plain"), 30,
+                            QStringLiteral("刷屏")}));
 
     kickAnswer(62);
     EXPECT_EQ(hub().args("UpdataUI_KickChannelUser_signal", 1).value(2).toString(),

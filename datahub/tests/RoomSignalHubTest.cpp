@@ -264,7 +264,8 @@ const SignalEntry kSignals[] = {
     {"Signal_AllPlayDown", ""},
     {"Signal_CreatePlayWidget", "qulonglong, bool"},
     {"UpdateUI_GetUserOnlineStateFailed_signle", "qlonglong nUserId"},
-    {"UpDataUI_ResetShowDate_signle", ""},};
+    {"UpDataUI_ResetShowDate_signle", ""},
+    {"UpdataUI_KickChannelUserReason_signal", "bool bCurUser, QString strAdminName, QString UserName, int duration, QString reason"},};
 
 // Each forwarder and the one signal it emits with the same arguments.
 const ForwardEntry kForwarders[] = {
@@ -397,6 +398,7 @@ const ForwardEntry kForwarders[] = {
     {"UpdateUI_GetUserOnlineStateResponse()", "UpdateUI_GetUserOnlineStateResponse_signle()"},
     {"UpdateUI_GetUserOnlineStateFailed(qlonglong)", "UpdateUI_GetUserOnlineStateFailed_signle(qlonglong)"},
     {"UpDataUI_ResetShowDate()", "UpDataUI_ResetShowDate_signle()"},
+    {"UpdataUI_KickChannelUserReason(bool,QString,QString,int,QString)", "UpdataUI_KickChannelUserReason_signal(bool,QString,QString,int,QString)"},
     {"UpdateUI_NotifyOpenNobility()", "UpdateUI_NotifyOpenNobility_signle()"},
     {"UpdateUpdateInfo()", "UpdateUpdateInfo_signle()"},
     {"UpdateUploadChnHead()", "UpdateUploadChnHead_signle()"},

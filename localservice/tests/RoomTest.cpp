@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kora::localservice::test {
 namespace {
 
@@ -127,6 +129,65 @@ TEST_F(RoomTest, LeavingIsToldToTheOthers)
     EXPECT_EQ(onlineUsers(alice)._online_count(), 1u);
     // Leaving a room one is not in is refused.
     EXPECT_EQ(call(*bob.access, Cmd::ExitChannel, close).header.status, 404);
+}
+
+// A user put out of the room by a manager is named where the clients read
+// who left (the "by operator"); the manager is the operator. Named the other
+// way round, every client took the manager off its list.
+TEST_F(RoomTest, AUserPutOutIsNamedAsTheOneWhoLeft)
+{
+    struct Way
+    {
+        const char* name;
+        std::uint16_t command;
+        std::function<std::string(std::uint64_t manager, std::uint64_t user)> request;
+    };
+    const Way ways[] = {
+        {"kicked", 0x3040,
+         [](std::uint64_t manager, std::uint64_t user) {
+             roomserver::kick_channel_user kick;
+             kick.set__uid(user);
+             kick.set__operator_uid(manager);
+             kick.set__channel_id(kRoom);
+             kick.set__duration(60);
+             kick.set__reason("刷屏");
+             return kick.SerializeAsString();
+         }},
+        {"black-listed", 0x3004,
+         [](std::uint64_t manager, std::uint64_t user) {
+             roomserver::hacker_user entry;
+             entry.set__uid(manager);
+             entry.set__channel_id(kRoom);
+             entry.set__hacker_u(user);
+             entry.set__set_opt(1);
+             entry.set__why("恶意刷屏");
+             return entry.SerializeAsString();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        service = startService();
+        TestUser carol = loginUser(*service, "carol", "carol-pw");
+        ASSERT_EQ(enterRoom(carol, kRoom).header.status, kStatusOk);
+        TestUser alice = loginUser(*service, "alice", "alice-pw");
+        ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+        TestUser bob = loginUser(*service, "bob", "bob-pw");
+        ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+
+        EXPECT_EQ(call(*carol.access, way.command, way.request(carol.id, bob.id)).header.status,
+                  kStatusOk);
+        for (TestUser* hearer : {&carol, &alice}) {
+            const auto exits = waitForGroupMessages(*hearer->mts, 2009);
+            ASSERT_EQ(exits.size(), 1u);
+            roomserver::user_close notice;
+            ASSERT_TRUE(notice.ParseFromString(exits[0].message()));
+            EXPECT_EQ(notice._by_operator_uid(), bob.id);
+            EXPECT_EQ(notice._by_operator_nick_name(), "Bob");
+            EXPECT_EQ(notice._operator_uid(), carol.id);
+            EXPECT_EQ(notice._operator_nick_name(), "主播Carol");
+            EXPECT_EQ(notice._close_type_(), roomserver::close_other_kick);
+        }
+    }
 }
 
 TEST_F(RoomTest, ALostConnectionLeavesTheRoom)

@@ -2,6 +2,7 @@
 
 #include "RoomEngineExport.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,6 +43,8 @@ class UserRightClickMenu;
 // Layout of the class across files:
 //   Show.cpp        construction, the lobby's operations, room entry and exit
 //   Show_Menu.cpp   the user menu's actions and the sanction dialogs
+//   Show_Notices.cpp what the room's sanctions say, in the public chat and
+//                   the prompt
 class ROOMENGINE_EXPORT Show : public QWidget
 {
     Q_OBJECT
@@ -82,11 +85,28 @@ signals:
 private slots:
     // ---- Room entry and exit (Show.cpp) ----
     void onEnterChannel();
-    void onKickedFromChannel(bool ownUser, QString admin, QString user, int minutes);
     void onAdminListToggled(int adminCount, bool visible);
     // The anchor's card follows the first microphone's user.
     void onAnchorInfo();
     void onAnchorLeftMicrophone();
+
+    // ---- What the room's sanctions say (Show_Notices.cpp) ----
+    // A user was kicked out: the kicked user is told by a prompt and leaves
+    // the room; everybody else reads a line of the public chat.
+    void onKickedFromChannel(bool ownUser, QString admin, QString user, int minutes,
+                             QString reason);
+    // A user was barred from talking or typing, or freed again: the answer
+    // to the own request, and the room's notice.
+    void onLimitAnswer(qlonglong userId, qlonglong type, qlonglong operation);
+    void onLimitNotice(qlonglong operatorId, qlonglong userId, qlonglong type,
+                       qlonglong operation);
+    // The room's typing mode changed: the answer, and the room's notice.
+    void onWriteLimitAnswer(qlonglong mode);
+    void onWriteLimitNotice(qlonglong adminId, qlonglong mode);
+    // A user's manage level changed (reported by the answer and the notice).
+    void onManageLevelChanged(QString user, QString admin, int oldLevel, int newLevel);
+    // A user was put on the room's black list.
+    void onBlackListed(bool ownUser, QString admin, QString user, QString reason, int type);
 
     // ---- The user menu's actions (Show_Menu.cpp) ----
     void menuPersonInfo(qlonglong userId);
@@ -108,7 +128,11 @@ private:
     void buildRightColumn();
     void connectRoom();
     void connectMenu();
+    void connectNotices();
     void showPrompt(const QString& text);
+    // A room user's name for a notice: the nickname, else the public number,
+    // else the id.
+    static QString roomUserName(qint64 userId);
 
     QSplitter* m_splitter = nullptr;
     QWidget* m_leftColumn = nullptr;
@@ -138,6 +162,10 @@ private:
     bool m_fixedLeft = false;
     int m_fixedLeftWidth = 0;
     int m_exitCount = 0;
+    // The manage level each user's last change notice named, by user name:
+    // a change reaches the manager who made it twice (the answer and the
+    // room's notice), and is told once.
+    QHash<QString, int> m_announcedLevels;
 
     // Tests (the window's own and the lobby's) reach the layout state, the
     // chat panes and the dialogs through ShowTestAccess.

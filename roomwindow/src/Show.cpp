@@ -100,6 +100,7 @@ Show::Show(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 
     connectRoom();
     connectMenu();
+    connectNotices();
 }
 
 Show::~Show() = default;
@@ -169,8 +170,6 @@ void Show::connectRoom()
 {
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     connect(hub, &DataIntActGlobalSignal::UpDataUI_EnterChannel_signle, this, &Show::onEnterChannel);
-    connect(hub, &DataIntActGlobalSignal::UpdataUI_KickChannelUser_signal, this,
-            &Show::onKickedFromChannel);
     connect(m_audience, &SceneAudienceWidget::clickedAdminBut, this, &Show::onAdminListToggled);
     // The anchor's card shows the user on the first microphone, and nobody
     // else: it goes when that user leaves the microphone and comes back with
@@ -206,19 +205,9 @@ void Show::onEnterChannel()
     // and cards fill themselves from the room's answers.
     m_panel->init();
     m_userMenu->SetVestUI(ShowDataManager::instance()->currentUserInfo().m_nVestLevel);
+    m_announcedLevels.clear();
     m_rightSplitter->setSizes({kAudiencePane, kPublicChatPane, 0, kInputPane});
     m_privateChat->hide();
-}
-
-void Show::onKickedFromChannel(bool ownUser, QString admin, QString user, int minutes)
-{
-    Q_UNUSED(user);
-    Q_UNUSED(minutes);
-    if (!ownUser || ShowDataManager::instance()->currentChannelId() == 0) {
-        return;
-    }
-    showPrompt(tr("您被管理员[%1]踢出了频道").arg(admin));
-    emit ReturnHallAddExitChannel();
 }
 
 void Show::onAnchorInfo()
@@ -266,6 +255,7 @@ void Show::OnExitChannel()
     m_chatInput->ClearEditBox();
     m_privateChat->hide();
     m_chatPrompt->hide();
+    m_announcedLevels.clear();
 }
 
 void Show::setMaxingFlag()
@@ -306,6 +296,8 @@ void Show::showPrompt(const QString& text)
 {
     m_prompt->SetTitle(tr("操作提示"));
     m_prompt->SetText(text);
+    // Over the room's window, where the user is looking, not at the
+    // screen's corner.
     DialogPlacement::centreOver(m_prompt.get(), this);
     m_prompt->show();
     m_prompt->raise();

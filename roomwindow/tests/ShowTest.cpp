@@ -431,11 +431,14 @@ TEST(ShowTest, OwnKickAsksTheLobbyToForgetTheRoom)
     QSignalSpy back(&show, &Show::ReturnHallAddExitChannel);
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
 
-    hub->UpdataUI_KickChannelUser(false, QStringLiteral("erin"), QStringLiteral("dave"), 5);
+    // The kick report with its reason is the one the window follows.
+    hub->UpdataUI_KickChannelUserReason(false, QStringLiteral("erin"), QStringLiteral("dave"), 5,
+                                        QString());
     EXPECT_EQ(back.count(), 0);
     EXPECT_FALSE(ShowTestAccess::prompt(show)->isVisible());
 
-    hub->UpdataUI_KickChannelUser(true, QStringLiteral("<i>erin</i>"), QStringLiteral("me"), 5);
+    hub->UpdataUI_KickChannelUserReason(true, QStringLiteral("<i>erin</i>"), QStringLiteral("me"),
+                                        5, QString());
     EXPECT_EQ(back.count(), 1);
     EXPECT_TRUE(ShowTestAccess::prompt(show)->isVisible());
     EXPECT_TRUE(allTexts(ShowTestAccess::prompt(show)).contains(QStringLiteral("<i>erin</i>")));

@@ -72,6 +72,9 @@ public:
 
     // The user that ShowRightMenu last took from the room as its target.
     qint64 TargetUserId() const { return m_nTargetUserId; }
+    // A manage level's name as its action in the "设置权限" submenu reads it
+    // (levels 0 to 5); empty for the levels that no action sets (6 to 8).
+    QString LevelName(int level) const;
 
 public slots:
     // Prepares the menu for a target; the caller then pops it up at the

@@ -323,6 +323,12 @@ QAction* UserRightClickMenu::levelAction(int level) const
     }
 }
 
+QString UserRightClickMenu::LevelName(int level) const
+{
+    const QAction* action = levelAction(level);
+    return action ? action->text() : QString();
+}
+
 void UserRightClickMenu::markLevel(int level)
 {
     if (QAction* action = levelAction(level)) {

@@ -423,6 +423,22 @@ TEST_F(UserRightClickMenuTest, SetVestUIMarksOneLevelAndNoneForOwnerLevels)
     }
 }
 
+TEST_F(UserRightClickMenuTest, LevelNamesAreTheSubmenusTexts)
+{
+    const QString names[] = {QStringLiteral("游客"),
+                             QStringLiteral("嘉宾（VIP)"),
+                             QStringLiteral("会员（R)"),
+                             QStringLiteral("子频道管理员（CA）"),
+                             QStringLiteral("全频道总管理（MA）"),
+                             QStringLiteral("频道总管理（VP）")};
+    for (int level = 0; level <= 5; ++level) {
+        EXPECT_EQ(menu.LevelName(level), names[level]) << level;
+    }
+    for (const int level : {-1, 6, 7, 8}) {
+        EXPECT_TRUE(menu.LevelName(level).isEmpty()) << level;
+    }
+}
+
 // ---- What a chosen entry emits ---------------------------------------------
 
 TEST_F(UserRightClickMenuTest, SimpleEntriesEmitTheirSignalWithTheTarget)

@@ -452,6 +452,11 @@ void DataIntActGlobalSignal::UpDataUI_ResetShowDate()
     emit UpDataUI_ResetShowDate_signle();
 }
 
+void DataIntActGlobalSignal::UpdataUI_KickChannelUserReason(bool bCurUser, QString strAdminName, QString UserName, int duration, QString reason)
+{
+    emit UpdataUI_KickChannelUserReason_signal(bCurUser, strAdminName, UserName, duration, reason);
+}
+
 void DataIntActGlobalSignal::UpdateUI_NotifyOpenNobility()
 {
     emit UpdateUI_NotifyOpenNobility_signle();

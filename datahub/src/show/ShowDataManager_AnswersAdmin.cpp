@@ -154,10 +154,12 @@ void ShowDataManager::RecvMsg_KickChannelUser(KickChannelUserResponse_s, int err
     const QString adminName = currentUserInfo().m_strNickName;
     qint64 kickedId = 0;
     int kickDuration = 0;
+    QString kickReason;
     {
         QMutexLocker locker(&m_roomRecordMutex);
         kickedId = m_nKickUserId;
         kickDuration = m_nKickDuration;
+        kickReason = m_strKickReason;
     }
     QString kickedName;
     bool removed = false;
@@ -173,4 +175,5 @@ void ShowDataManager::RecvMsg_KickChannelUser(KickChannelUserResponse_s, int err
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_NotifyExitChannel(kickedId);
     hub->UpdataUI_KickChannelUser(false, adminName, kickedName, kickDuration);
+    hub->UpdataUI_KickChannelUserReason(false, adminName, kickedName, kickDuration, kickReason);
 }

@@ -26,6 +26,7 @@ void ShowDataManager::ResetShowDate()
         QMutexLocker locker(&m_roomRecordMutex);
         m_nKickUserId = 0;
         m_nKickDuration = 0;
+        m_strKickReason.clear();
         m_curChannelInfo.InitData();
         m_curAnchorInfo.InitData();
         m_userBlackList.clear();

@@ -61,11 +61,12 @@ quint32 minutesToSeconds(int minutes)
 void ShowDataManager::_SendMsg_KickChannelUserRequest(qlonglong user_id, int duration,
                                                       QString reason)
 {
-    // The kick answer reports this user and duration.
+    // The kick answer reports this user, duration and reason.
     {
         QMutexLocker locker(&m_roomRecordMutex);
         m_nKickUserId = user_id;
         m_nKickDuration = duration;
+        m_strKickReason = reason;
     }
 
     KickChannelUserRequest_s request{};

@@ -231,8 +231,12 @@ void ShowDataManager::RecvMsg_NotifyKickChannelUser(KickChannelUserNotify_s res,
     const QString userName = kicked.m_strNickName;
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     hub->UpDataUI_NotifyExitChannel(userId);
-    hub->UpdataUI_KickChannelUser(ownUser, managerName, userName,
-                                  static_cast<int>(res.duration / 60));
+    const int minutes = static_cast<int>(res.duration / 60);
+    hub->UpdataUI_KickChannelUser(ownUser, managerName, userName, minutes);
+    // The reason the manager typed, for the kicked user above all: the
+    // designed report has no room for it.
+    hub->UpdataUI_KickChannelUserReason(ownUser, managerName, userName, minutes,
+                                        room1::detail::utf8Text(res.reason));
 }
 
 void ShowDataManager::RecvMsg_NotifyOnlineUserCount(OnlineUserCountNotify_s res, int err_no,

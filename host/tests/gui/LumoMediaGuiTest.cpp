@@ -738,12 +738,33 @@ TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
     hidden(*carol, card);
     shot(*erin, "39-handover-nobody-on-the-microphone", "Hall");
 
-    // Kicked out, erin asks to come back: she is refused, and the lobby
-    // comes back, not the waiting page.
+    // The owner's sanctions on erin, as both screens tell them: no more
+    // typing for her, then a member's level instead of a manager's.
+    ok(*carol, "user-menu 10005 禁止打字");
+    showsText(*carol, kPublicChatView, "通知：你禁止[Erin]使用文字聊天", 20s);
+    showsText(*erin, kPublicChatView, "通知：管理员[主播Carol]禁止你使用文字聊天", 20s);
+    ok(*carol, "user-menu 10005 会员（R)");
+    const std::string levelNotice =
+        "通知：[Erin]的权限被[主播Carol]从[全频道总管理（MA）]变成[会员（R)]。";
+    showsText(*carol, kPublicChatView, levelNotice, 20s);
+    showsText(*erin, kPublicChatView, levelNotice, 20s);
+    shot(*erin, "39a-sanctions-erin", "Hall");
+    shot(*carol, "39b-sanctions-carol", "Hall");
+
+    // Kicked out with a reason: erin is told who and why, carol's chat
+    // says it. Asking to come back, erin is refused, and the lobby comes
+    // back, not the waiting page.
     ok(*carol, "user-menu 10005 踢出频道");
     shown(*carol, "m_tickOutChannelWidget");
+    ok(*carol, "type m_tickOutChannelWidget/m_tickoutReasonTextEdit 刷屏");
     ok(*carol, "click m_tickOutChannelWidget/m_okBtn");
     shown(*erin, "m_roomPrompt", 20s);
+    showsText(*erin, "m_roomPrompt", "您被管理员[主播Carol]踢出了频道，理由：[刷屏]");
+    showsText(*carol, kPublicChatView, "通知：用户[Erin]被管理员[主播Carol]请出[星光大厅]频道。",
+              20s);
+    shot(*erin, "39c-kicked-erin", "m_roomPrompt");
+    shot(*carol, "39d-kicked-carol", "Hall");
+    screen("39e-kicked-screen");
     ok(*erin, "click m_roomPrompt/m_okBtn");
     shown(*erin, "Hall/m_hallPage", 20s);
     ok(*erin, "link http://127.0.0.1:" + std::to_string(service->ports().web) + "/" +

@@ -282,12 +282,16 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     bobFrom = bob->lineCount();
     ok("menu-choose 禁止打字");
     at(*bob, R"(^room UpdataUI_NotifySetChannelLimitUser_signle\(10005, 10002, 2, 1\)$)", bobFrom);
+    // The manager is told in her public chat.
+    showsText(kPublicChat, "通知：你禁止[Bob]使用文字聊天");
     menuComesToOffer([this] { return menuOn(kAudience, "Bob"); }, "允许打字");
     menuOn(kAudience, "Bob");
     ok("menu-choose 设置权限");
     bobFrom = bob->lineCount();
     okOnce("menu-choose 会员（R)");
     at(*bob, R"(^room UpdataUI_ChannelManageUserInfo_signal\("Bob", "Erin", 0, 2\)$)", bobFrom);
+    showsText(kPublicChat, "通知：[Bob]的权限被[Erin]从[游客]变成[会员（R)]。");
+    shot("48a-sanction-notices", "Hall");
     // His row stays in erin's list (the change reaches her twice: as the
     // answer and as the room's notice); the kick below is chosen from it.
 
@@ -326,8 +330,19 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     bobFrom = bob->lineCount();
     ok("click m_tickOutChannelWidget/m_okBtn");
     at(*bob, "^host kicked-from-room room=1001$", bobFrom);
+    // Bob hears why; the room's chat says who put him out.
+    at(*bob, R"(^room UpdataUI_KickChannelUserReason_signal\(true, "Erin", "Bob", 12, "刷屏"\)$)",
+       bobFrom);
     noLongerShows(kAudience, "Bob");
     showsText(kAudience, "(2)");
+    // The room's leaving notice came before the new count: it took bob off
+    // the list, nobody else.
+    const std::string audience = lumo->send("texts " + kAudience).text;
+    for (const char* stays : {"Erin", "主播Carol"}) {
+        EXPECT_NE(audience.find(stays), std::string::npos) << stays << " not in " << audience;
+    }
+    showsText(kPublicChat, "通知：用户[Bob]被管理员[Erin]请出[星光大厅]频道。");
+    shot("49a-kick-notice", "Hall");
 
     // 8. Erin gives her place in the queue up again.
     carolFrom = carol->lineCount();
@@ -339,6 +354,11 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     // came, her own chat shows the giving once.
     const std::string chat = lumo->send("texts " + kPublicChat).text;
     EXPECT_EQ(occurrences(chat, "送给"), 1) << chat;
+    // So do the sanctions, though the answer and the room's notice both
+    // reported each of them.
+    for (const char* notice : {"禁止[Bob]", "的权限被", "请出"}) {
+        EXPECT_EQ(occurrences(chat, notice), 1) << notice << " in " << chat;
+    }
     shot("50-features-done", "Hall");
 
     // 9. The collection outlives the client: started again, it knows the

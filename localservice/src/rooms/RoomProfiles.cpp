@@ -215,14 +215,18 @@ void leaveRoom(ServiceState& state, Session& session, std::uint64_t byOperator,
     state.removeFromRoom(session);
     const SeedUser* user = state.seed().user(session.userId);
     const SeedUser* by = state.seed().user(byOperator);
+    // The user the leaving was done to is the "by operator", whom the
+    // clients take off their lists; the operator is who caused it: the user
+    // himself, or the manager who put him out (naming the manager there
+    // took the manager off every list instead).
     roomserver::user_close notice;
-    notice.set__operator_uid(session.userId);
-    notice.set__operator_nick_name(user ? user->nickName : std::string());
-    notice.set__operator_lumoid(user ? user->lumoid : 0);
+    notice.set__operator_uid(byOperator);
+    notice.set__operator_nick_name(by ? by->nickName : std::string());
+    notice.set__operator_lumoid(by ? by->lumoid : 0);
     notice.set__channel_id(roomId);
-    notice.set__by_operator_uid(byOperator);
-    notice.set__by_operator_nick_name(by ? by->nickName : std::string());
-    notice.set__by_operator_lumoid(by ? by->lumoid : 0);
+    notice.set__by_operator_uid(session.userId);
+    notice.set__by_operator_nick_name(user ? user->nickName : std::string());
+    notice.set__by_operator_lumoid(user ? user->lumoid : 0);
     notice.set__close_type_(closeType);
     state.notifyRoom(roomId, session.userId, RoomNotice::ExitChannel, notice, session.userId);
     sendCount(state, roomId);
