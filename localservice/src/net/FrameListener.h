@@ -7,9 +7,8 @@
 
 #include "net/EventLoop.h"
 #include "net/FrameConnection.h"
+#include "net/LoopbackAcceptor.h"
 #include "net/WorkerPool.h"
-
-#include <Poco/Net/ServerSocket.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -56,7 +55,7 @@ public:
     FrameListener(const FrameListener&) = delete;
     FrameListener& operator=(const FrameListener&) = delete;
 
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t port() const { return m_acceptor.port(); }
     const std::string& name() const { return m_name; }
 
     void start();
@@ -65,7 +64,6 @@ public:
     void stop();
 
 private:
-    void acceptReady();
     void admit(Poco::Net::StreamSocket socket);
     // Time-outs of the connections of loop `index`; on loop 0 also the
     // login deadlines and the reaping of finished connections.
@@ -76,9 +74,7 @@ private:
     void closeLateLogins(bool admitting);
 
     const std::string m_name;
-    Poco::Net::ServerSocket m_server;
-    int m_serverFd = -1;
-    std::uint16_t m_port = 0;
+    LoopbackAcceptor m_acceptor;
     const ListenerLimits m_limits;
     SendBudget* const m_budget;
     FrameConnection::FrameHandler m_onFrame;
@@ -86,7 +82,6 @@ private:
 
     std::vector<std::unique_ptr<EventLoop>> m_loops;
     WorkerPool m_workers;
-    bool m_acceptPaused = false; // loop thread: out of descriptors for a moment
 
     std::mutex m_mutex;
     std::condition_variable m_closedOne;
