@@ -1,11 +1,11 @@
 #include "mts/LineWriter.h"
 
+#include "mts/LineDelivery.h"
 #include "store/Database.h"
 
 #include <pthread.h>
 
 #include <iostream>
-#include <unordered_map>
 #include <utility>
 
 namespace kora::localservice {
@@ -96,30 +96,15 @@ void LineWriter::run()
 
 void LineWriter::handOut(const std::vector<Line>& lines)
 {
-    // Each connection gets what the batch has for it, in the lines' order,
-    // in one piece: one write for several lines when they come fast.
-    std::unordered_map<const FrameConnection*, std::size_t> slot;
-    std::vector<std::pair<FrameConnection::Pointer, std::string>> out;
-    auto bytesFor = [&](const FrameConnection::Pointer& connection) -> std::string& {
-        const auto found = slot.emplace(connection.get(), out.size());
-        if (found.second) {
-            out.emplace_back(connection, std::string());
-        }
-        return out[found.first->second].second;
-    };
+    std::vector<DeliveredLine> delivered;
+    delivered.reserve(lines.size());
     for (const Line& line : lines) {
-        bytesFor(line.sender) += line.answer;
-        const std::string pushTemplate =
-            encodePushTemplate(kDownlinkGroupMessage, line.message.SerializeAsString());
-        for (const FrameConnection::Pointer& recipient : *line.recipients) {
-            if (recipient != line.sender) {
-                appendPush(bytesFor(recipient), pushTemplate);
-            }
-        }
+        delivered.push_back(DeliveredLine{
+            line.sender, line.answer,
+            encodePushTemplate(kDownlinkGroupMessage, line.message.SerializeAsString()),
+            line.recipients});
     }
-    for (auto& entry : out) {
-        entry.first->post(std::move(entry.second));
-    }
+    deliverLines(std::move(delivered));
 }
 
 } // namespace kora::localservice

@@ -5,11 +5,13 @@
 // here (still under the lock, so lines keep the order in which they were
 // checked); one writer thread stores what waits in one transaction (under
 // the lock: the store is the service's one SQLite connection), then, with
-// the lock released, acknowledges each line to its sender and posts it to
-// the recipients taken when it was checked, line after line. So a line is
-// stored before it is acknowledged or delivered, no two lines of a room
-// change places, and the lock is held neither while a thousand copies are
-// queued nor for a commit per line.
+// the lock released, gives the batch to the event loops of its senders and
+// recipients (LineDelivery), which acknowledge each line to its sender and
+// write it to the recipients taken when it was checked, line after line. So
+// a line is stored before it is acknowledged or delivered, no two lines of a
+// room change places, the lock is held neither while a thousand copies are
+// queued nor for a commit per line, and the writer's work for a line does
+// not grow with its room.
 //
 // A batch the store refuses is neither acknowledged nor delivered: each
 // sender's connection is closed, as when a handler fails.

@@ -129,6 +129,17 @@ void EventLoop::runPosted()
     }
 }
 
+void EventLoop::runRoundEnd()
+{
+    while (!m_roundEnd.empty()) {
+        std::vector<Task> tasks;
+        tasks.swap(m_roundEnd);
+        for (Task& task : tasks) {
+            task();
+        }
+    }
+}
+
 void EventLoop::run()
 {
     // Named for a look with top or a profiler (at most 15 characters).
@@ -143,6 +154,7 @@ void EventLoop::run()
         }
         if (stopping) {
             runPosted(); // what was posted before the stop
+            runRoundEnd();
             return;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -168,6 +180,7 @@ void EventLoop::run()
             nextTick = std::chrono::steady_clock::now() + m_tick;
             m_onTick();
         }
+        runRoundEnd();
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Accepts frame connections on 127.0.0.1 and owns them until they end. One
-// event loop thread accepts, reads and writes for every connection; a few
-// workers run the handlers. A connection costs a socket and its buffers,
-// never a thread of its own.
+// Accepts frame connections on 127.0.0.1 and owns them until they end. A
+// few event loop threads (ListenerLimits::loops) read and write the
+// connections, each connection staying with one, and the first also
+// accepts; a few workers run the handlers. A connection costs a socket and
+// its buffers, never a thread of its own.
 
 #include "net/EventLoop.h"
 #include "net/FrameConnection.h"
