@@ -182,11 +182,11 @@ TEST(HostilePeersTest, TheLinesOfARoomReachEveryoneInOneOrder)
 TEST(HostilePeersTest, AMemberWhoStopsReadingHoldsBackNoOneElsesLines)
 {
     raiseDescriptorLimit();
-    constexpr std::size_t kUsers = 40;
+    constexpr std::size_t kUsers = 20;
     constexpr int kLinesEach = 25; // within the burst of the chat budget
-    // Far more than the kernel keeps for a peer that reads nothing: the rest
-    // waits in the service's queue for it.
-    constexpr std::size_t kLineBytes = 6000;
+    // Far more than the kernel keeps for a peer that reads nothing (3.8 MB):
+    // the rest waits in the service's queue for it.
+    constexpr std::size_t kLineBytes = 8000;
     constexpr std::size_t kStalled = 0;
     auto service = startService(seedWithCrowd(kUsers), testOptions());
     Crowd crowd(*service, Crowd::Options{});

@@ -5,9 +5,8 @@
 #include <algorithm>
 
 namespace kora::localservice {
-namespace {
 
-struct Batch
+struct LineDelivery::Batch
 {
     std::vector<DeliveredLine> lines;
     // Per line: whether its sender is among its recipients (its answer then
@@ -15,40 +14,47 @@ struct Batch
     std::vector<bool> senderHears;
 };
 
-// On `loop`'s thread: the batch's bytes for the connections of that loop.
-// Lines that go to the same recipients (a room's lines, as a rule) are
-// taken together, so each connection gets one write for all of them.
-void deliverOn(const EventLoop& loop, const Batch& batch)
+namespace {
+
+struct Entry
 {
-    const std::vector<DeliveredLine>& lines = batch.lines;
+    const DeliveredLine* line;
+    bool senderHears;
+};
+
+// The bytes of `lines` for the connections of `loop`. Lines that go to the
+// same recipients (a room's lines, as a rule) are taken together, so each
+// connection gets one piece for all of them.
+void queueOn(const EventLoop& loop, const std::vector<Entry>& lines)
+{
     for (std::size_t first = 0; first < lines.size();) {
+        const auto& recipients = lines[first].line->recipients;
         std::size_t end = first + 1;
-        while (end < lines.size() && lines[end].recipients == lines[first].recipients) {
+        std::size_t bytes = lines[first].line->pushTemplate.size();
+        while (end < lines.size() && lines[end].line->recipients == recipients) {
+            bytes += lines[end].line->pushTemplate.size();
             ++end;
         }
-        std::size_t bytes = 0;
-        for (std::size_t i = first; i < end; ++i) {
-            bytes += lines[i].pushTemplate.size();
-        }
-        for (const FrameConnection::Pointer& recipient : *lines[first].recipients) {
+        for (const FrameConnection::Pointer& recipient : *recipients) {
             if (&recipient->loop() != &loop) {
                 continue;
             }
             std::string frames;
             frames.reserve(bytes);
             for (std::size_t i = first; i < end; ++i) {
-                if (recipient == lines[i].sender) {
-                    frames += lines[i].answer;
+                if (recipient == lines[i].line->sender) {
+                    frames += lines[i].line->answer;
                 } else {
-                    appendPush(frames, lines[i].pushTemplate);
+                    appendPush(frames, lines[i].line->pushTemplate);
                 }
             }
             recipient->postFromLoop(std::move(frames));
         }
         // Senders outside the recipients hear nothing else of these lines.
         for (std::size_t i = first; i < end; ++i) {
-            if (!batch.senderHears[i] && &lines[i].sender->loop() == &loop) {
-                lines[i].sender->postFromLoop(lines[i].answer);
+            const DeliveredLine& line = *lines[i].line;
+            if (!lines[i].senderHears && &line.sender->loop() == &loop) {
+                line.sender->postFromLoop(line.answer);
             }
         }
         first = end;
@@ -57,7 +63,7 @@ void deliverOn(const EventLoop& loop, const Batch& batch)
 
 } // namespace
 
-void deliverLines(std::vector<DeliveredLine> lines)
+void LineDelivery::deliver(std::vector<DeliveredLine> lines)
 {
     auto batch = std::make_shared<Batch>();
     batch->lines = std::move(lines);
@@ -82,10 +88,45 @@ void deliverLines(std::vector<DeliveredLine> lines)
             }
         }
     }
-    std::shared_ptr<const Batch> shared = std::move(batch);
+    const std::shared_ptr<const Batch> shared = std::move(batch);
     for (EventLoop* loop : loops) {
-        loop->post([loop, shared] { deliverOn(*loop, *shared); });
+        Waiting* waiting = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto& slot = m_waiting[loop];
+            if (!slot) {
+                slot = std::make_unique<Waiting>();
+            }
+            waiting = slot.get();
+        }
+        bool post = false;
+        {
+            std::lock_guard<std::mutex> lock(waiting->mutex);
+            waiting->batches.push_back(shared);
+            post = !waiting->taskPosted;
+            waiting->taskPosted = true;
+        }
+        if (post) {
+            loop->post([this, loop, waiting] { deliverOn(*loop, *waiting); });
+        }
     }
+}
+
+void LineDelivery::deliverOn(EventLoop& loop, Waiting& waiting)
+{
+    std::vector<std::shared_ptr<const Batch>> batches;
+    {
+        std::lock_guard<std::mutex> lock(waiting.mutex);
+        batches.swap(waiting.batches);
+        waiting.taskPosted = false;
+    }
+    std::vector<Entry> lines;
+    for (const auto& batch : batches) {
+        for (std::size_t i = 0; i < batch->lines.size(); ++i) {
+            lines.push_back(Entry{&batch->lines[i], batch->senderHears[i]});
+        }
+    }
+    queueOn(loop, lines);
 }
 
 } // namespace kora::localservice

@@ -1,6 +1,5 @@
 #include "mts/LineWriter.h"
 
-#include "mts/LineDelivery.h"
 #include "store/Database.h"
 
 #include <pthread.h>
@@ -104,7 +103,7 @@ void LineWriter::handOut(const std::vector<Line>& lines)
             encodePushTemplate(kDownlinkGroupMessage, line.message.SerializeAsString()),
             line.recipients});
     }
-    deliverLines(std::move(delivered));
+    m_delivery.deliver(std::move(delivered));
 }
 
 } // namespace kora::localservice

@@ -16,6 +16,7 @@
 // A batch the store refuses is neither acknowledged nor delivered: each
 // sender's connection is closed, as when a handler fails.
 
+#include "mts/LineDelivery.h"
 #include "net/FrameConnection.h"
 #include "state/MessageHistory.h"
 #include "state/ServiceState.h"
@@ -66,6 +67,7 @@ private:
 
     ServiceState& m_state;
     MessageHistory& m_history;
+    LineDelivery m_delivery;
     std::mutex m_mutex; // taken inside the state lock by add(), never the other way round
     std::condition_variable m_changed;
     std::vector<Line> m_waiting;
