@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <iostream>
+#include <unordered_map>
 #include <utility>
 
 namespace kora::localservice {
@@ -95,15 +96,30 @@ void LineWriter::run()
 
 void LineWriter::handOut(const std::vector<Line>& lines)
 {
-    std::vector<DeliveredLine> delivered;
-    delivered.reserve(lines.size());
+    // Each connection gets what the batch has for it, in the lines' order,
+    // in one piece: one write for several lines when they come fast.
+    std::unordered_map<const FrameConnection*, std::size_t> slot;
+    std::vector<std::pair<FrameConnection::Pointer, std::string>> out;
+    auto bytesFor = [&](const FrameConnection::Pointer& connection) -> std::string& {
+        const auto found = slot.emplace(connection.get(), out.size());
+        if (found.second) {
+            out.emplace_back(connection, std::string());
+        }
+        return out[found.first->second].second;
+    };
     for (const Line& line : lines) {
-        delivered.push_back(DeliveredLine{
-            line.sender, line.answer,
-            encodePushTemplate(kDownlinkGroupMessage, line.message.SerializeAsString()),
-            line.recipients});
+        bytesFor(line.sender) += line.answer;
+        const std::string pushTemplate =
+            encodePushTemplate(kDownlinkGroupMessage, line.message.SerializeAsString());
+        for (const FrameConnection::Pointer& recipient : *line.recipients) {
+            if (recipient != line.sender) {
+                appendPush(bytesFor(recipient), pushTemplate);
+            }
+        }
     }
-    m_delivery.deliver(std::move(delivered));
+    for (auto& entry : out) {
+        entry.first->post(std::move(entry.second));
+    }
 }
 
 } // namespace kora::localservice

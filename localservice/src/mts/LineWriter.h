@@ -5,18 +5,15 @@
 // here (still under the lock, so lines keep the order in which they were
 // checked); one writer thread stores what waits in one transaction (under
 // the lock: the store is the service's one SQLite connection), then, with
-// the lock released, gives the batch to the event loops of its senders and
-// recipients (LineDelivery), which acknowledge each line to its sender and
-// write it to the recipients taken when it was checked, line after line. So
-// a line is stored before it is acknowledged or delivered, no two lines of a
-// room change places, the lock is held neither while a thousand copies are
-// queued nor for a commit per line, and the writer's work for a line does
-// not grow with its room.
+// the lock released, acknowledges each line to its sender and posts it to
+// the recipients taken when it was checked, line after line. So a line is
+// stored before it is acknowledged or delivered, no two lines of a room
+// change places, and the lock is held neither while a thousand copies are
+// queued nor for a commit per line.
 //
 // A batch the store refuses is neither acknowledged nor delivered: each
 // sender's connection is closed, as when a handler fails.
 
-#include "mts/LineDelivery.h"
 #include "net/FrameConnection.h"
 #include "state/MessageHistory.h"
 #include "state/ServiceState.h"
@@ -67,7 +64,6 @@ private:
 
     ServiceState& m_state;
     MessageHistory& m_history;
-    LineDelivery m_delivery;
     std::mutex m_mutex; // taken inside the state lock by add(), never the other way round
     std::condition_variable m_changed;
     std::vector<Line> m_waiting;

@@ -129,17 +129,6 @@ void EventLoop::runPosted()
     }
 }
 
-void EventLoop::runRoundEnd()
-{
-    while (!m_roundEnd.empty()) {
-        std::vector<Task> tasks;
-        tasks.swap(m_roundEnd);
-        for (Task& task : tasks) {
-            task();
-        }
-    }
-}
-
 void EventLoop::run()
 {
     // Named for a look with top or a profiler (at most 15 characters).
@@ -154,7 +143,6 @@ void EventLoop::run()
         }
         if (stopping) {
             runPosted(); // what was posted before the stop
-            runRoundEnd();
             return;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -180,7 +168,6 @@ void EventLoop::run()
             nextTick = std::chrono::steady_clock::now() + m_tick;
             m_onTick();
         }
-        runRoundEnd();
     }
 }
 

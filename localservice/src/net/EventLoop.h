@@ -44,10 +44,6 @@ public:
     void watch(int fd, std::uint32_t events, Handler handler);
     void change(int fd, std::uint32_t events);
     void forget(int fd);
-    // Runs `task` once this round's events and posted tasks are handled,
-    // before the loop waits again: work that many of them may ask for
-    // (a connection's write) is then done once per round.
-    void atRoundEnd(Task task) { m_roundEnd.push_back(std::move(task)); }
 
     // ---- any thread --------------------------------------------------------
     // Runs `task` on the loop's thread, in the order posted.
@@ -63,7 +59,6 @@ private:
 
     void run();
     void runPosted();
-    void runRoundEnd();
 
     const std::string m_name;
     const std::chrono::milliseconds m_tick;
@@ -72,7 +67,6 @@ private:
     int m_wake = -1; // eventfd that post() writes
     std::unordered_map<int, Watch> m_watches;
     std::uint32_t m_nextGeneration = 1;
-    std::vector<Task> m_roundEnd;
 
     std::mutex m_postMutex;
     std::vector<Task> m_posted;

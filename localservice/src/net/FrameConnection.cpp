@@ -68,80 +68,47 @@ void FrameConnection::start(FrameHandler onFrame, CloseHandler onClosed,
     m_loop->watch(m_fd, EPOLLIN | EPOLLRDHUP, [self](std::uint32_t events) { self->onEvents(events); });
 }
 
-FrameConnection::Queued FrameConnection::enqueue(std::string& frames, bool& flushNeeded)
-{
-    if (!m_accepting) {
-        return Queued::Closed;
-    }
-    bool fits = m_queuedBytes + frames.size() <= kMaxQueuedBytes;
-    if (fits && m_budget && !m_budget->tryTake(frames.size())) {
-        // The service's budget is spent: only a peer within its fair
-        // share may still queue.
-        fits = m_queuedBytes + frames.size() <= kFairShareBytes;
-        if (fits) {
-            m_budget->take(frames.size());
-        }
-    }
-    if (!fits) {
-        m_accepting = false;
-        return Queued::TooSlow;
-    }
-    if (m_queuedBytes == 0) {
-        m_lastSent = Clock::now(); // the send time-out counts from here
-    }
-    m_queuedBytes += frames.size();
-    m_queue.push_back(std::move(frames));
-    flushNeeded = !m_flushRequested;
-    m_flushRequested = true;
-    return Queued::Taken;
-}
-
-void FrameConnection::closeTooSlow()
-{
-    std::cerr << "localservice: connection " << m_peer << " is too slow, closing it\n";
-    close();
-}
-
 bool FrameConnection::post(std::string frame)
 {
     bool wakeLoop = false;
-    Queued queued = Queued::Closed;
+    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        queued = enqueue(frame, wakeLoop);
-    }
-    if (queued == Queued::TooSlow) {
-        closeTooSlow();
-    }
-    if (queued != Queued::Taken) {
-        return false;
+        if (!m_accepting) {
+            return false;
+        }
+        bool fits = m_queuedBytes + frame.size() <= kMaxQueuedBytes;
+        if (fits && m_budget && !m_budget->tryTake(frame.size())) {
+            // The service's budget is spent: only a peer within its fair
+            // share may still queue.
+            fits = m_queuedBytes + frame.size() <= kFairShareBytes;
+            if (fits) {
+                m_budget->take(frame.size());
+            }
+        }
+        if (fits) {
+            if (m_queuedBytes == 0) {
+                m_lastSent = Clock::now(); // the send time-out counts from here
+            }
+            m_queuedBytes += frame.size();
+            m_queue.push_back(std::move(frame));
+            wakeLoop = !m_flushRequested;
+            m_flushRequested = m_flushRequested || wakeLoop;
+        } else {
+            m_accepting = false;
+            refused = true;
+        }
     }
     if (wakeLoop) {
         const Pointer self = shared_from_this();
         m_loop->post([self] { self->flush(); });
     }
-    return true;
-}
-
-bool FrameConnection::postFromLoop(std::string frames)
-{
-    bool flushNeeded = false;
-    Queued queued = Queued::Closed;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        queued = enqueue(frames, flushNeeded);
+    if (!refused) {
+        return true;
     }
-    if (queued == Queued::TooSlow) {
-        closeTooSlow();
-    }
-    if (queued != Queued::Taken) {
-        return false;
-    }
-    if (flushNeeded) {
-        const Pointer self = shared_from_this();
-        m_loop->atRoundEnd([self] { self->flush(); });
-    }
-    return true;
+    std::cerr << "localservice: connection " << m_peer << " is too slow, closing it\n";
+    close();
+    return false;
 }
 
 void FrameConnection::closeAfterFlush()

@@ -79,13 +79,6 @@ public:
     // when the connection is closing
     // or the peer is too far behind (the connection is then closed).
     bool post(std::string frame);
-    // The same on the connection's loop thread: written at the end of the
-    // loop's round, together with whatever else the round queued for the
-    // peer, instead of through a task per post. A loop that hands out
-    // several batches in one round writes each peer once.
-    bool postFromLoop(std::string frames);
-    // The loop that reads and writes this connection (it never changes).
-    EventLoop& loop() const { return *m_loop; }
     // Sends what is queued, then closes. Later posts are refused.
     void closeAfterFlush();
     // Ends the connection at once; queued frames are dropped.
@@ -127,11 +120,6 @@ private:
     void work();
     void schedule();
     void dropQueued();
-    // Under m_queueMutex: queues `frames` when the peer is within its
-    // bounds; sets `flushNeeded` when no flush is on its way yet.
-    enum class Queued { Taken, Closed, TooSlow };
-    Queued enqueue(std::string& frames, bool& flushNeeded);
-    void closeTooSlow();
 
     Poco::Net::StreamSocket m_socket;
     const int m_fd;
