@@ -118,7 +118,9 @@ Result runRoom(std::size_t users)
     std::vector<std::int64_t> sentAt(lines, 0);
     std::unique_ptr<std::atomic<std::int64_t>[]> lastAt(new std::atomic<std::int64_t>[lines]);
     std::unique_ptr<std::atomic<std::uint32_t>[]> reached(new std::atomic<std::uint32_t>[lines]);
+    std::unique_ptr<std::atomic<std::int64_t>[]> firstAt(new std::atomic<std::int64_t>[lines]);
     for (std::size_t i = 0; i < lines; ++i) {
+        firstAt[i] = std::numeric_limits<std::int64_t>::max();
         lastAt[i] = 0;
         reached[i] = 0;
     }
@@ -134,6 +136,9 @@ Result runRoom(std::size_t users)
         const std::int64_t now = nanos();
         std::int64_t last = lastAt[line].load();
         while (last < now && !lastAt[line].compare_exchange_weak(last, now)) {
+        }
+        std::int64_t first = firstAt[line].load();
+        while (first > now && !firstAt[line].compare_exchange_weak(first, now)) {
         }
         ++reached[line];
     });
@@ -192,17 +197,34 @@ Result runRoom(std::size_t users)
             delays.push_back(static_cast<double>(lastAt[k].load() - sentAt[k]) / 1e6);
         }
     }
+    // Send to first delivery is the service's own path (the reading
+    // thread that reports it is rarely busy then); first to last delivery
+    // is the fan-out, the bench's readers included.
+    std::vector<double> firstDelays;
+    for (std::size_t k = 0; k < lines; ++k) {
+        if (reached[k].load() > 0) {
+            firstDelays.push_back(static_cast<double>(firstAt[k].load() - sentAt[k]) / 1e6);
+        }
+    }
+    std::sort(firstDelays.begin(), firstDelays.end());
+    const auto percentile = [](const std::vector<double>& sorted, double share) {
+        return sorted.empty()
+                   ? 0.0
+                   : sorted[static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1))];
+    };
     std::sort(delays.begin(), delays.end());
     result.p50Ms = delays[delays.size() / 2];
-    result.p99Ms = delays[static_cast<std::size_t>(0.99 * static_cast<double>(delays.size() - 1))];
+    result.p99Ms = percentile(delays, 0.99);
     result.maxMs = delays.back();
     result.serviceThreads = peakThreads - before - options.readers;
     crowd.close();
     service->stop();
     std::printf("room of %zu: %zu lines (%zu acknowledged, %zu refused), %zu incomplete; send to "
-                "last delivery p50 %.1f ms, p99 %.1f ms, max %.1f ms; service threads %zu\n",
+                "last delivery p50 %.1f ms, p99 %.1f ms, max %.1f ms (to the first p50 %.1f ms, "
+                "p99 %.1f ms); service threads %zu\n",
                 users, lines, crowd.acknowledged(), crowd.refused(), result.incomplete,
-                result.p50Ms, result.p99Ms, result.maxMs, result.serviceThreads);
+                result.p50Ms, result.p99Ms, result.maxMs, percentile(firstDelays, 0.5),
+                percentile(firstDelays, 0.99), result.serviceThreads);
     return result;
 }
 

@@ -3,8 +3,9 @@
 // a TLS handshake a byte a second) hold sockets, never the workers of the web
 // and load-balancer ports; a thousand logged-in users and two hundred
 // sockets waiting on the access port leave room for an honest login; the
-// service's thread count does not follow its connections; and the lines of
-// a room reach everyone in one order.
+// service's thread count does not follow its connections; the lines of a
+// room reach everyone in one order; and a member who stops reading holds
+// back no one else's lines.
 
 #include "Crowd.h"
 #include "ServiceHarness.h"
@@ -176,6 +177,84 @@ TEST(HostilePeersTest, TheLinesOfARoomReachEveryoneInOneOrder)
             started = true;
         }
     }
+}
+
+TEST(HostilePeersTest, AMemberWhoStopsReadingHoldsBackNoOneElsesLines)
+{
+    raiseDescriptorLimit();
+    constexpr std::size_t kUsers = 20;
+    constexpr int kLinesEach = 25; // within the burst of the chat budget
+    // Far more than the kernel keeps for a peer that reads nothing (3.8 MB):
+    // the rest waits in the service's queue for it.
+    constexpr std::size_t kLineBytes = 8000;
+    constexpr std::size_t kStalled = 0;
+    auto service = startService(seedWithCrowd(kUsers), testOptions());
+    Crowd crowd(*service, Crowd::Options{});
+    const Clock::time_point origin = Clock::now();
+    std::mutex mutex;
+    std::map<std::string, Clock::time_point> sentAt;
+    std::map<std::size_t, std::size_t> heard; // receiver -> lines
+    double worstMs = 0;
+    crowd.onGroupMessage([&](std::size_t receiver, const Frame& frame) {
+        lumo_mts::DownlinkGroupMessageRequest message;
+        if (!message.ParseFromString(frame.body) || message.message().rfind("line ", 0) != 0) {
+            return;
+        }
+        const std::string key = message.message().substr(0, message.message().find(' ', 5));
+        std::lock_guard<std::mutex> lock(mutex);
+        ++heard[receiver];
+        const auto sent = sentAt.find(key);
+        const Clock::time_point at = sent == sentAt.end() ? origin : sent->second;
+        worstMs = std::max(worstMs,
+                           std::chrono::duration<double, std::milli>(Clock::now() - at).count());
+    });
+    crowd.join(crowdUsers(kUsers), kRoom);
+    crowd.stopReading(kStalled);
+    std::vector<std::thread> writers;
+    for (std::size_t t = 0; t < 4; ++t) {
+        writers.emplace_back([&, t] {
+            for (int k = 0; k < kLinesEach; ++k) {
+                for (std::size_t user = t; user < kUsers; user += 4) {
+                    if (user == kStalled) {
+                        continue; // its acknowledgements would go unread
+                    }
+                    // "line <user>.<k> xxx...": the key is what comes before the padding.
+                    const std::string key =
+                        "line " + std::to_string(user) + "." + std::to_string(k);
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        sentAt[key] = Clock::now();
+                    }
+                    crowd.sendLine(user, key + " " + std::string(kLineBytes, 'x'));
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    // All lines but the own (the stalled member writes none).
+    const std::size_t eachHears = (kUsers - 2) * kLinesEach;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (std::size_t user = 0; user < kUsers; ++user) {
+                if (user != kStalled && heard[user] < eachHears) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        60s));
+    EXPECT_EQ(crowd.acknowledged(), (kUsers - 1) * kLinesEach);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_LT(heard[kStalled], eachHears + kLinesEach);
+    // Every line reached every reading member though one member's share of
+    // the room's traffic went nowhere. How soon depends on the machine's
+    // load (seconds on a busy one), so it is reported, not bounded.
+    std::printf("a line's send to its delivery: at most %.1f ms; the stalled member heard %zu "
+                "of %zu\n",
+                worstMs, heard[kStalled], eachHears + kLinesEach);
 }
 
 } // namespace

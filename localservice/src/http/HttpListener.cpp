@@ -2,13 +2,10 @@
 
 #include "http/HttpConnection.h"
 #include "net/EventLoop.h"
+#include "net/LoopbackAcceptor.h"
 #include "net/WorkerPool.h"
 
-#include <Poco/Exception.h>
 #include <Poco/Net/HTTPServerResponse.h>
-#include <Poco/Net/SocketAddress.h>
-
-#include <sys/epoll.h>
 
 #include <algorithm>
 #include <iostream>
@@ -18,7 +15,6 @@ namespace {
 
 // How often the deadlines are looked at.
 constexpr std::chrono::milliseconds kTick(100);
-constexpr int kAcceptsPerRound = 64;
 
 } // namespace
 
@@ -30,11 +26,7 @@ HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler
     , m_tls(std::move(tls))
     , m_params(new Poco::Net::HTTPServerParams)
 {
-    m_server.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
-    m_server.listen(256);
-    m_server.setBlocking(false);
-    m_serverFd = static_cast<int>(m_server.impl()->sockfd());
-    m_port = m_server.address().port();
+    m_acceptor = std::make_unique<LoopbackAcceptor>(m_name, port);
     m_params->setKeepAlive(true);
     m_loop = std::make_unique<EventLoop>(m_name, kTick, [this] { tick(); });
     m_workers = std::make_unique<WorkerPool>(m_name + " work",
@@ -48,6 +40,11 @@ HttpListener::~HttpListener()
     stop();
 }
 
+std::uint16_t HttpListener::port() const
+{
+    return m_acceptor->port();
+}
+
 void HttpListener::start()
 {
     if (m_running) {
@@ -56,7 +53,8 @@ void HttpListener::start()
     m_running = true;
     m_loop->start();
     m_loop->post([this] {
-        m_loop->watch(m_serverFd, EPOLLIN, [this](std::uint32_t) { acceptReady(); });
+        m_acceptor->watch(*m_loop,
+                          [this](Poco::Net::StreamSocket socket) { admit(std::move(socket)); });
     });
 }
 
@@ -67,7 +65,7 @@ void HttpListener::stop()
     }
     m_running = false;
     m_loop->post([this] {
-        m_loop->forget(m_serverFd);
+        m_acceptor->forget();
         for (const auto& connection : m_connections) {
             connection->close();
         }
@@ -78,31 +76,7 @@ void HttpListener::stop()
     m_workers->stop();
     m_connections.clear();
     m_open.store(0);
-    try {
-        m_server.close();
-    } catch (const Poco::Exception&) {
-    }
-}
-
-void HttpListener::acceptReady()
-{
-    for (int i = 0; i < kAcceptsPerRound; ++i) {
-        Poco::Net::StreamSocket socket;
-        try {
-            if (!m_server.poll(Poco::Timespan(0), Poco::Net::Socket::SELECT_READ)) {
-                return;
-            }
-            socket = m_server.acceptConnection();
-        } catch (const Poco::Exception& e) {
-            // Out of descriptors, most likely: the backlog waits a tick.
-            std::cerr << "localservice: " << m_name << " accept failed: " << e.displayText()
-                      << '\n';
-            m_acceptPaused = true;
-            m_loop->change(m_serverFd, 0);
-            return;
-        }
-        admit(std::move(socket));
-    }
+    m_acceptor->close();
 }
 
 void HttpListener::admit(Poco::Net::StreamSocket socket)
@@ -173,10 +147,7 @@ void HttpListener::tick()
                                        [](const auto& c) { return c->closed(); }),
                         m_connections.end());
     m_open.store(static_cast<int>(m_connections.size()));
-    if (m_acceptPaused) {
-        m_acceptPaused = false;
-        m_loop->change(m_serverFd, EPOLLIN);
-    }
+    m_acceptor->resume();
 }
 
 void sendReply(Poco::Net::HTTPServerResponse& response, int status, const std::string& contentType,

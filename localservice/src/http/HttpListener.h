@@ -14,7 +14,7 @@
 
 #include <Poco/Net/Context.h>
 #include <Poco/Net/HTTPServerParams.h>
-#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +33,7 @@ namespace kora::localservice {
 
 class EventLoop;
 class HttpConnection;
+class LoopbackAcceptor;
 struct HttpShared;
 class WorkerPool;
 
@@ -83,7 +84,7 @@ public:
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
 
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t port() const;
     const std::string& name() const { return m_name; }
 
     void start();
@@ -95,7 +96,6 @@ public:
     int openConnections() const { return m_open.load(); }
 
 private:
-    void acceptReady();
     void admit(Poco::Net::StreamSocket socket);
     // Closes the longest waiting connection of `host` (all when empty).
     void closeLongestWaiting(const std::string& host);
@@ -106,15 +106,12 @@ private:
     const HttpLimits m_limits;
     Poco::Net::Context::Ptr m_tls;
     Poco::Net::HTTPServerParams::Ptr m_params;
-    Poco::Net::ServerSocket m_server;
-    int m_serverFd = -1;
-    std::uint16_t m_port = 0;
+    std::unique_ptr<LoopbackAcceptor> m_acceptor;
     std::unique_ptr<EventLoop> m_loop;
     std::unique_ptr<WorkerPool> m_workers;
     std::unique_ptr<HttpShared> m_shared;
     // Loop thread only.
     std::vector<std::shared_ptr<HttpConnection>> m_connections;
-    bool m_acceptPaused = false;
     bool m_running = false;
     std::atomic<int> m_open{0};
 };

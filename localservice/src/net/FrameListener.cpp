@@ -1,11 +1,5 @@
 #include "net/FrameListener.h"
 
-#include <Poco/Exception.h>
-#include <Poco/Net/SocketAddress.h>
-#include <Poco/Timespan.h>
-
-#include <sys/epoll.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -14,8 +8,6 @@ namespace {
 
 // How often the time-outs and login deadlines are looked at.
 constexpr std::chrono::milliseconds kTick(100);
-// Connections taken from the backlog in one round at most.
-constexpr int kAcceptsPerRound = 64;
 
 } // namespace
 
@@ -24,6 +16,7 @@ FrameListener::FrameListener(std::string name, std::uint16_t port,
                              FrameConnection::CloseHandler onClosed,
                              const ListenerLimits& limits, SendBudget* budget)
     : m_name(std::move(name))
+    , m_acceptor(m_name, port)
     , m_limits(limits)
     , m_budget(budget)
     , m_onFrame(std::move(onFrame))
@@ -33,11 +26,6 @@ FrameListener::FrameListener(std::string name, std::uint16_t port,
     for (std::size_t i = 0; i < std::max<std::size_t>(1, limits.loops); ++i) {
         m_loops.push_back(std::make_unique<EventLoop>(m_name, kTick, [this, i] { tick(i); }));
     }
-    m_server.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
-    m_server.listen(256);
-    m_server.setBlocking(false);
-    m_serverFd = static_cast<int>(m_server.impl()->sockfd());
-    m_port = m_server.address().port();
 }
 
 FrameListener::~FrameListener()
@@ -58,34 +46,16 @@ void FrameListener::start()
         loop->start();
     }
     acceptLoop().post([this] {
-        acceptLoop().watch(m_serverFd, EPOLLIN, [this](std::uint32_t) { acceptReady(); });
+        m_acceptor.watch(acceptLoop(),
+                         [this](Poco::Net::StreamSocket socket) { admit(std::move(socket)); });
     });
-}
-
-void FrameListener::acceptReady()
-{
-    for (int i = 0; i < kAcceptsPerRound && !m_stopping.load(); ++i) {
-        Poco::Net::StreamSocket socket;
-        try {
-            if (!m_server.poll(Poco::Timespan(0), Poco::Net::Socket::SELECT_READ)) {
-                return;
-            }
-            socket = m_server.acceptConnection();
-        } catch (const Poco::Exception& e) {
-            // Out of descriptors, most likely: the backlog waits a tick
-            // rather than waking the loop without end.
-            std::cerr << "localservice: " << m_name << " accept failed: " << e.displayText()
-                      << '\n';
-            m_acceptPaused = true;
-            acceptLoop().change(m_serverFd, 0);
-            return;
-        }
-        admit(std::move(socket));
-    }
 }
 
 void FrameListener::admit(Poco::Net::StreamSocket socket)
 {
+    if (m_stopping.load()) {
+        return; // the socket closes here
+    }
     FrameConnection::Pointer connection;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -162,9 +132,8 @@ void FrameListener::tick(std::size_t index)
     for (const auto& connection : connections) {
         connection->checkTimeouts(now);
     }
-    if (index == 0 && m_acceptPaused && !m_stopping.load()) {
-        m_acceptPaused = false;
-        acceptLoop().change(m_serverFd, EPOLLIN);
+    if (index == 0 && !m_stopping.load()) {
+        m_acceptor.resume();
     }
 }
 
@@ -180,7 +149,7 @@ void FrameListener::stop()
     }
     if (started) {
         acceptLoop().post([this] {
-            acceptLoop().forget(m_serverFd);
+            m_acceptor.forget();
             std::lock_guard<std::mutex> lock(m_mutex);
             for (const auto& connection : m_connections) {
                 connection->close();
@@ -200,10 +169,7 @@ void FrameListener::stop()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_connections.clear();
     }
-    try {
-        m_server.close();
-    } catch (const Poco::Exception&) {
-    }
+    m_acceptor.close();
 }
 
 } // namespace kora::localservice

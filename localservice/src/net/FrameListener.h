@@ -1,15 +1,15 @@
 #pragma once
 
-// Accepts frame connections on 127.0.0.1 and owns them until they end. One
-// event loop thread accepts, reads and writes for every connection; a few
-// workers run the handlers. A connection costs a socket and its buffers,
-// never a thread of its own.
+// Accepts frame connections on 127.0.0.1 and owns them until they end. A
+// few event loop threads (ListenerLimits::loops) read and write the
+// connections, each connection staying with one, and the first also
+// accepts; a few workers run the handlers. A connection costs a socket and
+// its buffers, never a thread of its own.
 
 #include "net/EventLoop.h"
 #include "net/FrameConnection.h"
+#include "net/LoopbackAcceptor.h"
 #include "net/WorkerPool.h"
-
-#include <Poco/Net/ServerSocket.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -56,7 +56,7 @@ public:
     FrameListener(const FrameListener&) = delete;
     FrameListener& operator=(const FrameListener&) = delete;
 
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t port() const { return m_acceptor.port(); }
     const std::string& name() const { return m_name; }
 
     void start();
@@ -65,7 +65,6 @@ public:
     void stop();
 
 private:
-    void acceptReady();
     void admit(Poco::Net::StreamSocket socket);
     // Time-outs of the connections of loop `index`; on loop 0 also the
     // login deadlines and the reaping of finished connections.
@@ -76,9 +75,7 @@ private:
     void closeLateLogins(bool admitting);
 
     const std::string m_name;
-    Poco::Net::ServerSocket m_server;
-    int m_serverFd = -1;
-    std::uint16_t m_port = 0;
+    LoopbackAcceptor m_acceptor;
     const ListenerLimits m_limits;
     SendBudget* const m_budget;
     FrameConnection::FrameHandler m_onFrame;
@@ -86,7 +83,6 @@ private:
 
     std::vector<std::unique_ptr<EventLoop>> m_loops;
     WorkerPool m_workers;
-    bool m_acceptPaused = false; // loop thread: out of descriptors for a moment
 
     std::mutex m_mutex;
     std::condition_variable m_closedOne;

@@ -272,6 +272,15 @@ void Crowd::sendLine(std::size_t index, const std::string& text)
     send(*user.mts, Cmd::UplinkGroupMessage, line.SerializeAsString());
 }
 
+void Crowd::stopReading(std::size_t index)
+{
+    Connection& connection = *m_users[index]->mts;
+    const int smallest = 1; // the kernel raises it to its minimum
+    ::setsockopt(connection.fd, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+    ::epoll_ctl(m_epolls[(index * 2 + 1) % m_epolls.size()], EPOLL_CTL_DEL, connection.fd,
+                nullptr);
+}
+
 void Crowd::received(Connection& connection, const Frame& frame)
 {
     if (frame.header.kind == FrameKind::Answer) {
@@ -295,6 +304,10 @@ void Crowd::read(std::size_t reader)
     ::pthread_setname_np(::pthread_self(), "crowd reader");
     epoll_event events[128];
     char chunk[65536];
+    // One frame reused: its body keeps its buffer, so that a thousand pushes
+    // a second cost the reader no allocation each (the reader's own time is
+    // part of every delivery it reports).
+    Frame frame;
     while (!m_stopping.load()) {
         const int ready = ::epoll_wait(m_epolls[reader], events, 128, 50);
         for (int i = 0; i < ready; ++i) {
@@ -309,7 +322,6 @@ void Crowd::read(std::size_t reader)
             connection.received.append(chunk, static_cast<std::size_t>(n));
             std::size_t at = 0;
             while (connection.received.size() - at >= kHeaderSize) {
-                Frame frame;
                 frame.header = readHeader(connection.received.data() + at);
                 if (connection.received.size() - at < kHeaderSize + frame.header.bodyLength) {
                     break;

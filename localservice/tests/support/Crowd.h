@@ -71,6 +71,10 @@ public:
     std::size_t acknowledged() const { return m_acknowledged.load(); }
     std::size_t refused() const { return m_refused.load(); }
     std::size_t size() const { return m_users.size(); }
+    // User `index` reads nothing more from its message-transfer connection
+    // and keeps its receive buffer small, as a client that hangs: what the
+    // service sends it piles up.
+    void stopReading(std::size_t index);
     std::uint64_t userId(std::size_t index) const { return m_users[index]->id; }
 
     // Closes every connection.
