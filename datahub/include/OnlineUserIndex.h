@@ -25,7 +25,8 @@ public:
     void fileOrdinary(qint64 userId) { file(userId, false, 0); }
     void fileVip(qint64 userId, int vipLevel) { file(userId, true, vipLevel); }
     void remove(qint64 userId);
-    // Empties the index and gives its memory back.
+    // Empties the index; its table is kept for the next audience unless it
+    // is a very large one.
     void clear();
     int size() const { return m_size; }
     // Room for this many users without growing.

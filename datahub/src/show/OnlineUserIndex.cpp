@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::size_t kFewestSlots = 16;
+// The most slots a cleared index keeps: two megabytes.
+constexpr std::size_t kMostSlotsKept = std::size_t{1} << 17;
 
 // At most three quarters of the slots are used, so that a look-up seldom
 // reads past the cache line it starts in.
@@ -84,7 +86,14 @@ void OnlineUserIndex::remove(qint64 userId)
 
 void OnlineUserIndex::clear()
 {
-    std::vector<Slot>().swap(m_slots);
+    // The room's next audience (the next room's, or the same one listed
+    // again) needs a table of about the same size: it is kept, unless it is
+    // a very large room's.
+    if (m_slots.size() > kMostSlotsKept) {
+        std::vector<Slot>().swap(m_slots);
+    } else {
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    }
     m_size = 0;
 }
 

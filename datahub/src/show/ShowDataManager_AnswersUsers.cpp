@@ -39,6 +39,9 @@ const QString kVipLog = QStringLiteral("VipTopUser.txt");
 
 constexpr int kOnlineUserAttempts = 3;
 constexpr int kStarAnchor = 2;
+// The most users of an answer's online count that the index makes room for
+// ahead of their parts.
+constexpr quint64 kMostUsersAhead = 1 << 16;
 
 // The growth value text read the way the C library's atoi reads it: leading
 // blanks, a sign, the leading digits; 0 when there are none.
@@ -205,7 +208,13 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
         QVector<qint64>& arrivals = datahub::onlineUserArrivals();
         m_nOnlineUserRequests = 0;
         syncOnlineUserIndex();
-        m_onlineUserIndex.reserve(m_onlineUserIndex.size() + count);
+        // The answer tells how many users the room has: the index is made
+        // big enough for them all at the first part instead of growing part
+        // by part, each growth a larger table to fill (up to a bound: the
+        // count is the server's word).
+        m_onlineUserIndex.reserve(
+            std::max(m_onlineUserIndex.size() + count,
+                     static_cast<int>(std::min<quint64>(res.online_count, kMostUsersAhead))));
         // Lists left unsorted by another writer are put in order once, so
         // that each new user can go straight to his place.
         ensureSorted(m_ChannelUserList, g_channelUsersState, byVipLevelDown);
