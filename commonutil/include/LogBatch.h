@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace commonutil {
 
@@ -20,6 +21,7 @@ class COMMONUTIL_EXPORT LogArg
 {
 public:
     LogArg(const QString& text) : m_text(text), m_kind(Kind::Text) {}
+    LogArg(QString&& text) : m_text(std::move(text)), m_kind(Kind::Text) {}
     template <typename Number, std::enable_if_t<std::is_integral_v<Number> &&
                                                      !std::is_same_v<Number, bool>,
                                                  int> = 0>
@@ -78,6 +80,21 @@ public:
     void add(const QString& fileName, int line, const QString& pattern,
              std::initializer_list<LogArg> args);
 
+    // The same, with the values taken as they are given: each goes straight
+    // into the line, so that a text is shared once with the line, not first
+    // with a list of values that is then copied (each share of a text is an
+    // atomic count, which a handler logging a line per item pays per line).
+    template <typename... Values>
+    void addValues(const QString& fileName, int line, const QString& pattern, Values&&... values)
+    {
+        static_assert(sizeof...(Values) <= kMaxLogArgs, "a line takes at most kMaxLogArgs values");
+        LogArg* args = addLine(fileName, line, pattern, static_cast<int>(sizeof...(Values)));
+        int at = 0;
+        ((args[at++] = LogArg(std::forward<Values>(values))), ...);
+        (void)args;
+        (void)at;
+    }
+
     // Room for this many lines without growing.
     void reserve(int lines);
 
@@ -86,6 +103,10 @@ public:
 
 private:
     void start();
+    void reserveStore();
+    // Adds a line that takes `argCount` values; returns where they go (valid
+    // until the next line is added).
+    LogArg* addLine(const QString& fileName, int line, const QString& pattern, int argCount);
 
     QString m_folder;
     QString m_sourceFile;

@@ -10,7 +10,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +21,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -29,16 +29,17 @@
 
 namespace commonutil::detail {
 
-// A batch's line: the message is `pattern` with `args` and the line text
-// `lineNumber`, both made by the writer thread.
+// A batch's line: the message is `pattern` with its values (`argCount` of
+// the batch's values from `firstArg` on) and the line text `lineNumber`, both
+// made by the writer thread.
 struct DeferredLine
 {
     qint64 msecs = 0;
+    QString pattern;
     int lineNumber = 0;
     int fileIndex = 0;
+    int firstArg = 0;
     int argCount = 0;
-    QString pattern;
-    std::array<commonutil::LogArg, commonutil::kMaxLogArgs> args;
 };
 
 // The lines of one LogBatch: what they share is held once, so that handing a
@@ -50,6 +51,10 @@ struct DeferredLines
     QByteArray currentDir;
     std::vector<QString> fileNames;
     std::vector<DeferredLine> lines;
+    // The values of all lines, one after the other: a line takes the room
+    // of the values it has, not of the most a line may have, so that a
+    // handler logging a line per item writes as little memory as it can.
+    std::vector<commonutil::LogArg> args;
 };
 
 } // namespace commonutil::detail
@@ -239,6 +244,7 @@ private:
             }
             DeferredLines& store = *line.batch;
             store.lines.clear();
+            store.args.clear();
             store.fileNames.clear();
             store.folder.clear();
             store.sourceFile.clear();
@@ -307,8 +313,8 @@ private:
                 continue;
             }
             writeText(file->file, timeStamp(line.msecs),
-                      commonutil::detail::substituteLogArgs(line.pattern, line.args.data(),
-                                                            line.argCount),
+                      commonutil::detail::substituteLogArgs(
+                          line.pattern, lines.args.data() + line.firstArg, line.argCount),
                       lines.sourceFile, QString::number(line.lineNumber));
             noteWritten(*file, path, touched);
         }
@@ -425,6 +431,23 @@ LogQueue& logQueue()
     return queue;
 }
 
+// The wall-clock time of a line, in milliseconds. Read from the clock that
+// the kernel keeps for cheap reads (at most one scheduler tick behind the
+// exact time; no hardware clock is read): the stamp shows whole seconds, and
+// for a handler logging a line per item an exact read cost as much as the
+// rest of the line. Every line takes its time here, so that the stamps of one
+// file never run backwards.
+qint64 lineTime()
+{
+#ifdef CLOCK_REALTIME_COARSE
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0) {
+        return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+#endif
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 QByteArray currentDir()
 {
     char buffer[PATH_MAX];
@@ -474,7 +497,7 @@ void LogFileWriter::WriteLog(const QString& message, const QString& sourceFile,
                              const QString& fileName)
 {
     QueuedLine line;
-    line.msecs = QDateTime::currentMSecsSinceEpoch();
+    line.msecs = lineTime();
     line.message = message;
     line.sourceFile = sourceFile;
     line.lineText = lineText;
@@ -565,22 +588,35 @@ void LogBatch::start()
     }
     m_lines->folder = m_folder;
     m_lines->sourceFile = m_sourceFile;
-    m_lines->lines.reserve(m_reserved);
+    reserveStore();
     if (QDir::isRelativePath(m_folder)) {
         m_lines->currentDir = currentDir();
     }
+}
+
+void LogBatch::reserveStore()
+{
+    m_lines->lines.reserve(m_reserved);
+    m_lines->args.reserve(m_reserved * kMaxLogArgs);
 }
 
 void LogBatch::reserve(int lines)
 {
     m_reserved = static_cast<std::size_t>(std::max(lines, 0));
     if (m_lines) {
-        m_lines->lines.reserve(m_reserved);
+        reserveStore();
     }
 }
 
 void LogBatch::add(const QString& fileName, int line, const QString& pattern,
                    std::initializer_list<LogArg> args)
+{
+    const int count = std::min(static_cast<int>(args.size()), kMaxLogArgs);
+    LogArg* values = addLine(fileName, line, pattern, count);
+    std::copy_n(args.begin(), count, values);
+}
+
+LogArg* LogBatch::addLine(const QString& fileName, int line, const QString& pattern, int argCount)
 {
     if (!m_lines) {
         start();
@@ -600,16 +636,15 @@ void LogBatch::add(const QString& fileName, int line, const QString& pattern,
         fileNames.push_back(fileName);
     }
     DeferredLine& queued = m_lines->lines.emplace_back();
-    queued.msecs = QDateTime::currentMSecsSinceEpoch();
+    queued.msecs = lineTime();
+    queued.pattern = pattern;
     queued.lineNumber = line;
     queued.fileIndex = fileIndex;
-    queued.pattern = pattern;
-    for (const LogArg& arg : args) {
-        if (queued.argCount == kMaxLogArgs) {
-            break;
-        }
-        queued.args[static_cast<std::size_t>(queued.argCount++)] = arg;
-    }
+    std::vector<LogArg>& args = m_lines->args;
+    queued.firstArg = static_cast<int>(args.size());
+    queued.argCount = std::clamp(argCount, 0, kMaxLogArgs);
+    args.resize(args.size() + static_cast<std::size_t>(queued.argCount));
+    return args.data() + queued.firstArg;
 }
 
 void LogBatch::submit()
@@ -622,7 +657,8 @@ void LogBatch::submit()
         for (const DeferredLine& line : lines.lines) {
             writeNow(lines.folder, lines.fileNames[static_cast<std::size_t>(line.fileIndex)],
                      line.msecs,
-                     detail::substituteLogArgs(line.pattern, line.args.data(), line.argCount),
+                     detail::substituteLogArgs(line.pattern, lines.args.data() + line.firstArg,
+                                               line.argCount),
                      lines.sourceFile, QString::number(line.lineNumber));
         }
     } else {

@@ -7,11 +7,14 @@
 #include "LogFlush.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/Wait.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -186,6 +189,77 @@ TEST_F(LogBatchTest, ALaterBatchWritesOnlyItsOwnLines)
     }
     EXPECT_FALSE(QFile::exists(otherFolder + QStringLiteral("/a.txt")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("./log/b.txt")));
+}
+
+// Values handed to addValues go into the line as they are: the same lines as
+// add() with a list of the same values, whatever their kinds and number.
+TEST_F(LogBatchTest, ValuesGivenOneByOneMakeTheSameLinesAsAList)
+{
+    const QString nick = QStringLiteral("小明 %2");
+    const QString pattern = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9");
+    {
+        commonutil::LogBatch listed(QStringLiteral("./log"), QStringLiteral("S"));
+        listed.add(QStringLiteral("list.txt"), 1, QStringLiteral("none"), {});
+        listed.add(QStringLiteral("list.txt"), 2, QStringLiteral("%1 and %2"), {nick, 7});
+        listed.add(QStringLiteral("list.txt"), 3, pattern,
+                   {1, quint64{2}, qint64{-3}, QStringLiteral("four"), nick, 6, 7, 8, 9});
+    }
+    {
+        commonutil::LogBatch given(QStringLiteral("./log"), QStringLiteral("S"));
+        given.addValues(QStringLiteral("given.txt"), 1, QStringLiteral("none"));
+        given.addValues(QStringLiteral("given.txt"), 2, QStringLiteral("%1 and %2"), nick, 7);
+        QString moved = QStringLiteral("four");
+        given.addValues(QStringLiteral("given.txt"), 3, pattern, 1, quint64{2}, qint64{-3},
+                        std::move(moved), nick, 6, 7, 8, 9);
+    }
+    EXPECT_EQ(nick, QStringLiteral("小明 %2")) << "the caller's text is shared, not taken";
+    const QList<QByteArray> listed = linesOf(QStringLiteral("./log/list.txt"));
+    const QList<QByteArray> given = linesOf(QStringLiteral("./log/given.txt"));
+    ASSERT_EQ(listed.size(), 3);
+    ASSERT_EQ(given.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tail(given.at(i)), tail(listed.at(i)));
+    }
+    EXPECT_EQ(tail(given.at(2)), " File:(S) Line:(3) 1|2|-3|four|小明 %2|6|7|8|9");
+}
+
+// Each line carries the time of its add(), to the second, not the time its
+// batch was handed over: a line added after the clock has passed into the
+// next second shows that second, the line before it the second before.
+TEST_F(LogBatchTest, EachLineIsStampedWithTheTimeItWasAdded)
+{
+    const auto stampOf = [](const QByteArray& line) {
+        return QDateTime::fromString(QString::fromUtf8(line.mid(1, 19)),
+                                     QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    const auto wholeSecond = [](const QDateTime& time) {
+        return time.addMSecs(-time.time().msec());
+    };
+    const QDateTime before = wholeSecond(QDateTime::currentDateTime());
+    commonutil::LogBatch batch(QStringLiteral("./log"), QStringLiteral("S"));
+    batch.add(QStringLiteral("times.txt"), 1, QStringLiteral("first"), {});
+    const QDateTime afterFirst = wholeSecond(QDateTime::currentDateTime());
+    // Well into the next second: the log's clock may be a scheduler tick
+    // behind the exact one.
+    const QDateTime next = afterFirst.addSecs(1).addMSecs(100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QDateTime::currentDateTime() >= next; },
+                                       std::chrono::seconds(3)));
+    batch.add(QStringLiteral("times.txt"), 2, QStringLiteral("second"), {});
+    batch.addValues(QStringLiteral("times.txt"), 3, QStringLiteral("third"));
+    const QDateTime afterAdds = QDateTime::currentDateTime();
+    batch.submit();
+
+    const QList<QByteArray> lines = linesOf(QStringLiteral("./log/times.txt"));
+    ASSERT_EQ(lines.size(), 3);
+    const QDateTime first = stampOf(lines.at(0));
+    ASSERT_TRUE(first.isValid()) << lines.at(0).constData();
+    EXPECT_GE(first, before.addSecs(-1)) << "at most a tick behind the exact clock";
+    EXPECT_LE(first, afterFirst) << lines.at(0).constData();
+    for (int i = 1; i < 3; ++i) {
+        const QDateTime later = stampOf(lines.at(i));
+        EXPECT_GE(later, afterFirst.addSecs(1)) << lines.at(i).constData();
+        EXPECT_LE(later, afterAdds) << lines.at(i).constData();
+    }
 }
 
 } // namespace

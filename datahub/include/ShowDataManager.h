@@ -811,6 +811,10 @@ private:
     void rebuildOnlineUserIndex();
     OnlineUserIndex::Place onlineUserPlace(qint64 userId);
     OnlineUserIndex m_onlineUserIndex; // m_onlineUserMutex
+    // The users barred from writing by name: a copy of their ids of its own,
+    // taken under m_roomRecordMutex, so that a part of the online users asks
+    // for the lock once, not once per user.
+    QList<qint64> textBarredUsers();
     // Arms the answer time-out of the gift bar's flags (see Gifts).
     void armAnswerTimeout(std::atomic<int>& generation, bool balance);
 

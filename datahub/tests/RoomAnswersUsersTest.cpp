@@ -339,6 +339,31 @@ TEST_F(RoomAnswersUsersTest, IconStateFollowsTheWriteLimits)
         user.m_nTalkType = 9;
         manager().SetOnLineUserRearLightIcon(user);
         EXPECT_EQ(user.m_nTalkType, c.talkType) << c.limitType << " " << c.vestLevel;
+
+        // The same state for the user filed from a part (the limits are read
+        // once per part), in the map and in the VIP list alike; a user not
+        // barred by name beside him is not barred by his.
+        manager().ResetShowDate();
+        manager().setCurrentChannelId(kChannelId);
+        manager().m_nChannelLimitType = c.limitType;
+        std::vector<UserInfo_s> part = {onlineUser(31), onlineUser(32, 2), onlineUser(33)};
+        part[0].channel_manage_level = c.vestLevel;
+        part[1].uid = 31 + 100; // a VIP user with the same levels
+        part[1].channel_manage_level = c.vestLevel;
+        part[2].channel_manage_level = 9;
+        {
+            QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+            manager().m_limitTextUserList =
+                c.barred ? QList<qint64>{31, 131} : QList<qint64>{};
+        }
+        answerPart(part);
+        const QMap<qint64, SHOW_USER_INFO> map = mapUsers();
+        ASSERT_TRUE(map.contains(31) && map.contains(33));
+        EXPECT_EQ(map.value(31).m_nTalkType, c.talkType) << c.limitType << " " << c.vestLevel;
+        EXPECT_EQ(map.value(33).m_nTalkType, state_null);
+        const QList<SHOW_USER_INFO> vip = channelUsers();
+        ASSERT_EQ(vip.size(), 1);
+        EXPECT_EQ(vip.at(0).m_nTalkType, c.talkType) << c.limitType << " " << c.vestLevel;
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <initializer_list>
+#include <utility>
 
 namespace detail {
 
@@ -29,10 +29,10 @@ public:
     {
     }
 
-    void add(const QString& fileName, int line, const QString& pattern,
-             std::initializer_list<commonutil::LogArg> args)
+    template <typename... Values>
+    void add(const QString& fileName, int line, const QString& pattern, Values&&... values)
     {
-        m_batch.add(fileName, line, pattern, args);
+        m_batch.addValues(fileName, line, pattern, std::forward<Values>(values)...);
     }
     void reserve(int lines) { m_batch.reserve(lines); }
     // Hands the lines so far to the writer (also done when the batch ends).
@@ -53,4 +53,4 @@ private:
 // Adds a line to a batch: `pattern` with "%1".. replaced by the values, in
 // one pass.
 #define KORA_TOPIC_LOG_ADD(batch, fileName, pattern, ...) \
-    (batch).add((fileName), __LINE__, (pattern), {__VA_ARGS__})
+    (batch).add((fileName), __LINE__, (pattern), __VA_ARGS__)

@@ -39,6 +39,9 @@ const QString kVipLog = QStringLiteral("VipTopUser.txt");
 
 constexpr int kOnlineUserAttempts = 3;
 constexpr int kStarAnchor = 2;
+// The most users of an answer's online count that the index makes room for
+// ahead of their parts.
+constexpr quint64 kMostUsersAhead = 1 << 16;
 
 // The growth value text read the way the C library's atoi reads it: leading
 // blanks, a sign, the leading digits; 0 when there are none.
@@ -136,38 +139,47 @@ const auto byNobleLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& 
     return a.m_nNobleLevel > b.m_nNobleLevel;
 };
 
+// The state icon that the channel's write limits give a user: barred from
+// writing by name, or by his manage level under the channel's limit.
+int talkTypeOf(const SHOW_USER_INFO& user, const QList<qint64>& textBarred, int limitType)
+{
+    if (textBarred.contains(user.m_nUserID) || (limitType == 1 && user.m_nVestLevel <= 3) ||
+        (limitType == 2 && user.m_nVestLevel == 0)) {
+        return state_forbid_input;
+    }
+    return state_null;
+}
+
 } // namespace
+
+QList<qint64> ShowDataManager::textBarredUsers()
+{
+    QMutexLocker locker(&m_roomRecordMutex);
+    QList<qint64> barred = m_limitTextUserList;
+    barred.detach();
+    return barred;
+}
 
 void ShowDataManager::SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo)
 {
-    bool textBarred = false;
-    {
-        QMutexLocker locker(&m_roomRecordMutex);
-        textBarred = m_limitTextUserList.contains(userInfo.m_nUserID);
-    }
-    userInfo.m_nTalkType = textBarred ? state_forbid_input : state_null;
-    const int limitType = m_nChannelLimitType;
-    if ((limitType == 1 && userInfo.m_nVestLevel <= 3) ||
-        (limitType == 2 && userInfo.m_nVestLevel == 0)) {
-        userInfo.m_nTalkType = state_forbid_input;
-    }
+    userInfo.m_nTalkType = talkTypeOf(userInfo, textBarredUsers(), m_nChannelLimitType);
 }
 
 void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res, int err_no,
                                                 const char*)
 {
-    const SHOW_USER_INFO self = currentUserInfo();
+    const qint64 ownId = currentUserId();
     const quint64 channelId = currentChannelId();
     // The answer's lines go to the log writer together once the part is
     // filed (or when the answer is turned away), in the order written.
     KORA_TOPIC_LOG_BATCH(userLog);
     KORA_TOPIC_LOG_ADD(userLog, kUserLog, QStringLiteral("获取在线用户列表响应,频道ID为:%1,用户ID为:%2"),
-                       res.channel_id, self.m_nUserID);
+                       res.channel_id, ownId);
     if (res.channel_id != channelId) {
         return;
     }
     if (err_no == -1) {
-        userLog.add(kUserLog, __LINE__, QStringLiteral("获取在线用户列表失败"), {});
+        userLog.add(kUserLog, __LINE__, QStringLiteral("获取在线用户列表失败"));
         userLog.submit();
         int requests = 0;
         {
@@ -189,12 +201,20 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
     // Per-user notices, emitted in their order once the lists are released.
     std::vector<std::function<void()>> userNotices;
     userLog.reserve(2 * count + 1);
+    const QList<qint64> textBarred = textBarredUsers();
+    const int limitType = m_nChannelLimitType;
     {
         QMutexLocker locker(&m_onlineUserMutex);
         QVector<qint64>& arrivals = datahub::onlineUserArrivals();
         m_nOnlineUserRequests = 0;
         syncOnlineUserIndex();
-        m_onlineUserIndex.reserve(m_onlineUserIndex.size() + count);
+        // The answer tells how many users the room has: the index is made
+        // big enough for them all at the first part instead of growing part
+        // by part, each growth a larger table to fill (up to a bound: the
+        // count is the server's word).
+        m_onlineUserIndex.reserve(
+            std::max(m_onlineUserIndex.size() + count,
+                     static_cast<int>(std::min<quint64>(res.online_count, kMostUsersAhead))));
         // Lists left unsorted by another writer are put in order once, so
         // that each new user can go straight to his place.
         ensureSorted(m_ChannelUserList, g_channelUsersState, byVipLevelDown);
@@ -229,10 +249,13 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                     kept = &*inMap;
                 }
             } else if (known) {
-                SHOW_USER_INFO earlier;
-                if (takeOnlineUser(userId, &earlier) && place.vip == (vipLevel != 0)) {
-                    rowMade = earlier.m_bRowMade;
+                // Moving between the map and the VIP list: the row stays
+                // only where the list stays the same.
+                const SHOW_USER_INFO* earlier = findOnlineUser(userId);
+                if (earlier && place.vip == (vipLevel != 0)) {
+                    rowMade = earlier->m_bRowMade;
                 }
+                takeOnlineUser(userId);
             }
             if (kept) {
                 arrivals.append(userId);
@@ -259,14 +282,15 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
             user.m_nAnchorLevel = static_cast<int>(entry.anchor_level);
             user.m_nSex = entry.gender;
             const QString sentNickName = textOf(entry.calias);
-            QString nickName = sentNickName;
-            if (nickName.isEmpty()) {
-                nickName = user.m_nUserID == self.m_nUserID
-                               ? self.m_strNickName
-                               : QString::number(static_cast<quint64>(entry.lumoid));
+            if (!sentNickName.isEmpty()) {
+                user.m_strNickName = sentNickName;
+            } else if (user.m_nUserID == ownId) {
+                user.m_strNickName = currentUserInfo().m_strNickName;
+            } else {
+                user.m_strNickName = QString::number(static_cast<quint64>(entry.lumoid));
             }
-            nickName.remove(QLatin1Char('\n'));
-            user.m_strNickName = nickName;
+            // Copied only when it holds a line break.
+            user.m_strNickName.remove(QLatin1Char('\n'));
             user.m_nLevel = atoiLike(entry.grow_value, sizeof(entry.grow_value));
             user.m_nAnchorType = TransferAnchorType(entry.anchor_type);
             user.m_nLumonum = static_cast<qint64>(entry.lumoid);
@@ -282,7 +306,7 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                                               "3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6"),
                                res.channel_id, user.m_strNickName, i + 1, user.m_nVipLevel,
                                user.m_nUserID, user.m_nVestLevel);
-            SetOnLineUserRearLightIcon(user);
+            user.m_nTalkType = talkTypeOf(user, textBarred, limitType);
 
             if (known) {
                 QMutexLocker vipLocker(&m_vipUserMutex);
@@ -307,16 +331,15 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                                    QStringLiteral("进入房间获取贵宾用户的昵称为：%1，贵族等级为：%2,"
                                                   "房间ID为：%3,当前用户ID为：%4"),
                                    sentNickName, user.m_nNobleLevel, res.channel_id,
-                                   self.m_nUserID);
+                                   ownId);
             }
             if (known) {
                 roomusers::removeFirstUser(m_carUserList, userId);
             }
             if (user.m_nCarTypeId != 0) {
                 insertSorted(m_carUserList, user, byNobleLevelUp);
-                if (user.m_nUserID == self.m_nUserID) {
-                    userNotices.emplace_back(
-                        [hub, id = self.m_nUserID] { hub->UpDataUI_NobleIncome(id); });
+                if (user.m_nUserID == ownId) {
+                    userNotices.emplace_back([hub, ownId] { hub->UpDataUI_NobleIncome(ownId); });
                 }
             }
             if (user.m_nAnchorType >= kStarAnchor) {
