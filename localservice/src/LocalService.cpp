@@ -155,6 +155,10 @@ void LocalService::stop()
     mts.join();
     lb.join();
     web.join();
+    // The listeners' event loops end with the listeners, which go before
+    // the protocol that owns the line writer: no line may be handed out
+    // after this point.
+    m_mts.finishLines();
 }
 
 std::vector<std::string> LocalService::listenerLines() const

@@ -24,18 +24,28 @@ LineWriter::LineWriter(ServiceState& state, MessageHistory& history)
 
 LineWriter::~LineWriter()
 {
+    finish();
+}
+
+void LineWriter::finish()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
 }
 
 void LineWriter::add(Line line)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping) {
+            return; // the service is ending: nobody is left to hear it
+        }
         m_waiting.push_back(std::move(line));
     }
     m_changed.notify_one();

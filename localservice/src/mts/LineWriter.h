@@ -56,6 +56,11 @@ public:
 
     // With the state lock held.
     void add(Line line);
+    // Hands out what waits and ends the writer thread; lines added later
+    // are dropped. The service calls it once its listeners have stopped,
+    // while the connections' event loops still exist: a line handed out
+    // later would be posted to loops already destroyed.
+    void finish();
 
 private:
     void run();

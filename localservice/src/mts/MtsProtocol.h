@@ -19,6 +19,9 @@ public:
 
     void onFrame(const FrameConnection::Pointer& connection, const Frame& frame);
     void onClosed(const FrameConnection::Pointer& connection);
+    // Hands out the lines still waiting and stops taking more: called once
+    // the listener has stopped, before its event loops go.
+    void finishLines() { m_lines.finish(); }
 
     // The requests this server answers besides its login, keep-alive and logout.
     static std::vector<std::uint16_t> commands();
