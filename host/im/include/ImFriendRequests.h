@@ -54,6 +54,9 @@ private:
     void onVerificationSent(FriendVerificationResponse_t answer);
     void onAsked(FriendVerificationRequest_t request);
     void onNotice(AddFriendNotify_t notice);
+    // A profile asked for an asker whose name this client did not know.
+    void onUserInfo();
+    void showRequest(qint64 askerId, const QString& name);
     void confirm(qint64 askerId, bool accept);
     void tell(const QString& text);
     void bringUp(PromptWidget* prompt);
@@ -63,6 +66,9 @@ private:
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<PromptWidget> m_notice;
     std::map<qint64, std::unique_ptr<PromptWidget>> m_requests;
+    // The greeting each asker sent, to write the prompt again once the
+    // asker's name is known.
+    std::map<qint64, QString> m_greetings;
     // The users whose request this user accepted: their notice says nothing
     // new to him.
     QSet<qint64> m_accepted;

@@ -48,6 +48,8 @@ ImFriendRequests::ImFriendRequests(std::function<void()> friendAdded, QObject* p
     connect(hub, &QImDataGlobalSingle::Signal_FriendVerificationRequest, this,
             &ImFriendRequests::onAsked);
     connect(hub, &QImDataGlobalSingle::Signal_AddFriendNotify, this, &ImFriendRequests::onNotice);
+    connect(hub, &QImDataGlobalSingle::Signal_GetUserInfoResponse, this,
+            &ImFriendRequests::onUserInfo);
 }
 
 ImFriendRequests::~ImFriendRequests() = default;
@@ -115,13 +117,45 @@ void ImFriendRequests::onAsked(FriendVerificationRequest_t request)
         connect(prompt.get(), &PromptWidget::signal_cancel, this,
                 [this, asker] { confirm(asker, false); });
     }
-    QString text = tr("%1请求加您为好友。").arg(nameOf(asker));
-    const QString words = recordText(request.verify_msg, sizeof(request.verify_msg));
+    m_greetings[asker] = recordText(request.verify_msg, sizeof(request.verify_msg));
+    const QString name = nameOf(asker);
+    showRequest(asker, name);
+    bringUp(prompt.get());
+    if (name == QString::number(asker)) {
+        // The push names the asker by id only, and he need not be in this
+        // client's room: ask for his profile and name him when it comes.
+        QUserManger* users = QUserManger::instance();
+        GetUserInfoRequest_t ask{};
+        ask.user_id = static_cast<quint64>(users->ownUserId());
+        ask.friend_id = static_cast<quint64>(asker);
+        users->Send_GetUserInfoRequest(ask);
+    }
+}
+
+void ImFriendRequests::showRequest(qint64 askerId, const QString& name)
+{
+    PromptWidget* prompt = requestPrompt(askerId);
+    if (!prompt) {
+        return;
+    }
+    QString text = tr("%1请求加您为好友。").arg(name);
+    const QString& words = m_greetings[askerId];
     if (!words.isEmpty()) {
         text += QLatin1Char('\n') + tr("附言：%1").arg(words);
     }
     prompt->SetText(text);
-    bringUp(prompt.get());
+}
+
+void ImFriendRequests::onUserInfo()
+{
+    for (const GetUserInfoResponse_t& answer : QUserManger::instance()->userInfoAnswers()) {
+        const qint64 asker = static_cast<qint64>(answer.friend_id);
+        const QString name = recordText(answer.nick_name, sizeof(answer.nick_name));
+        PromptWidget* prompt = requestPrompt(asker);
+        if (prompt && prompt->isVisible() && !name.isEmpty()) {
+            showRequest(asker, name);
+        }
+    }
 }
 
 void ImFriendRequests::confirm(qint64 askerId, bool accept)

@@ -4,11 +4,13 @@
 // notice puts the new friend into the friends window and tells the asker.
 
 #include "ImFriendRequests.h"
+#include "ImSeCodeLink.h"
 #include "ImWindowManager.h"
 
 #include "ImTestSupport.h"
 #include "PromptWidget.h"
 #include "QImDataGlobalSingle.h"
+#include "im/ImRequestSupport.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
@@ -211,6 +213,43 @@ TEST_F(ImFriendRequestsTest, TheAskedUserAcceptsOrRefusesAtThePrompt)
         EXPECT_EQ(valueOf(confirm.friend_id), 10004u);
         EXPECT_EQ(valueOf(confirm.code), choice.code);
     }
+}
+
+// The push names the asker by id only; an asker this client has not listed
+// is asked for, and the prompt names him once his profile comes.
+TEST_F(ImFriendRequestsTest, AnUnlistedAskerIsNamedOnceHisProfileComes)
+{
+    constexpr qint64 kAsker = 10005;
+    FriendVerificationRequest_t request{};
+    request.user_id = kAsker;
+    request.friend_id = kOwnId;
+    request.type = 1;
+    std::strcpy(request.verify_msg, "你好，我是Erin");
+    onNetworkThread([&] {
+        QImDataGlobalSingle::instance()->RecvMsg_FriendVerificationRequest(recordBytes(request));
+    });
+    ASSERT_TRUE(qtWaitUntil([&] {
+        return requests()->requestPrompt(kAsker) && requests()->requestPrompt(kAsker)->isVisible();
+    }));
+    PromptWidget* prompt = requests()->requestPrompt(kAsker);
+    EXPECT_EQ(promptTextOf(prompt), QStringLiteral("10005请求加您为好友。\n附言：你好，我是Erin"));
+    const auto asked = callsOf("GetUserInfo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(valueOf(recordOf<GetUserInfoRequest_t>(asked.front().record).friend_id),
+              static_cast<quint64>(kAsker));
+
+    constexpr int kSequence = 9;
+    ImSeCodeLink::instance()->SetSeCode(static_cast<int>(detail::ImKey::GetUserInfo), kSequence);
+    GetUserInfoResponse_t answer{};
+    answer.user_id = static_cast<quint64>(kOwnId);
+    answer.friend_id = static_cast<quint64>(kAsker);
+    imtest::setText(answer.nick_name, "Erin");
+    onNetworkThread([&] {
+        users->RecvMsg_GetUserInfoResponse(reinterpret_cast<const char*>(&answer), kSequence);
+    });
+    ASSERT_TRUE(qtWaitUntil([&] { return promptTextOf(prompt).startsWith("Erin"); }))
+        << promptTextOf(prompt).toStdString();
+    EXPECT_EQ(promptTextOf(prompt), QStringLiteral("Erin请求加您为好友。\n附言：你好，我是Erin"));
 }
 
 TEST_F(ImFriendRequestsTest, TheNoticeAddsTheFriendToTheListAndTellsTheAsker)
