@@ -251,7 +251,7 @@ void daveAsksAlice(World& w)
     }
 }
 
-const TextCase kCases[] = {
+const TextCase kTextCases[] = {
     // The own profile and friends (access connection).
     {"Nickname", Carrier::Utf8,
      [](World& w, const std::string& text) {
@@ -530,7 +530,7 @@ TEST_P(PeerTextTest, OnlyWellFormedTextGetsIn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PeerTextTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Paths, PeerTextTest, ::testing::ValuesIn(kTextCases),
                          [](const ::testing::TestParamInfo<TextCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, PeerTextTest, ::testing::ValuesIn(kCases),
 TEST(PeerTextTest, TheWebRepliesStayWellFormed)
 {
     World world;
-    for (const TextCase& c : kCases) {
+    for (const TextCase& c : kTextCases) {
         for (const Sample& sample : refusedSamples(c.carrier)) {
             c.send(world, sample.carried);
         }

@@ -635,13 +635,7 @@ TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
     const std::string forbid = "m_micOrderWidget/m_disableMicBtn";
     const std::string card = "m_anchorInfoWidget";
     // The whole screen as the X server shows it (both clients share it).
-    const auto screen = [this](const std::string& name) {
-        const std::string file =
-            (std::filesystem::path(screenshotFolder()) / (name + ".png")).string();
-        EXPECT_EQ(
-            std::system(("import -display " + xvfb.display() + " -window root " + file).c_str()),
-            0);
-    };
+    const auto screen = [this](const std::string& name) { screenShot(name); };
     const auto robReads = [&](LumoChild& lumo, const std::string& text) {
         return parseFind(lumo.waitFor("find " + rob, [&text](const ControlReply& r) {
             return parseFind(r).text == text && parseFind(r).enabled;

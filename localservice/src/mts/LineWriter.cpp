@@ -1,6 +1,5 @@
 #include "mts/LineWriter.h"
 
-#include "store/Database.h"
 
 #include <pthread.h>
 
@@ -51,18 +50,14 @@ void LineWriter::add(Line line)
     m_changed.notify_one();
 }
 
-bool LineWriter::store(const std::vector<Line>& lines)
+bool LineWriter::store(const std::vector<StoredGroupMessage>& messages)
 {
     try {
         auto guard = m_state.lock();
-        Transaction transaction(m_state.store().database());
-        for (const Line& line : lines) {
-            m_history.addGroup(line.group, line.message);
-        }
-        transaction.commit();
+        m_history.addGroups(messages);
         return true;
     } catch (const std::exception& e) {
-        std::cerr << "localservice: " << lines.size() << " chat lines could not be stored: "
+        std::cerr << "localservice: " << messages.size() << " chat lines could not be stored: "
                   << e.what() << '\n';
         return false;
     }
@@ -94,8 +89,15 @@ void LineWriter::run()
                 m_waiting.erase(m_waiting.begin(), m_waiting.begin() + kMaxBatch);
             }
         }
-        if (store(lines)) {
-            handOut(lines);
+        // Each line is serialized once, for the store and for its pushes.
+        std::vector<StoredGroupMessage> messages;
+        messages.reserve(lines.size());
+        for (const Line& line : lines) {
+            messages.push_back({line.group.number, line.group.type,
+                                line.message.SerializeAsString()});
+        }
+        if (store(messages)) {
+            handOut(lines, messages);
         } else {
             for (const Line& line : lines) {
                 line.sender->close();
@@ -104,32 +106,61 @@ void LineWriter::run()
     }
 }
 
-void LineWriter::handOut(const std::vector<Line>& lines)
+void LineWriter::handOut(const std::vector<Line>& lines,
+                         const std::vector<StoredGroupMessage>& messages)
 {
     // Each connection gets what the batch has for it, in the lines' order,
     // in one piece: one write for several lines when they come fast.
     std::unordered_map<const FrameConnection*, std::size_t> slot;
-    std::vector<std::pair<FrameConnection::Pointer, std::string>> out;
+    std::vector<FrameConnection::Delivery> out;
     auto bytesFor = [&](const FrameConnection::Pointer& connection) -> std::string& {
         const auto found = slot.emplace(connection.get(), out.size());
         if (found.second) {
-            out.emplace_back(connection, std::string());
+            out.push_back({connection, std::string()});
         }
-        return out[found.first->second].second;
+        return out[found.first->second].frames;
     };
-    for (const Line& line : lines) {
-        bytesFor(line.sender) += line.answer;
-        const std::string pushTemplate =
-            encodePushTemplate(kDownlinkGroupMessage, line.message.SerializeAsString());
-        for (const FrameConnection::Pointer& recipient : *line.recipients) {
-            if (recipient != line.sender) {
-                appendPush(bytesFor(recipient), pushTemplate);
+    std::vector<std::string> templates;
+    std::vector<bool> answered;
+    for (std::size_t first = 0; first < lines.size();) {
+        // Lines in a row to the same recipients (the lines of one room share
+        // its list) are written recipient by recipient: one look-up and one
+        // growth of a recipient's bytes per run of lines, not per line.
+        std::size_t end = first + 1;
+        while (end < lines.size() && lines[end].recipients == lines[first].recipients) {
+            ++end;
+        }
+        templates.clear();
+        std::size_t runBytes = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            templates.push_back(encodePushTemplate(kDownlinkGroupMessage, messages[i].bytes));
+            runBytes += templates.back().size();
+        }
+        answered.assign(end - first, false);
+        for (const FrameConnection::Pointer& recipient : *lines[first].recipients) {
+            std::string& bytes = bytesFor(recipient);
+            if (bytes.empty()) {
+                bytes.reserve(runBytes);
+            }
+            for (std::size_t i = first; i < end; ++i) {
+                if (recipient == lines[i].sender) {
+                    bytes += lines[i].answer;
+                    answered[i - first] = true;
+                } else {
+                    appendPush(bytes, templates[i - first]);
+                }
             }
         }
+        // A sender who is not among the recipients hears only his
+        // acknowledgements of the run.
+        for (std::size_t i = first; i < end; ++i) {
+            if (!answered[i - first]) {
+                bytesFor(lines[i].sender) += lines[i].answer;
+            }
+        }
+        first = end;
     }
-    for (auto& entry : out) {
-        entry.first->post(std::move(entry.second));
-    }
+    FrameConnection::postEach(std::move(out));
 }
 
 } // namespace kora::localservice

@@ -64,8 +64,10 @@ public:
 
 private:
     void run();
-    bool store(const std::vector<Line>& lines);
-    void handOut(const std::vector<Line>& lines);
+    // `messages`: the lines serialized, in their order.
+    bool store(const std::vector<StoredGroupMessage>& messages);
+    void handOut(const std::vector<Line>& lines,
+                 const std::vector<StoredGroupMessage>& messages);
 
     ServiceState& m_state;
     MessageHistory& m_history;

@@ -68,14 +68,12 @@ void FrameConnection::start(FrameHandler onFrame, CloseHandler onClosed,
     m_loop->watch(m_fd, EPOLLIN | EPOLLRDHUP, [self](std::uint32_t events) { self->onEvents(events); });
 }
 
-bool FrameConnection::post(std::string frame)
+FrameConnection::Queued FrameConnection::enqueue(std::string frame)
 {
-    bool wakeLoop = false;
-    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         if (!m_accepting) {
-            return false;
+            return Queued::Refused;
         }
         bool fits = m_queuedBytes + frame.size() <= kMaxQueuedBytes;
         if (fits && m_budget && !m_budget->tryTake(frame.size())) {
@@ -92,23 +90,56 @@ bool FrameConnection::post(std::string frame)
             }
             m_queuedBytes += frame.size();
             m_queue.push_back(std::move(frame));
-            wakeLoop = !m_flushRequested;
-            m_flushRequested = m_flushRequested || wakeLoop;
-        } else {
-            m_accepting = false;
-            refused = true;
+            const bool unflushed = !m_flushRequested;
+            m_flushRequested = true;
+            return unflushed ? Queued::Unflushed : Queued::Waiting;
         }
-    }
-    if (wakeLoop) {
-        const Pointer self = shared_from_this();
-        m_loop->post([self] { self->flush(); });
-    }
-    if (!refused) {
-        return true;
+        m_accepting = false;
     }
     std::cerr << "localservice: connection " << m_peer << " is too slow, closing it\n";
     close();
-    return false;
+    return Queued::Refused;
+}
+
+bool FrameConnection::post(std::string frame)
+{
+    const Queued queued = enqueue(std::move(frame));
+    if (queued == Queued::Unflushed) {
+        m_loop->post([self = shared_from_this()] { self->flush(); });
+    }
+    return queued != Queued::Refused;
+}
+
+std::size_t FrameConnection::postEach(std::vector<Delivery> deliveries)
+{
+    // The connections each loop is to flush; a service has a few loops.
+    std::vector<std::pair<EventLoop*, std::vector<Pointer>>> flushes;
+    std::size_t taken = 0;
+    for (Delivery& delivery : deliveries) {
+        const Queued queued = delivery.connection->enqueue(std::move(delivery.frames));
+        if (queued == Queued::Refused) {
+            continue;
+        }
+        ++taken;
+        if (queued == Queued::Waiting) {
+            continue;
+        }
+        EventLoop* loop = delivery.connection->m_loop;
+        auto it = std::find_if(flushes.begin(), flushes.end(),
+                               [loop](const auto& entry) { return entry.first == loop; });
+        if (it == flushes.end()) {
+            it = flushes.emplace(flushes.end(), loop, std::vector<Pointer>());
+        }
+        it->second.push_back(std::move(delivery.connection));
+    }
+    for (auto& entry : flushes) {
+        entry.first->post([connections = std::move(entry.second)] {
+            for (const Pointer& connection : connections) {
+                connection->flush();
+            }
+        });
+    }
+    return taken;
 }
 
 void FrameConnection::closeAfterFlush()
@@ -474,11 +505,12 @@ void FrameConnection::resumeReading()
 std::size_t postToEach(const std::vector<FrameConnection::Pointer>& connections,
                        const std::string& pushTemplate)
 {
-    std::size_t reached = 0;
+    std::vector<FrameConnection::Delivery> deliveries;
+    deliveries.reserve(connections.size());
     for (const FrameConnection::Pointer& connection : connections) {
-        reached += connection->post(stampPush(pushTemplate)) ? 1 : 0;
+        deliveries.push_back({connection, stampPush(pushTemplate)});
     }
-    return reached;
+    return FrameConnection::postEach(std::move(deliveries));
 }
 
 } // namespace kora::localservice

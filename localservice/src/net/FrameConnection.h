@@ -76,9 +76,21 @@ public:
     void start(FrameHandler onFrame, CloseHandler onClosed, std::function<void()> onFinished = {});
 
     // Queues whole frames (one, or several back to back) for sending. False
-    // when the connection is closing
-    // or the peer is too far behind (the connection is then closed).
+    // when the connection is closing or the peer is too far behind (the
+    // connection is then closed).
     bool post(std::string frame);
+
+    // Bytes for one connection of a batch (see postEach).
+    struct Delivery
+    {
+        Pointer connection;
+        std::string frames;
+    };
+    // post() for each delivery, with each connection's event loop woken
+    // once for the whole batch instead of once per connection: for a room
+    // of a thousand, a wake-up per connection costs the poster more than
+    // the bytes. Returns how many connections took their bytes.
+    static std::size_t postEach(std::vector<Delivery> deliveries);
     // Sends what is queued, then closes. Later posts are refused.
     void closeAfterFlush();
     // Ends the connection at once; queued frames are dropped.
@@ -108,6 +120,11 @@ public:
     const std::string& peerAddress() const { return m_peer; }
 
 private:
+    enum class Queued { Refused, Waiting, Unflushed };
+    // Adds `frame` to the queue. Unflushed: no flush was asked of the loop
+    // yet, the caller must post one. Refused: the connection is closed.
+    Queued enqueue(std::string frame);
+
     // Loop thread.
     void onEvents(std::uint32_t events);
     void readAvailable();

@@ -1,7 +1,10 @@
 #include "net/FrameListener.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <iostream>
+#include <thread>
 
 namespace kora::localservice {
 namespace {
@@ -10,6 +13,19 @@ namespace {
 constexpr std::chrono::milliseconds kTick(100);
 
 } // namespace
+
+std::size_t ListenerLimits::defaultLoops()
+{
+    // The cores this process may run on (a service pinned to two cores has
+    // two, whatever the machine has).
+    std::size_t cores = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        cores = static_cast<std::size_t>(CPU_COUNT(&set));
+    }
+    return std::clamp<std::size_t>(cores / 2, 2, 8);
+}
 
 FrameListener::FrameListener(std::string name, std::uint16_t port,
                              FrameConnection::FrameHandler onFrame,

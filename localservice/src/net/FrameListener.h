@@ -39,8 +39,15 @@ struct ListenerLimits
     std::size_t maxLoggedIn = 4096;
     // Threads that read and write the connections (each connection stays
     // with one), and threads that run the frame handlers.
-    std::size_t loops = 2;
+    std::size_t loops = defaultLoops();
     std::size_t workers = 3;
+
+    // Half the cores the process may use, from 2 to 8: a chat line to a full room is
+    // a write per member, and on loopback each write also costs the kernel
+    // the receiving side's work, so the writes of a crowd are spread over
+    // the cores there are. The number depends on the machine, never on the
+    // connections.
+    static std::size_t defaultLoops();
 };
 
 class FrameListener

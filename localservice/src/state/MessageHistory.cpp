@@ -35,10 +35,9 @@ void MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message,
     m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString(), left);
 }
 
-void MessageHistory::addGroup(const GroupKey& group,
-                              const lumo_mts::DownlinkGroupMessageRequest& message)
+void MessageHistory::addGroups(const std::vector<StoredGroupMessage>& messages)
 {
-    m_store.addGroupMessage(group.number, group.type, message.SerializeAsString());
+    m_store.addGroupMessages(messages);
 }
 
 std::vector<StoredPrivateMessage> MessageHistory::findPrivate(std::uint64_t receiver,

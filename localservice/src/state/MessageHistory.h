@@ -39,7 +39,9 @@ public:
 
     // `left`: the receiver was not reached, so the message waits as unread.
     void addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left);
-    void addGroup(const GroupKey& group, const lumo_mts::DownlinkGroupMessageRequest& message);
+    // Serialized lines of groups, in their order (the chat line writer's
+    // batch).
+    void addGroups(const std::vector<StoredGroupMessage>& messages);
 
     // Private messages to `receiver`, from `sender` (0: anyone), oldest first.
     std::vector<lumo_mts::DownlinkMessageRequest>

@@ -87,6 +87,9 @@ ServiceStore::ServiceStore(const std::string& path)
     : m_database(path)
 {
     createTables();
+    if (path != ":memory:") {
+        m_checkpointer = std::make_unique<WalCheckpointer>(m_database, path);
+    }
 }
 
 void ServiceStore::createTables()
@@ -403,18 +406,30 @@ void ServiceStore::markPrivateMessagesRead(const std::vector<std::int64_t>& ids)
     transaction.commit();
 }
 
-void ServiceStore::addGroupMessage(std::uint64_t number, std::uint32_t type,
-                                   const std::string& bytes)
+void ServiceStore::addGroupMessages(const std::vector<StoredGroupMessage>& messages)
 {
     Transaction transaction(m_database);
-    m_database.prepare("INSERT INTO group_messages (number, type, body) VALUES (?, ?, ?)")
-        .bind(1, number)
-        .bind(2, type)
-        .bindBlob(3, bytes)
-        .run();
-    m_database.run("DELETE FROM group_messages WHERE number = ? AND type = ? AND id NOT IN (SELECT "
-                   "id FROM group_messages WHERE number = ? AND type = ? ORDER BY id DESC LIMIT ?)",
-                   number, type, number, type, static_cast<std::int64_t>(kMessagesPerGroup));
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> groups;
+    for (const StoredGroupMessage& message : messages) {
+        m_database.prepare("INSERT INTO group_messages (number, type, body) VALUES (?, ?, ?)")
+            .bind(1, message.number)
+            .bind(2, message.type)
+            .bindBlob(3, message.bytes)
+            .run();
+        const std::pair<std::uint64_t, std::uint32_t> group{message.number, message.type};
+        if (std::find(groups.begin(), groups.end(), group) == groups.end()) {
+            groups.push_back(group);
+        }
+    }
+    // Everything at or below the newest line the group no longer keeps: the
+    // index walks the kept lines once, from the newest.
+    for (const auto& group : groups) {
+        m_database.run("DELETE FROM group_messages WHERE number = ? AND type = ? AND id <= (SELECT "
+                       "id FROM group_messages WHERE number = ? AND type = ? ORDER BY id DESC "
+                       "LIMIT 1 OFFSET ?)",
+                       group.first, group.second, group.first, group.second,
+                       static_cast<std::int64_t>(kMessagesPerGroup));
+    }
     transaction.commit();
 }
 

@@ -18,9 +18,11 @@
 
 #include "seed/SeedStore.h"
 #include "store/Database.h"
+#include "store/WalCheckpointer.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,6 +100,14 @@ struct StoredPrivateMessage
     std::int64_t id = 0;
     std::string bytes;
     bool left = false;
+};
+
+// One chat line of a group, serialized, as the store keeps it.
+struct StoredGroupMessage
+{
+    std::uint64_t number = 0;
+    std::uint32_t type = 0;
+    std::string bytes;
 };
 
 class ServiceStore
@@ -197,7 +207,10 @@ public:
     void addPrivateMessage(std::uint64_t receiverId, const std::string& bytes, bool left);
     std::vector<StoredPrivateMessage> privateMessages(std::uint64_t receiverId);
     void markPrivateMessagesRead(const std::vector<std::int64_t>& ids);
-    void addGroupMessage(std::uint64_t number, std::uint32_t type, const std::string& bytes);
+    // Chat lines in their order, in one transaction; each group
+    // they reach is cut back to its newest kMessagesPerGroup once, not once
+    // per line.
+    void addGroupMessages(const std::vector<StoredGroupMessage>& messages);
     std::vector<std::string> groupMessages(std::uint64_t number, std::uint32_t type);
 
     Database& database() { return m_database; }
@@ -212,6 +225,8 @@ private:
     void ensureDefaultBranch(std::uint64_t userId);
 
     Database m_database;
+    // After the database: it ends first. Absent for a database in memory.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
 } // namespace kora::localservice
