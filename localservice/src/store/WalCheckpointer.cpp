@@ -12,23 +12,8 @@ namespace kora::localservice {
 
 WalCheckpointer::WalCheckpointer(Database& database, const std::string& path)
     : m_database(database)
+    , m_own(path)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &m_own, flags, nullptr) != SQLITE_OK) {
-        const std::string message = m_own ? sqlite3_errmsg(m_own) : "out of memory";
-        sqlite3_close(m_own);
-        m_own = nullptr;
-        throw StoreError("cannot open the database " + path + " for its checkpoints: " + message);
-    }
-    sqlite3_busy_timeout(m_own, 5000);
-    // A connection sees the log only once it has read the file: until then
-    // a checkpoint on it finds nothing to do.
-    if (sqlite3_exec(m_own, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(m_own);
-        sqlite3_close(m_own);
-        m_own = nullptr;
-        throw StoreError("cannot read the database " + path + " for its checkpoints: " + message);
-    }
     // The hook takes the place of SQLite's automatic checkpoint on the
     // service's connection.
     sqlite3_wal_hook(m_database.handle(), &WalCheckpointer::onCommit, this);
@@ -46,7 +31,6 @@ WalCheckpointer::~WalCheckpointer()
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    sqlite3_close_v2(m_own);
 }
 
 int WalCheckpointer::checkpoints() const
@@ -82,11 +66,11 @@ void WalCheckpointer::run()
         }
         int logPages = 0;
         int moved = 0;
-        const int result = sqlite3_wal_checkpoint_v2(m_own, nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                                     &logPages, &moved);
+        const int result = sqlite3_wal_checkpoint_v2(m_own.handle(), nullptr,
+                                                     SQLITE_CHECKPOINT_PASSIVE, &logPages, &moved);
         if (result != SQLITE_OK && result != SQLITE_BUSY) {
             std::cerr << "localservice: the database's log could not be checkpointed: "
-                      << sqlite3_errmsg(m_own) << '\n';
+                      << sqlite3_errmsg(m_own.handle()) << '\n';
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_checkpoints;

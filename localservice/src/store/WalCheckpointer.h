@@ -10,6 +10,8 @@
 // checkpoint: it never blocks a reader or the writer), outside every lock
 // of the service.
 
+#include "store/Database.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -18,8 +20,6 @@
 struct sqlite3;
 
 namespace kora::localservice {
-
-class Database;
 
 class WalCheckpointer
 {
@@ -45,7 +45,8 @@ private:
     void run();
 
     Database& m_database;
-    sqlite3* m_own = nullptr;
+    // A connection of its own, in the same modes as the service's.
+    Database m_own;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_due = false;
