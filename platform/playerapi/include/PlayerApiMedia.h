@@ -41,6 +41,11 @@ PLAYERAPI_EXPORT bool drawIntoWindow(void* window, const VideoFrame& frame);
 // when the environment variable KORA_MEDIA_TEST_DEVICES is 1 at Lumo_init.
 PLAYERAPI_EXPORT void setTestDevices(bool on);
 
+// The test speaker plays each sound this many milliseconds after its time,
+// as an output that holds a long stretch of sound does (0, the default: on
+// time). Applies to the players started afterwards.
+PLAYERAPI_EXPORT void setTestSpeakerDelay(int milliseconds);
+
 // The test devices' names.
 constexpr const char* kTestCamera = "Test Pattern Camera";
 constexpr const char* kTestMicrophone = "Test Tone Microphone";

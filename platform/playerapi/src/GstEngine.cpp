@@ -341,7 +341,9 @@ void GstEngine::post(std::function<void()> work, unsigned int delayMs)
 // Runs on the engine thread. An error or the end of a stream that the engine
 // did not ask for is a lost connection: a player reports it through its
 // callback with -1, a host or a speaker through the network-broken callback
-// (once until the next connection).
+// (once until the next connection). A player hears of the end of its stream
+// twice, at the source and once it has passed every sink; the first asks for
+// the stream again.
 void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t id, int slot)
 {
     const GstMessageType type = GST_MESSAGE_TYPE(message);
@@ -383,23 +385,40 @@ void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t
         }
         return;
     }
-    if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS) {
+    const bool streamEnded =
+        type == GST_MESSAGE_APPLICATION && gst_message_has_name(message, kStreamEndedMessage);
+    if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS &&
+        !(streamEnded && owner == Owner::Player)) {
         return;
     }
     if (owner == Owner::Player) {
-        // The end of a stream is also what a player sees when its publisher
-        // stops: while the server still answers, the player waits for the
-        // stream again; otherwise the connection is lost.
-        std::string address;
-        unsigned int port = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            address = m_address;
-            port = m_port;
-        }
-        if (type == GST_MESSAGE_EOS && reachable(address, port)) {
-            post([this, id] { replay(id); }, kReplayMs);
-            return;
+        if (type != GST_MESSAGE_ERROR) {
+            // The end of a stream is also what a player sees when its
+            // publisher stops: while the server still answers, the player
+            // waits for the stream again; otherwise the connection is lost.
+            // Only the end of the player's running pipeline counts, once.
+            std::string address;
+            unsigned int port = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                PlayerEntry* ended = nullptr;
+                for (auto& [handle, player] : m_players) {
+                    if (player->id == id) {
+                        ended = player.get();
+                    }
+                }
+                if (!ended || !ended->started || ended->lost || ended->replayDue ||
+                    GST_MESSAGE_SRC(message) != GST_OBJECT_CAST(ended->pipeline.bin)) {
+                    return;
+                }
+                ended->replayDue = true;
+                address = m_address;
+                port = m_port;
+            }
+            if (reachable(address, port)) {
+                post([this, id] { replay(id); }, kReplayMs);
+                return;
+            }
         }
         Lumo_PlayerCallback callback = nullptr;
         {
@@ -494,14 +513,17 @@ void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t
 }
 
 // On the engine thread: a started player whose publisher stopped plays its
-// stream again (the server holds it until the publisher is back).
+// stream again (the server holds it until the publisher is back). What the
+// sound output still held of the ended stream goes with its pipeline.
 void GstEngine::replay(std::uint64_t id)
 {
     Pipeline ended;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& [handle, player] : m_players) {
-            if (player->id != id || !player->started || player->lost) {
+            // A player stopped and started meanwhile plays a stream that has
+            // not ended.
+            if (player->id != id || !player->started || player->lost || !player->replayDue) {
                 continue;
             }
             ended = player->pipeline;
@@ -544,6 +566,12 @@ void GstEngine::setTestDevices(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_testDevices = on;
+}
+
+void GstEngine::setTestSpeakerDelay(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_testSpeakerDelayMs = std::max(milliseconds, 0);
 }
 
 } // namespace playerapi::detail

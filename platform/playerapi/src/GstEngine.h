@@ -48,6 +48,10 @@ enum EngineError
     kErrNoDevice = Lumo_ErrNoDevice
 };
 
+// The application message a player's pipeline posts when its stream ends at
+// the source (the pipeline is the message's source).
+constexpr const char* kStreamEndedMessage = "lumo-stream-ended";
+
 // The number of voice slots a room offers its speakers.
 constexpr int kVoiceSlots = 4;
 
@@ -98,6 +102,9 @@ struct PlayerEntry
     int volumePercent = 100;
     int connectMic = 0;
     bool lost = false; // the stream failed; reported once
+    // The end of the running pipeline's stream was seen and its replay is
+    // on its way: later news of the same end asks for nothing more.
+    bool replayDue = false;
     std::unique_ptr<Recording> mp4;
     std::unique_ptr<Recording> mp3;
     PlayerStats stats;
@@ -226,6 +233,7 @@ public:
     bool playerStats(void* player, PlayerStats& stats);
     bool groupChatStats(void* chat, PlayerStats& stats);
     void setTestDevices(bool on);
+    void setTestSpeakerDelay(int milliseconds);
 
 private:
     GstEngine();
@@ -321,6 +329,7 @@ private:
     std::map<void*, std::unique_ptr<ChatEntry>> m_chats;
 
     bool m_testDevices = false;
+    int m_testSpeakerDelayMs = 0;
     GstDeviceMonitor* m_monitor = nullptr;
 };
 

@@ -158,7 +158,8 @@ GstElement* GstEngine::deviceElement(DeviceKind kind, const std::string& name)
         case Device::Test::Speaker:
             element = gst_element_factory_make("fakesink", nullptr);
             if (element) {
-                g_object_set(element, "sync", TRUE, nullptr);
+                g_object_set(element, "sync", TRUE, "ts-offset",
+                             gint64(m_testSpeakerDelayMs) * GST_MSECOND, nullptr);
             }
             break;
         case Device::Test::None:

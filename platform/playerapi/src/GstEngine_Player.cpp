@@ -41,6 +41,33 @@ void onDemuxPad(GstElement*, GstPad* pad, gpointer data)
     gst_object_unref(sink);
 }
 
+// The source's end of stream, as it leaves the source: the pipeline's own
+// end-of-stream message comes only once every sink has played out what it
+// holds, and the sound output, which keeps to the clock, holds a second or
+// more of sound (longer on a busy machine). The player asks for the stream
+// again from this message, so that it is back at the server before a
+// publisher that comes straight back has sent its first pictures.
+GstPadProbeReturn onSourceEvent(GstPad* pad, GstPadProbeInfo* info, gpointer)
+{
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstObject* source = gst_pad_get_parent(pad);
+    GstObject* bin = source ? gst_object_get_parent(source) : nullptr;
+    if (bin) {
+        // Sent by the pipeline itself, so that the engine thread knows which
+        // of the player's pipelines ended.
+        gst_element_post_message(
+            GST_ELEMENT(bin),
+            gst_message_new_application(bin, gst_structure_new_empty(kStreamEndedMessage)));
+        gst_object_unref(bin);
+    }
+    if (source) {
+        gst_object_unref(source);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 } // namespace
 
 PlayerEntry* GstEngine::playerAt(void* handle)
@@ -129,6 +156,10 @@ int GstEngine::buildPlayerPipeline(PlayerEntry& player)
                      audioDecoder, audioConvert, resample, pcmCaps, pcmTee, outQueue, volume, level,
                      speaker, keptQueue, kept, nullptr);
     gst_element_link(source, demux);
+    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
+    gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &onSourceEvent, nullptr,
+                      nullptr);
+    gst_object_unref(sourcePad);
     gst_element_link_many(videoQueue, videoParse, videoTee, nullptr);
     gst_element_link_many(videoTee, decodeQueue, decoder, convert, pictures, nullptr);
     gst_element_link_many(audioQueue, audioParse, audioTee, nullptr);
@@ -153,6 +184,7 @@ int GstEngine::buildPlayerPipeline(PlayerEntry& player)
     player.pcmTee = pcmTee;
     player.volume = volume;
     player.lost = false;
+    player.replayDue = false;
     applyPlayerSwitches(player);
     player.pipeline = watch(bin, Owner::Player, player.id);
     if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

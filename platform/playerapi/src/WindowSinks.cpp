@@ -59,6 +59,11 @@ void setTestDevices(bool on)
     detail::GstEngine::instance().setTestDevices(on);
 }
 
+void setTestSpeakerDelay(int milliseconds)
+{
+    detail::GstEngine::instance().setTestSpeakerDelay(milliseconds);
+}
+
 bool playerStats(void* player, PlayerStats& stats)
 {
     return detail::GstEngine::instance().playerStats(player, stats);

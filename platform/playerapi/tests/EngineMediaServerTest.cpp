@@ -109,6 +109,7 @@ protected:
         }
         clearWindowSink(m_hostWindow.id());
         clearWindowSink(m_playWindow.id());
+        setTestSpeakerDelay(0);
         Lumo_leaveRoom(kRoom);
         Lumo_serverClose();
     }
@@ -378,6 +379,52 @@ TEST_F(EngineMediaServerTest, PlayerWaitsForAPublisherThatStopsAndComesBack)
     publish();
     EXPECT_TRUE(waitUntil([&] { return stats(player).videoFrames >= before + 25; }, 15s));
     EXPECT_EQ(g_lost.load(), 0); // the server stayed: no lost connection
+}
+
+TEST_F(EngineMediaServerTest, PlayerIsBackBeforeTheSoundOfTheEndedStreamHasPlayedOut)
+{
+    // The speaker holds 1.5 s of sound: the end of a stream leaves the
+    // player's pipeline that much later than it left the source.
+    setTestSpeakerDelay(1500);
+    publish();
+    play();
+    // Far enough into the camera's count that its restart shows.
+    ASSERT_TRUE(waitUntil([&] { return frameNumber(m_playWindow.last()) >= 75; }, 15s));
+    // From here on only the numbers of the pictures are kept.
+    std::mutex mutex;
+    std::vector<int> numbers;
+    setWindowSink(m_playWindow.id(), [&](const VideoFrame& frame) {
+        const int number = frameNumber(frame);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (number >= 0) {
+            numbers.push_back(number);
+        }
+    });
+    ASSERT_EQ(Lumo_hostDestroy(m_host, 0), 0);
+    m_host = nullptr;
+    publish(); // straight back: the new camera counts from 0 again
+
+    // The first picture of the new publication is the first that counts
+    // down from the one before it.
+    int first = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (std::size_t i = 1; i < numbers.size(); ++i) {
+                if (numbers[i] < numbers[i - 1]) {
+                    first = numbers[i];
+                    return true;
+                }
+            }
+            return false;
+        },
+        15s))
+        << "the player showed nothing of the new publication's first seconds";
+    // The player asked for the stream again as the old one ended, not once
+    // its sound had played out: it shows the new publication from one of its
+    // first two key pictures (one every 25).
+    EXPECT_LT(first, 50);
+    clearWindowSink(m_playWindow.id());
 }
 
 TEST_F(EngineMediaServerTest, GroupChatSpeakersHearEachOther)
