@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -287,10 +288,13 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     // Every library it loaded is the installation's or the system's; none
     // comes from the build tree.
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    // Shared objects only: while the client still loads its plug-ins, the
+    // loader has its cache (/etc/ld.so.cache) mapped too.
+    const std::regex sharedObject(R"(.*/[^/]+\.so(\.[0-9]+)*$)");
     std::set<std::string> libraries;
     for (std::string line; std::getline(maps, line);) {
         const std::size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos) {
+        if (slash != std::string::npos && std::regex_match(line.substr(slash), sharedObject)) {
             libraries.insert(line.substr(slash));
         }
     }
