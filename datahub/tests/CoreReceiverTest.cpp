@@ -440,6 +440,18 @@ TEST_F(CoreReceiverTest, InstantMessagingPushesReachTheirManagersAtOnce)
     EXPECT_EQ(static_cast<quint64>(dropped[0][1].toLongLong()), 0x8000000000000011ULL);
 }
 
+// The message-transfer login's success reaches the hub at once, on the
+// network thread: the login flow waits for it before it reports the login.
+TEST_F(CoreReceiverTest, TransferLoginSuccessIsAnnounced)
+{
+    QSignalSpy done(QImDataGlobalSingle::instance(),
+                    &QImDataGlobalSingle::Signal_RegisterInterestNotify);
+    fire([](IKoraCallBackNotify& n) { n.OnServerConnected(); });
+    EXPECT_EQ(done.count(), 0) << "connected is not yet logged in";
+    fire([](IKoraCallBackNotify& n) { n.RegisterInterestNotify(); });
+    EXPECT_EQ(done.count(), 1);
+}
+
 TEST_F(CoreReceiverTest, LiveStartNoticeGoesOnOnlyWithStatusZero)
 {
     QSignalSpy live(DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::Signal_LiveNotify);

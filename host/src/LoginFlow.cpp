@@ -50,6 +50,7 @@ LoginFlow::LoginFlow(QObject* parent) : QObject(parent)
         if (m_phase != Phase::LoggingIn) {
             return;
         }
+        m_awaitingTransfer = false;
         m_phase = Phase::Idle;
         emit loginTimedOut();
     });
@@ -68,6 +69,11 @@ void LoginFlow::connectHubs()
             Qt::QueuedConnection);
     connect(im, &QImDataGlobalSingle::Signal_LoginResponse, this, &LoginFlow::onLoginResponse,
             Qt::QueuedConnection);
+    // Emitted after the login answer's own signal (the network library sends
+    // the message-transfer login only once the answer has been handled), so
+    // it comes here after it.
+    connect(im, &QImDataGlobalSingle::Signal_RegisterInterestNotify, this,
+            &LoginFlow::onTransferLoggedIn, Qt::QueuedConnection);
     connect(im, &QImDataGlobalSingle::Signal_LogoutResponse, this, &LoginFlow::onLogoutResponse,
             Qt::QueuedConnection);
     connect(im, &QImDataGlobalSingle::Signal_KickUserOffline, this, &LoginFlow::onKickedOffline,
@@ -95,6 +101,7 @@ void LoginFlow::start(const QString& user, const QString& password)
     m_password = password;
     m_userId = 0;
     m_everLoggedIn = false;
+    m_awaitingTransfer = false;
     m_phase = Phase::LookingUp;
     QChanelDateManger::instance()->Post_LoginIpPost();
 }
@@ -163,9 +170,10 @@ void LoginFlow::onLoginResponse()
     if (m_phase != Phase::LoggingIn && m_phase != Phase::Online) {
         return;
     }
-    m_loginTimer.stop();
     const USER_INFO profile = QLoginManger::instance()->signedInProfile();
     if (profile.m_nUserType != 0) {
+        m_loginTimer.stop();
+        m_awaitingTransfer = false;
         m_phase = Phase::Idle;
         // The service closes the connection of a refused login: expected.
         DataManager::withInstance([](DataManager& manager) { manager.SetLoginPwdWrong(); });
@@ -173,10 +181,23 @@ void LoginFlow::onLoginResponse()
         return;
     }
     m_userId = static_cast<quint64>(profile.m_nUserID);
+    m_nickName = profile.m_strNickName;
+    // The login timer keeps running: a message-transfer login that never
+    // completes gives the login up like a missing answer.
+    m_awaitingTransfer = true;
+}
+
+void LoginFlow::onTransferLoggedIn()
+{
+    if (!m_awaitingTransfer || (m_phase != Phase::LoggingIn && m_phase != Phase::Online)) {
+        return;
+    }
+    m_awaitingTransfer = false;
+    m_loginTimer.stop();
     const bool again = m_everLoggedIn;
     m_everLoggedIn = true;
     m_phase = Phase::Online;
-    emit loggedIn(m_userId, profile.m_strNickName, again);
+    emit loggedIn(m_userId, m_nickName, again);
 }
 
 void LoginFlow::onKickedOffline()
@@ -186,6 +207,7 @@ void LoginFlow::onKickedOffline()
     }
     m_loginTimer.stop();
     m_logoutTimer.stop();
+    m_awaitingTransfer = false;
     m_phase = Phase::Idle;
     // The service closes the connection next: that loss is expected and
     // must not log this account in again (which would push the other
@@ -199,6 +221,9 @@ void LoginFlow::onDisconnected()
     if (m_phase != Phase::Online) {
         return;
     }
+    // A login sent again and not complete is sent once more after the
+    // recovery.
+    m_awaitingTransfer = false;
     emit disconnected();
 }
 
@@ -215,6 +240,7 @@ void LoginFlow::onRecovered()
 void LoginFlow::logout()
 {
     m_loginTimer.stop();
+    m_awaitingTransfer = false;
     wipe(m_password);
     if (m_phase != Phase::Online || m_userId == 0) {
         // Nothing to log out of; a look-up or login under way is dropped

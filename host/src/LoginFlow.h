@@ -6,7 +6,11 @@
 //   1. The server look-up (QChanelDateManger::Post_LoginIpPost), tried again
 //      when the look-up asks for it and given up when it cancels.
 //   2. The login through QLoginManger with the looked-up address; a login
-//      that gets no answer within kLoginWaitMs is given up.
+//      that gets no answer within kLoginWaitMs is given up. An accepted
+//      login is reported once its message-transfer connection has logged in
+//      too (the network library sends that login after the access answer):
+//      until then the service cannot push anything to this client, and a
+//      room entered in between would miss its members' arrivals.
 //   3. While logged in: a lost connection and its recovery are reported; the
 //      data library logs in again by itself after a recovery, and that
 //      answer is reported as a login "again".
@@ -83,6 +87,7 @@ private:
     void onLookupCancelled();
     void sendLogin();
     void onLoginResponse();
+    void onTransferLoggedIn();
     void onKickedOffline();
     void onDisconnected();
     void onRecovered();
@@ -94,6 +99,10 @@ private:
     QString m_password; // cleared once the login block is sent
     quint64 m_userId = 0;
     bool m_everLoggedIn = false; // this login has been answered once
+    // An accepted login answer waits for its message-transfer login; the
+    // nickname it gave is reported with it.
+    bool m_awaitingTransfer = false;
+    QString m_nickName;
     QTimer m_logoutTimer;
     QTimer m_loginTimer;
 };

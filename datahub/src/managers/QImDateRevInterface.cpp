@@ -8,6 +8,7 @@
 #include "DataManager.h"
 #include "GlobalSignal.h"
 #include "HttpReqAndRes.h"
+#include "QImDataGlobalSingle.h"
 #include "QLoginManger.h"
 #include "QUpdateManger.h"
 #include "ShowDataManager.h"
@@ -29,6 +30,11 @@ void QImDateRevInterface::OnServerConnected()
     m_bLoginPwdWrong = false;
     m_bSwitchAccount = false;
     m_bConnected = true;
+}
+
+void QImDateRevInterface::RegisterInterestNotify()
+{
+    QImDataGlobalSingle::instance()->RegisterInterestNotify();
 }
 
 void QImDateRevInterface::OnServerDisconnected(const char* /*text*/)

@@ -39,6 +39,9 @@ public:
     void OnServerConnected() override;
     void OnServerRecovered() override;
     void OnServerDisconnected(const char* text) override;
+    // The message-transfer connection has logged in: the login is complete
+    // and pushes (a room's notices among them) reach this client from now.
+    void RegisterInterestNotify() override;
 
     // ---- Login manager ---------------------------------------------------
     void RecvMsg_LoginResponse(const char* pData, int seq) override;
