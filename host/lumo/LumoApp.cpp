@@ -25,6 +25,7 @@
 #include "TestControl.h"
 #include "UserDBControl.h"
 #include "WebWarningPrompt.h"
+#include "WindowActivation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -299,7 +300,9 @@ void LumoApp::showLogin(const QString& prompt, bool error)
     m_login->setPrompt(prompt, error);
     m_login->show();
     m_login->raise();
-    m_login->activateWindow();
+    // A login finished before the X server maps the window hides it again:
+    // the activation waits for the window to be on the screen.
+    WindowActivation::activateWhenExposed(m_login.get());
 }
 
 void LumoApp::onLoginRequested(const QString& user, const QString& password)

@@ -19,6 +19,7 @@
 #include "ShowDataManager.h"
 #include "ShowToolBarWidget.h"
 #include "TitleParts.h"
+#include "WindowActivation.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -81,11 +82,13 @@ Hall::Hall(QWidget* parent, Qt::WindowFlags flags)
     // window manager nothing else would: the program is left without an
     // active window, and each pop-up menu's close then hands the keyboard
     // back to no window of the program, whose deactivation, a moment later,
-    // closes the menu opened next.
+    // closes the menu opened next. The activation waits for the lobby to be
+    // on the screen: a lobby hidden again before the X server maps it (the
+    // room window opened at once) must not be given the keyboard unmapped.
     connect(GlobalSignal::instance(), &GlobalSignal::signal_HallShow, this, [this] {
         show();
         raise();
-        activateWindow();
+        WindowActivation::activateWhenExposed(this);
     });
 
     m_prompt = std::make_unique<PromptWidget>(nullptr);
