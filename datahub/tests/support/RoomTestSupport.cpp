@@ -147,9 +147,13 @@ RoomFixture::RoomFixture()
 
 RoomFixture::~RoomFixture()
 {
-    m_hubLog.reset();
+    // The managers end their threads before the log goes: a picture
+    // download announces its catalogue from its own thread, and a
+    // disconnection does not wait for an emission already under way, which
+    // would then write into a log being destroyed.
     DataManager::release();
     ShowDataManager::release();
+    m_hubLog.reset();
 }
 
 std::vector<CoreFakeCall> RoomFixture::callsOf(const std::string& operation) const
