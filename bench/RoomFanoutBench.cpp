@@ -94,6 +94,36 @@ std::map<std::string, double> cpuByThreadName()
 }
 
 
+// The machine's time so far, in clock ticks: all of it, and what a
+// hypervisor gave to other guests ("steal"). On a virtual machine a busy
+// host takes whole milliseconds from the service's threads at random; the
+// share tells a reader how much of a run's tail is the host's.
+struct MachineTime
+{
+    double total = 0;
+    double stolen = 0;
+};
+
+MachineTime machineTime()
+{
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    stat >> cpu;
+    MachineTime time;
+    double field = 0;
+    for (int i = 0; i < 10 && stat >> field; ++i) {
+        // user nice system idle iowait irq softirq steal guest guest_nice;
+        // the guests' times are part of user and nice already.
+        if (i < 8) {
+            time.total += field;
+        }
+        if (i == 7) {
+            time.stolen = field;
+        }
+    }
+    return time;
+}
+
 // "bench <line number> " at the start of the message text: which line it is.
 long lineOf(const Frame& frame)
 {
@@ -145,6 +175,7 @@ Result runRoom(std::size_t users)
     crowd.join(test::crowdUsers(users), test::kRoom);
 
     const auto cpuBefore = cpuByThreadName();
+    const MachineTime machineBefore = machineTime();
     // Each user writes once a second, the users spread evenly over it.
     const auto start = Clock::now() + std::chrono::milliseconds(200);
     std::size_t peakThreads = 0;
@@ -184,7 +215,12 @@ Result runRoom(std::size_t users)
             cpu += part;
         }
     }
-    std::printf("room of %zu: CPU while the lines went round: %s\n", users, cpu.c_str());
+    const MachineTime machineAfter = machineTime();
+    const double ticks = machineAfter.total - machineBefore.total;
+    std::printf("room of %zu: CPU while the lines went round: %s; the host took %.0f %% of the "
+                "machine's time (steal)\n",
+                users, cpu.c_str(),
+                ticks > 0 ? 100.0 * (machineAfter.stolen - machineBefore.stolen) / ticks : 0.0);
 
     Result result;
     result.lines = lines;

@@ -1,9 +1,13 @@
 #include "mts/LineWriter.h"
 
+#include "net/EventLoop.h"
+
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -97,7 +101,7 @@ void LineWriter::run()
                                 line.message.SerializeAsString()});
         }
         if (store(messages)) {
-            handOut(lines, messages);
+            handOut(std::move(lines), messages);
         } else {
             for (const Line& line : lines) {
                 line.sender->close();
@@ -106,11 +110,47 @@ void LineWriter::run()
     }
 }
 
-void LineWriter::handOut(const std::vector<Line>& lines,
+void LineWriter::handOut(std::vector<Line> lines,
                          const std::vector<StoredGroupMessage>& messages)
 {
-    // Each connection gets what the batch has for it, in the lines' order,
-    // in one piece: one write for several lines when they come fast.
+    auto batch = std::make_shared<Batch>();
+    batch->lines = std::move(lines);
+    batch->templates.reserve(messages.size());
+    for (const StoredGroupMessage& message : messages) {
+        batch->templates.push_back(encodePushTemplate(kDownlinkGroupMessage, message.bytes));
+    }
+    // The loops serving anyone the batch is for; a service has a few.
+    std::vector<EventLoop*> loops;
+    auto note = [&loops](const FrameConnection::Pointer& connection) {
+        EventLoop* loop = &connection->loop();
+        if (std::find(loops.begin(), loops.end(), loop) == loops.end()) {
+            loops.push_back(loop);
+        }
+    };
+    const ServiceState::Recipients* previous = nullptr;
+    for (const Line& line : batch->lines) {
+        note(line.sender);
+        if (previous && line.recipients == *previous) {
+            continue;
+        }
+        previous = &line.recipients;
+        for (const FrameConnection::Pointer& recipient : *line.recipients) {
+            note(recipient);
+        }
+    }
+    // Each loop posted to in the batches' order: a connection gets them in
+    // that order, whichever loops finish first.
+    for (EventLoop* loop : loops) {
+        loop->post([batch, loop] { writeOut(*batch, *loop); });
+    }
+}
+
+void LineWriter::writeOut(const Batch& batch, const EventLoop& loop)
+{
+    const std::vector<Line>& lines = batch.lines;
+    // Each of the loop's connections gets what the batch has for it, in the
+    // lines' order, in one piece: one write for several lines when they
+    // come fast.
     std::unordered_map<const FrameConnection*, std::size_t> slot;
     std::vector<FrameConnection::Delivery> out;
     auto bytesFor = [&](const FrameConnection::Pointer& connection) -> std::string& {
@@ -120,24 +160,22 @@ void LineWriter::handOut(const std::vector<Line>& lines,
         }
         return out[found.first->second].frames;
     };
-    std::vector<std::string> templates;
     std::vector<bool> answered;
     for (std::size_t first = 0; first < lines.size();) {
         // Lines in a row to the same recipients (the lines of one room share
         // its list) are written recipient by recipient: one look-up and one
         // growth of a recipient's bytes per run of lines, not per line.
         std::size_t end = first + 1;
+        std::size_t runBytes = batch.templates[first].size();
         while (end < lines.size() && lines[end].recipients == lines[first].recipients) {
+            runBytes += batch.templates[end].size();
             ++end;
-        }
-        templates.clear();
-        std::size_t runBytes = 0;
-        for (std::size_t i = first; i < end; ++i) {
-            templates.push_back(encodePushTemplate(kDownlinkGroupMessage, messages[i].bytes));
-            runBytes += templates.back().size();
         }
         answered.assign(end - first, false);
         for (const FrameConnection::Pointer& recipient : *lines[first].recipients) {
+            if (&recipient->loop() != &loop) {
+                continue;
+            }
             std::string& bytes = bytesFor(recipient);
             if (bytes.empty()) {
                 bytes.reserve(runBytes);
@@ -147,20 +185,22 @@ void LineWriter::handOut(const std::vector<Line>& lines,
                     bytes += lines[i].answer;
                     answered[i - first] = true;
                 } else {
-                    appendPush(bytes, templates[i - first]);
+                    appendPush(bytes, batch.templates[i]);
                 }
             }
         }
         // A sender who is not among the recipients hears only his
         // acknowledgements of the run.
         for (std::size_t i = first; i < end; ++i) {
-            if (!answered[i - first]) {
+            if (!answered[i - first] && &lines[i].sender->loop() == &loop) {
                 bytesFor(lines[i].sender) += lines[i].answer;
             }
         }
         first = end;
     }
-    FrameConnection::postEach(std::move(out));
+    for (FrameConnection::Delivery& delivery : out) {
+        delivery.connection->sendHere(std::move(delivery.frames));
+    }
 }
 
 } // namespace kora::localservice

@@ -5,11 +5,13 @@
 // here (still under the lock, so lines keep the order in which they were
 // checked); one writer thread stores what waits in one transaction (under
 // the lock: the store is the service's one SQLite connection), then, with
-// the lock released, acknowledges each line to its sender and posts it to
-// the recipients taken when it was checked, line after line. So a line is
+// the lock released, gives the batch to the event loops of its recipients:
+// each loop acknowledges each line to its senders there and writes the
+// lines to its recipients, taken when the line was checked. So a line is
 // stored before it is acknowledged or delivered, no two lines of a room
-// change places, and the lock is held neither while a thousand copies are
-// queued nor for a commit per line.
+// change places, the lock is held neither while a thousand copies are
+// queued nor for a commit per line, and the copies for a crowd are made on
+// several threads at once.
 //
 // A batch the store refuses is neither acknowledged nor delivered: each
 // sender's connection is closed, as when a handler fails.
@@ -66,8 +68,16 @@ private:
     void run();
     // `messages`: the lines serialized, in their order.
     bool store(const std::vector<StoredGroupMessage>& messages);
-    void handOut(const std::vector<Line>& lines,
-                 const std::vector<StoredGroupMessage>& messages);
+    // A stored batch on its way out: read by the loops of its recipients,
+    // each building and writing the bytes of its own connections.
+    struct Batch
+    {
+        std::vector<Line> lines;
+        std::vector<std::string> templates; // each line's push, unnumbered
+    };
+    void handOut(std::vector<Line> lines, const std::vector<StoredGroupMessage>& messages);
+    // On `loop`'s thread: the batch for the connections it serves.
+    static void writeOut(const Batch& batch, const EventLoop& loop);
 
     ServiceState& m_state;
     MessageHistory& m_history;

@@ -142,6 +142,16 @@ std::size_t FrameConnection::postEach(std::vector<Delivery> deliveries)
     return taken;
 }
 
+bool FrameConnection::sendHere(std::string frames)
+{
+    if (enqueue(std::move(frames)) == Queued::Refused) {
+        return false;
+    }
+    // A flush that is posted already finds nothing left to write.
+    flush();
+    return true;
+}
+
 void FrameConnection::closeAfterFlush()
 {
     {

@@ -91,6 +91,13 @@ public:
     // of a thousand, a wake-up per connection costs the poster more than
     // the bytes. Returns how many connections took their bytes.
     static std::size_t postEach(std::vector<Delivery> deliveries);
+    // The loop whose thread reads and writes this connection. A batch for
+    // a crowd is built on the loops of its connections, each loop for its
+    // own connections (see sendHere): a thousand copies are then made and
+    // written on several threads at once, not one after the other.
+    EventLoop& loop() const { return *m_loop; }
+    // On this connection's loop thread only: post(), written at once.
+    bool sendHere(std::string frames);
     // Sends what is queued, then closes. Later posts are refused.
     void closeAfterFlush();
     // Ends the connection at once; queued frames are dropped.

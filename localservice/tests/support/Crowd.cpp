@@ -144,9 +144,17 @@ std::unique_ptr<Crowd::Connection> Crowd::connect(std::uint16_t port, std::size_
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.ptr = connection.get();
-    ::epoll_ctl(m_epolls[(user * 2 + (mts ? 1 : 0)) % m_epolls.size()], EPOLL_CTL_ADD,
-                connection->fd, &event);
+    ::epoll_ctl(readerOf(user, mts), EPOLL_CTL_ADD, connection->fd, &event);
     return connection;
+}
+
+int Crowd::readerOf(std::size_t user, bool mts) const
+{
+    // The pushes come on the message connections: those are spread over
+    // every reader (an index of user * 2 + 1 would give half the readers
+    // every one of them, and the others none), the quiet access
+    // connections beside them.
+    return m_epolls[(user + (mts ? 0 : 1)) % m_epolls.size()];
 }
 
 std::uint32_t Crowd::send(Connection& connection, std::uint16_t command, const std::string& body)
@@ -277,8 +285,7 @@ void Crowd::stopReading(std::size_t index)
     Connection& connection = *m_users[index]->mts;
     const int smallest = 1; // the kernel raises it to its minimum
     ::setsockopt(connection.fd, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
-    ::epoll_ctl(m_epolls[(index * 2 + 1) % m_epolls.size()], EPOLL_CTL_DEL, connection.fd,
-                nullptr);
+    ::epoll_ctl(readerOf(index, true), EPOLL_CTL_DEL, connection.fd, nullptr);
 }
 
 void Crowd::received(Connection& connection, const Frame& frame)

@@ -104,6 +104,8 @@ private:
                std::uint64_t roomId);
     void read(std::size_t reader);
     void received(Connection& connection, const Frame& frame);
+    // The epoll set of the reader that reads this connection of `user`.
+    int readerOf(std::size_t user, bool mts) const;
 
     LocalService& m_service;
     const Options m_options;
