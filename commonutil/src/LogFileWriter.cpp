@@ -266,7 +266,7 @@ private:
             }
             const QString folder = absoluteFolder(line.folder, line.currentDir);
             const std::string path = pathOf(folder, line.fileName);
-            OpenFile* file = openFile(path, folder, checked);
+            OpenFile* file = openFile(path, folder, line.currentDir, checked);
             if (!file) {
                 continue; // the line is lost, as a failed write loses it
             }
@@ -308,7 +308,7 @@ private:
         }
         for (const DeferredLine& line : lines.lines) {
             const std::string& path = paths[static_cast<std::size_t>(line.fileIndex)];
-            OpenFile* file = openFile(path, folder, checked);
+            OpenFile* file = openFile(path, folder, lines.currentDir, checked);
             if (!file) {
                 continue;
             }
@@ -344,8 +344,9 @@ private:
 
     // The open file for a path; checked once per batch against the file
     // system so that a removed folder or file is made again. The entry stays
-    // valid until the next call (which may close every file).
-    OpenFile* openFile(const std::string& path, const QString& folder,
+    // valid until the next call (which may close every file). `base`: the
+    // current folder at the call, for a relative folder (else empty).
+    OpenFile* openFile(const std::string& path, const QString& folder, const QByteArray& base,
                        std::vector<std::string>& checked)
     {
         auto it = m_files.find(path);
@@ -365,6 +366,14 @@ private:
             m_files.erase(it);
         }
         if (!exists && !QDir(folder).exists()) {
+            // The folder the call was in is gone since: written at once, the
+            // line would have gone with it. Making it again would bring back
+            // a folder its owner removed (a temporary folder, an
+            // installation removed while the program ended), with nothing
+            // in it but this line.
+            if (!base.isEmpty() && ::stat(base.constData(), &status) != 0) {
+                return nullptr;
+            }
             QDir().mkpath(folder);
         }
         if (m_files.size() >= kMaxOpenFiles) {

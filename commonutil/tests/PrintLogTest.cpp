@@ -16,8 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -76,6 +82,16 @@ class PrintLogTest : public ::testing::Test
 {
 protected:
     void TearDown() override { HttpDownLoadMgr::release(); }
+
+    // Ends a child process of a death test at once, as a program's exit
+    // does; the child's own folder (which no destructor removes then) goes
+    // first.
+    [[noreturn]] void exitChild()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir.path(), ignored);
+        std::exit(0);
+    }
 
     testsupport::TempDir m_dir;
     testsupport::ScopedCurrentDir m_cwd{m_dir.path()};
@@ -317,6 +333,41 @@ TEST_F(PrintLogTest, ARelativeFolderIsTakenFromTheCurrentFolderOfTheCall)
     EXPECT_TRUE(there.first().endsWith(" there"));
 }
 
+TEST_F(PrintLogTest, ALineWhoseFolderWentBeforeItWasWrittenDoesNotMakeTheFolderAgain)
+{
+    // The writer is held on a named pipe that nobody reads yet (opening it
+    // for writing waits for a reader) while a line logged in another
+    // folder waits behind it, and that folder is removed meanwhile.
+    const std::string pipe = (m_dir.path() / "held.txt").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    HttpDownLoadMgr* log = HttpDownLoadMgr::instance();
+    log->PrintLog(QStringLiteral("held"), QStringLiteral("f.cpp"), QStringLiteral("1"),
+                  QString::fromStdString(m_dir.path().string()), QStringLiteral("held.txt"));
+    auto removed = std::make_unique<testsupport::TempDir>();
+    const std::filesystem::path gone = removed->path();
+    {
+        testsupport::ScopedCurrentDir moved(gone);
+        log->PrintLog(QStringLiteral("late"), QStringLiteral("f.cpp"), QStringLiteral("2"),
+                      QStringLiteral("./log"), QStringLiteral("late.txt"));
+    }
+    removed.reset();
+    ASSERT_FALSE(std::filesystem::exists(gone));
+
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    commonutil::FlushLog();
+    char held[256] = {};
+    const ssize_t got = ::read(reader, held, sizeof held - 1);
+    ::close(reader);
+    ASSERT_GT(got, 0) << "the writer was not held by the pipe";
+    EXPECT_NE(std::strstr(held, " held\r\n"), nullptr) << held;
+    EXPECT_FALSE(std::filesystem::exists(gone)) << "the removed folder came back";
+    // A folder of its own that is still there gets its log folder made as before.
+    log->PrintLog(QStringLiteral("kept"), QStringLiteral("f.cpp"), QStringLiteral("3"),
+                  QStringLiteral("./log"), QStringLiteral("late.txt"));
+    EXPECT_EQ(splitLines(readAll(QStringLiteral("./log/late.txt"))).size(), 1);
+}
+
 TEST_F(PrintLogTest, LinesLoggedRightBeforeTheProcessExitsAreWritten)
 {
     // The child process logs many lines and exits at once, without waiting
@@ -330,7 +381,7 @@ TEST_F(PrintLogTest, LinesLoggedRightBeforeTheProcessExitsAreWritten)
                                                       QStringLiteral("1"), folder,
                                                       QStringLiteral("exit.txt"));
             }
-            std::exit(0);
+            exitChild();
         },
         ::testing::ExitedWithCode(0), "");
     qunsetenv(kChildFolderVariable);
@@ -366,7 +417,7 @@ TEST_F(PrintLogTest, ALineLeftForTheExitKeepsItsTimeStamp)
             while (system_clock::now() < next) {
             }
             log("second");
-            std::exit(0);
+            exitChild();
         },
         ::testing::ExitedWithCode(0), "");
     qunsetenv(kChildFolderVariable);

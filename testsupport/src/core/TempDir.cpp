@@ -1,11 +1,13 @@
 #include "testsupport/TempDir.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -31,8 +33,18 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    // A thread of the code under test (a log writer, say) may still be
+    // putting a file into a folder that is being removed: the removal then
+    // stops at that folder, not empty any more. It is tried again a few
+    // times rather than leaving the folder behind.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+        if (!std::filesystem::exists(m_path, ec)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir)
