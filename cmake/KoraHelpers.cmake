@@ -116,6 +116,20 @@ check_linker_flag(CXX "-fuse-ld=lld" KORA_HAVE_LLD)
 # scanned all plugins again in a child process (about a second each).
 set(KORA_TEST_GST_REGISTRY "${CMAKE_BINARY_DIR}/gstreamer-registry.bin")
 
+# The runtime folder of the tests, in the build folder. Without one, Qt makes
+# "/tmp/runtime-<user>", and the sound library that the volume controls use
+# links a folder of its own under /tmp from the user's home
+# (~/.config/pulse) and writes its cookie there: the tests touched the home
+# of whoever ran them. The cookie of the tests' sound clients lives beside
+# it. (The tests that start a sound server give it folders of its own.)
+set(KORA_TEST_RUNTIME_DIR "${CMAKE_BINARY_DIR}/test-runtime")
+file(MAKE_DIRECTORY "${KORA_TEST_RUNTIME_DIR}")
+file(CHMOD "${KORA_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(KORA_TEST_ENVIRONMENT
+    "GST_REGISTRY=${KORA_TEST_GST_REGISTRY}"
+    "XDG_RUNTIME_DIR=${KORA_TEST_RUNTIME_DIR}"
+    "PULSE_COOKIE=${KORA_TEST_RUNTIME_DIR}/pulse-cookie")
+
 # The sanitizer trees run a test program's cases in one process per test
 # file instead of one per case: a process under a sanitizer starts slowly,
 # and one per case cost those runs more time than the cases themselves.
@@ -152,7 +166,7 @@ endfunction()
 # <prefix>_tests.
 function(kora_discover_tests target)
     cmake_parse_arguments(ARG "QPA" "TIMEOUT" "LABELS;ENVIRONMENT;FILES" ${ARGN})
-    set(environment "GST_REGISTRY=${KORA_TEST_GST_REGISTRY}" ${ARG_ENVIRONMENT})
+    set(environment ${KORA_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
     if(ARG_QPA)
         list(APPEND environment "QT_QPA_PLATFORM=${KORA_TEST_QPA}")
     endif()

@@ -84,5 +84,5 @@ if(KORA_BUILD_TESTS AND TARGET LumoGuiSupport
         COMMAND installer_e2e_InstallPackageGuiTest)
     set_tests_properties(InstallPackageGuiTest.InstallsRunsAndRemovesThePackage PROPERTIES
         FIXTURES_REQUIRED lumo_package LABELS "installer;gui-e2e" TIMEOUT 180
-        ENVIRONMENT "GST_REGISTRY=${KORA_TEST_GST_REGISTRY}")
+        ENVIRONMENT "${KORA_TEST_ENVIRONMENT}")
 endif()
