@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "testsupport/qt/QtWait.h"
@@ -58,8 +59,17 @@ TEST_F(CoreLoginLoopbackTest, LoginReachesTheServerAndEndsInTheLoginSignal)
 
     const QStringList lines = logLines(QStringLiteral("loginIM.txt"));
     ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Send_LoginSever:: loginRequest success \n")));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("user_id=9223372036854777719")));
+    // The answer's line comes from the network library's thread: on a busy
+    // machine it may be written before the request's own line.
+    const auto anyLine = [&lines](const auto& matches) {
+        return std::any_of(lines.begin(), lines.end(), matches);
+    };
+    EXPECT_TRUE(anyLine([](const QString& line) {
+        return line.endsWith(QStringLiteral("Send_LoginSever:: loginRequest success \n"));
+    })) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(anyLine([](const QString& line) {
+        return line.contains(QStringLiteral("user_id=9223372036854777719"));
+    })) << lines.join(QLatin1Char('|')).toStdString();
     for (const QString& line : lines) {
         EXPECT_FALSE(line.contains(QStringLiteral("loop-pass")));
         EXPECT_FALSE(line.contains(QStringLiteral("tok-LOOP")));
