@@ -5,6 +5,7 @@
 #include "OpaqueWithoutCompositor.h"
 #include "ProgramLogs.h"
 #include "QtTranslations.h"
+#include "StaleMapFilter.h"
 #include "UiFonts.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ int main(int argc, char* argv[])
     // Frameless windows stay readable on a display without a compositing
     // manager.
     OpaqueWithoutCompositor::install();
+    // A modal box answered before the X server reports its map (a quick
+    // click on a busy display) is not given the keyboard unmapped.
+    WindowActivation::StaleMapFilter staleMaps;
     int exitCode = 1;
     {
         lumo::LumoApp lumo;

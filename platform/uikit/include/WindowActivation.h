@@ -9,7 +9,8 @@ class QWidget;
 // whatever became of the window meanwhile: a window hidden before its
 // MapNotify is read (a login window closed at once, a busy display) is then
 // given the input focus while unmapped, which the server refuses with
-// BadMatch, and the program is left with no active window.
+// BadMatch, and the program is left with no active window. (Qt's own
+// requests, made for modal windows, are kept from that by StaleMapFilter.)
 namespace WindowActivation {
 
 // Makes the widget's window the active window: at once when it is on the
