@@ -186,7 +186,8 @@ TEST_F(ImFriendRequestLoopbackTest, ARequestIsAskedAcceptedAndBothListsHoldTheNe
 
     // frank accepts: the notice names both, and frank joins the list once.
     ASSERT_TRUE(
-        testsupport::qtWaitUntil([&] { return notices.count() == 1; }, kFriendExchangeTimeoutMs));
+        testsupport::qtWaitUntil([&] { return notices.count() == 1; }, kFriendExchangeTimeoutMs))
+        << "frank said: " << (frankSays + frank.readAllStandardOutput()).constData();
     const auto notice = signalRecord<AddFriendNotify_t>(notices);
     EXPECT_EQ(valueOf(notice.code), 0);
     EXPECT_EQ(valueOf(notice.user_id), static_cast<quint64>(kAskingDave));
