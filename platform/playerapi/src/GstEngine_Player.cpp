@@ -68,6 +68,33 @@ GstPadProbeReturn onSourceEvent(GstPad* pad, GstPadProbeInfo* info, gpointer)
     return GST_PAD_PROBE_OK;
 }
 
+// A player's sinks play what reaches them without waiting for the other
+// sinks' first data. Waiting (the preroll of a pipeline) holds every sink's
+// first data until each has some: the sound, which comes first, fills the
+// queues behind the demuxer meanwhile, and once they are full the demuxer
+// stops reading, so pictures that begin more than those queues' worth after
+// the sound (a camera turned on later, a player that joined between two key
+// pictures on a busy machine) never come; and what the queues held makes the
+// player run that much behind the stream for as long as it plays.
+void playWithoutPreroll(GstElement* sink)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "async")) {
+        g_object_set(sink, "async", FALSE, nullptr);
+        return;
+    }
+    if (!GST_IS_BIN(sink)) {
+        return;
+    }
+    GstIterator* inner = gst_bin_iterate_sinks(GST_BIN(sink));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(inner, &item) == GST_ITERATOR_OK) {
+        playWithoutPreroll(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(inner);
+}
+
 } // namespace
 
 PlayerEntry* GstEngine::playerAt(void* handle)
@@ -150,6 +177,9 @@ int GstEngine::buildPlayerPipeline(PlayerEntry& player)
     GstElement* kept = make("appsink");
     g_object_set(kept, "sync", FALSE, "emit-signals", TRUE, "max-buffers", 8u, "drop", TRUE,
                  nullptr);
+    for (GstElement* sink : {pictures, speaker, kept}) {
+        playWithoutPreroll(sink);
+    }
 
     gst_bin_add_many(GST_BIN(bin), source, demux, videoQueue, videoParse, videoTee, decodeQueue,
                      decoder, convert, pictures, audioQueue, audioParse, audioTee, audioDecodeQueue,

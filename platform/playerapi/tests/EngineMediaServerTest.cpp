@@ -194,6 +194,37 @@ TEST_F(EngineMediaServerTest, PlayedPicturesArriveInTheWindowAtTheirSizeAndChang
     EXPECT_EQ(g_lost.load(), 0);
 }
 
+TEST_F(EngineMediaServerTest, SoundPlaysBeforeTheFirstPictureAndLaterPicturesAreShown)
+{
+    // A stream whose pictures begin long after its sound (a player that
+    // joins while the publisher's camera is off, or between two key pictures
+    // on a busy machine): the sound plays from the start, and the pictures
+    // that come seconds later, more sound than the player's queues hold, are
+    // shown.
+    publish();
+    void* first = play();
+    ASSERT_TRUE(waitUntil([&] { return m_playWindow.count() > 0; }, 15s));
+    ASSERT_EQ(Lumo_playerDestroy(first), 0);
+    m_players.clear();
+    ASSERT_EQ(Lumo_hostStopVideo(m_host), 0);
+    {
+        std::lock_guard<std::mutex> lock(m_playWindow.mutex);
+        m_playWindow.frames.clear();
+    }
+
+    void* player = play();
+    // Four seconds of the tone played (a level report every 0.1 s) and no
+    // picture yet.
+    ASSERT_TRUE(waitUntil([&] { return stats(player).soundBuffers >= 40; }, 15s));
+    EXPECT_GT(stats(player).peakLevel, 0.05);
+    EXPECT_EQ(m_playWindow.count(), 0u);
+
+    ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
+    ASSERT_TRUE(waitUntil([&] { return m_playWindow.count() >= 25; }, 15s));
+    EXPECT_GE(frameNumber(m_playWindow.last()), 0);
+    EXPECT_EQ(g_lost.load(), 0);
+}
+
 TEST_F(EngineMediaServerTest, PicturesStayOutOfTheWindowWhileTheVideoIsOff)
 {
     publish();
