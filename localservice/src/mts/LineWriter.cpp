@@ -2,7 +2,6 @@
 
 #include "net/EventLoop.h"
 
-
 #include <pthread.h>
 
 #include <algorithm>

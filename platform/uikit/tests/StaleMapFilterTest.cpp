@@ -95,11 +95,7 @@ void StaleMapFilterTest::runOnTheXServer()
             [&] { return box.isActiveWindow() && box.windowHandle()->isExposed(); }, 20000));
         answer();
     }
-    ASSERT_TRUE(xservercase::sendMarker(static_cast<xcb_window_t>(box.winId())));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return watch.marked; }, 20000));
-    for (const xservercase::XcbWatch::Error& error : watch.errors) {
-        ADD_FAILURE() << "X error " << error.code << " on request " << error.major;
-    }
+    xservercase::expectNoXErrorsSoFar(watch, static_cast<xcb_window_t>(box.winId()));
 }
 
 TEST_P(StaleMapFilterTest, AModalBoxIsGivenTheKeyboardOnlyWhileItIsMapped)

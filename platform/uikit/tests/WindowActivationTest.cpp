@@ -72,11 +72,7 @@ void WindowActivationTest::runOnTheXServer()
     } else {
         EXPECT_TRUE(testsupport::qtWaitUntil([&] { return window.isActiveWindow(); }, 20000));
     }
-    ASSERT_TRUE(xservercase::sendMarker(static_cast<xcb_window_t>(window.winId())));
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return watch.marked; }, 20000));
-    for (const xservercase::XcbWatch::Error& error : watch.errors) {
-        ADD_FAILURE() << "X error " << error.code << " on request " << error.major;
-    }
+    xservercase::expectNoXErrorsSoFar(watch, static_cast<xcb_window_t>(window.winId()));
 }
 
 TEST_P(WindowActivationTest, TheWindowIsGivenTheKeyboardOnlyWhileItIsMapped)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/qt/QtWait.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -113,6 +115,17 @@ inline bool sendMarker(xcb_window_t window)
     std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()),
                                         nullptr));
     return true;
+}
+
+// Fails the case for every X error the program got until the server has
+// handled everything asked before this call (the marker comes after them).
+inline void expectNoXErrorsSoFar(const XcbWatch& watch, xcb_window_t window)
+{
+    ASSERT_TRUE(sendMarker(window));
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return watch.marked; }, 20000));
+    for (const XcbWatch::Error& error : watch.errors) {
+        ADD_FAILURE() << "X error " << error.code << " on request " << error.major;
+    }
 }
 
 // Starts Xvfb and runs the current case on it; the case's own checks are
