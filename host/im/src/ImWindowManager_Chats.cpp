@@ -7,6 +7,7 @@
 #include "ImWindowManager.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
+#include "WindowActivation.h"
 
 #include <QCoreApplication>
 
@@ -83,9 +84,7 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
     ImChatWindow* window = chat.window.get();
     if (activate) {
         window->setAttribute(Qt::WA_ShowWithoutActivating, false);
-        window->show();
-        window->raise();
-        window->activateWindow();
+        WindowActivation::bringToFront(window);
         markRead(peerId, group);
     } else if (!window->isVisible()) {
         // Opened by an incoming message: it must not take the keyboard from

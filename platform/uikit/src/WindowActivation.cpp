@@ -83,4 +83,18 @@ void activateWhenExposed(QWidget* widget)
     new PendingActivation(window, handle);
 }
 
+void bringToFront(QWidget* widget)
+{
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window) {
+        return;
+    }
+    // Leaving the minimised state is what asks the X server to map the
+    // window again; the window manager then shows it where it was.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    activateWhenExposed(window);
+}
+
 } // namespace WindowActivation
