@@ -1,6 +1,7 @@
 // The conversations: opening their windows, bringing received and fetched
 // messages to them, and sending what is typed.
 
+#include "DialogPlacement.h"
 #include "ImChatWindow.h"
 #include "ImFriendsWindow.h"
 #include "ImMessageText.h"
@@ -90,6 +91,7 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
         // Opened by an incoming message: it must not take the keyboard from
         // what the user is typing elsewhere.
         window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        DialogPlacement::keepLastPlace(window);
         window->show();
     }
     return window;

@@ -1,5 +1,7 @@
 #include "WindowActivation.h"
 
+#include "DialogPlacement.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -89,6 +91,7 @@ void bringToFront(QWidget* widget)
     if (!window) {
         return;
     }
+    DialogPlacement::keepLastPlace(window);
     // Leaving the minimised state is what asks the X server to map the
     // window again; the window manager then shows it where it was.
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
