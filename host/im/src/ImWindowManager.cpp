@@ -7,6 +7,7 @@
 #include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
+#include "WindowActivation.h"
 
 #include <QCoreApplication>
 
@@ -237,9 +238,7 @@ void ImWindowManager::setMainWindow(QWidget* window)
 
 void ImWindowManager::showFriends()
 {
-    m_friends->show();
-    m_friends->raise();
-    m_friends->activateWindow();
+    WindowActivation::bringToFront(m_friends.get());
 }
 
 QString ImWindowManager::peerName(qint64 peerId, bool group) const

@@ -1,12 +1,14 @@
 // The conversations: opening their windows, bringing received and fetched
 // messages to them, and sending what is typed.
 
+#include "DialogPlacement.h"
 #include "ImChatWindow.h"
 #include "ImFriendsWindow.h"
 #include "ImMessageText.h"
 #include "ImWindowManager.h"
 #include "QGroupManger.h"
 #include "QUserManger.h"
+#include "WindowActivation.h"
 
 #include <QCoreApplication>
 
@@ -83,14 +85,13 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
     ImChatWindow* window = chat.window.get();
     if (activate) {
         window->setAttribute(Qt::WA_ShowWithoutActivating, false);
-        window->show();
-        window->raise();
-        window->activateWindow();
+        WindowActivation::bringToFront(window);
         markRead(peerId, group);
     } else if (!window->isVisible()) {
         // Opened by an incoming message: it must not take the keyboard from
         // what the user is typing elsewhere.
         window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        DialogPlacement::keepLastPlace(window);
         window->show();
     }
     return window;

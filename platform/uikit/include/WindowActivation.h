@@ -20,4 +20,12 @@ namespace WindowActivation {
 // per window.
 UIKIT_EXPORT void activateWhenExposed(QWidget* widget);
 
+// Puts the widget's window in front of the user, as a click that asks for
+// it promises: shown where the user last had it (DialogPlacement::
+// keepLastPlace), restored when the user had minimised it (show() and
+// raise() leave a minimised window where it is, and its activation would
+// wait for a map that never comes), raised and made the active window
+// (activateWhenExposed). A maximised or full-screen window stays so.
+UIKIT_EXPORT void bringToFront(QWidget* widget);
+
 } // namespace WindowActivation

@@ -36,4 +36,17 @@ void centreOver(QWidget* dialog, const QWidget* anchor)
     dialog->move(placed.topLeft());
 }
 
+void keepLastPlace(QWidget* window)
+{
+    if (!window || !window->isWindow() || window->isVisible() ||
+        !window->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        return;
+    }
+    // Where the window manager last put it: a place of the program's own
+    // from now on, which the window manager is told with the new X window.
+    if (QGuiApplication::screenAt(window->geometry().center())) {
+        window->move(window->pos());
+    }
+}
+
 } // namespace DialogPlacement

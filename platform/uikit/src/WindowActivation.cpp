@@ -1,5 +1,7 @@
 #include "WindowActivation.h"
 
+#include "DialogPlacement.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -81,6 +83,21 @@ void activateWhenExposed(QWidget* widget)
         }
     }
     new PendingActivation(window, handle);
+}
+
+void bringToFront(QWidget* widget)
+{
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window) {
+        return;
+    }
+    DialogPlacement::keepLastPlace(window);
+    // Leaving the minimised state is what asks the X server to map the
+    // window again; the window manager then shows it where it was.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    activateWhenExposed(window);
 }
 
 } // namespace WindowActivation

@@ -9,8 +9,8 @@
 
 #include "StaleMapFilter.h"
 
-#include "XServerCase.h"
 #include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/XServerCase.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -8,8 +8,8 @@
 
 #include "WindowActivation.h"
 
-#include "XServerCase.h"
 #include "testsupport/qt/QtWait.h"
+#include "testsupport/qt/XServerCase.h"
 
 #include <QWidget>
 
