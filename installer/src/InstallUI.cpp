@@ -277,6 +277,13 @@ void CInstallUI::MakeShortcuts(const QString& folder)
     InstallManifest manifest;
     const bool listed = manifest.Load(folder);
     for (const InstalledShortcut& shortcut : ShortcutsFor(folder)) {
+        // A launcher file of the user's own (or a link) under our name stays
+        // as it is: replacing it would lose it, and the uninstaller would
+        // then take the replacement away too.
+        if (!ShortcutMayBeWritten(shortcut.link, folder)) {
+            qWarning() << "the user's own file stays, no launcher written:" << shortcut.link;
+            continue;
+        }
         const QString linkFolder = QFileInfo(shortcut.link).path();
         if (!QFileInfo(linkFolder).isDir()) {
             if (!shortcut.ownFolder) {

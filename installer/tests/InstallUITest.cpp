@@ -645,6 +645,51 @@ TEST_F(InstallUITest, WithoutADesktopFolderNoneIsMade)
     EXPECT_TRUE(fs::exists(m_dir.path() / "share/applications/Lumo/Lumo直播.desktop"));
 }
 
+// Files the user had under the launchers' names are theirs: a launcher of
+// their own on the desktop keeps its content, and a link in the menu folder
+// to a file elsewhere has nothing written through it. Both outlive the
+// installation and its removal; a launcher of this installation from an
+// earlier run is replaced.
+TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
+{
+    const fs::path mine = desktop() / "Lumo直播.desktop";
+    const std::string ownEntry = "[Desktop Entry]\nType=Link\nName=my page\nURL=file:///x\n";
+    std::ofstream(mine) << ownEntry;
+    fs::permissions(mine, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    const fs::path outside = m_dir.path() / "outside.txt";
+    std::ofstream(outside) << "the user's file\n";
+    const fs::perms outsideMode = fs::status(outside).permissions();
+    const fs::path menu = m_dir.path() / "share/applications/Lumo";
+    fs::create_directories(menu);
+    fs::create_symlink(outside, menu / "卸载.desktop");
+    // This installation's launcher of an earlier run.
+    ASSERT_TRUE(CreateShortcut(q(installDir() / "bin/Lumo"), q(menu / "Lumo直播.desktop"),
+                               q(installDir() / "bin"), "old"));
+
+    installThrough(testsupport::ZipBuilder()
+                       .file("bin/Lumo", "client", 0755)
+                       .file("Remover", "remover", 0755)
+                       .build());
+    const auto untouched = [&] {
+        EXPECT_EQ(ownEntry, testsupport::readFile(mine));
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(mine).permissions());
+        EXPECT_EQ("the user's file\n", testsupport::readFile(outside));
+        EXPECT_EQ(outsideMode, fs::status(outside).permissions());
+        EXPECT_TRUE(fs::is_symlink(menu / "卸载.desktop"));
+    };
+    untouched();
+    EXPECT_NE(std::string::npos,
+              testsupport::readFile(menu / "Lumo直播.desktop").find("\nComment=Lumo直播\n"));
+
+    // Removed as the uninstaller does it: only the launcher that is ours goes.
+    EXPECT_EQ(1, RemoveShortcutsOf(q(installDir())));
+    Uninstall::RemoveInstallation(
+        q(installDir()), QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    untouched();
+    EXPECT_FALSE(fs::exists(menu / "Lumo直播.desktop"));
+}
+
 TEST_F(InstallUITest, TheTitleShowsThePayloadsVersion)
 {
     const struct
