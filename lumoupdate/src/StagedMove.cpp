@@ -81,6 +81,24 @@ bool StagedMove::moveOne(const QString& relative)
     return true;
 }
 
+void StagedMove::removeOwnBackup(const QStringList& entries) const
+{
+    // Only the journal and the folders the run made for the kept files go,
+    // each once empty, and the backup folder itself once empty: anything
+    // else in it is the user's.
+    QFile::remove(journalPath());
+    const QDir backup(m_backup);
+    for (const QString& relative : entries) {
+        for (QString folder = QFileInfo(relative).path(); folder != QLatin1String(".");
+             folder = QFileInfo(folder).path()) {
+            if (!backup.rmdir(folder)) {
+                break;
+            }
+        }
+    }
+    QDir().rmdir(m_backup);
+}
+
 bool StagedMove::rollBack()
 {
     QFile journal(journalPath());
@@ -114,16 +132,15 @@ bool StagedMove::rollBack()
         return false;
     }
     m_log.write(QStringLiteral("已恢复旧文件 %1 个").arg(entries.size()), __LINE__);
-    QDir(m_backup).removeRecursively();
+    removeOwnBackup(entries);
     return true;
 }
 
 bool StagedMove::recover()
 {
     if (!QFileInfo::exists(journalPath())) {
-        if (QFileInfo::exists(m_backup)) {
-            QDir(m_backup).removeRecursively(); // holds nothing that a journal names
-        }
+        // Nothing of a run is kept without a journal: what the folder holds
+        // is not ours (the user may keep a folder of that name).
         return true;
     }
     m_log.write(QStringLiteral("上次更新中断，恢复旧文件"), __LINE__);
@@ -140,6 +157,16 @@ bool StagedMove::run()
         return false;
     }
     m_log.write(QStringLiteral("待替换文件 %1 个").arg(files.size()), __LINE__);
+    // An old file is kept under its own path in the backup folder: a file
+    // already there is not ours, and would be replaced or taken away.
+    for (const QString& relative : qAsConst(files)) {
+        const QFileInfo kept(m_backup + QLatin1Char('/') + relative);
+        if (kept.exists() || kept.isSymLink()) {
+            m_log.write(QStringLiteral("备份目录中已有同名文件，放弃更新 %1").arg(kept.filePath()),
+                        __LINE__);
+            return false;
+        }
+    }
     if (!QDir().mkpath(m_backup)) {
         m_log.write(QStringLiteral("无法创建备份目录 %1").arg(m_backup), __LINE__);
         return false;
@@ -164,7 +191,10 @@ bool StagedMove::run()
     journal.close();
     // Every new file is in place: dropping the journal commits the update.
     QFile::remove(journalPath());
-    QDir(m_backup).removeRecursively();
+    for (const QString& relative : qAsConst(files)) {
+        QFile::remove(m_backup + QLatin1Char('/') + relative);
+    }
+    removeOwnBackup(files);
     QDir(m_staging).removeRecursively();
     m_log.write(QStringLiteral("全部文件已替换"), __LINE__);
     return true;
