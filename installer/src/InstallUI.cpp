@@ -267,8 +267,13 @@ void CInstallUI::OnUnzipFinished()
     ShowPage(3);
 }
 
-void CInstallUI::MakeShortcuts(const QString& folder)
+void CInstallUI::MakeShortcuts(const QString& chosen)
 {
+    // The uninstaller knows its folder by its program's real path and takes
+    // away only the launchers that start it from there: a folder reached
+    // through a link is named where it really lies.
+    const QString real = QFileInfo(chosen).canonicalFilePath();
+    const QString folder = real.isEmpty() ? chosen : real;
     // Shortcuts that cannot be made are skipped: the installation itself is
     // done. A launcher goes only into a folder that is there (the desktop
     // is the user's) or into the installation's own menu folder; a folder

@@ -76,7 +76,7 @@ private:
     void OnSelectPath();
     void OnInstall();
     void StartInstall(const QString& folder);
-    void MakeShortcuts(const QString& folder);
+    void MakeShortcuts(const QString& chosen);
     void OnFinish();
     void OnUnzipProgress(DuiLib::WPARAM count, DuiLib::LPARAM index);
     void OnUnzipFinished();

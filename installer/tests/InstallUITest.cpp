@@ -690,6 +690,31 @@ TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
     EXPECT_FALSE(fs::exists(menu / "Lumo直播.desktop"));
 }
 
+// The chosen folder is a link to where the user keeps programs: the
+// launchers start the programs where they really lie, which is the folder
+// the uninstaller knows (its own program's), so that it takes them away.
+TEST_F(InstallUITest, ThroughALinkedFolderTheLaunchersGoWithTheInstallation)
+{
+    const fs::path real = m_dir.path() / "disk" / "Lumo";
+    fs::create_directories(real);
+    fs::create_directories(installDir().parent_path());
+    fs::create_directory_symlink(real, installDir());
+    installThrough(testsupport::ZipBuilder()
+                       .file("bin/Lumo", "client", 0755)
+                       .file("Remover", "remover", 0755)
+                       .build());
+    const QString where = q(fs::canonical(real));
+    EXPECT_NE(std::string::npos, testsupport::readFile(desktop() / "Lumo直播.desktop")
+                                     .find("\nExec=\"" + (where + "/bin/Lumo").toStdString()));
+
+    EXPECT_EQ(3, RemoveShortcutsOf(where));
+    const Uninstall::Result result = Uninstall::RemoveInstallation(
+        where, QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    EXPECT_TRUE(result.folderGone);
+    EXPECT_TRUE(fs::is_empty(desktop()));
+    EXPECT_FALSE(fs::exists(m_dir.path() / "share/applications"));
+}
+
 TEST_F(InstallUITest, TheTitleShowsThePayloadsVersion)
 {
     const struct
