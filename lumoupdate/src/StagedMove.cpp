@@ -37,6 +37,32 @@ QString StagedMove::journalPath() const
     return m_backup + QStringLiteral("/journal.txt");
 }
 
+QString StagedMove::doneJournalPath() const
+{
+    return m_backup + QStringLiteral("/journal.done");
+}
+
+namespace {
+
+QStringList journalEntries(const QString& path)
+{
+    QFile journal(path);
+    if (!journal.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void StagedMove::dropKeptFiles(const QStringList& entries) const
+{
+    for (const QString& relative : entries) {
+        QFile::remove(m_backup + QLatin1Char('/') + relative);
+    }
+    removeOwnBackup(entries);
+}
+
 bool StagedMove::stagedFiles(QStringList* files) const
 {
     files->clear();
@@ -87,6 +113,7 @@ void StagedMove::removeOwnBackup(const QStringList& entries) const
     // each once empty, and the backup folder itself once empty: anything
     // else in it is the user's.
     QFile::remove(journalPath());
+    QFile::remove(doneJournalPath());
     const QDir backup(m_backup);
     for (const QString& relative : entries) {
         for (QString folder = QFileInfo(relative).path(); folder != QLatin1String(".");
@@ -138,6 +165,11 @@ bool StagedMove::rollBack()
 
 bool StagedMove::recover()
 {
+    if (QFileInfo::exists(doneJournalPath())) {
+        // The run was cut off after it had committed: its old files go.
+        m_log.write(QStringLiteral("清理上次更新保留的旧文件"), __LINE__);
+        dropKeptFiles(journalEntries(doneJournalPath()));
+    }
     if (!QFileInfo::exists(journalPath())) {
         // Nothing of a run is kept without a journal: what the folder holds
         // is not ours (the user may keep a folder of that name).
@@ -189,12 +221,13 @@ bool StagedMove::run()
         }
     }
     journal.close();
-    // Every new file is in place: dropping the journal commits the update.
-    QFile::remove(journalPath());
-    for (const QString& relative : qAsConst(files)) {
-        QFile::remove(m_backup + QLatin1Char('/') + relative);
+    // Every new file is in place: renaming the journal commits the update.
+    // Its new name still lists the old files kept, so that a run cut off
+    // while they are removed has them removed by the next one.
+    if (!renamePath(journalPath(), doneJournalPath())) {
+        QFile::remove(journalPath());
     }
-    removeOwnBackup(files);
+    dropKeptFiles(files);
     QDir(m_staging).removeRecursively();
     m_log.write(QStringLiteral("全部文件已替换"), __LINE__);
     return true;

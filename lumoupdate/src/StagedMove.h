@@ -34,6 +34,8 @@ public:
     bool recover();
 
     QString journalPath() const;
+    // The journal of a run that committed, until its old files are removed.
+    QString doneJournalPath() const;
 
     // The staged files, relative paths in sorted order; false when the
     // staging folder holds a link or cannot be read.
@@ -45,6 +47,8 @@ private:
     // Removes what a run put into the backup folder once its kept files
     // (the journal's `entries`) are gone or back in place.
     void removeOwnBackup(const QStringList& entries) const;
+    // Removes the kept old files of a committed run, then removeOwnBackup.
+    void dropKeptFiles(const QStringList& entries) const;
 
     QString m_bin;
     QString m_staging;

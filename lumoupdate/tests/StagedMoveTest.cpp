@@ -181,6 +181,23 @@ TEST_F(StagedMoveTest, AFileOfTheUsersWhereAnOldFileWouldBeKeptStopsTheUpdate)
     EXPECT_EQ(read(backup()), (Tree{{"a.so", "the user's a"}}));
 }
 
+// A run cut off after every new file was in place, while it removed the
+// old files it had kept: the next one removes the rest of them, and only
+// them.
+TEST_F(StagedMoveTest, OldFilesOfARunCutOffAfterItsEndAreRemovedNextTime)
+{
+    write(bin(), {{"a.so", "new a"}, {"plugins/p.so", "new p"}});
+    write(backup(), {{"plugins/p.so", "old p"},
+                     {"journal.done", "a.so\nplugins/p.so\n"},
+                     {"2019/notes.txt", "my backup"}});
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    ASSERT_TRUE(move.recover());
+    EXPECT_EQ(read(bin()), (Tree{{"a.so", "new a"}, {"plugins/p.so", "new p"}}));
+    EXPECT_EQ(read(backup()), (Tree{{"2019/notes.txt", "my backup"}}));
+    EXPECT_FALSE(QFileInfo::exists(backup() + "/plugins"));
+}
+
 TEST_F(StagedMoveTest, AStagedLinkRefusesTheWholeUpdate)
 {
     write(bin(), {{"a.so", "old a"}});
