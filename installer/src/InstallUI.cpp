@@ -55,6 +55,18 @@ QString CInstallUI::TitleText(const QString& version)
     return QString::fromUtf8("Lumo直播") + version;
 }
 
+QString CInstallUI::LeftBehindText(const QString& folder, bool withRemover)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    return withRemover
+               ? QString::fromUtf8("已写入的文件留在 %1 中：可以在解决问题后重新安装，"
+                                   "或运行其中的 Remover 删除这些文件。")
+                     .arg(where)
+               : QString::fromUtf8("已写入的文件留在 %1 中：可以在解决问题后重新安装，"
+                                   "或按其中 install.manifest 列出的文件手动删除。")
+                     .arg(where);
+}
+
 int CInstallUI::ExitCode() const
 {
     switch (m_outcome) {
@@ -323,6 +335,17 @@ void CInstallUI::OnUnzipFailed()
     m_outcome = Outcome::Failed;
     const QString text = m_installThread.GetErrorText();
     m_pInstallStateInfo->SetText(text);
+    // What the pass wrote before it failed stays, listed in the manifest
+    // (a full disk stops it anywhere, even before the uninstaller is
+    // written): the user is told where it is and how to be rid of it.
+    const QString folder = m_pInstallPathEdit->GetText();
+    InstallManifest left;
+    if (left.Load(folder) && !left.Files().isEmpty()) {
+        ShowMessage(text + QLatin1Char('\n') +
+                    LeftBehindText(folder, left.Files().contains(QLatin1String(
+                                               InstallPaths::kRemoverProgram))));
+        return;
+    }
     ShowMessage(text);
 }
 

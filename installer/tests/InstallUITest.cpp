@@ -449,6 +449,37 @@ TEST_F(InstallUITest, AFailedInstallSaysSoAndNeverReachesTheEnd)
     EXPECT_EQ(2, m_window->ExitCode());
 }
 
+// A pass that stops midway (a damaged entry here; a full disk does the
+// same) leaves what it wrote, listed for the uninstaller: the message says
+// where it is and how to be rid of it, by the uninstaller when it was
+// written (it comes third in the package), else by the list.
+TEST_F(InstallUITest, AFailedInstallSaysWhatItLeft)
+{
+    QByteArray archive = testsupport::ZipBuilder()
+                             .file("Lumo.png", "written first")
+                             .file("LumoUpdate", QByteArray(4000, 'b'), 0755)
+                             .file("Remover", "remover", 0755)
+                             .build();
+    const int at = testsupport::entryDataOffset(archive, "LumoUpdate");
+    archive[at] = '\xff';
+    archive[at + 1] = '\xff';
+    createWindow(archive);
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+    m_window->click("installBtn");
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }));
+    const QString error = "UnzipItem LumoUpdate error: an internal error in the de/inflation code";
+    const QString left = CInstallUI::LeftBehindText(q(installDir()), false);
+    EXPECT_EQ(QStringList{error + "\n" + left}, m_window->messages);
+    EXPECT_EQ(error, m_window->control<CLabelUI>("installStateInfo")->GetText());
+    EXPECT_TRUE(left.contains(q(installDir()))) << left.toStdString();
+    EXPECT_TRUE(left.contains("install.manifest")) << left.toStdString();
+    EXPECT_TRUE(CInstallUI::LeftBehindText(q(installDir()), true).contains("Remover"));
+    InstallManifest listed;
+    ASSERT_TRUE(listed.Load(q(installDir())));
+    EXPECT_EQ(QStringList{"Lumo.png"}, listed.Files());
+    EXPECT_EQ(2, m_window->ExitCode());
+}
+
 TEST_F(InstallUITest, ClosingWhileUnpackingWaitsForThePass)
 {
     testsupport::ZipBuilder payload;
