@@ -142,6 +142,15 @@ bool ShortcutBelongsTo(const QString& link, const QString& installDir)
     return false;
 }
 
+bool ShortcutMayBeWritten(const QString& link, const QString& installDir)
+{
+    const QFileInfo info(link);
+    if (info.isSymLink()) {
+        return false;
+    }
+    return !info.exists() || (info.isFile() && ShortcutBelongsTo(link, installDir));
+}
+
 int RemoveShortcutsOf(const QString& installDir)
 {
     int removed = 0;

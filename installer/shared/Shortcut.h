@@ -39,6 +39,13 @@ std::vector<InstalledShortcut> ShortcutsFor(const QString& installDir);
 // installation, or one the user changed, is not.
 bool ShortcutBelongsTo(const QString& link, const QString& installDir);
 
+// Whether a launcher of the installation in `installDir` may be written at
+// `link`: nothing is there yet, or this installation's own launcher from an
+// earlier run (ShortcutBelongsTo). A file the user had there is theirs, and
+// a link would have the launcher written wherever it points: both are left
+// alone.
+bool ShortcutMayBeWritten(const QString& link, const QString& installDir);
+
 // Removes the launchers of ShortcutsFor(installDir) that still start that
 // installation (ShortcutBelongsTo), and nothing else: not their folders,
 // which are the user's (the desktop) or listed in the manifest when the

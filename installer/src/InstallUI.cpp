@@ -55,6 +55,18 @@ QString CInstallUI::TitleText(const QString& version)
     return QString::fromUtf8("Lumo直播") + version;
 }
 
+QString CInstallUI::LeftBehindText(const QString& folder, bool withRemover)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    return withRemover
+               ? QString::fromUtf8("已写入的文件留在 %1 中：可以在解决问题后重新安装，"
+                                   "或运行其中的 Remover 删除这些文件。")
+                     .arg(where)
+               : QString::fromUtf8("已写入的文件留在 %1 中：可以在解决问题后重新安装，"
+                                   "或按其中 install.manifest 列出的文件手动删除。")
+                     .arg(where);
+}
+
 int CInstallUI::ExitCode() const
 {
     switch (m_outcome) {
@@ -267,8 +279,13 @@ void CInstallUI::OnUnzipFinished()
     ShowPage(3);
 }
 
-void CInstallUI::MakeShortcuts(const QString& folder)
+void CInstallUI::MakeShortcuts(const QString& chosen)
 {
+    // The uninstaller knows its folder by its program's real path and takes
+    // away only the launchers that start it from there: a folder reached
+    // through a link is named where it really lies.
+    const QString real = QFileInfo(chosen).canonicalFilePath();
+    const QString folder = real.isEmpty() ? chosen : real;
     // Shortcuts that cannot be made are skipped: the installation itself is
     // done. A launcher goes only into a folder that is there (the desktop
     // is the user's) or into the installation's own menu folder; a folder
@@ -277,6 +294,13 @@ void CInstallUI::MakeShortcuts(const QString& folder)
     InstallManifest manifest;
     const bool listed = manifest.Load(folder);
     for (const InstalledShortcut& shortcut : ShortcutsFor(folder)) {
+        // A launcher file of the user's own (or a link) under our name stays
+        // as it is: replacing it would lose it, and the uninstaller would
+        // then take the replacement away too.
+        if (!ShortcutMayBeWritten(shortcut.link, folder)) {
+            qWarning() << "the user's own file stays, no launcher written:" << shortcut.link;
+            continue;
+        }
         const QString linkFolder = QFileInfo(shortcut.link).path();
         if (!QFileInfo(linkFolder).isDir()) {
             if (!shortcut.ownFolder) {
@@ -311,6 +335,17 @@ void CInstallUI::OnUnzipFailed()
     m_outcome = Outcome::Failed;
     const QString text = m_installThread.GetErrorText();
     m_pInstallStateInfo->SetText(text);
+    // What the pass wrote before it failed stays, listed in the manifest
+    // (a full disk stops it anywhere, even before the uninstaller is
+    // written): the user is told where it is and how to be rid of it.
+    const QString folder = m_pInstallPathEdit->GetText();
+    InstallManifest left;
+    if (left.Load(folder) && !left.Files().isEmpty()) {
+        ShowMessage(text + QLatin1Char('\n') +
+                    LeftBehindText(folder, left.Files().contains(QLatin1String(
+                                               InstallPaths::kRemoverProgram))));
+        return;
+    }
     ShowMessage(text);
 }
 

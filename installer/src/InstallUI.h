@@ -48,6 +48,10 @@ public:
     // The title with the payload's version ("Lumo直播" alone when the
     // version cannot be read).
     static QString TitleText(const QString& version);
+    // Said after a failed installation that left files in `folder` (listed
+    // in its manifest): where they are and how to finish or remove them;
+    // `withRemover` when the uninstaller is among them.
+    static QString LeftBehindText(const QString& folder, bool withRemover);
 
     // The program's exit status: 0 once the installation is complete, 1
     // when the window was closed before (cancelled), 2 after a failed
@@ -76,7 +80,7 @@ private:
     void OnSelectPath();
     void OnInstall();
     void StartInstall(const QString& folder);
-    void MakeShortcuts(const QString& folder);
+    void MakeShortcuts(const QString& chosen);
     void OnFinish();
     void OnUnzipProgress(DuiLib::WPARAM count, DuiLib::LPARAM index);
     void OnUnzipFinished();

@@ -2,7 +2,12 @@
 
 RegistryKeyStack::RegistryKeyStack(const QString& rootFile)
     : m_settings(rootFile, QSettings::IniFormat)
-{}
+{
+    // A text file of this machine is UTF-8; without a codec a folder with
+    // Chinese letters written into it by hand would be read as Latin-1.
+    // Values the settings class wrote itself are escaped and read either way.
+    m_settings.setIniCodec("UTF-8");
+}
 
 QString RegistryKeyStack::path(const QString& name) const
 {

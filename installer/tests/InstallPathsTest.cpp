@@ -64,6 +64,24 @@ TEST_F(DefaultFolderTest, ComesFromTheProgramFolderSetting)
     EXPECT_EQ("", InstallPaths::DefaultInstallDir(file()));
 }
 
+// A folder with Chinese letters and blanks, written into the file as UTF-8
+// text (by hand, in an editor) or by the settings class (escaped), is the
+// folder the installer proposes, letter for letter.
+TEST_F(DefaultFolderTest, AFolderWithChineseLettersIsReadAsWritten)
+{
+    const QString folder = QString::fromUtf8("/数据/我的 程序");
+    {
+        QFile text(file());
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("[Software]\nMicrosoft\\Windows\\CurrentVersion\\ProgramFilesDir=" +
+                   folder.toUtf8() + "\n");
+    }
+    EXPECT_EQ(folder + "/Lumo", InstallPaths::DefaultInstallDir(file()));
+    QFile::remove(file());
+    write("Software/Microsoft/Windows/CurrentVersion/ProgramFilesDir", folder);
+    EXPECT_EQ(folder + "/Lumo", InstallPaths::DefaultInstallDir(file()));
+}
+
 TEST_F(DefaultFolderTest, KeysOpenBelowEachOtherUpToThirty)
 {
     QString deep;

@@ -449,6 +449,37 @@ TEST_F(InstallUITest, AFailedInstallSaysSoAndNeverReachesTheEnd)
     EXPECT_EQ(2, m_window->ExitCode());
 }
 
+// A pass that stops midway (a damaged entry here; a full disk does the
+// same) leaves what it wrote, listed for the uninstaller: the message says
+// where it is and how to be rid of it, by the uninstaller when it was
+// written (it comes third in the package), else by the list.
+TEST_F(InstallUITest, AFailedInstallSaysWhatItLeft)
+{
+    QByteArray archive = testsupport::ZipBuilder()
+                             .file("Lumo.png", "written first")
+                             .file("LumoUpdate", QByteArray(4000, 'b'), 0755)
+                             .file("Remover", "remover", 0755)
+                             .build();
+    const int at = testsupport::entryDataOffset(archive, "LumoUpdate");
+    archive[at] = '\xff';
+    archive[at + 1] = '\xff';
+    createWindow(archive);
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+    m_window->click("installBtn");
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }));
+    const QString error = "UnzipItem LumoUpdate error: an internal error in the de/inflation code";
+    const QString left = CInstallUI::LeftBehindText(q(installDir()), false);
+    EXPECT_EQ(QStringList{error + "\n" + left}, m_window->messages);
+    EXPECT_EQ(error, m_window->control<CLabelUI>("installStateInfo")->GetText());
+    EXPECT_TRUE(left.contains(q(installDir()))) << left.toStdString();
+    EXPECT_TRUE(left.contains("install.manifest")) << left.toStdString();
+    EXPECT_TRUE(CInstallUI::LeftBehindText(q(installDir()), true).contains("Remover"));
+    InstallManifest listed;
+    ASSERT_TRUE(listed.Load(q(installDir())));
+    EXPECT_EQ(QStringList{"Lumo.png"}, listed.Files());
+    EXPECT_EQ(2, m_window->ExitCode());
+}
+
 TEST_F(InstallUITest, ClosingWhileUnpackingWaitsForThePass)
 {
     testsupport::ZipBuilder payload;
@@ -643,6 +674,76 @@ TEST_F(InstallUITest, WithoutADesktopFolderNoneIsMade)
     installThrough(testsupport::ZipBuilder().file("bin/Lumo", "x", 0755).build());
     EXPECT_FALSE(fs::exists(desktop()));
     EXPECT_TRUE(fs::exists(m_dir.path() / "share/applications/Lumo/Lumo直播.desktop"));
+}
+
+// Files the user had under the launchers' names are theirs: a launcher of
+// their own on the desktop keeps its content, and a link in the menu folder
+// to a file elsewhere has nothing written through it. Both outlive the
+// installation and its removal; a launcher of this installation from an
+// earlier run is replaced.
+TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
+{
+    const fs::path mine = desktop() / "Lumo直播.desktop";
+    const std::string ownEntry = "[Desktop Entry]\nType=Link\nName=my page\nURL=file:///x\n";
+    std::ofstream(mine) << ownEntry;
+    fs::permissions(mine, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    const fs::path outside = m_dir.path() / "outside.txt";
+    std::ofstream(outside) << "the user's file\n";
+    const fs::perms outsideMode = fs::status(outside).permissions();
+    const fs::path menu = m_dir.path() / "share/applications/Lumo";
+    fs::create_directories(menu);
+    fs::create_symlink(outside, menu / "卸载.desktop");
+    // This installation's launcher of an earlier run.
+    ASSERT_TRUE(CreateShortcut(q(installDir() / "bin/Lumo"), q(menu / "Lumo直播.desktop"),
+                               q(installDir() / "bin"), "old"));
+
+    installThrough(testsupport::ZipBuilder()
+                       .file("bin/Lumo", "client", 0755)
+                       .file("Remover", "remover", 0755)
+                       .build());
+    const auto untouched = [&] {
+        EXPECT_EQ(ownEntry, testsupport::readFile(mine));
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(mine).permissions());
+        EXPECT_EQ("the user's file\n", testsupport::readFile(outside));
+        EXPECT_EQ(outsideMode, fs::status(outside).permissions());
+        EXPECT_TRUE(fs::is_symlink(menu / "卸载.desktop"));
+    };
+    untouched();
+    EXPECT_NE(std::string::npos,
+              testsupport::readFile(menu / "Lumo直播.desktop").find("\nComment=Lumo直播\n"));
+
+    // Removed as the uninstaller does it: only the launcher that is ours goes.
+    EXPECT_EQ(1, RemoveShortcutsOf(q(installDir())));
+    Uninstall::RemoveInstallation(
+        q(installDir()), QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    untouched();
+    EXPECT_FALSE(fs::exists(menu / "Lumo直播.desktop"));
+}
+
+// The chosen folder is a link to where the user keeps programs: the
+// launchers start the programs where they really lie, which is the folder
+// the uninstaller knows (its own program's), so that it takes them away.
+TEST_F(InstallUITest, ThroughALinkedFolderTheLaunchersGoWithTheInstallation)
+{
+    const fs::path real = m_dir.path() / "disk" / "Lumo";
+    fs::create_directories(real);
+    fs::create_directories(installDir().parent_path());
+    fs::create_directory_symlink(real, installDir());
+    installThrough(testsupport::ZipBuilder()
+                       .file("bin/Lumo", "client", 0755)
+                       .file("Remover", "remover", 0755)
+                       .build());
+    const QString where = q(fs::canonical(real));
+    EXPECT_NE(std::string::npos, testsupport::readFile(desktop() / "Lumo直播.desktop")
+                                     .find("\nExec=\"" + (where + "/bin/Lumo").toStdString()));
+
+    EXPECT_EQ(3, RemoveShortcutsOf(where));
+    const Uninstall::Result result = Uninstall::RemoveInstallation(
+        where, QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    EXPECT_TRUE(result.folderGone);
+    EXPECT_TRUE(fs::is_empty(desktop()));
+    EXPECT_FALSE(fs::exists(m_dir.path() / "share/applications"));
 }
 
 TEST_F(InstallUITest, TheTitleShowsThePayloadsVersion)

@@ -37,6 +37,32 @@ QString StagedMove::journalPath() const
     return m_backup + QStringLiteral("/journal.txt");
 }
 
+QString StagedMove::doneJournalPath() const
+{
+    return m_backup + QStringLiteral("/journal.done");
+}
+
+namespace {
+
+QStringList journalEntries(const QString& path)
+{
+    QFile journal(path);
+    if (!journal.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void StagedMove::dropKeptFiles(const QStringList& entries) const
+{
+    for (const QString& relative : entries) {
+        QFile::remove(m_backup + QLatin1Char('/') + relative);
+    }
+    removeOwnBackup(entries);
+}
+
 bool StagedMove::stagedFiles(QStringList* files) const
 {
     files->clear();
@@ -81,6 +107,25 @@ bool StagedMove::moveOne(const QString& relative)
     return true;
 }
 
+void StagedMove::removeOwnBackup(const QStringList& entries) const
+{
+    // Only the journal and the folders the run made for the kept files go,
+    // each once empty, and the backup folder itself once empty: anything
+    // else in it is the user's.
+    QFile::remove(journalPath());
+    QFile::remove(doneJournalPath());
+    const QDir backup(m_backup);
+    for (const QString& relative : entries) {
+        for (QString folder = QFileInfo(relative).path(); folder != QLatin1String(".");
+             folder = QFileInfo(folder).path()) {
+            if (!backup.rmdir(folder)) {
+                break;
+            }
+        }
+    }
+    QDir().rmdir(m_backup);
+}
+
 bool StagedMove::rollBack()
 {
     QFile journal(journalPath());
@@ -114,16 +159,20 @@ bool StagedMove::rollBack()
         return false;
     }
     m_log.write(QStringLiteral("已恢复旧文件 %1 个").arg(entries.size()), __LINE__);
-    QDir(m_backup).removeRecursively();
+    removeOwnBackup(entries);
     return true;
 }
 
 bool StagedMove::recover()
 {
+    if (QFileInfo::exists(doneJournalPath())) {
+        // The run was cut off after it had committed: its old files go.
+        m_log.write(QStringLiteral("清理上次更新保留的旧文件"), __LINE__);
+        dropKeptFiles(journalEntries(doneJournalPath()));
+    }
     if (!QFileInfo::exists(journalPath())) {
-        if (QFileInfo::exists(m_backup)) {
-            QDir(m_backup).removeRecursively(); // holds nothing that a journal names
-        }
+        // Nothing of a run is kept without a journal: what the folder holds
+        // is not ours (the user may keep a folder of that name).
         return true;
     }
     m_log.write(QStringLiteral("上次更新中断，恢复旧文件"), __LINE__);
@@ -140,6 +189,16 @@ bool StagedMove::run()
         return false;
     }
     m_log.write(QStringLiteral("待替换文件 %1 个").arg(files.size()), __LINE__);
+    // An old file is kept under its own path in the backup folder: a file
+    // already there is not ours, and would be replaced or taken away.
+    for (const QString& relative : qAsConst(files)) {
+        const QFileInfo kept(m_backup + QLatin1Char('/') + relative);
+        if (kept.exists() || kept.isSymLink()) {
+            m_log.write(QStringLiteral("备份目录中已有同名文件，放弃更新 %1").arg(kept.filePath()),
+                        __LINE__);
+            return false;
+        }
+    }
     if (!QDir().mkpath(m_backup)) {
         m_log.write(QStringLiteral("无法创建备份目录 %1").arg(m_backup), __LINE__);
         return false;
@@ -162,9 +221,13 @@ bool StagedMove::run()
         }
     }
     journal.close();
-    // Every new file is in place: dropping the journal commits the update.
-    QFile::remove(journalPath());
-    QDir(m_backup).removeRecursively();
+    // Every new file is in place: renaming the journal commits the update.
+    // Its new name still lists the old files kept, so that a run cut off
+    // while they are removed has them removed by the next one.
+    if (!renamePath(journalPath(), doneJournalPath())) {
+        QFile::remove(journalPath());
+    }
+    dropKeptFiles(files);
     QDir(m_staging).removeRecursively();
     m_log.write(QStringLiteral("全部文件已替换"), __LINE__);
     return true;

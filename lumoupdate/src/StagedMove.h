@@ -15,7 +15,8 @@ class UpdateLog;
 // the staging folder and the kept files back into the bin folder, leaving
 // both folders as they were. A journal found at the start (a run that was
 // cut off) is played back the same way first. Files of the bin folder that
-// are not staged (logs, settings) are never touched.
+// are not staged (logs, settings) are never touched, and neither is what
+// the backup folder held before (a folder of that name may be the user's).
 //
 // The three folders must lie on one file system (they are siblings in the
 // client's root), so that every move is one rename.
@@ -33,6 +34,8 @@ public:
     bool recover();
 
     QString journalPath() const;
+    // The journal of a run that committed, until its old files are removed.
+    QString doneJournalPath() const;
 
     // The staged files, relative paths in sorted order; false when the
     // staging folder holds a link or cannot be read.
@@ -41,6 +44,11 @@ public:
 private:
     bool moveOne(const QString& relative);
     bool rollBack();
+    // Removes what a run put into the backup folder once its kept files
+    // (the journal's `entries`) are gone or back in place.
+    void removeOwnBackup(const QStringList& entries) const;
+    // Removes the kept old files of a committed run, then removeOwnBackup.
+    void dropKeptFiles(const QStringList& entries) const;
 
     QString m_bin;
     QString m_staging;

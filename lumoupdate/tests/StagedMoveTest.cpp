@@ -136,6 +136,68 @@ TEST_F(StagedMoveTest, ARunThatWasCutOffIsPlayedBackFirst)
               (Tree{{"a.so", "new a"}, {"b.so", "new b"}, {"c.so", "new c"}, {"keep.txt", "keep"}}));
 }
 
+// A folder named like the backup folder may be the user's (the installer
+// leaves one it finds there to them): an update that goes through, one that
+// is put back, and a start without a journal leave its files as they were.
+TEST_F(StagedMoveTest, TheUsersFilesInTheBackupFolderStay)
+{
+    const Tree users{{"2019/notes.txt", "my backup"}, {"plugins/mine.txt", "mine"}};
+    Tree failing = kInstalled;
+    failing.remove("plugins/p.so");
+    failing.insert("plugins", "a file where a folder must go");
+    const struct
+    {
+        const char* name;
+        Tree installed;
+        bool updated;
+    } cases[] = {{"updated", kInstalled, true}, {"put back", failing, false}};
+    for (const auto& c : cases) {
+        QDir(root()).removeRecursively();
+        write(bin(), c.installed);
+        write(temp(), kStaged);
+        write(backup(), users);
+
+        StagedMove move(bin(), temp(), backup(), m_log);
+        EXPECT_TRUE(move.recover()) << c.name;
+        EXPECT_EQ(read(backup()), users) << c.name;
+        EXPECT_EQ(c.updated, move.run()) << c.name;
+        EXPECT_EQ(read(backup()), users) << c.name;
+        EXPECT_EQ(read(bin()).value("Lumo"), c.updated ? "new client" : "old client") << c.name;
+    }
+}
+
+// An old file would be kept where the user has a file of the same path:
+// the update is given up before anything moves.
+TEST_F(StagedMoveTest, AFileOfTheUsersWhereAnOldFileWouldBeKeptStopsTheUpdate)
+{
+    write(bin(), kInstalled);
+    write(temp(), kStaged);
+    write(backup(), {{"a.so", "the user's a"}});
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    EXPECT_FALSE(move.run());
+    EXPECT_EQ(read(bin()), kInstalled);
+    EXPECT_EQ(read(temp()), kStaged);
+    EXPECT_EQ(read(backup()), (Tree{{"a.so", "the user's a"}}));
+}
+
+// A run cut off after every new file was in place, while it removed the
+// old files it had kept: the next one removes the rest of them, and only
+// them.
+TEST_F(StagedMoveTest, OldFilesOfARunCutOffAfterItsEndAreRemovedNextTime)
+{
+    write(bin(), {{"a.so", "new a"}, {"plugins/p.so", "new p"}});
+    write(backup(), {{"plugins/p.so", "old p"},
+                     {"journal.done", "a.so\nplugins/p.so\n"},
+                     {"2019/notes.txt", "my backup"}});
+
+    StagedMove move(bin(), temp(), backup(), m_log);
+    ASSERT_TRUE(move.recover());
+    EXPECT_EQ(read(bin()), (Tree{{"a.so", "new a"}, {"plugins/p.so", "new p"}}));
+    EXPECT_EQ(read(backup()), (Tree{{"2019/notes.txt", "my backup"}}));
+    EXPECT_FALSE(QFileInfo::exists(backup() + "/plugins"));
+}
+
 TEST_F(StagedMoveTest, AStagedLinkRefusesTheWholeUpdate)
 {
     write(bin(), {{"a.so", "old a"}});
