@@ -44,13 +44,39 @@ QString StagedMove::doneJournalPath() const
 
 namespace {
 
-QStringList journalEntries(const QString& path)
+// Whether a journal line names a path inside the three folders: a run
+// writes only relative paths of staged files there, so a line that climbs
+// out or is absolute is not one of ours and must neither move nor remove
+// anything.
+bool staysInside(const QString& relative)
+{
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative)) {
+        return false;
+    }
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    return std::none_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
+    });
+}
+
+// The journal's lines that name a file of a run; `found` (optional): whether
+// the journal could be read.
+QStringList journalEntries(const QString& path, bool* found = nullptr)
 {
     QFile journal(path);
-    if (!journal.open(QIODevice::ReadOnly)) {
+    const bool opened = journal.open(QIODevice::ReadOnly);
+    if (found) {
+        *found = opened;
+    }
+    if (!opened) {
         return {};
     }
-    return QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList entries =
+        QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const QString& entry) { return !staysInside(entry); }),
+                  entries.end());
+    return entries;
 }
 
 } // namespace
@@ -128,13 +154,11 @@ void StagedMove::removeOwnBackup(const QStringList& entries) const
 
 bool StagedMove::rollBack()
 {
-    QFile journal(journalPath());
-    if (!journal.open(QIODevice::ReadOnly)) {
-        return !journal.exists();
+    bool found = false;
+    QStringList entries = journalEntries(journalPath(), &found);
+    if (!found) {
+        return !QFileInfo::exists(journalPath());
     }
-    QStringList entries = QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'),
-                                                                     Qt::SkipEmptyParts);
-    journal.close();
     bool complete = true;
     std::reverse(entries.begin(), entries.end());
     for (const QString& relative : qAsConst(entries)) {

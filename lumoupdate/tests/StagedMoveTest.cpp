@@ -198,6 +198,31 @@ TEST_F(StagedMoveTest, OldFilesOfARunCutOffAfterItsEndAreRemovedNextTime)
     EXPECT_FALSE(QFileInfo::exists(backup() + "/plugins"));
 }
 
+// A journal is the backup folder's file, which anyone may have written: a
+// line that leads out of the folders, or is absolute, moves and removes
+// nothing, whether the run it tells of was cut off before or after its end.
+TEST_F(StagedMoveTest, AJournalLineOutsideTheFoldersTouchesNothing)
+{
+    const QString outside = root() + "/outside.txt";
+    const struct
+    {
+        const char* journal;
+    } cases[] = {{"journal.txt"}, {"journal.done"}};
+    for (const auto& c : cases) {
+        QDir(root()).removeRecursively();
+        write(bin(), {{"a.so", "the client's a"}});
+        write(root(), {{"outside.txt", "the user's"}});
+        write(backup(), {{c.journal, ("../outside.txt\n../bin/a.so\n" + outside + "\n").toUtf8()}});
+
+        StagedMove move(bin(), temp(), backup(), m_log);
+        move.recover();
+        EXPECT_EQ(read(bin()), (Tree{{"a.so", "the client's a"}})) << c.journal;
+        QFile kept(outside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.journal;
+        EXPECT_EQ(kept.readAll(), "the user's") << c.journal;
+    }
+}
+
 TEST_F(StagedMoveTest, AStagedLinkRefusesTheWholeUpdate)
 {
     write(bin(), {{"a.so", "old a"}});
