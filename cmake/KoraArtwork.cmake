@@ -3,6 +3,10 @@
 
 set(KORA_ART_ROOT "${CMAKE_SOURCE_DIR}/art")
 
+# kora-artc is a Qt program: run without a runtime folder, Qt would make
+# "/tmp/runtime-<user>" for it. It gets the build's own, as the tests do.
+set(KORA_ARTC_ENV "${CMAKE_COMMAND}" -E env "XDG_RUNTIME_DIR=${KORA_TEST_RUNTIME_DIR}")
+
 # kora_artwork(<Target> <manifest>...)
 # Renders the pictures the manifests name (paths relative to the calling
 # folder) and builds them into <Target> as resources under exactly those
@@ -22,10 +26,10 @@ function(kora_artwork target)
     set(dep "${CMAKE_CURRENT_BINARY_DIR}/${target}_art.d")
     get_target_property(rcc Qt5::rcc IMPORTED_LOCATION)
     add_custom_command(OUTPUT "${cpp}"
-        COMMAND kora-artc --root "${KORA_ART_ROOT}" --out "${out}" --qrc "${qrc}"
+        COMMAND ${KORA_ARTC_ENV} $<TARGET_FILE:kora-artc> --root "${KORA_ART_ROOT}" --out "${out}" --qrc "${qrc}"
             --depfile "${dep}" --deptarget "${cpp}" ${manifests}
         COMMAND "${rcc}" --binary --output "${rccfile}" "${qrc}"
-        COMMAND kora-artc --embed "${rccfile}" --cpp "${cpp}"
+        COMMAND ${KORA_ARTC_ENV} $<TARGET_FILE:kora-artc> --embed "${rccfile}" --cpp "${cpp}"
         DEPENDS kora-artc ${manifests}
         DEPFILE "${dep}"
         COMMENT "Rendering the pictures of ${target}"
@@ -44,7 +48,7 @@ function(kora_artwork_folder name folder)
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.stamp")
     set(dep "${CMAKE_CURRENT_BINARY_DIR}/${name}.d")
     add_custom_command(OUTPUT "${stamp}"
-        COMMAND kora-artc --root "${KORA_ART_ROOT}" --out "${folder}"
+        COMMAND ${KORA_ARTC_ENV} $<TARGET_FILE:kora-artc> --root "${KORA_ART_ROOT}" --out "${folder}"
             --depfile "${dep}" --deptarget "${stamp}" ${manifests}
         COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
         DEPENDS kora-artc ${manifests}
