@@ -4,7 +4,12 @@
 
 #include "HostLook.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -64,6 +69,36 @@ TEST(HostLookTest, ApplyMarksTheWindowAndDropsTheStockButtonPictures)
     // A window whose sheet is replaced afterwards no longer wears the look.
     window.setStyleSheet(QString());
     EXPECT_FALSE(HostLook::isApplied(&window));
+}
+
+// A selected friend in the friends window's tree: its whole row, the
+// indentation before it included, wears the rose selection. The system's
+// selection colour there (blue) looked like a picture of its own.
+TEST(HostLookTest, ASelectedRowOfATreeIsRoseUpToTheWindowsEdge)
+{
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    auto* tree = new QTreeWidget;
+    tabs->addTab(tree, QStringLiteral("好友"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(tabs);
+    tree->setHeaderHidden(true);
+    auto* branch = new QTreeWidgetItem(tree, {QStringLiteral("我的好友")});
+    auto* friendItem = new QTreeWidgetItem(branch, {QStringLiteral("主播Carol 离线")});
+    branch->setExpanded(true);
+    HostLook::apply(&window);
+    window.resize(300, 200);
+    window.show();
+    QApplication::processEvents();
+    tree->setCurrentItem(friendItem);
+    QApplication::processEvents();
+
+    const QRect row = tree->visualItemRect(friendItem);
+    ASSERT_GT(row.left(), 4) << "the friend's row is indented";
+    const QImage picture = tree->viewport()->grab().toImage();
+    const QColor rose(0xFD, 0xE3, 0xEC);
+    EXPECT_EQ(picture.pixelColor(row.left() + 2, row.center().y()), rose) << "the row itself";
+    EXPECT_EQ(picture.pixelColor(2, row.center().y()), rose) << "the indentation before it";
 }
 
 } // namespace
