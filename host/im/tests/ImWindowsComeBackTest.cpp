@@ -139,16 +139,8 @@ bool closeAsAWindowManagerDoes(xcb_window_t window)
         deleteWindow == XCB_ATOM_NONE) {
         return false;
     }
-    xcb_client_message_event_t note;
-    std::memset(&note, 0, sizeof note);
-    note.response_type = XCB_CLIENT_MESSAGE;
-    note.format = 32;
-    note.window = window;
-    note.type = protocols;
-    note.data.data32[0] = deleteWindow;
-    note.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&note));
+    xservercase::sendClientMessage(connection.get(), window, protocols, deleteWindow,
+                                   XCB_CURRENT_TIME);
     finish(connection.get());
     return true;
 }

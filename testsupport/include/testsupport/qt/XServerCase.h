@@ -15,6 +15,7 @@
 
 #include "testsupport/qt/QtWait.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,24 @@ private:
     xcb_window_t m_window;
 };
 
+// Sends a client message of `type` with its first two words to the window,
+// with no event mask: the server hands it to the window's creator. Not
+// flushed.
+inline void sendClientMessage(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
+                              std::uint32_t first, std::uint32_t second = 0)
+{
+    xcb_client_message_event_t note;
+    std::memset(&note, 0, sizeof note);
+    note.response_type = XCB_CLIENT_MESSAGE;
+    note.format = 32;
+    note.window = window;
+    note.type = type;
+    note.data.data32[0] = first;
+    note.data.data32[1] = second;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&note));
+}
+
 // Sends the marker to the window over a connection of its own: with no
 // event mask the server hands it to the window's creator, after every event
 // and error it has queued for that program.
@@ -103,15 +122,7 @@ inline bool sendMarker(xcb_window_t window)
     if (xcb_connection_has_error(connection.get())) {
         return false;
     }
-    xcb_client_message_event_t note;
-    std::memset(&note, 0, sizeof note);
-    note.response_type = XCB_CLIENT_MESSAGE;
-    note.format = 32;
-    note.window = window;
-    note.type = XCB_ATOM_STRING;
-    note.data.data32[0] = XcbWatch::kMarker;
-    xcb_send_event(connection.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&note));
+    sendClientMessage(connection.get(), window, XCB_ATOM_STRING, XcbWatch::kMarker);
     std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()),
                                         nullptr));
     return true;
