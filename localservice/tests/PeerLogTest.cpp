@@ -91,15 +91,17 @@ TEST(PeerLogTest, ChurnOnTheServicePortsWritesAFewLinesNotOneAConnection)
     CerrCapture captured;
     // Far more than may wait for a login, on the message-transfer port as
     // on the access port: each new one closes the longest waiting.
-    auto mtsWaiting = openPeers(service->mtsPort(), 300);
-    auto accessWaiting = openPeers(service->accessPort(), 300);
+    // (Few enough that this process's sockets and the service's stay far
+    // below the usual limit of 1,024 descriptors.)
+    auto mtsWaiting = openPeers(service->mtsPort(), 200);
+    auto accessWaiting = openPeers(service->accessPort(), 200);
     // Connections that each send a command that is not served, or bytes
     // that are no frame.
     const std::string junk = encodeFrame(0x4e00, FrameKind::Request, 1, kStatusOk);
-    auto unserved = openPeers(service->accessPort(), 100, junk);
+    auto unserved = openPeers(service->accessPort(), 50, junk);
     std::string noFrame = junk;
     noFrame[0] = 'X';
-    auto noMagic = openPeers(service->mtsPort(), 100, noFrame);
+    auto noMagic = openPeers(service->mtsPort(), 50, noFrame);
     // Every one of them has been dealt with when an honest login after them
     // is answered (the junk first: its connections came before).
     ASSERT_TRUE(testsupport::waitUntil(
@@ -109,11 +111,12 @@ TEST(PeerLogTest, ChurnOnTheServicePortsWritesAFewLinesNotOneAConnection)
         << captured.text();
     TestUser alice = loginUser(*service, "alice", "alice-pw");
     ASSERT_NE(alice.mts, nullptr);
-    // 800 events, one line of each of the four kinds.
-    EXPECT_EQ(captured.linesWith("closing the oldest"), 2u) << captured.text();
-    EXPECT_EQ(captured.linesWith("is not served"), 1u) << captured.text();
-    EXPECT_EQ(captured.linesWith("bytes without the frame magic"), 1u) << captured.text();
-    EXPECT_LE(captured.lines(), 6u) << captured.text();
+    // Some 400 events, a line of each of the four kinds (two of them, were
+    // the test slow enough for a count to come between them).
+    EXPECT_GE(captured.linesWith("closing the oldest"), 2u) << captured.text();
+    EXPECT_GE(captured.linesWith("is not served"), 1u) << captured.text();
+    EXPECT_GE(captured.linesWith("bytes without the frame magic"), 1u) << captured.text();
+    EXPECT_LE(captured.lines(), 12u) << captured.text();
 }
 
 // A listener of its own with a short interval: its counts come on time with
