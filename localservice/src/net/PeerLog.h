@@ -4,7 +4,7 @@
 // do, one refused, a command not served) in a form no peer can make grow
 // without bound: of each kind, the first line of an interval is written
 // whole and the others are counted; the count is written once the interval
-// is over ("... 4,212 more ... in the last 10 s"). However many connections
+// is over ("... 4212 more ... in the last 10 s"). However many connections
 // a peer opens, a listener writes at most two lines per kind and interval.
 //
 // The counts are written by writeDue(), which the owner runs when the time
