@@ -29,7 +29,7 @@ HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler
     , m_params(new Poco::Net::HTTPServerParams)
 {
     m_log = std::make_unique<PeerLog>("localservice: " + m_name, limits.logInterval);
-    m_acceptor = std::make_unique<LoopbackAcceptor>(m_name, port);
+    m_acceptor = std::make_unique<LoopbackAcceptor>(port);
     m_params->setKeepAlive(true);
     m_loop = std::make_unique<EventLoop>(m_name, [this] { tick(); });
     m_log->setWake([this](PeerLog::Clock::time_point when) { m_loop->wakeAt(when); });

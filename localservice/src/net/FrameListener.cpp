@@ -33,7 +33,7 @@ FrameListener::FrameListener(std::string name, std::uint16_t port,
                              FrameConnection::CloseHandler onClosed,
                              const ListenerLimits& limits, SendBudget* budget)
     : m_name(std::move(name))
-    , m_acceptor(m_name, port)
+    , m_acceptor(port)
     , m_limits(limits)
     , m_budget(budget)
     , m_log("localservice: " + m_name, limits.logInterval)

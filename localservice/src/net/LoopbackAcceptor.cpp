@@ -21,8 +21,7 @@ constexpr std::chrono::milliseconds kPause(100);
 
 } // namespace
 
-LoopbackAcceptor::LoopbackAcceptor(std::string name, std::uint16_t port)
-    : m_name(std::move(name))
+LoopbackAcceptor::LoopbackAcceptor(std::uint16_t port)
 {
     m_server.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
     m_server.listen(256);

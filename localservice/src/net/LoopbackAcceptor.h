@@ -24,8 +24,8 @@ public:
     using Admit = std::function<void(Poco::Net::StreamSocket)>;
 
     // Binds 127.0.0.1:`port` (0: an ephemeral port) and listens; throws
-    // Poco::Exception when the port cannot be bound. `name` is for the log.
-    LoopbackAcceptor(std::string name, std::uint16_t port);
+    // Poco::Exception when the port cannot be bound.
+    explicit LoopbackAcceptor(std::uint16_t port);
     ~LoopbackAcceptor();
     LoopbackAcceptor(const LoopbackAcceptor&) = delete;
     LoopbackAcceptor& operator=(const LoopbackAcceptor&) = delete;
@@ -47,7 +47,6 @@ public:
 private:
     void acceptReady();
 
-    const std::string m_name;
     Poco::Net::ServerSocket m_server;
     int m_fd = -1;
     std::uint16_t m_port = 0;
