@@ -64,11 +64,13 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
 {
     ListenerLimits limits;
     limits.idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds);
+    limits.loginCommand = Command::Login;
     m_accessListener = std::make_unique<FrameListener>(
         "access", options.accessPort,
         [this](const FrameConnection::Pointer& c, const Frame& f) { m_access.onFrame(c, f); },
         [this](const FrameConnection::Pointer& c) { m_access.onClosed(c); }, limits,
         &m_sendBudget);
+    limits.loginCommand = Command::LoginMts;
     m_mtsListener = std::make_unique<FrameListener>(
         "mts", options.mtsPort,
         [this](const FrameConnection::Pointer& c, const Frame& f) { m_mts.onFrame(c, f); },

@@ -7,7 +7,7 @@
 #include <Poco/Net/SocketAddress.h>
 
 #include <charconv>
-#include <iostream>
+#include <sstream>
 
 namespace kora::localservice {
 namespace {
@@ -72,11 +72,14 @@ void AccessProtocol::onFrame(const FrameConnection::Pointer& connection, const F
     }
     const bool served = isRoomCommand(command) ? m_rooms.handle(session, *connection, frame)
                                                : m_im.handle(session, *connection, frame);
-    // Junk from a peer is logged once per connection, not once per frame.
+    // Junk from a peer is logged once per connection, not once per frame,
+    // and counted when many connections send it.
     if (!served && connection->firstUnservedCommand()) {
-        std::cerr << "localservice: access command 0x" << std::hex << command << std::dec
-                  << " from " << connection->peerAddress()
-                  << " is not served (further ones on this connection are not logged)\n";
+        std::ostringstream line;
+        line << "command 0x" << std::hex << command << std::dec << " from "
+             << connection->peerAddress()
+             << " is not served (further ones on this connection are not logged)";
+        connection->log().note("connections sent commands that are not served", line.str());
     }
 }
 

@@ -26,6 +26,10 @@ namespace {
 constexpr unsigned char kTlsHandshakeRecord = 0x16;
 constexpr std::size_t kReadChunk = 64u << 10;
 const std::string kHeadEnd = "\r\n\r\n";
+// The listener looks at its connections within this after one closed or
+// bytes arrived, so that it lets the closed ones go and weighs what the
+// waiting ones hold.
+constexpr std::chrono::milliseconds kLetGoWithin(100);
 
 } // namespace
 
@@ -57,6 +61,7 @@ void HttpConnection::start()
     const std::shared_ptr<HttpConnection> self = shared_from_this();
     m_interest = EPOLLIN | EPOLLRDHUP;
     m_shared.loop.watch(m_fd, m_interest, [self](std::uint32_t events) { self->onEvents(events); });
+    m_shared.loop.wakeAt(deadline());
 }
 
 bool HttpConnection::waiting() const
@@ -72,6 +77,9 @@ void HttpConnection::enter(Step step)
     m_step = step;
     m_stepSince = Clock::now();
     updateInterest();
+    // A step may end sooner than the one before (a kept-alive connection
+    // after its reply): the loop is to look then.
+    m_shared.loop.wakeAt(deadline());
 }
 
 void HttpConnection::close()
@@ -94,18 +102,29 @@ void HttpConnection::close()
     }
     m_in.clear();
     m_out.clear();
+    // The listener lets it go at its next look.
+    m_shared.loop.wakeAt(Clock::now() + kLetGoWithin);
 }
 
-void HttpConnection::checkDeadline(Clock::time_point now)
+HttpConnection::Clock::time_point HttpConnection::deadline() const
 {
     const HttpLimits& limits = m_shared.limits;
-    const bool late = (m_step == Step::Opening || m_step == Step::Handshake || m_step == Step::Head
-                       || m_step == Step::Draining)
-                          ? now - m_stepSince > limits.headDeadline
-                          : now - m_requestSince > limits.requestDeadline;
-    if (m_step != Step::Closed && late) {
-        close();
+    return (m_step == Step::Opening || m_step == Step::Handshake || m_step == Step::Head
+            || m_step == Step::Draining)
+               ? m_stepSince + limits.headDeadline
+               : m_requestSince + limits.requestDeadline;
+}
+
+HttpConnection::Clock::time_point HttpConnection::checkDeadline(Clock::time_point now)
+{
+    if (m_step == Step::Closed) {
+        return Clock::time_point::max();
     }
+    if (now > deadline()) {
+        close();
+        return Clock::time_point::max();
+    }
+    return deadline();
 }
 
 void HttpConnection::updateInterest()
@@ -167,6 +186,11 @@ void HttpConnection::onEvents(std::uint32_t events)
     case Step::Handling:
     case Step::Closed:
         break;
+    }
+    if (waiting() && !m_in.empty()) {
+        // What the waiting peers hold together is weighed at the listener's
+        // next look.
+        m_shared.loop.wakeAt(Clock::now() + kLetGoWithin);
     }
 }
 

@@ -51,7 +51,8 @@ public:
     void start();
     void close();
     // Closes the connection when its current step is past its deadline.
-    void checkDeadline(Clock::time_point now);
+    // Returns when it is to be looked at next (max() once closed).
+    Clock::time_point checkDeadline(Clock::time_point now);
 
     // Not handed to a worker: opening, in its handshake, or reading a
     // request (an idle kept-alive connection included).
@@ -84,6 +85,8 @@ private:
     // A reply made here, without a worker; the connection closes after it.
     void refuse(int status, const std::string& reason);
     void enter(Step step);
+    // When the current step ends at the latest.
+    Clock::time_point deadline() const;
     void updateInterest();
     // >0: bytes moved; 0: not now; <0: the connection is over.
     long receive(char* data, std::size_t size);

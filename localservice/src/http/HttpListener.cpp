@@ -3,18 +3,20 @@
 #include "http/HttpConnection.h"
 #include "net/EventLoop.h"
 #include "net/LoopbackAcceptor.h"
+#include "net/PeerLog.h"
 #include "net/WorkerPool.h"
 
 #include <Poco/Net/HTTPServerResponse.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace kora::localservice {
 namespace {
 
-// How often the deadlines are looked at.
-constexpr std::chrono::milliseconds kTick(100);
+// Deadlines are looked at no more often than this (one that has come is met
+// within it); a connection asks for a look within it when bytes arrived that
+// count against the bound of what the waiting peers hold.
+constexpr std::chrono::milliseconds kLeastGap(100);
 
 } // namespace
 
@@ -26,9 +28,11 @@ HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler
     , m_tls(std::move(tls))
     , m_params(new Poco::Net::HTTPServerParams)
 {
-    m_acceptor = std::make_unique<LoopbackAcceptor>(m_name, port);
+    m_log = std::make_unique<PeerLog>("localservice: " + m_name, limits.logInterval);
+    m_acceptor = std::make_unique<LoopbackAcceptor>(port);
     m_params->setKeepAlive(true);
-    m_loop = std::make_unique<EventLoop>(m_name, kTick, [this] { tick(); });
+    m_loop = std::make_unique<EventLoop>(m_name, [this] { tick(); });
+    m_log->setWake([this](PeerLog::Clock::time_point when) { m_loop->wakeAt(when); });
     m_workers = std::make_unique<WorkerPool>(m_name + " work",
                                              static_cast<std::size_t>(std::max(1, limits.threads)));
     m_shared.reset(new HttpShared{*m_loop, *m_workers, m_handler, m_limits, *m_params,
@@ -54,7 +58,8 @@ void HttpListener::start()
     m_loop->start();
     m_loop->post([this] {
         m_acceptor->watch(*m_loop,
-                          [this](Poco::Net::StreamSocket socket) { admit(std::move(socket)); });
+                          [this](Poco::Net::StreamSocket socket) { admit(std::move(socket)); },
+                          *m_log);
     });
 }
 
@@ -77,6 +82,7 @@ void HttpListener::stop()
     m_connections.clear();
     m_open.store(0);
     m_acceptor->close();
+    m_log->writeAll();
 }
 
 void HttpListener::admit(Poco::Net::StreamSocket socket)
@@ -91,12 +97,14 @@ void HttpListener::admit(Poco::Net::StreamSocket socket)
         }
     }
     if (fromPeer >= m_limits.maxWaitingPerAddress) {
-        std::cerr << "localservice: " << m_name << " has " << fromPeer << " connections from "
-                  << connection->peerHost() << " without a whole request, closing the oldest\n";
+        m_log->note("connections were closed as the longest waiting of their address",
+                    "has " + std::to_string(fromPeer) + " connections from "
+                        + connection->peerHost() + " without a whole request, closing the oldest");
         closeLongestWaiting(connection->peerHost());
     } else if (waiting >= m_limits.maxWaiting) {
-        std::cerr << "localservice: " << m_name << " has " << waiting
-                  << " connections without a whole request, closing the oldest\n";
+        m_log->note("connections were closed as the longest waiting of all",
+                    "has " + std::to_string(waiting)
+                        + " connections without a whole request, closing the oldest");
         closeLongestWaiting(std::string());
     }
     m_connections.push_back(connection);
@@ -124,9 +132,10 @@ void HttpListener::closeLongestWaiting(const std::string& host)
 void HttpListener::tick()
 {
     const auto now = HttpConnection::Clock::now();
+    auto next = HttpConnection::Clock::time_point::max();
     std::size_t buffered = 0;
     for (const auto& connection : m_connections) {
-        connection->checkDeadline(now);
+        next = std::min(next, connection->checkDeadline(now));
         buffered += connection->bufferedBytes();
     }
     while (buffered > m_limits.maxBufferedBytes) {
@@ -148,6 +157,10 @@ void HttpListener::tick()
                         m_connections.end());
     m_open.store(static_cast<int>(m_connections.size()));
     m_acceptor->resume();
+    next = std::min(next, m_log->writeDue(now));
+    if (next != HttpConnection::Clock::time_point::max()) {
+        m_loop->wakeAt(std::max(next, now + kLeastGap));
+    }
 }
 
 void sendReply(Poco::Net::HTTPServerResponse& response, int status, const std::string& contentType,

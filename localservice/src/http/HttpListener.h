@@ -34,6 +34,7 @@ namespace kora::localservice {
 class EventLoop;
 class HttpConnection;
 class LoopbackAcceptor;
+class PeerLog;
 struct HttpShared;
 class WorkerPool;
 
@@ -68,6 +69,9 @@ struct HttpLimits
     // The request bytes all waiting connections hold together; past it, the
     // longest waiting are closed.
     std::size_t maxBufferedBytes = 64u << 20;
+    // Lines that peers cause are summarised per kind over this interval
+    // (see PeerLog).
+    std::chrono::milliseconds logInterval{std::chrono::seconds(10)};
 };
 
 class HttpListener
@@ -92,13 +96,16 @@ public:
     // to its end, its reply is dropped.
     void stop();
 
-    // Connections accepted and not yet closed (any thread; 0 before start).
+    // Connections accepted and not yet closed (any thread; 0 before start;
+    // a closed one is counted until the loop's next look, within 0.1 s).
     int openConnections() const { return m_open.load(); }
 
 private:
     void admit(Poco::Net::StreamSocket socket);
     // Closes the longest waiting connection of `host` (all when empty).
     void closeLongestWaiting(const std::string& host);
+    // Deadlines, the bytes held, reaping, accepting after a pause and the
+    // log's counts; asks the loop for the next time one of them is due.
     void tick();
 
     const std::string m_name;
@@ -106,6 +113,7 @@ private:
     const HttpLimits m_limits;
     Poco::Net::Context::Ptr m_tls;
     Poco::Net::HTTPServerParams::Ptr m_params;
+    std::unique_ptr<PeerLog> m_log;
     std::unique_ptr<LoopbackAcceptor> m_acceptor;
     std::unique_ptr<EventLoop> m_loop;
     std::unique_ptr<WorkerPool> m_workers;

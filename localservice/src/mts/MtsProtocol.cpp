@@ -4,7 +4,7 @@
 
 #include "MessageTransferServer.pb.h"
 
-#include <iostream>
+#include <sstream>
 #include <set>
 
 namespace kora::localservice {
@@ -94,12 +94,14 @@ void MtsProtocol::onFrame(const FrameConnection::Pointer& connection, const Fram
         }
         break;
     default:
-        // Junk from a peer is logged once per connection, not once per frame.
+        // Junk from a peer is logged once per connection, not once per
+        // frame, and counted when many connections send it.
         if (connection->firstUnservedCommand()) {
-            std::cerr << "localservice: message-transfer command 0x" << std::hex
-                      << frame.header.commandId << std::dec << " from "
-                      << connection->peerAddress()
-                      << " is not served (further ones on this connection are not logged)\n";
+            std::ostringstream line;
+            line << "command 0x" << std::hex << frame.header.commandId << std::dec << " from "
+                 << connection->peerAddress()
+                 << " is not served (further ones on this connection are not logged)";
+            connection->log().note("connections sent commands that are not served", line.str());
         }
         break;
     }

@@ -5,7 +5,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <iostream>
 #include <stdexcept>
 
@@ -14,6 +17,8 @@ namespace {
 
 constexpr int kEventsPerRound = 256;
 
+std::atomic<std::uint64_t> g_turns{0};
+
 std::uint64_t key(int fd, std::uint32_t generation)
 {
     return (static_cast<std::uint64_t>(generation) << 32) | static_cast<std::uint32_t>(fd);
@@ -21,10 +26,9 @@ std::uint64_t key(int fd, std::uint32_t generation)
 
 } // namespace
 
-EventLoop::EventLoop(std::string name, std::chrono::milliseconds tick, Task onTick)
+EventLoop::EventLoop(std::string name, Task onDue)
     : m_name(std::move(name))
-    , m_tick(tick)
-    , m_onTick(std::move(onTick))
+    , m_onDue(std::move(onDue))
 {
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -115,6 +119,29 @@ void EventLoop::post(Task task)
     }
 }
 
+void EventLoop::wakeAt(Clock::time_point when)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_postMutex);
+        if (when >= m_due) {
+            return;
+        }
+        m_due = when;
+        // The loop's own thread looks at m_due before it waits again.
+        wake = !inLoopThread();
+    }
+    if (wake) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+    }
+}
+
+std::uint64_t EventLoop::turnsInProcess()
+{
+    return g_turns.load(std::memory_order_relaxed);
+}
+
 void EventLoop::runPosted()
 {
     std::uint64_t count = 0;
@@ -133,22 +160,31 @@ void EventLoop::run()
 {
     // Named for a look with top or a profiler (at most 15 characters).
     ::pthread_setname_np(::pthread_self(), m_name.substr(0, 15).c_str());
+    m_loopThread.store(std::this_thread::get_id());
     epoll_event events[kEventsPerRound];
-    auto nextTick = std::chrono::steady_clock::now() + m_tick;
     for (;;) {
         bool stopping = false;
+        Clock::time_point due;
         {
             std::lock_guard<std::mutex> lock(m_postMutex);
             stopping = m_stopping;
+            due = m_due;
         }
         if (stopping) {
             runPosted(); // what was posted before the stop
             return;
         }
-        const auto now = std::chrono::steady_clock::now();
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - now);
-        const int ready = ::epoll_wait(m_epoll, events, kEventsPerRound,
-                                       wait.count() > 0 ? static_cast<int>(wait.count()) : 0);
+        // Nothing due: wait for a socket or a task alone. Else wait to the
+        // due time rounded up, never down: a wait cut short to 0 ms would
+        // turn the loop round and round until the time has come.
+        int timeout = -1;
+        if (due != Clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+            timeout = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+                left.count(), 0, INT_MAX));
+        }
+        const int ready = ::epoll_wait(m_epoll, events, kEventsPerRound, timeout);
+        g_turns.fetch_add(1, std::memory_order_relaxed);
         for (int i = 0; i < ready; ++i) {
             const int fd = static_cast<int>(events[i].data.u64 & 0xffffffffu);
             const auto generation = static_cast<std::uint32_t>(events[i].data.u64 >> 32);
@@ -164,9 +200,16 @@ void EventLoop::run()
             const Handler handler = it->second.handler;
             handler(events[i].events);
         }
-        if (std::chrono::steady_clock::now() >= nextTick) {
-            nextTick = std::chrono::steady_clock::now() + m_tick;
-            m_onTick();
+        bool isDue = false;
+        {
+            std::lock_guard<std::mutex> lock(m_postMutex);
+            if (m_due <= Clock::now()) {
+                m_due = Clock::time_point::max();
+                isDue = true;
+            }
+        }
+        if (isDue) {
+            m_onDue(); // asks for its next time itself
         }
     }
 }

@@ -3,7 +3,10 @@
 // One thread that waits on many sockets at once (epoll) and runs the
 // handler of each socket that is ready, so that a connection costs no
 // thread of its own however many there are. Work from other threads reaches
-// the loop through post(); a tick runs every `tick` for time-outs.
+// the loop through post(). The loop has no tick of its own: it sleeps until a
+// socket is ready, a task is posted or the time asked for with wakeAt() has
+// come, and then runs its owner's `onDue`, which looks at its deadlines and
+// asks for the next one. An idle loop with nothing due never wakes.
 //
 // Handlers are registered, changed and removed on the loop's thread only
 // (from a handler, a posted task or the tick), and a descriptor is closed
@@ -11,6 +14,7 @@
 // the same round is never handed to a handler that registered its number
 // again.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -27,9 +31,12 @@ class EventLoop
 public:
     using Handler = std::function<void(std::uint32_t events)>;
     using Task = std::function<void()>;
+    using Clock = std::chrono::steady_clock;
 
-    // Throws std::runtime_error when the kernel gives no epoll instance.
-    EventLoop(std::string name, std::chrono::milliseconds tick, Task onTick);
+    // `onDue` runs on the loop's thread once the earliest time asked for
+    // with wakeAt() has come (each time asked for is met once). Throws
+    // std::runtime_error when the kernel gives no epoll instance.
+    EventLoop(std::string name, Task onDue);
     ~EventLoop();
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
@@ -48,7 +55,13 @@ public:
     // ---- any thread --------------------------------------------------------
     // Runs `task` on the loop's thread, in the order posted.
     void post(Task task);
-    bool inLoopThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    // Makes `onDue` run no later than `when` (at once when it is past).
+    void wakeAt(Clock::time_point when);
+    bool inLoopThread() const { return std::this_thread::get_id() == m_loopThread.load(); }
+
+    // How often the loops of this process have come back from waiting (a
+    // ready socket, a posted task or a time that has come), since the start.
+    static std::uint64_t turnsInProcess();
 
 private:
     struct Watch
@@ -61,8 +74,7 @@ private:
     void runPosted();
 
     const std::string m_name;
-    const std::chrono::milliseconds m_tick;
-    const Task m_onTick;
+    const Task m_onDue;
     int m_epoll = -1;
     int m_wake = -1; // eventfd that post() writes
     std::unordered_map<int, Watch> m_watches;
@@ -71,7 +83,9 @@ private:
     std::mutex m_postMutex;
     std::vector<Task> m_posted;
     bool m_stopping = false;
+    Clock::time_point m_due = Clock::time_point::max(); // for onDue
     std::thread m_thread;
+    std::atomic<std::thread::id> m_loopThread{}; // set by the thread itself
 };
 
 } // namespace kora::localservice

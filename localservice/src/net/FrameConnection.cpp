@@ -26,16 +26,41 @@ constexpr int kFramesPerWrite = 64;
 // others have their turn.
 constexpr int kFramesPerTurn = 16;
 
+// Keeps a login frame counted as arrived until its handler has returned
+// (or the frame was dropped).
+class LoginInHand
+{
+public:
+    explicit LoginInHand(std::atomic<int>* count)
+        : m_count(count)
+    {
+    }
+    ~LoginInHand()
+    {
+        if (m_count) {
+            --*m_count;
+        }
+    }
+    LoginInHand(const LoginInHand&) = delete;
+    LoginInHand& operator=(const LoginInHand&) = delete;
+
+private:
+    std::atomic<int>* m_count;
+};
+
 } // namespace
 
 FrameConnection::FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id,
-                                 EventLoop& loop, WorkerPool& workers,
-                                 std::chrono::milliseconds idleTimeout, SendBudget* budget)
+                                 EventLoop& loop, WorkerPool& workers, PeerLog& log,
+                                 std::chrono::milliseconds idleTimeout,
+                                 std::uint16_t loginCommand, SendBudget* budget)
     : m_socket(std::move(socket))
     , m_fd(static_cast<int>(m_socket.impl()->sockfd()))
     , m_id(id)
     , m_idleTimeout(idleTimeout)
+    , m_loginCommand(loginCommand)
     , m_budget(budget)
+    , m_log(&log)
     , m_loop(&loop)
     , m_workers(&workers)
 {
@@ -66,6 +91,7 @@ void FrameConnection::start(FrameHandler onFrame, CloseHandler onClosed,
     const Pointer self = shared_from_this();
     // The loop holds the connection while it watches it (until end()).
     m_loop->watch(m_fd, EPOLLIN | EPOLLRDHUP, [self](std::uint32_t events) { self->onEvents(events); });
+    m_loop->wakeAt(m_lastReceived + m_idleTimeout);
 }
 
 FrameConnection::Queued FrameConnection::enqueue(std::string frame)
@@ -96,7 +122,8 @@ FrameConnection::Queued FrameConnection::enqueue(std::string frame)
         }
         m_accepting = false;
     }
-    std::cerr << "localservice: connection " << m_peer << " is too slow, closing it\n";
+    m_log->note("connections were too slow to read",
+                "connection " + m_peer + " is too slow, closing it");
     close();
     return Queued::Refused;
 }
@@ -245,19 +272,22 @@ bool FrameConnection::takeFrames()
         // Bytes that do not start with the frame's magic are no frame of
         // ours: whatever follows cannot be trusted to be in step.
         if (header.magic[0] != 'K' || header.magic[1] != 'R') {
-            std::cerr << "localservice: bytes without the frame magic from " << m_peer
-                      << ", closing the connection\n";
+            m_log->note("connections sent bytes without the frame magic",
+                        "bytes without the frame magic from " + m_peer
+                            + ", closing the connection");
             return false;
         }
         if (header.bodyLength > kMaxBodyLength) {
-            std::cerr << "localservice: frame of " << header.bodyLength << " bytes from "
-                      << m_peer << ", closing the connection\n";
+            m_log->note("connections announced too large a frame",
+                        "frame of " + std::to_string(header.bodyLength) + " bytes from "
+                            + m_peer + ", closing the connection");
             return false;
         }
         if (!m_loggedIn.load() && header.bodyLength > kMaxBodyBeforeLogin) {
-            std::cerr << "localservice: frame of " << header.bodyLength
-                      << " bytes before a login from " << m_peer
-                      << ", closing the connection\n";
+            m_log->note("connections announced too large a frame before a login",
+                        "frame of " + std::to_string(header.bodyLength)
+                            + " bytes before a login from " + m_peer
+                            + ", closing the connection");
             return false;
         }
         // The body is kept as it arrives, never set aside in advance.
@@ -274,6 +304,9 @@ bool FrameConnection::takeFrames()
             break;
         }
         m_inboxBytes += frame.body.size();
+        if (m_loginCommand != 0 && frame.header.commandId == m_loginCommand) {
+            ++m_loginsArrived;
+        }
         m_inbox.push_back(std::move(frame));
         m_parsed += kHeaderSize + header.bodyLength;
         if (!m_scheduled) {
@@ -349,6 +382,7 @@ void FrameConnection::flush()
         }
     }
     bool drained = false;
+    Clock::time_point sendDeadline = Clock::time_point::max();
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         if (sentBytes > 0) {
@@ -366,6 +400,13 @@ void FrameConnection::flush()
         }
         drained = m_sending.empty() && m_queue.empty();
         m_writeArmed = !m_sending.empty() && !failed;
+        if (m_writeArmed) {
+            sendDeadline = m_lastSent + kSendTimeout;
+        }
+    }
+    if (sendDeadline != Clock::time_point::max()) {
+        // The peer must take some of it in time.
+        m_loop->wakeAt(sendDeadline);
     }
     if (failed || (drained && closeWhenSent)) {
         end();
@@ -388,28 +429,36 @@ void FrameConnection::updateInterest()
     }
 }
 
-void FrameConnection::checkTimeouts(Clock::time_point now)
+FrameConnection::Clock::time_point FrameConnection::checkTimeouts(Clock::time_point now)
 {
     if (m_ended) {
-        return;
+        return Clock::time_point::max();
     }
     if (now - m_lastReceived > m_idleTimeout) {
         if (!m_shutdown.load()) {
-            std::cerr << "localservice: " << m_peer << " was silent too long, closing it\n";
+            m_log->note("connections were silent too long",
+                        m_peer + " was silent too long, closing it");
         }
         end();
-        return;
+        return Clock::time_point::max();
     }
+    Clock::time_point next = m_lastReceived + m_idleTimeout;
     bool stalled = false;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        stalled = (!m_queue.empty() || !m_sending.empty()) && now - m_lastSent > kSendTimeout;
+        if (!m_queue.empty() || !m_sending.empty()) {
+            stalled = now - m_lastSent > kSendTimeout;
+            next = std::min(next, m_lastSent + kSendTimeout);
+        }
     }
     if (stalled) {
-        std::cerr << "localservice: " << m_peer << " took nothing for "
-                  << kSendTimeout.count() << " s, closing it\n";
+        m_log->note("connections took nothing of what waited for them",
+                    m_peer + " took nothing for " + std::to_string(kSendTimeout.count())
+                        + " s, closing it");
         end();
+        return Clock::time_point::max();
     }
+    return next;
 }
 
 void FrameConnection::end()
@@ -475,6 +524,8 @@ void FrameConnection::work()
         if (resume) {
             m_loop->post([self] { self->resumeReading(); });
         }
+        const bool login = m_loginCommand != 0 && frame.header.commandId == m_loginCommand;
+        const LoginInHand inHand(login ? &m_loginsArrived : nullptr);
         if (m_discardInput.load()) {
             continue;
         }

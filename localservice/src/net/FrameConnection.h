@@ -13,6 +13,7 @@
 // connection is finished.
 
 #include "net/FrameCodec.h"
+#include "net/PeerLog.h"
 #include "net/SendBudget.h"
 
 #include <Poco/Net/StreamSocket.h>
@@ -62,11 +63,14 @@ public:
     // keep-alives count), so a hung client does not keep its session.
     // `budget` (optional, outliving the connection): the bytes all
     // connections may hold queued together.
-    // `loop` (whose thread reads and writes the socket) and `workers` (which
-    // run the handlers) outlive the connection's end.
+    // `loginCommand` (0: none): the command of the peer's login frame (see
+    // loginArrived()).
+    // `loop` (whose thread reads and writes the socket), `workers` (which
+    // run the handlers) and `log` (what the peer caused) outlive the
+    // connection's end.
     FrameConnection(Poco::Net::StreamSocket socket, std::uint64_t id, EventLoop& loop,
-                    WorkerPool& workers, std::chrono::milliseconds idleTimeout,
-                    SendBudget* budget = nullptr);
+                    WorkerPool& workers, PeerLog& log, std::chrono::milliseconds idleTimeout,
+                    std::uint16_t loginCommand = 0, SendBudget* budget = nullptr);
     ~FrameConnection();
     FrameConnection(const FrameConnection&) = delete;
     FrameConnection& operator=(const FrameConnection&) = delete;
@@ -112,11 +116,19 @@ public:
     // has the whole frame size and no login deadline.
     void markLoggedIn() { m_loggedIn.store(true); }
     bool loggedIn() const { return m_loggedIn.load(); }
+    // True while a login frame has arrived and its handler has not finished
+    // with it: the peer does not wait for its login any more, the service
+    // does (under a crowd of new connections its turn may take a while).
+    bool loginArrived() const { return m_loginsArrived.load() > 0; }
     Clock::time_point acceptedAt() const { return m_acceptedAt; }
 
     // On the loop's thread (the listener's tick): closes the connection when
     // its peer was silent too long or took nothing of what waits for it.
-    void checkTimeouts(Clock::time_point now);
+    // Returns when it is to be looked at next (max() once it has ended).
+    Clock::time_point checkTimeouts(Clock::time_point now);
+
+    // Where the lines this peer causes go (summarised, see PeerLog).
+    PeerLog& log() const { return *m_log; }
 
     // True the first time only: a peer that sends commands the service does
     // not serve is logged once, not once per frame.
@@ -150,7 +162,9 @@ private:
     const std::uint64_t m_id;
     const Clock::time_point m_acceptedAt = Clock::now();
     const std::chrono::milliseconds m_idleTimeout;
+    const std::uint16_t m_loginCommand;
     SendBudget* const m_budget;
+    PeerLog* const m_log;
     std::string m_peer;
     EventLoop* const m_loop;
     WorkerPool* const m_workers;
@@ -191,6 +205,8 @@ private:
     bool m_endReported = false;
 
     std::atomic<bool> m_loggedIn{false};
+    // Login frames taken from the socket whose handler has not returned.
+    std::atomic<int> m_loginsArrived{0};
     std::atomic<bool> m_reportedUnserved{false};
     std::atomic<bool> m_shutdown{false};
     // Closed by the service: frames that still wait are not handled (those

@@ -9,6 +9,7 @@
 #include "net/EventLoop.h"
 #include "net/FrameConnection.h"
 #include "net/LoopbackAcceptor.h"
+#include "net/PeerLog.h"
 #include "net/WorkerPool.h"
 
 #include <atomic>
@@ -35,12 +36,20 @@ struct ListenerLimits
     // At most this many connections wait for their login at once; a new one
     // beyond it takes the place of the one that has waited longest.
     std::size_t maxWaitingForLogin = 64;
+    // The command of the login frame (0: none). A connection whose login
+    // frame has arrived waits no more: the service owes it an answer, and
+    // it never loses its place to a newer connection (its login deadline
+    // still holds).
+    std::uint16_t loginCommand = 0;
     // With this many logged-in connections, new ones are refused.
     std::size_t maxLoggedIn = 4096;
     // Threads that read and write the connections (each connection stays
     // with one), and threads that run the frame handlers.
     std::size_t loops = defaultLoops();
     std::size_t workers = 3;
+    // Lines that peers cause are summarised per kind over this interval
+    // (see PeerLog).
+    std::chrono::milliseconds logInterval{PeerLog::kInterval};
 
     // Half the cores the process may use, from 2 to 8: a chat line to a full room is
     // a write per member, and on loopback each write also costs the kernel
@@ -74,17 +83,22 @@ public:
 private:
     void admit(Poco::Net::StreamSocket socket);
     // Time-outs of the connections of loop `index`; on loop 0 also the
-    // login deadlines and the reaping of finished connections.
+    // login deadlines, the reaping of finished connections, the accepting
+    // after a pause and the log's counts. Asks the loop for the next time
+    // something of it is due, and no other.
     void tick(std::size_t index);
     EventLoop& acceptLoop() { return *m_loops.front(); }
     // Closes the connections past their login deadline, and makes room for
-    // one more waiting connection when `admitting`; under m_mutex.
-    void closeLateLogins(bool admitting);
+    // one more waiting connection when `admitting`; under m_mutex. Returns
+    // the next login deadline of those that wait (max() when none does).
+    FrameConnection::Clock::time_point closeLateLogins(bool admitting,
+                                                       FrameConnection::Clock::time_point now);
 
     const std::string m_name;
     LoopbackAcceptor m_acceptor;
     const ListenerLimits m_limits;
     SendBudget* const m_budget;
+    PeerLog m_log;
     FrameConnection::FrameHandler m_onFrame;
     FrameConnection::CloseHandler m_onClosed;
 
@@ -97,6 +111,8 @@ private:
     std::uint64_t m_nextId = 1;
     bool m_started = false;
     std::atomic<bool> m_stopping{false};
+    // A connection has finished since the last reaping.
+    std::atomic<bool> m_reapDue{false};
 };
 
 } // namespace kora::localservice

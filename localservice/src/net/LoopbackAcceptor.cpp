@@ -1,6 +1,7 @@
 #include "net/LoopbackAcceptor.h"
 
 #include "net/EventLoop.h"
+#include "net/PeerLog.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/SocketAddress.h>
@@ -8,7 +9,6 @@
 
 #include <sys/epoll.h>
 
-#include <iostream>
 
 namespace kora::localservice {
 namespace {
@@ -16,11 +16,12 @@ namespace {
 // Connections taken from the backlog in one round at most, so that a burst
 // of connections does not hold the loop from the ones it serves.
 constexpr int kAcceptsPerRound = 64;
+// After a failed accept, the backlog waits this long.
+constexpr std::chrono::milliseconds kPause(100);
 
 } // namespace
 
-LoopbackAcceptor::LoopbackAcceptor(std::string name, std::uint16_t port)
-    : m_name(std::move(name))
+LoopbackAcceptor::LoopbackAcceptor(std::uint16_t port)
 {
     m_server.bind(Poco::Net::SocketAddress("127.0.0.1", port), true);
     m_server.listen(256);
@@ -34,10 +35,11 @@ LoopbackAcceptor::~LoopbackAcceptor()
     close();
 }
 
-void LoopbackAcceptor::watch(EventLoop& loop, Admit admit)
+void LoopbackAcceptor::watch(EventLoop& loop, Admit admit, PeerLog& log)
 {
     m_loop = &loop;
     m_admit = std::move(admit);
+    m_log = &log;
     m_paused = false;
     m_loop->watch(m_fd, EPOLLIN, [this](std::uint32_t) { acceptReady(); });
 }
@@ -76,12 +78,12 @@ void LoopbackAcceptor::acceptReady()
             }
             socket = m_server.acceptConnection();
         } catch (const Poco::Exception& e) {
-            // Out of descriptors, most likely: the backlog waits a tick
-            // rather than waking the loop without end.
-            std::cerr << "localservice: " << m_name << " accept failed: " << e.displayText()
-                      << '\n';
+            // Out of descriptors, most likely (a flood of connections): the
+            // backlog waits a tick rather than waking the loop without end.
+            m_log->note("accepts failed", "accept failed: " + e.displayText());
             m_paused = true;
             m_loop->change(m_fd, 0);
+            m_loop->wakeAt(EventLoop::Clock::now() + kPause);
             return;
         }
         m_admit(std::move(socket));
