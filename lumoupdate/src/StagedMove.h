@@ -1,7 +1,11 @@
 #pragma once
 
+#include "StagedList.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class UpdateLog;
 
@@ -24,6 +28,14 @@ class StagedMove
 {
 public:
     StagedMove(QString bin, QString staging, QString backup, const UpdateLog& log);
+
+    // The files the staging folder must hold, as the update manager checked
+    // them: with it, run() moves nothing unless the staged files are exactly
+    // these (names, sizes and digests).
+    void expect(StagedList list);
+    // The last run gave up because the staged files were not the listed
+    // ones: nothing was moved.
+    bool stagedSetMismatched() const { return m_mismatched; }
 
     // True when every staged file is in place; the staging and backup folders
     // are then removed. False when nothing was changed (or all was put back).
@@ -54,4 +66,6 @@ private:
     QString m_staging;
     QString m_backup;
     const UpdateLog& m_log;
+    std::optional<StagedList> m_expected;
+    bool m_mismatched = false;
 };
