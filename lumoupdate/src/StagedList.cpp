@@ -46,7 +46,12 @@ QString fileMd5(const QString& path)
 
 QString StagedList::PathFor(const QString& staging)
 {
-    return QDir::cleanPath(staging) + QStringLiteral(".list");
+    return QDir::cleanPath(staging) + QLatin1Char('/') + FileName();
+}
+
+QString StagedList::FileName()
+{
+    return QStringLiteral(".staged.list");
 }
 
 QByteArray StagedList::Header()

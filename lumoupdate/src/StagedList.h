@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The list of a staged tree that the update manager writes beside the
-// staging folder once every file of the new version is staged and checked:
+// The list of a staged tree that the update manager writes into the
+// staging folder (under a name of its own, which is no staged file) once every file of the new version is staged and checked:
 // each file's path below the staging folder, its size and its MD5, as the
 // manager verified them against the version's list. The update program
 // moves nothing unless the staging folder holds exactly these files.
@@ -29,8 +29,10 @@ public:
         QString md5; // lower-case hexadecimal
     };
 
-    // The list's name for a staging folder: "<staging>.list" beside it.
+    // The list's place in a staging folder: FileName() at its top. It goes
+    // with the folder (an uninstaller removes the staging folder whole).
     static QString PathFor(const QString& staging);
+    static QString FileName();
     static QByteArray Header();
 
     // False when the text is not such a list, or a path could lead outside

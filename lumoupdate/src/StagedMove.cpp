@@ -106,8 +106,10 @@ bool StagedMove::stagedFiles(QStringList* files) const
             m_log.write(QStringLiteral("暂存目录含链接，放弃更新 %1").arg(path), __LINE__);
             return false;
         }
-        if (info.isFile()) {
-            files->append(path.mid(m_staging.size() + 1));
+        const QString relative = path.mid(m_staging.size() + 1);
+        // The manager's list of the staged files is not one of them.
+        if (info.isFile() && relative != StagedList::FileName()) {
+            files->append(relative);
         }
     }
     std::sort(files->begin(), files->end());

@@ -49,8 +49,9 @@ public:
     // The journal of a run that committed, until its old files are removed.
     QString doneJournalPath() const;
 
-    // The staged files, relative paths in sorted order; false when the
-    // staging folder holds a link or cannot be read.
+    // The staged files, relative paths in sorted order (the manager's list
+    // in it left out); false when the staging folder holds a link or cannot
+    // be read.
     bool stagedFiles(QStringList* files) const;
 
 private:

@@ -89,6 +89,9 @@ protected:
         QDirIterator it(temp(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (path == StagedList::PathFor(temp())) {
+                continue;
+            }
             const QByteArray bytes = readAll(path);
             text += "file " + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex() +
                     ' ' + QByteArray::number(bytes.size()) + ' ' +
@@ -184,7 +187,7 @@ TEST_F(UpdateProgramTest, AStagedSetThatIsNotTheListedOneReplacesNothing)
     {
         const char* name;
         const char* removed;
-    } cases[] = {{"a file gone", "/plugins/b.so"}, {"no list", ".list"}};
+    } cases[] = {{"a file gone", "/plugins/b.so"}, {"no list", "/.staged.list"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(starts());

@@ -110,7 +110,7 @@ protected:
     // would then be incomplete and must not be handed over.
     bool CopyLocalFile();
     void updateLocalMetaFile();
-    // Writes the list of the staged tree beside the staging folder (each
+    // Writes the list of the staged tree into the staging folder (each
     // file's path, size and MD5, checked once more against the version's
     // list), after removing what the list does not name: the update program
     // applies exactly that set or nothing. False when a staged file is not

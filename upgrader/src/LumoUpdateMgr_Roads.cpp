@@ -433,7 +433,8 @@ bool LumoUpdateMgr::writeStagedList()
     }
     text += (m_madeDownloadFolder ? "cache-made " : "cache ") +
             QDir(m_downloadDir).absolutePath().toUtf8() + '\n';
-    QSaveFile list(temp + QStringLiteral(".list"));
+    // The update program's name for it (lumoupdate/src/StagedList.h).
+    QSaveFile list(temp + QStringLiteral("/.staged.list"));
     if (!list.open(QIODevice::WriteOnly) || list.write(text) != text.size() || !list.commit()) {
         log(QStringLiteral("无法写暂存清单 %1\n").arg(list.fileName()), __LINE__);
         return false;

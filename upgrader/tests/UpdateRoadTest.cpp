@@ -249,7 +249,7 @@ TEST_F(UpdateRoadTest, StagingKeepsOnlyWhatTheListNames)
         staged.append(files.next().mid(temp().size()));
     }
     staged.sort();
-    EXPECT_EQ(staged, (QStringList{"/a.dll", "/keep.dll"}));
+    EXPECT_EQ(staged, (QStringList{"/.staged.list", "/a.dll", "/keep.dll"}));
     EXPECT_FALSE(QFileInfo::exists(temp() + "/old"));
     EXPECT_EQ(readAll(temp() + "/a.dll"), QByteArray("a2"));
 }
@@ -272,7 +272,7 @@ TEST_F(UpdateRoadTest, TheStagedTreeIsListedWithSizesAndDigestsBesideIt)
     ASSERT_TRUE(runRoad());
 
     EXPECT_FALSE(QFileInfo::exists(temp() + "/ready.dll.tmp"));
-    const QStringList lines = QString::fromUtf8(readAll(temp() + ".list")).split('\n');
+    const QStringList lines = QString::fromUtf8(readAll(temp() + "/.staged.list")).split('\n');
     const QStringList expected{
         "# Lumo staged files 1",
         "version 1.0.0.2",
