@@ -286,6 +286,35 @@ TEST_F(LumoUpdateGuiTest, AStagedSetFoundShortIsNotAppliedAndTheRestartedClientS
     logIn("alice");
 }
 
+// A staged file cannot take its place (a folder of that name is in the
+// way, after the new client program was already put in): the update program
+// puts the old files back, and the restarted client says that the update
+// failed and the old version runs.
+TEST_F(LumoUpdateGuiTest, AnUpdateThatIsPutBackIsToldAtTheRestart)
+{
+    offerVersion();
+    startInstalledClient();
+    acceptTheOffer();
+    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 30s);
+    writeText(bin() / "notes.txt" / "mine.txt", "the person's");
+    const std::string oldClient = readText(bin() / "Lumo");
+
+    lumo->process().signal(SIGTERM);
+    ASSERT_TRUE(lumo->process().waitExit(20s));
+    ASSERT_TRUE(lumo->reconnect(30s)) << readText(bin() / "log" / "update.txt");
+
+    showsText("LumoUpdateUptodate/label", "更新到版本 1.0.3.5 失败，已恢复旧文件", 20s);
+    showsText("LumoUpdateUptodate/label", "仍在使用旧版本 1.0.3.4");
+    screenShot("update-09-restored-notice");
+    const std::string log = readText(bin() / "log" / "update.txt");
+    EXPECT_NE(log.find("更新失败，旧文件已恢复"), std::string::npos) << log;
+    EXPECT_EQ(readText(bin() / "readme.txt"), kInstalledReadme);
+    EXPECT_EQ(readText(bin() / "notes.txt" / "mine.txt"), "the person's");
+    EXPECT_TRUE(readText(bin() / "Lumo") == oldClient) << "the old client is back";
+    ok("click LumoUpdateUptodate/pushButton");
+    hidden("LumoUpdateUptodate");
+}
+
 // The README's road to the end: scripts/run --offer-update, the offer
 // accepted, the client quit; the update program starts the client again and
 // the service is still there for it until that client is closed.
