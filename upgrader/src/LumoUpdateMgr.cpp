@@ -86,9 +86,12 @@ void LumoUpdateMgr::tellLastUpdate()
     setPrompt(QStringLiteral("更新失败，仍在使用旧版本 %1").arg(installed));
     if (!m_pOutcome) {
         m_pOutcome = std::make_unique<LumoUpdateUptodate>();
+        // Above the login window, which takes the focus when it appears.
+        m_pOutcome->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     m_pOutcome->setMessage(text);
     m_pOutcome->show();
+    m_pOutcome->raise();
 }
 
 LumoUpdateMgr::~LumoUpdateMgr()

@@ -275,6 +275,7 @@ TEST_F(UpdateManagerTest, TheStartAfterAnUpdateTellsHowItEndedOnce)
         if (c.notice) {
             ASSERT_EQ(notices.size(), 1);
             EXPECT_TRUE(notices.first()->isVisible());
+            EXPECT_TRUE(notices.first()->windowFlags() & Qt::WindowStaysOnTopHint);
             EXPECT_EQ(notices.first()->findChild<QLabel*>("label")->text(),
                       QString::fromUtf8(c.notice));
         } else {

@@ -106,7 +106,8 @@ protected:
     // The person accepts the offered update in the enquiry dialog.
     void acceptTheOffer()
     {
-        shown("LumoUpdateEnquire");
+        // The offer is the answer to the check the client sends at its start.
+        shown("LumoUpdateEnquire", 30s);
         showsText("LoginWindow/m_promptLabel", "请选择是否升级");
         shot("update-01-enquiry", "LumoUpdateEnquire");
         ok("click LumoUpdateEnquire/pBtn_ok");
@@ -282,7 +283,9 @@ TEST_F(LumoUpdateGuiTest, AStagedSetFoundShortIsNotAppliedAndTheRestartedClientS
     // The person takes note, and the old version logs in.
     ok("click LumoUpdateUptodate/pushButton");
     hidden("LumoUpdateUptodate");
-    ok("click LumoUpdateEnquire/pBtn_cancel");
+    // The old version is offered the update again (the answer may come
+    // after the notice): the person declines for now.
+    okOnce("click LumoUpdateEnquire/pBtn_cancel");
     logIn("alice");
 }
 
