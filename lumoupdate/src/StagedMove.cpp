@@ -270,6 +270,8 @@ bool StagedMove::run()
     if (!renamePath(journalPath(), doneJournalPath())) {
         QFile::remove(journalPath());
     }
+    // What stays of the staging folder is no set to apply any more.
+    QFile::remove(StagedList::PathFor(m_staging));
     dropKeptFiles(files);
     QDir(m_staging).removeRecursively();
     m_log.write(QStringLiteral("全部文件已替换"), __LINE__);

@@ -151,6 +151,13 @@ int run(const Arguments& arguments, const QString& logFile)
     } else if (!listed) {
         log.write(QStringLiteral("没有有效的暂存清单，不替换文件 %1").arg(listPath), __LINE__);
         code = move.recover() ? Refused : Restored;
+        // An empty staging folder without a list is what a run cut off after
+        // it had put every file in place leaves: that update is done.
+        QStringList files;
+        if (code == Refused && move.stagedFiles(&files) && files.isEmpty()) {
+            staged = false;
+            code = Updated;
+        }
     } else {
         move.expect(list);
         const QStringList madeFolders = missingFolders(arguments.bin, list);

@@ -208,6 +208,26 @@ TEST_F(UpdateProgramTest, AStagedSetThatIsNotTheListedOneReplacesNothing)
     }
 }
 
+// A run cut off after every new file was in place leaves the staging
+// folder's empty folders and the kept old files: run again, it removes
+// those and tells nothing (the update went through).
+TEST_F(UpdateProgramTest, ARunCutOffAfterItsEndIsNotToldAsAFailure)
+{
+    writeFile(bin() + "/a.so", "new a");
+    QDir(temp()).removeRecursively();
+    QDir().mkpath(temp() + "/plugins");
+    writeFile(root() + "/backup/a.so", "old a");
+    writeFile(root() + "/backup/journal.done", "a.so\n");
+
+    startUpdater({bin(), temp(), client()});
+    ASSERT_TRUE(updaterEnds());
+    EXPECT_EQ(m_updater.exitCode(), UpdateRun::Updated) << log().toStdString();
+    EXPECT_EQ(readAll(bin() + "/a.so"), QByteArray("new a"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/backup"));
+    EXPECT_FALSE(QFileInfo::exists(UpdateRun::outcomeFile(bin()))) << outcome().toStdString();
+    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return readAll(starts()).endsWith('\n'); }));
+}
+
 TEST_F(UpdateProgramTest, AFailedMoveRestoresTheOldFilesAndStillStartsTheClient)
 {
     writeFile(bin() + "/plugins", "a file where a folder must go");
