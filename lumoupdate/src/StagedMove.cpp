@@ -32,6 +32,11 @@ StagedMove::StagedMove(QString bin, QString staging, QString backup, const Updat
 {
 }
 
+void StagedMove::expect(StagedList list)
+{
+    m_expected = std::move(list);
+}
+
 QString StagedMove::journalPath() const
 {
     return m_backup + QStringLiteral("/journal.txt");
@@ -101,8 +106,10 @@ bool StagedMove::stagedFiles(QStringList* files) const
             m_log.write(QStringLiteral("暂存目录含链接，放弃更新 %1").arg(path), __LINE__);
             return false;
         }
-        if (info.isFile()) {
-            files->append(path.mid(m_staging.size() + 1));
+        const QString relative = path.mid(m_staging.size() + 1);
+        // The manager's list of the staged files is not one of them.
+        if (info.isFile() && relative != StagedList::FileName()) {
+            files->append(relative);
         }
     }
     std::sort(files->begin(), files->end());
@@ -205,12 +212,24 @@ bool StagedMove::recover()
 
 bool StagedMove::run()
 {
+    m_mismatched = false;
     if (!recover()) {
         return false;
     }
     QStringList files;
     if (!stagedFiles(&files)) {
         return false;
+    }
+    // All or none: a set that is not the version's (a file missing, changed
+    // or added since the manager checked it) is not applied at all.
+    if (m_expected) {
+        const QString difference = m_expected->mismatch(m_staging, files);
+        if (!difference.isEmpty()) {
+            m_mismatched = true;
+            m_log.write(QStringLiteral("暂存文件与版本清单不符，不替换任何文件：%1").arg(difference),
+                        __LINE__);
+            return false;
+        }
     }
     m_log.write(QStringLiteral("待替换文件 %1 个").arg(files.size()), __LINE__);
     // An old file is kept under its own path in the backup folder: a file
@@ -251,6 +270,8 @@ bool StagedMove::run()
     if (!renamePath(journalPath(), doneJournalPath())) {
         QFile::remove(journalPath());
     }
+    // What stays of the staging folder is no set to apply any more.
+    QFile::remove(StagedList::PathFor(m_staging));
     dropKeptFiles(files);
     QDir(m_staging).removeRecursively();
     m_log.write(QStringLiteral("全部文件已替换"), __LINE__);

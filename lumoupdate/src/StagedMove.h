@@ -1,7 +1,11 @@
 #pragma once
 
+#include "StagedList.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class UpdateLog;
 
@@ -25,6 +29,14 @@ class StagedMove
 public:
     StagedMove(QString bin, QString staging, QString backup, const UpdateLog& log);
 
+    // The files the staging folder must hold, as the update manager checked
+    // them: with it, run() moves nothing unless the staged files are exactly
+    // these (names, sizes and digests).
+    void expect(StagedList list);
+    // The last run gave up because the staged files were not the listed
+    // ones: nothing was moved.
+    bool stagedSetMismatched() const { return m_mismatched; }
+
     // True when every staged file is in place; the staging and backup folders
     // are then removed. False when nothing was changed (or all was put back).
     bool run();
@@ -37,8 +49,9 @@ public:
     // The journal of a run that committed, until its old files are removed.
     QString doneJournalPath() const;
 
-    // The staged files, relative paths in sorted order; false when the
-    // staging folder holds a link or cannot be read.
+    // The staged files, relative paths in sorted order (the manager's list
+    // in it left out); false when the staging folder holds a link or cannot
+    // be read.
     bool stagedFiles(QStringList* files) const;
 
 private:
@@ -54,4 +67,6 @@ private:
     QString m_staging;
     QString m_backup;
     const UpdateLog& m_log;
+    std::optional<StagedList> m_expected;
+    bool m_mismatched = false;
 };

@@ -1,12 +1,15 @@
 #include "UpdateRun.h"
 
 #include "ClientWatch.h"
+#include "StagedList.h"
 #include "StagedMove.h"
 #include "UpdateLog.h"
+#include "UpdateRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 
 namespace UpdateRun {
 
@@ -19,7 +22,71 @@ QString cleanPath(const QString& argument)
     return QDir::cleanPath(path);
 }
 
+void writeOutcome(const QString& bin, const char* kind, const QString& version,
+                  const UpdateLog& log)
+{
+    const QString path = outcomeFile(bin);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QByteArray(kind) + ' ' + version.toUtf8() + '\n') < 0 || !file.commit()) {
+        log.write(QStringLiteral("无法写更新结果 %1").arg(path), __LINE__);
+    }
+}
+
+// The folders below bin that the listed files need and that are missing:
+// the move makes them.
+QStringList missingFolders(const QString& bin, const StagedList& list)
+{
+    QStringList missing;
+    for (const StagedList::File& file : list.files()) {
+        for (QString folder = QFileInfo(file.path).path(); folder != QLatin1String(".");
+             folder = QFileInfo(folder).path()) {
+            if (!missing.contains(folder) && !QFileInfo::exists(bin + QLatin1Char('/') + folder)) {
+                missing.append(folder);
+            }
+        }
+    }
+    return missing;
+}
+
+// Adds to the installation's record what this update wrote: the root files
+// the manager placed and its download folder always (they are there
+// whatever the move's outcome), the bin files and the folders made for them
+// when the move went through.
+void recordUpdate(const Arguments& arguments, const StagedList& list, bool moved,
+                  const QStringList& madeFolders, const UpdateLog& log)
+{
+    const QString root = QFileInfo(arguments.bin).absolutePath();
+    const QString binName = QFileInfo(arguments.bin).fileName();
+    UpdateRecord record;
+    record.load(root); // a new record when there is none
+    for (const QString& name : list.rootFiles()) {
+        record.addFile(name);
+    }
+    if (!list.cacheFolder().isEmpty()) {
+        record.addCache(list.cacheFolder(), list.cacheFolderMade());
+    }
+    if (moved) {
+        for (const StagedList::File& file : list.files()) {
+            record.addFile(binName + QLatin1Char('/') + file.path);
+        }
+        for (const QString& folder : madeFolders) {
+            record.addFolder(binName + QLatin1Char('/') + folder);
+        }
+    }
+    if (!record.save(root)) {
+        log.write(QStringLiteral("无法写更新记录 %1/%2").arg(root, UpdateRecord::FileName()),
+                  __LINE__);
+    }
+}
+
 } // namespace
+
+QString outcomeFile(const QString& bin)
+{
+    return bin + QStringLiteral("/log/update.outcome");
+}
 
 bool parse(const QStringList& arguments, Arguments* parsed, QString* error)
 {
@@ -71,15 +138,46 @@ int run(const Arguments& arguments, const QString& logFile)
     }
 
     int code = Updated;
+    const QString listPath = StagedList::PathFor(arguments.staging);
+    StagedList list;
+    const bool listed = list.Load(listPath);
+    const QString backup = QFileInfo(arguments.bin).absolutePath() + QStringLiteral("/backup");
+    StagedMove move(arguments.bin, arguments.staging, backup, log);
+    bool staged = true;
     if (!QFileInfo(arguments.staging).isDir()) {
+        // Nothing was handed over: nothing to apply, nothing to tell.
+        staged = false;
         log.write(QStringLiteral("没有暂存目录，不替换文件 %1").arg(arguments.staging), __LINE__);
+    } else if (!listed) {
+        log.write(QStringLiteral("没有有效的暂存清单，不替换文件 %1").arg(listPath), __LINE__);
+        code = move.recover() ? Refused : Restored;
+        // An empty staging folder without a list is what a run cut off after
+        // it had put every file in place leaves: that update is done.
+        QStringList files;
+        if (code == Refused && move.stagedFiles(&files) && files.isEmpty()) {
+            staged = false;
+            code = Updated;
+        }
     } else {
-        const QString backup = QFileInfo(arguments.bin).absolutePath() + QStringLiteral("/backup");
-        StagedMove move(arguments.bin, arguments.staging, backup, log);
-        if (!move.run()) {
+        move.expect(list);
+        const QStringList madeFolders = missingFolders(arguments.bin, list);
+        const bool moved = move.run();
+        recordUpdate(arguments, list, moved, madeFolders, log);
+        if (moved) {
+            log.write(QStringLiteral("已更新到版本 %1").arg(list.version()), __LINE__);
+        } else if (move.stagedSetMismatched()) {
+            code = Refused;
+            log.write(QStringLiteral("暂存文件不完整，未更新，旧版本保持不变"), __LINE__);
+        } else {
             code = Restored;
             log.write(QStringLiteral("更新失败，旧文件已恢复"), __LINE__);
         }
+    }
+    if (staged) {
+        QFile::remove(listPath);
+        writeOutcome(arguments.bin,
+                     code == Updated ? "updated" : code == Refused ? "refused" : "restored",
+                     list.version(), log);
     }
 
     if (QProcess::startDetached(arguments.client, {}, arguments.bin)) {

@@ -12,6 +12,7 @@ enum ExitCode
     Updated = 0,       // the new files are in place and the client was started
     Restored = 1,      // the move failed; the old files are back
     BadArguments = 2,  // nothing was done
+    Refused = 3,       // the staged files were not the version's; none was moved
 };
 
 struct Arguments
@@ -32,9 +33,17 @@ bool parse(const QStringList& arguments, Arguments* parsed, QString* error);
 // folder when the arguments name none.
 QString logFile(const QStringList& arguments);
 
+// Where the outcome of the latest run is left for the client to tell at
+// its next start: "log/update.outcome" in the bin folder, one line
+// "updated <version>", "refused <version>" or "restored <version>".
+QString outcomeFile(const QString& bin);
+
 // Waits for every running copy of the client to end, moves the staged files
 // into place (backup folder: "backup" beside the bin folder) and starts the
 // client again in its folder without arguments, whatever the move's outcome.
+// The staged files are moved only when they are exactly those of the
+// manager's list beside the staging folder (StagedList); without that list
+// nothing is moved.
 int run(const Arguments& arguments, const QString& logFile);
 
 } // namespace UpdateRun

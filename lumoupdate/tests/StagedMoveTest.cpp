@@ -6,6 +6,7 @@
 
 #include "testsupport/TempDir.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,6 +50,19 @@ protected:
             tree.insert(path.mid(folder.size() + 1), file.readAll());
         }
         return tree;
+    }
+
+    // The manager's list of a staged tree.
+    static StagedList listOf(const Tree& tree)
+    {
+        QByteArray text = StagedList::Header() + "\nversion 1.0.3.5\n";
+        for (auto it = tree.begin(); it != tree.end(); ++it) {
+            text += "file " + QCryptographicHash::hash(it.value(), QCryptographicHash::Md5).toHex() +
+                    ' ' + QByteArray::number(it.value().size()) + ' ' + it.key().toUtf8() + '\n';
+        }
+        StagedList list;
+        EXPECT_TRUE(list.FromText(text));
+        return list;
     }
 
     testsupport::TempDir m_dir;
@@ -221,6 +235,67 @@ TEST_F(StagedMoveTest, AJournalLineOutsideTheFoldersTouchesNothing)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.journal;
         EXPECT_EQ(kept.readAll(), "the user's") << c.journal;
     }
+}
+
+// The staged set is applied only when it is the list's: one file missing,
+// changed (in its size or only in its bytes) or added since the manager
+// checked it, and nothing moves.
+TEST_F(StagedMoveTest, AStagedSetThatIsNotTheListsIsNotAppliedAtAll)
+{
+    Tree missing = kStaged;
+    missing.remove("plugins/added.so");
+    Tree longer = kStaged;
+    longer["a.so"] = "new a, longer";
+    Tree changed = kStaged;
+    changed["a.so"] = "new b";
+    Tree more = kStaged;
+    more.insert("extra.so", "not listed");
+    const struct
+    {
+        const char* name;
+        Tree staged;
+    } cases[] = {{"missing", missing}, {"size", longer}, {"digest", changed}, {"added", more}};
+    for (const auto& c : cases) {
+        QDir(root()).removeRecursively();
+        write(bin(), kInstalled);
+        write(temp(), c.staged);
+
+        StagedMove move(bin(), temp(), backup(), m_log);
+        move.expect(listOf(kStaged));
+        EXPECT_FALSE(move.run()) << c.name;
+        EXPECT_TRUE(move.stagedSetMismatched()) << c.name;
+        EXPECT_EQ(read(bin()), kInstalled) << c.name;
+        EXPECT_EQ(read(temp()), c.staged) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(backup())) << c.name;
+    }
+    // The listed set itself goes through.
+    QDir(root()).removeRecursively();
+    write(bin(), kInstalled);
+    write(temp(), kStaged);
+    StagedMove move(bin(), temp(), backup(), m_log);
+    move.expect(listOf(kStaged));
+    EXPECT_TRUE(move.run());
+    EXPECT_FALSE(move.stagedSetMismatched());
+    EXPECT_EQ(read(bin()).value("plugins/added.so"), "added");
+}
+
+TEST(StagedListTest, AListWhosePathsLeaveTheStagingFolderIsRefusedWhole)
+{
+    const QByteArray good = StagedList::Header() + "\nfile 0123456789abcdef0123456789abcdef 3 a b.so\n";
+    StagedList list;
+    ASSERT_TRUE(list.FromText(good));
+    ASSERT_EQ(list.files().size(), 1);
+    EXPECT_EQ(list.files().first().path, "a b.so");
+    EXPECT_EQ(list.files().first().size, 3);
+    for (const char* line : {"file 0123456789abcdef0123456789abcdef 3 ../a.so",
+                             "file 0123456789abcdef0123456789abcdef 3 /etc/a.so",
+                             "file 0123456789abcdef0123456789abcdef 3 a//b.so",
+                             "file 0123456789abcdef0123456789abcdef -1 a.so",
+                             "file 0123456789ABCDEF0123456789abcdef 3 a.so",
+                             "root sub/LumoUpdate", "cache relative/folder", "what a.so"}) {
+        EXPECT_FALSE(list.FromText(good + line + '\n')) << line;
+    }
+    EXPECT_FALSE(list.FromText("file 0123456789abcdef0123456789abcdef 3 a.so\n")) << "no header";
 }
 
 TEST_F(StagedMoveTest, AStagedLinkRefusesTheWholeUpdate)

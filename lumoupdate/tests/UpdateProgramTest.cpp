@@ -1,12 +1,15 @@
 // The update program as the update manager starts it: its arguments, the
 // wait for the running client, the move and the client's restart.
 
+#include "StagedList.h"
 #include "UpdateRun.h"
 
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -75,7 +78,34 @@ protected:
         writeFile(temp() + "/plugins/b.so", "new b");
         // The staged tree is the whole new bin folder, the client included.
         ASSERT_TRUE(QFile::copy(client(), temp() + "/Lumo"));
+        writeList();
     }
+
+    // The manager's list of what it staged, written once the staging is
+    // complete.
+    void writeList()
+    {
+        QByteArray text = StagedList::Header() + "\nversion 1.0.3.5\n";
+        QDirIterator it(temp(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path == StagedList::PathFor(temp())) {
+                continue;
+            }
+            const QByteArray bytes = readAll(path);
+            text += "file " + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex() +
+                    ' ' + QByteArray::number(bytes.size()) + ' ' +
+                    path.mid(temp().size() + 1).toUtf8() + '\n';
+        }
+        text += "root LumoUpdate\ncache-made " + root().toUtf8() + "/cache\n";
+        writeFile(StagedList::PathFor(temp()), text);
+    }
+    // The lines of the installation's record of what updates wrote.
+    QStringList record() const
+    {
+        return QString::fromUtf8(readAll(root() + "/update.record")).split('\n', Qt::SkipEmptyParts);
+    }
+    QByteArray outcome() const { return readAll(UpdateRun::outcomeFile(bin())); }
 
     void TearDown() override
     {
@@ -141,6 +171,61 @@ TEST_F(UpdateProgramTest, WaitsForTheClientThenMovesTheFilesAndStartsItAgain)
     for (const char* step : {"更新程序启动", "客户端已退出", "全部文件已替换", "已启动客户端"}) {
         EXPECT_TRUE(log().contains(QString::fromUtf8(step))) << step;
     }
+    EXPECT_EQ(outcome(), "updated 1.0.3.5\n") << "for the restarted client to tell";
+    // What the update wrote is recorded for the uninstaller.
+    EXPECT_EQ(record(), (QStringList{"# Lumo update record 1", "file LumoUpdate", "file bin/Lumo",
+                                     "file bin/a.so", "file bin/plugins/b.so", "dir bin/plugins",
+                                     "cache-made " + root() + "/cache"}));
+    EXPECT_FALSE(QFileInfo::exists(StagedList::PathFor(temp())));
+}
+
+// A staged file that went missing after the manager listed it, or no list
+// at all: nothing is replaced, and the restarted client is told.
+TEST_F(UpdateProgramTest, AStagedSetThatIsNotTheListedOneReplacesNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* removed;
+    } cases[] = {{"a file gone", "/plugins/b.so"}, {"no list", "/.staged.list"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(starts());
+        QFile::remove(UpdateRun::outcomeFile(bin()));
+        writeFile(temp() + "/plugins/b.so", "new b");
+        writeList();
+        ASSERT_TRUE(QFile::remove(temp() + c.removed));
+
+        startUpdater({bin(), temp(), client()});
+        ASSERT_TRUE(updaterEnds());
+        EXPECT_EQ(m_updater.exitCode(), UpdateRun::Refused) << log().toStdString();
+        EXPECT_EQ(readAll(bin() + "/a.so"), QByteArray("old a"));
+        EXPECT_FALSE(QFileInfo::exists(bin() + "/plugins/b.so"));
+        EXPECT_EQ(readAll(temp() + "/a.so"), QByteArray("new a"));
+        EXPECT_FALSE(log().contains(QString::fromUtf8("全部文件已替换")));
+        EXPECT_TRUE(outcome().startsWith("refused")) << outcome().toStdString();
+        ASSERT_TRUE(testsupport::qtWaitUntil([this] { return readAll(starts()).endsWith('\n'); }));
+    }
+}
+
+// A run cut off after every new file was in place leaves the staging
+// folder's empty folders and the kept old files: run again, it removes
+// those and tells nothing (the update went through).
+TEST_F(UpdateProgramTest, ARunCutOffAfterItsEndIsNotToldAsAFailure)
+{
+    writeFile(bin() + "/a.so", "new a");
+    QDir(temp()).removeRecursively();
+    QDir().mkpath(temp() + "/plugins");
+    writeFile(root() + "/backup/a.so", "old a");
+    writeFile(root() + "/backup/journal.done", "a.so\n");
+
+    startUpdater({bin(), temp(), client()});
+    ASSERT_TRUE(updaterEnds());
+    EXPECT_EQ(m_updater.exitCode(), UpdateRun::Updated) << log().toStdString();
+    EXPECT_EQ(readAll(bin() + "/a.so"), QByteArray("new a"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/backup"));
+    EXPECT_FALSE(QFileInfo::exists(UpdateRun::outcomeFile(bin()))) << outcome().toStdString();
+    ASSERT_TRUE(testsupport::qtWaitUntil([this] { return readAll(starts()).endsWith('\n'); }));
 }
 
 TEST_F(UpdateProgramTest, AFailedMoveRestoresTheOldFilesAndStillStartsTheClient)
@@ -153,6 +238,10 @@ TEST_F(UpdateProgramTest, AFailedMoveRestoresTheOldFilesAndStillStartsTheClient)
     EXPECT_EQ(readAll(bin() + "/a.so"), QByteArray("old a"));
     EXPECT_EQ(readAll(temp() + "/a.so"), QByteArray("new a"));
     EXPECT_TRUE(log().contains(QString::fromUtf8("更新失败，旧文件已恢复")));
+    EXPECT_EQ(outcome(), "restored 1.0.3.5\n");
+    // Only what the manager placed before is recorded: the bin files went back.
+    EXPECT_EQ(record(), (QStringList{"# Lumo update record 1", "file LumoUpdate",
+                                     "cache-made " + root() + "/cache"}));
     ASSERT_TRUE(testsupport::qtWaitUntil([this] { return readAll(starts()).endsWith('\n'); }));
 }
 

@@ -1,6 +1,7 @@
 #include "Uninstall.h"
 
 #include "InstallManifest.h"
+#include "RecordedUpdates.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,6 +210,10 @@ Result RemoveInstallation(const QString& folder, const QString& launcherRoot)
         result.refused = true;
         return result;
     }
+    // What updates wrote goes with what the installer wrote.
+    const RecordedUpdates updates = RecordedUpdates::Load(folder);
+    updates.AddTo(&manifest);
+    updates.RemoveDownloads();
     const auto remove = [&](const QString& path, Kind kind) {
         if (removeItem(root.get(), path, kind)) {
             ++result.removed;

@@ -171,6 +171,41 @@ TEST_F(UninstallTest, AFolderWithoutAManifestIsNotTouched)
     }
 }
 
+// After an update the installation holds files the installer never wrote
+// (a new notes file, a new plugin folder) and the update manager's
+// download folders hold its lists and the root files it replaced: what the
+// update program recorded goes with the rest, the folder too; a download
+// folder the manager did not make stays, with what the user keeps there.
+TEST_F(UninstallTest, RemovesWhatUpdatesRecordedAndTheirDownloads)
+{
+    writeManifest();
+    write(folder() / "bin/whatsnew.txt", "new");
+    write(folder() / "bin/plugins/added.so", "new");
+    const fs::path made = m_dir.path() / "cache/Lumo_Install";
+    const fs::path shared = m_dir.path() / "downloads";
+    for (const fs::path& downloads : {made, shared}) {
+        write(downloads / "local.xml");
+        write(downloads / "meta.xml");
+        write(downloads / "rootfiles/LumoUpdate.old");
+    }
+    write(shared / "mine.txt", "mine");
+    write(folder() / "update.record",
+          "# Lumo update record 1\nfile bin/whatsnew.txt\nfile bin/plugins/added.so\n"
+          "file LumoUpdate\ndir bin/plugins\nfile ../outside/keep.txt\ncache-made " +
+              made.string() + "\ncache " + shared.string() + "\n");
+
+    const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
+    EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
+    EXPECT_TRUE(result.kept.isEmpty()) << result.kept.join(' ').toStdString();
+    EXPECT_TRUE(result.folderGone);
+    EXPECT_FALSE(fs::exists(folder()));
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_TRUE(fs::exists(made.parent_path()));
+    EXPECT_EQ("mine", testsupport::readFile(shared / "mine.txt"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(shared), fs::directory_iterator()));
+    EXPECT_TRUE(outsideIntact());
+}
+
 TEST_F(UninstallTest, NeverFollowsALinkOutOfTheFolder)
 {
     writeManifest();

@@ -82,6 +82,13 @@ public:
     void beginInstall();
     void ExecuteInstallPackage();
 
+    // Tells how the update program's latest run ended, once, at the first
+    // start after it (its note "log/update.outcome" in the bin folder): the
+    // prompt line after an update, and a notice besides when the update
+    // was not applied or was undone, so that the user knows the old version
+    // runs. The constructor calls it.
+    void tellLastUpdate();
+
     // The installed version: key data/version of "readme.txt" in the
     // client's bin folder.
     QString getVersion() const;
@@ -103,6 +110,12 @@ protected:
     // would then be incomplete and must not be handed over.
     bool CopyLocalFile();
     void updateLocalMetaFile();
+    // Writes the list of the staged tree into the staging folder (each
+    // file's path, size and MD5, checked once more against the version's
+    // list), after removing what the list does not name: the update program
+    // applies exactly that set or nothing. False when a staged file is not
+    // the listed one or the list cannot be written.
+    bool writeStagedList();
     // False when the update program could not be started.
     bool startProcess();
     QString getDownLoadDir(const QString& url) const;
@@ -161,6 +174,8 @@ private:
     std::unique_ptr<LumoUpdateProgress> m_pUpdateProgress;
     std::unique_ptr<LumoUpdatePush> m_pPush;
     std::unique_ptr<LumoUpdateUptodate> m_pUptodate;
+    // The notice of an update that did not go through (tellLastUpdate).
+    std::unique_ptr<LumoUpdateUptodate> m_pOutcome;
     // The progress dialog of the latest package download.
     std::unique_ptr<LumoUpdateProgress> m_pPackageProgress;
     UpdateFileReader m_reader;
@@ -169,6 +184,11 @@ private:
     QList<PendingDownload> m_downloadList;
     QStringList m_copyList;
     QList<PendingDownload> m_rootFileList;
+    // Every file of the new bin tree: its path below the bin folder (in
+    // `url`) and its listed MD5.
+    QList<PendingDownload> m_stagedList;
+    // This manager made the download folder (it was missing).
+    bool m_madeDownloadFolder = false;
 
     QString m_downloadDir;
     QString m_appRoot;

@@ -9,7 +9,8 @@ namespace Ui {
 class LumoUpdateUptodate;
 }
 
-// Tells the user that the installed client is the latest version.
+// Tells the user that the installed client is the latest version, or
+// (with setMessage) how the latest update ended.
 class UPGRADER_EXPORT LumoUpdateUptodate : public BaseWidget
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ class UPGRADER_EXPORT LumoUpdateUptodate : public BaseWidget
 public:
     explicit LumoUpdateUptodate(QWidget* parent = nullptr);
     ~LumoUpdateUptodate() override;
+
+    // Replaces the dialog's sentence; a longer one wraps onto two lines.
+    void setMessage(const QString& text);
 
 private slots:
     void on_pBtn_close_clicked();

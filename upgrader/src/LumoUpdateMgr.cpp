@@ -53,6 +53,45 @@ LumoUpdateMgr::LumoUpdateMgr()
     DataIntActGlobalSignal::instance();
     connect(g_pDataGloSignal, SIGNAL(UpdateUpdateInfo_signle()), this, SLOT(slot_UpdateInfo()),
             Qt::AutoConnection);
+    tellLastUpdate();
+}
+
+void LumoUpdateMgr::tellLastUpdate()
+{
+    QFile note(binFolder() + QStringLiteral("/log/update.outcome"));
+    if (!note.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QString line = QString::fromUtf8(note.read(4096)).section(QLatin1Char('\n'), 0, 0);
+    note.close();
+    note.remove(); // told once
+    const QString kind = line.section(QLatin1Char(' '), 0, 0);
+    const QString offered = line.section(QLatin1Char(' '), 1).trimmed();
+    const QString installed = getVersion();
+    QString text;
+    if (kind == QLatin1String("updated")) {
+        setPrompt(QStringLiteral("已更新到版本 %1，现在可以登陆了").arg(installed));
+        return;
+    }
+    if (kind == QLatin1String("refused")) {
+        text = QStringLiteral("更新文件不完整，未能更新到版本 %1。\n仍在使用旧版本 %2。")
+                   .arg(offered, installed);
+    } else if (kind == QLatin1String("restored")) {
+        text = QStringLiteral("更新到版本 %1 失败，已恢复旧文件。\n仍在使用旧版本 %2。")
+                   .arg(offered, installed);
+    } else {
+        return;
+    }
+    log(QStringLiteral("上次更新未完成：%1\n").arg(kind), __LINE__);
+    setPrompt(QStringLiteral("更新失败，仍在使用旧版本 %1").arg(installed));
+    if (!m_pOutcome) {
+        m_pOutcome = std::make_unique<LumoUpdateUptodate>();
+        // Above the login window, which takes the focus when it appears.
+        m_pOutcome->setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    m_pOutcome->setMessage(text);
+    m_pOutcome->show();
+    m_pOutcome->raise();
 }
 
 LumoUpdateMgr::~LumoUpdateMgr()

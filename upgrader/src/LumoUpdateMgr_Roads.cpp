@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -59,7 +60,9 @@ void LumoUpdateMgr::ensureDownloadFolder()
     if (m_downloadDir.isEmpty()) {
         m_downloadDir = QDir::cleanPath(UpdateSettings::current().downloadFolder);
     }
-    QDir().mkpath(m_downloadDir);
+    if (!QFileInfo::exists(m_downloadDir) && QDir().mkpath(m_downloadDir)) {
+        m_madeDownloadFolder = true;
+    }
 }
 
 QString LumoUpdateMgr::updateFileBase() const
@@ -187,6 +190,7 @@ bool LumoUpdateMgr::GetUpdateFileList()
     m_downloadList.clear();
     m_copyList.clear();
     m_rootFileList.clear();
+    m_stagedList.clear();
 
     if (!m_reader.open(m_downloadDir + QStringLiteral("/local.xml"))) {
         return false;
@@ -208,6 +212,7 @@ bool LumoUpdateMgr::GetUpdateFileList()
     for (const MetaItem& item : qAsConst(items)) {
         if (!item.isRootItem()) {
             staged.insert(temp + item.key().mid(binKey.size()));
+            m_stagedList.append({item.key().mid(binKey.size() + 1), item.md5});
         }
     }
     // Whatever an earlier run left in the staging folder that this version
@@ -337,6 +342,13 @@ bool LumoUpdateMgr::placeRootFiles()
             }
         }
     }
+    // Every new file is in place (or every old one back): the copies kept
+    // aside are of no further use, and neither is the holding folder.
+    for (const PendingDownload& file : qAsConst(m_rootFileList)) {
+        QFile::remove(holding + QLatin1Char('/') + commonutil::downloadFileName(file.url) +
+                      QStringLiteral(".old"));
+    }
+    QDir().rmdir(holding);
     return ok;
 }
 
@@ -383,6 +395,49 @@ bool LumoUpdateMgr::CopyLocalFile()
             log(QStringLiteral("复制文件失败 %1\n").arg(source), __LINE__);
             return false;
         }
+    }
+    return true;
+}
+
+bool LumoUpdateMgr::writeStagedList()
+{
+    const QString temp = m_appRoot + QStringLiteral("/temp");
+    QByteArray text = "# Lumo staged files 1\nversion " + m_runRecord.m_strVersion.toUtf8() + '\n';
+    QSet<QString> listed;
+    const UpdateFileTool tool;
+    for (const PendingDownload& file : qAsConst(m_stagedList)) {
+        const QString path = temp + QLatin1Char('/') + file.url;
+        if (listed.contains(path)) {
+            continue; // a list that names a file twice stages it once
+        }
+        listed.insert(path);
+        const QFileInfo info(path);
+        if (!info.isFile() || info.isSymLink() || tool.fileMd5(path) != file.md5) {
+            log(QStringLiteral("暂存文件与版本清单不符 %1\n").arg(file.url), __LINE__);
+            return false;
+        }
+        text += "file " + file.md5.toLatin1() + ' ' + QByteArray::number(info.size()) + ' ' +
+                file.url.toUtf8() + '\n';
+    }
+    // A partial download of an earlier run is no part of the new tree.
+    QDirIterator files(temp, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!listed.contains(path)) {
+            QFile::remove(path);
+        }
+    }
+    for (const PendingDownload& file : qAsConst(m_rootFileList)) {
+        text += "root " + commonutil::downloadFileName(file.url).toUtf8() + '\n';
+    }
+    text += (m_madeDownloadFolder ? "cache-made " : "cache ") +
+            QDir(m_downloadDir).absolutePath().toUtf8() + '\n';
+    // The update program's name for it (lumoupdate/src/StagedList.h).
+    QSaveFile list(temp + QStringLiteral("/.staged.list"));
+    if (!list.open(QIODevice::WriteOnly) || list.write(text) != text.size() || !list.commit()) {
+        log(QStringLiteral("无法写暂存清单 %1\n").arg(list.fileName()), __LINE__);
+        return false;
     }
     return true;
 }
@@ -491,6 +546,9 @@ void LumoUpdateMgr::runUpdateThread()
     if (!CopyLocalFile()) {
         return fail("copy");
     }
+    if (!writeStagedList()) {
+        return fail("staged list");
+    }
     if (!placeRootFiles()) {
         return fail("root files in place");
     }
@@ -498,4 +556,6 @@ void LumoUpdateMgr::runUpdateThread()
     if (!startProcess()) {
         return fail("update program");
     }
+    // Everything is staged and handed over: the dialog ends at 100 %.
+    setStep(100);
 }

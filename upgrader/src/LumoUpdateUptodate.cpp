@@ -12,6 +12,13 @@ LumoUpdateUptodate::LumoUpdateUptodate(QWidget* parent)
 
 LumoUpdateUptodate::~LumoUpdateUptodate() = default;
 
+void LumoUpdateUptodate::setMessage(const QString& text)
+{
+    ui->label->setWordWrap(true);
+    ui->label->setGeometry(20, 148, width() - 40, 44);
+    ui->label->setText(text);
+}
+
 void LumoUpdateUptodate::on_pBtn_close_clicked()
 {
     QLoginManger::instance()->SetLoginPromptInfo(QStringLiteral("现在可以登陆了"));

@@ -239,4 +239,58 @@ TEST_F(UpdateManagerTest, SingletonLifecycle)
     EXPECT_EQ(LumoUpdateMgr::m_pUpdateInstance, nullptr);
 }
 
+// The first start after the update program ran tells how it ended, once:
+// an update not applied, or undone, leaves a notice that the old version
+// runs; a finished one only a prompt.
+TEST_F(UpdateManagerTest, TheStartAfterAnUpdateTellsHowItEndedOnce)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray note;
+        const char* prompt; // empty: none
+        const char* notice; // in the notice, which is shown only with one
+    } cases[] = {
+        {"updated", "updated 1.0.0.1\n", "已更新到版本 1.0.0.1，现在可以登陆了", nullptr},
+        {"refused", "refused 1.0.0.2\n", "更新失败，仍在使用旧版本 1.0.0.1",
+         "更新文件不完整，未能更新到版本 1.0.0.2。\n仍在使用旧版本 1.0.0.1。"},
+        {"restored", "restored 1.0.0.2\n", "更新失败，仍在使用旧版本 1.0.0.1",
+         "更新到版本 1.0.0.2 失败，已恢复旧文件。\n仍在使用旧版本 1.0.0.1。"},
+        {"no note", QByteArray(), "", nullptr},
+        {"not ours", "something else\n", "", nullptr},
+    };
+    const QString note = bin() + "/log/update.outcome";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.note.isNull()) {
+            upgradertest::writeFile(note, c.note);
+        }
+        m_prompts->texts.clear();
+        LumoUpdateMgr::instance();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(m_prompts->texts,
+                  *c.prompt ? QStringList{QString::fromUtf8(c.prompt)} : QStringList());
+        EXPECT_FALSE(QFile::exists(note)) << "told once";
+        const QList<LumoUpdateUptodate*> notices = dialogsOf<LumoUpdateUptodate>();
+        if (c.notice) {
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_TRUE(notices.first()->isVisible());
+            EXPECT_TRUE(notices.first()->windowFlags() & Qt::WindowStaysOnTopHint);
+            EXPECT_EQ(notices.first()->findChild<QLabel*>("label")->text(),
+                      QString::fromUtf8(c.notice));
+        } else {
+            EXPECT_TRUE(notices.isEmpty());
+        }
+        LumoUpdateMgr::release();
+        QCoreApplication::sendPostedEvents();
+        // The next start has nothing more to tell.
+        m_prompts->texts.clear();
+        LumoUpdateMgr::instance();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(m_prompts->texts.isEmpty());
+        LumoUpdateMgr::release();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 } // namespace

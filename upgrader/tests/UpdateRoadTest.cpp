@@ -175,10 +175,12 @@ TEST_F(UpdateRoadTest, IncrementalRoadStagesChangedFilesCopiesUnchangedOnesAndSt
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests.first(), QString(kVersionPath) + "/uninst.exe") << "root files come first";
 
-    // Three files of the bin tree were fetched.
-    EXPECT_EQ(watcher.values, (QList<int>{2, 6, 12, 20, 30, 46, 63, 80}));
+    // Three files of the bin tree were fetched; once the update program has
+    // the files, the dialog ends at 100 %.
+    EXPECT_EQ(watcher.values, (QList<int>{2, 6, 12, 20, 30, 46, 63, 80, 100}));
     ASSERT_TRUE(watcher.dialog);
     EXPECT_TRUE(watcher.dialog->isVisible());
+    EXPECT_EQ(watcher.dialog->findChild<QLabel*>("label")->text(), QString("正在下载，已完成100%"));
     EXPECT_EQ(watcher.dialog->findChild<QLabel*>("label_6")->text(), QString("新版本说明"));
 
     ASSERT_TRUE(testsupport::qtWaitUntil([this] { return QFile::exists(helperArgsFile()); }));
@@ -187,6 +189,8 @@ TEST_F(UpdateRoadTest, IncrementalRoadStagesChangedFilesCopiesUnchangedOnesAndSt
                                               QDir::toNativeSeparators(root() + "/bin/Lumo")}));
     EXPECT_EQ(m_prompts->texts, QStringList{"增量升级完成，现在可以登陆了"});
     EXPECT_EQ(readAll(downloads() + "/local.xml"), readAll(downloads() + "/meta.xml"));
+    // The replaced root file is not kept in the download folder.
+    EXPECT_FALSE(QFileInfo::exists(downloads() + "/rootfiles")) << "uninst.exe.old left";
 }
 
 TEST_F(UpdateRoadTest, MandatoryRunHasNoCloseButtonAndGoesFrom30To80WithoutDownloads)
@@ -198,7 +202,7 @@ TEST_F(UpdateRoadTest, MandatoryRunHasNoCloseButtonAndGoesFrom30To80WithoutDownl
 
     ASSERT_TRUE(runRoad());
 
-    EXPECT_EQ(watcher.values, (QList<int>{2, 6, 12, 20, 30, 80}));
+    EXPECT_EQ(watcher.values, (QList<int>{2, 6, 12, 20, 30, 80, 100}));
     ASSERT_TRUE(watcher.dialog);
     EXPECT_TRUE(watcher.dialog->windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_FALSE(watcher.dialog->windowFlags() & Qt::WindowCloseButtonHint);
@@ -245,9 +249,40 @@ TEST_F(UpdateRoadTest, StagingKeepsOnlyWhatTheListNames)
         staged.append(files.next().mid(temp().size()));
     }
     staged.sort();
-    EXPECT_EQ(staged, (QStringList{"/a.dll", "/keep.dll"}));
+    EXPECT_EQ(staged, (QStringList{"/.staged.list", "/a.dll", "/keep.dll"}));
     EXPECT_FALSE(QFileInfo::exists(temp() + "/old"));
     EXPECT_EQ(readAll(temp() + "/a.dll"), QByteArray("a2"));
+}
+
+// The update program applies the staged tree only as the manager listed it:
+// every file of the new bin tree with its size and digest, nothing more (a
+// partial download left beside a file staged earlier goes).
+TEST_F(UpdateRoadTest, TheStagedTreeIsListedWithSizesAndDigestsBesideIt)
+{
+    writeFile(bin() + "/same.dll", "same");
+    writeFile(temp() + "/ready.dll", "ready");
+    writeFile(temp() + "/ready.dll.tmp", "part of an earlier download");
+    serveList(item("%VERSION%/bin", "same.dll", "same") +
+              item("%VERSION%/bin/plugins", "new file.dll", "added") +
+              item("%VERSION%/bin", "ready.dll", "ready") + item("%VERSION%", "tool.exe", "tool"));
+    serveFile("/bin/plugins/new%20file.dll", "added");
+    serveFile("/tool.exe", "tool");
+    setRecord(incremental());
+
+    ASSERT_TRUE(runRoad());
+
+    EXPECT_FALSE(QFileInfo::exists(temp() + "/ready.dll.tmp"));
+    const QStringList lines = QString::fromUtf8(readAll(temp() + "/.staged.list")).split('\n');
+    const QStringList expected{
+        "# Lumo staged files 1",
+        "version 1.0.0.2",
+        "file " + md5Of("same") + " 4 same.dll",
+        "file " + md5Of("added") + " 5 plugins/new file.dll",
+        "file " + md5Of("ready") + " 5 ready.dll",
+        "root tool.exe",
+        "cache-made " + downloads(),
+        ""};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(UpdateRoadTest, ProgramsStayRunnableAndOtherFilesDoNotBecomeSo)

@@ -8,6 +8,7 @@
 
 #include "ClientWatch.h"
 #include "LumoGuiFixture.h"
+#include "XServerPicture.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -18,7 +19,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <regex>
 #include <testsupport/Wait.h>
 
 namespace hosttest {
@@ -103,7 +106,8 @@ protected:
     // The person accepts the offered update in the enquiry dialog.
     void acceptTheOffer()
     {
-        shown("LumoUpdateEnquire");
+        // The offer is the answer to the check the client sends at its start.
+        shown("LumoUpdateEnquire", 30s);
         showsText("LoginWindow/m_promptLabel", "请选择是否升级");
         shot("update-01-enquiry", "LumoUpdateEnquire");
         ok("click LumoUpdateEnquire/pBtn_ok");
@@ -119,12 +123,72 @@ protected:
         LumoGuiFixture::TearDown();
         // The client the update program started is no child of the test.
         for (const qint64 pid : runningClients()) {
-            if (!lumo || pid != lumo->process().pid()) {
+            if (!lumo || !lumo->hasProcess() || pid != lumo->process().pid()) {
                 ::kill(static_cast<pid_t>(pid), SIGTERM);
                 ClientWatch::waitForExit(pid);
             }
         }
+        for (const qint64 pid : clientsOf(runFolder() / "bin")) {
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+            ClientWatch::waitForExit(pid);
+        }
+        // Without its clients the run script stops its service and ends.
+        if (script && !script->waitExit(30s)) {
+            script->signal(SIGTERM);
+            script->waitExit(30s);
+        }
+        if (script && HasFailure()) {
+            std::cerr << "the run said:\n"
+                      << script->tail() << readText(dir.path() / "run-stderr.txt")
+                      << "\nthe update log:\n"
+                      << readText(runFolder() / "bin" / "log" / "update.txt") << "\n";
+        }
     }
+
+    static QList<qint64> clientsOf(const fs::path& folder)
+    {
+        return ClientWatch::runningCopies(QString::fromStdString((folder / "Lumo").string()));
+    }
+
+    // The README's road: scripts/run --offer-update, on this build.
+    fs::path runFolder() const { return dir.path() / "run"; }
+    void startRunScript()
+    {
+        const fs::path home = dir.path() / "person";
+        fs::create_directories(home / "config");
+        fs::create_directories(home / "runtime");
+        fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        ChildProcess::Options options;
+        options.program = KORA_RUN_SCRIPT;
+        options.arguments = {"--offer-update"};
+        options.stderrFile = (dir.path() / "run-stderr.txt").string();
+        options.environment = {"KORA_RUN_BUILT=1",
+                               std::string("KORA_BUILD_DIR=") + KORA_BUILD_FOLDER,
+                               "KORA_RUN_DIR=" + runFolder().string(),
+                               "DISPLAY=" + xvfb.display(),
+                               "QT_QPA_PLATFORM=xcb",
+                               "KORA_MEDIA_TEST_DEVICES=1",
+                               "LUMO_TEST_CONTROL=" + (home / "control.sock").string(),
+                               "XDG_CONFIG_HOME=" + (home / "config").string(),
+                               "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+                               "XDG_CACHE_HOME=" + (home / "cache").string()};
+        script = std::make_unique<ChildProcess>(options);
+        ASSERT_TRUE(script->waitForLine(std::regex("^run: starting the desktop client"), 0, 90s))
+            << script->tail() << readText(dir.path() / "run-stderr.txt");
+        lumo = LumoChild::attach((home / "control.sock").string(), 30s);
+        ASSERT_TRUE(lumo->connected()) << script->tail();
+    }
+
+    // The whole screen as the X server shows it.
+    void screenShot(const std::string& name)
+    {
+        const QImage screen = xServerPictureOfScreen();
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_TRUE(screen.save(QString::fromStdString(kShots + "/" + name + ".png"), "PNG"));
+    }
+    QImage xServerPictureOfScreen() const { return xScreenPicture(xvfb.display()); }
+
+    std::unique_ptr<ChildProcess> script;
 };
 
 TEST_F(LumoUpdateGuiTest, IncrementalUpdateReplacesTheFilesAndRestartsTheClientAtTheNewVersion)
@@ -188,6 +252,104 @@ TEST_F(LumoUpdateGuiTest, AFileWithAWrongDigestLeavesTheInstallationAsItWas)
     EXPECT_EQ(runningClients(), QList<qint64>{lumo->process().pid()});
     // The client goes on as it was.
     logIn("alice");
+}
+
+// One staged file is gone when the person quits (the update program finds
+// the set short): nothing is replaced, and the restarted client says that
+// the update failed and the old version runs.
+TEST_F(LumoUpdateGuiTest, AStagedSetFoundShortIsNotAppliedAndTheRestartedClientSaysSo)
+{
+    offerVersion();
+    startInstalledClient();
+    acceptTheOffer();
+    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 30s);
+    // The dialog ends at 100 % once the update program has the files.
+    showsText("LumoUpdateProgress/label", "正在下载，已完成100%");
+    shot("update-05-staged-100", "LumoUpdateProgress");
+    ASSERT_TRUE(fs::remove(root() / "temp" / "notes.txt"));
+
+    lumo->process().signal(SIGTERM);
+    ASSERT_TRUE(lumo->process().waitExit(20s));
+    ASSERT_TRUE(lumo->reconnect(30s)) << readText(bin() / "log" / "update.txt");
+
+    showsText("LumoUpdateUptodate/label", "更新文件不完整，未能更新到版本 1.0.3.5", 20s);
+    showsText("LumoUpdateUptodate/label", "仍在使用旧版本 1.0.3.4");
+    screenShot("update-06-refused-notice");
+    shot("update-06-refused-notice-window", "LumoUpdateUptodate");
+    EXPECT_EQ(readText(bin() / "readme.txt"), kInstalledReadme);
+    EXPECT_FALSE(fs::exists(bin() / "notes.txt"));
+    const std::string log = readText(bin() / "log" / "update.txt");
+    EXPECT_EQ(log.find("全部文件已替换"), std::string::npos) << log;
+    // The person takes note, and the old version logs in.
+    ok("click LumoUpdateUptodate/pushButton");
+    hidden("LumoUpdateUptodate");
+    // The old version is offered the update again (the answer may come
+    // after the notice): the person declines for now.
+    okOnce("click LumoUpdateEnquire/pBtn_cancel");
+    logIn("alice");
+}
+
+// A staged file cannot take its place (a folder of that name is in the
+// way, after the new client program was already put in): the update program
+// puts the old files back, and the restarted client says that the update
+// failed and the old version runs.
+TEST_F(LumoUpdateGuiTest, AnUpdateThatIsPutBackIsToldAtTheRestart)
+{
+    offerVersion();
+    startInstalledClient();
+    acceptTheOffer();
+    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 30s);
+    writeText(bin() / "notes.txt" / "mine.txt", "the person's");
+    const std::string oldClient = readText(bin() / "Lumo");
+
+    lumo->process().signal(SIGTERM);
+    ASSERT_TRUE(lumo->process().waitExit(20s));
+    ASSERT_TRUE(lumo->reconnect(30s)) << readText(bin() / "log" / "update.txt");
+
+    showsText("LumoUpdateUptodate/label", "更新到版本 1.0.3.5 失败，已恢复旧文件", 20s);
+    showsText("LumoUpdateUptodate/label", "仍在使用旧版本 1.0.3.4");
+    screenShot("update-09-restored-notice");
+    const std::string log = readText(bin() / "log" / "update.txt");
+    EXPECT_NE(log.find("更新失败，旧文件已恢复"), std::string::npos) << log;
+    EXPECT_EQ(readText(bin() / "readme.txt"), kInstalledReadme);
+    EXPECT_EQ(readText(bin() / "notes.txt" / "mine.txt"), "the person's");
+    EXPECT_TRUE(readText(bin() / "Lumo") == oldClient) << "the old client is back";
+    ok("click LumoUpdateUptodate/pushButton");
+    hidden("LumoUpdateUptodate");
+}
+
+// The README's road to the end: scripts/run --offer-update, the offer
+// accepted, the client quit; the update program starts the client again and
+// the service is still there for it until that client is closed.
+TEST_F(LumoUpdateGuiTest, TheRunScriptsUpdateKeepsTheServiceUntilTheRestartedClientIsClosed)
+{
+    startRunScript();
+    acceptTheOffer();
+    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 60s);
+    const QList<qint64> first = clientsOf(runFolder() / "bin");
+    ASSERT_EQ(first.size(), 1);
+    ::kill(static_cast<pid_t>(first.first()), SIGTERM);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !clientsOf(runFolder() / "bin").contains(first.first()); }, 20s, 50ms));
+
+    ASSERT_TRUE(lumo->reconnect(30s)) << readText(runFolder() / "bin" / "log" / "update.txt");
+    EXPECT_NE(readText(runFolder() / "bin" / "readme.txt").find("version=1.0.3.5"),
+              std::string::npos);
+    showsText("LoginWindow/m_promptLabel", "已更新到版本 1.0.3.5", 20s);
+    shot("update-07-run-restarted", "LoginWindow");
+    // The service answers the restarted client: it logs in.
+    logIn("alice");
+    shot("update-08-run-logged-in", "Hall");
+    EXPECT_FALSE(script->waitExit(0s)) << "the run ended under the restarted client";
+
+    const QList<qint64> restarted = clientsOf(runFolder() / "bin");
+    ASSERT_EQ(restarted.size(), 1);
+    EXPECT_NE(restarted.first(), first.first());
+    lumo.reset();
+    ::kill(static_cast<pid_t>(restarted.first()), SIGTERM);
+    const std::optional<int> status = script->waitExit(30s);
+    ASSERT_TRUE(status) << "the run did not end with its client";
+    EXPECT_EQ(readText(dir.path() / "run-stderr.txt").find("XCB error"), std::string::npos);
 }
 
 } // namespace
