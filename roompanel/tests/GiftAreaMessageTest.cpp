@@ -10,6 +10,7 @@
 #include "giftarea/GiftAreaHtml.h"
 #include "giftarea/GiftAreaTestSupport.h"
 #include "giftarea/QGiftThread.h"
+#include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <QWebView>
 #include <QWebElement>
 #include <QWebFrame>
 
@@ -75,6 +77,47 @@ private:
 } // namespace
 
 // ---- Noble page addresses -----------------------------------------------------------
+
+// Qt's warnings while a page loads, gathered from its message handler.
+std::mutex warningsMutex;
+QStringList warnings;
+void gatherWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    warnings << message;
+}
+
+// The service's noble page gets the login as a form posted with its type.
+TEST_F(GiftAreaTest, TheNoblePageIsPostedAsAFormWithItsType)
+{
+    testsupport::HttpTestServer server(testsupport::HttpTestServer::Scheme::Https);
+    ASSERT_TRUE(server.start());
+    testsupport::ScopedSslTrust trust(server.certificate());
+    WebApiSettings::Values values = WebApiSettings::current();
+    values.webApiHost = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    WebApiSettings::apply(values);
+    testsupport::HttpResponse page = testsupport::HttpResponse::file("<html><body></body></html>");
+    page.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html")});
+    server.setResponse("/Noble/index", page);
+
+    QWebView view;
+    const QtMessageHandler previous = qInstallMessageHandler(gatherWarning);
+    giftarea::loadNoblePage(
+        &view, QStringLiteral("https://%1/Noble/index?info=1&data=x").arg(values.webApiHost));
+    const bool asked =
+        testsupport::qtWaitUntil([&] { return !server.requests("/Noble/index").isEmpty(); }, 10000);
+    qInstallMessageHandler(previous);
+    WebApiSettings::resetToDefaults();
+    ASSERT_TRUE(asked);
+    const testsupport::HttpRequestRecord request = server.requests("/Noble/index").first();
+    EXPECT_EQ(request.method, QByteArray("POST"));
+    EXPECT_EQ(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_TRUE(request.body.startsWith("token=")) << request.body.toStdString();
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    for (const QString& warning : warnings) {
+        EXPECT_FALSE(warning.contains(QLatin1String("content-type missing"))) << warning.toStdString();
+    }
+}
 
 TEST_F(GiftAreaTest, NoblePageDataKeepsNicknamesThatLookLikePlaces)
 {
