@@ -304,6 +304,33 @@ TEST_F(GiftMessageAreaTest, NobleLinksOpenTheOpenOrTheDetailForm)
     area.nobleWidget()->hide();
 }
 
+// The invitation is whispered by the anchor on the microphone: one at a
+// time, none to the anchor herself, and gone once she has left it.
+TEST_F(GiftMessageAreaTest, TheNobleInvitationFollowsTheAnchorOnTheMicrophone)
+{
+    const auto invitations = [this] {
+        area.flushPendingHtml();
+        return bodyText().count(QStringLiteral("悄悄的说"));
+    };
+    gatest::setSelf(7, QStringLiteral("erin"));
+    gatest::setAnchor(9, QStringLiteral("卡罗"), 99);
+    fill(1);
+    emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
+    EXPECT_EQ(invitations(), 1);
+    EXPECT_TRUE(bodyText().contains(QStringLiteral("卡罗")));
+    // The anchor's record answered again: still one invitation.
+    emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
+    EXPECT_EQ(invitations(), 1);
+    // She leaves the microphone: her invitation goes, the other lines stay.
+    emit gatest::hub()->UpDataUI_HideAnchorInfo_signle();
+    EXPECT_EQ(invitations(), 0);
+    EXPECT_TRUE(bodyText().contains(QStringLiteral("filler")));
+    // Another anchor's client shows her none from herself.
+    gatest::setSelf(9, QStringLiteral("卡罗"));
+    emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
+    EXPECT_EQ(invitations(), 0);
+}
+
 // The invitation to open a noble title among the gift lines: its two buttons
 // side by side without overlapping, centred in the card, the card holding all
 // it shows and ending before the line after it begins.
