@@ -1,5 +1,6 @@
 #include "RecentWidget.h"
 
+#include "ElidedText.h"
 #include "Hall.h"
 #include "LumoListWidget.h"
 #include "PlainText.h"
@@ -82,7 +83,8 @@ void RecentItemWidget::SetRecChnInfo(const CHANNEL_INFO& info)
         // Without even the fallback picture the row shows an empty frame.
         m_recPicLabel->clear();
     }
-    m_achNameLabel->setText(info.m_strChannelName);
+    // A name longer than the row ends with "…" (whole in the row's tool tip).
+    ElidedText::show(m_achNameLabel, info.m_strChannelName);
     setToolTip(PlainText::toolTip(info.m_strChannelName));
     m_broIconLab->setVisible(info.m_bChannelFlag1);
     m_broStateLabel->setVisible(info.m_bChannelFlag1);

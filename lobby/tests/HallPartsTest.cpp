@@ -120,6 +120,13 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
     EXPECT_FALSE(rowTexts(1).contains(QStringLiteral("正在播放")));
     EXPECT_EQ(list->GetItemData(2, -1), 13);
 
+    // A name longer than the row ends with an ellipsis while the pop-up shows.
+    setVisits({record(11, "alpha", true), record(14, "很长的房间名字很长的房间名字很长的房间名字很长", false)});
+    HallTestAccess::RecentPopup(hall())->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowTexts(1).join(QString()).contains(QChar(0x2026))) << rowTexts(1).join(' ').toStdString();
+    HallTestAccess::RecentPopup(hall())->hide();
+
     // Fewer records: the first rows show them in order, the rest go.
     setVisits({record(13, "gamma", true)});
     ASSERT_EQ(list->count(), 1);
