@@ -2,6 +2,7 @@
 
 #include "AncLevTipWidget.h"
 #include "LumoLabelTip.h"
+#include "PlainText.h"
 #include "ShowDataManager.h"
 #include "UserRecords.h"
 #include "ui_UserInfoItemWidget.h"
@@ -16,6 +17,9 @@ namespace {
 
 const QString kPrefix = QStringLiteral(":/SceneAudienceWidget/");
 const QColor kRowHoverColor(222, 240, 250, 255);
+// The widest a name may be in a row: a longer one ends with "…" (whole in
+// its tool tip), so that the pictures after it stay in the list.
+constexpr int kMaxNameWidth = 130;
 
 QString picture(const char* name)
 {
@@ -107,7 +111,13 @@ void UserInfoItemWidget::AddLabel(ItemLabelInfo info)
         // Names come from other users: shown as they are, never as markup.
         label->setTextFormat(Qt::PlainText);
         label->SetTextColor(info.textColor);
-        label->setText(info.text);
+        label->ensurePolished();
+        const QString shown =
+            label->fontMetrics().elidedText(info.text, Qt::ElideRight, kMaxNameWidth);
+        label->setText(shown);
+        if (shown != info.text) {
+            label->setToolTip(PlainText::toolTip(info.text));
+        }
         label->adjustSize();
     } else if (info.type == 1) {
         label->setProperty(kPictureProperty, info.picture);

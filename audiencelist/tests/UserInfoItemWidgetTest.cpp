@@ -255,7 +255,37 @@ TEST_F(UserInfoItemWidgetTest, NamesAreShownAsTextNeverAsMarkup)
         }
         ASSERT_NE(name, nullptr) << kind;
         EXPECT_EQ(name->textFormat(), Qt::PlainText) << kind;
-        EXPECT_EQ(name->text(), user.m_strNickName) << kind;
+        // As written, as far as the row has room for it (then an ellipsis).
+        QString shown = name->text();
+        if (shown.endsWith(QChar(0x2026))) {
+            shown.chop(1);
+            EXPECT_FALSE(name->toolTip().isEmpty()) << kind;
+        }
+        EXPECT_GE(shown.size(), 10) << kind;
+        EXPECT_TRUE(user.m_strNickName.startsWith(shown)) << kind << shown.toStdString();
+    }
+}
+
+// A name far longer than a row ends with "…" (whole in its tool tip), so
+// that the pictures after it stay in the list; a short one is shown whole.
+TEST_F(UserInfoItemWidgetTest, ALongNameEndsWithAnEllipsisAndStaysWholeInItsTip)
+{
+    SHOW_USER_INFO user = fullRecord();
+    user.m_strNickName = QStringLiteral("<i>很长的名字</i>").repeated(20);
+    for (int kind : {0, 1, 2}) {
+        UserInfoItemWidget row;
+        row.SetUserInfo(user, kind);
+        QLabel* name = nullptr;
+        for (int i = 0; QWidget* widget = row.GetLabel(i); ++i) {
+            auto* label = qobject_cast<LumoLabelTip*>(widget);
+            if (label && label->LabelType() == 0) {
+                name = label;
+            }
+        }
+        ASSERT_NE(name, nullptr) << kind;
+        EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << kind << name->text().toStdString();
+        EXPECT_LE(name->width(), 140) << kind;
+        EXPECT_TRUE(name->toolTip().contains(QStringLiteral("很长的名字"))) << kind;
     }
 }
 

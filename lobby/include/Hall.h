@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 struct PROGRAM_CLASS_INFO;
 class ChannelInfoWidget;
@@ -181,6 +182,10 @@ private:
     int OwnManageLevel() const;
     bool HoldsRight(int code) const;
     void SetTitleButtonPics(LumoPushButtonEx* button, const QString& base);
+    // The stretch of the title bar free of controls around its middle: from
+    // the right edge of the last control left of the middle to the left
+    // edge of the first one right of it, in the title bar's coordinates.
+    std::pair<int, int> TitleGap() const;
 
     std::unique_ptr<HallForm> ui;
     int m_nCurPage = 0;

@@ -174,6 +174,10 @@ void ChannelInfoWidget::SetRoomStyle(bool room)
         m_chnInfoLabel->setStyleSheet(QStringLiteral("font: 14px \"宋体\"; color:#686c74"));
         m_chnIDLabel->setStyleSheet(QStringLiteral("font: 12px \"微软雅黑\"; color:#686c74"));
         m_perNumLabel->setStyleSheet(QStringLiteral("font: 12px \"微软雅黑\"; color:#686c74"));
+        // The room look's width at once: the lobby places the pill by its
+        // width before the next paint, and the lobby look's narrower width
+        // would put it off centre, over the title bar's controls.
+        ApplyRoomWidths();
     } else {
         m_chnInfoLabel->setStyleSheet(QStringLiteral("font: 18px \"微软雅黑\"; color:#666666"));
     }

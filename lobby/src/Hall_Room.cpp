@@ -124,6 +124,7 @@ void Hall::RefuseEntering(const QString& text)
     if (m_prompt->isVisible())
         return;
     m_prompt->SetText(text);
+    DialogPlacement::centreOver(m_prompt.get(), this);
     m_prompt->show();
 }
 
@@ -131,6 +132,7 @@ void Hall::EnterRoomFailed()
 {
     m_prompt->SetTitle(QStringLiteral("操作提示"));
     m_prompt->SetText(QStringLiteral("进入房间失败"));
+    DialogPlacement::centreOver(m_prompt.get(), this);
     m_prompt->show();
     m_nCurPage = 0;
     ShowCurrWidget();
@@ -207,6 +209,9 @@ void Hall::ReturnBackHall()
     ui->m_capPicLabel->hide();
     ui->m_retBackBtn->hide();
     ReplaceTitleSpacer(3);
+    // The room look's width, kept for the way back: the lobby look below
+    // narrows the pill at once (its state change repaints it).
+    m_nSavedPillWidth = m_chnInfoWidget->SaveCurWidth();
     m_chnInfoWidget->SetRoomStyle(false);
     m_chnInfoWidget->SetCloseBtnOnHover(true);
     m_chnInfoWidget->ShowIdAndCount(false);
@@ -214,7 +219,6 @@ void Hall::ReturnBackHall()
     SetRecChnInfoWidgetState(true);
     SetTitleButtonPics(ui->m_closeBtn, QStringLiteral(":/Hall/but_close"));
     ui->m_closeBtn->repaint();
-    m_nSavedPillWidth = m_chnInfoWidget->SaveCurWidth();
     SetChnWidgetPos();
     SetSearchWidgetPos();
     ui->m_showToolbarwidget1->hide();

@@ -32,6 +32,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString kRuleSep = QStringLiteral("\t\t\t\t  ");
@@ -362,6 +365,35 @@ void Hall::SetBroMovState(bool running)
     m_chnInfoWidget->SetMovieRunning(running);
 }
 
+std::pair<int, int> Hall::TitleGap() const
+{
+    QWidget* title = ui->m_titleWidget;
+    if (QLayout* layout = title->layout())
+        layout->activate(); // the controls shown or hidden just now are placed
+    const int middle = title->width() / 2;
+    int left = 0;
+    int right = title->width();
+    const std::function<void(QLayout*)> walk = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QLayout* inner = item->layout()) {
+                walk(inner);
+                continue;
+            }
+            QWidget* control = item->widget();
+            if (!control || control->isHidden())
+                continue;
+            const QRect place = control->geometry();
+            if (place.center().x() < middle)
+                left = std::max(left, place.right() + 1);
+            else
+                right = std::min(right, place.left());
+        }
+    };
+    walk(ui->m_titleHorLayout);
+    return {left, right};
+}
+
 void Hall::SetChnWidgetPos()
 {
     int w = m_chnInfoWidget->SaveCurWidth();
@@ -370,10 +402,17 @@ void Hall::SetChnWidgetPos()
     const int logoWidth = m_logoLabel ? m_logoLabel->width() : 0;
     int x = 10;
     if (m_chnInfoWidget->IsRoomStyle()) {
-        const int c = (width() - w - logoWidth) / 2;
+        x = (width() - w - logoWidth) / 2 + logoWidth;
+        // Centred, unless that would put the logo or the pill over a control
+        // of the title bar: then moved into the free stretch.
+        constexpr int kGap = 8;
+        const auto [left, right] = TitleGap();
+        if (x + w > right - kGap)
+            x = right - kGap - w;
+        if (x - logoWidth < left + kGap)
+            x = left + kGap + logoWidth;
         if (m_logoLabel)
-            m_logoLabel->move(c, 1);
-        x = c + logoWidth;
+            m_logoLabel->move(x - logoWidth, 1);
     }
     m_chnInfoWidget->move(x, (ui->m_titleWidget->height() - m_chnInfoWidget->height()) / 2);
     if (m_nCurPage == 1)

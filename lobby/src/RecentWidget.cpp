@@ -1,5 +1,6 @@
 #include "RecentWidget.h"
 
+#include "ElidedText.h"
 #include "Hall.h"
 #include "LumoListWidget.h"
 #include "PlainText.h"
@@ -82,7 +83,8 @@ void RecentItemWidget::SetRecChnInfo(const CHANNEL_INFO& info)
         // Without even the fallback picture the row shows an empty frame.
         m_recPicLabel->clear();
     }
-    m_achNameLabel->setText(info.m_strChannelName);
+    // A name longer than the row ends with "…" (whole in the row's tool tip).
+    ElidedText::show(m_achNameLabel, info.m_strChannelName);
     setToolTip(PlainText::toolTip(info.m_strChannelName));
     m_broIconLab->setVisible(info.m_bChannelFlag1);
     m_broStateLabel->setVisible(info.m_bChannelFlag1);
@@ -144,6 +146,21 @@ RecentWidget::RecentWidget(Hall* hall)
     connect(m_recentListWidget, &LumoListWidget::ItemData, this, &RecentWidget::GetItemData);
     StyleSheetFile::apply(this, QStringLiteral(":/qss/hallqss"));
     resize(288, 342);
+
+    // Without rooms the pop-up says so instead of showing a blank panel.
+    m_emptyNote = new QLabel(QStringLiteral("暂无最近浏览的房间"), this);
+    m_emptyNote->setObjectName(QStringLiteral("m_emptyNote"));
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->setStyleSheet(QLatin1String(kGrey));
+    ui->innerLayout->addWidget(m_emptyNote);
+    UpdateEmptyNote();
+}
+
+void RecentWidget::UpdateEmptyNote()
+{
+    const bool empty = m_recentListWidget->count() == 0;
+    m_emptyNote->setVisible(empty);
+    m_recentListWidget->setVisible(!empty);
 }
 
 RecentWidget::~RecentWidget() = default;
@@ -161,6 +178,7 @@ void RecentWidget::AddItem(int row, const CHANNEL_INFO& info)
     item->SetCurItemBgColor(RecentItemWidget::HoverColor());
     m_recentListWidget->InsertItem(row, item);
     m_recentListWidget->SetItemData(row, QVariant(qint64(info.m_nChannelID)), kRowDataRole);
+    UpdateEmptyNote();
 }
 
 void RecentWidget::UpdateItem(int row, const CHANNEL_INFO& info)
@@ -173,6 +191,7 @@ void RecentWidget::UpdateItem(int row, const CHANNEL_INFO& info)
 void RecentWidget::RemoveRow(int row)
 {
     m_recentListWidget->RemoveItem(row);
+    UpdateEmptyNote();
 }
 
 void RecentWidget::SetListSelColor(const QColor& colour)
@@ -188,6 +207,9 @@ void RecentWidget::GetItemData(int nRow)
         return;
     }
     const qint64 id = row->ChannelId();
+    // The choice is made: the pop-up goes on either road, or it would stay
+    // over the room it chose.
+    hide();
     ShowDataManager* data = ShowDataManager::instance();
     if (data->currentChannelId() != 0) {
         data->m_nPendingChannelId = id;
@@ -195,7 +217,6 @@ void RecentWidget::GetItemData(int nRow)
         return;
     }
     emit Single_EnterChn(id);
-    hide();
 }
 
 void RecentWidget::paintEvent(QPaintEvent* event)

@@ -64,6 +64,8 @@ public:
     void UpdateItem(int row, const CHANNEL_INFO& info);
     void RemoveRow(int row);
     void SetListSelColor(const QColor& colour);
+    // The note that says there is no recent room, over the empty list.
+    QLabel* EmptyNote() const { return m_emptyNote; }
 
 public slots:
     void GetItemData(int nRow);
@@ -76,6 +78,9 @@ protected:
 
 private:
     std::unique_ptr<Ui::RecentWidgetClass> ui;
+    void UpdateEmptyNote();
+
     LumoListWidget* m_recentListWidget = nullptr; // the form's list
     Hall* m_hall = nullptr;                       // the parent
+    QLabel* m_emptyNote = nullptr;                // in the form's layout
 };

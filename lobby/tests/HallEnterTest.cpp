@@ -341,6 +341,10 @@ TEST_F(HallEnterTest, RefusalsShowThePromptOnceAndBringTheLobbyBack)
         {"kicked out lately", &DataIntActGlobalSignal::BeTickoutChannel_signal,
          QStringLiteral("您被踢出此频道，暂时不能进入，请联系频道管理员！")},
     };
+    // Away from the screen's corner: the prompt opens over the lobby.
+    hall().resize(1194, 720);
+    hall().move(40, 30);
+    hall().show();
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         hall().Prompt()->hide();
@@ -349,6 +353,10 @@ TEST_F(HallEnterTest, RefusalsShowThePromptOnceAndBringTheLobbyBack)
         emit(DataIntActGlobalSignal::instance()->*refusal.signal)();
         ASSERT_TRUE(hall().Prompt()->isVisible());
         EXPECT_TRUE(promptText().contains(refusal.text)) << promptText().toStdString();
+        // Over the lobby (which is wider than the test screen, so that the
+        // prompt is kept on the screen rather than centred exactly).
+        EXPECT_TRUE(hall().frameGeometry().contains(hall().Prompt()->frameGeometry()))
+            << "the prompt opens at " << hall().Prompt()->x() << "," << hall().Prompt()->y();
         // The lobby's page, not the waiting page under the prompt.
         EXPECT_EQ(hall().CurrentPage(), 0);
         EXPECT_EQ(stackIndex(), 0);

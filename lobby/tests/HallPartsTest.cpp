@@ -30,6 +30,7 @@
 #include <QWebView>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -111,11 +112,20 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
                record(13, "gamma", false)});
     LumoListWidget* list = HallTestAccess::RecentPopup(hall())->GetListWidget();
     ASSERT_EQ(list->count(), 3);
+    ASSERT_TRUE(HallTestAccess::RecentPopup(hall())->EmptyNote());
+    EXPECT_TRUE(HallTestAccess::RecentPopup(hall())->EmptyNote()->isHidden());
     EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("alpha")));
     EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("正在播放")));
     EXPECT_TRUE(rowTexts(0).contains(QStringLiteral("ID:11")));
     EXPECT_FALSE(rowTexts(1).contains(QStringLiteral("正在播放")));
     EXPECT_EQ(list->GetItemData(2, -1), 13);
+
+    // A name longer than the row ends with an ellipsis while the pop-up shows.
+    setVisits({record(11, "alpha", true), record(14, "很长的房间名字很长的房间名字很长的房间名字很长", false)});
+    HallTestAccess::RecentPopup(hall())->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowTexts(1).join(QString()).contains(QChar(0x2026))) << rowTexts(1).join(' ').toStdString();
+    HallTestAccess::RecentPopup(hall())->hide();
 
     // Fewer records: the first rows show them in order, the rest go.
     setVisits({record(13, "gamma", true)});
@@ -124,6 +134,10 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
     EXPECT_EQ(list->GetItemData(0, -1), 13);
     setVisits({});
     EXPECT_EQ(list->count(), 0);
+    // No room: the pop-up says so rather than showing a blank panel.
+    QLabel* note = HallTestAccess::RecentPopup(hall())->EmptyNote();
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("暂无最近浏览的房间"));
 }
 
 // Hovering a recent row, again and again, lights it up as the lobby's other
@@ -184,7 +198,7 @@ TEST_F(HallPartsTest, RecentRowClickWithoutRoomEntersAndHides)
     EXPECT_EQ(hall().CurrentPage(), 0);
 }
 
-TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndStaysOpen)
+TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndCloses)
 {
     setVisits({record(31, "next", true)});
     enterRoom(500);
@@ -199,7 +213,7 @@ TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndStaysOpen)
     EXPECT_EQ(manager().currentChannelId(), 31u);
     EXPECT_EQ(manager().m_nPendingChannelId, 0);
     EXPECT_EQ(hall().CurrentPage(), 3);
-    EXPECT_TRUE(popup->isVisible());
+    EXPECT_FALSE(popup->isVisible()) << "the pop-up stays over the room it chose";
 }
 
 TEST_F(HallPartsTest, ChannelIdsKeepAll64BitsOnEveryEntryRoad)
@@ -485,6 +499,44 @@ TEST_F(HallPartsTest, SubCategoriesAreRememberedPerCategory)
     EXPECT_EQ(requestedPath(), QStringLiteral("/index/roomlist"));
 }
 
+// The strip under the category bar shows its labels whole, each one a
+// person can read and click, not an empty band.
+TEST_F(HallPartsTest, TheSubCategoryStripShowsItsLabelsWhole)
+{
+    hall().resize(1194, 720);
+    hall().show();
+    setClasses({category(QStringLiteral("A"), 3), category(QStringLiteral("B"), 2)});
+    for (const char* button : {"m_firstClassBtn", "m_secondClassBtn"}) {
+        SCOPED_TRACE(button);
+        QTest::mouseClick(child(button), Qt::LeftButton);
+        QWidget* strip = child("m_subClassWidget");
+        ASSERT_TRUE(strip->isVisible());
+        QCoreApplication::processEvents();
+        const int labels = button == std::string("m_firstClassBtn") ? 4 : 3;
+        for (int k = 1; k <= labels; ++k) {
+            QLabel* label = subLabel(k);
+            ASSERT_TRUE(label->isVisible()) << k;
+            const QRect place(label->mapTo(strip, QPoint(0, 0)), label->size());
+            EXPECT_GE(place.height(), label->fontMetrics().height()) << label->text().toStdString();
+            EXPECT_GE(place.width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
+            EXPECT_TRUE(strip->rect().contains(place)) << label->text().toStdString();
+        }
+    }
+    // A click on a label reaches its page.
+    QTest::mouseClick(subLabel(2), Qt::LeftButton);
+    EXPECT_TRUE(waitForRequest("/cat/B/s1"));
+
+    // A category said to have sub-categories but given none has no strip,
+    // and its own page is loaded.
+    PROGRAM_CLASS_INFO bare = category(QStringLiteral("C"), 0);
+    bare.m_bSelected = true;
+    setClasses({category(QStringLiteral("A"), 3), category(QStringLiteral("B"), 2), bare});
+    QTest::mouseClick(child("m_thirdClassBtn"), Qt::LeftButton);
+    EXPECT_TRUE(child("m_subClassWidget")->isHidden());
+    EXPECT_TRUE(waitForRequest("/cat/C"));
+}
+
 TEST_F(HallPartsTest, MemberCategoryWithoutSubCategoriesNamesTheUser)
 {
     setClasses({category(QStringLiteral("A"), 0), category(QStringLiteral("B"), 0),
@@ -585,6 +637,71 @@ TEST_F(HallPartsTest, PillInTheLobbyLookOffersCloseAndMarqueeWhileHovered)
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(callsOf("ExitChannel").size(), 1u);
     EXPECT_EQ(manager().currentChannelId(), 0u);
+}
+
+// A room name far too long for the title bar: the pill elides it, keeps its
+// ID and count whole, and leaves every control of the title bar free to be
+// clicked, on entering and after each round trip through the lobby.
+TEST_F(HallPartsTest, ALongRoomNameLeavesEveryTitleBarControlReachable)
+{
+    QWidget* title = child("m_titleWidget");
+    // The owner's place in the title bar holds its own button (the program's
+    // friends button), laid out as the program lays it out.
+    QWidget* place = title->findChild<QWidget*>(QStringLiteral("widget"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(place && place->layout());
+    auto* owners = new QPushButton(QStringLiteral("好友"), place);
+    owners->setObjectName(QStringLiteral("ownersButton"));
+    owners->setFixedSize(48, 28);
+    place->layout()->addWidget(owners);
+    hall().resize(1194, 720);
+    hall().show();
+
+    constexpr quint64 kRoom = 1001;
+    enterRoom(kRoom);
+    {
+        QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+        manager().m_curChannelInfo.m_nChannelID = kRoom;
+        manager().m_curChannelInfo.m_strChannelName = QStringLiteral("很长的房间名字").repeated(12);
+    }
+    emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelInfo_signle(int(kRoom));
+    ChannelInfoWidget* pill = HallTestAccess::ChannelPill(hall());
+    auto* name = pill->findChild<QLabel*>(QStringLiteral("m_chnInfoLabel"));
+    auto* id = pill->findChild<QLabel*>(QStringLiteral("m_chnIDLabel"));
+    auto* count = pill->findChild<QLabel*>(QStringLiteral("m_perNumLabel"));
+
+    const auto rectIn = [title](QWidget* widget) {
+        return QRect(widget->mapTo(title, QPoint(0, 0)), widget->size());
+    };
+    const auto reachable = [&](const char* when) {
+        hall().repaint(); // the pill sizes itself as it paints
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(when);
+        const QRect pillRect = rectIn(pill);
+        EXPECT_TRUE(name->text().contains(QChar(0x2026))) << name->text().toStdString();
+        for (QLabel* label : {id, count}) {
+            EXPECT_TRUE(pill->rect().contains(QRect(label->mapTo(pill, QPoint(0, 0)), label->size())))
+                << label->objectName().toStdString() << " is cut by the pill's edge";
+        }
+        EXPECT_EQ(id->text(), QStringLiteral("ID：1001"));
+        for (const char* control :
+             {"m_retBackBtn", "m_moreBtn", "m_recentBtn", "m_minBtn", "m_maxBtn", "m_closeBtn", "ownersButton"}) {
+            auto* widget = child(control);
+            ASSERT_TRUE(widget) << control;
+            EXPECT_TRUE(widget->isVisibleTo(&hall())) << control << " is not shown";
+            EXPECT_FALSE(rectIn(widget).intersects(pillRect))
+                << control << " at " << rectIn(widget).x() << "," << rectIn(widget).width()
+                << " meets the pill at " << pillRect.x() << "," << pillRect.width();
+            EXPECT_TRUE(title->rect().contains(rectIn(widget))) << control << " is off the bar";
+        }
+    };
+    reachable("entered");
+    for (const char* when : {"after one lobby round trip", "after two"}) {
+        hall().ReturnBackHall();
+        hall().repaint();
+        QCoreApplication::processEvents();
+        hall().ReturnChannel();
+        reachable(when);
+    }
 }
 
 TEST_F(HallPartsTest, PressOutsideTheRecentPopupClosesIt)

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <map>
+#include <string>
+
 namespace kora::localservice::test {
 namespace {
 
@@ -60,6 +63,45 @@ TEST_F(WebChannelsTest, ACollectionGrowsTakesNotesAndShrinks)
     EXPECT_EQ(collect("userid=10002&channelid=1002&action=1"), 403);
     EXPECT_EQ(collect("userid=10001&channelid=1002&action=9"), 400);
     EXPECT_EQ(collection(), (Entries{{"1001", "最爱 <3"}}));
+}
+
+// The visit records mark a room live only while the user on its first
+// microphone has video or audio open, not every room always.
+TEST_F(WebChannelsTest, VisitRecordsMarkOnlyARoomOnTheAir)
+{
+    TestUser carol = loginUser(*service, "carol", "carol-pw");
+    // Carol takes her seeded first place in 1001 as she comes in.
+    ASSERT_EQ(enterRoom(carol, 1001).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(alice, 1002).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(alice, 1001).header.status, kStatusOk);
+    const auto live = [this] {
+        std::map<std::string, int> rooms;
+        const Json::Value list =
+            webCall(*service, alice, "/Channelpc/history", "userid=10001&action=1&rows=10");
+        for (const Json::Value& entry : list["result"]) {
+            rooms[entry["roomiD"].asString()] = entry["islive"].asInt();
+        }
+        return rooms;
+    };
+    const auto media = [&carol](std::uint32_t type, std::uint32_t action) {
+        roomserver::control_mic request;
+        request.set__uid(10003);
+        request.set__channel_id(1001);
+        request.set__type(static_cast<roomserver::mic_control_type>(type));
+        request.set__action(action);
+        return call(*carol.access, 0x3503, request).header.status;
+    };
+    using Live = std::map<std::string, int>;
+    EXPECT_EQ(live(), (Live{{"1001", 0}, {"1002", 0}}));
+    constexpr std::uint32_t kVideo = 0;
+    constexpr std::uint32_t kAudio = 1;
+    ASSERT_EQ(media(kVideo, 0), kStatusOk);
+    EXPECT_EQ(live(), (Live{{"1001", 1}, {"1002", 0}}));
+    ASSERT_EQ(media(kAudio, 0), kStatusOk);
+    ASSERT_EQ(media(kVideo, 1), kStatusOk);
+    EXPECT_EQ(live(), (Live{{"1001", 1}, {"1002", 0}})) << "the sound alone is on the air too";
+    ASSERT_EQ(media(kAudio, 1), kStatusOk);
+    EXPECT_EQ(live(), (Live{{"1001", 0}, {"1002", 0}}));
 }
 
 TEST_F(WebChannelsTest, ARemarkShowsInTheOwnChannelList)

@@ -23,6 +23,8 @@ const QColor kHoverColor(222, 240, 250, 255);
 
 constexpr int kMaxLayoutItems = 10000000;
 constexpr int kMaxManageLevel = 8;
+// The widest a name may be in a queue row.
+constexpr int kMaxNameWidth = 130;
 
 QString micPic(const char* name)
 {
@@ -158,6 +160,7 @@ void MacOrderCell::InitUserInfo(MacOrderCellInfo info)
     nick.text = info.nickName;
     nick.textColor = kTextColor;
     AddLabelTip(nick);
+    SetNickName(info.nickName); // elided as every later name
 
     LabelTipInfo level;
     level.type = 1;
@@ -296,7 +299,13 @@ void MacOrderCell::SetAnchorLevel(int anchorLevel)
 void MacOrderCell::SetNickName(QString nickName)
 {
     if (auto* label = qobject_cast<QLabel*>(LabelAt(3))) {
-        label->setText(nickName);
+        // A name too long for the row ends with "…" (whole in its tool tip):
+        // the row's other pictures stay in the list.
+        label->ensurePolished();
+        const QString shown =
+            label->fontMetrics().elidedText(nickName, Qt::ElideRight, kMaxNameWidth);
+        label->setText(shown);
+        label->setToolTip(shown != nickName ? PlainText::toolTip(nickName) : QString());
         label->adjustSize();
         label->update();
     }

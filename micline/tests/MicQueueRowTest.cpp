@@ -265,6 +265,30 @@ TEST_F(MacOrderCellTest, LabelsComeFromTheRecordAndTheRoomUser)
     EXPECT_FALSE(cell.SetLabelPic(9, micPic("x")));
 }
 
+// A name far longer than the row ends with "…" and stays whole in its tool
+// tip, on creation and when it changes; a short one is shown whole.
+TEST_F(MacOrderCellTest, ALongNameEndsWithAnEllipsisAndStaysWholeInItsTip)
+{
+    const QString longName = QStringLiteral("<b>很长的名字</b>").repeated(20);
+    MacOrderCell cell;
+    MacOrderCellInfo info;
+    info.userId = 9;
+    info.nickName = longName;
+    cell.InitUserInfo(info);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto* name = qobject_cast<QLabel*>(cell.LabelAt(3));
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(textOf(name).endsWith(QChar(0x2026))) << textOf(name).toStdString();
+        EXPECT_LE(name->width(), 140);
+        EXPECT_TRUE(name->toolTip().contains(QStringLiteral("很长的名字")));
+        cell.SetNickName(longName + QStringLiteral("!"));
+    }
+    cell.SetNickName(QStringLiteral("short"));
+    EXPECT_EQ(textOf(cell.LabelAt(3)), "short");
+    EXPECT_TRUE(cell.LabelAt(3)->toolTip().isEmpty());
+}
+
 TEST_F(MacOrderCellTest, LevelOutsideTheVestsKeepsLabelPositions)
 {
     MacOrderCell cell;

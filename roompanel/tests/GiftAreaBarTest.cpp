@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCursor>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -189,6 +190,40 @@ TEST_F(GiftBarTest, WithoutABondEntryTheBalancePromptShows)
     gatest::setAnchor(0);
     press(QStringLiteral("1"));
     EXPECT_FALSE(GiftListWidgetTestAccess::noAnchorPrompt(bar)->isVisible());
+}
+
+// The prompts are windows of their own: each opens over the window of the
+// bar that raised it, not at the screen's corner.
+TEST_F(GiftBarTest, ThePromptsOpenOverTheBarsWindow)
+{
+    QWidget window;
+    window.setGeometry(120, 80, 600, 420); // on the test screen, away from its corner
+    bar.setParent(&window);
+    window.show();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> raise;
+        PromptWidget* prompt;
+    };
+    const Case cases[] = {
+        {"balance", [] { gatest::setBalances({{1, 500.0}}); }, GiftListWidgetTestAccess::noMoneyPrompt(bar)},
+        {"no anchor", [] { gatest::setAnchor(0); }, GiftListWidgetTestAccess::noAnchorPrompt(bar)},
+        {"own gift", [] { gatest::setAnchor(1001); },
+         GiftListWidgetTestAccess::selfGiftPrompt(bar)},
+    };
+    for (const Case& c : cases) {
+        c.raise();
+        press(QStringLiteral("1"));
+        ASSERT_TRUE(c.prompt->isVisible()) << c.what;
+        const QPoint offCentre = c.prompt->frameGeometry().center() - window.frameGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 2)
+            << c.what << " opens at " << c.prompt->x() << "," << c.prompt->y();
+        c.prompt->hide();
+        gatest::setAnchor(9);
+        gatest::setBalances({{3, 100.0}, {1, 500.0}});
+    }
+    bar.setParent(nullptr);
 }
 
 TEST_F(GiftBarTest, AClampedCountIsStoredAndPublishedOnce)

@@ -233,6 +233,9 @@ TEST_F(GiftAreaTest, InvitationIsForOwnUsersWithoutANobleLevel)
     EXPECT_TRUE(builder.GetOpenNobleHtml(1001, 9).isEmpty());
     // Another user's id is invited even when the own user is a noble.
     EXPECT_FALSE(builder.GetOpenNobleHtml(1002, 9).isEmpty());
+    // Nobody whispers without an anchor, and the anchor not to herself.
+    EXPECT_TRUE(builder.GetOpenNobleHtml(1002, 0).isEmpty());
+    EXPECT_TRUE(builder.GetOpenNobleHtml(9, 9).isEmpty());
 }
 
 // The invitation's header is one line that ends with the time: a long alias

@@ -10,6 +10,7 @@
 #include "giftarea/GiftAreaHtml.h"
 #include "giftarea/GiftAreaTestSupport.h"
 #include "giftarea/QGiftThread.h"
+#include "testsupport/qt/HttpTestServer.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <QWebView>
 #include <QWebElement>
 #include <QWebFrame>
 
@@ -75,6 +77,47 @@ private:
 } // namespace
 
 // ---- Noble page addresses -----------------------------------------------------------
+
+// Qt's warnings while a page loads, gathered from its message handler.
+std::mutex warningsMutex;
+QStringList warnings;
+void gatherWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    warnings << message;
+}
+
+// The service's noble page gets the login as a form posted with its type.
+TEST_F(GiftAreaTest, TheNoblePageIsPostedAsAFormWithItsType)
+{
+    testsupport::HttpTestServer server(testsupport::HttpTestServer::Scheme::Https);
+    ASSERT_TRUE(server.start());
+    testsupport::ScopedSslTrust trust(server.certificate());
+    WebApiSettings::Values values = WebApiSettings::current();
+    values.webApiHost = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    WebApiSettings::apply(values);
+    testsupport::HttpResponse page = testsupport::HttpResponse::file("<html><body></body></html>");
+    page.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html")});
+    server.setResponse("/Noble/index", page);
+
+    QWebView view;
+    const QtMessageHandler previous = qInstallMessageHandler(gatherWarning);
+    giftarea::loadNoblePage(
+        &view, QStringLiteral("https://%1/Noble/index?info=1&data=x").arg(values.webApiHost));
+    const bool asked =
+        testsupport::qtWaitUntil([&] { return !server.requests("/Noble/index").isEmpty(); }, 10000);
+    qInstallMessageHandler(previous);
+    WebApiSettings::resetToDefaults();
+    ASSERT_TRUE(asked);
+    const testsupport::HttpRequestRecord request = server.requests("/Noble/index").first();
+    EXPECT_EQ(request.method, QByteArray("POST"));
+    EXPECT_EQ(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_TRUE(request.body.startsWith("token=")) << request.body.toStdString();
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    for (const QString& warning : warnings) {
+        EXPECT_FALSE(warning.contains(QLatin1String("content-type missing"))) << warning.toStdString();
+    }
+}
 
 TEST_F(GiftAreaTest, NoblePageDataKeepsNicknamesThatLookLikePlaces)
 {
@@ -259,6 +302,33 @@ TEST_F(GiftMessageAreaTest, NobleLinksOpenTheOpenOrTheDetailForm)
                   .toString(),
               QStringLiteral("a\"&#"));
     area.nobleWidget()->hide();
+}
+
+// The invitation is whispered by the anchor on the microphone: one at a
+// time, none to the anchor herself, and gone once she has left it.
+TEST_F(GiftMessageAreaTest, TheNobleInvitationFollowsTheAnchorOnTheMicrophone)
+{
+    const auto invitations = [this] {
+        area.flushPendingHtml();
+        return bodyText().count(QStringLiteral("悄悄的说"));
+    };
+    gatest::setSelf(7, QStringLiteral("erin"));
+    gatest::setAnchor(9, QStringLiteral("卡罗"), 99);
+    fill(1);
+    emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
+    EXPECT_EQ(invitations(), 1);
+    EXPECT_TRUE(bodyText().contains(QStringLiteral("卡罗")));
+    // The anchor's record answered again: still one invitation.
+    emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
+    EXPECT_EQ(invitations(), 1);
+    // She leaves the microphone: her invitation goes, the other lines stay.
+    emit gatest::hub()->UpDataUI_HideAnchorInfo_signle();
+    EXPECT_EQ(invitations(), 0);
+    EXPECT_TRUE(bodyText().contains(QStringLiteral("filler")));
+    // Another anchor's client shows her none from herself.
+    gatest::setSelf(9, QStringLiteral("卡罗"));
+    emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
+    EXPECT_EQ(invitations(), 0);
 }
 
 // The invitation to open a noble title among the gift lines: its two buttons

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <tuple>
@@ -101,6 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
         PagesCase{"ExactlyFive", {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}, 5, 1, false, false},
         PagesCase{"OnlyGoldStarAndDefaultAnchors", {{1, 3}, {2, 1}}, 0, 0, false, false}),
     [](const ::testing::TestParamInfo<PagesCase>& info) { return std::string(info.param.name); });
+
+// The page buttons turn the pages: eleven star anchors make three pages,
+// and the buttons lead to each of them and back.
+TEST_F(NoblePromptsTest, PageButtonsTurnThroughTheStarAnchors)
+{
+    std::vector<std::pair<quint64, int>> queue;
+    for (quint64 id = 1; id <= 11; ++id) {
+        queue.emplace_back(id, 2);
+    }
+    setQueue(queue);
+    UpToNoble popup;
+    popup.UpdateAnchorPages();
+    QPushButton* left = popup.form()->leftPageButton;
+    QPushButton* right = popup.form()->rightPageButton;
+    const auto shownNames = [&popup] {
+        QStringList names;
+        for (StarAnchorCell* cell :
+             popup.form()->stackedWidget->currentWidget()->findChildren<StarAnchorCell*>()) {
+            names << cell->form()->anchorNameLabel->text();
+        }
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    struct Step
+    {
+        QPushButton* click; // nullptr: as the pop-up opens
+        int page;
+        const char* names;
+        bool leftEnabled;
+        bool rightEnabled;
+    };
+    const Step steps[] = {
+        {nullptr, 0, "a1 a2 a3 a4 a5", false, true},
+        {right, 1, "a6 a7 a8 a9 a10", true, true},
+        {right, 2, "a11", true, false},
+        {left, 1, "a6 a7 a8 a9 a10", true, true},
+        {left, 0, "a1 a2 a3 a4 a5", false, true},
+    };
+    for (const Step& step : steps) {
+        if (step.click) {
+            QTest::mouseClick(step.click, Qt::LeftButton);
+        }
+        SCOPED_TRACE(step.page);
+        EXPECT_EQ(popup.form()->stackedWidget->currentIndex(), step.page);
+        EXPECT_EQ(shownNames(), step.names);
+        EXPECT_EQ(left->isEnabled(), step.leftEnabled);
+        EXPECT_EQ(right->isEnabled(), step.rightEnabled);
+    }
+}
 
 TEST_F(NoblePromptsTest, RowsListTheStarAnchorsInQueueOrder)
 {

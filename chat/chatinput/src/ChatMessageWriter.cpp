@@ -52,7 +52,11 @@ QString bodyFromEditorHtml(const QString& html)
 {
     QTextDocument document;
     document.setHtml(ChatEmotion::picturesToCodes(html));
+    // Every reader shows the body as HTML: "&" is written as a reference
+    // too (first, so that the other references stay whole), or what the
+    // user typed as "&lt;" would be shown as "<".
     QString body = document.toPlainText();
+    body.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     body.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     body.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return body;

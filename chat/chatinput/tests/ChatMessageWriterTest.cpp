@@ -72,8 +72,9 @@ struct BodyCase
 
 const BodyCase kBodyCases[] = {
     {"AnglesBecomeEntities", "<p>a &lt; b &gt; c</p>", "a &lt; b &gt; c"},
-    {"TypedEntityPassesUnchanged", "<p>&amp;lt;</p>", "&lt;"},
-    {"QuotesAndAmpersandPass", "<p>&quot;x&quot; &amp; 'y'</p>", "\"x\" & 'y'"},
+    {"TypedEntityKeepsItsAmpersandAsAReference", "<p>&amp;lt;</p>", "&amp;lt;"},
+    {"QuotesPassAmpersandBecomesAReference", "<p>&quot;x&quot; &amp; 'y'</p>",
+     "\"x\" &amp; 'y'"},
     {"EmoticonPictureBecomesCode", "<p>hi <img src=\":/exp/exp/10.gif\" /></p>", "hi [微笑]"},
     {"TwoEmoticons", "<p><img src=\":/exp/exp/10.gif\" /><img src=\":/exp/exp/01.gif\" /></p>",
      "[微笑][大笑]"},
@@ -101,7 +102,8 @@ struct RoundTrip
 
 const RoundTrip kRoundTrips[] = {
     {"Angles", "a < b > c", "a < b > c", 0},
-    {"TypedEntityShowsAsCharacter", "&lt;", "<", 0},
+    {"TypedEntitiesShowAsTyped", "a&amp;b &lt;i&gt; &#60;", "a&amp;b &lt;i&gt; &#60;", 0},
+    {"Ampersands", "R&D & & ;", "R&D & & ;", 0},
     {"Markup", "<script>x</script>", "<script>x</script>", 0},
     // Pictures show as object replacement characters in plain text.
     {"Emoticons", "[微笑][大笑]", "\xEF\xBF\xBC\xEF\xBF\xBC", 2},
@@ -130,6 +132,17 @@ TEST(ChatMessageWriterTest, WhatIsTypedIsWhatReadersShow)
             ChatMessageText::fontSpan(parsed.font, parsed.body, ChatMessageText::Kind::Public);
         EXPECT_EQ(shownText(fragment), u(c.shown)) << c.name;
         EXPECT_EQ(fragment.count(QStringLiteral("<img src=\"qrc:/exp/exp/")), c.pictures) << c.name;
+
+        // The private chat reads the same text (its emoticons become
+        // pictures later, in the whole fragment).
+        const ChatMessageText::Parsed whispered =
+            ChatMessageText::read(text, ChatMessageText::Kind::Private);
+        if (c.pictures == 0) {
+            EXPECT_EQ(shownText(ChatMessageText::fontSpan(whispered.font, whispered.body,
+                                                          ChatMessageText::Kind::Private)),
+                      u(c.shown))
+                << c.name;
+        }
     }
 }
 

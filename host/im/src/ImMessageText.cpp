@@ -95,8 +95,12 @@ QString fromEditor(const QTextEdit& editor, const QString& nickname)
     header.insert(QStringLiteral("noblelel"), 0);
     header.insert(QStringLiteral("s"), size);
     // QJsonObject keeps its keys sorted: the compact form is the header.
+    // "&" as a reference too: readers show the body as HTML, and a typed
+    // "&lt;" is to be shown as typed.
+    QString body = plain;
+    body.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     return QString::fromUtf8(QJsonDocument(header).toJson(QJsonDocument::Compact)) +
-           escapeAngles(plain);
+           escapeAngles(body);
 }
 
 QByteArray toWire(const QString& text, int maxBytes)
@@ -120,6 +124,8 @@ QString plainBody(const QString& text)
     splitText(text, &header, &body);
     body.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     body.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    // Last: a written "&amp;lt;" is the typed "&lt;".
+    body.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     return body;
 }
 
@@ -128,9 +134,8 @@ QString toHtml(const QString& text, const QString& senderName, const QDateTime& 
     FontHeader header;
     QString body;
     const bool hasHeader = splitText(text, &header, &body);
-    // Only the emoticon pictures become markup; entities the sender wrote
-    // ("&lt;") show as their characters, as every reader of the service
-    // shows them.
+    // Only the emoticon pictures become markup; the references the writer
+    // made ("&amp;", "&lt;") show as the characters typed.
     body = ChatEmotion::codesToPictures(escapeAngles(body));
     body.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
     QString shown = body;

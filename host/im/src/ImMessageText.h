@@ -18,15 +18,15 @@ constexpr int kMaxMessageBytes = 8192;
 // The text for what the editor holds: the font header (bold from the
 // editor's font; italic, underline, family, colour and size from its current
 // format; the sender's nick name and levels) and the body (emoticon pictures
-// as codes, plain text, "<" and ">" as "&lt;" and "&gt;"). Empty when the
-// editor holds nothing but white space.
+// as codes, plain text, "&", "<" and ">" as "&amp;", "&lt;" and "&gt;").
+// Empty when the editor holds nothing but white space.
 QString fromEditor(const QTextEdit& editor, const QString& nickname);
 
 // The UTF-8 bytes, cut after the last whole character that fits.
 QByteArray toWire(const QString& text, int maxBytes = kMaxMessageBytes);
 
-// The body's plain text as a reader sees it: the header dropped, "&lt;" and
-// "&gt;" shown as "<" and ">".
+// The body's plain text as a reader sees it: the header dropped, "&lt;",
+// "&gt;" and "&amp;" shown as "<", ">" and "&".
 QString plainBody(const QString& text);
 
 // One message as the chat window shows it: a line with the sender's name

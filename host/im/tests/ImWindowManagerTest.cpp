@@ -307,6 +307,56 @@ TEST_F(ImWindowManagerTest, TypedTextIsSentAsAFriendMessageAndShown)
     EXPECT_EQ(callsOf("SendMessage").size(), 1u);
 }
 
+// What is typed is shown as typed, by the sender's window and by the
+// readers of the text it sends: references typed by hand included.
+TEST_F(ImWindowManagerTest, TypedReferencesAreShownAsTypedInPrivateAndGroupChats)
+{
+    {
+        GROUP_INFO group;
+        group.m_nGroupId = kGroup;
+        group.m_strGroupName = QStringLiteral("fans");
+        QMutexLocker locker(&groups->m_dataMutex);
+        groups->m_groupInfoMap.insert(kGroup, group);
+    }
+    createManager();
+    QSignalSpy shown(manager.get(), &ImWindowManager::messageShown);
+    const QString typed = QStringLiteral("a&amp;b &lt;i&gt; &#60; R&D");
+    const QString written = QStringLiteral("a&amp;amp;b &amp;lt;i&amp;gt; &amp;#60; R&amp;D");
+
+    manager->openPrivateChat(kFriend);
+    manager->openGroupChat(kGroup);
+    struct Road
+    {
+        QWidget* window;
+        const char* call;
+    };
+    for (const Road& road : {Road{chat(kFriend), "SendMessage"}, Road{chat(kGroup, true), "SendGroupMsg"}}) {
+        ASSERT_TRUE(road.window) << road.call;
+        QTest::keyClicks(editor(road.window), typed);
+        QTest::mouseClick(road.window->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
+        ASSERT_EQ(callsOf(road.call).size(), 1u) << road.call;
+        QString text;
+        if (std::strcmp(road.call, "SendMessage") == 0) {
+            const auto sent = recordOf<SendMsgRequest_t>(callsOf(road.call).front().record);
+            text = QString::fromUtf8(sent.message, static_cast<int>(sent.message_len));
+        } else {
+            const auto sent = recordOf<SendGroupMsgRequest_t>(callsOf(road.call).front().record);
+            text = QString::fromUtf8(sent.message, static_cast<int>(sent.message_len));
+        }
+        EXPECT_TRUE(text.endsWith("}" + written)) << road.call << ": " << text.toStdString();
+        // The page holds the typed text as text: its HTML escapes each "&".
+        ASSERT_TRUE(qtWaitUntil([&] { return page(road.window).contains(written); }))
+            << road.call << ": " << page(road.window).toStdString();
+    }
+
+    // The friend's answer, written the same way, reads as it was typed.
+    const QByteArray answer = R"({"b":"000","c":"#000000","f":"Arial","s":12})" + written.toUtf8();
+    const int before = shown.size();
+    onNetworkThread([&] { QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kFriend, answer)); });
+    ASSERT_TRUE(qtWaitUntil([&] { return shown.size() > before; }));
+    EXPECT_EQ(shown.last().at(3).toString(), typed);
+}
+
 // The chat window's send key is the room's choice; the other key adds a line.
 TEST_F(ImWindowManagerTest, TheSendKeyFollowsTheRoomsChoice)
 {

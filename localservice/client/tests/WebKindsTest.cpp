@@ -251,7 +251,8 @@ std::vector<KindCase> kindCases()
                      [](Context& c) {
                          ASSERT_EQ(c.target.visitRecords.size(), 1);
                          EXPECT_EQ(c.target.visitRecords[0].m_nChannelID, 1001u);
-                         EXPECT_TRUE(c.target.visitRecords[0].m_bChannelFlag1);
+                         // Nobody in 1001 has video or sound open: not live.
+                         EXPECT_FALSE(c.target.visitRecords[0].m_bChannelFlag1);
                          // The room's picture came from the picture host.
                          EXPECT_EQ(QFile(QDir(c.folder).filePath(c.target.visitRecords[0].m_strPicPath))
                                        .size(),

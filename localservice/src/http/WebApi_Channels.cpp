@@ -23,6 +23,18 @@ constexpr std::size_t kMaxChannelNameBytes = 64;
 constexpr std::size_t kMaxChannelTextBytes = 1024;
 constexpr std::uint64_t kMaxIconId = 999;
 
+// A room is live ("正在播放" in the lists) while the user on its first
+// microphone has video or audio open.
+bool onAir(const ServiceState& state, std::uint64_t roomId)
+{
+    const RoomLive* live = state.findLive(roomId);
+    if (!live || live->queue.empty()) {
+        return false;
+    }
+    const auto open = live->openMedia.find(live->queue.front());
+    return open != live->openMedia.end() && open->second != 0;
+}
+
 // A room as the channel lists show it.
 Json::Value listEntry(const ServiceState& state, const WebStore& store, const SeedRoom& room,
                       std::uint64_t userId, const std::string& remark)
@@ -36,7 +48,7 @@ Json::Value listEntry(const ServiceState& state, const WebStore& store, const Se
     entry["online"] = static_cast<Json::UInt>(view.online);
     entry["remark"] = remark;
     entry["vestlevel"] = manageLevel(room, userId);
-    entry["islive"] = 1;
+    entry["islive"] = onAir(state, room.id) ? 1 : 0;
     return entry;
 }
 

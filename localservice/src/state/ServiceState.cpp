@@ -206,6 +206,12 @@ lumo_mts::DownlinkGroupMessageRequest downlinkGroupMessage(const GroupKey& group
     return downlink;
 }
 
+const RoomLive* ServiceState::findLive(std::uint64_t roomId) const
+{
+    const auto found = m_live.find(roomId);
+    return found == m_live.end() ? nullptr : &found->second;
+}
+
 RoomLive& ServiceState::live(std::uint64_t roomId)
 {
     const auto found = m_live.find(roomId);

@@ -142,6 +142,8 @@ public:
     void removeFromRoom(Session& session);
     // The room's live state, made on first use.
     RoomLive& live(std::uint64_t roomId);
+    // The room's live state when it has one (nothing when nobody came in).
+    const RoomLive* findLive(std::uint64_t roomId) const;
     // The user's manage level in the room (0 when not listed).
     std::uint32_t manageLevel(std::uint64_t roomId, std::uint64_t userId) const;
 

@@ -76,6 +76,8 @@ private:
     void showPresetsWithPicture(const QString& giftId, const QString& pixPath);
     void openRecharge();
     void fitWholeRows();
+    // Shows one of the prompts centred over this widget's window.
+    void showPrompt(PromptWidget& prompt);
 
     std::unique_ptr<Ui::GiftListWidget> ui;
     QString m_strGiftId;

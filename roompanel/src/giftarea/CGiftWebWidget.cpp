@@ -187,6 +187,8 @@ CGiftWebWidget::CGiftWebWidget(QWidget* parent)
     if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
         connect(hub, &DataIntActGlobalSignal::UpdateUI_NotifyOpenNobility_signle, this,
                 &CGiftWebWidget::slot_OpenNobility);
+        connect(hub, &DataIntActGlobalSignal::UpDataUI_HideAnchorInfo_signle, this,
+                &CGiftWebWidget::withdrawNobleInvitation);
     }
     connect(m_pGiftThread.get(), &QGiftThread::GiftRecvSignal, this,
             qOverload<QString>(&CGiftWebWidget::slot_Giftrecv), Qt::BlockingQueuedConnection);
@@ -386,8 +388,20 @@ void CGiftWebWidget::slot_OpenNobility()
     if (!data) {
         return;
     }
+    // One invitation, from the anchor on the microphone now: an earlier one
+    // names someone who may have gone.
+    withdrawNobleInvitation();
     WriteHtml(
         m_pBuilder->GetOpenNobleHtml(data->currentUserId(), data->currentAnchorInfo().m_nUserID));
+}
+
+void CGiftWebWidget::withdrawNobleInvitation()
+{
+    flushPendingHtml();
+    const QWebElement page = m_pWebView->page()->mainFrame()->documentElement();
+    for (QWebElement invitation : page.findAll(QStringLiteral("div.nobleInvitation"))) {
+        invitation.removeFromDocument();
+    }
 }
 
 void CGiftWebWidget::slot_ResponseNobleIncomeNotice(qlonglong userId)

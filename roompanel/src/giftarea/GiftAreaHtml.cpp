@@ -78,7 +78,12 @@ QString loadNoblePage(QWebView* view, QString address)
     if (body.isEmpty()) {
         view->load(page);
     } else {
-        view->load(QNetworkRequest(page), QNetworkAccessManager::PostOperation, body);
+        // The body is a form: said so, as the service reads it (and Qt warns
+        // of a POST without a type).
+        QNetworkRequest request(page);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        view->load(request, QNetworkAccessManager::PostOperation, body);
     }
     return address;
 }

@@ -306,6 +306,11 @@ QString GiftAreaManger::GetGiftHtml(qint64 senderId, qint64 recipientId, qint64 
 
 QString GiftAreaManger::GetOpenNobleHtml(qint64 userId, qint64 anchorId) const
 {
+    // The anchor whispers the invitation: nobody when no anchor is on the
+    // microphone, and never to herself.
+    if (anchorId == 0 || userId == anchorId) {
+        return {};
+    }
     ShowDataManager* data = ShowDataManager::instance();
     if (data) {
         const SHOW_USER_INFO own = data->currentUserInfo();
@@ -314,8 +319,9 @@ QString GiftAreaManger::GetOpenNobleHtml(qint64 userId, qint64 anchorId) const
         }
     }
     const QString alias = data ? data->currentAnchorInfo().m_strAnchorText : QString();
-    QString html = QStringLiteral("<div class=\"mt20\"><p class = \"pl6\" style = \"height:16px; "
-                                  "line-height:16px; overflow:hidden;\">");
+    // Marked, so that the area withdraws it when its anchor leaves.
+    QString html = QStringLiteral("<div class=\"mt20 nobleInvitation\"><p class = \"pl6\" style = "
+                                  "\"height:16px; line-height:16px; overflow:hidden;\">");
     html += QStringLiteral(" <i class=\"pr2\">");
     SHOW_USER_INFO anchor;
     if (lookUpUser(anchorId, anchor) && anchor.m_nNobleLevel != 0) {

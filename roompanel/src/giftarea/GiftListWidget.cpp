@@ -1,6 +1,7 @@
 #include "giftarea/GiftListWidget.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "GiftExpressionLable.h"
 #include "GiftPayRule.h"
 #include "GlobalSignal.h"
@@ -170,12 +171,12 @@ void GiftListWidget::on_sendBtn_clicked()
     const ANCHOR_INFO anchor = data->currentAnchorInfo();
     if (anchor.m_Anchor_id == 0) {
         if (m_pNoMoneyPrompt->isHidden()) {
-            m_pNoAnchorPrompt->show();
+            showPrompt(*m_pNoAnchorPrompt);
         }
         return;
     }
     if (anchor.m_Anchor_id == data->currentUserId()) {
-        m_pSelfGiftPrompt->show();
+        showPrompt(*m_pSelfGiftPrompt);
         return;
     }
     GIFT_INFO gift;
@@ -190,8 +191,20 @@ void GiftListWidget::on_sendBtn_clicked()
         hub->SendGiftRequest(m_strGiftId, count, currency);
         data->m_bBalanceUpdated = false;
     } else if (m_pNoAnchorPrompt->isHidden()) {
-        m_pNoMoneyPrompt->show();
+        showPrompt(*m_pNoMoneyPrompt);
     }
+}
+
+void GiftListWidget::showPrompt(PromptWidget& prompt)
+{
+    // The prompts are windows of their own: over the room they belong to,
+    // not where the window manager (or none) would put them. Placed with the
+    // size it is shown with (its layout's, on its first show).
+    if (!prompt.isVisible() && !prompt.testAttribute(Qt::WA_Resized)) {
+        prompt.adjustSize();
+    }
+    DialogPlacement::centreOver(&prompt, window());
+    prompt.show();
 }
 
 void GiftListWidget::on_pushButtonUp_clicked()

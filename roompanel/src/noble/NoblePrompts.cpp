@@ -59,10 +59,8 @@ UpToNoble::UpToNoble(QWidget* parent) : QFrame(parent), ui(std::make_unique<Ui::
     ui->rightPageButton->setStyleSheet(QStringLiteral(
         ":disabled{background-image: url(:/GiftWeb/skin/but_pager_nostate.png); border: "
         "0px}:!disabled{background-image: url(:/GiftWeb/skin/but_pager.png); border: 0px}"));
-    connect(ui->leftPageButton, &QPushButton::clicked, this,
-            &UpToNoble::changeLeftRightButtonState);
-    connect(ui->rightPageButton, &QPushButton::clicked, this,
-            &UpToNoble::changeLeftRightButtonState);
+    connect(ui->leftPageButton, &QPushButton::clicked, this, [this] { turnPage(-1); });
+    connect(ui->rightPageButton, &QPushButton::clicked, this, [this] { turnPage(1); });
     connect(ui->upToNobleIconBtn, &QPushButton::clicked, this,
             &UpToNoble::sigUpToNobleIconBtnClicked);
 }
@@ -97,6 +95,15 @@ void UpToNoble::UpdateAnchorPages()
     }
     if (pageLayout) {
         pageLayout->addStretch();
+    }
+    changeLeftRightButtonState();
+}
+
+void UpToNoble::turnPage(int step)
+{
+    const int target = ui->stackedWidget->currentIndex() + step;
+    if (target >= 0 && target < ui->stackedWidget->count()) {
+        ui->stackedWidget->setCurrentIndex(target);
     }
     changeLeftRightButtonState();
 }

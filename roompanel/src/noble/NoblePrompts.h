@@ -75,6 +75,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The page buttons: one page back (-1) or on (1), within the pages.
+    void turnPage(int step);
+
     std::unique_ptr<Ui::UpToNoble> ui;
     int m_nAnchorCount = 0;
 };
