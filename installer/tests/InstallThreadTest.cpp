@@ -252,7 +252,13 @@ TEST_F(InstallThreadTest, AFolderThatCannotBeMadeFails)
     }
     install(testsupport::ZipBuilder().file("a.txt", "a").build());
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ("SetUnzipBaseDir error: couldn't create/open the file", m_thread.GetErrorText());
+    // Said in words, and told apart from other failures: nothing was
+    // written, the user may choose another folder.
+    EXPECT_EQ(CInstallThread::FolderUnusableText(QString::fromStdString(target().string())),
+              m_thread.GetErrorText());
+    EXPECT_TRUE(m_thread.FolderUnusable());
+    EXPECT_FALSE(m_thread.WroteAnything());
+    EXPECT_EQ("a file in the way", testsupport::readFile(target()));
 }
 
 TEST(ZipErrorTextTest, NamesTheCodes)
