@@ -179,6 +179,7 @@ void CInstallUI::ShowMessage(const QString& text)
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8("提示"), text,
                                 QMessageBox::Ok, GetHWND());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->button(QMessageBox::Ok)->setObjectName(QStringLiteral("okButton"));
     box->open();
 }
 
