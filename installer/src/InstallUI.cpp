@@ -75,21 +75,35 @@ QString CInstallUI::StopQuestionText()
                              "继续安装将完成安装。");
 }
 
+namespace {
+
+// A path as the user knows it: the home folder written "~".
+QString shortPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    const QString native = QDir::toNativeSeparators(path);
+    if (!home.isEmpty() && home != QLatin1String("/") &&
+        path.startsWith(home + QLatin1Char('/'))) {
+        return QStringLiteral("~") + QDir::toNativeSeparators(path.mid(home.size()));
+    }
+    return native;
+}
+
+} // namespace
+
 QString CInstallUI::ShortcutNotWrittenText(const QString& link, bool usersFile)
 {
-    return usersFile ? QString::fromUtf8("没有写入启动器 %1：已有同名的文件，不是安装程序写入的，"
-                                         "保持不变。")
-                           .arg(QDir::toNativeSeparators(link))
-                     : QString::fromUtf8("没有写入启动器 %1：无法写入。")
-                           .arg(QDir::toNativeSeparators(link));
+    return usersFile ? QString::fromUtf8("未写入启动器 %1：那里已有您自己的同名文件，保持不变。")
+                           .arg(shortPath(link))
+                     : QString::fromUtf8("未写入启动器 %1：无法写入。").arg(shortPath(link));
 }
 
 QString CInstallUI::ShortcutRenamedText(const QString& link, const QString& written,
                                         const QString& otherInstallation)
 {
-    return QString::fromUtf8("%1 是 %2 中另一个安装的启动器，本次安装的启动器写入为 %3。")
-        .arg(QDir::toNativeSeparators(link), QDir::toNativeSeparators(otherInstallation),
-             QFileInfo(written).fileName());
+    return QString::fromUtf8("%1 属于 %2 中的另一个安装，本次的启动器写为“%3”。")
+        .arg(shortPath(link), shortPath(otherInstallation),
+             QFileInfo(written).completeBaseName());
 }
 
 int CInstallUI::ExitCode() const
@@ -142,9 +156,16 @@ void CInstallUI::InitWindow()
 
 void CInstallUI::ShowPage(int page)
 {
-    m_pPage1->SetVisible(page == 1);
-    m_pPage2->SetVisible(page == 2);
-    m_pPage3->SetVisible(page == 3);
+    // The others are hidden first: for a moment two pages shown at once
+    // would need more height than the window has, and the window would
+    // grow to it.
+    CControlUI* const pages[] = {m_pPage1, m_pPage2, m_pPage3};
+    for (int i = 0; i < 3; ++i) {
+        if (i + 1 != page) {
+            pages[i]->SetVisible(false);
+        }
+    }
+    pages[page - 1]->SetVisible(true);
 }
 
 void CInstallUI::Notify(TNotifyUI& msg)
@@ -457,7 +478,7 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
         return;
     }
     // The notes take room from the picture above them, so that the check
-    // box and the button keep their places.
+    // box and the button keep their places on the page's coloured part.
     auto* label = static_cast<QLabel*>(m_pShortcutInfo->GetWidget());
     label->setWordWrap(true);
     m_pShortcutInfo->SetText(notes.join(QLatin1Char('\n')));
@@ -467,8 +488,8 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
         label->fontMetrics()
             .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, label->text())
             .height();
-    constexpr int kPictureAndNotes = 234; // the page's height above the check box
-    constexpr int kSmallestPicture = 60;
+    constexpr int kPictureAndNotes = 205; // the picture's height in the skin
+    constexpr int kSmallestPicture = 50;
     const int notesHeight =
         qMin(textHeight + margins.top() + margins.bottom(), kPictureAndNotes - kSmallestPicture);
     m_pShortcutInfo->SetFixedHeight(notesHeight);
@@ -490,6 +511,11 @@ void CInstallUI::OnUnzipFailed()
         // folder.
         m_pInstallStateInfo->SetText(QString::fromUtf8("请稍后..准备中.."));
         ShowPage(1);
+        // The progress page is a little taller than the skin's window and
+        // made it grow: the folder page has the skin's size again.
+        if (m_PaintManager.GetInitSize().isValid()) {
+            GetHWND()->resize(m_PaintManager.GetInitSize());
+        }
         ShowMessage(text);
         return;
     }

@@ -654,6 +654,9 @@ TEST_F(InstallUITest, AFolderThatCannotBeWrittenLeadsBackToTheFolderPage)
     EXPECT_TRUE(m_window->onPage(1));
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     EXPECT_EQ(q(unusable), m_window->control<CRichEditUI>("InstallPathEdit")->GetText());
+    // The page as it was, in the window's own size.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QSize(478, 358), m_window->GetHWND()->size());
     EXPECT_EQ(1, m_window->ExitCode()) << "nothing installed";
     EXPECT_EQ("mine", testsupport::readFile(m_dir.path() / "afile"));
 
