@@ -200,7 +200,9 @@ protected:
         options.environment = session();
         options.environment.insert(options.environment.end(), extra.begin(), extra.end());
         auto child = std::make_unique<ChildProcess>(options);
-        at(*child, "^ok control$");
+        // A program's start on a busy machine (several of these tests at
+        // once) can take longer than a step.
+        at(*child, "^ok control$", 0, 60s);
         return child;
     }
 
