@@ -64,13 +64,11 @@ void removeEmptyFolders(QStringList folders)
     }
 }
 
-// Takes back what a cancelled pass wrote: the files it wrote that no
-// earlier installation had listed, the folders it made (once empty), its
-// own manifest (an earlier installation's list is put back as it was), and
-// the folders made on the way to the installation folder, the folder
-// itself included. A file of the user's is not among them.
-void rollBack(const QString& folder, const InstallManifest& written, const InstallManifest& earlier,
-              bool hadEarlier, bool savedManifest, const QStringList& madeForFolder)
+} // namespace
+
+void CInstallThread::TakeBack(const QString& folder, const InstallManifest& written,
+                              const InstallManifest& earlier, bool hadEarlier, bool savedManifest,
+                              const QStringList& madeForFolder)
 {
     const QDir root(folder);
     for (const QString& file : written.Files()) {
@@ -92,8 +90,6 @@ void rollBack(const QString& folder, const InstallManifest& written, const Insta
     }
     removeEmptyFolders(madeForFolder);
 }
-
-} // namespace
 
 CInstallThread::CInstallThread() = default;
 
@@ -373,7 +369,7 @@ bool CInstallThread::Run()
     bool savedManifest = false;
     QStringList madeForFolder;
     const auto cancelled = [&] {
-        rollBack(m_strInstallDir, manifest, earlier, hadEarlierList, savedManifest,
+        TakeBack(m_strInstallDir, manifest, earlier, hadEarlierList, savedManifest,
                  madeForFolder);
         Post(WM_UNZIP_CANCELLED);
         return false;

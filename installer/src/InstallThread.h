@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+class InstallManifest;
 class QObject;
 
 // Messages the worker posts to the installer window.
@@ -89,6 +90,17 @@ public:
     bool FolderUnusable() const;
 
     static QString ZipErrorText(DuiLib::ZRESULT code);
+
+    // Takes back what a cancelled pass into `folder` wrote (`written`, the
+    // pass's own list): the files it wrote that the earlier installation's
+    // list (when `hadEarlier`) does not name, the folders it made once
+    // empty, its manifest when it had saved one (`savedManifest`; the
+    // earlier list is put back as it was), and the folders made for the
+    // installation folder (`madeForFolder`, the folder itself included)
+    // once empty. Nothing else is touched: the user's files stay.
+    static void TakeBack(const QString& folder, const InstallManifest& written,
+                         const InstallManifest& earlier, bool hadEarlier, bool savedManifest,
+                         const QStringList& madeForFolder);
 
     // The shown texts of failures.
     static QString OpenFailedText();
