@@ -92,6 +92,13 @@ void InstallManifest::AddLauncherFolder(const QString& absolutePath)
     }
 }
 
+void InstallManifest::AddFolderAbove(const QString& absolutePath)
+{
+    if (plainAbsolute(absolutePath) && !m_foldersAbove.contains(absolutePath)) {
+        m_foldersAbove.append(absolutePath);
+    }
+}
+
 void InstallManifest::Merge(const InstallManifest& other)
 {
     for (const QString& path : other.m_files) {
@@ -105,6 +112,9 @@ void InstallManifest::Merge(const InstallManifest& other)
     }
     for (const QString& path : other.m_launcherFolders) {
         AddLauncherFolder(path);
+    }
+    for (const QString& path : other.m_foldersAbove) {
+        AddFolderAbove(path);
     }
 }
 
@@ -120,6 +130,7 @@ QByteArray InstallManifest::ToText() const
     add("dir", m_folders);
     add("data", m_data);
     add("menu", m_launcherFolders);
+    add("above", m_foldersAbove);
     return text;
 }
 
@@ -129,6 +140,7 @@ bool InstallManifest::FromText(const QByteArray& text)
     m_folders.clear();
     m_data.clear();
     m_launcherFolders.clear();
+    m_foldersAbove.clear();
     const QList<QByteArray> lines = text.split('\n');
     if (lines.isEmpty() || lines.first() != kHeader) {
         return false;
@@ -144,11 +156,15 @@ bool InstallManifest::FromText(const QByteArray& text)
         // Every byte is kept, a NUL byte too, so that it is refused below.
         const QByteArray raw = line.mid(space + 1);
         const QString path = QString::fromUtf8(raw.constData(), raw.size());
-        if (space > 0 && kind == "menu") {
+        if (space > 0 && (kind == "menu" || kind == "above")) {
             if (!plainAbsolute(path)) {
                 return false;
             }
-            read.AddLauncherFolder(path);
+            if (kind == "menu") {
+                read.AddLauncherFolder(path);
+            } else {
+                read.AddFolderAbove(path);
+            }
             continue;
         }
         if (space <= 0 || normalised(path).isEmpty()) {

@@ -18,6 +18,8 @@
 //         what it holds; one the user had before is not listed
 //   menu  a folder outside the installation that the installer made for
 //         its launchers (an absolute path), removed once empty
+//   above a folder above the installation folder that the installer made on
+//         the way to it (an absolute path), removed once empty
 class InstallManifest
 {
 public:
@@ -34,6 +36,7 @@ public:
     void AddFolder(const QString& path);
     void AddData(const QString& path);
     void AddLauncherFolder(const QString& absolutePath);
+    void AddFolderAbove(const QString& absolutePath);
     // Adds every item of `other` that this list lacks.
     void Merge(const InstallManifest& other);
 
@@ -41,13 +44,15 @@ public:
     const QStringList& Folders() const { return m_folders; }
     const QStringList& Data() const { return m_data; }
     const QStringList& LauncherFolders() const { return m_launcherFolders; }
+    const QStringList& FoldersAbove() const { return m_foldersAbove; }
     // The programs of Programs() that this list names as installed files.
     QStringList ListedPrograms() const;
 
     QByteArray ToText() const;
     // False when the text is not a manifest or one of its paths could reach
     // outside the folder (absolute, "..", a NUL byte), or a launcher folder
-    // is not a plain absolute path: such a list is refused whole.
+    // or a folder above is not a plain absolute path: such a list is
+    // refused whole.
     bool FromText(const QByteArray& text);
 
     // Reads / writes FileName() in `folder`.
@@ -59,4 +64,5 @@ private:
     QStringList m_folders;
     QStringList m_data;
     QStringList m_launcherFolders;
+    QStringList m_foldersAbove;
 };

@@ -35,9 +35,30 @@ QString ProductIconOf(const QString& installDir);
 std::vector<InstalledShortcut> ShortcutsFor(const QString& installDir);
 
 // Whether the launcher file at `link` starts a program of `installDir`, as
-// CreateShortcut wrote it for that installation; a launcher of another
+// CreateShortcut wrote it for that installation, under that launcher's name
+// or a numbered one of it (NumberedLink); a launcher of another
 // installation, or one the user changed, is not.
 bool ShortcutBelongsTo(const QString& link, const QString& installDir);
+
+// The name a launcher of a second installation takes when the first one's
+// holds the plain name: "Lumo直播 (2).desktop" for `number` 2, in the same
+// folder.
+QString NumberedLink(const QString& link, int number);
+// The highest number NumberedLink is tried with.
+constexpr int kMaxNumberedLink = 20;
+
+// The installation folder whose program the launcher at `link` starts, when
+// it is a launcher an installation wrote (ShortcutBelongsTo); empty for any
+// other file.
+QString InstallationOfLauncher(const QString& link);
+
+// Where the launcher `shortcut` of the installation in `installDir` is to be
+// written: its own name when that may be written (ShortcutMayBeWritten);
+// when another installation's launcher holds the name, a numbered name of
+// its own (this installation's from an earlier run, else the first free
+// one). Empty when a file of the user's holds the name: that launcher is
+// not written.
+QString LinkToWrite(const InstalledShortcut& shortcut, const QString& installDir);
 
 // Whether a launcher of the installation in `installDir` may be written at
 // `link`: nothing is there yet, or this installation's own launcher from an
@@ -46,8 +67,9 @@ bool ShortcutBelongsTo(const QString& link, const QString& installDir);
 // alone.
 bool ShortcutMayBeWritten(const QString& link, const QString& installDir);
 
-// Removes the launchers of ShortcutsFor(installDir) that still start that
-// installation (ShortcutBelongsTo), and nothing else: not their folders,
+// Removes the launchers of ShortcutsFor(installDir), under their own or a
+// numbered name, that still start that installation (ShortcutBelongsTo),
+// and nothing else: not their folders,
 // which are the user's (the desktop) or listed in the manifest when the
 // installer made them. Returns the number removed.
 int RemoveShortcutsOf(const QString& installDir);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace InstallFolder {
 
@@ -88,14 +89,42 @@ Verdict Judge(const QString& folder, const QString& home)
     return earlier.Load(folder) ? Verdict::Earlier : Verdict::Occupied;
 }
 
+QString ProposedFolder(const QString& refused, const QString& home, const QString& dataFolder)
+{
+    const auto accepted = [&](const QString& candidate) {
+        const Verdict verdict = Judge(candidate, home);
+        return verdict != Verdict::Refused && verdict != Verdict::NotAFolder;
+    };
+    const QString product = QLatin1String(InstallPaths::kProductFolder);
+    // Below the home folder the user may write; a system folder's
+    // sub-folder would be refused, or could not be written.
+    const QString inside = InstallPaths::Join(QDir::cleanPath(refused), product);
+    const QString realHome = realPath(home);
+    if (!home.isEmpty() && realPath(inside).startsWith(realHome + QLatin1Char('/')) &&
+        accepted(inside)) {
+        return inside;
+    }
+    if (!dataFolder.isEmpty()) {
+        const QString data = InstallPaths::Join(QDir::cleanPath(dataFolder), product);
+        if (accepted(data)) {
+            return data;
+        }
+    }
+    return {};
+}
+
 QString RefusedText(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
-    return QString::fromUtf8("不能安装到 %1：这是系统目录或主目录。请选择其中的一个子目录，"
-                             "例如 %2。")
-        .arg(QDir::toNativeSeparators(clean),
-             QDir::toNativeSeparators(
-                 InstallPaths::Join(clean, QLatin1String(InstallPaths::kProductFolder))));
+    const QString proposed = ProposedFolder(
+        clean, QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString refused = QString::fromUtf8("不能安装到 %1：这是系统目录或主目录。")
+                                .arg(QDir::toNativeSeparators(clean));
+    if (proposed.isEmpty()) {
+        return refused + QString::fromUtf8("请选择其他安装目录。");
+    }
+    return refused +
+           QString::fromUtf8("请选择其他安装目录，例如 %1。").arg(QDir::toNativeSeparators(proposed));
 }
 
 QString NotAFolderText(const QString& folder)

@@ -26,7 +26,14 @@ Verdict Judge(const QString& folder, const QString& home);
 // exists.
 bool IsProtected(const QString& folder, const QString& home);
 
-// What the window says.
+// The folder a refusal of `refused` proposes instead: its sub-folder "Lumo"
+// when that lies below the home folder and would be accepted, else "Lumo"
+// in the user's data folder `dataFolder` when that would be accepted; empty
+// when neither would.
+QString ProposedFolder(const QString& refused, const QString& home, const QString& dataFolder);
+
+// What the window says. A refusal proposes ProposedFolder (with the home
+// folder and the user's data folder of the session), or none.
 QString RefusedText(const QString& folder);
 QString NotAFolderText(const QString& folder);
 QString OccupiedQuestion(const QString& folder);

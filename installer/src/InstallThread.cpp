@@ -1,5 +1,6 @@
 #include "InstallThread.h"
 
+#include "ClientProcess.h"
 #include "InstallManifest.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
+#include <chrono>
+#include <unistd.h>
 #include <utility>
 
 using namespace DuiLib;
@@ -49,14 +53,110 @@ void saveAfterFailure(InstallManifest& manifest, const InstallManifest& earlier,
     manifest.Save(folder);
 }
 
+// Removes the folders, deepest first, each only when it is empty.
+void removeEmptyFolders(QStringList folders)
+{
+    std::stable_sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+    });
+    for (const QString& folder : qAsConst(folders)) {
+        ::rmdir(QFile::encodeName(folder).constData());
+    }
+}
+
 } // namespace
+
+void CInstallThread::TakeBack(const QString& folder, const InstallManifest& written,
+                              const InstallManifest& earlier, bool hadEarlier, bool savedManifest,
+                              const QStringList& madeForFolder)
+{
+    const QDir root(folder);
+    for (const QString& file : written.Files()) {
+        if (!earlier.Files().contains(file)) {
+            QFile::remove(root.filePath(file)); // a link would go as a link
+        }
+    }
+    QStringList folders;
+    for (const QString& made : written.Data() + written.Folders()) {
+        folders << root.filePath(made);
+    }
+    removeEmptyFolders(folders);
+    if (savedManifest) {
+        if (hadEarlier) {
+            earlier.Save(folder);
+        } else {
+            QFile::remove(root.filePath(InstallManifest::FileName()));
+        }
+    }
+    removeEmptyFolders(madeForFolder);
+}
 
 CInstallThread::CInstallThread() = default;
 
 CInstallThread::~CInstallThread()
 {
-    // The pass runs to its end; then the window that owns us may go.
+    // A pass still running stops at its next entry and takes back what it
+    // wrote; then the window that owns us may go.
+    Cancel();
     Stop();
+}
+
+bool CInstallThread::Pause()
+{
+    std::lock_guard<std::mutex> lock(m_lockCurFile);
+    if (m_pastReturn || !IsRunning()) {
+        return false;
+    }
+    m_paused = true;
+    return true;
+}
+
+void CInstallThread::Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lockCurFile);
+        m_paused = false;
+    }
+    m_controlChanged.notify_all();
+}
+
+void CInstallThread::Cancel()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lockCurFile);
+        m_cancelled = true;
+    }
+    m_controlChanged.notify_all();
+}
+
+bool CInstallThread::GoOn(bool last)
+{
+    std::unique_lock<std::mutex> lock(m_lockCurFile);
+    // The user answers the window's question in his own time; the wait ends
+    // with his answer or with the window (which cancels).
+    while (m_paused && !m_cancelled) {
+        m_controlChanged.wait_for(lock, std::chrono::milliseconds(200));
+    }
+    if (m_cancelled) {
+        m_pastReturn = true;
+        return false;
+    }
+    if (last) {
+        m_pastReturn = true;
+    }
+    return true;
+}
+
+bool CInstallThread::WroteAnything() const
+{
+    std::lock_guard<std::mutex> lock(m_lockCurFile);
+    return m_wroteAnything;
+}
+
+bool CInstallThread::FolderUnusable() const
+{
+    std::lock_guard<std::mutex> lock(m_lockCurFile);
+    return m_folderUnusable;
 }
 
 QString CInstallThread::GetCurFileName() const
@@ -112,6 +212,12 @@ QString CInstallThread::ManifestFailedText()
     return QString::fromUtf8("写入安装清单失败！");
 }
 
+QString CInstallThread::FolderUnusableText(const QString& folder)
+{
+    return QString::fromUtf8("无法写入安装目录 %1：没有权限或目录无法创建。请选择其他安装目录。")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 QString CInstallThread::ZipErrorText(ZRESULT code)
 {
     static const std::pair<ZRESULT, const char*> texts[] = {
@@ -162,12 +268,58 @@ void CInstallThread::Fail(const QString& text)
     {
         std::lock_guard<std::mutex> lock(m_lockCurFile);
         m_strError = text;
+        m_pastReturn = true;
     }
     Post(WM_UNZIP_FAILED);
 }
 
+bool CInstallThread::PrepareFolder(QStringList* made)
+{
+    made->clear();
+    const QString folder = QDir::cleanPath(m_strInstallDir);
+    for (QString up = folder; up != QLatin1String("/") && !up.isEmpty();
+         up = QFileInfo(up).path()) {
+        const QFileInfo info(up);
+        if (info.exists() || info.isSymLink()) {
+            break;
+        }
+        made->prepend(up);
+    }
+    if (!QDir().mkpath(folder)) {
+        removeEmptyFolders(*made); // the part of the way that could be made
+        return false;
+    }
+    // Root may write almost anywhere; a read-only file system refuses even
+    // root, and so does a folder below a file.
+    if (!QFileInfo(folder).isDir() ||
+        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        removeEmptyFolders(*made);
+        return false;
+    }
+    return true;
+}
+
+bool CInstallThread::OnStart()
+{
+    // A new pass (after one that found the folder unusable, say): Start
+    // returns only after this, so the window's Pause comes later.
+    std::lock_guard<std::mutex> lock(m_lockCurFile);
+    m_strError.clear();
+    m_strCurFile.clear();
+    m_progressPercent = 0;
+    m_wroteAnything = false;
+    m_folderUnusable = false;
+    m_paused = false;
+    m_cancelled = false;
+    m_pastReturn = false;
+    return true;
+}
+
 bool CInstallThread::Run()
 {
+    // 1. Everything is checked before any program is ended or any file
+    // written: a bad package, or a folder that cannot be written, leaves the
+    // user's running client and the folder as they were.
     QByteArray payload;
     {
         QFile file(m_strPayloadPath);
@@ -211,17 +363,48 @@ bool CInstallThread::Run()
         }
         sizes.push_back(entry.unc_size);
     }
-    if (failed(zip.SetUnzipBaseDir(m_strInstallDir), QStringLiteral("SetUnzipBaseDir error: "))) {
-        return false;
-    }
-    // What this pass writes, and what an earlier installation into the same
-    // folder wrote, is what the uninstaller will remove. A folder is the
-    // installation's only when this pass made it: what the user had before
-    // stays theirs.
     InstallManifest manifest;
     InstallManifest earlier;
-    const bool hadEarlier = earlier.Load(m_strInstallDir);
+    bool hadEarlierList = false;
+    bool savedManifest = false;
+    QStringList madeForFolder;
+    const auto cancelled = [&] {
+        TakeBack(m_strInstallDir, manifest, earlier, hadEarlierList, savedManifest,
+                 madeForFolder);
+        Post(WM_UNZIP_CANCELLED);
+        return false;
+    };
+    if (!GoOn()) {
+        return cancelled();
+    }
+    if (!PrepareFolder(&madeForFolder) ||
+        zip.SetUnzipBaseDir(m_strInstallDir) != ZipCode::Ok) {
+        removeEmptyFolders(madeForFolder);
+        {
+            std::lock_guard<std::mutex> lock(m_lockCurFile);
+            m_folderUnusable = true;
+        }
+        Fail(FolderUnusableText(m_strInstallDir));
+        return false;
+    }
+    // 2. Only the installation's own programs that are about to be
+    // replaced are ended, each by its exact path and each asked to stop
+    // first: the client leaves its room and logs out.
+    if (!m_programsToEnd.isEmpty()) {
+        ClientProcess::EndPrograms(m_programsToEnd);
+    }
+
+    // 3. What this pass writes, and what an earlier installation into the
+    // same folder wrote, is what the uninstaller will remove. A folder is
+    // the installation's only when this pass made it: what the user had
+    // before stays theirs.
+    hadEarlierList = earlier.Load(m_strInstallDir);
     const QDir root(m_strInstallDir);
+    for (const QString& made : madeForFolder) {
+        if (made != QDir::cleanPath(m_strInstallDir)) {
+            manifest.AddFolderAbove(made);
+        }
+    }
     QStringList dataBefore;
     for (const QString& folder : InstallManifest::DataFolders()) {
         if (QFileInfo::exists(root.filePath(folder))) {
@@ -229,19 +412,30 @@ bool CInstallThread::Run()
         }
     }
     for (int i = 0; i < count; ++i) {
+        if (!GoOn()) {
+            return cancelled();
+        }
         ZIPENTRY entry;
         if (failed(zip.GetZipItem(i, &entry), readError)) {
-            saveAfterFailure(manifest, earlier, hadEarlier, m_strInstallDir);
+            saveAfterFailure(manifest, earlier, hadEarlierList, m_strInstallDir);
             return false;
         }
         const QStringList made = missingFolders(root, entry.name, entry.directory);
-        if (failed(zip.UnzipItem(i, entry.name), unzipError.arg(entry.name))) {
+        const ZRESULT written = zip.UnzipItem(i, entry.name);
+        if (written != ZipCode::Ok) {
+            bool any = false;
             for (const QString& folder : made) {
                 if (QFileInfo(root.filePath(folder)).isDir()) {
                     manifest.AddFolder(folder);
+                    any = true;
                 }
             }
-            saveAfterFailure(manifest, earlier, hadEarlier, m_strInstallDir);
+            {
+                std::lock_guard<std::mutex> lock(m_lockCurFile);
+                m_wroteAnything = m_wroteAnything || any;
+            }
+            saveAfterFailure(manifest, earlier, hadEarlierList, m_strInstallDir);
+            failed(written, unzipError.arg(entry.name));
             return false;
         }
         for (const QString& folder : made) {
@@ -252,6 +446,7 @@ bool CInstallThread::Run()
         }
         {
             std::lock_guard<std::mutex> lock(m_lockCurFile);
+            m_wroteAnything = true;
             m_strCurFile = entry.name;
             m_progressPercent = ProgressPercent(sizes, i + 1);
         }
@@ -273,12 +468,19 @@ bool CInstallThread::Run()
             manifest.AddData(folder);
         }
     }
-    if (hadEarlier) {
+    InstallManifest written = manifest;
+    if (hadEarlierList) {
         manifest.Merge(earlier);
     }
     if (!manifest.Save(m_strInstallDir)) {
         Fail(ManifestFailedText());
         return false;
+    }
+    savedManifest = true;
+    manifest = written;
+    // The last point where a cancel takes everything back.
+    if (!GoOn(true)) {
+        return cancelled();
     }
     Post(WM_UNZIP_FINISHED);
     return false;

@@ -5,26 +5,38 @@
 #include "UIZip.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
+class InstallManifest;
 class QObject;
 
 // Messages the worker posts to the installer window.
 // WM_UNZIP_PROGRESS: first parameter the number of entries, second the index
 // of the entry just written (from 0). WM_UNZIP_FINISHED: every entry written.
 // WM_UNZIP_FAILED: the pass stopped; GetErrorText() says why.
+// WM_UNZIP_CANCELLED: the pass was cancelled (Cancel) and what it wrote is
+// removed again.
 constexpr DuiLib::UINT WM_UNZIP_PROGRESS = 3025;
 constexpr DuiLib::UINT WM_UNZIP_FINISHED = 3026;
 constexpr DuiLib::UINT WM_UNZIP_FAILED = 3027;
+constexpr DuiLib::UINT WM_UNZIP_CANCELLED = 3028;
 
 // Unpacks the payload archive into the installation folder on its own
 // thread, one pass, reporting each entry and the end by posted messages.
-// Before anything is written every entry is checked: an archive with an
-// entry that would land outside the folder installs nothing and fails.
-// What was written is listed in the folder's installation manifest
+// Before anything is ended or written, the archive is checked (its digest,
+// every entry: one that would land outside the folder installs nothing) and
+// the folder is made and found writable; only then are the installation's
+// running programs (SetProgramsToEnd) ended and the entries written. What
+// was written is listed in the folder's installation manifest
 // (InstallManifest), which the uninstaller reads.
+//
+// The window may pause the pass (its user is asked whether to stop) and
+// cancel it: the pass then stops before its next entry, or before it
+// reports the end, and removes what it wrote.
 class CInstallThread : public CServiceThread
 {
 public:
@@ -36,6 +48,19 @@ public:
     void SetInstallDir(const QString& dir) { m_strInstallDir = dir; }
     // The archive: a Qt resource or a file.
     void SetPayloadPath(const QString& path) { m_strPayloadPath = path; }
+    // The running programs to end once the archive and the folder are found
+    // good (absolute paths, ClientProcess::ProgramsIn).
+    void SetProgramsToEnd(const QStringList& programs) { m_programsToEnd = programs; }
+
+    // Holds the pass before its next entry (or before it reports its end);
+    // false when it is past that point already (it has ended, or is about
+    // to report its end or a failure).
+    bool Pause();
+    // Lets a paused pass go on.
+    void Resume();
+    // Has the pass stop at its next point and remove what it wrote; a
+    // paused pass stops at once.
+    void Cancel();
     // Makes the pass refuse an archive whose SHA-256 (lower-case hex) is not
     // this one; an empty digest refuses every archive.
     void SetPayloadDigest(const QByteArray& sha256Hex)
@@ -58,28 +83,59 @@ public:
     static int ProgressPercent(const std::vector<qint64>& sizes, int done);
     // Why the pass failed; empty while none did.
     QString GetErrorText() const;
+    // After a failure: whether the pass wrote anything into the folder.
+    bool WroteAnything() const;
+    // After a failure: the folder cannot be made or written; nothing was
+    // written and no program ended.
+    bool FolderUnusable() const;
 
     static QString ZipErrorText(DuiLib::ZRESULT code);
+
+    // Takes back what a cancelled pass into `folder` wrote (`written`, the
+    // pass's own list): the files it wrote that the earlier installation's
+    // list (when `hadEarlier`) does not name, the folders it made once
+    // empty, its manifest when it had saved one (`savedManifest`; the
+    // earlier list is put back as it was), and the folders made for the
+    // installation folder (`madeForFolder`, the folder itself included)
+    // once empty. Nothing else is touched: the user's files stay.
+    static void TakeBack(const QString& folder, const InstallManifest& written,
+                         const InstallManifest& earlier, bool hadEarlier, bool savedManifest,
+                         const QStringList& madeForFolder);
 
     // The shown texts of failures.
     static QString OpenFailedText();
     static QString PayloadRejectedText();
     static QString ManifestFailedText();
+    static QString FolderUnusableText(const QString& folder);
 
 protected:
+    bool OnStart() override;
     bool Run() override;
 
 private:
     void Fail(const QString& text);
     void Post(DuiLib::UINT message, DuiLib::WPARAM wParam = 0, DuiLib::LPARAM lParam = 0);
+    // Makes the folder (listing in `made` the folders made for it, outermost
+    // first, the folder itself included) and checks that it can be written.
+    bool PrepareFolder(QStringList* made);
+    // Waits while the pass is paused; false when it is cancelled. With
+    // `last`, a pass that goes on can no longer be paused.
+    bool GoOn(bool last = false);
 
     QObject* m_hNotifyWnd = nullptr;
     QString m_strInstallDir;
     QString m_strPayloadPath;
+    QStringList m_programsToEnd;
     bool m_verifyPayload = false;
     QByteArray m_payloadDigest;
-    mutable std::mutex m_lockCurFile; // guards m_strCurFile, m_strError, m_progressPercent
+    mutable std::mutex m_lockCurFile; // guards the members up to m_controlChanged
     QString m_strCurFile;
     QString m_strError;
     int m_progressPercent = 0;
+    bool m_wroteAnything = false;
+    bool m_folderUnusable = false;
+    bool m_paused = false;
+    bool m_cancelled = false;
+    bool m_pastReturn = false; // no more pausing: the pass has ended or is ending
+    std::condition_variable m_controlChanged;
 };

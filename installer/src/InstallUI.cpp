@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -67,6 +68,44 @@ QString CInstallUI::LeftBehindText(const QString& folder, bool withRemover)
                      .arg(where);
 }
 
+QString CInstallUI::StopQuestionText()
+{
+    return QString::fromUtf8("正在安装Lumo直播，要停止安装吗？\n"
+                             "停止安装将删除已写入的文件，目录中原有的文件保持不变；"
+                             "继续安装将完成安装。");
+}
+
+namespace {
+
+// A path as the user knows it: the home folder written "~".
+QString shortPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    const QString native = QDir::toNativeSeparators(path);
+    if (!home.isEmpty() && home != QLatin1String("/") &&
+        path.startsWith(home + QLatin1Char('/'))) {
+        return QStringLiteral("~") + QDir::toNativeSeparators(path.mid(home.size()));
+    }
+    return native;
+}
+
+} // namespace
+
+QString CInstallUI::ShortcutNotWrittenText(const QString& link, bool usersFile)
+{
+    return usersFile ? QString::fromUtf8("未写入启动器 %1：那里已有您自己的同名文件，保持不变。")
+                           .arg(shortPath(link))
+                     : QString::fromUtf8("未写入启动器 %1：无法写入。").arg(shortPath(link));
+}
+
+QString CInstallUI::ShortcutRenamedText(const QString& link, const QString& written,
+                                        const QString& otherInstallation)
+{
+    return QString::fromUtf8("%1 属于 %2 中的另一个安装，本次的启动器写为“%3”。")
+        .arg(shortPath(link), shortPath(otherInstallation),
+             QFileInfo(written).completeBaseName());
+}
+
 int CInstallUI::ExitCode() const
 {
     switch (m_outcome) {
@@ -97,9 +136,11 @@ void CInstallUI::InitWindow()
     m_pWaitImage = findControl<CGifAnimUI>(m_PaintManager, "waitImage");
     m_pRunClientBtn = findControl<CCheckBoxUI>(m_PaintManager, "runClientBtn");
     m_pTitle = findControl<CLabelUI>(m_PaintManager, "titleLabel");
+    m_pFinishPicture = findControl<CControlUI>(m_PaintManager, "finishPicture");
+    m_pShortcutInfo = findControl<CLabelUI>(m_PaintManager, "shortcutInfo");
     m_ready = m_pRoot && m_pPage1 && m_pPage2 && m_pPage3 && m_pInstallProgress &&
               m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn &&
-              m_pTitle;
+              m_pTitle && m_pFinishPicture && m_pShortcutInfo;
 
     m_installThread.SetNotifyWnd(GetHWND());
     if (!m_ready) {
@@ -115,9 +156,16 @@ void CInstallUI::InitWindow()
 
 void CInstallUI::ShowPage(int page)
 {
-    m_pPage1->SetVisible(page == 1);
-    m_pPage2->SetVisible(page == 2);
-    m_pPage3->SetVisible(page == 3);
+    // The others are hidden first: for a moment two pages shown at once
+    // would need more height than the window has, and the window would
+    // grow to it.
+    CControlUI* const pages[] = {m_pPage1, m_pPage2, m_pPage3};
+    for (int i = 0; i < 3; ++i) {
+        if (i + 1 != page) {
+            pages[i]->SetVisible(false);
+        }
+    }
+    pages[page - 1]->SetVisible(true);
 }
 
 void CInstallUI::Notify(TNotifyUI& msg)
@@ -152,6 +200,7 @@ void CInstallUI::ShowMessage(const QString& text)
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8("提示"), text,
                                 QMessageBox::Ok, GetHWND());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->button(QMessageBox::Ok)->setObjectName(QStringLiteral("okButton"));
     box->open();
 }
 
@@ -184,6 +233,70 @@ void CInstallUI::AskToInstallInto(const QString& folder, std::function<void()> p
                          }
                      });
     box->open();
+}
+
+void CInstallUI::AskToStopInstalling(std::function<void(bool)> answer)
+{
+    // Window-modal, owned by the window; deletes itself when closed. Closing
+    // the question itself goes on installing.
+    auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8("提示"),
+                                StopQuestionText(), QMessageBox::NoButton, GetHWND());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* stop = box->addButton(QString::fromUtf8("停止安装"), QMessageBox::DestructiveRole);
+    stop->setObjectName(QStringLiteral("stopInstallButton"));
+    QPushButton* go = box->addButton(QString::fromUtf8("继续安装"), QMessageBox::RejectRole);
+    go->setObjectName(QStringLiteral("continueInstallButton"));
+    box->setDefaultButton(go);
+    box->setEscapeButton(go);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, stop, answer = std::move(answer)](int) {
+                         answer(box->clickedButton() == stop);
+                     });
+    box->open();
+}
+
+bool CInstallUI::QueryClose()
+{
+    if (!m_ready || !m_unpacking) {
+        return true;
+    }
+    if (m_askingToStop || m_closeWhenDone) {
+        return false;
+    }
+    if (!m_installThread.Pause()) {
+        // The pass is reporting its end (or a failure) right now: the
+        // window closes once that is handled.
+        m_closeWhenDone = true;
+        return false;
+    }
+    m_askingToStop = true;
+    AskToStopInstalling([this](bool stop) { OnStopAnswer(stop); });
+    return false;
+}
+
+void CInstallUI::OnStopAnswer(bool stop)
+{
+    m_askingToStop = false;
+    if (!m_unpacking) {
+        // The pass failed meanwhile: its message says what it left.
+        return;
+    }
+    if (!stop) {
+        m_installThread.Resume();
+        return;
+    }
+    m_pInstallStateInfo->SetText(QString::fromUtf8("正在停止安装，删除已写入的文件.."));
+    m_installThread.Cancel();
+}
+
+void CInstallUI::OnUnzipCancelled()
+{
+    // What the pass wrote is removed again: not installed.
+    m_installThread.Stop();
+    m_unpacking = false;
+    m_pWaitImage->StopGif();
+    m_outcome = Outcome::NotInstalled;
+    Close(IDCLOSE);
 }
 
 void CInstallUI::OnInstall()
@@ -226,13 +339,19 @@ void CInstallUI::StartInstall(const QString& folder)
     // Only this user's programs of the installation that are about to be
     // replaced are ended, each by its exact path, and each is first asked
     // to stop: the client leaves its room and logs out. Anything else that
-    // runs from the folder, or from below it, keeps running.
-    ClientProcess::EndPrograms(ClientProcess::ProgramsIn(folder, InstallManifest::Programs()));
+    // runs from the folder, or from below it, keeps running. The worker
+    // ends them only once the package and the folder are found good.
+    m_installThread.SetProgramsToEnd(
+        ClientProcess::ProgramsIn(folder, InstallManifest::Programs()));
     m_pInstallPathEdit->SetText(folder);
+    m_pInstallStateInfo->SetText(QString::fromUtf8("请稍后..准备中.."));
+    m_pInstallProgress->SetValue(0);
     ShowPage(2);
     m_installThread.SetInstallDir(folder);
-    m_installThread.Start();
-    m_pWaitImage->PlayGif();
+    m_unpacking = m_installThread.Start();
+    if (m_unpacking) {
+        m_pWaitImage->PlayGif();
+    }
 }
 
 LRESULT CInstallUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
@@ -249,6 +368,9 @@ LRESULT CInstallUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         break;
     case WM_UNZIP_FAILED:
         OnUnzipFailed();
+        break;
+    case WM_UNZIP_CANCELLED:
+        OnUnzipCancelled();
         break;
     default:
         return CWindowBaseEx::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
@@ -273,38 +395,50 @@ void CInstallUI::OnUnzipFinished()
 {
     // The pass has ended: its thread ends right after the message.
     m_installThread.Stop();
+    m_unpacking = false;
     m_pWaitImage->StopGif();
-    MakeShortcuts(m_pInstallPathEdit->GetText());
+    ShowShortcutNotes(MakeShortcuts(m_pInstallPathEdit->GetText()));
     m_outcome = Outcome::Installed;
     ShowPage(3);
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        Close(IDCLOSE);
+    }
 }
 
-void CInstallUI::MakeShortcuts(const QString& chosen)
+QStringList CInstallUI::MakeShortcuts(const QString& chosen)
 {
     // The uninstaller knows its folder by its program's real path and takes
     // away only the launchers that start it from there: a folder reached
     // through a link is named where it really lies.
     const QString real = QFileInfo(chosen).canonicalFilePath();
     const QString folder = real.isEmpty() ? chosen : real;
-    // Shortcuts that cannot be made are skipped: the installation itself is
-    // done. A launcher goes only into a folder that is there (the desktop
-    // is the user's) or into the installation's own menu folder; a folder
-    // made for a launcher is listed, so that the uninstaller removes it and
-    // no other.
+    // A launcher that cannot be made is skipped, and the end page says so:
+    // the installation itself is done. A launcher goes only into a folder
+    // that is there (the desktop is the user's) or into the installation's
+    // own menu folder; a folder made for a launcher is listed, so that the
+    // uninstaller removes it and no other.
+    QStringList notes;
     InstallManifest manifest;
     const bool listed = manifest.Load(folder);
     for (const InstalledShortcut& shortcut : ShortcutsFor(folder)) {
         // A launcher file of the user's own (or a link) under our name stays
         // as it is: replacing it would lose it, and the uninstaller would
-        // then take the replacement away too.
-        if (!ShortcutMayBeWritten(shortcut.link, folder)) {
-            qWarning() << "the user's own file stays, no launcher written:" << shortcut.link;
+        // then take the replacement away too. Another installation's
+        // launcher stays too, and ours takes a numbered name.
+        const QString link = LinkToWrite(shortcut, folder);
+        if (link.isEmpty()) {
+            const QString other = InstallationOfLauncher(shortcut.link);
+            qWarning() << (other.isEmpty() ? "the user's own file stays, no launcher written:"
+                                           : "no free name beside the launcher of" )
+                       << (other.isEmpty() ? shortcut.link : other);
+            notes << ShortcutNotWrittenText(shortcut.link, other.isEmpty());
             continue;
         }
-        const QString linkFolder = QFileInfo(shortcut.link).path();
+        const QString linkFolder = QFileInfo(link).path();
         if (!QFileInfo(linkFolder).isDir()) {
             if (!shortcut.ownFolder) {
-                continue;
+                continue; // no desktop folder: the user has no desktop to put it on
             }
             QStringList missing;
             for (QString up = linkFolder; !QFileInfo::exists(up) && up != QLatin1String("/");
@@ -312,18 +446,55 @@ void CInstallUI::MakeShortcuts(const QString& chosen)
                 missing.prepend(QDir::cleanPath(up));
             }
             if (!QDir().mkpath(linkFolder)) {
+                notes << ShortcutNotWrittenText(link, false);
                 continue;
             }
             for (const QString& made : missing) {
                 manifest.AddLauncherFolder(made);
             }
         }
-        CreateShortcut(shortcut.target, shortcut.link, shortcut.workDir, shortcut.description,
-                       shortcut.icon);
+        if (!CreateShortcut(shortcut.target, link, shortcut.workDir, shortcut.description,
+                            shortcut.icon)) {
+            notes << ShortcutNotWrittenText(link, false);
+            continue;
+        }
+        if (link != shortcut.link) {
+            qInfo() << "another installation's launcher holds" << shortcut.link << "; written as"
+                    << link;
+            notes << ShortcutRenamedText(shortcut.link, link,
+                                         InstallationOfLauncher(shortcut.link));
+        }
     }
     if (listed && !manifest.Save(folder)) {
         qWarning() << "cannot list the launcher folders in" << folder;
     }
+    return notes;
+}
+
+void CInstallUI::ShowShortcutNotes(const QStringList& notes)
+{
+    if (notes.isEmpty()) {
+        m_pShortcutInfo->SetVisible(false);
+        return;
+    }
+    // The notes take room from the picture above them, so that the check
+    // box and the button keep their places on the page's coloured part.
+    auto* label = static_cast<QLabel*>(m_pShortcutInfo->GetWidget());
+    label->setWordWrap(true);
+    m_pShortcutInfo->SetText(notes.join(QLatin1Char('\n')));
+    const QMargins margins = label->contentsMargins();
+    const int width = GetHWND()->width() - margins.left() - margins.right();
+    const int textHeight =
+        label->fontMetrics()
+            .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, label->text())
+            .height();
+    constexpr int kPictureAndNotes = 205; // the picture's height in the skin
+    constexpr int kSmallestPicture = 50;
+    const int notesHeight =
+        qMin(textHeight + margins.top() + margins.bottom(), kPictureAndNotes - kSmallestPicture);
+    m_pShortcutInfo->SetFixedHeight(notesHeight);
+    m_pFinishPicture->SetFixedHeight(kPictureAndNotes - notesHeight);
+    m_pShortcutInfo->SetVisible(true);
 }
 
 void CInstallUI::OnUnzipFailed()
@@ -331,16 +502,33 @@ void CInstallUI::OnUnzipFailed()
     // The installation did not complete: say so, and offer no way forward
     // but closing the window.
     m_installThread.Stop();
+    m_unpacking = false;
+    m_closeWhenDone = false;
     m_pWaitImage->StopGif();
-    m_outcome = Outcome::Failed;
     const QString text = m_installThread.GetErrorText();
+    if (m_installThread.FolderUnusable()) {
+        // Nothing was written and no program ended: the user picks another
+        // folder.
+        m_pInstallStateInfo->SetText(QString::fromUtf8("请稍后..准备中.."));
+        ShowPage(1);
+        // The progress page is a little taller than the skin's window and
+        // made it grow: the folder page has the skin's size again.
+        if (m_PaintManager.GetInitSize().isValid()) {
+            GetHWND()->resize(m_PaintManager.GetInitSize());
+        }
+        ShowMessage(text);
+        return;
+    }
+    m_outcome = Outcome::Failed;
     m_pInstallStateInfo->SetText(text);
     // What the pass wrote before it failed stays, listed in the manifest
     // (a full disk stops it anywhere, even before the uninstaller is
-    // written): the user is told where it is and how to be rid of it.
+    // written): the user is told where it is and how to be rid of it. A
+    // pass that failed before writing anything (a bad package) says only
+    // why.
     const QString folder = m_pInstallPathEdit->GetText();
     InstallManifest left;
-    if (left.Load(folder) && !left.Files().isEmpty()) {
+    if (m_installThread.WroteAnything() && left.Load(folder) && !left.Files().isEmpty()) {
         ShowMessage(text + QLatin1Char('\n') +
                     LeftBehindText(folder, left.Files().contains(QLatin1String(
                                                InstallPaths::kRemoverProgram))));

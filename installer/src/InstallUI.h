@@ -17,9 +17,11 @@ class CRichEditUI;
 } // namespace DuiLib
 
 // The installer window: "page1" chooses the folder, "page2" shows the
-// unpacking, "page3" ends with the choice to start the client; in this order
-// only. The worker thread is a member, so closing the window waits for its
-// pass to end.
+// unpacking, "page3" ends with the choice to start the client; in this
+// order, except that a folder that cannot be written leads back to "page1".
+// Closing the window while unpacking asks first: the installation either
+// stops and what it wrote is removed, or goes on to its end. The worker
+// thread is a member, so the window goes only once its pass has ended.
 class CInstallUI : public CWindowBaseEx
 {
 public:
@@ -52,6 +54,15 @@ public:
     // in its manifest): where they are and how to finish or remove them;
     // `withRemover` when the uninstaller is among them.
     static QString LeftBehindText(const QString& folder, bool withRemover);
+    // Asked when the window is closed while unpacking.
+    static QString StopQuestionText();
+    // Said on the end page of a launcher that was not written, because a
+    // file of the user's holds its name (`usersFile`) or it could not be
+    // written; and of one written under a name of its own because another
+    // installation's launcher holds the name.
+    static QString ShortcutNotWrittenText(const QString& link, bool usersFile);
+    static QString ShortcutRenamedText(const QString& link, const QString& written,
+                                       const QString& otherInstallation);
 
     // The program's exit status: 0 once the installation is complete, 1
     // when the window was closed before (cancelled), 2 after a failed
@@ -64,6 +75,7 @@ protected:
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT uMsg, DuiLib::WPARAM wParam,
                                         DuiLib::LPARAM lParam, bool& bHandled) override;
     void OnFinalMessage(DuiLib::HWND hWnd) override;
+    bool QueryClose() override;
 
     // The folder browser; empty when the user cancels. Tests replace it.
     virtual QString BrowseForFolder(const QString& current);
@@ -73,6 +85,10 @@ protected:
     // calls `proceed` only when the user agrees. Does not block the
     // window's events.
     virtual void AskToInstallInto(const QString& folder, std::function<void()> proceed);
+    // Asks whether to stop the installation that is being unpacked: calls
+    // `answer` with true to stop, false to go on. Does not block the
+    // window's events.
+    virtual void AskToStopInstalling(std::function<void(bool)> answer);
     // Starts the installed client, detached, in its folder.
     virtual bool StartClient(const QString& program, const QString& workDir);
 
@@ -80,11 +96,16 @@ private:
     void OnSelectPath();
     void OnInstall();
     void StartInstall(const QString& folder);
-    void MakeShortcuts(const QString& chosen);
+    // Writes the launchers; returns what the user is told about those that
+    // were not written, or written under a name of their own, one a line.
+    QStringList MakeShortcuts(const QString& chosen);
+    void ShowShortcutNotes(const QStringList& notes);
     void OnFinish();
     void OnUnzipProgress(DuiLib::WPARAM count, DuiLib::LPARAM index);
     void OnUnzipFinished();
     void OnUnzipFailed();
+    void OnUnzipCancelled();
+    void OnStopAnswer(bool stop);
     void ShowPage(int page);
 
     QString m_settingsFile;
@@ -96,6 +117,9 @@ private:
         Installed,
         Failed
     } m_outcome = Outcome::NotInstalled;
+    bool m_unpacking = false;      // from the install click to the pass's end
+    bool m_askingToStop = false;   // the question on closing is open
+    bool m_closeWhenDone = false;  // a close came as the pass was ending
 
     DuiLib::CControlUI* m_pRoot = nullptr;
     DuiLib::CControlUI* m_pPage1 = nullptr;
@@ -107,6 +131,8 @@ private:
     DuiLib::CGifAnimUI* m_pWaitImage = nullptr;
     DuiLib::CCheckBoxUI* m_pRunClientBtn = nullptr;
     DuiLib::CLabelUI* m_pTitle = nullptr;
+    DuiLib::CControlUI* m_pFinishPicture = nullptr;
+    DuiLib::CLabelUI* m_pShortcutInfo = nullptr;
 
     // Last member: destroyed first, while the window it reports to exists.
     CInstallThread m_installThread;

@@ -21,6 +21,8 @@ TEST(InstallManifestTest, ListsWhatIsAddedAndReadsBackWhatItWrote)
     manifest.AddLauncherFolder("/home/u/.local/share/applications/Lumo");
     manifest.AddLauncherFolder("relative/applications"); // not a launcher folder
     manifest.AddLauncherFolder("/home/u/../etc");
+    manifest.AddFolderAbove("/home/u/.local/share");
+    manifest.AddFolderAbove("share"); // not absolute
     EXPECT_EQ(QStringList({"bin/plugins/a.so", "bin/Lumo"}), manifest.Files());
     EXPECT_EQ(QStringList({"skin"}), manifest.Folders());
     EXPECT_EQ(QStringList({"/home/u/.local/share/applications/Lumo"}), manifest.LauncherFolders());
@@ -28,7 +30,8 @@ TEST(InstallManifestTest, ListsWhatIsAddedAndReadsBackWhatItWrote)
     testsupport::TempDir dir;
     ASSERT_TRUE(manifest.Save(QString::fromStdString(dir.str())));
     EXPECT_EQ((kHeader + "file bin/plugins/a.so\nfile bin/Lumo\ndir skin\ndata bin/log\n"
-                         "menu /home/u/.local/share/applications/Lumo\n")
+                         "menu /home/u/.local/share/applications/Lumo\n"
+                         "above /home/u/.local/share\n")
                   .toStdString(),
               testsupport::readFile(dir.path() / "install.manifest"));
     InstallManifest read;
@@ -37,6 +40,7 @@ TEST(InstallManifestTest, ListsWhatIsAddedAndReadsBackWhatItWrote)
     EXPECT_EQ(manifest.Folders(), read.Folders());
     EXPECT_EQ(QStringList({"bin/log"}), read.Data());
     EXPECT_EQ(manifest.LauncherFolders(), read.LauncherFolders());
+    EXPECT_EQ(QStringList({"/home/u/.local/share"}), read.FoldersAbove());
 }
 
 TEST(InstallManifestTest, NamesTheInstallationsProgramsThatItLists)
@@ -86,6 +90,8 @@ TEST(InstallManifestTest, RefusesTextsThatAreNoManifestOrReachOutside)
         {"menuWithParent", kHeader + "menu /home/u/../../etc\n"},
         {"menuRoot", kHeader + "menu /\n"},
         {"menuNul", kHeader + QByteArray("menu /a\0/b\n", 11)},
+        {"relativeAbove", kHeader + "above share\n"},
+        {"aboveWithParent", kHeader + "above /home/u/../..\n"},
     };
     for (const auto& c : refused) {
         InstallManifest manifest;
@@ -96,7 +102,7 @@ TEST(InstallManifestTest, RefusesTextsThatAreNoManifestOrReachOutside)
         EXPECT_TRUE(manifest.Data().isEmpty()) << c.label;
     }
     InstallManifest good;
-    EXPECT_TRUE(good.FromText(kHeader + "file bin/Lumo\n\ndata bin/log\nmenu /a/b\n"));
+    EXPECT_TRUE(good.FromText(kHeader + "file bin/Lumo\n\ndata bin/log\nmenu /a/b\nabove /a\n"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "InstallThread.h"
 
+#include "InstallManifest.h"
+
 #include "ZipBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
@@ -252,7 +254,73 @@ TEST_F(InstallThreadTest, AFolderThatCannotBeMadeFails)
     }
     install(testsupport::ZipBuilder().file("a.txt", "a").build());
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ("SetUnzipBaseDir error: couldn't create/open the file", m_thread.GetErrorText());
+    // Said in words, and told apart from other failures: nothing was
+    // written, the user may choose another folder.
+    EXPECT_EQ(CInstallThread::FolderUnusableText(QString::fromStdString(target().string())),
+              m_thread.GetErrorText());
+    EXPECT_TRUE(m_thread.FolderUnusable());
+    EXPECT_FALSE(m_thread.WroteAnything());
+    EXPECT_EQ("a file in the way", testsupport::readFile(target()));
+}
+
+// A pass stopped by the user, after writing over an earlier installation
+// in a folder that also holds the user's files: what the pass newly wrote
+// goes, the earlier installation's files and list are as they were listed,
+// the user's files stay, and the folders made on the way go once empty.
+TEST_F(InstallThreadTest, TakingBackAStoppedPassLeavesWhatWasThereBefore)
+{
+    const fs::path above = m_dir.path() / "made/on/the/way";
+    const fs::path folder = above / "Lumo";
+    const QString q = QString::fromStdString(folder.string());
+    fs::create_directories(folder / "bin");
+    std::ofstream(folder / "notes.txt") << "mine";
+    std::ofstream(folder / "bin/Lumo") << "written over";
+    InstallManifest earlier;
+    earlier.AddFile("bin/Lumo");
+    earlier.AddFolder("bin");
+    ASSERT_TRUE(earlier.Save(q));
+    const std::string earlierList = testsupport::readFile(folder / "install.manifest");
+    // What the pass wrote: bin/Lumo again, new files and folders, its list.
+    fs::create_directories(folder / "data/deep");
+    std::ofstream(folder / "data/deep/new.txt") << "new";
+    std::ofstream(folder / "bin/new.so") << "new";
+    fs::create_directories(folder / "bin/log");
+    std::ofstream(folder / "data/deep/mine-too.txt") << "the user's, put there meanwhile";
+    InstallManifest written;
+    for (const char* file : {"bin/Lumo", "bin/new.so", "data/deep/new.txt"}) {
+        written.AddFile(file);
+    }
+    written.AddFolder("data");
+    written.AddFolder("data/deep");
+    written.AddData("bin/log");
+    InstallManifest merged = written;
+    merged.Merge(earlier);
+    ASSERT_TRUE(merged.Save(q));
+    const QStringList madeForFolder = {QString::fromStdString((m_dir.path() / "made").string()),
+                                       QString::fromStdString((m_dir.path() / "made/on").string()),
+                                       QString::fromStdString((m_dir.path() / "made/on/the").string()),
+                                       QString::fromStdString(above.string()), q};
+
+    CInstallThread::TakeBack(q, written, earlier, true, true, madeForFolder);
+    EXPECT_EQ(earlierList, testsupport::readFile(folder / "install.manifest"));
+    EXPECT_EQ("written over", testsupport::readFile(folder / "bin/Lumo"));
+    EXPECT_EQ("mine", testsupport::readFile(folder / "notes.txt"));
+    EXPECT_EQ("the user's, put there meanwhile",
+              testsupport::readFile(folder / "data/deep/mine-too.txt"));
+    EXPECT_FALSE(fs::exists(folder / "bin/new.so"));
+    EXPECT_FALSE(fs::exists(folder / "data/deep/new.txt"));
+    EXPECT_FALSE(fs::exists(folder / "bin/log"));
+
+    // A fresh folder: nothing of the pass is left, its way included.
+    fs::remove_all(m_dir.path() / "made");
+    fs::create_directories(folder / "bin");
+    std::ofstream(folder / "bin/Lumo") << "new";
+    InstallManifest fresh;
+    fresh.AddFile("bin/Lumo");
+    fresh.AddFolder("bin");
+    ASSERT_TRUE(fresh.Save(q));
+    CInstallThread::TakeBack(q, fresh, InstallManifest(), false, true, madeForFolder);
+    EXPECT_FALSE(fs::exists(m_dir.path() / "made"));
 }
 
 TEST(ZipErrorTextTest, NamesTheCodes)

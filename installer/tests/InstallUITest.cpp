@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -67,6 +68,9 @@ public:
     bool reallyAsk = false;
     QStringList questions;
     std::function<void()> agree;
+    // The question on closing while unpacking, answered by the test.
+    int stopQuestions = 0;
+    std::function<void(bool)> answerStop;
 
     template <typename T = CControlUI> T* control(const char* name)
     {
@@ -104,6 +108,11 @@ protected:
         } else {
             agree = std::move(proceed);
         }
+    }
+    void AskToStopInstalling(std::function<void(bool)> answer) override
+    {
+        ++stopQuestions;
+        answerStop = std::move(answer);
     }
     bool StartClient(const QString& program, const QString& workDir) override
     {
@@ -360,8 +369,9 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     EXPECT_EQ(client.toStdString(), testsupport::readFile(installDir() / "bin/Lumo"));
     // What was written is listed for the uninstaller.
-    // The folders it made, the run-time folders it made, and the folders it
-    // made for the menu's launchers; not the desktop, which was there.
+    // The folders it made, the run-time folders it made, the folders it
+    // made for the menu's launchers (not the desktop, which was there) and
+    // the one it made above the installation folder.
     const std::string share = (m_dir.path() / "share").string();
     EXPECT_EQ("# Lumo installation manifest 1\n"
               "file bin/Lumo\nfile Remover\nfile data/readme.txt\n"
@@ -369,7 +379,10 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
               "data bin/log\ndata bin/skin\ndata temp\ndata backup\n"
               "menu " +
                   share + "\nmenu " + share + "/applications\nmenu " + share +
-                  "/applications/Lumo\n",
+                  "/applications/Lumo\n"
+                  // The folder made on the way to the installation folder.
+                  "above " +
+                  (m_dir.path() / "programs").string() + "\n",
               testsupport::readFile(installDir() / "install.manifest"));
 
     // Launchers on the desktop and in the menu's "Lumo" folder.
@@ -480,23 +493,180 @@ TEST_F(InstallUITest, AFailedInstallSaysWhatItLeft)
     EXPECT_EQ(2, m_window->ExitCode());
 }
 
-TEST_F(InstallUITest, ClosingWhileUnpackingWaitsForThePass)
+// Every file below `folder` with its content, and every folder, by path.
+std::map<std::string, std::string> listing(const fs::path& folder)
+{
+    std::map<std::string, std::string> items;
+    if (!fs::exists(folder)) {
+        return items;
+    }
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        const std::string path = fs::relative(item.path(), folder).string();
+        items[path] = item.is_regular_file() ? testsupport::readFile(item.path()) : "<dir>";
+    }
+    return items;
+}
+
+testsupport::ZipBuilder manyFiles()
 {
     testsupport::ZipBuilder payload;
+    payload.file("bin/Lumo", "client", 0755).file("Remover", "remover", 0755);
     for (int i = 0; i < 300; ++i) {
         payload.file(QString("data/file%1.txt").arg(i), QByteArray(1000, 'x'));
     }
-    createWindow(payload.build());
+    return payload;
+}
+
+// Closing the window while unpacking asks first; stopping takes back
+// everything the pass wrote (the folders made on the way to the folder
+// too) and ends as not installed, leaving what the user had as it was.
+TEST_F(InstallUITest, ClosingWhileUnpackingAsksAndStoppingRemovesWhatWasWritten)
+{
+    const struct
+    {
+        const char* label;
+        bool usersFile; // the folder holds a file of the user's (else it is made)
+        bool bySystem;  // closed by the window manager, else by the close button
+    } cases[] = {
+        {"freshByButton", false, false},
+        {"occupiedBySystem", true, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_dir.path() / "programs");
+        if (c.usersFile) {
+            fs::create_directories(installDir());
+            std::ofstream(installDir() / "notes.txt") << "mine";
+        }
+        const auto before = listing(m_dir.path() / "programs");
+        createWindow(manyFiles().build());
+        m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+        m_window->click("installBtn");
+        if (c.usersFile) {
+            m_window->agree();
+        }
+        ASSERT_TRUE(m_window->onPage(2)) << c.label;
+        if (c.bySystem) {
+            EXPECT_FALSE(m_window->GetHWND()->close()) << c.label;
+        } else {
+            m_window->click("sysBtn_close");
+        }
+        ASSERT_EQ(1, m_window->stopQuestions) << c.label;
+        EXPECT_FALSE(m_window->IsClosed()) << c.label;
+        EXPECT_TRUE(m_window->GetHWND()->isVisible()) << c.label;
+        // Asked again while the question is open: one question only.
+        m_window->click("sysBtn_close");
+        EXPECT_EQ(1, m_window->stopQuestions) << c.label;
+
+        m_window->answerStop(true);
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->IsClosed(); })) << c.label;
+        EXPECT_EQ(IDCLOSE, m_window->GetCloseResult());
+        EXPECT_EQ(1, m_window->ExitCode()) << c.label;
+        EXPECT_EQ(before, listing(m_dir.path() / "programs")) << c.label;
+        EXPECT_EQ(c.usersFile, fs::exists(m_dir.path() / "programs")) << c.label;
+        EXPECT_TRUE(fs::is_empty(desktop())) << c.label;
+        EXPECT_FALSE(fs::exists(m_dir.path() / "share")) << c.label;
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->finalMessages == 1; }));
+        EXPECT_EQ(0, CPaintManagerUI::MessageLoop());
+        m_window.reset();
+    }
+}
+
+// Going on after the question finishes the installation with its
+// launchers; the window then closes as after any installation.
+TEST_F(InstallUITest, ClosingWhileUnpackingAndGoingOnFinishesTheInstallation)
+{
+    createWindow(manyFiles().build());
     m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
     m_window->click("installBtn");
-    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->steps.empty(); }));
+    EXPECT_FALSE(m_window->GetHWND()->close());
+    ASSERT_EQ(1, m_window->stopQuestions);
+    m_window->answerStop(false);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
+    EXPECT_FALSE(m_window->IsClosed());
+    EXPECT_EQ(0, m_window->ExitCode());
+    EXPECT_TRUE(fs::exists(installDir() / "data/file299.txt"));
+    EXPECT_TRUE(fs::exists(installDir() / "install.manifest"));
+    EXPECT_TRUE(fs::exists(desktop() / "Lumo直播.desktop"));
+    EXPECT_TRUE(fs::exists(m_dir.path() / "share/applications/Lumo/卸载.desktop"));
+    // Closed on the end page: installed.
     m_window->click("sysBtn_close");
-    EXPECT_EQ(IDCLOSE, m_window->GetCloseResult());
-    m_window.reset(); // waits for the worker; its late messages are dropped
-    for (int i = 0; i < 300; ++i) {
-        ASSERT_TRUE(fs::exists(installDir() / ("data/file" + std::to_string(i) + ".txt"))) << i;
+    EXPECT_TRUE(m_window->IsClosed());
+    EXPECT_EQ(0, m_window->ExitCode());
+    EXPECT_EQ(1, m_window->stopQuestions);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->finalMessages == 1; }));
+}
+
+// A bad package is found out before anything happens: the running client
+// of an earlier installation keeps running, the earlier installation stays
+// as it was, and the message says only what went wrong.
+TEST_F(InstallUITest, ABadPackageEndsNothingAndSaysOnlyWhatWentWrong)
+{
+    const QByteArray good = testsupport::ZipBuilder().file("bin/Lumo", "new", 0755).build();
+    const struct
+    {
+        const char* label;
+        QByteArray payload;
+        QByteArray digest; // empty: not checked
+        QString text;
+    } cases[] = {
+        {"digest", good, QByteArray(64, '0'), CInstallThread::PayloadRejectedText()},
+        {"notAnArchive", "not a zip archive", {}, CInstallThread::OpenFailedText()},
+        {"hostile", testsupport::ZipBuilder().file("bin/Lumo", "x").file("../evil", "x").build(),
+         {}, "UnzipItem ../evil error: the entry would be written outside the installation folder"},
+    };
+    QProcess* client = runProgram(installDir() / "bin/Lumo");
+    ASSERT_TRUE(client);
+    InstallManifest earlier;
+    earlier.AddFile("bin/Lumo");
+    ASSERT_TRUE(earlier.Save(q(installDir())));
+    const auto before = listing(installDir());
+    for (const auto& c : cases) {
+        createWindow(c.payload);
+        if (!c.digest.isEmpty()) {
+            m_window->SetPayloadDigest(c.digest);
+        }
+        m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+        m_window->click("installBtn");
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }))
+            << c.label;
+        EXPECT_EQ(QStringList{c.text}, m_window->messages) << c.label;
+        EXPECT_EQ(2, m_window->ExitCode()) << c.label;
+        EXPECT_EQ(QProcess::Running, client->state()) << c.label;
+        EXPECT_EQ(before, listing(installDir())) << c.label;
+        EXPECT_TRUE(fs::is_empty(desktop())) << c.label;
+        m_window.reset();
     }
+}
+
+// A folder that cannot be made or written (here one below a file, which
+// even root cannot make) is said so in words, and the window goes back to
+// the folder page: another folder can be chosen and installed into.
+TEST_F(InstallUITest, AFolderThatCannotBeWrittenLeadsBackToTheFolderPage)
+{
+    std::ofstream(m_dir.path() / "afile") << "mine";
+    const fs::path unusable = m_dir.path() / "afile/programs/Lumo";
+    createWindow(testsupport::ZipBuilder().file("bin/Lumo", "x", 0755).build());
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(unusable));
+    m_window->click("installBtn");
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }));
+    EXPECT_EQ(QStringList{CInstallThread::FolderUnusableText(q(unusable))}, m_window->messages);
+    EXPECT_TRUE(m_window->messages.first().startsWith(QString::fromUtf8("无法写入安装目录 ")));
+    EXPECT_TRUE(m_window->onPage(1));
+    EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
+    EXPECT_EQ(q(unusable), m_window->control<CRichEditUI>("InstallPathEdit")->GetText());
+    // The page as it was, in the window's own size.
     QCoreApplication::processEvents();
+    EXPECT_EQ(QSize(478, 358), m_window->GetHWND()->size());
+    EXPECT_EQ(1, m_window->ExitCode()) << "nothing installed";
+    EXPECT_EQ("mine", testsupport::readFile(m_dir.path() / "afile"));
+
+    m_window->messages.clear();
+    m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+    m_window->click("installBtn");
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
+    EXPECT_TRUE(m_window->messages.isEmpty());
+    EXPECT_EQ("x", testsupport::readFile(installDir() / "bin/Lumo"));
+    EXPECT_EQ(0, m_window->ExitCode());
 }
 
 TEST_F(InstallUITest, TheSystemButtonsMinimiseAndClose)
@@ -593,6 +763,43 @@ TEST_F(InstallUITest, RefusesTheRootTheHomeFolderAndTheSystemsFolders)
     EXPECT_EQ("mine", testsupport::readFile(m_dir.path() / "afile"));
 }
 
+// A refusal proposes only a folder that would be accepted: the refused
+// folder's "Lumo" when that lies in the home folder, else the one in the
+// user's data folder, else none.
+TEST_F(InstallUITest, ARefusalProposesOnlyAFolderThatWouldBeAccepted)
+{
+    const QString home = q(m_dir.path());
+    const QString data = q(m_dir.path() / "share");
+    fs::create_directory_symlink(m_dir.path(), m_dir.path() / "home-link");
+    const struct
+    {
+        QString refused;
+        QString dataFolder;
+        QString proposed;
+    } cases[] = {
+        {"/", data, data + "/Lumo"},
+        {"/etc", data, data + "/Lumo"},
+        {"/usr", data, data + "/Lumo"},
+        {"/proc", data, data + "/Lumo"},
+        {home, data, home + "/Lumo"},
+        {home + "/", data, home + "/Lumo"},
+        {q(m_dir.path() / "home-link"), data, q(m_dir.path() / "home-link/Lumo")},
+        {"/etc", "/etc", ""},
+        {"/etc", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.proposed, InstallFolder::ProposedFolder(c.refused, home, c.dataFolder))
+            << c.refused.toStdString() << " " << c.dataFolder.toStdString();
+    }
+    // The notice of the window, with this session's folders.
+    for (const char* refused : {"/etc", "/usr"}) {
+        const QString text = InstallFolder::RefusedText(refused);
+        EXPECT_FALSE(text.contains(QString(refused) + "/Lumo")) << text.toStdString();
+        EXPECT_TRUE(text.contains(data + "/Lumo")) << text.toStdString();
+    }
+    EXPECT_TRUE(InstallFolder::RefusedText(home).contains(home + "/Lumo。"));
+}
+
 // A folder that holds the user's files is installed into only when the user
 // agrees; installed and removed again, everything the user had stays as it
 // was, byte for byte, and so does the desktop folder.
@@ -668,6 +875,34 @@ TEST_F(InstallUITest, TheUsersFilesInTheFolderOutliveTheInstallationAndItsRemova
     EXPECT_FALSE(fs::exists(m_dir.path() / "share/applications"));
 }
 
+// Into the default folder of a new home, where the user's data folder does
+// not exist yet: the folders the installer made on the way to it and to the
+// menu's folder go with the installation, and the home is as it was.
+TEST_F(InstallUITest, TheFoldersMadeOnTheWayGoWithTheInstallation)
+{
+    QFile::remove(settingsFile());
+    std::ofstream(desktop() / "mine.txt") << "mine";
+    ASSERT_FALSE(fs::exists(m_dir.path() / "share"));
+    createWindow(testsupport::ZipBuilder()
+                     .file("bin/Lumo", "client", 0755)
+                     .file("Remover", "remover", 0755)
+                     .build());
+    const auto before = listing(m_dir.path());
+    const fs::path folder = m_dir.path() / "share/Lumo";
+    EXPECT_EQ(q(folder), m_window->control<CRichEditUI>("InstallPathEdit")->GetText());
+    m_window->click("installBtn");
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
+    InstallManifest manifest;
+    ASSERT_TRUE(manifest.Load(q(folder)));
+    EXPECT_EQ(QStringList{q(m_dir.path() / "share")}, manifest.FoldersAbove());
+
+    EXPECT_EQ(3, RemoveShortcutsOf(q(folder)));
+    const Uninstall::Result result = Uninstall::RemoveInstallation(
+        q(folder), QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    EXPECT_TRUE(result.folderGone);
+    EXPECT_EQ(before, listing(m_dir.path()));
+}
+
 TEST_F(InstallUITest, WithoutADesktopFolderNoneIsMade)
 {
     fs::remove(desktop());
@@ -712,6 +947,12 @@ TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
     untouched();
     EXPECT_NE(std::string::npos,
               testsupport::readFile(menu / "Lumo直播.desktop").find("\nComment=Lumo直播\n"));
+    // The end page says which launchers were not written, and why.
+    auto* notes = m_window->control<CLabelUI>("shortcutInfo");
+    EXPECT_TRUE(notes->IsVisible());
+    EXPECT_EQ(CInstallUI::ShortcutNotWrittenText(q(mine), true) + "\n" +
+                  CInstallUI::ShortcutNotWrittenText(q(menu / "卸载.desktop"), true),
+              notes->GetText());
 
     // Removed as the uninstaller does it: only the launcher that is ours goes.
     EXPECT_EQ(1, RemoveShortcutsOf(q(installDir())));
@@ -719,6 +960,54 @@ TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
         q(installDir()), QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
     untouched();
     EXPECT_FALSE(fs::exists(menu / "Lumo直播.desktop"));
+}
+
+// A second installation in another folder finds the first one's launchers
+// under the names: they stay, and its own get numbered names, which a
+// second run of it finds again and its removal takes away. The end page
+// says so.
+TEST_F(InstallUITest, ASecondInstallationsLaunchersGetNamesOfTheirOwn)
+{
+    const QByteArray payload = testsupport::ZipBuilder()
+                                   .file("bin/Lumo", "client", 0755)
+                                   .file("Remover", "remover", 0755)
+                                   .build();
+    installThrough(payload);
+    EXPECT_FALSE(m_window->control<CLabelUI>("shortcutInfo")->IsVisible());
+    const fs::path menu = m_dir.path() / "share/applications/Lumo";
+    const fs::path links[] = {desktop() / "Lumo直播.desktop", menu / "Lumo直播.desktop",
+                              menu / "卸载.desktop"};
+    std::map<fs::path, std::string> first;
+    for (const fs::path& link : links) {
+        first[link] = testsupport::readFile(link);
+    }
+    const fs::path second = m_dir.path() / "second/Lumo";
+    for (int run = 0; run < 2; ++run) {
+        m_window.reset();
+        createWindow(payload);
+        m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(second));
+        m_window->click("installBtn");
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); })) << run;
+        for (const fs::path& link : links) {
+            EXPECT_EQ(first[link], testsupport::readFile(link)) << link;
+            const fs::path numbered =
+                link.parent_path() / (link.stem().string() + " (2).desktop");
+            EXPECT_TRUE(ShortcutBelongsTo(q(numbered), q(second))) << numbered << " " << run;
+            EXPECT_FALSE(fs::exists(link.parent_path() / (link.stem().string() + " (3).desktop")));
+        }
+        auto* notes = m_window->control<CLabelUI>("shortcutInfo");
+        EXPECT_TRUE(notes->IsVisible());
+        EXPECT_EQ(CInstallUI::ShortcutRenamedText(q(links[0]), q(desktop() / "Lumo直播 (2).desktop"),
+                                                  q(installDir())),
+                  notes->GetText().section('\n', 0, 0));
+        EXPECT_EQ(3, notes->GetText().count('\n') + 1);
+    }
+    EXPECT_EQ(3, RemoveShortcutsOf(q(second)));
+    for (const fs::path& link : links) {
+        EXPECT_EQ(first[link], testsupport::readFile(link)) << link;
+    }
+    EXPECT_EQ(3, RemoveShortcutsOf(q(installDir())));
+    EXPECT_TRUE(fs::is_empty(desktop()));
 }
 
 // The chosen folder is a link to where the user keeps programs: the

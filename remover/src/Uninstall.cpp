@@ -66,36 +66,88 @@ int openParentOf(int root, const QStringList& components)
     return dir;
 }
 
-// Removes `name` in `parent` with everything below it, entering no link.
-bool removeTree(int parent, const char* name)
+// Why an item could not be removed, as the user is told.
+QString reasonOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QString::fromUtf8("没有权限");
+    case EBUSY:
+    case ETXTBSY:
+        return QString::fromUtf8("正在使用");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+void addLeft(Result* result, const QString& path, int error)
+{
+    result->left << path;
+    result->leftWhy << reasonOf(error);
+}
+
+// The names in a folder, read before any of them is removed.
+QList<QByteArray> namesIn(int fd)
+{
+    QList<QByteArray> names;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!listing) {
+        if (copy >= 0) {
+            ::close(copy);
+        }
+        return names;
+    }
+    while (dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names << QByteArray(entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
+
+// Removes below `name` in `parent` (the item `path`, inside a run-time
+// folder) what the programs wrote, entering no link; a folder inside goes
+// once emptied of such files, one that held none stays (the user's). What
+// stays is named afterwards (collectKept). Returns whether anything was
+// removed.
+bool cleanRunTimeItem(int parent, const QByteArray& name, const QString& path,
+                      const InstallManifest& manifest, Result* result)
 {
     struct stat st
     {
     };
-    if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT;
+    if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        return ::unlinkat(parent, name, 0) == 0;
-    }
-    const int fd = openFolderAt(parent, name);
-    if (fd < 0) {
-        return false;
-    }
-    DIR* listing = ::fdopendir(fd);
-    if (!listing) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = true;
-    while (dirent* entry = ::readdir(listing)) {
-        const char* child = entry->d_name;
-        if (std::strcmp(child, ".") != 0 && std::strcmp(child, "..") != 0) {
-            ok = removeTree(::dirfd(listing), child) && ok;
+        if (!WrittenByPrograms(path, manifest)) {
+            return false;
         }
+        if (::unlinkat(parent, name.constData(), 0) != 0) {
+            addLeft(result, path, errno);
+            return false;
+        }
+        ++result->removed;
+        return true;
     }
-    ::closedir(listing);
-    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 && ok;
+    Descriptor fd(openFolderAt(parent, name.constData()));
+    if (fd.get() < 0) {
+        return false;
+    }
+    bool any = false;
+    for (const QByteArray& child : namesIn(fd.get())) {
+        any = cleanRunTimeItem(fd.get(), child, path + QLatin1Char('/') + QFile::decodeName(child),
+                               manifest, result) ||
+              any;
+    }
+    if (any) {
+        ::unlinkat(parent, name.constData(), AT_REMOVEDIR); // fails while it holds the user's
+    }
+    return any;
 }
 
 QStringList componentsOf(const QString& path)
@@ -110,13 +162,18 @@ enum class Kind
     Folder
 };
 
-// Removes one listed item; true when it is gone (or was never there).
-bool removeItem(int root, const QString& path, Kind kind)
+// Removes one listed item. 0 when it is gone (or was never there) or stays
+// as the user's (a folder where a file was installed, a folder that holds
+// the user's files); else the error that kept it.
+int removeItem(int root, const QString& path, Kind kind, const InstallManifest& manifest,
+               Result* result)
 {
     const QStringList components = componentsOf(path);
     Descriptor parent(openParentOf(root, components));
     if (parent.get() < 0) {
-        return errno == ENOENT; // a missing folder holds nothing of ours
+        // A missing folder holds nothing of ours; a link (or a file of the
+        // user's) on the way is not entered.
+        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? 0 : errno;
     }
     const QByteArray name = QFile::encodeName(components.last());
     switch (kind) {
@@ -124,57 +181,103 @@ bool removeItem(int root, const QString& path, Kind kind)
         struct stat st
         {
         };
-        if (::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            return errno == ENOENT;
+        if (::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISDIR(st.st_mode)) {
+            return 0; // gone, or a folder of the user's where a file was installed
         }
-        // A folder where a file was installed is the user's: left alone.
-        return !S_ISDIR(st.st_mode) && ::unlinkat(parent.get(), name.constData(), 0) == 0;
+        return ::unlinkat(parent.get(), name.constData(), 0) == 0 ? 0 : errno;
     }
     case Kind::Data:
-        return removeTree(parent.get(), name.constData());
+        cleanRunTimeItem(parent.get(), name, path, manifest, result);
+        if (::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT ||
+            errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) {
+            return 0;
+        }
+        return errno;
     case Kind::Folder:
-        return ::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+        if (::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT ||
+            errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) {
+            return 0;
+        }
+        return errno;
     }
-    return false;
+    return 0;
+}
+
+bool isAtOrAbove(const QString& folder, const QString& inner)
+{
+    return folder == inner || folder == QLatin1String("/") ||
+           inner.startsWith(folder + QLatin1Char('/'));
 }
 
 // The launcher folders the installer made, deepest first, once empty; only
 // those at or below `launcherRoot`, so that a list that names another
 // folder removes nothing there.
-void removeLauncherFolders(QStringList folders, const QString& launcherRoot)
+void removeLauncherFolders(QStringList folders, const QString& launcherRoot, const QString& home)
 {
     const QString rootPath = QDir::cleanPath(launcherRoot);
     if (launcherRoot.isEmpty() || !QDir::isAbsolutePath(rootPath)) {
         return;
     }
+    // The folders on the way to the menu's folder (~/.local/share, say) go
+    // too when the installer made them; the home folder and above never.
+    const auto onTheWay = [&](const QString& path) {
+        return !home.isEmpty() && rootPath.startsWith(path + QLatin1Char('/')) &&
+               !isAtOrAbove(path, home);
+    };
     std::stable_sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
         return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
     });
     for (const QString& path : qAsConst(folders)) {
-        if (path == rootPath || path.startsWith(rootPath + QLatin1Char('/'))) {
+        if (path == rootPath || path.startsWith(rootPath + QLatin1Char('/')) || onTheWay(path)) {
             ::rmdir(QFile::encodeName(path).constData()); // fails unless empty
         }
     }
 }
 
-// What stays below `folder` that the installation did not make, as paths
-// relative to it, sorted: a listed folder that stays is looked into (it
-// holds something of the user's), anything else not listed is named.
-// Listed items that could not be removed are reported apart (Result::left).
+// The folders the installer made on the way to the installation folder,
+// deepest first, once empty: only folders above it, and never the home
+// folder or one above it.
+void removeFoldersAbove(QStringList folders, const QString& folder, const QString& home)
+{
+    std::stable_sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+    });
+    const QString installation = QDir::cleanPath(folder);
+    for (const QString& path : qAsConst(folders)) {
+        if (installation.startsWith(path + QLatin1Char('/')) && path != QLatin1String("/") &&
+            (home.isEmpty() || !isAtOrAbove(path, home))) {
+            ::rmdir(QFile::encodeName(path).constData()); // fails unless empty
+        }
+    }
+}
+
+// What stays below `folder` that neither the installation nor its programs
+// made, as paths relative to it, sorted: a listed folder or a run-time
+// folder that stays is looked into (it holds something of the user's),
+// anything else not listed is named. What is the installation's but could
+// not be removed is reported apart (Result::left).
 void collectKept(const QString& folder, const QString& prefix, const InstallManifest& manifest,
-                 QStringList* kept)
+                 bool inRunTimeFolder, QStringList* kept)
 {
     const QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QString path = prefix + name;
         const QFileInfo info(QDir(folder).filePath(name));
-        if (path == InstallManifest::FileName() || manifest.Files().contains(path) ||
-            manifest.Data().contains(path)) {
+        const bool realFolder = info.isDir() && !info.isSymLink();
+        if (path == InstallManifest::FileName() ||
+            (manifest.Files().contains(path) && !realFolder) ||
+            (inRunTimeFolder && !realFolder && WrittenByPrograms(path, manifest))) {
             continue;
         }
-        if (manifest.Folders().contains(path) && info.isDir() && !info.isSymLink()) {
-            collectKept(info.filePath(), path + QLatin1Char('/'), manifest, kept);
+        const bool runTime = inRunTimeFolder || manifest.Data().contains(path);
+        if (realFolder && (runTime || manifest.Folders().contains(path))) {
+            const int before = kept->size();
+            collectKept(info.filePath(), path + QLatin1Char('/'), manifest, runTime, kept);
+            if (kept->size() == before && runTime && !manifest.Data().contains(path)) {
+                kept->append(path); // an empty folder of the user's
+            }
         } else {
             kept->append(path);
         }
@@ -192,6 +295,40 @@ int openInstallation(const QString& folder)
 }
 
 } // namespace
+
+bool WrittenByPrograms(const QString& path, const InstallManifest& manifest)
+{
+    const QStringList parts = componentsOf(path);
+    if (manifest.Files().contains(path)) {
+        return true;
+    }
+    if (parts.size() < 2) {
+        return false;
+    }
+    const QString first = parts.first();
+    // The client's own folders in bin/: its logs, and the pictures it
+    // downloads (heads into skin/image/, gifts into skin/gift/).
+    if (first == QLatin1String("bin")) {
+        if (parts.size() >= 3 && parts.at(1) == QLatin1String("log")) {
+            return true;
+        }
+        return parts.size() >= 4 && parts.at(1) == QLatin1String("skin") &&
+               (parts.at(2) == QLatin1String("image") || parts.at(2) == QLatin1String("gift"));
+    }
+    // The update program stages new copies of the installation's files in
+    // temp/ and keeps the old ones in backup/, each under its path below
+    // bin/ (or below the installation folder), with its journal.
+    if (first == QLatin1String("temp") || first == QLatin1String("backup")) {
+        const QString rest = QStringList(parts.mid(1)).join(QLatin1Char('/'));
+        if (first == QLatin1String("backup") &&
+            (rest == QLatin1String("journal.txt") || rest == QLatin1String("journal.done"))) {
+            return true;
+        }
+        return manifest.Files().contains(QStringLiteral("bin/") + rest) ||
+               manifest.Files().contains(rest);
+    }
+    return false;
+}
 
 bool LooksInstalled(const QString& folder)
 {
@@ -215,10 +352,11 @@ Result RemoveInstallation(const QString& folder, const QString& launcherRoot)
     updates.AddTo(&manifest);
     updates.RemoveDownloads();
     const auto remove = [&](const QString& path, Kind kind) {
-        if (removeItem(root.get(), path, kind)) {
-            ++result.removed;
+        const int error = removeItem(root.get(), path, kind, manifest, &result);
+        if (error != 0) {
+            addLeft(&result, path, error);
         } else {
-            result.left << path;
+            ++result.removed;
         }
     };
     for (const QString& path : manifest.Files()) {
@@ -235,13 +373,18 @@ Result RemoveInstallation(const QString& folder, const QString& launcherRoot)
     for (const QString& path : folders) {
         remove(path, Kind::Folder);
     }
-    removeLauncherFolders(manifest.LauncherFolders(), launcherRoot);
+    const QString home = QDir::homePath();
+    removeLauncherFolders(manifest.LauncherFolders(), launcherRoot, home);
+    // The list stays only while something of the installation is still
+    // there, for a second try; the user's files alone do not keep it.
     if (result.left.isEmpty()) {
         ::unlinkat(root.get(), QFile::encodeName(InstallManifest::FileName()).constData(), 0);
         result.folderGone = ::rmdir(QFile::encodeName(folder).constData()) == 0;
     }
-    if (!result.folderGone) {
-        collectKept(folder, QString(), manifest, &result.kept);
+    if (result.folderGone) {
+        removeFoldersAbove(manifest.FoldersAbove(), folder, home);
+    } else {
+        collectKept(folder, QString(), manifest, false, &result.kept);
     }
     return result;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class InstallManifest;
+
 // Removes an installation: what its manifest (InstallManifest) lists and
 // nothing else. Nothing is followed through a link: a link in the folder is
 // removed as a link when listed, and never entered.
@@ -15,25 +17,39 @@ struct Result
     bool refused = false;
     // Listed items that were removed.
     int removed = 0;
-    // Listed items still there (not empty, not ours to remove, in use).
+    // Items of the installation that could not be removed (no right, in
+    // use), and for each why (leftWhy, in the same order). A folder that
+    // stays because it holds the user's files is not among them: its files
+    // are named in `kept`.
     QStringList left;
+    QStringList leftWhy;
     // The installation folder itself is gone.
     bool folderGone = false;
-    // What stays in the folder that the installation did not make (the
-    // user's own files and folders, as paths relative to the folder), when
-    // the folder stays.
+    // What stays in the folder that neither the installation nor its
+    // programs made (the user's own files and folders, as paths relative to
+    // the folder), when the folder stays.
     QStringList kept;
 };
+
+// Whether the programs of the installation wrote `path` (relative to the
+// installation folder) into one of its run-time folders: the client's logs
+// and downloaded pictures, the update program's staged and kept copies of
+// the installation's files and its journal. Anything else found there is
+// the user's.
+bool WrittenByPrograms(const QString& path, const InstallManifest& manifest);
 
 // Whether `folder` holds an installation (a real folder with a valid
 // manifest).
 bool LooksInstalled(const QString& folder);
 
-// Removes the listed files, the run-time folders with what they hold, the
-// listed folders once empty, the manifest, and the folder itself once empty.
-// The listed launcher folders go once empty, and only those that lie at or
-// below `launcherRoot` (the menu's folder of this session); none when it is
-// empty.
+// Removes the listed files, what the programs wrote into the run-time
+// folders (WrittenByPrograms) and those folders once empty, the listed
+// folders once empty, the manifest (unless an item of the installation could
+// not be removed), the folder itself once empty, and the folders the
+// installer made above it once empty (never the home folder or one above
+// it). The listed launcher folders go once empty, and only those that lie
+// at or below `launcherRoot` (the menu's folder of this session) or on the
+// way to it below the home folder; none when it is empty.
 Result RemoveInstallation(const QString& folder, const QString& launcherRoot = QString());
 
 } // namespace Uninstall

@@ -101,15 +101,24 @@ int main(int argc, char* argv[])
         tell(QMessageBox::Warning, QString::fromUtf8("卸载失败，没有删除任何文件。"));
         return 2;
     }
-    QString text = QString::fromUtf8("Lumo直播已卸载。");
+    QString text = result.left.isEmpty() ? QString::fromUtf8("Lumo直播已卸载。")
+                                         : QString::fromUtf8("Lumo直播未能完全卸载。");
     const QString where = QDir::toNativeSeparators(folder);
     if (!result.kept.isEmpty()) {
-        text += QString::fromUtf8("\n%1 中以下不是安装时创建的文件和目录已保留：").arg(where) +
+        // Each of the user's files is named, with why it stays; the folders
+        // that hold them stay with them.
+        text += QString::fromUtf8("\n%1 中以下文件和目录不是安装或Lumo直播运行时写入的，"
+                                  "是您自己的，已保留（存放它们的目录也一并保留）：")
+                    .arg(where) +
                 itemLines(result.kept);
     }
     if (!result.left.isEmpty()) {
-        text +=
-            QString::fromUtf8("\n以下安装的文件未能删除，请手动删除：") + itemLines(result.left);
+        QStringList withWhy;
+        for (int i = 0; i < result.left.size(); ++i) {
+            withWhy << result.left.at(i) + QString::fromUtf8("（%1）").arg(result.leftWhy.value(i));
+        }
+        text += QString::fromUtf8("\n以下安装的文件未能删除，可以在解决问题后手动删除：") +
+                itemLines(withWhy);
     }
     tell(QMessageBox::Information, text);
     return 0;

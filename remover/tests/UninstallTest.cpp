@@ -79,22 +79,45 @@ TEST_F(UninstallTest, RemovesWhatTheManifestListsAndThenTheFolder)
     EXPECT_TRUE(outsideIntact());
 }
 
-TEST_F(UninstallTest, KeepsWhatTheUserAddedAndTheFolderHoldingIt)
+// Files the user put into the installation's folders after installing,
+// its run-time folders among them, stay and are named; what the
+// installation and its programs wrote goes (the client's logs and
+// pictures, the update program's copies and journal), the manifest too. No
+// folder that holds a file of the user's is reported as left to remove.
+TEST_F(UninstallTest, KeepsAndNamesWhatTheUserAddedAndRemovesTheRest)
 {
     writeManifest();
-    write(folder() / "bin/mine/notes.txt", "mine");
-    write(folder() / "notes.txt", "mine");
+    const char* const users[] = {"bin/mine.txt", "bin/mine/notes.txt", "notes.txt",
+                                 "temp/mine-after.txt", "backup/old/mine.txt"};
+    for (const char* file : users) {
+        write(folder() / file, "mine");
+    }
+    fs::create_directories(folder() / "temp/empty-of-mine");
+    const char* const programs[] = {"bin/log/SDKLog.txt", "bin/skin/gift/1.gif",
+                                    "temp/bin/Lumo",      "temp/Lumo",
+                                    "backup/Lumo",        "backup/journal.txt"};
+    for (const char* file : programs) {
+        write(folder() / file, "program's");
+    }
     const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
     EXPECT_FALSE(result.folderGone);
-    EXPECT_EQ(QStringList({"bin"}), result.left);
-    // What stays of the user's is named.
-    EXPECT_EQ(QStringList({"bin/mine", "notes.txt"}), result.kept);
-    EXPECT_EQ("mine", testsupport::readFile(folder() / "bin/mine/notes.txt"));
-    EXPECT_EQ("mine", testsupport::readFile(folder() / "notes.txt"));
+    EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
+    EXPECT_EQ(QStringList({"backup/old/mine.txt", "bin/mine", "bin/mine.txt", "notes.txt",
+                           "temp/empty-of-mine", "temp/mine-after.txt"}),
+              result.kept);
+    for (const char* file : users) {
+        EXPECT_EQ("mine", testsupport::readFile(folder() / file)) << file;
+    }
+    for (const char* file : programs) {
+        EXPECT_FALSE(fs::exists(folder() / file)) << file;
+    }
     EXPECT_FALSE(fs::exists(folder() / "bin/Lumo"));
-    // The list stays, so that the rest can be removed once the user's files
-    // are gone.
-    EXPECT_TRUE(Uninstall::LooksInstalled(text(folder())));
+    EXPECT_FALSE(fs::exists(folder() / "bin/skin"));
+    EXPECT_FALSE(fs::exists(folder() / "temp/bin"));
+    // Nothing of the installation is left: its list goes.
+    EXPECT_FALSE(fs::exists(folder() / "install.manifest"));
+    EXPECT_FALSE(Uninstall::LooksInstalled(text(folder())));
+    EXPECT_TRUE(outsideIntact());
 }
 
 // A folder the installer did not make (the user's run-time folders, an
@@ -109,7 +132,7 @@ TEST_F(UninstallTest, KeepsTheFoldersTheInstallationDidNotMake)
     ASSERT_TRUE(manifest.Save(text(folder())));
     write(folder() / "temp/cache.bin", "user's cache");
     const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
-    EXPECT_EQ(QStringList({"bin"}), result.left); // it holds what is not listed
+    EXPECT_TRUE(result.left.isEmpty()) << "bin holds only what is not listed";
     EXPECT_FALSE(result.folderGone);
     EXPECT_EQ(QStringList({"LumoUpdate", "backup", "bin/libDataHub.so", "bin/skin", "temp"}),
               result.kept);
@@ -141,6 +164,44 @@ TEST_F(UninstallTest, RemovesOnlyTheEmptyLauncherFoldersItListsBelowTheMenu)
     EXPECT_TRUE(fs::exists(applications / "Other/kept.desktop"));
     EXPECT_TRUE(fs::exists(desktop)) << "not below the menu folder";
     EXPECT_TRUE(fs::exists(applications));
+}
+
+// The folders made on the way to the installation go once empty, and only
+// those: never one that is not above the folder, the home folder or one
+// above it; the folders on the way to the menu go likewise, below the home
+// folder only.
+TEST_F(UninstallTest, RemovesOnlyTheEmptyFoldersItMadeOnTheWay)
+{
+    const QByteArray savedHome = qgetenv("HOME");
+    const fs::path home = m_dir.path() / "home";
+    qputenv("HOME", home.c_str());
+    const fs::path installation = home / "apps/programs/Lumo";
+    const fs::path applications = home / ".local/share/applications";
+    for (const fs::path& made : {installation, applications, home / "elsewhere",
+                                 home / "apps/other"}) {
+        fs::create_directories(made);
+    }
+    write(installation / "Remover");
+    InstallManifest manifest;
+    manifest.AddFile("Remover");
+    for (const fs::path& above : {home / "apps/programs", home / "apps", home, m_dir.path(),
+                                  home / "elsewhere"}) {
+        manifest.AddFolderAbove(text(above));
+    }
+    for (const fs::path& made : {applications, home / ".local/share", home / ".local", home}) {
+        manifest.AddLauncherFolder(text(made));
+    }
+    ASSERT_TRUE(manifest.Save(text(installation)));
+    const Uninstall::Result result =
+        Uninstall::RemoveInstallation(text(installation), text(applications));
+    qputenv("HOME", savedHome);
+    EXPECT_TRUE(result.folderGone);
+    EXPECT_FALSE(fs::exists(home / "apps/programs"));
+    EXPECT_TRUE(fs::exists(home / "apps/other")) << "it holds a folder of the user's";
+    EXPECT_TRUE(fs::exists(home / "elsewhere")) << "not on the way to the installation";
+    EXPECT_FALSE(fs::exists(home / ".local")) << "made on the way to the menu";
+    EXPECT_TRUE(fs::is_directory(home));
+    EXPECT_TRUE(outsideIntact());
 }
 
 TEST_F(UninstallTest, AFolderWithoutAManifestIsNotTouched)

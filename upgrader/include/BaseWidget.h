@@ -20,6 +20,10 @@ public:
     explicit BaseWidget(QWidget* parent = nullptr);
     ~BaseWidget() override;
 
+    // Places a window without a parent in the middle of its screen's free
+    // area; the update dialogs open there, not at the screen's corner.
+    static void centreOnScreen(QWidget* window);
+
 protected:
     // Gives the title band's close button the skin's close pictures (normal,
     // under the pointer, pressed), drawn at their own size: the band is taller
@@ -30,8 +34,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The first show places the window in the middle of the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool m_placed = false;
     bool m_pressed = false;
     QPoint m_offset;
     QRect m_rect;

@@ -48,8 +48,13 @@ signals:
 public slots:
     void openLiveUrl();
 
+protected:
+    // The first show places the dialog in the middle of the screen.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void onGui(std::function<void()> work);
 
+    bool m_placed = false;
     std::unique_ptr<Ui::LumoUpdateProgress> ui;
 };

@@ -2,7 +2,9 @@
 
 #include "LumoPushButton.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -13,6 +15,29 @@ BaseWidget::BaseWidget(QWidget* parent) : QWidget(parent)
 }
 
 BaseWidget::~BaseWidget() = default;
+
+void BaseWidget::centreOnScreen(QWidget* window)
+{
+    if (!window || window->parentWidget()) {
+        return;
+    }
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void BaseWidget::showEvent(QShowEvent* event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        centreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}
 
 void BaseWidget::useCloseArt(LumoPushButton* button)
 {

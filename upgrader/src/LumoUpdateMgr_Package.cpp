@@ -136,5 +136,8 @@ void LumoUpdateMgr::runInstallThread()
         log(QStringLiteral("无法打开安装包 %1\n").arg(package), __LINE__);
         onGui([this, package] { packageDialog()->showPackageLocation(package); });
     }
-    setPrompt(QStringLiteral("请先升级再登陆"));
+    // Only a mandatory update keeps the login closed (isMustUpdateVersion);
+    // after an optional one the user may log in, and is told so.
+    setPrompt(m_runRecord.m_bMandatory ? QStringLiteral("请先升级再登陆")
+                                       : QStringLiteral("安装包已打开，现在也可以登陆"));
 }

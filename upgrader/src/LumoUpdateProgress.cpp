@@ -1,5 +1,6 @@
 #include "LumoUpdateProgress.h"
 
+#include "BaseWidget.h"
 #include "PlainText.h"
 #include "UpdateSettings.h"
 #include "ui_LumoUpdateProgress.h"
@@ -24,6 +25,15 @@ LumoUpdateProgress::LumoUpdateProgress(QWidget* parent)
 }
 
 LumoUpdateProgress::~LumoUpdateProgress() = default;
+
+void LumoUpdateProgress::showEvent(QShowEvent* event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        BaseWidget::centreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}
 
 void LumoUpdateProgress::onGui(std::function<void()> work)
 {

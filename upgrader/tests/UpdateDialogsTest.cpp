@@ -13,6 +13,8 @@
 #include "UpgraderTestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -84,12 +86,35 @@ TEST(BaseWidgetTest, PaintsTheTitleBandAndCutsRoundedCorners)
     EXPECT_TRUE(mask.contains(QPoint(118, 78)));
 }
 
+// The dialogs open in the middle of the screen, each with one title bar.
+TEST(UpdateDialogFormsTest, DialogsOpenInTheMiddleOfTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    LumoUpdateEnquire enquire;
+    LumoUpdateUptodate uptodate;
+    LumoUpdatePush push;
+    LumoUpdateProgress progress;
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&enquire, &uptodate, &push, &progress}) {
+        dialog->show();
+        EXPECT_LE((dialog->frameGeometry().center() - area.center()).manhattanLength(), 2)
+            << dialog->metaObject()->className();
+        // Moved by the user and shown again, it stays where he put it.
+        dialog->move(dialog->pos() + QPoint(7, 5));
+        const QPoint moved = dialog->pos();
+        dialog->hide();
+        dialog->show();
+        EXPECT_EQ(moved, dialog->pos()) << dialog->metaObject()->className();
+        dialog->hide();
+    }
+}
+
 TEST(UpdateDialogFormsTest, WindowKindsTitlesAndTexts)
 {
     LumoUpdateEnquire enquire;
     EXPECT_TRUE(enquire.windowFlags() & Qt::Tool);
     EXPECT_TRUE(enquire.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(enquire.windowFlags() & Qt::FramelessWindowHint);
+    // Its own title band is its only title bar.
+    EXPECT_TRUE(enquire.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(enquire.size(), QSize(238, 126));
     EXPECT_EQ(enquire.windowTitle(), QString("软件更新"));
     EXPECT_EQ(enquire.findChild<QLabel*>("label")->text(),

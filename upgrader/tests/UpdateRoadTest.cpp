@@ -584,6 +584,23 @@ TEST_F(InstallRoadTest, PackageAlreadyPresentIsCheckedButNotFetchedAgain)
     EXPECT_EQ(m_opened.urls.size(), 1);
 }
 
+// An optional update taken by the package road leaves the login open: the
+// prompt does not tell the user to update first.
+TEST_F(InstallRoadTest, AnOptionalPackageLeavesTheLoginOpenAndSaysSo)
+{
+    m_info.m_bMandatory = false;
+    setRecord(m_info);
+    writeFile(packagePath(), m_package);
+    serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
+
+    ASSERT_TRUE(runInstall());
+
+    EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "安装包已打开，现在也可以登陆"}));
+    EXPECT_EQ(m_opened.urls.size(), 1);
+    EXPECT_FALSE(LumoUpdateMgr::instance()->isMustUpdateVersion());
+    EXPECT_EQ(m_opened.urls.size(), 1) << "asking before login opens nothing";
+}
+
 // On a desktop without a handler for the package, the dialog says where the
 // package lies, so that the user can open it by hand.
 TEST_F(InstallRoadTest, APackageNothingOpensIsShownWhereItLies)

@@ -1,13 +1,16 @@
 // The package installed and removed as a person does it, under a real X
 // server: the packaged installer (scripts/package) is run from a folder of
 // its own, into a folder that already holds files of the user's (the user
-// agrees in the installer's question), its buttons are clicked and its exit
-// status read, the installed client comes up from the installed bin folder
-// with nothing of the build tree in its libraries, it signs in and enters a
-// room, and the uninstaller removes the installation again, stopping the
-// running client politely (it leaves the room first) and leaving the
-// user's files as they were. HOME and the XDG folders are redirected into
-// the test's folder.
+// agrees in the installer's question); closed while it unpacks, as a window
+// manager closes it, it asks, and stopping leaves the folder as it was; run
+// again, its buttons are clicked and its exit status read, the installed
+// client comes up from the installed bin folder with nothing of the build
+// tree in its libraries, it signs in and enters a room; a damaged package
+// run meanwhile ends nothing and says only what is wrong; and the
+// uninstaller removes the installation again, stopping the running client
+// politely (it leaves the room first) and leaving the user's files as they
+// were, those put into the installation's folders after installing too.
+// HOME and the XDG folders are redirected into the test's folder.
 
 #include "LumoGuiFixture.h"
 
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -106,6 +110,59 @@ bool screenshot(const std::string& display, const fs::path& file)
     return saved;
 }
 
+// Closes the shown top-level window titled `title` as a window manager
+// does (WM_DELETE_WINDOW); false when there is none.
+bool closeWindowTitled(const std::string& display, const std::string& title)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        return false;
+    }
+    Window root = DefaultRootWindow(x);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool sent = false;
+    if (XQueryTree(x, root, &root, &parent, &children, &count)) {
+        const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+        const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
+        for (unsigned int i = 0; i < count && !sent; ++i) {
+            XWindowAttributes attributes{};
+            char* name = nullptr;
+            if (!XGetWindowAttributes(x, children[i], &attributes) ||
+                attributes.map_state != IsViewable || !XFetchName(x, children[i], &name)) {
+                continue;
+            }
+            if (name && title == name) {
+                XEvent note{};
+                note.xclient.type = ClientMessage;
+                note.xclient.window = children[i];
+                note.xclient.message_type = protocols;
+                note.xclient.format = 32;
+                note.xclient.data.l[0] = static_cast<long>(deleteWindow);
+                note.xclient.data.l[1] = CurrentTime;
+                sent = XSendEvent(x, children[i], False, NoEventMask, &note) != 0;
+            }
+            XFree(name);
+        }
+        XFree(children);
+    }
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent;
+}
+
+// Every file and folder below `folder`, with each file's bytes.
+std::map<std::string, std::string> listing(const fs::path& folder)
+{
+    std::map<std::string, std::string> items;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        const std::string path = fs::relative(item.path(), folder).string();
+        items[path] = item.is_regular_file() ? readText(item.path()) : "<dir>";
+    }
+    return items;
+}
+
 class InstallPackageGuiTest : public LumoGuiFixture
 {
 protected:
@@ -130,16 +187,22 @@ protected:
     // A program of the package or of the installation, with the session's
     // environment and a test control on its standard input.
     std::unique_ptr<ChildProcess> run(const fs::path& program, const std::string& folder,
-                                      const std::vector<std::string>& extra = {})
+                                      const std::vector<std::string>& extra = {},
+                                      const std::string& stderrName = {})
     {
         ChildProcess::Options options;
         options.program = program.string();
         options.workingDirectory = folder;
-        options.stderrFile = (dir.path() / (program.filename().string() + ".stderr")).string();
+        options.stderrFile =
+            (dir.path() / (stderrName.empty() ? program.filename().string() + ".stderr"
+                                              : stderrName))
+                .string();
         options.environment = session();
         options.environment.insert(options.environment.end(), extra.begin(), extra.end());
         auto child = std::make_unique<ChildProcess>(options);
-        at(*child, "^ok control$");
+        // A program's start on a busy machine (several of these tests at
+        // once) can take longer than a step.
+        at(*child, "^ok control$", 0, 60s);
         return child;
     }
 
@@ -203,10 +266,14 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     // A user of the room, to see the installed client come and go.
     auto carol = hostInRoom("carol", 1001);
 
-    // 1. The installer: the proposed folder, the install button, the end page.
+    // 1. The installer: the proposed folder, the install button, the
+    // question; closed while it unpacks, it asks, and stopping takes back
+    // everything it wrote.
+    const auto usersBefore = listing(dir.path() / "programs");
     const std::string controlSocket = (dir.path() / "lumo-control.sock").string();
     auto installer = run(download / "Install", download.string(),
-                         {"LUMO_TEST_CONTROL=" + controlSocket, "KORA_MEDIA_TEST_DEVICES=1"});
+                         {"LUMO_TEST_CONTROL=" + controlSocket, "KORA_MEDIA_TEST_DEVICES=1"},
+                         "Install-stopped.stderr");
     visible(*installer, "installBtn");
     EXPECT_EQ("ok visible=1 text=" + installDir().string(),
               command(*installer, "find InstallPathEdit"));
@@ -222,6 +289,26 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     visible(*installer, "installAnywayButton");
     screen("install-02-question");
     EXPECT_EQ("ok", command(*installer, "click installAnywayButton"));
+    ASSERT_TRUE(closeWindowTitled(xvfb.display(), "Lumo"));
+    visible(*installer, "stopInstallButton");
+    screen("install-03-stop-question");
+    EXPECT_EQ("ok", command(*installer, "click stopInstallButton"));
+    EXPECT_EQ(installer->waitExit(30s), std::optional<int>(1))
+        << readText(dir.path() / "Install-stopped.stderr") << installer->tail();
+    EXPECT_EQ(usersBefore, listing(dir.path() / "programs"));
+    EXPECT_FALSE(fs::exists(desktopEntry()));
+    EXPECT_FALSE(fs::exists(dir.path() / "share/applications"));
+    EXPECT_EQ(readText(dir.path() / "Install-stopped.stderr").find("XCB error"),
+              std::string::npos)
+        << readText(dir.path() / "Install-stopped.stderr");
+
+    // 2. Again, to the end page.
+    installer = run(download / "Install", download.string(),
+                    {"LUMO_TEST_CONTROL=" + controlSocket, "KORA_MEDIA_TEST_DEVICES=1"});
+    visible(*installer, "installBtn");
+    EXPECT_EQ("ok", command(*installer, "click installBtn"));
+    visible(*installer, "installAnywayButton");
+    EXPECT_EQ("ok", command(*installer, "click installAnywayButton"));
     // The bar while unpacking, as far as it can be caught (the unpacking is
     // quick); the values seen are reported.
     std::string seen;
@@ -233,12 +320,12 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         const std::string value = bar.substr(bar.find("text=") + 5);
         if (value != "0%" && seen.find(" " + value) == std::string::npos) {
             seen += " " + value;
-            screen("install-03-unpacking-" + std::to_string(++shots));
+            screen("install-04-unpacking-" + std::to_string(++shots));
         }
     }
     std::cout << "progress seen while unpacking:" << seen << std::endl;
     visible(*installer, "installFinishedBtn");
-    screen("install-04-done");
+    screen("install-05-done");
 
     // The installed tree: the programs of the folder and bin/.
     for (const char* file :
@@ -270,7 +357,7 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     // This test's service, as a person would set it in the settings file.
     std::ofstream(installDir() / "bin/webapi.ini") << webApiSettingsFor(service->ports());
 
-    // 2. "立即运行" is ticked: finishing starts the installed client.
+    // 3. "立即运行" is ticked: finishing starts the installed client.
     EXPECT_EQ("ok", command(*installer, "click installFinishedBtn"));
     // Installed: the status says so, for scripts and package tools.
     EXPECT_EQ(installer->waitExit(15s), std::optional<int>(0))
@@ -278,7 +365,7 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     lumo = LumoChild::attach(controlSocket, 30s);
     ASSERT_TRUE(lumo->connected()) << "the installed client did not start";
     shown("LoginWindow", 20s);
-    screen("install-05-client");
+    screen("install-06-client");
 
     const std::set<pid_t> clients = processesOf(fs::canonical(client));
     ASSERT_EQ(1u, clients.size());
@@ -311,29 +398,68 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_GE(own, 10) << "the client's own libraries were not loaded from bin/";
     EXPECT_TRUE(libraries.count(installed + "bin/libDataHub.so"));
 
-    // 3. Signed in and in the room, as carol sees.
+    // 4. Signed in and in the room, as carol sees.
     logIn("erin");
     const std::size_t carolBefore = carol->lineCount();
     enterFromLobby(1001);
     at(*carol, "^host users room=1001 count=2 ", carolBefore, 20s);
-    screen("install-06-room");
+    screen("install-07-room");
 
-    // 4. The uninstaller, from its launcher's place, with the client still
+    // 5. A damaged package, started while the client is in the room: it is
+    // found out before anything is ended or written, and says only that.
+    const fs::path damaged = dir.path() / "damaged";
+    fs::create_directories(damaged);
+    fs::copy_file(kPackage / "Install", damaged / "Install");
+    {
+        std::string bytes = readText(kPackage / "payload.zip");
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x55);
+        std::ofstream(damaged / "payload.zip", std::ios::binary) << bytes;
+    }
+    const auto installedBefore = listing(installDir());
+    const std::size_t carolBeforeDamaged = carol->lineCount();
+    auto bad = run(damaged / "Install", damaged.string(), {}, "Install-damaged.stderr");
+    visible(*bad, "installBtn");
+    EXPECT_EQ("ok", command(*bad, "click installBtn")); // an earlier installation: no question
+    visible(*bad, "okButton");
+    screen("install-08-damaged");
+    EXPECT_EQ("ok visible=1 text=安装包校验失败！", command(*bad, "find qt_msgbox_label"));
+    EXPECT_EQ(clients, processesOf(fs::canonical(client))) << "the client was ended";
+    EXPECT_EQ("ok", command(*bad, "click okButton"));
+    EXPECT_EQ("ok", command(*bad, "click sysBtn_close"));
+    EXPECT_EQ(bad->waitExit(15s), std::optional<int>(2));
+    EXPECT_EQ(installedBefore, listing(installDir()));
+    for (std::size_t i = carolBeforeDamaged; i < carol->lineCount(); ++i) {
+        EXPECT_EQ(carol->line(i).find("count=1"), std::string::npos) << carol->line(i);
+    }
+
+    // Files the user puts into the installation's folders after installing.
+    const std::pair<const char*, std::string> after[] = {
+        {"bin/mine.txt", "mine after\n"},
+        {"bin/skin/mine-after.png", "my picture"},
+    };
+    for (const auto& [name, bytes] : after) {
+        std::ofstream(installDir() / name, std::ios::binary) << bytes;
+    }
+
+    // 6. The uninstaller, from its launcher's place, with the client still
     // running: it asks, stops the client (which leaves the room and logs
     // out first), removes everything it installed and says so.
     const std::size_t carolInRoom = carol->lineCount();
     auto remover = run(installDir() / "Remover", installDir().string());
     visible(*remover, "removeButton");
-    screen("install-07-remove");
+    screen("install-09-remove");
     EXPECT_EQ("ok", command(*remover, "click removeButton"));
     at(*carol, "^host users room=1001 count=1 ids=10003$", carolInRoom, 20s);
     visible(*remover, "okButton");
-    screen("install-08-removed");
-    // It says what of the user's it left.
+    screen("install-10-removed");
+    // It says what of the user's it left, and nothing of the installation
+    // is left to remove by hand.
     const std::string said = command(*remover, "find qt_msgbox_label");
-    for (const char* name : {"backup", "notes.txt", "temp"}) {
+    for (const char* name : {"backup", "notes.txt", "temp", "bin/mine.txt",
+                             "bin/skin/mine-after.png"}) {
         EXPECT_NE(said.find(std::string("  ") + name), std::string::npos) << said;
     }
+    EXPECT_EQ(said.find("未能删除"), std::string::npos) << said;
     EXPECT_EQ("ok", command(*remover, "click okButton"));
     EXPECT_EQ(remover->waitExit(15s), std::optional<int>(0));
 
@@ -349,9 +475,13 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     for (const auto& item : fs::recursive_directory_iterator(installDir())) {
         left.insert(fs::relative(item.path(), installDir()).string());
     }
-    EXPECT_EQ((std::set<std::string>{"backup", "backup/2019", "backup/2019/notes.txt", "notes.txt",
-                                     "temp", "temp/download.part"}),
+    EXPECT_EQ((std::set<std::string>{"backup", "backup/2019", "backup/2019/notes.txt", "bin",
+                                     "bin/mine.txt", "bin/skin", "bin/skin/mine-after.png",
+                                     "notes.txt", "temp", "temp/download.part"}),
               left);
+    for (const auto& [name, bytes] : after) {
+        EXPECT_EQ(bytes, readText(installDir() / name)) << name;
+    }
     for (const auto& [name, bytes] : users) {
         std::ifstream in(installDir() / name, std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)),

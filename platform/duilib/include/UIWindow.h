@@ -29,7 +29,8 @@ enum class SysCommand
 // A top-level window. Messages posted to GetHWND() (PostMessage) reach
 // HandleMessage on the GUI thread in the order posted. When the window is
 // closed (Close, or by the system), OnFinalMessage follows from the event
-// loop.
+// loop. Every close, by Close or by the system (a window manager's close),
+// is first offered to QueryClose, which may keep the window open.
 class DUILIB_EXPORT CWindowWnd
 {
 public:
@@ -44,7 +45,8 @@ public:
     HWND Create(HWND hwndParent, const QString& pstrName, WindowStyle style = WindowStyle::Popup);
     void CenterWindow();
     void ShowWindow(bool bShow = true, bool bTakeFocus = true);
-    // Closes the window with a result; a second close changes nothing.
+    // Closes the window with a result; a second close changes nothing, and
+    // neither does one that QueryClose refuses.
     void Close(int nRet = IDOK);
     bool IsClosed() const { return m_closed; }
     // The result given to Close (IDCLOSE when the system closed it); -1 while open.
@@ -59,10 +61,14 @@ protected:
     // Called once the Qt window exists, before Create returns; false
     // destroys it again.
     virtual bool OnCreate() { return true; }
+    // Asked before the window closes; false keeps it open (the window may
+    // then ask its user, and close itself later).
+    virtual bool QueryClose() { return true; }
     virtual void OnFinalMessage(HWND hWnd);
 
 private:
     friend class detail::WindowHost;
+    bool closeRequested();
     void closedBySystem();
 
     std::unique_ptr<detail::WindowHost> m_host;

@@ -79,6 +79,10 @@ protected:
 
     void closeEvent(QCloseEvent* event) override
     {
+        if (!m_owner->closeRequested()) {
+            event->ignore();
+            return;
+        }
         event->accept();
         m_owner->closedBySystem();
     }
@@ -179,7 +183,14 @@ void CWindowWnd::Close(int nRet)
         return;
     }
     m_closeResult = nRet;
-    m_host->close();
+    if (!m_host->close()) {
+        m_closeResult = -1; // kept open: still no result
+    }
+}
+
+bool CWindowWnd::closeRequested()
+{
+    return m_closed || QueryClose();
 }
 
 void CWindowWnd::closedBySystem()

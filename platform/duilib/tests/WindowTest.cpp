@@ -79,6 +79,8 @@ public:
     int finalMessages = 0;
     bool initialised = false;
     QString skinFile = "Test.xml";
+    bool keepOpen = false; // what QueryClose answers
+    int closeQueries = 0;
 
     void Notify(TNotifyUI& msg) override
     {
@@ -96,6 +98,11 @@ protected:
     QString GetWindowClassName() const override { return "testwindow"; }
     QString GetSkinFile() const override { return skinFile; }
     void InitWindow() override { initialised = true; }
+    bool QueryClose() override
+    {
+        ++closeQueries;
+        return !keepOpen;
+    }
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled) override
     {
         messages.emplace_back(uMsg, wParam);
@@ -277,6 +284,29 @@ TEST_F(WindowTest, ClosingGivesTheResultAndThenTheFinalMessage)
 
     m_window.Close(IDOK); // already closed: nothing changes
     EXPECT_EQ(IDCLOSE, m_window.GetCloseResult());
+}
+
+// A window may keep itself open when asked to close, by its own button or
+// by the system (a window manager's close): it stays shown, without a
+// result or a final message, until a later close is let through.
+TEST_F(WindowTest, AWindowCanKeepItselfOpen)
+{
+    m_window.keepOpen = true;
+    QTest::mouseClick(find<CControlUI>("sysBtn_close")->GetWidget(), Qt::LeftButton);
+    EXPECT_FALSE(m_window.GetHWND()->close()); // as the system closes it
+    EXPECT_EQ(2, m_window.closeQueries);
+    EXPECT_FALSE(m_window.IsClosed());
+    EXPECT_EQ(-1, m_window.GetCloseResult());
+    EXPECT_TRUE(m_window.GetHWND()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, m_window.finalMessages);
+
+    m_window.keepOpen = false;
+    m_window.Close(IDOK);
+    EXPECT_TRUE(m_window.IsClosed());
+    EXPECT_EQ(IDOK, m_window.GetCloseResult());
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window.finalMessages == 1; }));
+    EXPECT_EQ(7, CPaintManagerUI::MessageLoop());
 }
 
 TEST_F(WindowTest, MessageLoopRunsUntilQuit)
