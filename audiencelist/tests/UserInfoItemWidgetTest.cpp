@@ -123,6 +123,19 @@ TEST(UserInfoItemWidgetIcons, ClassNobleAndAnchorBands)
     }
 }
 
+// The row's label of the user's name (the labels of kind 0).
+QLabel* nameLabel(UserInfoItemWidget* row)
+{
+    QLabel* name = nullptr;
+    for (int i = 0; QWidget* widget = row->GetLabel(i); ++i) {
+        auto* label = qobject_cast<LumoLabelTip*>(widget);
+        if (label && label->LabelType() == 0) {
+            name = label;
+        }
+    }
+    return name;
+}
+
 class UserInfoItemWidgetTest : public AudienceFixture
 {
 protected:
@@ -245,14 +258,7 @@ TEST_F(UserInfoItemWidgetTest, NamesAreShownAsTextNeverAsMarkup)
     for (int kind : {0, 1, 2}) {
         UserInfoItemWidget row;
         row.SetUserInfo(user, kind);
-        const std::vector<QString> contents = rowContents(&row);
-        QLabel* name = nullptr;
-        for (int i = 0; QWidget* widget = row.GetLabel(i); ++i) {
-            auto* label = qobject_cast<LumoLabelTip*>(widget);
-            if (label && label->LabelType() == 0) {
-                name = label;
-            }
-        }
+        QLabel* name = nameLabel(&row);
         ASSERT_NE(name, nullptr) << kind;
         EXPECT_EQ(name->textFormat(), Qt::PlainText) << kind;
         // As written, as far as the row has room for it (then an ellipsis).
@@ -275,13 +281,7 @@ TEST_F(UserInfoItemWidgetTest, ALongNameEndsWithAnEllipsisAndStaysWholeInItsTip)
     for (int kind : {0, 1, 2}) {
         UserInfoItemWidget row;
         row.SetUserInfo(user, kind);
-        QLabel* name = nullptr;
-        for (int i = 0; QWidget* widget = row.GetLabel(i); ++i) {
-            auto* label = qobject_cast<LumoLabelTip*>(widget);
-            if (label && label->LabelType() == 0) {
-                name = label;
-            }
-        }
+        QLabel* name = nameLabel(&row);
         ASSERT_NE(name, nullptr) << kind;
         EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << kind << name->text().toStdString();
         EXPECT_LE(name->width(), 140) << kind;
