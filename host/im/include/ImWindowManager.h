@@ -103,6 +103,9 @@ private:
     QString peerName(qint64 peerId, bool group) const;
     QString senderName(qint64 senderId, qint64 groupId) const;
     bool isFriendOnline(qint64 userId) const;
+    // A friend's state from the friend list; a partner who is no friend
+    // (somebody who wrote, or was written to) by the state asked for him.
+    bool isPeerOnline(qint64 userId) const;
 
     qint64 m_ownId = 0;
     QString m_ownNickname;
@@ -111,6 +114,10 @@ private:
     std::map<qint64, Conversation> m_privateChats;
     std::map<qint64, Conversation> m_groupChats;
     QSet<qint64> m_groupInfoAsked;
+    // Private-chat partners who are no friends: the nickname their user
+    // information gave and the online state asked for them.
+    QMap<qint64, QString> m_partnerNames;
+    QMap<qint64, int> m_partnerStates;
     std::shared_ptr<Inbox> m_inbox;
     QMetaObject::Connection m_messageConnection;
 };
