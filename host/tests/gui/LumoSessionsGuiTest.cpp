@@ -8,7 +8,8 @@
 //   black list: bob is told why, his client leaves the room, and carol's
 //   audience no longer lists him;
 // - carol, holding the first microphone, takes herself off the queue: the
-//   microphone passes to erin, next in it, in the other client.
+//   microphone passes to erin, next in it, in the other client; when it
+//   comes back to carol her card wears her level's badge again.
 // Screenshots of the steps go to build/screenshots/gui-e2e/.
 
 #include "LumoGuiFixture.h"
@@ -187,6 +188,21 @@ TEST_F(LumoSessionsGuiTest, RemovingTheHolderFromTheQueueHandsTheMicrophoneOn)
     EXPECT_NE(erinQueue.find("Erin"), std::string::npos) << erinQueue;
     shot("66-sessions-holder-removed-erin", "Hall");
     hosttest::shot(*carol, "67-sessions-holder-removed-carol", "Hall");
+    // The new anchor's card wears her own level's badge.
+    EXPECT_GT(shown(card + "/m_levPicBtn").width, 0);
+
+    // Carol takes a place again and erin leaves the microphone: it comes
+    // back to carol, and her card wears her badge again on both screens.
+    const std::string rob = "m_micOrderWidget/m_robMicBtn";
+    hosttest::ok(*carol, "click " + rob);
+    showsText(queue, "主播Carol");
+    ok("click " + rob);
+    showsText(card, "主播Carol", 20s);
+    hosttest::showsText(*carol, card, "主播Carol", 20s);
+    shown(card + "/m_levPicBtn");
+    hosttest::shown(*carol, card + "/m_levPicBtn");
+    shot("68-sessions-microphone-back-to-carol-erin", "Hall");
+    hosttest::shot(*carol, "69-sessions-microphone-back-to-carol", "Hall");
 
     for (LumoChild* client : {lumo.get(), carol.get()}) {
         client->process().signal(SIGTERM);
