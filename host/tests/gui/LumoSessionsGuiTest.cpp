@@ -204,6 +204,13 @@ TEST_F(LumoSessionsGuiTest, RemovingTheHolderFromTheQueueHandsTheMicrophoneOn)
     shot("68-sessions-microphone-back-to-carol-erin", "Hall");
     hosttest::shot(*carol, "69-sessions-microphone-back-to-carol", "Hall");
 
+    // Erin barred from typing: her row in the audience wears the mark.
+    hosttest::ok(*carol, "user-menu 10005 禁止打字");
+    hosttest::showsText(*carol, "m_publicChatWidget", "通知：你禁止[Erin]使用文字聊天", 20s);
+    showsText("m_publicChatWidget", "禁止你使用文字聊天", 20s);
+    hosttest::shot(*carol, "69a-sessions-erin-barred-from-typing-carol", "Hall");
+    shot("69b-sessions-erin-barred-from-typing-erin", "Hall");
+
     for (LumoChild* client : {lumo.get(), carol.get()}) {
         client->process().signal(SIGTERM);
         EXPECT_EQ(client->process().waitExit(15s), std::optional<int>(0));
