@@ -9,7 +9,9 @@
 //   audience no longer lists him;
 // - carol, holding the first microphone, takes herself off the queue: the
 //   microphone passes to erin, next in it, in the other client; when it
-//   comes back to carol her card wears her level's badge again.
+//   comes back to carol her card wears her level's badge again; erin,
+//   barred from typing, is marked in both lists, and a broadcast carol sends
+//   to the senior levels is read once by each.
 // Screenshots of the steps go to build/screenshots/gui-e2e/.
 
 #include "LumoGuiFixture.h"
@@ -210,6 +212,30 @@ TEST_F(LumoSessionsGuiTest, RemovingTheHolderFromTheQueueHandsTheMicrophoneOn)
     showsText("m_publicChatWidget", "禁止你使用文字聊天", 20s);
     hosttest::shot(*carol, "69a-sessions-erin-barred-from-typing-carol", "Hall");
     shot("69b-sessions-erin-barred-from-typing-erin", "Hall");
+
+    // A broadcast from carol to the senior levels (hers and erin's): each
+    // reads it once.
+    carol->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
+    hosttest::ok(*carol, "right-click " + kAudience + "/m_chnWidget");
+    carol->waitFor("menu-texts", [](const ControlReply& r) { return r.ok; });
+    hosttest::ok(*carol, "menu-choose 发送频道广播");
+    hosttest::shown(*carol, "BroadcastEidtWidgetClass");
+    hosttest::ok(*carol, "click BroadcastEidtWidgetClass/m_checkboxSenior");
+    hosttest::ok(*carol, "type BroadcastEidtWidgetClass/textEdit 今晚九点加场");
+    hosttest::ok(*carol, "click BroadcastEidtWidgetClass/m_sendBtn");
+    const std::string told = "频道广播：主播Carol说：今晚九点加场";
+    showsText(kPublicChat, told, 20s);
+    hosttest::showsText(*carol, kPublicChat, told, 20s);
+    // A second copy would come before a line carol says after it, on the
+    // same connection (erin may not type).
+    hosttest::ok(*carol, "type m_chatInfoEditWidget/m_chatTextEdit 收到");
+    hosttest::ok(*carol, "key m_chatInfoEditWidget/m_chatTextEdit return");
+    hosttest::showsText(*carol, kPublicChat, "收到", 20s);
+    showsText(kPublicChat, "收到", 20s);
+    EXPECT_EQ(occurrences(lumo->send("texts " + kPublicChat).text, told), 1);
+    EXPECT_EQ(occurrences(carol->send("texts " + kPublicChat).text, told), 1)
+        << "the sender reads his broadcast twice";
+    hosttest::shot(*carol, "69c-sessions-broadcast-carol", "Hall");
 
     for (LumoChild* client : {lumo.get(), carol.get()}) {
         client->process().signal(SIGTERM);
