@@ -35,7 +35,9 @@ struct RecvMsgRequest_t;
 // it is not the active one; the friends window marks unread conversations.
 // The history the data library fetches after login is shown in the same way.
 // A friend added through the add-friend exchange (ImFriendRequests) joins
-// the list, and the friends' profiles are asked for again.
+// the list, and the friends' profiles are asked for again. A partner who is
+// no friend is named by his user information and shown online or offline by
+// the state asked for him when his window opens.
 //
 // Lives on the GUI thread. The hub's signals arrive queued, except the
 // friend message, whose text is only readable during its emission: it is
