@@ -223,12 +223,24 @@ void ImWindowManager::onUserInfo()
         // A partner who is no friend is named by his user information.
         const QString nickname = QString::fromUtf8(
             answer.nick_name, static_cast<int>(qstrnlen(answer.nick_name, sizeof(answer.nick_name))));
-        if (!nickname.isEmpty()) {
+        const bool named = !nickname.isEmpty() && !QUserManger::instance()->isFriend(userId) &&
+                           m_partnerNames.value(userId) != nickname;
+        if (named) {
             m_partnerNames.insert(userId, nickname);
         }
-        if (found->second.window) {
-            found->second.window->setPeerNumber(answer.lumo_number);
-            found->second.window->setPeer(peerName(userId, false), isPeerOnline(userId));
+        ImChatWindow* window = found->second.window.get();
+        if (!window) {
+            continue;
+        }
+        window->setPeerNumber(answer.lumo_number);
+        window->setPeer(peerName(userId, false), isPeerOnline(userId));
+        if (named) {
+            // His lines shown so far bear his number: shown again by name.
+            window->clearMessages();
+            for (const Message& message : qAsConst(found->second.messages)) {
+                window->appendMessage(message.text, senderName(message.sender, 0), message.when,
+                                      message.sender == m_ownId, false);
+            }
         }
     }
 }

@@ -412,6 +412,11 @@ TEST_F(ImWindowManagerTest, AStrangersChatShowsHisNameAndHisOnlineState)
         << label->text().toStdString();
     EXPECT_TRUE(label->text().startsWith("吉他手Frank (880006)")) << label->text().toStdString();
     EXPECT_EQ(window->windowTitle(), QString("与 吉他手Frank 聊天"));
+    // His line, shown before his name was known, bears it now.
+    ASSERT_TRUE(qtWaitUntil([window] {
+        return page(window).contains("吉他手Frank") && page(window).contains("你好");
+    })) << page(window).toStdString();
+    EXPECT_EQ(page(window).count("你好"), 1) << "shown twice";
 
     GetUserOnlineStateResponse_t head{};
     head.user_count = 1;
