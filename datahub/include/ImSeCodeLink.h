@@ -36,6 +36,10 @@ public:
     // like any other value.
     void SetSeCode(int kind, int sequence);
 
+    // Forgets every stored number (at a log-out): no answer to a request of
+    // the previous user is taken for the next one's.
+    void clear();
+
     // Calls `send` and stores its result for `kind` under the store's lock;
     // returns the result. `send` must not use the store.
     int sendAndStore(int kind, const std::function<int()>& send);

@@ -182,6 +182,11 @@ public:
 
     // ---- Locked access for other threads -----------------------------------
     QMap<qint64, GROUP_INFO> groups() const;
+    // Forgets everything held for the signed-in user (at a log-out): the
+    // groups with their members, the remembered requests and the flags, the
+    // group history's too, so that the next user's groups and history are
+    // asked for as at a first log-in.
+    void clearSignedInState();
 
     // ---- State (public for the host side; take m_dataMutex) ----------------
     std::unique_ptr<HttpReqAndResManager> m_pHttpManager;

@@ -78,8 +78,9 @@ public:
     int Send_GetUserInfoRequest(GetUserInfoRequest_t request);
     int Send_UpdateFriendRemarkRequest(UpdateFriendRemarkRequest_t request);
     // Mode 1: the answer refreshes the friend list; mode 2: it describes a
-    // private-chat partner in a live room. The mode is stored before the
-    // request is sent.
+    // private-chat partner in a live room; mode 3: it tells the states of
+    // chat partners who are not friends (announced like a friend's, not
+    // held). The mode is stored before the request is sent.
     int Send_GetUserOnlineStateRequest(GetUserOnlineStateRequest_t* request, int mode);
     int Send_UpdateOnlineStateRequest(UpdateOnlineStateRequest_t request);
     // The private message; its text is the chat message text, sent unchanged.
@@ -154,6 +155,13 @@ public:
     int GetTotalFriendCount();
     // Empties the friend list and the kept user-information answers.
     void ClearFriendCrowInfo();
+    // Forgets everything held for the signed-in user (at a log-out): the
+    // profile, the friend list and its announcement, the user-information
+    // answers, the edit-profile payloads, the friend setting, the pending
+    // add-friend, online-state and history requests. The next user's lists
+    // are asked for and announced as at a first log-in. The province and
+    // city names belong to no user and stay.
+    void clearSignedInState();
     // Asks the web API for a user's information (form field "userid").
     void GetUserInfo(qint64 userId);
 

@@ -441,6 +441,60 @@ TEST_F(ImFriendsAnswersTest, AStateAnswerKeepsThePurposeOfItsOwnRequest)
     EXPECT_EQ(partner.count(), 1);
 }
 
+// The state of somebody who is no friend (a stranger who wrote): told, and
+// nothing about him is held.
+TEST_F(ImFriendsAnswersTest, AStrangersStateIsAnnouncedAndNotHeld)
+{
+    holdThreeBranches();
+    constexpr quint64 kStranger = 10006;
+    QList<QPair<qlonglong, int>> announced;
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetUserOnlineStateResponse, &scope,
+        [&](qlonglong id, int state) { announced.append({id, state}); }, Qt::DirectConnection);
+    GetUserOnlineStateRequest_t request{};
+    request.user_count = 1;
+    request.user_id[0] = kStranger;
+    journal->scriptResults({701});
+    users->Send_GetUserOnlineStateRequest(&request, 3);
+
+    const BlockBytes answer = onlineStates({onlineState(kStranger, 1, "10.0.0.6", 7006, 6)});
+    onNetworkThread([&] { users->RecvMsg_GetUserOnlineStateResponse(answer.data(), 701); });
+    EXPECT_EQ(announced, (QList<QPair<qlonglong, int>>{{static_cast<qlonglong>(kStranger), 1}}));
+    EXPECT_FALSE(users->isFriend(static_cast<qint64>(kStranger)));
+    EXPECT_EQ(users->GetTotalFriendCount(), 4);
+}
+
+// A log-out forgets the user's friends, answers and requests; the next
+// user's branch list fills the list afresh and is announced again.
+TEST_F(ImFriendsAnswersTest, ClearingTheSignedInStateLetsTheNextUserStartAfresh)
+{
+    QSignalSpy listed(hub, &QImDataGlobalSingle::Signal_GetBranchListResponse);
+    holdThreeBranches();
+    journal->scriptResults({0});
+    users->SendFriendVerify(kFriendC);
+    ASSERT_EQ(listed.count(), 1);
+
+    users->clearSignedInState();
+    EXPECT_EQ(users->ownUserId(), 0);
+    EXPECT_TRUE(users->friendBranches().isEmpty());
+    EXPECT_TRUE(users->userInfoAnswers().isEmpty());
+    EXPECT_FALSE(users->branchListNotified());
+    EXPECT_EQ(users->addFriendId(), 0);
+
+    // The next user: the same branch id, other friends.
+    constexpr qint64 kNextUser = kOwnId + 7;
+    USER_INFO next;
+    next.m_nUserID = kNextUser;
+    users->setSignedInProfile(next);
+    const BranchList list(kNextUser, {{1, "我的好友", 1, {{kFriendC, ""}}}});
+    onNetworkThread([&] { users->RecvMsg_GetBranchListResponse(list.data(), 8); });
+    const QMap<qint64, CROWD_INFO> branches = users->friendBranches();
+    ASSERT_EQ(branches.keys(), (QList<qint64>{1}));
+    EXPECT_EQ(branches[1].m_mapFriend.keys(), (QList<qint64>{kFriendC}));
+    EXPECT_EQ(branches[1].m_strCrowdName, QStringLiteral("我的好友"));
+    EXPECT_EQ(listed.count(), 2);
+}
+
 TEST_F(ImFriendsAnswersTest, StatesWithoutAKnownPurposeOrRecordChangeNothing)
 {
     holdThreeBranches();

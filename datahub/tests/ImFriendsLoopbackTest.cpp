@@ -7,6 +7,7 @@
 // under ctest (the network library keeps process-wide connections).
 
 #include "DataManager.h"
+#include "DataManagersRelease.h"
 #include "ImLocalService.h"
 #include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
@@ -68,6 +69,43 @@ protected:
         QLoginManger::instance()->Send_LoginSever(logon);
         ASSERT_TRUE(
             testsupport::qtWaitUntil([&] { return answered.count() == 1; }, kNetworkTimeoutMs));
+    }
+
+    void logOut(qint64 userId)
+    {
+        QSignalSpy answered(QImDataGlobalSingle::instance(),
+                            &QImDataGlobalSingle::Signal_LogoutResponse);
+        LogoutRequest_t logout{};
+        logout.user_id = static_cast<quint64>(userId);
+        logout.terminal_type = 6;
+        QLoginManger::instance()->Send_Logout(logout);
+        ASSERT_TRUE(
+            testsupport::qtWaitUntil([&] { return answered.count() == 1; }, kNetworkTimeoutMs));
+    }
+
+    // The signed-in user's friend list and group list, as asked for after a
+    // log-in: each is announced, and what the managers then hold is returned.
+    void fetchLists(qint64 userId, QList<qint64>& friendIds, QList<qint64>& groupIds)
+    {
+        QImDataGlobalSingle* hub = QImDataGlobalSingle::instance();
+        QSignalSpy branches(hub, &QImDataGlobalSingle::Signal_GetBranchListResponse);
+        QSignalSpy groupList(hub, &QImDataGlobalSingle::Signal_GetGroupListResponse);
+        GetBranchListRequest_t branchRequest{};
+        branchRequest.user_id = static_cast<quint64>(userId);
+        ASSERT_NE(users->Send_GetBranchListRequest(branchRequest), 0);
+        GetGroupListRequest_t groupRequest{};
+        groupRequest.user_id = static_cast<quint64>(userId);
+        ASSERT_NE(groups->Send_GetGroupListRequest(groupRequest), 0);
+        ASSERT_TRUE(testsupport::qtWaitUntil(
+            [&] { return branches.count() == 1 && groupList.count() == 1; }, kNetworkTimeoutMs))
+            << "branch list announced " << branches.count() << ", group list "
+            << groupList.count();
+        friendIds.clear();
+        for (const CROWD_INFO& branch : users->friendBranches()) {
+            friendIds += branch.m_mapFriend.keys();
+        }
+        std::sort(friendIds.begin(), friendIds.end());
+        groupIds = groups->groups().keys();
     }
 
     // A private message from the signed-in user to itself. The message
@@ -208,6 +246,36 @@ TEST_F(ImFriendsLoopbackTest, LoginFriendsStatesAndPrivateHistoryRunEndToEnd)
     EXPECT_TRUE(QGroupMangerTestAccess::groupListReceived(*groups));
     QCoreApplication::processEvents();
     EXPECT_EQ(*prompts, 0);
+}
+
+// Two users, one after the other, in one process: bob logs in and his
+// friends and groups arrive; he logs out and erin logs in. She sees only her
+// own friend and group, announced as at a first log-in, and nothing of bob's.
+TEST_F(ImFriendsLoopbackTest, TheNextUserInTheSameProcessGetsOnlyHisOwnLists)
+{
+    constexpr qint64 kErin = 10005;
+    constexpr qint64 kBobsGroup = 90001;
+    constexpr qint64 kErinsGroup = 90002;
+    QList<qint64> friendIds;
+    QList<qint64> groupIds;
+
+    logIn("bob", "bob-pw");
+    ASSERT_EQ(users->ownUserId(), kBob);
+    fetchLists(kBob, friendIds, groupIds);
+    EXPECT_EQ(friendIds, (QList<qint64>{kAlice}));
+    EXPECT_EQ(groupIds, (QList<qint64>{kBobsGroup}));
+    logOut(kBob);
+    datahub::clearSignedInUser();
+    EXPECT_EQ(users->ownUserId(), 0);
+    EXPECT_TRUE(users->friendBranches().isEmpty());
+    EXPECT_TRUE(groups->groups().isEmpty());
+
+    logIn("erin", "erin-pw");
+    ASSERT_EQ(users->ownUserId(), kErin);
+    fetchLists(kErin, friendIds, groupIds);
+    EXPECT_EQ(friendIds, (QList<qint64>{kCarol}));
+    EXPECT_EQ(groupIds, (QList<qint64>{kErinsGroup}));
+    EXPECT_TRUE(users->GetChatUserName(kAlice).isEmpty()) << "bob's friend is still held";
 }
 
 } // namespace

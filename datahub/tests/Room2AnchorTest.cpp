@@ -74,6 +74,7 @@ TEST_F(Room2AnchorTest, AnAnchorOnTheMicrophoneFillsTheAnchorRecord)
     EXPECT_EQ(anchor.m_nAnchorType, 3) << "the record's type decides in the end";
     EXPECT_EQ(anchor.m_nAnchorValue1, 0x100000005ll) << "the whole 64-bit union id";
     EXPECT_EQ(anchor.m_nAnchorValue2, 6);
+    EXPECT_EQ(anchor.m_nAnchorLevel, 6) << "the level the card's badge shows";
     EXPECT_EQ(anchor.m_nAnchorValue3, 600);
     EXPECT_EQ(anchor.m_nAnchorValue6, 9);
     EXPECT_EQ(anchor.m_nAnchorValue5, 1234);

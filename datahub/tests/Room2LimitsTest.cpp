@@ -93,6 +93,62 @@ TEST_F(Room2LimitsTest, PerUserNoticesBarAndFreeOnce)
     EXPECT_TRUE(hub().names().empty());
 }
 
+// A user barred from typing wears the "forbidden to type" state in the
+// room's lists at once (not only from the next online page), and loses it
+// when freed; a user on the microphone keeps the microphone's state.
+TEST_F(Room2LimitsTest, ATypingBanMarksTheUserInTheRoomsLists)
+{
+    manager().RecvMsg_NotifyUserOnline(userRecord({7, 0, 0, 0}), 0, "");
+    manager().RecvMsg_NotifyUserOnline(userRecord({8, 0, 0, 0}), 0, "");
+    ASSERT_TRUE(waitForWorkerIdle());
+    {
+        QMutexLocker locker(&manager().m_onlineUserMutex);
+        for (SHOW_USER_INFO& user : manager().m_ChannelUserList) {
+            if (user.m_nUserID == 8) {
+                user.m_nTalkType = state_up_mic;
+            }
+        }
+        if (manager().m_userInfoMap.contains(8)) {
+            manager().m_userInfoMap[8].m_nTalkType = state_up_mic;
+        }
+    }
+    const auto talkTypeOf = [this](qint64 id) {
+        SHOW_USER_INFO user;
+        manager().GetUserInfo(id, user);
+        return user.m_nTalkType;
+    };
+    struct Step
+    {
+        const char* name;
+        qint64 user;
+        quint64 op;
+        int state;
+        int redraws;
+    };
+    const Step steps[] = {
+        {"barred", 7, 1, state_forbid_input, 1},
+        {"freed", 7, 0, state_null, 1},
+        {"barred on the microphone", 8, 1, state_up_mic, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        hub().clear();
+        limitNotice(step.user, 2, step.op);
+        EXPECT_EQ(talkTypeOf(step.user), step.state);
+        EXPECT_EQ(hub().count("signal_ChangeUserInfo"), step.redraws);
+    }
+
+    // The answer to the own request marks him the same way.
+    hub().clear();
+    manager().SetDisTalkUserInfo(7, 2, 1);
+    SetChannelLimitUserResponse_s answer{};
+    answer.uid = 7;
+    answer.channel_id = kChannelId;
+    manager().RecvMsg_SetChannelLimitUser(answer, 1, 0, "");
+    EXPECT_EQ(talkTypeOf(7), state_forbid_input);
+    EXPECT_EQ(hub().count("signal_ChangeUserInfo"), 1);
+}
+
 TEST_F(Room2LimitsTest, TheAnswerAppliesTheChangeThatWasAskedFor)
 {
     manager().SetDisTalkUserInfo(88, 1, 1);

@@ -377,6 +377,9 @@ void LumoApp::endSession()
         m_session->hideWindows();
         m_retired.push_back(std::move(m_session));
         ShowDataManager::instance()->ResetShowDate();
+        // The friends, groups and profile of this user go too: the next
+        // log-in in this process loads only its own.
+        datahub::clearSignedInUser();
         destroyRetired();
     }
     if (m_quitting) {

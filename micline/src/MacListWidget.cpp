@@ -209,7 +209,7 @@ void MacListWidget::MicListControl()
     if (n > 0 && users.at(0).m_nUserID == state.m_nFirstMicUserId) {
         m_nMicTimeLen = static_cast<qint32>(static_cast<quint32>(state.m_nAnchorRemainTime));
     }
-    if (firstMicPlayerUp(*data)) {
+    if (firstMicUserUp(*data, state.m_nFirstMicUserId)) {
         data->ChangeHostOpenAVLight(state.m_nFirstMicUserId, state_up_mic);
     }
     m_pMicTimer->start(kTickMs);

@@ -37,7 +37,8 @@ void MacListWidget::SetOnlineHostRearLight()
         return;
     }
     const MacStateInfo state = macState(*data);
-    if (state.m_nMicMode == 2 && !firstMicLightSet(*data) && firstMicPlayerUp(*data)) {
+    if (state.m_nMicMode == 2 && !firstMicLightSet(*data) &&
+        firstMicUserUp(*data, state.m_nFirstMicUserId)) {
         data->ChangeHostOpenAVLight(state.m_nFirstMicUserId, state_up_mic);
         MIC_LOG(kListSource, kOrderLog,
                 QStringLiteral("MacListWidget::SetOnlineHostRearLight:"

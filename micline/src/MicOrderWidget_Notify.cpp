@@ -309,10 +309,19 @@ void MicOrderWidget::slot_MicControlMenuOp2(void* micControlMenu)
         list->RemoveAllMicCell();
         word = QStringLiteral("清除麦序");
         break;
-    case 6:
+    case 6: {
+        quint64 first = 0;
+        list->GetFirstCellUserID(first);
+        if (target != 0 && target == first) {
+            // The holder of the first microphone taken off the queue: the
+            // microphone passes on as when he leaves it himself (media
+            // down, lights out, the next user goes up onto it).
+            slot_MicControlOp(target, 1);
+        }
         list->RemoveMicCell(target);
         word = QStringLiteral("从麦序中移除");
         break;
+    }
     case 7:
         if (!data) {
             return;

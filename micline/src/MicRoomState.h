@@ -60,6 +60,13 @@ inline bool firstMicPlayerUp(ShowDataManager& data)
 {
     return data.m_bPlayerUpFlag;
 }
+// The first microphone's user is on it as far as his light goes: the other
+// clients have started his player, or he is the own user, who plays no
+// player of himself.
+inline bool firstMicUserUp(ShowDataManager& data, quint64 firstMicUserId)
+{
+    return firstMicPlayerUp(data) || (firstMicUserId != 0 && firstMicUserId == ownUserId(data));
+}
 inline bool firstMicLightSet(ShowDataManager& data)
 {
     return data.m_bHostLightUserFound;

@@ -270,6 +270,54 @@ TEST_F(MicNotifyTest, ManagersQueueCommandsReachTheList)
     emit hubObject()->MicControlMenuOP2(nullptr);
 }
 
+// A manager takes the holder of the first microphone off the queue: the
+// microphone is handed on as when its holder leaves it (the next user asks
+// to go up onto it, the media and control of the holder end), whoever the
+// own user is.
+TEST_F(MicNotifyTest, RemovingTheFirstMicrophonesHolderHandsItOnAsLeavingDoes)
+{
+    addRoomUsers({{77, "boss"}});
+    emit hubObject()->MicModeControl(2);
+    // The queue before and after the manager's removal of `target`.
+    const auto remove = [&](std::initializer_list<quint64> before,
+                            std::initializer_list<quint64> after, quint64 target) {
+        list()->clear();
+        loadQueue(before);
+        list()->SetCtrlMicState(true);
+        setQueueIds(after);
+        journal().clearCalls();
+        relayCalls().clear();
+        MicControlMenu command;
+        command.operator_id = 77;
+        command.to_uid = target;
+        command.action = 6;
+        emit hubObject()->MicControlMenuOP2(&command);
+        EXPECT_EQ(idsOf(*list()), Ids(after));
+        EXPECT_EQ(textOf(list()->CellAt(0)->LabelAt(1)), "1.");
+    };
+    {
+        SCOPED_TRACE("the own user is next");
+        remove({5, O, 6}, {O, 6}, 5);
+        EXPECT_EQ(queueRequests(), (Requests{{3, 2}}));
+        EXPECT_EQ(relayCalls(), (Calls{hostDown(), allDown()}));
+        EXPECT_FALSE(list()->CtrlMicState()) << "the holder's control ends with him";
+    }
+    {
+        SCOPED_TRACE("another user is next");
+        remove({5, 6, O}, {6, O}, 5);
+        EXPECT_TRUE(queueRequests().empty());
+        EXPECT_EQ(relayCalls(), (Calls{hostDown(), allDown()}));
+        EXPECT_FALSE(list()->CtrlMicState());
+    }
+    {
+        SCOPED_TRACE("a later row");
+        remove({5, O, 6}, {5, O}, 6);
+        EXPECT_TRUE(queueRequests().empty());
+        EXPECT_TRUE(relayCalls().empty());
+        EXPECT_TRUE(list()->CtrlMicState()) << "the holder keeps his control";
+    }
+}
+
 TEST_F(MicNotifyTest, PutIntoTheQueueTellsTheChatWithTheManagersName)
 {
     addRoomUsers({{77, "boss"}, {9, "nine"}});

@@ -290,6 +290,35 @@ TEST_F(QueueMediaTest, FirstUsersLightAfterLoadingAndAfterTheAudience)
     EXPECT_TRUE(firstRowLights().empty()) << "already lit";
 }
 
+// The own user on the first microphone plays no player of himself: his
+// row is lit as on the microphone all the same, as the other clients light
+// it, after the queue and after the audience list.
+TEST_F(QueueMediaTest, TheOwnUserOnTheFirstMicrophoneIsLitAsTheOthersLightHim)
+{
+    setAnchor(O);
+    addRoomUsers({{static_cast<qint64>(O), "self"}});
+    manager().m_bPlayerUpFlag = false;
+    load({O, 6});
+    m_list.clear();
+    m_list.MicListControl();
+    EXPECT_EQ(firstRowLights(), std::vector<int>{2});
+    EXPECT_EQ(pictureOf(m_list.CellAt(0)->LabelAt(0)), micPic("pic_mic_voice_m"));
+
+    hub().clear();
+    manager().m_bHostLightUserFound = false;
+    DataIntActGlobalSignal::instance()->UpDataUI_SetOnlineHostRearLight();
+    EXPECT_EQ(firstRowLights(), std::vector<int>{2});
+
+    // Another user first, whose player has not started: not lit.
+    setAnchor(5);
+    addRoomUsers({{5, "first"}});
+    load({5, O});
+    m_list.clear();
+    hub().clear();
+    m_list.MicListControl();
+    EXPECT_TRUE(firstRowLights().empty());
+}
+
 TEST_F(QueueMediaTest, ManagerPuttingThemselvesFirstStartsSending)
 {
     addRoomUsers({{static_cast<qint64>(O), "self"}, {8, "eight"}});

@@ -296,6 +296,29 @@ TEST_F(MenuTest, RemovingAUserClosesOnlyHisPlayerUnlessHeIsFirstInTheQueue)
     QObject::disconnect(answer);
 }
 
+// The queue list may have taken the removed holder off before this panel
+// hears of it: the anchor is still taken down, and not shown on the
+// microphone again.
+TEST_F(MenuTest, RemovingTheAnchorAfterTheQueueMovedOnStillTakesHimDown)
+{
+    rptest::setAnchor(7, 7);
+    quint64 queueFirst = 9; // the next user heads the list already
+    QMetaObject::Connection answer = QObject::connect(
+        hub(), &DataIntActGlobalSignal::Signal_GetMicHostID, hub(),
+        [&queueFirst](quint64& id) { id = queueFirst; }, Qt::DirectConnection);
+    QSignalSpy lights(hub(), &DataIntActGlobalSignal::signal_UpdateHostMicStateLight);
+    panel->slot_Play(7, true);
+    panel->slot_Play(9, true);
+    menu(7, 6);
+    EXPECT_TRUE(playerUsers().empty());
+    ASSERT_FALSE(lights.isEmpty());
+    for (const QList<QVariant>& light : lights) {
+        EXPECT_NE(light.at(0).toInt(), static_cast<int>(state_up_mic))
+            << "the removed anchor is lit as on the microphone";
+    }
+    QObject::disconnect(answer);
+}
+
 struct PutOnCase
 {
     const char* name;

@@ -139,8 +139,20 @@ void Show::onBlackListed(bool ownUser, QString admin, QString user, QString reas
 {
     Q_UNUSED(type);
     ShowDataManager* data = ShowDataManager::instance();
-    if (!ownUser && data->currentChannelId() != 0) {
+    if (data->currentChannelId() == 0) {
+        return;
+    }
+    if (!ownUser) {
         m_publicChat->MoveToBlackList(admin, user, data->currentChannelInfo().m_strChannelName,
                                       reason);
+        return;
     }
+    // The service has put the user out of the room for good: he is told
+    // by whom and why, as for a kick, and the room is left.
+    QString text = tr("您被管理员[%1]请出了频道,并封了ID").arg(admin);
+    if (!reason.isEmpty()) {
+        text += tr("，理由：[%1]").arg(reason);
+    }
+    showPrompt(text);
+    emit ReturnHallAddExitChannel();
 }

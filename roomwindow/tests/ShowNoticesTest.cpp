@@ -204,5 +204,35 @@ TEST_F(ShowNoticesTest, AKickedUserIsToldWhoKickedHerAndWhy)
     EXPECT_TRUE(notices().isEmpty()) << "the kicked user's chat says nothing";
 }
 
+// Put on the room's black list, the user is told so and why, and leaves the
+// room as a kicked user does.
+TEST_F(ShowNoticesTest, ABlackListedUserIsToldWhyAndLeavesTheRoom)
+{
+    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
+    show.setGeometry(50, 40, 700, 520);
+    QSignalSpy back(&show, &Show::ReturnHallAddExitChannel);
+    struct Case
+    {
+        QString reason;
+        QString text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("恶意刷屏"),
+         QStringLiteral("您被管理员[主播Carol]请出了频道,并封了ID，理由：[恶意刷屏]")},
+        {QString(), QStringLiteral("您被管理员[主播Carol]请出了频道,并封了ID")},
+    };
+    for (const Case& c : cases) {
+        hub->UPDataUI_NotifyChannelBlackList(true, QStringLiteral("主播Carol"),
+                                             QStringLiteral("Erin"), c.reason, 0);
+        const PromptWidget* prompt = ShowTestAccess::prompt(show);
+        EXPECT_TRUE(prompt->isVisible());
+        EXPECT_TRUE(promptText(prompt).split(QLatin1Char('|')).contains(c.text))
+            << promptText(prompt).toStdString();
+        ShowTestAccess::prompt(show)->hide();
+    }
+    EXPECT_EQ(back.count(), 2);
+    EXPECT_TRUE(notices().isEmpty()) << "the black-listed user's chat says nothing";
+}
+
 } // namespace
 } // namespace shownotices

@@ -131,6 +131,9 @@ private:
     // Shows the prompt frame with two lines, placed above the box.
     void showPrompt(const QString& line1, const QString& line2);
     void hidePrompt();
+    // Says that a public line did not go out, and why (the service's
+    // answer code; 0 when it could not be sent at all).
+    void promptPublicLineNotSent(int result);
     // Either send key: blank text is cleared away; otherwise the text is sent
     // when the key is the chosen send key.
     void sendOnKey(bool chosenKey);

@@ -281,7 +281,36 @@ void ChatInfoEditWidget::SetChatMode(bool publicChat)
     m_bPublicChat = publicChat;
 }
 
-void ChatInfoEditWidget::DealSendMsgResponse(int /*result*/) {}
+void ChatInfoEditWidget::DealSendMsgResponse(int result)
+{
+    // The line is shown only as the service hands it on: one it refused
+    // would be gone without a word.
+    if (result != 0) {
+        promptPublicLineNotSent(result);
+    }
+}
+
+void ChatInfoEditWidget::promptPublicLineNotSent(int result)
+{
+    // The service's codes: 403 refused here (not in the room, or not
+    // allowed to write there), 429 too many lines; 0 here: not sent at all.
+    QString reason;
+    switch (result) {
+    case 0:
+        reason = QStringLiteral("无法连接服务器。");
+        break;
+    case 403:
+        reason = QStringLiteral("你已不在频道中或不能发言。");
+        break;
+    case 429:
+        reason = QStringLiteral("发言太频繁，请稍后再试。");
+        break;
+    default:
+        reason = QStringLiteral("服务器拒绝了这条消息。");
+        break;
+    }
+    showPrompt(QStringLiteral("公屏消息没有发出，"), reason);
+}
 
 // ---- Emoticons and fonts -------------------------------------------------------
 

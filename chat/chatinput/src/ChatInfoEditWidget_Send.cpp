@@ -80,7 +80,10 @@ void ChatInfoEditWidget::SendOutChatText(QString text)
         request.message_type = kGroupMessageType;
         request.message_priority = kGroupPriority;
         request.message_len = static_cast<quint32>(kora::copyBytesBounded(request.message, bytes));
-        QGroupManger::instance()->Send_SendGroupMsgRequest(request);
+        if (QGroupManger::instance()->Send_SendGroupMsgRequest(request) == 0) {
+            promptPublicLineNotSent(0);
+            return;
+        }
         ShowGlobalSignal::instance()->public_ChatMessage(own.m_nUserID, sent);
         m_lastSendTime = std::chrono::steady_clock::now();
     } else {

@@ -141,6 +141,41 @@ TEST_F(ChatInfoEditWidgetTest, EnterSendsAPublicMessageWithTheRoomRecord)
     EXPECT_EQ(parsed.font.family, u("微软雅黑"));
 }
 
+// A public line the service refuses (or that cannot be sent) is not shown
+// anywhere: the prompt says it did not go out, and why.
+TEST_F(ChatInfoEditWidgetTest, ARefusedOrUnsentPublicLineIsReported)
+{
+    struct Case
+    {
+        int answer;
+        const char* reason;
+    };
+    const Case cases[] = {{403, "你已不在频道中或不能发言。"},
+                          {429, "发言太频繁，请稍后再试。"},
+                          {451, "服务器拒绝了这条消息。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        prompt.hide();
+        DataIntActGlobalSignal::instance()->UpDataUI_RecvSendGroupMsgResponse_signle(c.answer);
+        EXPECT_TRUE(prompt.isVisible());
+        EXPECT_EQ(promptLine("contentLabel1"), u("公屏消息没有发出，"));
+        EXPECT_EQ(promptLine("contentLabel2"), u(c.reason));
+    }
+    prompt.hide();
+    DataIntActGlobalSignal::instance()->UpDataUI_RecvSendGroupMsgResponse_signle(0);
+    EXPECT_FALSE(prompt.isVisible()) << "an accepted line says nothing";
+
+    // Not sent at all: told at once, and not echoed as if it had gone.
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    journal().scriptResults({0});
+    type(u("hello"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(groupSends(), 1u);
+    EXPECT_TRUE(prompt.isVisible());
+    EXPECT_EQ(promptLine("contentLabel2"), u("无法连接服务器。"));
+    EXPECT_EQ(echo.count(), 0);
+}
+
 TEST_F(ChatInfoEditWidgetTest, TheSendButtonSendsToo)
 {
     type(u("hi"));

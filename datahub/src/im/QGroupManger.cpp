@@ -159,6 +159,22 @@ QMap<qint64, GROUP_INFO> QGroupManger::groups() const
     return m_groupInfoMap;
 }
 
+void QGroupManger::clearSignedInState()
+{
+    QMutexLocker locker(&m_dataMutex);
+    m_groupInfoMap.clear();
+    m_nMemberListGroupId = 0;
+    m_nDropGroupId = 0;
+    m_nRemarkGroupId = 0;
+    m_nQuitGroupId = 0;
+    m_setManagerRequest = GroupManagerRequestInfo();
+    m_nMemberListMode = 0;
+    m_bGroupListReceived = false;
+    m_bGroupInfoReceived = false;
+    m_bMemberIdListReceived = false;
+    m_bGroupHistoryRequested = false;
+}
+
 bool QGroupManger::groupListReceived() const
 {
     QMutexLocker locker(&m_dataMutex);

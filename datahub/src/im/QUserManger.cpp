@@ -118,6 +118,30 @@ void QUserManger::ClearFriendCrowInfo()
     m_userInfoAnswerMap.clear();
 }
 
+void QUserManger::clearSignedInState()
+{
+    {
+        QMutexLocker locker(&m_profileMutex);
+        m_userInfo = USER_INFO();
+        m_tempInfo = USER_TEMPINFO();
+        m_tempInfo2 = USER_TEMPINFO();
+    }
+    QMutexLocker locker(&m_dataMutex);
+    m_crowInfoMap.clear();
+    m_userInfoAnswerMap.clear();
+    m_nFriendSettingResult = 0;
+    m_nFriendVerifyType = 0;
+    m_nFriendQuestionType = 0;
+    std::memset(m_szFriendAnswer, 0, sizeof(m_szFriendAnswer));
+    std::memset(m_szFriendSettingMsg, 0, sizeof(m_szFriendSettingMsg));
+    m_nAddFriendId = 0;
+    m_bBranchListNotified = false;
+    m_nOnlineStateMode = 0;
+    m_onlineStateModes.clear();
+    m_roomPartnerRequests.clear();
+    m_pendingHistory.clear();
+}
+
 void QUserManger::GetUserInfo(qint64 userId)
 {
     // The whole 64-bit id, as a form field like every other web request.

@@ -283,11 +283,21 @@ void QUserManger::RecvMsg_GetUserOnlineStateResponse(const char* pData, int seq)
         receiveRoomPartner(head, pData, asked);
         return;
     }
+    const std::size_t offset = offsetof(GetUserOnlineStateResponse_t, user_info);
+    QList<QPair<qint64, int>> announced;
+    if (mode == 3) {
+        // Chat partners who are no friends: their states are announced as
+        // a friend's are; nothing of them is held.
+        for (quint32 i = 0; i < head.user_count; ++i) {
+            const auto entry = readElement<UserOnlineState_t>(pData, offset, i);
+            imHub()->RecvMsg_GetUserOnlineStateResponse(static_cast<qint64>(entry.user_id),
+                                                        static_cast<int>(entry.online_state));
+        }
+        return;
+    }
     if (mode != 1) {
         return;
     }
-    const std::size_t offset = offsetof(GetUserOnlineStateResponse_t, user_info);
-    QList<QPair<qint64, int>> announced;
     {
         QMutexLocker locker(&m_dataMutex);
         for (quint32 i = 0; i < head.user_count; ++i) {

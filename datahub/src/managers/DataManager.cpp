@@ -164,6 +164,19 @@ void releaseDataManagers()
     ImSeCodeLink::release();
 }
 
+void clearSignedInUser()
+{
+    if (QUserManger::isInstance()) {
+        QUserManger::instance()->clearSignedInState();
+    }
+    if (QGroupManger::isInstance()) {
+        QGroupManger::instance()->clearSignedInState();
+    }
+    if (ImSeCodeLink::isInstance()) {
+        ImSeCodeLink::instance()->clear();
+    }
+}
+
 } // namespace datahub
 
 DataManager::DataManager()

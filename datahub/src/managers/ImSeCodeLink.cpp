@@ -60,6 +60,12 @@ void ImSeCodeLink::SetSeCode(int kind, int sequence)
     m_seCodeMap.insert(kind, sequence);
 }
 
+void ImSeCodeLink::clear()
+{
+    QMutexLocker locker(&m_mutex);
+    m_seCodeMap.clear();
+}
+
 int ImSeCodeLink::sendAndStore(int kind, const std::function<int()>& send)
 {
     QMutexLocker locker(&m_mutex);

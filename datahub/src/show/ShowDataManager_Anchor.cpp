@@ -118,6 +118,11 @@ void ShowDataManager::RecvMsg_NotifyAnchorMicStarted(AnchorMicStartedNotify_s re
         detail::fillAnchorFromNotice(m_curAnchorInfo, res, liveNotify);
         // The record's own anchor type decides in the end.
         m_curAnchorInfo.m_nAnchorType = TransferAnchorType(res.anchor_type);
+        // The card's level badge reads the level: an anchor who comes back
+        // onto the microphone (the record was cleared when the one before
+        // left it) keeps his.
+        m_curAnchorInfo.m_nAnchorLevel =
+            static_cast<int>(static_cast<quint32>(res.anchor_grow_level));
         anchor = m_curAnchorInfo;
     }
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();

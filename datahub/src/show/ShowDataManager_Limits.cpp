@@ -32,6 +32,37 @@ constexpr int kTypeText = 2;
 constexpr int kOpFree = 0;
 constexpr int kOpBar = 1;
 
+// A user barred from typing wears the "forbidden to type" icon state in the
+// room's user lists, as the online list's answer gives it him, unless the
+// microphone gives him a state of its own; freed, he loses it. The lists are
+// told to redraw him.
+void markTypingBan(ShowDataManager& data, qint64 userId, bool barred)
+{
+    bool changed = false;
+    {
+        QMutexLocker locker(&data.m_onlineUserMutex);
+        const auto mark = [barred, &changed](SHOW_USER_INFO& user) {
+            const int from = barred ? state_null : state_forbid_input;
+            if (user.m_nTalkType == from) {
+                user.m_nTalkType = barred ? state_forbid_input : state_null;
+                changed = true;
+            }
+        };
+        const auto found = data.m_userInfoMap.find(userId);
+        if (found != data.m_userInfoMap.end()) {
+            mark(*found);
+        }
+        for (SHOW_USER_INFO& user : data.m_ChannelUserList) {
+            if (user.m_nUserID == userId) {
+                mark(user);
+            }
+        }
+    }
+    if (changed) {
+        DataIntActGlobalSignal::instance()->ChangeUserInfo(static_cast<qlonglong>(userId));
+    }
+}
+
 // Index of the pending change in m_nDisTalkUserInfo.
 constexpr int kPendingUser = 0;
 constexpr int kPendingType = 1;
@@ -186,6 +217,9 @@ void ShowDataManager::RecvMsg_SetChannelLimitUser(SetChannelLimitUserResponse_s 
     }
     const qint64 userId = static_cast<qint64>(res.uid);
     SetLimitUserList(userId, type, opt);
+    if (type == kTypeText && (opt == kOpBar || opt == kOpFree)) {
+        markTypingBan(*this, userId, opt == kOpBar);
+    }
     DataIntActGlobalSignal::instance()->UpdataUI_SetChannelLimitUser(userId, type, opt);
 }
 
@@ -209,6 +243,9 @@ void ShowDataManager::RecvMsg_NotifySetChannelLimitUser(SetChannelLimitUserNotif
     const qint64 userId = static_cast<qint64>(res.uid);
     SetLimitUserList(userId, static_cast<int>(res.operator_type),
                      static_cast<int>(res.operator_opt));
+    if (res.operator_type == kTypeText && (res.operator_opt == kOpBar || res.operator_opt == kOpFree)) {
+        markTypingBan(*this, userId, res.operator_opt == kOpBar);
+    }
     DataIntActGlobalSignal::instance()->UpdataUI_NotifySetChannelLimitUser(
         static_cast<qlonglong>(res.operator_uid), userId, static_cast<qlonglong>(res.operator_type),
         static_cast<qlonglong>(res.operator_opt));

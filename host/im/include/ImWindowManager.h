@@ -35,7 +35,9 @@ struct RecvMsgRequest_t;
 // it is not the active one; the friends window marks unread conversations.
 // The history the data library fetches after login is shown in the same way.
 // A friend added through the add-friend exchange (ImFriendRequests) joins
-// the list, and the friends' profiles are asked for again.
+// the list, and the friends' profiles are asked for again. A partner who is
+// no friend is named by his user information and shown online or offline by
+// the state asked for him when his window opens.
 //
 // Lives on the GUI thread. The hub's signals arrive queued, except the
 // friend message, whose text is only readable during its emission: it is
@@ -103,6 +105,9 @@ private:
     QString peerName(qint64 peerId, bool group) const;
     QString senderName(qint64 senderId, qint64 groupId) const;
     bool isFriendOnline(qint64 userId) const;
+    // A friend's state from the friend list; a partner who is no friend
+    // (somebody who wrote, or was written to) by the state asked for him.
+    bool isPeerOnline(qint64 userId) const;
 
     qint64 m_ownId = 0;
     QString m_ownNickname;
@@ -111,6 +116,10 @@ private:
     std::map<qint64, Conversation> m_privateChats;
     std::map<qint64, Conversation> m_groupChats;
     QSet<qint64> m_groupInfoAsked;
+    // Private-chat partners who are no friends: the nickname their user
+    // information gave and the online state asked for them.
+    QMap<qint64, QString> m_partnerNames;
+    QMap<qint64, int> m_partnerStates;
     std::shared_ptr<Inbox> m_inbox;
     QMetaObject::Connection m_messageConnection;
 };

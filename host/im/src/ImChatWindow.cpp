@@ -114,8 +114,16 @@ void ImChatWindow::setPeerNumber(quint64 number)
     setPeer(m_peerName, m_peerOnline);
 }
 
+void ImChatWindow::clearMessages()
+{
+    m_pending.clear();
+    if (m_pageReady) {
+        m_view->ClearInfor();
+    }
+}
+
 void ImChatWindow::appendMessage(const QString& text, const QString& senderName,
-                                 const QDateTime& when, bool own)
+                                 const QDateTime& when, bool own, bool alert)
 {
     const QString html = ImMessageText::toHtml(text, senderName, when, own);
     if (m_pageReady) {
@@ -123,7 +131,7 @@ void ImChatWindow::appendMessage(const QString& text, const QString& senderName,
     } else {
         m_pending.append(html);
     }
-    if (!own && !isActiveWindow()) {
+    if (alert && !own && !isActiveWindow()) {
         QApplication::alert(this); // flashes the window's entry until it is looked at
     }
 }

@@ -49,9 +49,13 @@ public:
     void setOwnNickname(const QString& nickname) { m_ownNickname = nickname; }
 
     // Adds one message text (header and body) to the view; history lines are
-    // added in the same way.
+    // added in the same way. A line from the partner flashes the window's
+    // entry unless `alert` is false (the lines shown again, below).
     void appendMessage(const QString& text, const QString& senderName, const QDateTime& when,
-                       bool own);
+                       bool own, bool alert = true);
+    // Empties the view (its lines are then shown again, with a name that has
+    // become known).
+    void clearMessages();
     // Says in the status line that the last message could not be sent.
     void showSendFailed();
 

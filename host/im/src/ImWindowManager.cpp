@@ -181,7 +181,7 @@ void ImWindowManager::refreshFriends()
     m_friends->setFriends(QUserManger::instance()->friendBranches());
     for (auto& [id, chat] : m_privateChats) {
         if (chat.window) {
-            chat.window->setPeer(peerName(id, false), isFriendOnline(id));
+            chat.window->setPeer(peerName(id, false), isPeerOnline(id));
         }
     }
 }
@@ -215,9 +215,32 @@ void ImWindowManager::refreshGroups()
 void ImWindowManager::onUserInfo()
 {
     for (const GetUserInfoResponse_t& answer : QUserManger::instance()->userInfoAnswers()) {
-        const auto found = m_privateChats.find(static_cast<qint64>(answer.friend_id));
-        if (found != m_privateChats.end() && found->second.window) {
-            found->second.window->setPeerNumber(answer.lumo_number);
+        const qint64 userId = static_cast<qint64>(answer.friend_id);
+        const auto found = m_privateChats.find(userId);
+        if (found == m_privateChats.end()) {
+            continue;
+        }
+        // A partner who is no friend is named by his user information.
+        const QString nickname = QString::fromUtf8(
+            answer.nick_name, static_cast<int>(qstrnlen(answer.nick_name, sizeof(answer.nick_name))));
+        const bool named = !nickname.isEmpty() && !QUserManger::instance()->isFriend(userId) &&
+                           m_partnerNames.value(userId) != nickname;
+        if (named) {
+            m_partnerNames.insert(userId, nickname);
+        }
+        ImChatWindow* window = found->second.window.get();
+        if (!window) {
+            continue;
+        }
+        window->setPeerNumber(answer.lumo_number);
+        window->setPeer(peerName(userId, false), isPeerOnline(userId));
+        if (named) {
+            // His lines shown so far bear his number: shown again by name.
+            window->clearMessages();
+            for (const Message& message : qAsConst(found->second.messages)) {
+                window->appendMessage(message.text, senderName(message.sender, 0), message.when,
+                                      message.sender == m_ownId, false);
+            }
         }
     }
 }
@@ -225,6 +248,9 @@ void ImWindowManager::onUserInfo()
 void ImWindowManager::onOnlineState(qint64 userId, int state)
 {
     m_friends->setOnlineState(userId, state);
+    if (!QUserManger::instance()->isFriend(userId)) {
+        m_partnerStates.insert(userId, state);
+    }
     const auto found = m_privateChats.find(userId);
     if (found != m_privateChats.end() && found->second.window) {
         found->second.window->setPeer(peerName(userId, false), ImFriendsWindow::isOnline(state));
@@ -246,7 +272,8 @@ QString ImWindowManager::peerName(qint64 peerId, bool group) const
     if (group) {
         return QGroupManger::instance()->GetChatGroupName(peerId);
     }
-    return QUserManger::instance()->GetChatUserName(peerId);
+    const QString name = QUserManger::instance()->GetChatUserName(peerId);
+    return name.isEmpty() ? m_partnerNames.value(peerId) : name;
 }
 
 QString ImWindowManager::senderName(qint64 senderId, qint64 groupId) const
@@ -262,8 +289,17 @@ QString ImWindowManager::senderName(qint64 senderId, qint64 groupId) const
             return member;
         }
     }
-    const QString name = QUserManger::instance()->GetChatUserName(senderId);
+    const QString name = peerName(senderId, false);
     return name.isEmpty() ? QString::number(senderId) : name;
+}
+
+bool ImWindowManager::isPeerOnline(qint64 userId) const
+{
+    if (QUserManger::instance()->isFriend(userId)) {
+        return isFriendOnline(userId);
+    }
+    const auto found = m_partnerStates.constFind(userId);
+    return found != m_partnerStates.constEnd() && ImFriendsWindow::isOnline(*found);
 }
 
 bool ImWindowManager::isFriendOnline(qint64 userId) const

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The online-state request that asks for a partner who is no friend.
+constexpr int kPartnerStateMode = 3;
+
 // A received text up to its first zero byte, never past the field.
 QString messageText(const char* field, std::size_t size, quint32 length)
 {
@@ -59,13 +62,22 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
             group ? ImChatWindow::Kind::Group : ImChatWindow::Kind::Private, peerId);
         ImChatWindow* window = chat.window.get();
         window->setOwnNickname(m_ownNickname);
-        window->setPeer(peerName(peerId, group), group || isFriendOnline(peerId));
+        window->setPeer(peerName(peerId, group), group || isPeerOnline(peerId));
         if (!group) {
-            // The friend's Lumo number comes with the user information.
+            // The friend's Lumo number comes with the user information (and
+            // the name of a partner who is no friend).
             GetUserInfoRequest_t request{};
             request.user_id = static_cast<quint64>(m_ownId);
             request.friend_id = static_cast<quint64>(peerId);
             QUserManger::instance()->Send_GetUserInfoRequest(request);
+            if (!QUserManger::instance()->isFriend(peerId)) {
+                // The friend list holds no state for him: it is asked for.
+                GetUserOnlineStateRequest_t state{};
+                state.user_count = 1;
+                state.user_id[0] = static_cast<quint64>(peerId);
+                QUserManger::instance()->Send_GetUserOnlineStateRequest(&state,
+                                                                        kPartnerStateMode);
+            }
         }
         for (const Message& message : qAsConst(chat.messages)) {
             window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
@@ -196,7 +208,7 @@ void ImWindowManager::sendPrivate(qint64 userId, const QString& text)
         std::memcpy(request.mts_ip, ip.constData(), static_cast<std::size_t>(ip.size()));
         request.mts_port = static_cast<quint32>(port);
     }
-    request.is_online = isFriendOnline(userId) ? 1 : 0;
+    request.is_online = isPeerOnline(userId) ? 1 : 0;
     request.message_type = 0; // a message between friends
     const QByteArray bytes = ImMessageText::toWire(text, sizeof(request.message));
     std::memcpy(request.message, bytes.constData(), static_cast<std::size_t>(bytes.size()));

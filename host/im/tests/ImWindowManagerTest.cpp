@@ -421,6 +421,68 @@ TEST_F(ImWindowManagerTest, AFriendsChatShowsTheLumoNumber)
     EXPECT_FALSE(label->text().contains(QString::number(kOther)));
 }
 
+// A line from somebody who is no friend: his window is named by his user
+// information, not by his number, and says whether he is online as the
+// service tells it, not "offline" for want of a friend's entry.
+TEST_F(ImWindowManagerTest, AStrangersChatShowsHisNameAndHisOnlineState)
+{
+    constexpr qint64 kStranger = 10006;
+    constexpr int kStateSequence = 77;
+    createManager();
+    // The window's user-information request, then its state request.
+    journal->clearCalls();
+    journal->scriptResults({76, kStateSequence});
+    onNetworkThread([&] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kStranger, "{}你好"));
+    });
+    ASSERT_TRUE(qtWaitUntil([] { return chat(kStranger) && chat(kStranger)->isVisible(); }));
+    QWidget* window = chat(kStranger);
+    auto* label = window->findChild<QLabel*>("peerLabel");
+    ASSERT_TRUE(label);
+
+    // His state is asked for, one id, as a partner's who is no friend.
+    const auto states = callsOf("GetUserOnlineState");
+    ASSERT_EQ(states.size(), 1u);
+    const auto asked = recordOf<GetUserOnlineStateRequest_t>(states.front().record);
+    EXPECT_EQ(asked.user_count, 1);
+    EXPECT_EQ(asked.user_id[0], static_cast<quint64>(kStranger));
+    ASSERT_EQ(callsOf("GetUserInfo").size(), 1u);
+
+    constexpr int kSequence = 12;
+    ImSeCodeLink::instance()->SetSeCode(static_cast<int>(detail::ImKey::GetUserInfo), kSequence);
+    GetUserInfoResponse_t answer{};
+    answer.user_id = static_cast<quint64>(kOwnId);
+    answer.friend_id = static_cast<quint64>(kStranger);
+    answer.lumo_number = 880006;
+    imtest::setText(answer.nick_name, "吉他手Frank");
+    onNetworkThread([&] {
+        users->RecvMsg_GetUserInfoResponse(reinterpret_cast<const char*>(&answer), kSequence);
+    });
+    ASSERT_TRUE(qtWaitUntil([label] { return label->text().contains("(880006)"); }))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith("吉他手Frank (880006)")) << label->text().toStdString();
+    EXPECT_EQ(window->windowTitle(), QString("与 吉他手Frank 聊天"));
+    // His line, shown before his name was known, bears it now.
+    ASSERT_TRUE(qtWaitUntil([window] {
+        return page(window).contains("吉他手Frank") && page(window).contains("你好");
+    })) << page(window).toStdString();
+    EXPECT_EQ(page(window).count("你好"), 1) << "shown twice";
+
+    GetUserOnlineStateResponse_t head{};
+    head.user_count = 1;
+    UserOnlineState_t entry{};
+    entry.user_id = static_cast<quint64>(kStranger);
+    entry.online_state = 1;
+    const imtest::BlockBytes online = imtest::listBytes(
+        head, offsetof(GetUserOnlineStateResponse_t, user_info), std::vector<UserOnlineState_t>{entry});
+    onNetworkThread([&] {
+        users->RecvMsg_GetUserOnlineStateResponse(online.data(), kStateSequence);
+    });
+    ASSERT_TRUE(qtWaitUntil([label] { return label->text().endsWith("在线"); }))
+        << label->text().toStdString();
+    EXPECT_FALSE(label->text().endsWith("离线")) << label->text().toStdString();
+}
+
 // A live line opens its window showing it: nothing is left unread in the list.
 TEST_F(ImWindowManagerTest, ALineShownInItsWindowIsNotMarkedNew)
 {

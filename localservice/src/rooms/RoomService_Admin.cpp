@@ -357,9 +357,13 @@ void RoomService::setBroadcast(Session& session, FrameConnection& connection, co
     roomserver::channel_broadcast notice = request;
     notice.set__calias(by.nickName);
     notice.set__lumoid(by.lumoid);
-    // Only the users of the levels it names.
+    // Only the users of the levels it names. The sender is not among them:
+    // his client shows him his own broadcast from the answer.
     std::vector<std::uint64_t> audience;
     for (std::uint64_t member : m_state.roomMembers(roomId)) {
+        if (member == session.userId) {
+            continue;
+        }
         const int level = static_cast<int>(m_state.manageLevel(roomId, member));
         const auto& levels = request._channel_manage_level();
         if (std::find(levels.begin(), levels.end(), level) != levels.end()) {

@@ -225,7 +225,10 @@ void ShowPanelWidget::slot_MicControlMenuOP2(void* micControlMenu)
     case 6: { // remove the target from the queue
         quint64 queueFirst = ~quint64(0);
         hub->GetMicHostID(queueFirst);
-        if (queueFirst == target) {
+        // The queue list may have dropped the target already (its own answer
+        // to the same notice came first): the room's anchor tells who held
+        // the first microphone, and he must not be lit up again.
+        if (queueFirst == target || (target != 0 && target == first)) {
             slot_HostDownMac();
             core->AV_SetAllPlayerDown();
         } else {
