@@ -70,6 +70,11 @@ private:
     enum class Step { Opening, Handshake, Head, Body, Handling, Replying, Draining, Closed };
 
     void onEvents(std::uint32_t events);
+    void step(std::uint32_t events);
+    // Runs a step of the connection; an exception it throws ends the
+    // connection (answered 400 while its request is read), never the loop.
+    template <typename Work> void guarded(Work&& work);
+    void fail(const char* what);
     void sniff();
     void handshake();
     void readInput();

@@ -105,7 +105,7 @@ bool FrameConnection::post(std::string frame)
 {
     const Queued queued = enqueue(std::move(frame));
     if (queued == Queued::Unflushed) {
-        m_loop->post([self = shared_from_this()] { self->flush(); });
+        m_loop->post([self = shared_from_this()] { self->guarded([&] { self->flush(); }); });
     }
     return queued != Queued::Refused;
 }
@@ -135,7 +135,7 @@ std::size_t FrameConnection::postEach(std::vector<Delivery> deliveries)
     for (auto& entry : flushes) {
         entry.first->post([connections = std::move(entry.second)] {
             for (const Pointer& connection : connections) {
-                connection->flush();
+                connection->guarded([&] { connection->flush(); });
             }
         });
     }
@@ -164,7 +164,7 @@ void FrameConnection::closeAfterFlush()
         m_flushRequested = true;
     }
     const Pointer self = shared_from_this();
-    m_loop->post([self] { self->flush(); });
+    m_loop->post([self] { self->guarded([&] { self->flush(); }); });
 }
 
 void FrameConnection::close()
@@ -174,7 +174,7 @@ void FrameConnection::close()
     dropQueued();
     if (first) {
         const Pointer self = shared_from_this();
-        m_loop->post([self] { self->end(); });
+        m_loop->post([self] { self->guarded([&] { self->end(); }); });
     }
 }
 
@@ -192,7 +192,36 @@ void FrameConnection::dropQueued()
     m_dropped = true;
 }
 
+template <typename Work>
+void FrameConnection::guarded(Work&& work)
+{
+    // The loop serves every connection of its share: what fails while it
+    // serves one ends that one, never the loop. Logged once, as the
+    // connection ends with it.
+    std::string reason;
+    try {
+        work();
+        return;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "an exception of no known type";
+    }
+    std::cerr << "localservice: serving " << m_peer << " failed: " << reason
+              << ", closing the connection\n";
+    try {
+        end();
+    } catch (...) {
+        m_ended = true; // nothing more is done for it here
+    }
+}
+
 void FrameConnection::onEvents(std::uint32_t events)
+{
+    guarded([&] { serve(events); });
+}
+
+void FrameConnection::serve(std::uint32_t events)
 {
     if (events & EPOLLOUT) {
         flush();
@@ -473,7 +502,7 @@ void FrameConnection::work()
             }
         }
         if (resume) {
-            m_loop->post([self] { self->resumeReading(); });
+            m_loop->post([self] { self->guarded([&] { self->resumeReading(); }); });
         }
         if (m_discardInput.load()) {
             continue;
@@ -484,6 +513,10 @@ void FrameConnection::work()
             // A handler that fails takes the connection down, not the service.
             std::cerr << "localservice: frame 0x" << std::hex << frame.header.commandId
                       << std::dec << " from " << m_peer << " failed: " << e.what() << '\n';
+            close();
+        } catch (...) {
+            std::cerr << "localservice: frame 0x" << std::hex << frame.header.commandId
+                      << std::dec << " from " << m_peer << " failed\n";
             close();
         }
     }

@@ -134,6 +134,10 @@ private:
 
     // Loop thread.
     void onEvents(std::uint32_t events);
+    void serve(std::uint32_t events);
+    // Runs one of the loop's steps for this connection; what it throws ends
+    // the connection, never the loop.
+    template <typename Work> void guarded(Work&& work);
     void readAvailable();
     bool takeFrames();
     void flush();
