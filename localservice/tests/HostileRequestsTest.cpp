@@ -1,7 +1,8 @@
 // Requests a hostile peer sends to end the service or an honest user's
 // session: request heads whose body length is no number (on every HTTP
-// port, plain and encrypted), and handlers that fail. Each is refused with
-// the request's error answer; the service stays up.
+// port, plain and encrypted), and JSON nested deeper than the reader goes,
+// on the web and on the wire. Each is refused with the request's error
+// answer; the service stays up and the sender's connection stays open.
 
 #include "ServiceHarness.h"
 #include "WebClient.h"
@@ -89,6 +90,58 @@ TEST(HostileRequestsTest, ABodyLengthThatIsNoNumberIsRefusedOnEveryPortAndTheSer
     const HttpReply lookup = httpRequest(service->lbPort(), "GET", "/");
     EXPECT_EQ(lookup.status, 200);
     EXPECT_EQ(lookup.body, "127.0.0.1:" + std::to_string(service->accessPort()));
+}
+
+std::string nestedArrays(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[')
+           + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string nestedObjects(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += "{\"a\":";
+    }
+    text += "1";
+    text += std::string(static_cast<std::size_t>(depth), '}');
+    return text;
+}
+
+TEST(HostileRequestsTest, JsonNestedBeyondTheReadersLimitIsRefusedAndTheConnectionStays)
+{
+    auto service = startService();
+    TestUser carol = loginUser(*service, "carol", "carol-pw"); // the owner of the room
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(carol, kRoom).header.status, kStatusOk);
+
+    // The room's set-up, from its owner and from a visitor who may not set it.
+    const std::string setup = R"({"channelsetup":)" + nestedArrays(1001) + "}";
+    roomserver::channel_master_info request;
+    request.set__channel_id(kRoom);
+    request.set__channel_set_msg(setup);
+    EXPECT_EQ(call(*carol.access, kSetChannelInfo, request).header.status, 400);
+    EXPECT_EQ(call(*bob.access, kSetChannelInfo, request).header.status, 403);
+    // Still connected and still in her room: a line she writes there is taken.
+    EXPECT_FALSE(carol.access->waitClosed(std::chrono::milliseconds(100)));
+    EXPECT_EQ(call(*carol.access, Cmd::KeepAlive, std::string()).header.status, kStatusOk);
+    lumo_mts::UplinkGroupMessageRequest line;
+    line.set_from_user_id(carol.id);
+    line.mutable_group_id()->set_number(kRoom);
+    line.mutable_group_id()->set_type(lumo_im_group::COMPERE_GROUP_TYPE);
+    line.set_message("still here");
+    line.set_message_type(0);
+    line.set_message_priority(0);
+    EXPECT_EQ(call(*carol.mts, Cmd::UplinkGroupMessage, line).header.status, kStatusOk);
+
+    // The channel edit on the web: a refusal in the reply, not a failed
+    // request; from a user who owns no channel, not even read.
+    const std::string edit = R"({"channelid":1001,"strChnDesc":)" + nestedObjects(5000) + "}";
+    EXPECT_EQ(webCall(*service, carol, "/Connector/queryapphomepage", edit)["resultcode"].asInt(),
+              400);
+    EXPECT_EQ(webCall(*service, bob, "/Connector/queryapphomepage", edit)["resultcode"].asInt(),
+              403);
 }
 
 // A frame handler that fails, whatever it throws, ends its own connection;
