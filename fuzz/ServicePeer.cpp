@@ -10,10 +10,12 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <iostream>
 #include <memory>
 #include <streambuf>
@@ -41,25 +43,6 @@ std::unique_ptr<localservice::LocalService>& instance()
 void stopService()
 {
     instance().reset();
-}
-
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
 }
 
 } // namespace
@@ -91,7 +74,51 @@ localservice::LocalService& service()
 void serviceHangs(const std::string& what)
 {
     std::fprintf(stderr, "fuzz: the service stopped answering: %s\n", what.c_str());
+    if (std::getenv("KORA_FUZZ_STACKS")) {
+        const std::string command = "gdb -p " + std::to_string(::getpid())
+                                    + " -batch -ex 'thread apply all bt' 1>&2";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+    }
     std::abort();
+}
+
+int connectTo(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // libFuzzer's timer interrupts calls that wait: a connection under way
+    // is then waited for, not given up.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        int error = errno;
+        pollfd ready{fd, POLLOUT, 0};
+        while (error == EINTR || error == EINPROGRESS) {
+            if (::poll(&ready, 1, -1) > 0) {
+                socklen_t length = sizeof error;
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
+        }
+        if (error != 0) {
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+void closeConnection(int fd)
+{
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(fd);
 }
 
 FramePeer::FramePeer(std::uint16_t port)
@@ -102,7 +129,7 @@ FramePeer::FramePeer(std::uint16_t port)
 FramePeer::~FramePeer()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        closeConnection(m_fd);
     }
 }
 
@@ -111,6 +138,9 @@ bool FramePeer::send(const std::string& bytes)
     std::size_t sent = 0;
     while (m_fd >= 0 && sent < bytes.size()) {
         const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return false;
         }
@@ -149,7 +179,10 @@ FramePeer::Outcome FramePeer::awaitAnswer(std::uint32_t sequence, std::chrono::m
             continue;
         }
         char chunk[65536];
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
         if (n <= 0) {
             return Outcome::Closed;
         }
@@ -172,7 +205,8 @@ FramePeer::Outcome FramePeer::finishAndAwaitClose(std::chrono::milliseconds time
             continue;
         }
         char chunk[65536];
-        if (::recv(m_fd, chunk, sizeof chunk, 0) <= 0) {
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
             return Outcome::Closed;
         }
     }

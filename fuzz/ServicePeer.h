@@ -21,8 +21,16 @@ namespace kora::fuzz {
 // Started at the first call, from the seed in the source tree; stopped at exit.
 localservice::LocalService& service();
 
-// Reports a service that stopped answering as a finding (aborts).
+// Reports a service that stopped answering as a finding (aborts). With
+// KORA_FUZZ_STACKS=1 the stacks of all threads are printed first (gdb).
 [[noreturn]] void serviceHangs(const std::string& what);
+
+// A blocking TCP connection to 127.0.0.1:port; -1 when none (errno tells).
+int connectTo(std::uint16_t port);
+// Closes with a reset, leaving no TIME_WAIT on either side: at thousands of
+// connections a second those would use up the loopback's ephemeral ports,
+// for every program on the machine.
+void closeConnection(int fd);
 
 // The seed's owner of room 1001: the user whose session the targets use.
 constexpr std::uint64_t kUserId = 10003;

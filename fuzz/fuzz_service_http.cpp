@@ -23,20 +23,16 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
-
-#include <arpa/inet.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -71,25 +67,6 @@ void replaceAll(std::string& text, const std::string& mark, const std::string& v
          at = text.find(mark, at + value.size())) {
         text.replace(at, mark.size(), value);
     }
-}
-
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
 }
 
 // KORA_FUZZ_SHOW=1 prints what the service answers (to look at one input).
@@ -155,6 +132,18 @@ SSL_CTX* clientContext()
     return context;
 }
 
+// A TLS call on a blocking socket, again when libFuzzer's timer interrupted it.
+template <typename Call> int tlsCall(SSL* ssl, Call&& call)
+{
+    for (;;) {
+        const int result = call();
+        if (result > 0 || SSL_get_error(ssl, result) != SSL_ERROR_SYSCALL || errno != EINTR) {
+            return result;
+        }
+        ERR_clear_error();
+    }
+}
+
 // TLS: the handshake, the bytes, a close notice, then reading until the
 // service closes. The socket's time-outs bound every step.
 bool exchangeTls(int fd, const std::string& bytes)
@@ -167,18 +156,22 @@ bool exchangeTls(int fd, const std::string& bytes)
     const auto deadline = Clock::now() + fuzz::kAnswerDeadline;
     const auto timedOut = [&] { return Clock::now() >= deadline; };
     ERR_clear_error();
-    if (SSL_connect(ssl.get()) != 1) {
+    if (tlsCall(ssl.get(), [&] { return SSL_connect(ssl.get()); }) != 1) {
         ERR_clear_error();
         return !timedOut();
     }
-    if (!bytes.empty() && SSL_write(ssl.get(), bytes.data(), static_cast<int>(bytes.size())) <= 0) {
+    if (!bytes.empty()
+        && tlsCall(ssl.get(), [&] {
+               return SSL_write(ssl.get(), bytes.data(), static_cast<int>(bytes.size()));
+           }) <= 0) {
         ERR_clear_error();
         return !timedOut();
     }
     SSL_shutdown(ssl.get());
     ::shutdown(fd, SHUT_WR);
     char chunk[65536];
-    for (int n = 0; (n = SSL_read(ssl.get(), chunk, sizeof chunk)) > 0;) {
+    for (int n = 0;
+         (n = tlsCall(ssl.get(), [&] { return SSL_read(ssl.get(), chunk, sizeof chunk); })) > 0;) {
         show(chunk, static_cast<std::size_t>(n));
     }
     ERR_clear_error();
@@ -225,12 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replaceAll(bytes, kTokenMark, session.token);
 
     localservice::LocalService& service = fuzz::service();
-    const int fd = connectTo(port == 3 ? service.lbPort() : service.webPort());
+    const int fd = fuzz::connectTo(port == 3 ? service.lbPort() : service.webPort());
     if (fd < 0) {
-        fuzz::serviceHangs("no connection to the web or load-balancer port");
+        fuzz::serviceHangs(std::string("no connection to the web or load-balancer port: ")
+                           + std::strerror(errno));
     }
     const bool ended = port == 2 ? exchangeTls(fd, bytes) : exchangePlain(fd, bytes);
-    ::close(fd);
+    fuzz::closeConnection(fd);
     if (!ended) {
         fuzz::serviceHangs("an HTTP connection stays open after the peer's end");
     }
