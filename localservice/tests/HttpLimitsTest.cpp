@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,73 @@ TEST_F(HttpLimitsTest, AChunkedBodyAndRequestsBackToBackReachTheHandlerWholeAndI
     ASSERT_NE(first, std::string::npos) << replies;
     ASSERT_NE(second, std::string::npos) << replies;
     EXPECT_LT(first, second);
+}
+
+TEST_F(HttpLimitsTest, ABodyWhoseEndHasTwoReadingsIsRefused)
+{
+    start(HttpLimits());
+    const std::pair<const char*, const char*> framings[] = {
+        {"Content-Length: 3\r\nContent-Length: 100", "abc"},
+        {"Content-Length: 3\r\nTransfer-Encoding: chunked", "3\r\nabc\r\n0\r\n\r\n"},
+        {"Transfer-Encoding: chunked\r\nContent-Length: 3", "3\r\nabc\r\n0\r\n\r\n"},
+        {"Transfer-Encoding: gzip", "abc"},
+        {"Content-Length: +3", "abc"},
+        {"Content-Length: 3, 3", "abc"},
+        // A chunk's size followed by anything but an extension.
+        {"Transfer-Encoding: chunked", "3xyz\r\nabc\r\n0\r\n\r\n"},
+    };
+    for (const auto& [framing, body] : framings) {
+        SCOPED_TRACE(framing);
+        Poco::Net::StreamSocket socket = connect();
+        const std::string request = std::string("POST /twice HTTP/1.1\r\nHost: x\r\n") + framing
+                                    + "\r\n\r\n" + body;
+        socket.sendBytes(request.data(), static_cast<int>(request.size()));
+        const std::string reply = readUntil(socket, "\r\n\r\n");
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
+        EXPECT_TRUE(closedByPeer(socket));
+    }
+}
+
+// What fails while a connection is served ends that request or connection,
+// never the listener: a handler that throws is answered 500 (whatever it
+// throws), a failure on the event loop while a head is read is answered 400.
+TEST_F(HttpLimitsTest, AFailureWhileAConnectionIsServedEndsOnlyThatConnection)
+{
+    HttpLimits limits;
+    limits.bodyLimit = [](const std::string& uri) -> std::size_t {
+        if (uri == "/loop") {
+            throw std::runtime_error("the limit of a target is not known");
+        }
+        return 1024;
+    };
+    listener = std::make_unique<HttpListener>(
+        "test", 0,
+        [](Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) {
+            if (request.getURI() == "/thrown") {
+                throw 42; // not even an exception class
+            }
+            if (request.getURI() == "/failed") {
+                throw std::runtime_error("the handler failed");
+            }
+            sendReply(response, 200, "text/plain", request.getURI());
+        },
+        nullptr, limits);
+    listener->start();
+    const std::pair<const char*, const char*> cases[] = {
+        {"/thrown", "HTTP/1.1 500"}, {"/failed", "HTTP/1.1 500"}, {"/loop", "HTTP/1.1 400"}};
+    for (const auto& [path, status] : cases) {
+        SCOPED_TRACE(path);
+        Poco::Net::StreamSocket socket = connect();
+        const std::string request = std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        socket.sendBytes(request.data(), static_cast<int>(request.size()));
+        const std::string reply = readUntil(socket, "\r\n\r\n");
+        EXPECT_EQ(reply.rfind(status, 0), 0u) << reply;
+        EXPECT_TRUE(closedByPeer(socket));
+    }
+    Poco::Net::StreamSocket honest = connect();
+    const std::string request = "GET /honest HTTP/1.1\r\nHost: x\r\n\r\n";
+    honest.sendBytes(request.data(), static_cast<int>(request.size()));
+    EXPECT_NE(readUntil(honest, "/honest").find("200 OK"), std::string::npos);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "http/BufferedExchange.h"
 #include "net/EventLoop.h"
+#include "net/PeerLog.h"
 #include "net/WorkerPool.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/HTTPRequest.h>
+#include <Poco/String.h>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -17,7 +19,9 @@
 #include <cerrno>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace kora::localservice {
 namespace {
@@ -30,6 +34,61 @@ const std::string kHeadEnd = "\r\n\r\n";
 // bytes arrived, so that it lets the closed ones go and weighs what the
 // waiting ones hold.
 constexpr std::chrono::milliseconds kLetGoWithin(100);
+
+// What a worker's failure is answered with: nothing of the handler's reply
+// can be trusted then.
+const std::string kInternalError = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain"
+                                   "\r\nContent-Length: 15\r\nConnection: close\r\n\r\n"
+                                   "internal error\n";
+
+// How a request's body is delimited, read from its head. Anything that
+// leaves two readings of where the body ends (two lengths, a length beside
+// chunks, a length that is no number or does not fit one, a coding other
+// than chunked) is refused: the bytes after it could be taken for the next
+// request.
+struct BodyFraming
+{
+    bool valid = true;
+    bool chunked = false;
+    std::uint64_t length = 0;
+};
+
+BodyFraming bodyFramingOf(const Poco::Net::HTTPRequest& request)
+{
+    std::vector<std::string> lengths;
+    std::vector<std::string> codings;
+    for (const auto& field : request) {
+        if (Poco::icompare(field.first, Poco::Net::HTTPMessage::CONTENT_LENGTH) == 0) {
+            lengths.push_back(field.second);
+        } else if (Poco::icompare(field.first, Poco::Net::HTTPMessage::TRANSFER_ENCODING) == 0) {
+            codings.push_back(field.second);
+        }
+    }
+    BodyFraming framing;
+    if (!codings.empty()) {
+        framing.chunked = true;
+        framing.valid =
+            lengths.empty() && codings.size() == 1
+            && Poco::icompare(codings.front(), Poco::Net::HTTPMessage::CHUNKED_TRANSFER_ENCODING)
+                   == 0;
+        return framing;
+    }
+    if (lengths.empty()) {
+        return framing;
+    }
+    const std::string& text = lengths.front();
+    framing.valid = lengths.size() == 1 && !text.empty();
+    for (const char c : text) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (c < '0' || c > '9'
+            || framing.length > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+            framing.valid = false;
+            break;
+        }
+        framing.length = framing.length * 10 + digit;
+    }
+    return framing;
+}
 
 } // namespace
 
@@ -160,7 +219,41 @@ void HttpConnection::updateInterest()
     }
 }
 
+template <typename Work>
+void HttpConnection::guarded(Work&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        fail(e.what());
+    } catch (...) {
+        fail("an exception of no known type");
+    }
+}
+
+void HttpConnection::fail(const char* what)
+{
+    // Logged once: the connection ends here, so nothing of it fails again.
+    m_shared.log.note("web connections failed",
+                      "a web connection from " + m_peerHost + " failed: " + what);
+    const bool reading = m_step == Step::Head || m_step == Step::Body;
+    try {
+        if (reading) {
+            refuse(400, "Bad Request"); // what it sent could not be read
+            return;
+        }
+    } catch (...) {
+    }
+    close();
+}
+
 void HttpConnection::onEvents(std::uint32_t events)
+{
+    // Nothing a peer sends may end the loop that serves every connection.
+    guarded([&] { step(events); });
+}
+
+void HttpConnection::step(std::uint32_t events)
 {
     if (m_step == Step::Handling && (events & (EPOLLHUP | EPOLLERR))) {
         close(); // the peer is gone: its reply is dropped when it comes
@@ -350,15 +443,16 @@ void HttpConnection::takeRequest()
             refuse(400, "Bad Request");
             return;
         }
-        m_chunked = request.getChunkedTransferEncoding();
-        m_chunkedBody.clear();
-        m_chunkLeft = 0;
-        m_chunkEndDue = m_lastChunkSeen = false;
-        const Poco::Int64 length = request.hasContentLength() ? request.getContentLength64() : 0;
-        if (length < 0) {
+        const BodyFraming framing = bodyFramingOf(request);
+        if (!framing.valid) {
             refuse(400, "Bad Request");
             return;
         }
+        m_chunked = framing.chunked;
+        m_chunkedBody.clear();
+        m_chunkLeft = 0;
+        m_chunkEndDue = m_lastChunkSeen = false;
+        const std::uint64_t length = framing.length;
         m_headOnly = request.getMethod() == Poco::Net::HTTPRequest::HTTP_HEAD;
         m_keepAlive = request.getKeepAlive();
         // A body above the limit is not read: the handler refuses it by its
@@ -366,7 +460,7 @@ void HttpConnection::takeRequest()
         const std::size_t limit =
             limits.bodyLimit ? limits.bodyLimit(request.getURI()) : limits.maxBodyBytes;
         m_bodyLimit = limit;
-        m_bodySkipped = !m_chunked && static_cast<std::uint64_t>(length) > limit;
+        m_bodySkipped = !m_chunked && length > limit;
         m_bodyLength = m_bodySkipped || m_chunked ? 0 : static_cast<std::size_t>(length);
         if ((m_bodyLength > 0 || m_chunked) && request.getExpectContinue()) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -453,7 +547,11 @@ bool HttpConnection::takeChunks()
             }
             size = size * 16 + static_cast<std::size_t>(std::stoi(line.substr(digits, 1), nullptr, 16));
         }
-        if (digits == 0) {
+        // After the size only an extension may follow (";name=value").
+        const std::size_t after = line.find_first_not_of("0123456789abcdefABCDEF");
+        const std::size_t rest =
+            after == std::string::npos ? after : line.find_first_not_of(" \t", after);
+        if (digits == 0 || (rest != std::string::npos && line[rest] != ';')) {
             refuse(400, "Bad Request");
             return false;
         }
@@ -475,22 +573,32 @@ void HttpConnection::dispatch(std::string body)
     const bool keepAlive = m_keepAlive && !m_bodySkipped;
     m_shared.workers.run([self, body = std::move(body), keepAlive, head = m_head,
                           headOnly = m_headOnly]() mutable {
-        BufferedResponse response;
+        std::string bytes;
+        bool keep = keepAlive;
+        std::optional<std::string> failure;
         try {
+            BufferedResponse response;
             BufferedRequest request(head, std::move(body), self->m_peer, self->m_local,
                                     self->m_shared.params, response, self->m_ssl != nullptr);
             response.setVersion(request.getVersion());
             response.setKeepAlive(keepAlive);
             self->m_shared.handler(request, response);
+            bytes = response.bytes(headOnly);
         } catch (const std::exception& e) {
-            std::cerr << "localservice: a web request failed: " << e.what() << '\n';
-            if (!response.sent()) {
-                sendReply(response, 500, "text/plain", "internal error\n");
-            }
+            failure = e.what();
+        } catch (...) {
+            failure = "an exception of no known type";
         }
-        std::string bytes = response.bytes(headOnly);
-        self->m_shared.loop.post([self, bytes = std::move(bytes), keepAlive]() mutable {
-            self->replyReady(std::move(bytes), keepAlive);
+        if (failure) {
+            // Whatever the handler had written is dropped with it.
+            self->m_shared.log.note("web requests failed", "a web request from " +
+                                                               self->m_peerHost + " failed: " +
+                                                               *failure);
+            bytes = kInternalError;
+            keep = false;
+        }
+        self->m_shared.loop.post([self, bytes = std::move(bytes), keep]() mutable {
+            self->guarded([&] { self->replyReady(std::move(bytes), keep); });
         });
     });
 }

@@ -36,6 +36,7 @@ struct HttpShared
     const HttpLimits& limits;
     const Poco::Net::HTTPServerParams& params;
     SSL_CTX* tls; // null: plain HTTP only
+    PeerLog& log; // the lines its peers cause (summarised)
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection>
@@ -71,6 +72,11 @@ private:
     enum class Step { Opening, Handshake, Head, Body, Handling, Replying, Draining, Closed };
 
     void onEvents(std::uint32_t events);
+    void step(std::uint32_t events);
+    // Runs a step of the connection; an exception it throws ends the
+    // connection (answered 400 while its request is read), never the loop.
+    template <typename Work> void guarded(Work&& work);
+    void fail(const char* what);
     void sniff();
     void handshake();
     void readInput();

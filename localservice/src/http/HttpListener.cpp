@@ -36,7 +36,7 @@ HttpListener::HttpListener(std::string name, std::uint16_t port, Handler handler
     m_workers = std::make_unique<WorkerPool>(m_name + " work",
                                              static_cast<std::size_t>(std::max(1, limits.threads)));
     m_shared.reset(new HttpShared{*m_loop, *m_workers, m_handler, m_limits, *m_params,
-                                  m_tls ? m_tls->sslContext() : nullptr});
+                                  m_tls ? m_tls->sslContext() : nullptr, *m_log});
 }
 
 HttpListener::~HttpListener()

@@ -11,6 +11,8 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+
 namespace kora::localservice {
 namespace {
 
@@ -206,6 +208,13 @@ Json::Value WebApi::collect(const WebRequest& request)
 
 Json::Value WebApi::channelSettings(const WebRequest& request)
 {
+    // Only who may change some channel gets its settings read at all.
+    const auto& rooms = m_state.seed().rooms();
+    if (std::none_of(rooms.begin(), rooms.end(), [&request](const SeedRoom& room) {
+            return manageLevel(room, request.userId) >= kEditChannelLevel;
+        })) {
+        return status(403, "only the channel's owners change it");
+    }
     // The form's standard fields are followed by a JSON object.
     const std::size_t open = request.body.find('{');
     Json::Value object;

@@ -4,6 +4,7 @@
 #include "http/WebPages.h"
 
 #include "util/HtmlText.h"
+#include "util/JsonText.h"
 
 #include <json/json.h>
 
@@ -67,11 +68,8 @@ Json::Value nobleData(const Poco::URI& uri)
 {
     const std::string text = queryValue(uri, "data");
     Json::Value data;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &data, &errors)
-        || !data.isObject()) {
+    if (text.empty() || !parseJson(text, data, errors) || !data.isObject()) {
         return Json::Value(Json::objectValue);
     }
     return data;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
+#include <sstream>
 
 namespace kora::localservice {
 namespace {
@@ -132,7 +133,7 @@ bool FrameConnection::post(std::string frame)
 {
     const Queued queued = enqueue(std::move(frame));
     if (queued == Queued::Unflushed) {
-        m_loop->post([self = shared_from_this()] { self->flush(); });
+        m_loop->post([self = shared_from_this()] { self->guarded([&] { self->flush(); }); });
     }
     return queued != Queued::Refused;
 }
@@ -162,7 +163,7 @@ std::size_t FrameConnection::postEach(std::vector<Delivery> deliveries)
     for (auto& entry : flushes) {
         entry.first->post([connections = std::move(entry.second)] {
             for (const Pointer& connection : connections) {
-                connection->flush();
+                connection->guarded([&] { connection->flush(); });
             }
         });
     }
@@ -191,7 +192,7 @@ void FrameConnection::closeAfterFlush()
         m_flushRequested = true;
     }
     const Pointer self = shared_from_this();
-    m_loop->post([self] { self->flush(); });
+    m_loop->post([self] { self->guarded([&] { self->flush(); }); });
 }
 
 void FrameConnection::close()
@@ -201,7 +202,7 @@ void FrameConnection::close()
     dropQueued();
     if (first) {
         const Pointer self = shared_from_this();
-        m_loop->post([self] { self->end(); });
+        m_loop->post([self] { self->guarded([&] { self->end(); }); });
     }
 }
 
@@ -219,7 +220,44 @@ void FrameConnection::dropQueued()
     m_dropped = true;
 }
 
+void FrameConnection::noteFailedFrame(std::uint16_t command, const std::string& reason)
+{
+    std::ostringstream line;
+    line << "frame 0x" << std::hex << command << std::dec << " from " << m_peer
+         << " failed: " << reason;
+    m_log->note("frames failed in their handlers", line.str());
+}
+
+template <typename Work>
+void FrameConnection::guarded(Work&& work)
+{
+    // The loop serves every connection of its share: what fails while it
+    // serves one ends that one, never the loop. Logged once, as the
+    // connection ends with it.
+    std::string reason;
+    try {
+        work();
+        return;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "an exception of no known type";
+    }
+    m_log->note("connections failed while they were served",
+                "serving " + m_peer + " failed: " + reason + ", closing the connection");
+    try {
+        end();
+    } catch (...) {
+        m_ended = true; // nothing more is done for it here
+    }
+}
+
 void FrameConnection::onEvents(std::uint32_t events)
+{
+    guarded([&] { serve(events); });
+}
+
+void FrameConnection::serve(std::uint32_t events)
 {
     if (events & EPOLLOUT) {
         flush();
@@ -522,7 +560,7 @@ void FrameConnection::work()
             }
         }
         if (resume) {
-            m_loop->post([self] { self->resumeReading(); });
+            m_loop->post([self] { self->guarded([&] { self->resumeReading(); }); });
         }
         const bool login = m_loginCommand != 0 && frame.header.commandId == m_loginCommand;
         const LoginInHand inHand(login ? &m_loginsArrived : nullptr);
@@ -533,15 +571,18 @@ void FrameConnection::work()
             m_onFrame(self, frame);
         } catch (const std::exception& e) {
             // A handler that fails takes the connection down, not the service.
-            std::cerr << "localservice: frame 0x" << std::hex << frame.header.commandId
-                      << std::dec << " from " << m_peer << " failed: " << e.what() << '\n';
+            noteFailedFrame(frame.header.commandId, e.what());
+            close();
+        } catch (...) {
+            noteFailedFrame(frame.header.commandId, "an exception of no known type");
             close();
         }
     }
     try {
         m_onClosed(self);
     } catch (const std::exception& e) {
-        std::cerr << "localservice: closing " << m_peer << " failed: " << e.what() << '\n';
+        m_log->note("connections failed as they closed",
+                    "closing " + m_peer + " failed: " + e.what());
     }
     m_finished.store(true);
     if (m_onFinished) {

@@ -146,6 +146,12 @@ private:
 
     // Loop thread.
     void onEvents(std::uint32_t events);
+    void serve(std::uint32_t events);
+    // Runs one of the loop's steps for this connection; what it throws ends
+    // the connection, never the loop.
+    template <typename Work> void guarded(Work&& work);
+    // A frame whose handler failed (the connection is closed for it).
+    void noteFailedFrame(std::uint16_t command, const std::string& reason);
     void readAvailable();
     bool takeFrames();
     void flush();

@@ -66,6 +66,8 @@ void WorkerPool::work()
         } catch (const std::exception& e) {
             // A task that fails ends itself, not the worker.
             std::cerr << "localservice: a worker's task failed: " << e.what() << '\n';
+        } catch (...) {
+            std::cerr << "localservice: a worker's task failed\n";
         }
     }
 }
