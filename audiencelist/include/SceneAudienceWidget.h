@@ -193,6 +193,9 @@ private:
     // its initials against theirs, and the text against the numbers.
     void searchFor(const QString& typed, const QByteArray& initials);
     void fitSearchBox();
+    void openManagePage(const QString& ticket);
+    bool m_managePageAsked = false; // a page ticket is on its way
+    bool m_managePageTicketConnected = false;
 
     std::unique_ptr<Ui::SceneAudienceWidgetClass> ui;
     bool m_bFirstShow = true;
