@@ -128,6 +128,14 @@ void ImChatWindow::appendMessage(const QString& text, const QString& senderName,
     }
 }
 
+void ImChatWindow::clearMessages()
+{
+    m_pending.clear();
+    if (m_pageReady) {
+        m_view->ClearInfor();
+    }
+}
+
 void ImChatWindow::showSendFailed()
 {
     ui->statusLabel->setText(QStringLiteral("消息发送失败"));

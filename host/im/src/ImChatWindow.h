@@ -52,6 +52,8 @@ public:
     // added in the same way.
     void appendMessage(const QString& text, const QString& senderName, const QDateTime& when,
                        bool own);
+    // Takes every message off the view (the owner shows them again in order).
+    void clearMessages();
     // Says in the status line that the last message could not be sent.
     void showSendFailed();
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
+constexpr int kIdRole = ImFriendsWindow::kIdRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kKindRole = Qt::UserRole + 2;
 constexpr int kOnlineRole = Qt::UserRole + 3;

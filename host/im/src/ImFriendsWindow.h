@@ -41,6 +41,8 @@ public:
     // An entry's unread count (item data of the name column) and the badge
     // that shows it beside the name.
     static constexpr int kUnreadRole = Qt::UserRole + 4;
+    // An entry's friend or group id (item data of the name column).
+    static constexpr int kIdRole = Qt::UserRole;
     static QString badgeText(int count)
     {
         return count > 99 ? QStringLiteral("99+") : QString::number(count);

@@ -25,6 +25,8 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -323,6 +325,57 @@ TEST_F(ImWindowManagerTest, HistoryFetchedOnTheNetworkThreadReachesItsConversati
     manager->openPrivateChat(kOther);
     ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("and once more"); }));
     EXPECT_TRUE(page(chat(kOther)).contains("sent before you came"));
+}
+
+// A chat window opened after a restart shows the conversation as the
+// service keeps it: both sides' latest lines, in the order they were
+// written, each once, and nothing of it counts as new.
+TEST_F(ImWindowManagerTest, AnOpenedChatShowsBothSidesOfTheRecentConversationInOrder)
+{
+    createManager();
+    manager->openPrivateChat(kOther);
+    const auto asked = callsOf("GetHistoryMessage");
+    ASSERT_EQ(asked.size(), 2u);
+    std::set<std::pair<quint64, quint64>> directions;
+    for (const auto& call : asked) {
+        const auto request = recordOf<HistoryMessageRequest_t>(call.record);
+        directions.insert({request.from_user_id, request.to_user_id});
+        EXPECT_GT(request.message_count, 0u);
+    }
+    EXPECT_EQ(directions, (std::set<std::pair<quint64, quint64>>{
+                              {static_cast<quint64>(kOther), static_cast<quint64>(kOwnId)},
+                              {static_cast<quint64>(kOwnId), static_cast<quint64>(kOther)}}));
+
+    // A live line arrives first, then the history of both sides.
+    onNetworkThread([] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(
+            friendMessage(kOther, "{}third, live", 1700000300));
+    });
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("third, live"); }));
+    std::vector<char> theirs =
+        historyAnswer(kOther, friendMessage(kOther, "{}first from carol", 1700000100),
+                      friendMessage(kOther, "{}third, live", 1700000300));
+    RecvMsgRequest_t mine = friendMessage(kOwnId, "{}second, mine", 1700000200);
+    mine.to_user_id = static_cast<quint64>(kOther);
+    std::vector<char> own = historyAnswer(kOwnId, mine, mine);
+    for (std::vector<char>* block : {&theirs, &own}) {
+        QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
+            reinterpret_cast<HistoryMessageResponse_t*>(block->data()));
+    }
+    ASSERT_TRUE(qtWaitUntil([] {
+        const QString html = page(chat(kOther));
+        return html.contains("first from carol") && html.contains("second, mine") &&
+               html.contains("third, live");
+    })) << page(chat(kOther)).toStdString();
+    const QString html = page(chat(kOther));
+    EXPECT_LT(html.indexOf("first from carol"), html.indexOf("second, mine"));
+    EXPECT_LT(html.indexOf("second, mine"), html.indexOf("third, live"));
+    EXPECT_EQ(html.count("third, live"), 1);
+    EXPECT_EQ(html.count("second, mine"), 1);
+    EXPECT_TRUE(itemTips(friendTree()).contains("carol")) << "nothing new: it was all shown";
+
+    manager->openPrivateChat(kOther);
+    EXPECT_EQ(callsOf("GetHistoryMessage").size(), 2u) << "asked once a session";
 }
 
 TEST_F(ImWindowManagerTest, MessagesOfTwoFriendsInARowReachTheirOwnWindows)
