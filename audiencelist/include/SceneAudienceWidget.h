@@ -79,8 +79,9 @@ public:
 
     // Sets a user's talk state in the room's lists and rebuilds the row.
     void ModifyUserStatusLamp(qint64 userId, enum_user_talk_type state);
-    // Fills the search popup with the users whose nickname initials or
-    // public number contain the pattern (a zero-terminated byte string).
+    // Fills the search popup with the users whose nickname, nickname
+    // initials or public number contain the pattern (a zero-terminated byte
+    // string), in any case.
     void SearchUser(const char* pattern);
     // An invalid colour is ignored.
     void SetBgColor(QColor color);
@@ -182,11 +183,19 @@ private:
     struct SearchKey
     {
         QString nickName;
+        QString foldedName; // the nickname in lower case
         qint64 number = 0;
-        QByteArray initials;
+        QByteArray initials; // in lower case
         QByteArray numberText;
     };
     const SearchKey& searchKey(const SHOW_USER_INFO& user);
+    // The search of a typed text: its own characters against the nicknames,
+    // its initials against theirs, and the text against the numbers.
+    void searchFor(const QString& typed, const QByteArray& initials);
+    void fitSearchBox();
+    void openManagePage(const QString& ticket);
+    bool m_managePageAsked = false; // a page ticket is on its way
+    bool m_managePageTicketConnected = false;
 
     std::unique_ptr<Ui::SceneAudienceWidgetClass> ui;
     bool m_bFirstShow = true;

@@ -159,13 +159,32 @@ void SceneAudienceWidget::ChnManagerClick()
     if (!data) {
         return;
     }
-    // The service's own web host over HTTPS: the login fields are added only
-    // to such an address.
+    // The page opens in the system's browser, which cannot carry the token
+    // in a body: it opens once its single-use ticket has come.
+    if (!m_managePageTicketConnected) {
+        m_managePageTicketConnected = true;
+        connect(DataIntActGlobalSignal::instance(), &DataIntActGlobalSignal::UpdatePageTicket_signle,
+                this, &SceneAudienceWidget::openManagePage);
+    }
+    m_managePageAsked = true;
+    data->RequestPageTicket();
+}
+
+void SceneAudienceWidget::openManagePage(const QString& ticket)
+{
+    ShowDataManager* data = ShowDataManager::instance();
+    if (!m_managePageAsked || !data) {
+        return; // asked for by another window
+    }
+    m_managePageAsked = false;
+    // The service's own web host over HTTPS: the ticket and the login fields
+    // are added only to such an address.
     QString address = QStringLiteral("https://%1/live/Channel/channelinfo?UserId=%2")
                           .arg(WebApiSettings::current().webApiHost)
                           .arg(data->currentUserId());
-    data->SetTokenData(address);
-    QDesktopServices::openUrl(QUrl(address));
+    if (data->SetTicketData(address, ticket)) {
+        QDesktopServices::openUrl(QUrl(address));
+    }
 }
 
 void SceneAudienceWidget::setWordActionIcon()

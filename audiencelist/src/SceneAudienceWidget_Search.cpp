@@ -21,6 +21,10 @@ namespace {
 const QColor kPopupSelectionColor(212, 231, 204, 255);
 const QColor kMatchRowColor(222, 235, 217, 255);
 const QSize kMatchRowSize(423, 22);
+// The open search box: its width while empty, and the least the line edit
+// keeps beside the icons.
+constexpr int kSearchBoxWidth = 105;
+constexpr int kSearchEditMinWidth = 30;
 const QString kSearchBoxSheet = QStringLiteral(
     "QWidget#m_searchWidget{border-image:url(:/SceneAudienceWidget/box_search_hot) 11 10 11 10 "
     "stretch stretch; border:13px;}");
@@ -35,7 +39,8 @@ const SceneAudienceWidget::SearchKey& SceneAudienceWidget::searchKey(const SHOW_
     SearchKey& key = m_searchKeys[user.m_nUserID];
     if (key.initials.isNull() || key.nickName != user.m_strNickName) {
         key.nickName = user.m_strNickName;
-        key.initials = audiencelist::detail::initialsOf(user.m_strNickName);
+        key.foldedName = user.m_strNickName.toLower();
+        key.initials = audiencelist::detail::initialsOf(user.m_strNickName).toLower();
         if (key.initials.isNull()) {
             key.initials = QByteArray(""); // made, even when empty
         }
@@ -61,6 +66,29 @@ UserInfoItemWidget* SceneAudienceWidget::makeSearchRow(int row)
     item->SetListType(UserInfoItemWidget::SearchList);
     item->SetUserInfo(user, UserInfoItemWidget::SearchList);
     return item;
+}
+
+void SceneAudienceWidget::fitSearchBox()
+{
+    // The line edit takes what the box leaves beside its visible buttons
+    // (the layout never lays a button over it), so what is typed never runs
+    // under the clear or the confirm icon. An empty box keeps its width;
+    // while there is text, and so the two icons, it may take the head's
+    // spare room to the right.
+    QLineEditEx* edit = ui->m_seaTextEdit;
+    edit->setMinimumWidth(kSearchEditMinWidth);
+    edit->setMaximumWidth(QWIDGETSIZE_MAX);
+    ui->horizontalLayout_2->setStretchFactor(edit, 1);
+    ui->horizontalSpacer_2->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    ui->horizontalLayout_2->invalidate();
+    QWidget* area = ui->m_searchWidget;
+    if (m_bFirstShow) {
+        return; // still closed as built
+    }
+    const bool icons = !ui->m_clearBtn->isHidden() || !ui->m_enterBtn->isHidden();
+    area->setMinimumWidth(kSearchBoxWidth);
+    area->setMaximumWidth(icons ? QWIDGETSIZE_MAX : kSearchBoxWidth);
+    ui->horizontalLayout->setStretchFactor(area, 1);
 }
 
 void SceneAudienceWidget::InitSerUserListWidget()
@@ -103,12 +131,7 @@ void SceneAudienceWidget::ShowSearchWidget()
     }
     ui->m_seaTextEdit->show();
     ui->m_seaTextEdit->setFocus();
-    if (m_bFirstShow) {
-        ui->m_seaTextEdit->setFixedWidth(ui->m_seaTextEdit->width() + ui->m_clearBtn->width() +
-                                         ui->m_searchBtn->width() - 15);
-        ui->m_searchWidget->setFixedWidth(105);
-        m_bFirstShow = false;
-    }
+    m_bFirstShow = false;
     m_tipLabel->move(ui->m_seaTextEdit->pos() + QPoint(5, 3));
     m_tipLabel->setFixedHeight(16);
     m_tipLabel->setFixedWidth(65);
@@ -118,7 +141,11 @@ void SceneAudienceWidget::ShowSearchWidget()
         ui->m_seaTextEdit->setText(m_strSearchText);
         ui->m_clearBtn->show();
         ui->m_enterBtn->show();
+        // The text left from before comes back chosen: what is typed next
+        // replaces it instead of landing behind it.
+        ui->m_seaTextEdit->selectAll();
     }
+    fitSearchBox();
     const QString picture = QStringLiteral(":/SceneAudienceWidget/but_location_nor");
     ui->m_searchBtn->setNorPic(picture);
     ui->m_searchBtn->setEntPic(picture);
@@ -148,30 +175,31 @@ void SceneAudienceWidget::ClearSearchEdit()
 
 void SceneAudienceWidget::SerEdTextChange(QString str)
 {
-    QLineEditEx* edit = ui->m_seaTextEdit;
     if (str.isEmpty()) {
-        edit->setFixedWidth(edit->width() + ui->m_clearBtn->width() + ui->m_searchBtn->width() -
-                            15);
         m_tipLabel->show();
         ui->m_clearBtn->hide();
         ui->m_enterBtn->hide();
+        fitSearchBox();
         if (m_serUserListWidget) {
             m_serUserListWidget->hide();
         }
         return;
     }
     const QByteArray initials = audiencelist::detail::initialsOf(str);
-    if (ui->m_clearBtn->isHidden() || ui->m_searchBtn->isHidden()) {
-        edit->setFixedWidth(
-            qMax(0, edit->width() - ui->m_clearBtn->width() - ui->m_searchBtn->width() + 15));
-    }
     m_tipLabel->hide();
     ui->m_clearBtn->show();
     ui->m_enterBtn->show();
-    SearchUser(initials.constData());
+    fitSearchBox();
+    searchFor(str, initials);
 }
 
 void SceneAudienceWidget::SearchUser(const char* pattern)
+{
+    const QByteArray bytes(pattern ? pattern : "");
+    searchFor(QString::fromLatin1(bytes), bytes);
+}
+
+void SceneAudienceWidget::searchFor(const QString& typed, const QByteArray& initials)
 {
     if (m_bSearching || !m_serUserListWidget) {
         return;
@@ -185,13 +213,23 @@ void SceneAudienceWidget::SearchUser(const char* pattern)
                               ui->m_headWidget->y() + ui->m_searchWidget->height() + 1);
     m_serUserListWidget->setContentsMargins(0, 0, 0, 0);
 
-    const QByteArray wanted(pattern ? pattern : "");
+    // A person types part of a name as he reads it ("bo" for Bob), in
+    // either case, or the initials of a Chinese name, or part of a number.
+    const QString wantedText = typed.toLower();
+    const QByteArray wantedInitials = initials.toLower();
+    const QByteArray wantedNumber = typed.trimmed().toLatin1();
+    // A text whose first character has no initial has no initials to look
+    // for: it would otherwise match everyone.
+    const bool byInitials = !wantedInitials.isEmpty() || typed.isEmpty();
+    const bool byNumber = !wantedNumber.isEmpty() || typed.isEmpty();
     m_matchRecords.clear();
     if (ShowDataManager* data = ShowDataManager::instance()) {
         QMutexLocker locker(&data->m_onlineUserMutex);
         auto consider = [&](const SHOW_USER_INFO& user) {
             const SearchKey& key = searchKey(user);
-            if (key.initials.contains(wanted) || key.numberText.contains(wanted)) {
+            if (key.foldedName.contains(wantedText) ||
+                (byInitials && key.initials.contains(wantedInitials)) ||
+                (byNumber && key.numberText.contains(wantedNumber))) {
                 m_matchRecords.push_back(user);
             }
         };

@@ -8,10 +8,13 @@
 #include "SceneAudienceWidgetTestAccess.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using audiencetest::AudienceFixture;
 using audiencetest::rowContents;
@@ -32,8 +35,9 @@ protected:
                   {13, 0, QStringLiteral("Zoe"), 123},
                   {14, 0, QStringLiteral("王丨五"), 4040}, // 丨 has no initial
                   {15, 3, QStringLiteral("赵六"), 9912},
-                  {16, 0, QStringLiteral("12号"), 31}});
-        setLastPageSize(6);
+                  {16, 0, QStringLiteral("12号"), 31},
+                  {17, 0, QStringLiteral("Bob"), 88000}});
+        setLastPageSize(7);
         announcePage(0);
         window().show();
     }
@@ -44,7 +48,7 @@ protected:
     std::vector<qint64> popupDates() { return rowDates(popupList()); }
 };
 
-TEST_F(AudienceSearchTest, PatternsMatchInitialsOrPublicNumbers)
+TEST_F(AudienceSearchTest, PatternsMatchAnyPartOfANameItsInitialsOrANumberInAnyCase)
 {
     struct SearchCase
     {
@@ -53,13 +57,21 @@ TEST_F(AudienceSearchTest, PatternsMatchInitialsOrPublicNumbers)
     };
     const SearchCase cases[] = {
         {"zs", {11}},
-        {"ZS", {}},               // case-sensitive
-        {"z", {11, 15}},          // 张三, 赵六 ("Zoe" starts with a capital)
+        {"ZS", {11}},             // in any case
+        {"z", {11, 13, 15}},      // 张三, Zoe, 赵六
         {"12", {11, 13, 16, 15}}, // numbers 5551234, 123, 9912 and the name "12号"
         {"w", {14}},              // initials stop at the character without one
         {"ww", {}},
         {"9912", {15}}, // a VIP user by number
-        {"", {11, 12, 13, 14, 16, 15}},
+        {"b", {17}},
+        {"bo", {17}}, // the start of a name as it is read
+        {"Bob", {17}},
+        {"BO", {17}},
+        {"ob", {17}}, // any part of it
+        {"88000", {17}},
+        {"800", {17}},
+        {"bx", {}},
+        {"", {11, 12, 13, 14, 16, 17, 15}},
     };
     for (const SearchCase& c : cases) {
         panel().SearchUser(c.pattern);
@@ -70,15 +82,38 @@ TEST_F(AudienceSearchTest, PatternsMatchInitialsOrPublicNumbers)
     }
 }
 
+TEST_F(AudienceSearchTest, TypedTextFindsPartsOfNamesAndNumbers)
+{
+    child<QPushButton>("m_searchBtn")->click();
+    struct TypedCase
+    {
+        QString typed;
+        IdList matches;
+    };
+    const TypedCase cases[] = {
+        {QStringLiteral("bo"), {17}},
+        {QStringLiteral("BOB"), {17}},
+        {QStringLiteral("三"), {11, 12}}, // the character itself, and its initial s (李四)
+        {QStringLiteral("张三"), {11}},
+        {QStringLiteral("丨"), {14}}, // no initial: only the name that holds it
+        {QStringLiteral("880"), {17}},
+    };
+    for (const TypedCase& c : cases) {
+        edit()->setText(c.typed);
+        EXPECT_EQ(panel().GetSearchMatches(), c.matches) << c.typed.toStdString();
+    }
+}
+
 TEST_F(AudienceSearchTest, PopupRowsShowVestAndNameAndFitTheirCount)
 {
+    panel().SearchUser("zs");
     panel().SearchUser("z");
-    ASSERT_EQ(popupList()->count(), 2);
+    ASSERT_EQ(popupList()->count(), 3);
     UserInfoItemWidget* row = rowAt(popupList(), 0);
     EXPECT_EQ(rowContents(row), (std::vector<QString>{UserInfoItemWidget::GetVestIcon(0, 1),
                                                       QStringLiteral("text:张三")}));
     EXPECT_EQ(row->GetListType(), 2);
-    EXPECT_EQ(popup()->height(), 2 * 22) << "two rows of the form's height";
+    EXPECT_EQ(popup()->height(), 3 * 22) << "three rows of the form's height";
     EXPECT_EQ(popup()->parentWidget(), &window());
 }
 
@@ -86,7 +121,7 @@ TEST_F(AudienceSearchTest, TypingChineseSearchesByItsInitials)
 {
     child<QPushButton>("m_searchBtn")->click();
     edit()->setText(QStringLiteral("张"));
-    EXPECT_EQ(panel().GetSearchMatches(), (IdList{11, 15}));
+    EXPECT_EQ(panel().GetSearchMatches(), (IdList{11, 13, 15}));
     EXPECT_FALSE(child<QPushButton>("m_clearBtn")->isHidden());
     EXPECT_FALSE(child<QPushButton>("m_enterBtn")->isHidden());
     EXPECT_TRUE(tip()->isHidden());
@@ -101,8 +136,8 @@ TEST_F(AudienceSearchTest, EnterAndClicksJumpToTheirMatch)
 {
     child<QPushButton>("m_searchBtn")->click();
     edit()->setText(QStringLiteral("z"));
-    ASSERT_EQ(panel().GetSearchMatches(), (IdList{11, 15}));
-    panel().GetClickItemData(1);
+    ASSERT_EQ(panel().GetSearchMatches(), (IdList{11, 13, 15}));
+    panel().GetClickItemData(2);
     EXPECT_EQ(audienceList()->SelectedRow(), audienceList()->GetItemRowFromData(15));
     EXPECT_TRUE(edit()->text().isEmpty()) << "jumping empties the box";
     EXPECT_TRUE(edit()->isHidden()) << "and closes it";
@@ -143,8 +178,12 @@ TEST_F(AudienceSearchTest, TheBoxClosesOnFocusLossAndKeepsItsText)
 
     searchButton->click();
     EXPECT_EQ(edit()->text(), QStringLiteral("ls")) << "the text comes back";
+    EXPECT_EQ(edit()->selectedText(), QStringLiteral("ls")) << "chosen, to be typed over";
     EXPECT_TRUE(tip()->isHidden());
     EXPECT_FALSE(child<QPushButton>("m_enterBtn")->isHidden());
+    QTest::keyClicks(edit(), QStringLiteral("zs"));
+    EXPECT_EQ(edit()->text(), QStringLiteral("zs")) << "the next search starts anew";
+    EXPECT_EQ(panel().GetSearchMatches(), (IdList{11}));
 
     searchButton->click(); // the button closes an open box
     EXPECT_TRUE(edit()->isHidden());
@@ -173,6 +212,47 @@ TEST_F(AudienceSearchTest, TheFirstOpeningWidensTheBoxOnce)
     child<QPushButton>("m_searchBtn")->click();
     child<QPushButton>("m_searchBtn")->click();
     EXPECT_EQ(edit()->width(), width);
+}
+
+// What is typed has the box to itself: the clear and confirm icons lie
+// beside the line edit, never over it, and all stay inside the box.
+TEST_F(AudienceSearchTest, TheTypedTextNeverRunsUnderTheIcons)
+{
+    auto* area = child<QWidget>("m_searchWidget");
+    auto* clear = child<QPushButton>("m_clearBtn");
+    auto* enter = child<QPushButton>("m_enterBtn");
+    auto* search = child<QPushButton>("m_searchBtn");
+    for (const QString& typed :
+         {QStringLiteral("b"), QStringLiteral("Bob the builder"), QString(), QStringLiteral("zs")}) {
+        SCOPED_TRACE(typed.toStdString());
+        if (edit()->isHidden()) {
+            search->click();
+        }
+        edit()->setText(typed);
+        // Lay out from the window down to the box, as the next event loop
+        // pass would.
+        std::vector<QWidget*> chain;
+        for (QWidget* widget = area; widget; widget = widget->parentWidget()) {
+            chain.insert(chain.begin(), widget);
+        }
+        for (QWidget* widget : chain) {
+            if (widget->layout()) {
+                widget->layout()->activate();
+            }
+        }
+        const QRect inside = area->contentsRect();
+        EXPECT_TRUE(inside.contains(edit()->geometry())) << "the edit stays in the box";
+        EXPECT_GE(edit()->width(), 40) << "room for a few characters";
+        for (QPushButton* button : {search, clear, enter}) {
+            if (button->isHidden()) {
+                continue;
+            }
+            EXPECT_TRUE(inside.contains(button->geometry())) << button->objectName().toStdString();
+            EXPECT_FALSE(button->geometry().intersects(edit()->geometry()))
+                << button->objectName().toStdString();
+        }
+        emit qobject_cast<QLineEditEx*>(edit())->loseFocus();
+    }
 }
 
 TEST_F(AudienceSearchTest, TheConversionSlotsFollowTheTable)

@@ -231,26 +231,32 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-TEST_F(ChannelMenuTest, TheManagementPageCarriesTheOwnIdAndNoToken)
+// The page opens in the system's browser: it waits for its single-use
+// ticket, which then goes into its address in place of the token.
+TEST_F(ChannelMenuTest, TheManagementPageCarriesItsTicketAndNoToken)
 {
     WebApiSettings::Values values = WebApiSettings::current();
-    values.webApiHost = QStringLiteral("web.example.test");
+    values.webApiHost = QStringLiteral("127.0.0.1:9"); // nothing answers: the ticket comes below
     WebApiSettings::apply(values);
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
     manager().setCurrentChannelId(kChannelId + 7); // whatever channel is open
 
     action("m_chnManagerAction")->trigger();
+    EXPECT_TRUE(recorder.urls.isEmpty()) << "not before its ticket";
+    DataIntActGlobalSignal::instance()->UpdatePageTicket(QStringLiteral("5e1f09"));
+    DataIntActGlobalSignal::instance()->UpdatePageTicket(QStringLiteral("77aa")); // not asked for
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     WebApiSettings::resetToDefaults();
 
     ASSERT_EQ(recorder.urls.size(), 1);
     const QUrl url = recorder.urls.front();
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
-    EXPECT_EQ(url.host(), QStringLiteral("web.example.test"));
+    EXPECT_EQ(url.authority(), QStringLiteral("127.0.0.1:9"));
     EXPECT_EQ(url.path(), QStringLiteral("/live/Channel/channelinfo"));
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("UserId")), QStringLiteral("1001"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("ticket")), QStringLiteral("5e1f09"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("device")), QStringLiteral("6"));
     EXPECT_FALSE(query.hasQueryItem(QStringLiteral("token"))) << "never in an address";
 }

@@ -98,6 +98,9 @@ signals:
     void UpdateAncPics_signle(qlonglong userid);
     void GetVideoBackPics_signle(qlonglong nChannelID);
     void UpdateVideoBackPics_signle(VIDEOBACKGROUND VideoBackPic);
+    // The answer to ShowDataManager::RequestPageTicket: a single-use ticket
+    // for a page opened in the system's browser, or empty when none came.
+    void UpdatePageTicket_signle(QString ticket);
     void GetAncLev_signle(qlonglong nUserId);
     void UpdateAncLev_signle();
     void ModChnInfo_signle(qlonglong nChannelID, QString strChnName, int nType, QString strChnDesc);
@@ -437,6 +440,7 @@ public slots:
     void UpdateUserCardInfo();
     void UpdateUserInfo();
     void UpdateVideoBackPics(VIDEOBACKGROUND VideoBackPic);
+    void UpdatePageTicket(QString ticket);
     void UploadChnHead(qlonglong nChannelID, QByteArray bytes);
     void editUserInfo(USER_TEMPINFO arg1);
     void getCity(int arg1);

@@ -104,6 +104,7 @@ public:
     void AnalyseSearchChn(QString text);
     void AnalyseSearchInfoRes(QString text);
     void AnalyseLiveNotifyUserList(QString text);
+    void AnalysePageTicketRes(QString text);
     void AnalyseGetAncPicsRes(QString text);
     void AnalyseGetAncLevelRes(QString text);
     void AnalyseVideoBackground(QString text);

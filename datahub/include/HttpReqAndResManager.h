@@ -61,6 +61,7 @@ public:
     HttpReqAndRes m_reqUploadLog;          // 33
     HttpReqAndRes m_reqSearchInfo;         // 34
     HttpReqAndRes m_reqLiveNotifyUserList; // 35
+    HttpReqAndRes m_reqPageTicket;         // 36
 
 private:
     // Kept for the tests, which reach them through HttpReqAndResManagerTestAccess.

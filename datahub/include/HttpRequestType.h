@@ -38,12 +38,15 @@ enum HTTPREQUEST_TYPE
     HTTP_GET_UPDATE_INFO = 32,
     HTTP_UPLOAD_LOG = 33,
     HTTP_SEARCH_INFO = 34,
-    HTTP_LIVE_NOTIFY_USER_LIST = 35
+    HTTP_LIVE_NOTIFY_USER_LIST = 35,
+    // A single-use ticket by which a page opened in the system's browser
+    // knows the user (the token never goes into an address).
+    HTTP_PAGE_TICKET = 36
 };
 
 // The first and last kind; a value outside them is no kind (empty address).
 constexpr int kFirstHttpRequestType = HTTP_GET_CUR_USER_INFO;
-constexpr int kLastHttpRequestType = HTTP_LIVE_NOTIFY_USER_LIST;
+constexpr int kLastHttpRequestType = HTTP_PAGE_TICKET;
 
 #include "DataHubExport.h"
 

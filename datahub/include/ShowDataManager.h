@@ -760,6 +760,14 @@ public:
     // other address is left as it is. The token is never put into an
     // address: such a page is loaded with TokenPageBody(url) as POST body.
     void SetTokenData(QString& url);
+    // Asks the web API for a single-use ticket for a page that opens in the
+    // system's browser (where no POST body can carry the token); the answer
+    // comes as DataIntActGlobalSignal::UpdatePageTicket_signle.
+    void RequestPageTicket();
+    // Appends the ticket and the login fields (no token) to the address of
+    // one of the service's own HTTPS pages; false, and nothing appended, for
+    // any other address or an empty ticket.
+    bool SetTicketData(QString& url, const QString& ticket);
     // "token=<encoded token>" for one of the service's own HTTPS pages, empty
     // for any other address.
     QByteArray TokenPageBody(const QString& url) const;

@@ -58,8 +58,9 @@ TEST_F(WebApiSettingsTest, AddressesComeFromTheSettings)
         {HTTP_GET_VIDEO_BACKGROUND,
          "https://api.test:4443/Activity/queryactivity/unioninfoid/11111289"},
         {HTTP_GET_UPDATE_INFO, "http://api.test:4443/Vms/v_http"},
+        {HTTP_PAGE_TICKET, "https://api.test:4443/Channelpc/pageticket"},
         {0, ""},
-        {36, ""},
+        {37, ""},
         {-1, ""},
     };
     for (const UrlCase& c : cases) {

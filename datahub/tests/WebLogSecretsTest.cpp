@@ -33,10 +33,13 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
         request->SetPostData(WebForm().add("password", kPassword).add("kind", kind).encoded());
         request->PostRequest();
     }
-    // 35 HTTPS requests, each on its own thread: a sanitizer build on a busy
-    // machine needs far longer than the default wait.
+    // An HTTPS request of every kind, each on its own thread: a sanitizer
+    // build on a busy machine needs far longer than the default wait.
     ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").count("ContentNotFoundError") == 35; },
+        [&] {
+            return logText("httpUploadError.txt").count("ContentNotFoundError") ==
+                   kLastHttpRequestType;
+        },
         60000));
 
     m_https.setResponse("/Showpc/getUserInfo",
@@ -49,7 +52,11 @@ TEST_F(WebApiFixture, NoSecretIsWrittenToAnyLog)
     QUpdateManger::instance()->GetUpdateInfo();
     QUpdateManger::instance()->crashLog(QStringLiteral("crash with ") + kToken);
     ASSERT_TRUE(testsupport::qtWaitUntil(
-        [&] { return logText("httpUploadError.txt").count("ContentNotFoundError") == 37; },
+        [&] {
+            // and two more: the update check and the crash log
+            return logText("httpUploadError.txt").count("ContentNotFoundError") ==
+                   kLastHttpRequestType + 2;
+        },
         60000));
 
     // Look-ups that fail and succeed.

@@ -619,6 +619,17 @@ std::vector<KindCase> kindCases()
                          EXPECT_EQ(c.target.registeredAnchors, expected);
                          EXPECT_EQ(c.target.registeredUser, 5000000001LL);
                      }});
+    cases.push_back({HTTP_PAGE_TICKET,
+                     Owner::Room,
+                     [](Context& c) { postForm(c.room.m_reqPageTicket, QByteArray()); },
+                     "/Channelpc/pageticket",
+                     "",
+                     true,
+                     false,
+                     R"({"resultcode":200,"ticket":"0f3a9c"})",
+                     {"UpdatePageTicket_signle(0f3a9c)"},
+                     {},
+                     {}});
     return cases;
 }
 
@@ -652,7 +663,7 @@ TEST_F(WebApiFixture, TheTableCoversEveryKindOnce)
         EXPECT_TRUE(kinds.insert(c.kind).second) << c.kind;
         EXPECT_EQ(QByteArray(httpRequestPath(c.kind)).split('?').first(), c.path) << c.kind;
     }
-    EXPECT_EQ(kinds.size(), 35u);
+    EXPECT_EQ(kinds.size(), 36u);
 }
 
 TEST_P(WebRequestKindsTest, PostsTheFormAndReadsTheReply)
@@ -733,7 +744,7 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<int, Transport>>&
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, WebRequestKindsTest,
-                         ::testing::Combine(::testing::Range(0, 35),
+                         ::testing::Combine(::testing::Range(0, 36),
                                             ::testing::Values(Transport::Https, Transport::Http)),
                          caseName);
 

@@ -99,6 +99,9 @@ public slots:
     void CollectClick();
     void ChnInfoClick();
     void ChnMangerClick();
+    // Opens the channel-management page with the ticket asked for by
+    // ChnMangerClick.
+    void ManagePageTicket(const QString& ticket);
     void SetUserInfoMainWidget(QUserInfoMainWidget* widget);
 
     // Category bar.
@@ -208,6 +211,7 @@ private:
     QPoint m_dragOffset;
     bool m_bMinimized = false;
     bool m_roomPageQueued = false;
+    bool m_managePageAsked = false; // a page ticket is on its way
     QLabel* m_logoLabel = nullptr;
     CCustomMenu* m_moreMenu = nullptr;
     CCustomMenu* m_shareMenu = nullptr;

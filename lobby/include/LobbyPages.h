@@ -28,8 +28,9 @@ LOBBYVIEW_EXPORT QUrl searchPage(const QString& text);
 // "https://<web API host>/Showpc/showshare?ChannelId=..&AnchorName=..&Mode=.."
 // + sign-in items.
 LOBBYVIEW_EXPORT QUrl sharePage(qint64 channelId, const QString& anchorName, const QString& mode);
-// "https://<user-centre host>/live/Channel/channelinfo?UserId=<id>" + sign-in items.
-LOBBYVIEW_EXPORT QUrl channelManagePage(qint64 ownUserId);
+// "https://<user-centre host>/live/Channel/channelinfo?UserId=<id>" + the
+// page's single-use ticket + sign-in items; an empty address without a ticket.
+LOBBYVIEW_EXPORT QUrl channelManagePage(qint64 ownUserId, const QString& ticket);
 
 // The room a clicked link names: its first path element read as an unsigned
 // 64-bit decimal number (channel ids are 64-bit); 0 when it is none.

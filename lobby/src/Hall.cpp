@@ -131,6 +131,7 @@ void Hall::InitDataNoticeSignles()
             &Hall::UpdateCloseChannelUI);
     connect(hub, &DataIntActGlobalSignal::UpdateReportInfo_signle, this,
             &Hall::ReportChannelResult);
+    connect(hub, &DataIntActGlobalSignal::UpdatePageTicket_signle, this, &Hall::ManagePageTicket);
     connect(this, &Hall::PlayWndMove, hub, &DataIntActGlobalSignal::MicPlayViewMove);
 }
 

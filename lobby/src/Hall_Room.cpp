@@ -323,7 +323,21 @@ void Hall::ChnInfoClick()
 
 void Hall::ChnMangerClick()
 {
-    QDesktopServices::openUrl(LobbyPages::channelManagePage(ownUserId()));
+    // The page opens once its ticket has come (ManagePageTicket).
+    m_managePageAsked = true;
+    roomData()->RequestPageTicket();
+}
+
+void Hall::ManagePageTicket(const QString& ticket)
+{
+    if (!m_managePageAsked) {
+        return; // asked for by another window
+    }
+    m_managePageAsked = false;
+    const QUrl page = LobbyPages::channelManagePage(ownUserId(), ticket);
+    if (page.isValid() && !page.isEmpty()) {
+        QDesktopServices::openUrl(page);
+    }
 }
 
 int Hall::OwnManageLevel() const

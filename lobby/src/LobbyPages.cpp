@@ -74,11 +74,17 @@ QUrl sharePage(qint64 channelId, const QString& anchorName, const QString& mode)
             .arg(encodedValue(anchorName), encodedValue(mode)));
 }
 
-QUrl channelManagePage(qint64 ownUserId)
+QUrl channelManagePage(qint64 ownUserId, const QString& ticket)
 {
-    return withToken(QStringLiteral("https://%1/live/Channel/channelinfo?UserId=%2")
-                         .arg(userCentreHost())
-                         .arg(ownUserId));
+    // Opened in the system's browser, which cannot carry the token in a
+    // body: the page knows the user by the ticket, good once.
+    QString address = QStringLiteral("https://%1/live/Channel/channelinfo?UserId=%2")
+                          .arg(userCentreHost())
+                          .arg(ownUserId);
+    if (!ShowDataManager::instance()->SetTicketData(address, ticket)) {
+        return QUrl();
+    }
+    return QUrl(address, QUrl::TolerantMode);
 }
 
 quint64 roomOfLink(const QUrl& url)

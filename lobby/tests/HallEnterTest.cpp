@@ -462,15 +462,30 @@ TEST_F(HallEnterTest, TheLobbyTheHostShowsBecomesTheActiveWindow)
 
 // The page is the service's own over HTTPS: it gets the sign-in items, and
 // the token never travels in an address.
-TEST_F(HallEnterTest, ChannelManagementPageOverHttpsCarriesTheSignInItemsButNoToken)
+// The page opens in the system's browser, so its address carries a
+// single-use ticket, asked for with the token in a request body, in place of
+// the token.
+TEST_F(HallEnterTest, ChannelManagementPageOverHttpsCarriesItsTicketButNoToken)
 {
+    testsupport::HttpResponse ticket;
+    ticket.body = R"({"resultcode":200,"ticket":"9c0ffee1"})";
+    m_server.setResponse(QByteArrayLiteral("/Channelpc/pageticket"), ticket);
     hall().ChnMangerClick();
-    ASSERT_EQ(m_catcher.opened.size(), 1);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_catcher.opened.size() == 1; }, 10000));
+    const auto asked = m_server.requests(QByteArrayLiteral("/Channelpc/pageticket"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().body.contains("token=")) << "the token travels in the body";
     const QUrl url = m_catcher.opened.first();
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
     EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(url.path(), QStringLiteral("/live/Channel/channelinfo"));
-    EXPECT_EQ(url.query(), QStringLiteral("UserId=1001&token_userid=1001&device=6&version=1"));
+    EXPECT_EQ(url.query(),
+              QStringLiteral("UserId=1001&ticket=9c0ffee1&token_userid=1001&device=6&version=1"));
+
+    // A ticket that nobody here asked for opens nothing.
+    DataIntActGlobalSignal::instance()->UpdatePageTicket(QStringLiteral("77aa"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_catcher.opened.size(), 1);
 }
 
 TEST_F(HallEnterTest, ShareLinkCarriesTheAnchorNameAsOneValue)

@@ -63,6 +63,41 @@ TEST_F(ChatTest, ARoomLineReachesTheOthersInTheRoomButNotTheSender)
     }
 }
 
+// The seed leaves room 1001's typing open to everyone: a visitor (a user
+// without a manage level there, as Bob is) writes, until a manager forbids
+// visitors to type; a manager still may then.
+TEST_F(ChatTest, TheSeedsRoomLetsVisitorsWriteUntilAManagerForbidsIt)
+{
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    TestUser erin = loginUser(*service, "erin", "erin-pw");
+    ASSERT_EQ(enterRoom(erin, kRoom).header.status, kStatusOk);
+
+    roomserver::cmd_req query;
+    query.set__uid(bob.id);
+    query.set__channel_id(kRoom);
+    EXPECT_EQ(parse<roomserver::channel_typewriting_info>(call(*bob.access, 0x3054, query))._type(),
+              0u)
+        << "the seed sets no typing limit";
+    ASSERT_EQ(call(*bob.mts, Cmd::UplinkGroupMessage, roomLine(bob, "visitor line")).header.status,
+              kStatusOk);
+    auto lines = waitForGroupMessages(*erin.mts, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message(), "visitor line");
+
+    roomserver::channel_typewriting ask;
+    ask.set__uid(erin.id);
+    ask.set__channelid(kRoom);
+    ask.set__operator_opt(2); // visitors may not type
+    ASSERT_EQ(call(*erin.access, 0x3055, ask).header.status, kStatusOk);
+    EXPECT_EQ(call(*bob.mts, Cmd::UplinkGroupMessage, roomLine(bob, "refused")).header.status, 403);
+    ASSERT_EQ(call(*erin.mts, Cmd::UplinkGroupMessage, roomLine(erin, "manager line")).header.status,
+              kStatusOk);
+    lines = waitForGroupMessages(*bob.mts, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message(), "manager line");
+}
+
 struct ChatRefusal
 {
     const char* name;

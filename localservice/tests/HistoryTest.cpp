@@ -148,6 +148,44 @@ TEST_F(HistoryTest, TheCountIsWhatTheReceiverHasNotRead)
               3);
 }
 
+// The client asks for "the last two hours up to now" at login: a line
+// written in the second it asks is inside.
+TEST_F(HistoryTest, AWindowUpToNowHoldsTheCurrentSecond)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    sendPrivate(alice, kBob, "just now");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    lumo_mts::HistoryMessageFromUserRequest all = privateQuery(bob);
+    all.set_from_user_id(alice.id);
+    const std::uint32_t stamp = [&] {
+        lumo_mts::HistoryMessageFromUserRequest peek = all;
+        // A sender reads his own line back without reading it for Bob.
+        peek.set_to_user_id(kBob);
+        const auto mine = parse<lumo_mts::HistoryMessageFromUserResponse>(
+            call(*alice.mts, kHistoryFromUser, peek));
+        return mine.messages_size() == 1 ? mine.messages(0).message_pts() : 0u;
+    }();
+    ASSERT_NE(stamp, 0u);
+
+    lumo_mts::HistoryMessageCountInfoRequest count;
+    count.set_to_user_id(bob.id);
+    count.set_begin_time(stamp - 7200);
+    count.set_time_length(7200); // ends in the line's own second
+    count.add_from_user_ids(alice.id);
+    const auto counts =
+        parse<lumo_mts::HistoryMessageCountInfoResponse>(call(*bob.mts, kHistoryCount, count));
+    ASSERT_EQ(counts.message_count_infos_size(), 1);
+    ASSERT_EQ(counts.message_count_infos(0).countinfos_size(), 1);
+    EXPECT_EQ(counts.message_count_infos(0).countinfos(0).count(), 1u);
+
+    all.set_begin_time(stamp - 7200);
+    all.set_time_length(7200);
+    EXPECT_EQ(parse<lumo_mts::HistoryMessageFromUserResponse>(
+                  call(*bob.mts, kHistoryFromUser, all))
+                  .messages_size(),
+              1);
+}
+
 TEST_F(HistoryTest, StoredNoticeQueryKeepsItsTypesAndFindsNone)
 {
     TestUser bob = loginUser(*service, "bob", "bob-pw");
@@ -172,6 +210,38 @@ TEST_F(HistoryTest, OnlyTheReceiverReadsItsHistory)
     EXPECT_EQ(call(*alice.mts, kHistoryFromUser, privateQuery(bob)).header.status, 403);
     FrameClient stranger(service->mtsPort());
     EXPECT_EQ(call(stranger, kHistoryFromUser, privateQuery(bob)).header.status, 401);
+}
+
+// A conversation has two sides: the sender reads back the lines he sent a
+// partner (a chat window opened after a restart shows both), which leaves
+// them unread for the partner; nobody reads lines between others.
+TEST_F(HistoryTest, TheSenderReadsBackHisOwnLinesToAPartner)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    sendPrivate(alice, kBob, "sent while you were away");
+    sendPrivate(alice, kBob, "and again");
+    TestUser carol = loginUser(*service, "carol", "carol-pw");
+    sendPrivate(carol, kBob, "carol's line");
+
+    lumo_mts::HistoryMessageFromUserRequest own = privateQuery(alice);
+    own.set_to_user_id(kBob);
+    own.set_from_user_id(alice.id);
+    const auto mine =
+        parse<lumo_mts::HistoryMessageFromUserResponse>(call(*alice.mts, kHistoryFromUser, own));
+    ASSERT_EQ(mine.messages_size(), 2);
+    EXPECT_EQ(mine.messages(0).message(), "sent while you were away");
+    EXPECT_EQ(mine.messages(1).from_user_id(), alice.id);
+    EXPECT_EQ(mine.messages(1).to_user_id(), kBob);
+    EXPECT_EQ(mine.to_user_id(), kBob);
+
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    EXPECT_EQ(unreadFrom(bob, alice.id), 2u) << "still unread for Bob";
+
+    lumo_mts::HistoryMessageFromUserRequest others = own;
+    others.set_from_user_id(carol.id);
+    EXPECT_EQ(call(*alice.mts, kHistoryFromUser, others).header.status, 403);
+    others.clear_from_user_id();
+    EXPECT_EQ(call(*alice.mts, kHistoryFromUser, others).header.status, 403);
 }
 
 TEST_F(HistoryTest, ARoomsChatLinesAreKeptForItsUsers)

@@ -83,9 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "data-room=\"1001\""},
         PageCase{"SearchResult", "/Indexroom/seekchannel/device/6/version/1/keys/1002",
                  "data-room=\"1002\""},
-        PageCase{"ChannelManagement",
-                 "/live/Channel/channelinfo?UserId=10005&token_userid=10005&device=6&version=1",
-                 "data-room=\"1002\""},
         PageCase{"Share",
                  "/Showpc/showshare?ChannelId=1001&AnchorName=%E4%B8%BB%E6%92%ADCarol&Mode=qzone"
                  "&token_userid=10001&device=6&version=1",
@@ -169,7 +166,7 @@ TEST(WebPagesHostileTest, NamesFromTheDatabaseAndTheAddressAreEscaped)
         "/index/roomlist/1",
         "/Indexroom/seekchannel?keyes=" + sent,
         "/Indexroom/seekchannel?keyes=1001",
-        "/live/Channel/channelinfo?UserId=10005",
+        "/live/Channel/channelinfo?UserId=10001&token_userid=10001",
         "/Showpc/showshare?ChannelId=1001&Mode=weibo&AnchorName=" + sent,
         "/live/Anchor/channellist",
         "/index/pay/originate/IMpersonalcomputer?token_userid=10001",

@@ -138,14 +138,22 @@ TEST_F(WebPicturesTest, TheSearchPageShowsTheTextEscaped)
 
 TEST_F(WebPicturesTest, TheChannelAdministrationPageListsTheManagedChannels)
 {
-    const HttpReply erin = get("/live/Channel/channelinfo?UserId=10005");
+    // The page knows its user by a ticket the user's client asked for.
+    auto pageOf = [&](const char* login, const char* password, std::uint64_t id) {
+        TestUser user = loginUser(*service, login, password);
+        const Json::Value reply = webCall(*service, user, "/Channelpc/pageticket", "");
+        return get("/live/Channel/channelinfo?UserId=" + std::to_string(id)
+                   + "&ticket=" + reply["ticket"].asString());
+    };
+    const HttpReply erin = pageOf("erin", "erin-pw", kErin);
     ASSERT_EQ(erin.status, 200);
     EXPECT_NE(erin.body.find("data-room=\"1001\""), std::string::npos);
     EXPECT_NE(erin.body.find("data-room=\"1002\""), std::string::npos);
     EXPECT_NE(erin.body.find("主播Carol (6)"), std::string::npos);
-    const HttpReply bob = get("/live/Channel/channelinfo?UserId=10002");
+    const HttpReply bob = pageOf("bob", "bob-pw", kBob);
+    EXPECT_EQ(bob.status, 200);
     EXPECT_EQ(bob.body.find("data-room="), std::string::npos);
-    EXPECT_EQ(get("/live/Channel/channelinfo?UserId=99").status, 404);
+    EXPECT_EQ(get("/live/Channel/channelinfo?UserId=10005").status, 403) << "no ticket";
 }
 
 } // namespace

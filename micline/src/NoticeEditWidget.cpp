@@ -5,7 +5,21 @@
 
 #include <QPainter>
 #include <QStyleOption>
+#include <QTextCodec>
 #include <QTextCursor>
+
+namespace {
+
+const char* const kCountStyle = "color:#999999;";
+const char* const kCutStyle = "color:#d03030;";
+
+} // namespace
+
+int NoticeEditWidget::wireBytes(const QString& text)
+{
+    QTextCodec* codec = QTextCodec::codecForName("GBK");
+    return codec ? codec->fromUnicode(text).size() : text.toUtf8().size();
+}
 
 NoticeEditWidget::NoticeEditWidget(QWidget* parent)
     : DropShadowWidget(parent), ui(std::make_unique<Ui::NoticeEditWidgetClass>())
@@ -19,8 +33,10 @@ NoticeEditWidget::NoticeEditWidget(QWidget* parent)
     connect(ui->m_saveBtn, &QPushButton::clicked, this, &NoticeEditWidget::SaveBtnClick);
     connect(ui->m_cancelBtn, &QPushButton::clicked, this, &NoticeEditWidget::CancelBtnClick);
     connect(ui->m_closeBtn, &QPushButton::clicked, this, &NoticeEditWidget::CancelBtnClick);
-    // The server keeps 255 bytes: the edit never holds more.
+    // The notice's record holds 255 bytes: the edit never holds more, and
+    // says how much is used.
     connect(ui->m_noticeEdit, &QTextEdit::textChanged, this, &NoticeEditWidget::NoticeTextChanged);
+    showCount(false);
 }
 
 NoticeEditWidget::~NoticeEditWidget() = default;
@@ -51,20 +67,43 @@ void NoticeEditWidget::CancelBtnClick()
 
 void NoticeEditWidget::NoticeTextChanged()
 {
-    const QByteArray bytes = ui->m_noticeEdit->toPlainText().toUtf8();
-    if (bytes.size() <= kMaxNoticeBytes) {
+    const QString text = ui->m_noticeEdit->toPlainText();
+    if (wireBytes(text) <= kMaxNoticeBytes) {
+        showCount(false);
         return;
     }
-    // Cut at a character boundary: drop continuation bytes at the cut.
-    int end = kMaxNoticeBytes;
-    while (end > 0 && (static_cast<unsigned char>(bytes.at(end)) & 0xC0) == 0x80) {
-        --end;
+    // Keep the whole characters that fit (a surrogate pair stays together).
+    int end = 0;
+    int bytes = 0;
+    while (end < text.size()) {
+        const int length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const int more = wireBytes(text.mid(end, length));
+        if (bytes + more > kMaxNoticeBytes) {
+            break;
+        }
+        bytes += more;
+        end += length;
     }
-    const QString cut = QString::fromUtf8(bytes.left(end));
-    ui->m_noticeEdit->setPlainText(cut);
+    ui->m_noticeEdit->setPlainText(text.left(end)); // comes back here, and fits
     QTextCursor cursor = ui->m_noticeEdit->textCursor();
     cursor.movePosition(QTextCursor::End);
     ui->m_noticeEdit->setTextCursor(cursor);
+    showCount(true);
+}
+
+void NoticeEditWidget::showCount(bool cut)
+{
+    QLabel* label = ui->m_countLabel;
+    if (cut) {
+        label->setText(QStringLiteral("最多%1字节，多出的未保留").arg(kMaxNoticeBytes));
+        label->setStyleSheet(QString::fromLatin1(kCutStyle));
+        return;
+    }
+    label->setToolTip(QStringLiteral("公告最多%1字节，一个汉字占2字节").arg(kMaxNoticeBytes));
+    label->setText(QStringLiteral("%1/%2字节")
+                       .arg(wireBytes(ui->m_noticeEdit->toPlainText()))
+                       .arg(kMaxNoticeBytes));
+    label->setStyleSheet(QString::fromLatin1(kCountStyle));
 }
 
 void NoticeEditWidget::paintEvent(QPaintEvent* event)

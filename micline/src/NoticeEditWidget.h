@@ -2,6 +2,8 @@
 
 #include "DropShadowWidget.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace Ui {
@@ -16,8 +18,11 @@ class NoticeEditWidget : public DropShadowWidget
     Q_OBJECT
 
 public:
-    // The longest notice the room server keeps, in UTF-8 bytes.
+    // The longest notice the room's record carries, in bytes of its wire
+    // form (GBK: two bytes for a Chinese character, one for a Latin one).
     static constexpr int kMaxNoticeBytes = 255;
+    // The bytes a text takes on the wire.
+    static int wireBytes(const QString& text);
 
     explicit NoticeEditWidget(QWidget* parent = nullptr);
     ~NoticeEditWidget() override;
@@ -36,5 +41,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Says how much of the limit the text uses, or, right after a cut, that
+    // the rest did not fit.
+    void showCount(bool cut);
+
     std::unique_ptr<Ui::NoticeEditWidgetClass> ui;
 };

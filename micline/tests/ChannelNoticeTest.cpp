@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHideEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -210,15 +211,45 @@ TEST_F(ChannelNoticeTest, AnEditorStillActiveWhenItHidesHandsTheActivationBack)
         testsupport::qtWaitUntil([&] { return QApplication::activeWindow() == panel().window(); }));
 }
 
-TEST_F(ChannelNoticeTest, EditorKeepsAtMost255Bytes)
+// The notice travels in GBK in a record of 255 bytes: the editor keeps what
+// fits there, whole characters only, counts what is used and says when it
+// had to leave something out.
+TEST_F(ChannelNoticeTest, EditorKeepsWhatTheNoticeRecordHoldsAndSaysSo)
 {
+    panel().EditNoticeClick();
     auto* edit = editor()->findChild<QTextEdit*>("m_noticeEdit");
-    edit->setPlainText(QString(300, QLatin1Char('a')));
-    EXPECT_EQ(edit->toPlainText().toUtf8().size(), 255);
-    edit->setPlainText(QString(100, QChar(0x516C))); // 3 bytes each
-    EXPECT_EQ(edit->toPlainText().size(), 85) << "cut on a character boundary";
-    edit->setPlainText(QString(255, QLatin1Char('b')));
-    EXPECT_EQ(edit->toPlainText().size(), 255);
+    auto* count = editor()->findChild<QLabel*>("m_countLabel");
+    ASSERT_TRUE(edit && count);
+    const QString han(1, QChar(0x516C)); // 公: two bytes in GBK, three in UTF-8
+    struct Case
+    {
+        QString typed;
+        QString kept;
+        QString said;
+    };
+    const Case cases[] = {
+        {QString(300, QLatin1Char('a')), QString(255, QLatin1Char('a')),
+         QStringLiteral("最多255字节，多出的未保留")},
+        {han.repeated(100), han.repeated(100), QStringLiteral("200/255字节")},
+        {han.repeated(200), han.repeated(127), QStringLiteral("最多255字节，多出的未保留")},
+        {QLatin1Char('x') + han.repeated(127), QLatin1Char('x') + han.repeated(127),
+         QStringLiteral("255/255字节")},
+        {QStringLiteral("ab") + han.repeated(127), QStringLiteral("ab") + han.repeated(126),
+         QStringLiteral("最多255字节，多出的未保留")},
+        {QStringLiteral("今晚八点"), QStringLiteral("今晚八点"), QStringLiteral("8/255字节")},
+    };
+    for (const Case& c : cases) {
+        edit->setPlainText(c.typed);
+        EXPECT_EQ(edit->toPlainText(), c.kept) << c.typed.size();
+        EXPECT_EQ(count->text(), c.said) << c.typed.size();
+    }
+
+    // What is kept is what goes out, whole.
+    edit->setPlainText(han.repeated(200));
+    editor()->findChild<QPushButton*>("m_saveBtn")->click();
+    ASSERT_TRUE(waitForCalls("SetChannelNotice", 1));
+    EXPECT_EQ(sentNotice(0), han.repeated(127));
+    EXPECT_EQ(count->text(), QStringLiteral("0/255字节"));
 }
 
 } // namespace

@@ -378,6 +378,37 @@ TEST_F(GiftBarTest, TheGiftAreaShowsWholeRowsAtEveryHeight)
     }
 }
 
+// A tall bar (the room maximised) shows the rows its gifts fill and no
+// empty rows below them; a short one still shows whole rows and pages.
+TEST_F(GiftAreaTest, ATallBarShowsNoEmptyRowsUnderItsGifts)
+{
+    QList<GIFT_INFO> gifts;
+    for (int order = 1; order <= 10; ++order) { // three rows: 4, 4 and 2
+        gifts.append(gatest::makeGift(100 + order, order, QStringLiteral("1"),
+                                      QStringLiteral("1"), {order}, {"e"}));
+    }
+    gatest::setCatalogue(gifts);
+    GiftListWidget bar;
+    emit gatest::hub()->UpDataUI_GetGift_signle();
+    ASSERT_EQ(bar.GetGiftTableWidget()->filledRows(), 3);
+    QScrollArea* area = bar.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(area, nullptr);
+    bar.setMaximumHeight(1000);
+    bar.show();
+    struct Case
+    {
+        int height;
+        int rows;
+    };
+    for (const Case c : {Case{600, 3}, Case{400, 3}, Case{183, 2}}) {
+        bar.resize(140, c.height);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(area->viewport()->height(), c.rows * 35) << c.height;
+        EXPECT_EQ(bar.comboBox()->mapTo(&bar, QPoint(0, bar.comboBox()->height())).y(), c.height)
+            << "the count box stays at the bottom edge";
+    }
+}
+
 // ---- Gift table ------------------------------------------------------------------------
 
 TEST_F(GiftAreaTest, TheTableTakesTheCatalogueInOrderFourToARow)

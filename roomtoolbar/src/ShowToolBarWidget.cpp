@@ -33,6 +33,8 @@ const char* const kMicOnPic = ":/ShowToolBarWidget/but_mic_push";
 const char* const kMicOffPic = ":/ShowToolBarWidget/but_notmix_push";
 const char* const kF2Pic = ":/ShowToolBarWidget/ico_f2";
 const char* const kKeyDownPic = ":/ShowToolBarWidget/ico_key";
+// What the audio settings say of a microphone that cannot be used.
+const char* const kNoMicrophoneText = "很抱歉，您的麦克风无法使用！";
 
 // The room's data manager when it exists; the bar never creates it.
 ShowDataManager* dataManager()
@@ -394,6 +396,15 @@ void ShowToolBarWidget::slot_MicUpF2State(bool flag)
         return;
     }
     if (flag) {
+        const char* microphone = AvBridge::CreateInstance()->GetAudioDevice();
+        if (!microphone || !*microphone) {
+            // No microphone to speak into (the room's voice has none): asking
+            // for the floor could only fail without a reason, so the key
+            // says why instead.
+            SetTalkModeText(QString::fromUtf8(kNoMicrophoneText));
+            ui->m_talkTextLabel->setStyleSheet(QString::fromUtf8(kTalkStyleRed));
+            return;
+        }
         SetTalkModePic(QString::fromLatin1(kKeyDownPic));
         SetTalkModeText(QStringLiteral("松开结束说话"));
         ui->m_talkTextLabel->setStyleSheet(QString::fromUtf8(kTalkStyleGrey));

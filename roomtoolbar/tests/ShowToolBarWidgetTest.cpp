@@ -229,6 +229,26 @@ TEST_P(TalkModeTest, EventsGiveTheTalkModeItsDisplayAndTheSendingCommands)
     EXPECT_EQ(engineSending(), shouldSend);
 }
 
+// Push-to-talk needs a microphone for the room's voice: without one, F2
+// asks for nothing (which could only fail without a reason) and the bar says
+// why; releasing it gives the usual hint back.
+TEST_F(ShowToolBarWidgetTest, PushToTalkWithoutAMicrophoneSaysWhyAndSendsNothing)
+{
+    tbtest::setOwnUser(100, 4); // a manager, not on the microphone
+    makeBar();
+    AvBridge::CreateInstance()->SetAudioDevice("");
+    tbtest::posted().clear();
+    playerapi::model::clearCalls();
+    DataIntActGlobalSignal::instance()->UpF2State(true);
+    EXPECT_EQ(talkText()->text(), QStringLiteral("很抱歉，您的麦克风无法使用！"));
+    EXPECT_EQ(talkText()->styleSheet(), QStringLiteral("font: 12px \"宋体\"; color:#ff0000"));
+    EXPECT_TRUE(sendingCommands().empty());
+    EXPECT_FALSE(engineSending());
+    DataIntActGlobalSignal::instance()->UpF2State(false);
+    EXPECT_EQ(talkText()->text(), QStringLiteral("按住F2说话"));
+    AvBridge::CreateInstance()->SetAudioDevice("Microphone");
+}
+
 const std::vector<TalkCase> kTalkCases = {
     {"nothing_happened", 0, {}, 0, "按住F2说话", false, {}},
     {"click_starts_free_speech",

@@ -87,6 +87,12 @@ public slots:
     void slot_CheckVideoDevice();
     void slot_SetVedioAndAudioState(quint64 code);
 
+protected:
+    // A view at its last line stays there when the window changes size (a
+    // maximised room restored): the shorter view would otherwise show lines
+    // above the end.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void writeIfAny(QString html);
 

@@ -31,9 +31,23 @@ ChatWidget::ChatWidget(QWidget* parent, Qt::WindowFlags flags)
     m_bPublicChat = true;
     connect(ui->m_webView->page()->mainFrame(), &QWebFrame::contentsSizeChanged, this,
             &ChatWidget::slot_WriteHtml);
+    ui->m_webView->installEventFilter(this);
 }
 
 ChatWidget::~ChatWidget() = default;
+
+bool ChatWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->m_webView && event->type() == QEvent::Resize && !ui->m_webView->IsLocked()) {
+        // Seen before the view takes its new size: where it stands now.
+        QWebFrame* frame = ui->m_webView->page()->mainFrame();
+        if (frame->scrollBarValue(Qt::Vertical) >= frame->scrollBarMaximum(Qt::Vertical)) {
+            QMetaObject::invokeMethod(
+                this, [this] { ScrollToBottom(); }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QChatWebView* ChatWidget::WebView() const
 {

@@ -354,6 +354,26 @@ TEST_F(ChatWidgetTest, NewContentScrollsToTheEndUnlessLocked)
     EXPECT_LT(frame()->scrollBarValue(Qt::Vertical), frame()->scrollBarMaximum(Qt::Vertical));
 }
 
+// A maximised room restored: the view gets shorter, and a view that showed
+// the last line still shows it.
+TEST_F(ChatWidgetTest, AViewAtItsEndStaysThereWhenItGetsShorter)
+{
+    for (int i = 0; i < 60; ++i) {
+        write(QStringLiteral("<div class=\"mt10\"><p>line %1</p></div>").arg(i));
+    }
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+        return frame()->scrollBarMaximum(Qt::Vertical) > 0 &&
+               frame()->scrollBarValue(Qt::Vertical) == frame()->scrollBarMaximum(Qt::Vertical);
+    }));
+    const int maximumBefore = frame()->scrollBarMaximum(Qt::Vertical);
+    view.resize(400, 160);
+    ASSERT_TRUE(testsupport::qtWaitUntil(
+        [&] { return frame()->scrollBarMaximum(Qt::Vertical) > maximumBefore; }));
+    EXPECT_TRUE(testsupport::qtWaitUntil([&] {
+        return frame()->scrollBarValue(Qt::Vertical) == frame()->scrollBarMaximum(Qt::Vertical);
+    })) << frame()->scrollBarValue(Qt::Vertical) << " of " << frame()->scrollBarMaximum(Qt::Vertical);
+}
+
 TEST_F(ChatWidgetTest, DeleteExtraChatInfoWorksOnTheTextAboveThreeHundred)
 {
     const QString html = QStringLiteral("a<div>1</div><div>2</div>");

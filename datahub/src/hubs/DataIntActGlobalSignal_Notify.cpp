@@ -482,6 +482,11 @@ void DataIntActGlobalSignal::UpdateUserInfo()
     emit UpdateUserInfo_signle();
 }
 
+void DataIntActGlobalSignal::UpdatePageTicket(QString ticket)
+{
+    emit UpdatePageTicket_signle(ticket);
+}
+
 void DataIntActGlobalSignal::UpdateVideoBackPics(VIDEOBACKGROUND VideoBackPic)
 {
     emit UpdateVideoBackPics_signle(VideoBackPic);

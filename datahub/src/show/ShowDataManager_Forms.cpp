@@ -224,6 +224,21 @@ void ShowDataManager::SetTokenData(QString& url)
     url += QStringLiteral("&version=%1").arg(kVersion);
 }
 
+void ShowDataManager::RequestPageTicket()
+{
+    postWebForm(m_webRequestManager.m_reqPageTicket, QByteArray());
+}
+
+bool ShowDataManager::SetTicketData(QString& url, const QString& ticket)
+{
+    if (ticket.isEmpty() || !isOwnSecurePage(QUrl(url))) {
+        return false;
+    }
+    url += QStringLiteral("&ticket=%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(ticket)));
+    SetTokenData(url);
+    return true;
+}
+
 QByteArray ShowDataManager::TokenPageBody(const QString& url) const
 {
     if (!isOwnSecurePage(QUrl(url))) {

@@ -455,6 +455,9 @@ void HttpReqAndRes::UpdataData(QString text)
     case HTTP_LIVE_NOTIFY_USER_LIST:
         AnalyseLiveNotifyUserList(text);
         break;
+    case HTTP_PAGE_TICKET:
+        AnalysePageTicketRes(text);
+        break;
     case HTTP_UPLOAD_LOG: // the log upload's reply is not read
     default:
         break;

@@ -11,7 +11,7 @@ struct MemberKind
     int kind;
 };
 
-constexpr std::array<MemberKind, 36> kMembers = {{
+constexpr std::array<MemberKind, 37> kMembers = {{
     {&HttpReqAndResManager::m_reqVerifyUserInfo, HTTP_VERIFY_USER_INFO},
     {&HttpReqAndResManager::m_reqCurUserInfo, HTTP_GET_CUR_USER_INFO},
     {&HttpReqAndResManager::m_reqUserInfo, HTTP_GET_USER_INFO},
@@ -48,6 +48,7 @@ constexpr std::array<MemberKind, 36> kMembers = {{
     {&HttpReqAndResManager::m_reqUploadLog, HTTP_UPLOAD_LOG},
     {&HttpReqAndResManager::m_reqSearchInfo, HTTP_SEARCH_INFO},
     {&HttpReqAndResManager::m_reqLiveNotifyUserList, HTTP_LIVE_NOTIFY_USER_LIST},
+    {&HttpReqAndResManager::m_reqPageTicket, HTTP_PAGE_TICKET},
 }};
 
 } // namespace

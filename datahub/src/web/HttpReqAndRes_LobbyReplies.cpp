@@ -13,6 +13,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace datahub::web::detail;
 
 namespace {
@@ -220,4 +222,16 @@ void HttpReqAndRes::AnalyseLiveNotifyUserList(QString text)
     if (const std::shared_ptr<WebReplyTarget> target = replyTarget()) {
         target->registerLiveNotifyGroups(WebSession::userId(), anchors);
     }
+}
+
+void HttpReqAndRes::AnalysePageTicketRes(QString text)
+{
+    // A ticket goes into an address: only a short run of letters and digits
+    // is taken, anything else is no ticket.
+    const QString ticket = readText(member(parseReply(text), "ticket"));
+    const bool plain = !ticket.isEmpty() && ticket.size() <= 128 &&
+                       std::all_of(ticket.begin(), ticket.end(), [](QChar c) {
+                           return c.unicode() < 0x80 && c.isLetterOrNumber();
+                       });
+    DataIntActGlobalSignal::instance()->UpdatePageTicket(plain ? ticket : QString());
 }

@@ -41,6 +41,7 @@ constexpr const char* kPaths[kLastHttpRequestType + 1] = {
     "/Vms/v_log",                                   // 33 HTTP_UPLOAD_LOG
     "/Searchgroup/searchgroupim",                   // 34 HTTP_SEARCH_INFO
     "/Live/liveonlismgme",                          // 35 HTTP_LIVE_NOTIFY_USER_LIST
+    "/Channelpc/pageticket",                        // 36 HTTP_PAGE_TICKET
 };
 
 } // namespace

@@ -79,6 +79,7 @@ private:
         QList<Message> messages; // shown, or to be shown when the window opens
         QSet<QString> seen;      // sender, time and text of each, against repeats
         int unread = 0;
+        bool historyAsked = false; // the conversation's recent lines, both sides
     };
     class Inbox;
 
@@ -96,6 +97,12 @@ private:
     void receivePrivate(const RecvMsgRequest_t& message, bool live);
     void receiveGroup(const RecvGroupMsgRequest_t& message, bool live);
     void onPrivateHistory(HistoryMessageResponse_t* history);
+    // Asks the service for the latest lines of a conversation with a friend,
+    // his and the user's own, once per session.
+    void requestConversationHistory(qint64 userId);
+    // Whether a fetched line is one the conversation shows already (its own
+    // lines carry this client's clock, the service's copy the service's).
+    static bool alreadyShown(const Conversation& chat, const Message& message);
     void onGroupHistory(HistoryGroupMessageResponse_t* history);
     void sendPrivate(qint64 userId, const QString& text);
     void sendGroup(qint64 groupId, const QString& text);

@@ -53,8 +53,8 @@ public:
     // entry unless `alert` is false (the lines shown again, below).
     void appendMessage(const QString& text, const QString& senderName, const QDateTime& when,
                        bool own, bool alert = true);
-    // Empties the view (its lines are then shown again, with a name that has
-    // become known).
+    // Takes every message off the view (the owner shows them again in order,
+    // with a name that has become known).
     void clearMessages();
     // Says in the status line that the last message could not be sent.
     void showSendFailed();

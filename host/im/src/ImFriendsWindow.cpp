@@ -3,16 +3,91 @@
 #include "HostLook.h"
 #include "ui_ImFriendsWindow.h"
 
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
+constexpr int kIdRole = ImFriendsWindow::kIdRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kKindRole = Qt::UserRole + 2;
 constexpr int kOnlineRole = Qt::UserRole + 3;
 constexpr int kFriend = 1;
 constexpr int kGroup = 2;
+
+// Draws an entry's unread count as a badge at the right end of its name
+// cell, and the name elided in what is left: however long the name and
+// however narrow the window, the count stays in view.
+class UnreadBadgeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const int count = index.data(ImFriendsWindow::kUnreadRole).toInt();
+        if (count <= 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect badge = badgeRect(option, count);
+        QStyleOptionViewItem name = option;
+        name.rect.setRight(badge.left() - kGap);
+        QStyledItemDelegate::paint(painter, name, index);
+
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ImFriendsWindow::badgeColor());
+        const qreal radius = badge.height() / 2.0;
+        painter->drawRoundedRect(badge, radius, radius);
+        painter->setPen(Qt::white);
+        painter->setFont(badgeFont(option));
+        painter->drawText(badge, Qt::AlignCenter, ImFriendsWindow::badgeText(count));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int count = index.data(ImFriendsWindow::kUnreadRole).toInt();
+        if (count > 0) {
+            size.rwidth() += badgeSize(option, count).width() + 2 * kGap;
+        }
+        return size;
+    }
+
+private:
+    static constexpr int kGap = 4;
+
+    static QFont badgeFont(const QStyleOptionViewItem& option)
+    {
+        QFont font = option.font;
+        font.setBold(true);
+        return font;
+    }
+    static QSize badgeSize(const QStyleOptionViewItem& option, int count)
+    {
+        const QFontMetrics metrics(badgeFont(option));
+        const int height = metrics.height();
+        const int width = metrics.horizontalAdvance(ImFriendsWindow::badgeText(count)) + height / 2 + 4;
+        return QSize(std::max(width, height), height);
+    }
+    // The badge's place: the right end of the cell, never left of its start.
+    static QRect badgeRect(const QStyleOptionViewItem& option, int count)
+    {
+        const QSize size = badgeSize(option, count);
+        const QRect cell = option.rect;
+        const int left = std::max(cell.left(), cell.right() - kGap - size.width() + 1);
+        const int top = cell.top() + (cell.height() - size.height()) / 2;
+        return QRect(QPoint(left, top), size);
+    }
+};
 
 QString friendName(const FriendBaseInfo& info)
 {
@@ -32,6 +107,14 @@ ImFriendsWindow::ImFriendsWindow(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("ImFriendsWindow"));
     HostLook::apply(this);
+    // The name column takes the width the state leaves, so that a badge at
+    // its end is never pushed out of view.
+    QHeaderView* header = ui->friendTree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ui->friendTree->setItemDelegateForColumn(0, new UnreadBadgeDelegate(ui->friendTree));
+    ui->groupTree->setItemDelegateForColumn(0, new UnreadBadgeDelegate(ui->groupTree));
     connect(ui->friendTree, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { onItemActivated(item); });
     connect(ui->groupTree, &QTreeWidget::itemActivated, this,
@@ -69,7 +152,6 @@ void ImFriendsWindow::setFriends(const QMap<qint64, CROWD_INFO>& branches)
         countOnline(top);
         top->setExpanded(true);
     }
-    ui->friendTree->resizeColumnToContents(0);
 }
 
 void ImFriendsWindow::setGroups(const QMap<qint64, GROUP_INFO>& groups)
@@ -134,8 +216,12 @@ void ImFriendsWindow::setUnread(qint64 peerId, bool group, int count)
 
 void ImFriendsWindow::showUnread(QTreeWidgetItem* item, int count)
 {
+    // The name stays whole in the item (the view elides it, the tool tip
+    // shows it all); the count is drawn beside it as a badge.
     const QString name = item->data(0, kNameRole).toString();
-    item->setText(0, count > 0 ? QStringLiteral("%1 (%2条新消息)").arg(name).arg(count) : name);
+    item->setText(0, name);
+    item->setData(0, kUnreadRole, std::max(count, 0));
+    item->setToolTip(0, count > 0 ? QStringLiteral("%1 (%2条新消息)").arg(name).arg(count) : name);
     QFont font = item->font(0);
     font.setBold(count > 0);
     item->setFont(0, font);

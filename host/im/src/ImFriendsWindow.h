@@ -2,6 +2,7 @@
 
 #include "DataHubRecords.h"
 
+#include <QColor>
 #include <QMap>
 #include <QSet>
 #include <QWidget>
@@ -37,6 +38,16 @@ public:
 
     static bool isOnline(int state) { return state == 1; }
     static QString stateText(int state);
+    // An entry's unread count (item data of the name column) and the badge
+    // that shows it beside the name.
+    static constexpr int kUnreadRole = Qt::UserRole + 4;
+    // An entry's friend or group id (item data of the name column).
+    static constexpr int kIdRole = Qt::UserRole;
+    static QString badgeText(int count)
+    {
+        return count > 99 ? QStringLiteral("99+") : QString::number(count);
+    }
+    static QColor badgeColor() { return QColor(0xe0, 0x3e, 0x52); }
 
 signals:
     void openPrivateChat(qint64 userId);

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <cstring>
 
 namespace {
@@ -27,6 +29,11 @@ QString messageText(const char* field, std::size_t size, quint32 length)
     const char* end = static_cast<const char*>(std::memchr(field, 0, limit));
     return QString::fromUtf8(field, static_cast<int>(end ? end - field : limit));
 }
+
+// How many of a conversation's latest lines a chat window shows when it
+// opens, and how far apart the two clocks of one line may be.
+constexpr quint32 kRecentLines = 50;
+constexpr qint64 kSameLineSeconds = 5;
 
 QDateTime timeOf(quint32 stamp)
 {
@@ -78,6 +85,7 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
                 QUserManger::instance()->Send_GetUserOnlineStateRequest(&state,
                                                                         kPartnerStateMode);
             }
+            requestConversationHistory(peerId);
         }
         for (const Message& message : qAsConst(chat.messages)) {
             window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
@@ -109,6 +117,37 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
     return window;
 }
 
+void ImWindowManager::requestConversationHistory(qint64 userId)
+{
+    Conversation& chat = conversation(userId, false);
+    if (chat.historyAsked || m_ownId == 0) {
+        return;
+    }
+    chat.historyAsked = true;
+    // The service keeps a conversation's lines with their receivers: the
+    // friend's with the user, the user's own with the friend.
+    for (const auto& [from, to] : {std::pair<qint64, qint64>{userId, m_ownId}, {m_ownId, userId}}) {
+        HistoryMessageRequest_t request{};
+        request.from_user_id = static_cast<quint64>(from);
+        request.to_user_id = static_cast<quint64>(to);
+        request.begin_time = 0;  // from the first kept line
+        request.time_length = 0; // to now
+        request.message_count = kRecentLines;
+        QUserManger::instance()->Send_GetHistoryMessageRequest(request);
+    }
+}
+
+bool ImWindowManager::alreadyShown(const Conversation& chat, const Message& message)
+{
+    for (const Message& shown : chat.messages) {
+        if (shown.sender == message.sender && shown.text == message.text &&
+            std::abs(shown.when.secsTo(message.when)) <= kSameLineSeconds) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ImWindowManager::markRead(qint64 peerId, bool group)
 {
     Conversation& chat = conversation(peerId, group);
@@ -123,20 +162,36 @@ void ImWindowManager::receive(qint64 peerId, bool group, const Message& message,
                             .arg(message.sender)
                             .arg(message.when.toSecsSinceEpoch())
                             .arg(message.text);
-    if (chat.seen.contains(key)) {
+    if (chat.seen.contains(key) || (!live && alreadyShown(chat, message))) {
         return; // the same message from the history and live
     }
     chat.seen.insert(key);
-    chat.messages.append(message);
+    // Lines stay in the order they were written: fetched earlier lines go
+    // before the ones shown already. Stamps are compared by the second (the
+    // service's are whole seconds, this client's own finer): a live line
+    // never goes before what is shown.
+    auto place = chat.messages.end();
+    while (!live && place != chat.messages.begin() &&
+           (place - 1)->when.toSecsSinceEpoch() > message.when.toSecsSinceEpoch()) {
+        --place;
+    }
+    const bool atEnd = place == chat.messages.end();
+    chat.messages.insert(place, message);
     const bool own = message.sender == m_ownId;
     ImChatWindow* window = chat.window.get();
-    if (window) {
+    if (window && !atEnd) {
+        window->clearMessages();
+        for (const Message& shown : qAsConst(chat.messages)) {
+            window->appendMessage(shown.text, senderName(shown.sender, group ? peerId : 0),
+                                  shown.when, shown.sender == m_ownId, false);
+        }
+    } else if (window) {
         window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
                               message.when, own);
-        if (live && !own && !window->isVisible()) {
-            openConversation(peerId, group, false); // closed by the user: back it comes
-        }
-    } else if (live && !own) {
+    }
+    if (window && live && !own && !window->isVisible()) {
+        openConversation(peerId, group, false); // closed by the user: back it comes
+    } else if (!window && live && !own) {
         window = openConversation(peerId, group, false); // shows every kept message
     }
     // A line that an open window shows has been put before the user; only

@@ -5,6 +5,7 @@
 #include "ImWindowManager.h"
 
 #include "HostLook.h"
+#include "ImFriendsWindow.h"
 #include "ImSeCodeLink.h"
 #include "ImTestSupport.h"
 #include "QImDataGlobalSingle.h"
@@ -15,6 +16,7 @@
 #include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +25,8 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +59,19 @@ QStringList itemTexts(QTreeWidget* tree, int column)
         }
     }
     return texts;
+}
+
+// The tool tips of the entries: the name and, while there are any, the
+// number of unread messages.
+QStringList itemTips(QTreeWidget* tree)
+{
+    QStringList tips;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->parent() || tree->objectName() == QLatin1String("groupTree")) {
+            tips << (*it)->toolTip(0);
+        }
+    }
+    return tips;
 }
 
 RecvMsgRequest_t friendMessage(qint64 from, const QByteArray& text, quint32 stamp = 0)
@@ -232,12 +249,60 @@ TEST_F(ImWindowManagerTest, FetchedHistoryIsMarkedUnreadUntilItsConversationOpen
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(chat(kOther)) << "history alone opens no window";
-    EXPECT_TRUE(itemTexts(friendTree(), 0).contains("carol (1条新消息)"))
-        << itemTexts(friendTree(), 0).join('|').toStdString();
+    EXPECT_TRUE(itemTips(friendTree()).contains("carol (1条新消息)"))
+        << itemTips(friendTree()).join('|').toStdString();
     manager->openPrivateChat(kOther);
-    EXPECT_TRUE(itemTexts(friendTree(), 0).contains("carol"));
+    EXPECT_TRUE(itemTips(friendTree()).contains("carol"));
     ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("while you were away"); }));
     EXPECT_EQ(page(chat(kOther)).count("while you were away"), 1) << "a repeated line shows once";
+}
+
+// However long a friend's name and however wide the window, the unread
+// count is drawn in view beside the elided name.
+TEST_F(ImWindowManagerTest, TheUnreadCountStaysInViewBesideALongName)
+{
+    {
+        QMutexLocker locker(&users->m_dataMutex);
+        imtest::setText(users->m_crowInfoMap[1].m_mapFriend[kOther].m_szNickName,
+                        "主播Carol的名字很长很长很长很长很长");
+    }
+    createManager();
+    const RecvMsgRequest_t line = friendMessage(kOther, "{}while you were away", 1700000000);
+    std::vector<char> block = historyAnswer(kOther, line, line);
+    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
+        reinterpret_cast<HistoryMessageResponse_t*>(block.data()));
+    QCoreApplication::processEvents();
+
+    QTreeWidget* tree = friendTree();
+    QTreeWidgetItem* carol = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->toolTip(0).endsWith(QStringLiteral("(1条新消息)"))) {
+            carol = *it;
+        }
+    }
+    ASSERT_TRUE(carol) << itemTips(tree).join('|').toStdString();
+    const QColor badge = ImFriendsWindow::badgeColor();
+    for (const int width : {280, 200, 1200}) {
+        SCOPED_TRACE(width);
+        friendsWindow()->resize(width, 560);
+        ASSERT_TRUE(qtWaitUntil([&] { return tree->viewport()->width() < width; }));
+        QCoreApplication::processEvents();
+        const QRect row = tree->visualItemRect(carol).intersected(tree->viewport()->rect());
+        ASSERT_FALSE(row.isEmpty());
+        const QImage picture = tree->viewport()->grab().toImage();
+        int badgePixels = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                badgePixels += QColor(picture.pixel(x, y)) == badge ? 1 : 0;
+            }
+        }
+        EXPECT_GT(badgePixels, 20) << "the badge is drawn in the row";
+        EXPECT_EQ(carol->text(1), QStringLiteral("离线")) << "the state keeps its column";
+        EXPECT_LE(tree->header()->sectionViewportPosition(1) +
+                      tree->header()->sectionSize(1),
+                  tree->viewport()->width())
+            << "and stays in view";
+    }
 }
 
 // The data library hands the fetched history over from its network thread in
@@ -255,11 +320,62 @@ TEST_F(ImWindowManagerTest, HistoryFetchedOnTheNetworkThreadReachesItsConversati
     onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), kSequence); });
 
     ASSERT_TRUE(qtWaitUntil([&] {
-        return itemTexts(friendTree(), 0).contains("carol (2条新消息)");
-    })) << itemTexts(friendTree(), 0).join('|').toStdString();
+        return itemTips(friendTree()).contains("carol (2条新消息)");
+    })) << itemTips(friendTree()).join('|').toStdString();
     manager->openPrivateChat(kOther);
     ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("and once more"); }));
     EXPECT_TRUE(page(chat(kOther)).contains("sent before you came"));
+}
+
+// A chat window opened after a restart shows the conversation as the
+// service keeps it: both sides' latest lines, in the order they were
+// written, each once, and nothing of it counts as new.
+TEST_F(ImWindowManagerTest, AnOpenedChatShowsBothSidesOfTheRecentConversationInOrder)
+{
+    createManager();
+    manager->openPrivateChat(kOther);
+    const auto asked = callsOf("GetHistoryMessage");
+    ASSERT_EQ(asked.size(), 2u);
+    std::set<std::pair<quint64, quint64>> directions;
+    for (const auto& call : asked) {
+        const auto request = recordOf<HistoryMessageRequest_t>(call.record);
+        directions.insert({request.from_user_id, request.to_user_id});
+        EXPECT_GT(request.message_count, 0u);
+    }
+    EXPECT_EQ(directions, (std::set<std::pair<quint64, quint64>>{
+                              {static_cast<quint64>(kOther), static_cast<quint64>(kOwnId)},
+                              {static_cast<quint64>(kOwnId), static_cast<quint64>(kOther)}}));
+
+    // A live line arrives first, then the history of both sides.
+    onNetworkThread([] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(
+            friendMessage(kOther, "{}third, live", 1700000300));
+    });
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kOther)).contains("third, live"); }));
+    std::vector<char> theirs =
+        historyAnswer(kOther, friendMessage(kOther, "{}first from carol", 1700000100),
+                      friendMessage(kOther, "{}third, live", 1700000300));
+    RecvMsgRequest_t mine = friendMessage(kOwnId, "{}second, mine", 1700000200);
+    mine.to_user_id = static_cast<quint64>(kOther);
+    std::vector<char> own = historyAnswer(kOwnId, mine, mine);
+    for (std::vector<char>* block : {&theirs, &own}) {
+        QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
+            reinterpret_cast<HistoryMessageResponse_t*>(block->data()));
+    }
+    ASSERT_TRUE(qtWaitUntil([] {
+        const QString html = page(chat(kOther));
+        return html.contains("first from carol") && html.contains("second, mine") &&
+               html.contains("third, live");
+    })) << page(chat(kOther)).toStdString();
+    const QString html = page(chat(kOther));
+    EXPECT_LT(html.indexOf("first from carol"), html.indexOf("second, mine"));
+    EXPECT_LT(html.indexOf("second, mine"), html.indexOf("third, live"));
+    EXPECT_EQ(html.count("third, live"), 1);
+    EXPECT_EQ(html.count("second, mine"), 1);
+    EXPECT_TRUE(itemTips(friendTree()).contains("carol")) << "nothing new: it was all shown";
+
+    manager->openPrivateChat(kOther);
+    EXPECT_EQ(callsOf("GetHistoryMessage").size(), 2u) << "asked once a session";
 }
 
 TEST_F(ImWindowManagerTest, MessagesOfTwoFriendsInARowReachTheirOwnWindows)
@@ -546,7 +662,7 @@ TEST_F(ImWindowManagerTest, GroupsAreListedAndTheirMessagesAndHistoryShown)
     QImDataGlobalSingle::instance()->RecvMsg_GetHistoryGroupMessageResponse(history);
     QCoreApplication::processEvents();
     EXPECT_FALSE(chat(kGroup, true)) << "history alone opens no window";
-    EXPECT_TRUE(itemTexts(groupTree, 0).contains("<i>fans</i> (2条新消息)"));
+    EXPECT_TRUE(itemTips(groupTree).contains("<i>fans</i> (2条新消息)"));
 
     onNetworkThread([&] {
         QImDataGlobalSingle::instance()->RecvMsg_RecvGroupMsg(line(20001, "{}now", 1700000200));

@@ -1,6 +1,9 @@
 #include "http/WebApi.h"
 
 #include "http/WebReplies.h"
+#include "rooms/RoomProfiles.h"
+
+#include "roomserver-v1.74.pb.h"
 #include "util/JsonText.h"
 
 #include <Poco/Net/HTTPServerRequest.h>
@@ -8,6 +11,7 @@
 #include <Poco/URI.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <charconv>
 #include <istream>
 
@@ -54,6 +58,16 @@ bool readBody(Poco::Net::HTTPServerRequest& request, std::size_t limit, std::str
         }
     }
     return true;
+}
+
+bool isChannelAdminPath(const Poco::URI& uri)
+{
+    return uri.getPath() == "/live/Channel/channelinfo";
+}
+
+bool isBlackListRemovalPath(const Poco::URI& uri)
+{
+    return uri.getPath() == "/live/Channel/blacklist";
 }
 
 } // namespace
@@ -108,6 +122,7 @@ WebApi::WebApi(ServiceState& state, WebStore& store, const std::string& runFolde
         {"/Connector/queryapphomepage", {&WebApi::channelSettings, true, kForm}},
         {"/Channelpc/editchannelpic", {&WebApi::channelIcon, true, kForm}},
         {"/Channelpc/editchannelphoto", {&WebApi::channelPhoto, true, kUpload}},
+        {"/Channelpc/pageticket", {&WebApi::pageTicket, true, kForm}},
         {"/Showpc/label", {&WebApi::categories, true, kForm}},
         {"/Indexroom/seekchannel", {&WebApi::searchPage, true, kForm}},
         {"/Searchgroup/searchgroupim", {&WebApi::searchChannels, true, kForm}},
@@ -225,7 +240,19 @@ void WebApi::handlePagePost(const Poco::URI& uri, Poco::Net::HTTPServerRequest& 
         const std::uint64_t userId = readUserId(userText);
         const bool tokenOk =
             tokenField != form.end() && m_state.tokenValid(userId, tokenField->second);
-        page = m_pages.page(uri, baseOf(request), tokenOk ? userId : 0);
+        if (isBlackListRemovalPath(uri)) {
+            page = removeFromBlackList(form, baseOf(request));
+        } else if (isChannelAdminPath(uri)) {
+            // The client's own web view knows the user by the token.
+            const auto ticket = form.find("ticket");
+            const std::uint64_t viewer =
+                tokenOk ? userId
+                        : m_tickets.redeem(ticket != form.end() ? ticket->second
+                                                                : pagehtml::queryValue(uri, "ticket"));
+            page = channelAdminPage(uri, baseOf(request), viewer);
+        } else {
+            page = m_pages.page(uri, baseOf(request), tokenOk ? userId : 0);
+        }
     }
     if (!page) {
         sendReply(response, 404, "text/plain", "not found\n");
@@ -251,13 +278,92 @@ void WebApi::handleGet(Poco::Net::HTTPServerRequest& request,
     std::optional<WebPages::Page> page;
     {
         auto guard = m_state.lock();
-        page = m_pages.page(uri, baseOf(request));
+        if (isChannelAdminPath(uri)) {
+            // Opened in the system's browser: the ticket in the address says
+            // who, once.
+            page = channelAdminPage(uri, baseOf(request),
+                                    m_tickets.redeem(pagehtml::queryValue(uri, "ticket")));
+        } else {
+            page = m_pages.page(uri, baseOf(request));
+        }
     }
     if (page) {
         sendReply(response, page->status, "text/html; charset=utf-8", page->html);
         return;
     }
     m_pictures.serve(uri.getPath(), request, response);
+}
+
+Json::Value WebApi::pageTicket(const WebRequest& request)
+{
+    Json::Value reply = webreply::ok();
+    reply["ticket"] = m_tickets.issue(request.userId);
+    reply["expires"] = Json::Int64(PageTickets::kTicketLife.count());
+    return reply;
+}
+
+WebPages::Page WebApi::channelAdminPage(const Poco::URI& uri, const std::string& base,
+                                        std::uint64_t viewer, const std::string& note)
+{
+    const std::uint64_t userId = pagehtml::number(pagehtml::queryValue(uri, "UserId"));
+    if (viewer == 0 || (userId != 0 && userId != viewer)) {
+        return WebPages::refused("这个频道管理地址已用过或已过期，请在客户端中重新打开频道管理。");
+    }
+    return m_pages.channelAdmin(
+        viewer, base, m_tickets.pageKey(viewer),
+        [this, viewer](const SeedRoom& room) {
+            return m_rights.grants(manageLevel(room, viewer), Right::BlackList);
+        },
+        note);
+}
+
+WebPages::Page WebApi::removeFromBlackList(const FormFields& form, const std::string& base)
+{
+    auto field = [&form](const char* key) {
+        const auto found = form.find(key);
+        return found == form.end() ? std::string() : found->second;
+    };
+    const std::uint64_t viewer = m_tickets.keyUser(field("key"));
+    if (viewer == 0) {
+        return WebPages::refused("这个页面已过期，请在客户端中重新打开频道管理。");
+    }
+    const std::uint64_t roomId = pagehtml::number(field("room"));
+    const std::uint64_t targetId = pagehtml::number(field("user"));
+    SeedRoom* room = m_state.world().mutableRoom(roomId);
+    const std::string self = "/live/Channel/channelinfo?UserId=" + std::to_string(viewer);
+    if (!room) {
+        return channelAdminPage(Poco::URI(self), base, viewer, "没有这个频道");
+    }
+    if (!m_rights.grants(manageLevel(*room, viewer), Right::BlackList)) {
+        return channelAdminPage(Poco::URI(self), base, viewer, "你没有移出黑名单的权限");
+    }
+    const auto listed = std::find_if(room->blackList.begin(), room->blackList.end(),
+                                     [&](const SeedBlackListEntry& e) { return e.userId == targetId; });
+    if (listed == room->blackList.end()) {
+        return channelAdminPage(Poco::URI(self), base, viewer, "这个用户不在黑名单中");
+    }
+    SeedRoom changed = *room;
+    changed.blackList.erase(changed.blackList.begin() + (listed - room->blackList.begin()));
+    m_state.store().saveRoom(changed);
+    *room = changed;
+
+    // The room hears it as it hears a removal made inside it.
+    const SeedUser* by = m_state.seed().user(viewer);
+    const SeedUser* target = m_state.seed().user(targetId);
+    roomserver::hacker_user notice;
+    notice.set__uid(viewer);
+    notice.set__calias(by ? by->nickName : std::string());
+    notice.set__lumoid(by ? by->lumoid : 0);
+    notice.set__channel_id(roomId);
+    notice.set__hacker_u(targetId);
+    notice.set__hacker_calias(target ? target->nickName : std::string());
+    notice.set__hacker_lumoid(target ? target->lumoid : 0);
+    notice.set__set_opt(0);
+    notice.set__why(std::string());
+    m_state.notifyRoom(roomId, viewer, RoomNotice::SetChannelBlackUser, notice);
+    return channelAdminPage(Poco::URI(self), base, viewer,
+                            "已将" + (target ? target->nickName : std::to_string(targetId))
+                                + "移出黑名单");
 }
 
 } // namespace kora::localservice

@@ -10,8 +10,13 @@
 //    HTTPS (UpdateOffer) and the picture host (PictureHost).
 //  - POST to a page's address (not a kind's bare path): the page, as a GET
 //    would give it, told by the body's token who asks.
+//  - The channel-management page, opened in the system's browser, knows its
+//    user by a single-use ticket (PageTickets) that the kind
+//    /Channelpc/pageticket hands out; its black-list removal is a POST to
+//    /live/Channel/blacklist with the page's key in the body.
 
 #include "http/HttpListener.h"
+#include "http/PageTickets.h"
 #include "http/PictureHost.h"
 #include "http/UpdateOffer.h"
 #include "http/Uploads.h"
@@ -93,6 +98,7 @@ private:
     Json::Value channelSettings(const WebRequest& request);
     Json::Value channelIcon(const WebRequest& request);
     Json::Value channelPhoto(const WebRequest& request);
+    Json::Value pageTicket(const WebRequest& request);
 
     // ---- lobby, reports, updates (WebApi_Lobby.cpp) --------------------------
     Json::Value categories(const WebRequest& request);
@@ -110,6 +116,12 @@ private:
     // its form body telling the page who asks.
     void handlePagePost(const Poco::URI& uri, Poco::Net::HTTPServerRequest& request,
                         Poco::Net::HTTPServerResponse& response);
+    // The channel-management page for `viewer` (0: nobody known), who must
+    // be the user the address names; called with the state lock held.
+    WebPages::Page channelAdminPage(const Poco::URI& uri, const std::string& base,
+                                    std::uint64_t viewer, const std::string& note = {});
+    // Takes a user off a room's black list for the page key's user.
+    WebPages::Page removeFromBlackList(const FormFields& form, const std::string& base);
     // "scheme://host:port" of this service as the request reached it.
     static std::string baseOf(const Poco::Net::HTTPServerRequest& request);
 
@@ -119,6 +131,7 @@ private:
     PictureHost m_pictures;
     UpdateOffer m_updateOffer;
     WebPages m_pages;
+    PageTickets m_tickets;
     const RightsTable m_rights;
     std::map<std::string, RouteEntry> m_routes;
 };

@@ -151,9 +151,6 @@ std::optional<WebPages::Page> WebPages::page(const Poco::URI& uri, const std::st
         }
         return search(text, base);
     }
-    if (path.size() == 3 && path[0] == "live" && path[1] == "Channel" && path[2] == "channelinfo") {
-        return channelAdmin(number(queryValue(uri, "UserId")), base);
-    }
     if (path.size() == 2 && path[0] == "Noble" && (path[1] == "index" || path[1] == "detail")) {
         return noble(uri, base, viewer);
     }
@@ -235,18 +232,31 @@ WebPages::Page WebPages::search(const std::string& text, const std::string& base
     return Page{200, document("频道搜索", body)};
 }
 
-WebPages::Page WebPages::channelAdmin(std::uint64_t userId, const std::string& base) const
+WebPages::Page WebPages::refused(const std::string& why)
+{
+    return Page{403, document("频道管理", "<p class=\"empty\">" + escapeHtml(why) + "</p>\n")};
+}
+
+WebPages::Page WebPages::channelAdmin(std::uint64_t userId, const std::string& base,
+                                      const std::string& pageKey,
+                                      const std::function<bool(const SeedRoom&)>& mayRemove,
+                                      const std::string& note) const
 {
     const SeedUser* user = m_state.seed().user(userId);
     if (!user) {
         return Page{404, document("没有这个用户", std::string())};
     }
     std::string body;
+    if (!note.empty()) {
+        body += "<p class=\"note\" id=\"note\">" + escapeHtml(note) + "</p>\n";
+    }
+    bool any = false;
     for (const SeedRoom& room : m_state.seed().rooms()) {
         const std::uint32_t level = manageLevel(room, userId);
         if (level == 0) {
             continue;
         }
+        any = true;
         const RoomView view = roomView(m_state, m_store, room);
         body += "<section class=\"channel\" data-room=\"" + std::to_string(room.id) + "\"><h2><a href=\""
                 + escapeHtml(base + "/" + std::to_string(room.id)) + "\">" + escapeHtml(view.name)
@@ -258,10 +268,33 @@ WebPages::Page WebPages::channelAdmin(std::uint64_t userId, const std::string& b
             body += "<li>" + escapeHtml(who ? who->nickName : std::to_string(manager.userId))
                     + " (" + std::to_string(manager.level) + ")</li>\n";
         }
-        body += "</ul></section>\n";
+        body += "</ul>\n<h2>黑名单</h2>\n";
+        if (room.blackList.empty()) {
+            body += "<p class=\"empty\">黑名单中没有用户</p>\n";
+        } else {
+            const bool removable = mayRemove(room);
+            body += "<ul class=\"blacklist\">\n";
+            for (const SeedBlackListEntry& entry : room.blackList) {
+                const SeedUser* who = m_state.seed().user(entry.userId);
+                body += "<li data-user=\"" + std::to_string(entry.userId) + "\">"
+                        + escapeHtml(who ? who->nickName : std::to_string(entry.userId)) + " ("
+                        + std::to_string(who ? who->lumoid : entry.userId) + ")：" + escapeHtml(entry.why);
+                if (removable) {
+                    // The key travels in the form's body, never in an address.
+                    body += "<form method=\"post\" action=\"" + escapeHtml(base)
+                            + "/live/Channel/blacklist\"><input type=\"hidden\" name=\"key\" value=\""
+                            + escapeHtml(pageKey) + "\"><input type=\"hidden\" name=\"room\" value=\""
+                            + std::to_string(room.id) + "\"><input type=\"hidden\" name=\"user\" value=\""
+                            + std::to_string(entry.userId) + "\"><button type=\"submit\">移出黑名单</button></form>";
+                }
+                body += "</li>\n";
+            }
+            body += "</ul>\n";
+        }
+        body += "</section>\n";
     }
-    if (body.empty()) {
-        body = "<p class=\"empty\">没有管理的频道</p>\n";
+    if (!any) {
+        body += "<p class=\"empty\">没有管理的频道</p>\n";
     }
     return Page{200, document(user->nickName + " 的频道", body)};
 }

@@ -8,7 +8,9 @@
 //     /index/roomlist/<category>/<sub>     the rooms of a sub-category
 //     /Indexroom/seekchannel?keyes=<text>  rooms whose name or number holds the text
 //     /Indexroom/seekchannel/.../keys/<text>   the same, the text in the path
-//     /live/Channel/channelinfo?UserId=<id>    the channels the user manages
+//     /live/Channel/channelinfo?UserId=<id>&ticket=<ticket>   the channels the
+//                                          user manages, their black lists (WebApi:
+//                                          only for the ticket's own user)
 //     /Noble/index?info=1|2&data=<json>    the noble and guard offer (signed in only)
 //     /Noble/detail?info=1&data=<json>     the same
 //     /index/pay/originate/<client>        the recharge page
@@ -25,6 +27,7 @@
 
 #include <Poco/URI.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +71,16 @@ public:
 
     WebPages(ServiceState& state, WebStore& store);
 
+    // The channels a user manages with their managers and black lists.
+    // `pageKey` goes into the page's own forms (their bodies), which remove
+    // a user from a black list where `mayRemove` allows it; `note` is said
+    // at the top (the outcome of the last removal).
+    Page channelAdmin(std::uint64_t userId, const std::string& base, const std::string& pageKey,
+                      const std::function<bool(const SeedRoom&)>& mayRemove,
+                      const std::string& note = std::string()) const;
+    // The page a person gets where the address cannot tell who he is.
+    static Page refused(const std::string& why);
+
     // The page at `uri`, or nothing when the path is no page. `base` is
     // "scheme://host:port" of this service; `viewer` the user whose session
     // token came with the request (0: none). Called with the state lock held.
@@ -77,7 +90,6 @@ public:
 private:
     Page roomList(const std::vector<std::string>& path, const std::string& base) const;
     Page search(const std::string& text, const std::string& base) const;
-    Page channelAdmin(std::uint64_t userId, const std::string& base) const;
     std::string roomItems(std::vector<const SeedRoom*> rooms, const std::string& base) const;
     // WebPages_Offers.cpp
     Page noble(const Poco::URI& uri, const std::string& base, std::uint64_t viewer) const;

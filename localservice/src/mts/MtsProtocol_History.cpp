@@ -76,7 +76,12 @@ void MtsProtocol::historyFromUser(Session& session, FrameConnection& connection,
         connection.post(encodeAnswer(frame, kBadRequest));
         return;
     }
-    if (request.to_user_id() != session.userId) {
+    // A user reads what was sent to him, and what he himself sent to one
+    // partner (his side of the conversation, kept with the partner's
+    // messages); nobody else's.
+    const bool ownLines = request.to_user_id() != session.userId && request.has_from_user_id()
+                          && request.from_user_id() == session.userId;
+    if (request.to_user_id() != session.userId && !ownLines) {
         connection.post(encodeAnswer(frame, kForbidden));
         return;
     }
@@ -85,11 +90,13 @@ void MtsProtocol::historyFromUser(Session& session, FrameConnection& connection,
     window.timeLength = request.time_length();
     window.maxCount = request.message_count();
     window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
+    // Reading his own lines leaves the partner's unread ones unread.
     const auto messages =
-        m_history.deliverPrivateMessages(session.userId, senderOf(request), window);
+        ownLines ? m_history.privateMessages(request.to_user_id(), session.userId, window)
+                 : m_history.deliverPrivateMessages(session.userId, senderOf(request), window);
 
     lumo_mts::HistoryMessageFromUserResponse reply;
-    reply.set_to_user_id(session.userId);
+    reply.set_to_user_id(request.to_user_id());
     if (request.has_from_user_id()) {
         reply.set_from_user_id(request.from_user_id());
     }

@@ -12,7 +12,7 @@ bool inWindow(std::uint32_t pts, std::uint32_t type, const HistoryWindow& window
     }
     if (window.timeLength != 0
         && static_cast<std::uint64_t>(pts)
-               >= static_cast<std::uint64_t>(window.beginTime) + window.timeLength) {
+               > static_cast<std::uint64_t>(window.beginTime) + window.timeLength) {
         return false;
     }
     return window.messageTypes.empty()

@@ -20,7 +20,10 @@ namespace kora::localservice {
 struct HistoryWindow
 {
     std::uint32_t beginTime = 0;   // pts at or after this
-    std::uint32_t timeLength = 0;  // 0: no end, else pts before beginTime + timeLength
+    // 0: no end, else pts up to beginTime + timeLength, that second included
+    // (stamps are whole seconds: a window "up to now" holds what was written
+    // in the current second).
+    std::uint32_t timeLength = 0;
     std::uint32_t maxCount = 0;    // 0: all; else the latest this many
     std::vector<std::uint32_t> messageTypes; // empty: every type
     bool leftOnly = false; // only what the receiver has not read yet

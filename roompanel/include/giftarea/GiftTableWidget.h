@@ -38,6 +38,8 @@ public:
 
     QTableWidget* table() const { return m_pTable; }
     const QList<GiftLabel*>& cells() const { return m_cells; }
+    // The rows the catalogue's gifts fill (four to a row), 0 before any.
+    int filledRows() const { return (static_cast<int>(m_cells.size()) + 3) / 4; }
 
     // The tip data of a gift: pictures, id, name, prices, description, the
     // first preset's count and the first effect's name.
@@ -54,6 +56,10 @@ public:
     // `arrived` runs on `context`'s thread for each picture that arrives.
     static void fetchPictures(const GIFT_INFO& gift, QObject* context = nullptr,
                               std::function<void()> arrived = {});
+
+signals:
+    // The cells were made anew from the catalogue (filledRows() may differ).
+    void cellsChanged();
 
 public slots:
     void slot_UpdateUI_GetGift();

@@ -92,6 +92,8 @@ GiftListWidget::GiftListWidget(QWidget* parent)
     m_pComboBox->setIconSize(QSize(28, 28));
     m_pScrollBar = m_pScrollArea->verticalScrollBar();
     m_nHeight = height();
+    // A new catalogue fills another number of rows.
+    connect(m_pTable, &GiftTableWidget::cellsChanged, this, &GiftListWidget::fitWholeRows);
 
     m_pNoMoneyPrompt =
         makePrompt(QStringLiteral("对不起，您的账户余额不足，充值后再重新点击赠送吧"));
@@ -348,6 +350,11 @@ void GiftListWidget::fitWholeRows()
                        ui->gridLayout_6->sizeHint().height() +
                        ui->gridLayout_7->sizeHint().height();
     const int room = height() - others;
-    const int rows = room / kPageStep;
+    int rows = room / kPageStep;
+    // A tall bar (a maximised room) shows no empty rows under the gifts: the
+    // space below the last filled row stays blank instead.
+    if (const int filled = m_pTable ? m_pTable->filledRows() : 0; filled > 0) {
+        rows = qMin(rows, filled);
+    }
     m_pScrollArea->setMaximumHeight(rows > 0 ? rows * kPageStep : qMax(room, 0));
 }

@@ -201,6 +201,7 @@ void GiftTableWidget::slot_UpdateUI_GetGift()
         m_pSelected = m_cells.first();
         m_pSelected->SetSelected(true);
     }
+    emit cellsChanged();
 }
 
 void GiftTableWidget::refreshPictures(const QString& giftId)

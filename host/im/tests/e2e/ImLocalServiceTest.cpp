@@ -73,4 +73,66 @@ TEST_F(ImLocalServiceTest, TwoUsersExchangePrivateMessagesThroughTheirWindows)
     }
 }
 
+// After a restart the friends window counts what came while the user was
+// away, each line once, and a chat window opened then shows the whole
+// recent conversation, both sides of it, which the service kept.
+TEST_F(ImLocalServiceTest, AChatOpenedAfterARestartShowsTheConversationAndCountsEachLineOnce)
+{
+    ASSERT_TRUE(m_service.ready());
+    auto alice = startPeer("alice", "alice-pw", m_aliceDir.str());
+    auto bob = startPeer("bob", "bob-pw", m_bobDir.str());
+    ASSERT_TRUE(alice->waitForLine(std::regex("^im ready friends=2$"), 0, 30s)) << alice->tail();
+    ASSERT_TRUE(bob->waitForLine(std::regex("^im ready friends=1$"), 0, 30s)) << bob->tail();
+    ASSERT_TRUE(alice->writeLine("im send 10002 before the restart"));
+    const auto firstSent = alice->waitForLine(std::regex("^im sent to=10002$"));
+    ASSERT_TRUE(firstSent) << alice->tail();
+    ASSERT_TRUE(bob->waitForLine(std::regex("^im shown peer=10001 group=0 from=10001 "
+                                            "text=\"before the restart\"$"),
+                                 0, 15s))
+        << bob->tail();
+    ASSERT_TRUE(bob->writeLine("im send 10001 my answer"));
+    ASSERT_TRUE(alice->waitForLine(
+        std::regex("^im shown peer=10002 group=0 from=10002 text=\"my answer\"$"), 0, 15s))
+        << alice->tail();
+    bob->writeLine("quit");
+    ASSERT_EQ(bob->waitExit(20s), 0) << bob->tail();
+    // The service has let Bob go (Alice is told he is offline): what comes
+    // now waits for him.
+    ASSERT_TRUE(alice->waitForLine(std::regex("^im friend-state user=10002 state=(?!1$)"), 0, 15s))
+        << alice->tail();
+
+    // Bob starts again once the service has taken the line.
+    const auto firstAck = alice->waitForLine(std::regex("^im acked$"));
+    ASSERT_TRUE(firstAck) << alice->tail();
+    ASSERT_TRUE(alice->writeLine("im send 10002 while you were away"));
+    ASSERT_TRUE(alice->waitForLine(std::regex("^im sent to=10002$"), *firstSent + 1))
+        << alice->tail();
+    ASSERT_TRUE(alice->waitForLine(std::regex("^im acked$"), *firstAck + 1)) << alice->tail();
+    auto again = startPeer("bob", "bob-pw", m_bobDir.str());
+    ASSERT_TRUE(again->waitForLine(std::regex("^im ready friends=1$"), 0, 30s)) << again->tail();
+    ASSERT_TRUE(again->waitForLine(std::regex("^im shown peer=10001 group=0 from=10001 "
+                                              "text=\"while you were away\"$"),
+                                   0, 15s))
+        << again->tail();
+    ASSERT_TRUE(again->writeLine("im unread 10001"));
+    ASSERT_TRUE(again->waitForLine(std::regex("^im unread peer=10001 count=1$"), 0, 10s))
+        << again->tail();
+
+    ASSERT_TRUE(again->writeLine("im open 10001"));
+    for (const char* line : {"from=10001 text=\"before the restart\"",
+                             "from=10002 text=\"my answer\""}) {
+        EXPECT_TRUE(again->waitForLine(
+            std::regex(std::string("^im shown peer=10001 group=0 ") + line + "$"), 0, 15s))
+            << line << again->tail();
+    }
+    ASSERT_TRUE(again->writeLine("im unread 10001"));
+    EXPECT_TRUE(again->waitForLine(std::regex("^im unread peer=10001 count=0$"), 0, 10s))
+        << again->tail();
+
+    for (ChildProcess* peer : {alice.get(), again.get()}) {
+        peer->writeLine("quit");
+        EXPECT_EQ(peer->waitExit(20s), 0) << peer->tail();
+    }
+}
+
 } // namespace

@@ -4,8 +4,13 @@
 // the host's commands:
 //   im send <user-id> <text>   opens the conversation, types the text into
 //                              its editor and presses its send button
+//   im open <user-id>          opens the conversation (as a double click does)
+//   im unread <user-id>        prints "im unread peer=ID count=N", the count
+//                              the friends window shows for the friend
 // and to the host's output:
 //   im ready friends=N                    the friend profiles have arrived
+//   im acked                              the service took a friend message
+//   im friend-state user=ID state=N       a friend's online state changed
 //   im shown peer=ID group=0|1 from=ID text="..."   a conversation shows a message
 // The windows run on the offscreen platform unless the caller chose one.
 
@@ -16,6 +21,7 @@
 #include "HostSession.h"
 #include "HostSettings.h"
 #include "ImSeCodeLink.h"
+#include "ImFriendsWindow.h"
 #include "ImWindowManager.h"
 #include "OutputSink.h"
 #include "QChanelDateManger.h"
@@ -33,6 +39,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <memory>
@@ -100,6 +107,13 @@ int main(int argc, char* argv[])
                                                    .arg(host::quoted(body)));
                              });
         });
+        QObject::connect(hub, &QImDataGlobalSingle::Signal_RecvSendMessageResponse, &app,
+                         [&out] { out.writeLine(QStringLiteral("im acked")); });
+        QObject::connect(hub, &QImDataGlobalSingle::Signal_FriendStateNotify, &app,
+                         [&out](qlonglong user, int state) {
+                             out.writeLine(
+                                 QStringLiteral("im friend-state user=%1 state=%2").arg(user).arg(state));
+                         });
         QObject::connect(hub, &QImDataGlobalSingle::Signal_GetFriendBaseInfoListResponse, &app,
                          [&out] {
                              int friends = 0;
@@ -111,6 +125,29 @@ int main(int argc, char* argv[])
                          });
 
         QObject::connect(&input, &host::StdinReader::lineRead, &app, [&](const QString& line) {
+            if (line.startsWith(QStringLiteral("im open ")) && windows) {
+                windows->openPrivateChat(line.mid(8).toLongLong());
+                out.writeLine(QStringLiteral("im opened"));
+                return;
+            }
+            if (line.startsWith(QStringLiteral("im unread ")) && windows) {
+                const qint64 peer = line.mid(10).toLongLong();
+                int count = -1;
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (widget->objectName() != QStringLiteral("ImFriendsWindow")) {
+                        continue;
+                    }
+                    auto* tree = widget->findChild<QTreeWidget*>(QStringLiteral("friendTree"));
+                    for (QTreeWidgetItemIterator it(tree); tree && *it; ++it) {
+                        if ((*it)->parent() &&
+                            (*it)->data(0, ImFriendsWindow::kIdRole).toLongLong() == peer) {
+                            count = (*it)->data(0, ImFriendsWindow::kUnreadRole).toInt();
+                        }
+                    }
+                }
+                out.writeLine(QStringLiteral("im unread peer=%1 count=%2").arg(peer).arg(count));
+                return;
+            }
             const QString prefix = QStringLiteral("im send ");
             if (!line.startsWith(prefix)) {
                 session.handleLine(line);
