@@ -14,6 +14,7 @@
 #include "PlayerApiBackend.h"
 #include "PlayerApiMedia.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -125,14 +126,20 @@ struct HostEntry
     int mode = 0;
     Pipeline pipeline;
     GstElement* videoValve = nullptr;
+    GstElement* videoEncoder = nullptr;
     GstElement* audioValve = nullptr;
     GstElement* micVolume = nullptr;
+    // Set when the video starts, cleared by the first key picture that goes
+    // out after it (read on the streaming thread).
+    std::shared_ptr<std::atomic<bool>> awaitKeyPicture = std::make_shared<std::atomic<bool>>(true);
     bool started = false; // publishing was asked for
-    // A started host publishes picture and sound and draws its picture until
-    // these switches are turned off.
-    bool audioOff = false;
-    bool videoOff = false;
-    bool previewOff = false;
+    // What the host's user has turned on. A started host sends no picture
+    // before its video is started, no sound before its audio is started, and
+    // draws no picture of its own before its preview is started: each only
+    // from its start call to its stop call, whenever a player joins.
+    bool audioOn = false;
+    bool videoOn = false;
+    bool previewOn = false;
     int connectMic = 0;
     int volume = 100; // percent of the microphone's own level
     int room = 0;
@@ -281,6 +288,7 @@ private:
     void applyHostSwitches(HostEntry& host);
     void restartHosts();
     static GstFlowReturn onPreviewSample(GstElement* sink, gpointer data);
+    static GstPadProbeReturn onVideoLeaving(GstPad* pad, GstPadProbeInfo* info, gpointer data);
 
     // ---- players (GstEngine_Player.cpp) ----
     PlayerEntry* playerAt(void* handle);

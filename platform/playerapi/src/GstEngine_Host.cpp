@@ -6,12 +6,28 @@
 #include "GstEngine.h"
 #include "WindowSinks.h"
 
+#include <gst/video/video.h>
+
 namespace playerapi::detail {
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+
+// The switch between an encoded stream and the muxer, closed: nothing of the
+// stream goes out, but its format does (the caps, which carry the codec's
+// set-up), so that the stream's header names picture and sound from the
+// start and a player that joins while they are off is ready for them. It
+// sits behind the encoder because an encoder only announces its format once
+// it has encoded something.
+GstElement* closedValve()
+{
+    GstElement* valve = make("valve");
+    gst_util_set_object_arg(G_OBJECT(valve), "drop-mode", "forward-sticky-events");
+    g_object_set(valve, "drop", TRUE, nullptr);
+    return valve;
+}
 
 } // namespace
 
@@ -71,10 +87,14 @@ int GstEngine::buildHostPipeline(HostEntry& host)
     GstElement* out = make("rtmp2sink");
     g_object_set(mux, "streamable", TRUE, nullptr);
     const std::string url = streamUrl(std::to_string(host.room) + "_" + std::to_string(m_userId));
-    g_object_set(out, "location", url.c_str(), "sync", FALSE, nullptr);
+    // Neither sink waits for a first buffer before the pipeline plays: the
+    // server's gets none while picture and sound are off, and waiting would
+    // hold the preview as well.
+    g_object_set(out, "location", url.c_str(), "sync", FALSE, "async", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(bin), mux, out, nullptr);
     gst_element_link(mux, out);
     host.videoValve = nullptr;
+    host.videoEncoder = nullptr;
     host.audioValve = nullptr;
     host.micVolume = nullptr;
 
@@ -90,9 +110,9 @@ int GstEngine::buildHostPipeline(HostEntry& host)
         gst_caps_unref(raw);
         GstElement* tee = make("tee");
         GstElement* sendQueue = make("queue");
-        GstElement* valve = make("valve");
         GstElement* encoder = make("x264enc");
         GstElement* parse = make("h264parse");
+        GstElement* valve = closedValve();
         GstElement* muxQueue = make("queue");
         g_object_set(sendQueue, "max-size-buffers", 3u, "max-size-time", guint64(0),
                      "max-size-bytes", 0u, "leaky", 2, nullptr);
@@ -105,15 +125,25 @@ int GstEngine::buildHostPipeline(HostEntry& host)
         g_object_set(previewQueue, "max-size-buffers", 2u, "leaky", 2, nullptr);
         GstCaps* bgrx =
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-        g_object_set(preview, "caps", bgrx, "sync", FALSE, "max-buffers", 2u, "drop", TRUE,
-                     "emit-signals", TRUE, nullptr);
+        g_object_set(preview, "caps", bgrx, "sync", FALSE, "async", FALSE, "max-buffers", 2u,
+                     "drop", TRUE, "emit-signals", TRUE, nullptr);
         gst_caps_unref(bgrx);
-        gst_bin_add_many(GST_BIN(bin), camera, convert, scale, rate, caps, tee, sendQueue, valve,
-                         encoder, parse, muxQueue, previewQueue, previewConvert, preview, nullptr);
+        gst_bin_add_many(GST_BIN(bin), camera, convert, scale, rate, caps, tee, sendQueue, encoder,
+                         parse, valve, muxQueue, previewQueue, previewConvert, preview, nullptr);
         gst_element_link_many(camera, convert, scale, rate, caps, tee, nullptr);
-        gst_element_link_many(tee, sendQueue, valve, encoder, parse, muxQueue, mux, nullptr);
+        gst_element_link_many(tee, sendQueue, encoder, parse, valve, muxQueue, mux, nullptr);
         gst_element_link_many(tee, previewQueue, previewConvert, preview, nullptr);
         host.videoValve = valve;
+        host.videoEncoder = encoder;
+        // Pictures that depend on earlier ones are held back until the key
+        // picture that the video's start asks for: a viewer's first picture
+        // is a whole one.
+        GstPad* gate = gst_element_get_static_pad(valve, "src");
+        gst_pad_add_probe(
+            gate, GST_PAD_PROBE_TYPE_BUFFER, &GstEngine::onVideoLeaving,
+            new std::shared_ptr<std::atomic<bool>>(host.awaitKeyPicture),
+            [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>>*>(data); });
+        gst_object_unref(gate);
         // The preview goes to whatever sink the host's window has now.
         auto* target = new HostPreview{this, host.id, host.window};
         g_signal_connect_data(
@@ -130,16 +160,16 @@ int GstEngine::buildHostPipeline(HostEntry& host)
         g_object_set(caps, "caps", raw, nullptr);
         gst_caps_unref(raw);
         GstElement* volume = make("volume");
-        GstElement* valve = make("valve");
         GstElement* queue = make("queue");
         GstElement* encoder = make("voaacenc");
         GstElement* parse = make("aacparse");
+        GstElement* valve = closedValve();
         GstElement* muxQueue = make("queue");
         g_object_set(encoder, "bitrate", 96000, nullptr);
-        gst_bin_add_many(GST_BIN(bin), microphone, convert, resample, caps, volume, valve, queue,
-                         encoder, parse, muxQueue, nullptr);
-        gst_element_link_many(microphone, convert, resample, caps, volume, valve, queue, encoder,
-                              parse, muxQueue, mux, nullptr);
+        gst_bin_add_many(GST_BIN(bin), microphone, convert, resample, caps, volume, queue, encoder,
+                         parse, valve, muxQueue, nullptr);
+        gst_element_link_many(microphone, convert, resample, caps, volume, queue, encoder, parse,
+                              valve, muxQueue, mux, nullptr);
         host.audioValve = valve;
         host.micVolume = volume;
     }
@@ -155,10 +185,20 @@ int GstEngine::buildHostPipeline(HostEntry& host)
 void GstEngine::applyHostSwitches(HostEntry& host)
 {
     if (host.videoValve) {
-        g_object_set(host.videoValve, "drop", host.videoOff ? TRUE : FALSE, nullptr);
+        gboolean dropping = TRUE;
+        g_object_get(host.videoValve, "drop", &dropping, nullptr);
+        if (dropping && host.videoOn) {
+            // The encoder is somewhere in a run of pictures that build on a
+            // key picture nobody received: it starts a new run at once, and
+            // the gate lets nothing through before it.
+            host.awaitKeyPicture->store(true);
+            gst_element_send_event(host.videoEncoder, gst_video_event_new_upstream_force_key_unit(
+                                                          GST_CLOCK_TIME_NONE, TRUE, 0));
+        }
+        g_object_set(host.videoValve, "drop", host.videoOn ? FALSE : TRUE, nullptr);
     }
     if (host.audioValve) {
-        g_object_set(host.audioValve, "drop", host.audioOff ? TRUE : FALSE, nullptr);
+        g_object_set(host.audioValve, "drop", host.audioOn ? FALSE : TRUE, nullptr);
     }
     if (host.micVolume) {
         g_object_set(host.micVolume, "volume", host.volume / 100.0, nullptr);
@@ -191,7 +231,7 @@ GstFlowReturn GstEngine::onPreviewSample(GstElement* sink, gpointer data)
         std::lock_guard<std::mutex> lock(target->engine->m_mutex);
         for (auto& [handle, host] : target->engine->m_hosts) {
             if (host->id == target->id) {
-                previewOn = !host->previewOff;
+                previewOn = host->previewOn;
             }
         }
     }
@@ -200,6 +240,20 @@ GstFlowReturn GstEngine::onPreviewSample(GstElement* sink, gpointer data)
     }
     gst_sample_unref(sample);
     return GST_FLOW_OK;
+}
+
+GstPadProbeReturn GstEngine::onVideoLeaving(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    auto& awaitKey = **static_cast<std::shared_ptr<std::atomic<bool>>*>(data);
+    if (!awaitKey.load()) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+        return GST_PAD_PROBE_DROP;
+    }
+    awaitKey.store(false);
+    return GST_PAD_PROBE_OK;
 }
 
 int GstEngine::hostStart(void* handle)
@@ -231,7 +285,7 @@ int GstEngine::hostStop(void* handle)
         host->started = false;
         stopped = host->pipeline;
         host->pipeline = {};
-        host->videoValve = host->audioValve = host->micVolume = nullptr;
+        host->videoValve = host->videoEncoder = host->audioValve = host->micVolume = nullptr;
     }
     stopPipeline(stopped);
     return 0;
@@ -244,7 +298,7 @@ int GstEngine::hostStartAudio(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->audioOff = false;
+    host->audioOn = true;
     applyHostSwitches(*host);
     return 0;
 }
@@ -256,7 +310,7 @@ int GstEngine::hostStopAudio(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->audioOff = true;
+    host->audioOn = false;
     applyHostSwitches(*host);
     return 0;
 }
@@ -268,7 +322,7 @@ int GstEngine::hostStartVideo(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->videoOff = false;
+    host->videoOn = true;
     applyHostSwitches(*host);
     return 0;
 }
@@ -280,7 +334,7 @@ int GstEngine::hostStopVideo(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->videoOff = true;
+    host->videoOn = false;
     applyHostSwitches(*host);
     return 0;
 }
@@ -292,7 +346,7 @@ int GstEngine::hostStartPreview(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->previewOff = false;
+    host->previewOn = true;
     return 0;
 }
 
@@ -303,7 +357,7 @@ int GstEngine::hostStopPreview(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->previewOff = true;
+    host->previewOn = false;
     return 0;
 }
 

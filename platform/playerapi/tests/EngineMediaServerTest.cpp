@@ -109,6 +109,7 @@ protected:
         }
         clearWindowSink(m_hostWindow.id());
         clearWindowSink(m_playWindow.id());
+        clearWindowSink(m_lateWindow.id());
         setTestSpeakerDelay(0);
         Lumo_leaveRoom(kRoom);
         Lumo_serverClose();
@@ -121,7 +122,9 @@ protected:
         ASSERT_EQ(Lumo_enterRoom(kRoom, 0), 0);
     }
 
-    void publish()
+    // The host on the microphone (create, start) with its preview, picture
+    // and sound turned on, unless `live` is false: then nothing is turned on.
+    void publish(bool live = true)
     {
         setWindowSink(m_hostWindow.id(), [this](const VideoFrame& frame) {
             std::lock_guard<std::mutex> lock(m_hostWindow.mutex);
@@ -133,18 +136,24 @@ protected:
         m_host = Lumo_hostCreate(m_hostWindow.id(), camera.data(), microphone.data(), &value, 0);
         ASSERT_NE(m_host, nullptr);
         ASSERT_EQ(Lumo_hostStart(m_host), 0);
+        if (live) {
+            ASSERT_EQ(Lumo_hostStartPreview(m_host), 0);
+            ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
+            ASSERT_EQ(Lumo_hostStartAudio(m_host), 0);
+        }
     }
 
-    void* play(unsigned int userId = kAnchor)
+    void* play(unsigned int userId = kAnchor) { return play(m_playWindow, userId); }
+    void* play(Window& window, unsigned int userId = kAnchor)
     {
-        setWindowSink(m_playWindow.id(), [this](const VideoFrame& frame) {
-            std::lock_guard<std::mutex> lock(m_playWindow.mutex);
-            m_playWindow.frames.push_back(frame);
+        setWindowSink(window.id(), [&window](const VideoFrame& frame) {
+            std::lock_guard<std::mutex> lock(window.mutex);
+            window.frames.push_back(frame);
         });
         int three = 3;
         std::string speaker = kTestSpeaker;
-        void* player = Lumo_playerCreate(userId, &three, m_playWindow.id(), m_playWindow.id(),
-                                         &onPlayer, speaker.data());
+        void* player = Lumo_playerCreate(userId, &three, window.id(), window.id(), &onPlayer,
+                                         speaker.data());
         EXPECT_NE(player, nullptr);
         EXPECT_EQ(Lumo_playerStart(player), 0);
         EXPECT_EQ(Lumo_playerStartAudio(player), 0);
@@ -165,6 +174,7 @@ protected:
     testsupport::MediaServer m_server{(m_dir.path() / "media").string()};
     Window m_hostWindow;
     Window m_playWindow;
+    Window m_lateWindow; // of a player that joins later
     void* m_host = nullptr;
     std::vector<void*> m_players;
 };
@@ -192,6 +202,105 @@ TEST_F(EngineMediaServerTest, PlayedPicturesArriveInTheWindowAtTheirSizeAndChang
     // The tone is heard.
     ASSERT_TRUE(waitUntil([&] { return stats(player).peakLevel > 0.05; }, 15s));
     EXPECT_EQ(g_lost.load(), 0);
+}
+
+// The host's user turns her picture and her sound on and off, more than once:
+// nothing leaves her camera or her microphone before its start call or after
+// its stop call, and a player that joins while they are off receives what a
+// player that was there receives: nothing, then the same pictures.
+TEST_F(EngineMediaServerTest, AStartedHostSendsPictureAndSoundOnlyFromTheirStartToTheirStop)
+{
+    // One player was there before the host went on the microphone, the
+    // other joins once she is on it.
+    void* there = play();
+    publish(false);
+    void* late = play(m_lateWindow);
+    // Three seconds on the microphone: no picture decoded or drawn (not even
+    // the host's own preview), no sound heard.
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            return stats(there).videoFrames + stats(late).videoFrames > 0 ||
+                   stats(there).peakLevel > 0.01 || stats(late).peakLevel > 0.01 ||
+                   m_playWindow.count() + m_lateWindow.count() + m_hostWindow.count() > 0;
+        },
+        3s, 50ms))
+        << stats(there).videoFrames << " and " << stats(late).videoFrames
+        << " pictures decoded, host window " << m_hostWindow.count();
+
+    // The picture, twice on and off: both players show it while it is on,
+    // from a whole picture on, and neither while it is off.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::size_t before[2] = {m_playWindow.count(), m_lateWindow.count()};
+        ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return m_playWindow.count() >= before[0] + 25 &&
+                       m_lateWindow.count() >= before[1] + 25;
+            },
+            15s))
+            << m_playWindow.count() << " and " << m_lateWindow.count() << " pictures";
+        EXPECT_GE(frameNumber(m_playWindow.last()), 0);
+        EXPECT_GE(frameNumber(m_lateWindow.last()), 0);
+        ASSERT_EQ(Lumo_hostStopVideo(m_host), 0);
+        // What was on its way when the switch turned arrives; then nothing.
+        std::uint64_t decoded[2] = {0, 0};
+        waitUntil(
+            [&] {
+                const std::uint64_t now[2] = {stats(there).videoFrames, stats(late).videoFrames};
+                const bool still = now[0] == decoded[0] && now[1] == decoded[1];
+                decoded[0] = now[0];
+                decoded[1] = now[1];
+                return still;
+            },
+            5s, 500ms);
+        ASSERT_FALSE(waitUntil(
+            [&] {
+                return stats(there).videoFrames > decoded[0] || stats(late).videoFrames > decoded[1];
+            },
+            2s))
+            << "pictures arrive after the video was stopped";
+    }
+    // No sound so far; the sound on, then off.
+    for (void* player : {there, late}) {
+        EXPECT_LT(stats(player).peakLevel, 0.01);
+    }
+    ASSERT_EQ(Lumo_hostStartAudio(m_host), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return stats(there).lastLevel > 0.05 && stats(late).lastLevel > 0.05; }, 15s));
+    ASSERT_EQ(Lumo_hostStopAudio(m_host), 0);
+    // What was on its way arrives; then no more sound.
+    std::uint64_t heard[2] = {0, 0};
+    waitUntil(
+        [&] {
+            const std::uint64_t now[2] = {stats(there).soundBuffers, stats(late).soundBuffers};
+            const bool still = now[0] == heard[0] && now[1] == heard[1];
+            heard[0] = now[0];
+            heard[1] = now[1];
+            return still;
+        },
+        5s, 500ms);
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            return stats(there).soundBuffers > heard[0] || stats(late).soundBuffers > heard[1];
+        },
+        2s))
+        << "sound arrives after the audio was stopped";
+    EXPECT_EQ(g_lost.load(), 0);
+}
+
+// The host's own window shows her camera only while her preview is on.
+TEST_F(EngineMediaServerTest, TheHostsPreviewShowsFromItsStartToItsStop)
+{
+    publish(false);
+    ASSERT_FALSE(waitUntil([&] { return m_hostWindow.count() > 0; }, 2s));
+    ASSERT_EQ(Lumo_hostStartPreview(m_host), 0);
+    ASSERT_TRUE(waitUntil([&] { return m_hostWindow.count() >= 10; }, 15s));
+    EXPECT_GE(frameNumber(m_hostWindow.last()), 0);
+    ASSERT_EQ(Lumo_hostStopPreview(m_host), 0);
+    const std::size_t shown = m_hostWindow.count();
+    // At most the pictures already on their way when the switch turned.
+    EXPECT_FALSE(waitUntil([&] { return m_hostWindow.count() > shown + 2; }, 2s));
 }
 
 TEST_F(EngineMediaServerTest, SoundPlaysBeforeTheFirstPictureAndLaterPicturesAreShown)
