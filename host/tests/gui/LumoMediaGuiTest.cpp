@@ -488,6 +488,26 @@ TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
     };
     ASSERT_EQ(stripOffers("开始视频"), "开始视频") << "the strip offers no start";
     shot(*carol, "50-camera-anchor-before-her-start", "Hall");
+    // The strip's first button as the X server shows it on the screen: its
+    // picture is a light pill, over the dark band of the strip and the
+    // preview. The share of light pixels where it lies (0 when it is not
+    // on the screen).
+    const auto buttonOnScreen = [&] {
+        const std::optional<QRect> button = onScreen(*carol, "PlayTool playview::AVButton 0");
+        const QImage screen = xScreenPicture(xvfb.display());
+        if (!button || screen.isNull() || !screen.rect().contains(*button)) {
+            return 0.0;
+        }
+        int light = 0;
+        for (int y = button->top(); y <= button->bottom(); ++y) {
+            for (int x = button->left(); x <= button->right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                light += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            }
+        }
+        return double(light) / (button->width() * button->height());
+    };
+    EXPECT_GT(buttonOnScreen(), 0.4) << "the strip's button is not on the screen";
 
     // erin watches on a screen of her own, so that carol's pointer stays
     // over carol's play window.
@@ -575,6 +595,7 @@ TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
         },
         15s, 100ms);
     EXPECT_EQ(stripOffers("结束视频"), "结束视频") << "maximised";
+    EXPECT_GT(buttonOnScreen(), 0.4) << "maximised: the strip's button is not on the screen";
     screenShot("56-camera-strip-maximised");
     ok(*carol, "click Hall/m_maxBtn");
     testsupport::waitUntil(
@@ -584,6 +605,7 @@ TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
         },
         15s, 100ms);
     ASSERT_EQ(stripOffers("结束视频"), "结束视频") << "restored";
+    EXPECT_GT(buttonOnScreen(), 0.4) << "restored: the strip's button is not on the screen";
     const WidgetState preview2 = parseFind(carol->send("find PlayTool/PreView"));
     EXPECT_FALSE(preview2.visible) << "the preview button shows beside a started video";
     screenShot("57-camera-strip-restored");
