@@ -289,6 +289,18 @@ TEST_F(EngineMediaServerTest, AStartedHostSendsPictureAndSoundOnlyFromTheirStart
     EXPECT_EQ(g_lost.load(), 0);
 }
 
+// An anchor who speaks without ever starting her picture: the players hear
+// her from the start and get no picture at all.
+TEST_F(EngineMediaServerTest, SoundAloneGoesOutWhileThePictureWasNeverStarted)
+{
+    publish(false);
+    ASSERT_EQ(Lumo_hostStartAudio(m_host), 0);
+    void* player = play();
+    ASSERT_TRUE(waitUntil([&] { return stats(player).lastLevel > 0.05; }, 15s));
+    EXPECT_EQ(stats(player).videoFrames, 0u);
+    EXPECT_EQ(m_playWindow.count(), 0u);
+}
+
 // The host's own window shows her camera only while her preview is on.
 TEST_F(EngineMediaServerTest, TheHostsPreviewShowsFromItsStartToItsStop)
 {
