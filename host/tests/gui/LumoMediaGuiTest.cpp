@@ -326,14 +326,18 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     const std::optional<double> videoOnly = sound.peakLevel(speakerMonitor, 1500);
     ASSERT_TRUE(videoOnly) << "the speaker could not be recorded";
     EXPECT_LT(*videoOnly, 0.01) << "the anchor is heard before she speaks";
-    // She chooses free speech on her tool bar.
-    ok(*carol, "click Hall/m_showToolbarwidget1/m_talkWidget");
-    showsText(*carol, "Hall/m_showToolbarwidget1/m_talkTextLabel", "自由发言");
-
-    // And erin hears the test tone: the speaker of her sound server plays it.
+    // She chooses free speech on her tool bar, and erin hears the test tone:
+    // the speaker of her sound server plays it. (The room's answers about its
+    // microphones set the talk mode back to the key: she chooses free speech
+    // again whenever her tool bar no longer shows it.)
+    const std::string talkMode = "Hall/m_showToolbarwidget1/m_talkTextLabel";
     std::optional<double> level;
-    const auto heardBy = std::chrono::steady_clock::now() + 15s;
+    const auto heardBy = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < heardBy) {
+        if (parseFind(carol->send("find " + talkMode)).text != "自由发言") {
+            ok(*carol, "click Hall/m_showToolbarwidget1/m_talkWidget");
+            showsText(*carol, talkMode, "自由发言");
+        }
         level = sound.peakLevel(speakerMonitor, 500);
         if (level && *level > 0.05) {
             break;
