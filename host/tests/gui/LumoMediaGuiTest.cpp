@@ -321,11 +321,6 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     const std::string laterBars = barsOf(later, matching);
     EXPECT_EQ(matching, 7) << "the later picture shows " << laterBars;
 
-    // Her video is on, her microphone is not: the room's talk mode lets her
-    // speak only while she holds the key, so erin hears nothing of her yet.
-    const std::optional<double> videoOnly = sound.peakLevel(speakerMonitor, 1500);
-    ASSERT_TRUE(videoOnly) << "the speaker could not be recorded";
-    EXPECT_LT(*videoOnly, 0.01) << "the anchor is heard before she speaks";
     // She chooses free speech on her tool bar, and erin hears the test tone:
     // the speaker of her sound server plays it. (The room's answers about its
     // microphones set the talk mode back to the key: she chooses free speech

@@ -6,6 +6,7 @@
 #include "GstEngine.h"
 #include "WindowSinks.h"
 
+#include <cstring>
 #include <gst/video/video.h>
 
 namespace playerapi::detail {
@@ -14,20 +15,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-
-// The switch between an encoded stream and the muxer, closed: nothing of the
-// stream goes out, but its format does (the caps, which carry the codec's
-// set-up), so that the stream's header names picture and sound from the
-// start and a player that joins while they are off is ready for them. It
-// sits behind the encoder because an encoder only announces its format once
-// it has encoded something.
-GstElement* closedValve()
-{
-    GstElement* valve = make("valve");
-    gst_util_set_object_arg(G_OBJECT(valve), "drop-mode", "forward-sticky-events");
-    g_object_set(valve, "drop", TRUE, nullptr);
-    return valve;
-}
 
 } // namespace
 
@@ -87,15 +74,9 @@ int GstEngine::buildHostPipeline(HostEntry& host)
     GstElement* out = make("rtmp2sink");
     g_object_set(mux, "streamable", TRUE, nullptr);
     const std::string url = streamUrl(std::to_string(host.room) + "_" + std::to_string(m_userId));
-    // Neither sink waits for a first buffer before the pipeline plays: the
-    // server's gets none while picture and sound are off, and waiting would
-    // hold the preview as well.
-    g_object_set(out, "location", url.c_str(), "sync", FALSE, "async", FALSE, nullptr);
+    g_object_set(out, "location", url.c_str(), "sync", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(bin), mux, out, nullptr);
     gst_element_link(mux, out);
-    host.videoValve = nullptr;
-    host.videoEncoder = nullptr;
-    host.audioValve = nullptr;
     host.micVolume = nullptr;
 
     if (camera) {
@@ -112,7 +93,6 @@ int GstEngine::buildHostPipeline(HostEntry& host)
         GstElement* sendQueue = make("queue");
         GstElement* encoder = make("x264enc");
         GstElement* parse = make("h264parse");
-        GstElement* valve = closedValve();
         GstElement* muxQueue = make("queue");
         g_object_set(sendQueue, "max-size-buffers", 3u, "max-size-time", guint64(0),
                      "max-size-bytes", 0u, "leaky", 2, nullptr);
@@ -129,21 +109,22 @@ int GstEngine::buildHostPipeline(HostEntry& host)
                      "drop", TRUE, "emit-signals", TRUE, nullptr);
         gst_caps_unref(bgrx);
         gst_bin_add_many(GST_BIN(bin), camera, convert, scale, rate, caps, tee, sendQueue, encoder,
-                         parse, valve, muxQueue, previewQueue, previewConvert, preview, nullptr);
+                         parse, muxQueue, previewQueue, previewConvert, preview, nullptr);
         gst_element_link_many(camera, convert, scale, rate, caps, tee, nullptr);
-        gst_element_link_many(tee, sendQueue, encoder, parse, valve, muxQueue, mux, nullptr);
+        gst_element_link_many(tee, sendQueue, encoder, parse, muxQueue, mux, nullptr);
         gst_element_link_many(tee, previewQueue, previewConvert, preview, nullptr);
-        host.videoValve = valve;
-        host.videoEncoder = encoder;
-        // Pictures that depend on earlier ones are held back until the key
-        // picture that the video's start asks for: a viewer's first picture
-        // is a whole one.
-        GstPad* gate = gst_element_get_static_pad(valve, "src");
+        // While the video is off the encoder gets black pictures in place of
+        // the camera's: the stream goes on, with nothing of the camera in it.
+        // (A player stops waiting for a stream whose pictures have not begun a
+        // few seconds after its sound, and would never show a video started
+        // later; nor does a stream that begins without pictures carry their
+        // format.) The preview branch keeps the camera's own pictures.
+        GstPad* encoderInput = gst_element_get_static_pad(encoder, "sink");
         gst_pad_add_probe(
-            gate, GST_PAD_PROBE_TYPE_BUFFER, &GstEngine::onVideoLeaving,
-            new std::shared_ptr<std::atomic<bool>>(host.awaitKeyPicture),
+            encoderInput, GST_PAD_PROBE_TYPE_BUFFER, &GstEngine::onPictureToSend,
+            new std::shared_ptr<std::atomic<bool>>(host.pictureOn),
             [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>>*>(data); });
-        gst_object_unref(gate);
+        gst_object_unref(encoderInput);
         // The preview goes to whatever sink the host's window has now.
         auto* target = new HostPreview{this, host.id, host.window};
         g_signal_connect_data(
@@ -159,19 +140,27 @@ int GstEngine::buildHostPipeline(HostEntry& host)
                                            G_TYPE_INT, 2, nullptr);
         g_object_set(caps, "caps", raw, nullptr);
         gst_caps_unref(raw);
+        // While the sound is off the encoder gets silence in place of the
+        // microphone's samples, rather than nothing: a player stops waiting
+        // for a stream whose sound has not begun a few seconds after its
+        // pictures, and would never play a sound started later.
         GstElement* volume = make("volume");
         GstElement* queue = make("queue");
         GstElement* encoder = make("voaacenc");
         GstElement* parse = make("aacparse");
-        GstElement* valve = closedValve();
         GstElement* muxQueue = make("queue");
         g_object_set(encoder, "bitrate", 96000, nullptr);
         gst_bin_add_many(GST_BIN(bin), microphone, convert, resample, caps, volume, queue, encoder,
-                         parse, valve, muxQueue, nullptr);
+                         parse, muxQueue, nullptr);
         gst_element_link_many(microphone, convert, resample, caps, volume, queue, encoder, parse,
-                              valve, muxQueue, mux, nullptr);
-        host.audioValve = valve;
+                              muxQueue, mux, nullptr);
         host.micVolume = volume;
+        GstPad* encoderInput = gst_element_get_static_pad(encoder, "sink");
+        gst_pad_add_probe(
+            encoderInput, GST_PAD_PROBE_TYPE_BUFFER, &GstEngine::onSoundToSend,
+            new std::shared_ptr<std::atomic<bool>>(host.soundOn),
+            [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>>*>(data); });
+        gst_object_unref(encoderInput);
     }
     applyHostSwitches(host);
     host.pipeline = watch(bin, Owner::Host, host.id);
@@ -184,22 +173,8 @@ int GstEngine::buildHostPipeline(HostEntry& host)
 
 void GstEngine::applyHostSwitches(HostEntry& host)
 {
-    if (host.videoValve) {
-        gboolean dropping = TRUE;
-        g_object_get(host.videoValve, "drop", &dropping, nullptr);
-        if (dropping && host.videoOn) {
-            // The encoder is somewhere in a run of pictures that build on a
-            // key picture nobody received: it starts a new run at once, and
-            // the gate lets nothing through before it.
-            host.awaitKeyPicture->store(true);
-            gst_element_send_event(host.videoEncoder, gst_video_event_new_upstream_force_key_unit(
-                                                          GST_CLOCK_TIME_NONE, TRUE, 0));
-        }
-        g_object_set(host.videoValve, "drop", host.videoOn ? FALSE : TRUE, nullptr);
-    }
-    if (host.audioValve) {
-        g_object_set(host.audioValve, "drop", host.audioOn ? FALSE : TRUE, nullptr);
-    }
+    host.pictureOn->store(host.videoOn);
+    host.soundOn->store(host.audioOn);
     if (host.micVolume) {
         g_object_set(host.micVolume, "volume", host.volume / 100.0, nullptr);
     }
@@ -242,17 +217,44 @@ GstFlowReturn GstEngine::onPreviewSample(GstElement* sink, gpointer data)
     return GST_FLOW_OK;
 }
 
-GstPadProbeReturn GstEngine::onVideoLeaving(GstPad*, GstPadProbeInfo* info, gpointer data)
+GstPadProbeReturn GstEngine::onPictureToSend(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
-    auto& awaitKey = **static_cast<std::shared_ptr<std::atomic<bool>>*>(data);
-    if (!awaitKey.load()) {
+    const auto& pictureOn = **static_cast<std::shared_ptr<std::atomic<bool>>*>(data);
+    if (pictureOn.load()) {
         return GST_PAD_PROBE_OK;
     }
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
-        return GST_PAD_PROBE_DROP;
+    // The camera's picture is shared with the preview: a copy is blackened.
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstVideoInfo format;
+    gst_video_info_set_format(&format, GST_VIDEO_FORMAT_I420, kWidth, kHeight);
+    GstVideoFrame frame;
+    if (gst_video_frame_map(&frame, &format, buffer, GST_MAP_WRITE)) {
+        for (guint plane = 0; plane < GST_VIDEO_FRAME_N_PLANES(&frame); ++plane) {
+            const int rows = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, plane);
+            std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane), plane == 0 ? 16 : 128,
+                        std::size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane)) * rows);
+        }
+        gst_video_frame_unmap(&frame);
     }
-    awaitKey.store(false);
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn GstEngine::onSoundToSend(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    const auto& soundOn = **static_cast<std::shared_ptr<std::atomic<bool>>*>(data);
+    if (soundOn.load()) {
+        return GST_PAD_PROBE_OK;
+    }
+    // Plain zero samples: a muting element would mark them as a gap, which
+    // the encoder does not send on.
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        std::memset(map.data, 0, map.size);
+        gst_buffer_unmap(buffer, &map);
+    }
     return GST_PAD_PROBE_OK;
 }
 
@@ -285,7 +287,7 @@ int GstEngine::hostStop(void* handle)
         host->started = false;
         stopped = host->pipeline;
         host->pipeline = {};
-        host->videoValve = host->videoEncoder = host->audioValve = host->micVolume = nullptr;
+        host->micVolume = nullptr;
     }
     stopPipeline(stopped);
     return 0;

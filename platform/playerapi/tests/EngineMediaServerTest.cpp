@@ -71,6 +71,34 @@ struct Window
         std::lock_guard<std::mutex> lock(mutex);
         return frames.empty() ? VideoFrame{} : frames.back();
     }
+    // The pictures drawn that show the camera (not the black pictures a
+    // host sends while its video is off).
+    std::size_t cameraPictures()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::size_t result = 0;
+        for (const auto& frame : frames) {
+            result += showsCamera(frame) ? 1 : 0;
+        }
+        return result;
+    }
+    static bool showsCamera(const VideoFrame& frame)
+    {
+        if (!frame.pixels || frame.width < 14 || frame.height < 5) {
+            return false;
+        }
+        // Across the colour bars, a little below the top.
+        const int row = frame.height * 2 / 5;
+        for (int bar = 0; bar < 7; ++bar) {
+            const int column = frame.width * (2 * bar + 1) / 14;
+            const std::uint8_t* pixel =
+                frame.pixels->data() + (std::size_t(row) * frame.width + column) * 4;
+            if (pixel[0] > 60 || pixel[1] > 60 || pixel[2] > 60) {
+                return true;
+            }
+        }
+        return false;
+    }
     std::vector<int> numbers()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -215,51 +243,58 @@ TEST_F(EngineMediaServerTest, AStartedHostSendsPictureAndSoundOnlyFromTheirStart
     void* there = play();
     publish(false);
     void* late = play(m_lateWindow);
-    // Three seconds on the microphone: no picture decoded or drawn (not even
-    // the host's own preview), no sound heard.
+    // Three seconds on the microphone: nothing of the camera drawn (black
+    // pictures only; not even the host's own preview), nothing heard.
     EXPECT_FALSE(waitUntil(
         [&] {
-            return stats(there).videoFrames + stats(late).videoFrames > 0 ||
+            return m_playWindow.cameraPictures() + m_lateWindow.cameraPictures() > 0 ||
                    stats(there).peakLevel > 0.01 || stats(late).peakLevel > 0.01 ||
-                   m_playWindow.count() + m_lateWindow.count() + m_hostWindow.count() > 0;
+                   m_hostWindow.count() > 0;
         },
         3s, 50ms))
-        << stats(there).videoFrames << " and " << stats(late).videoFrames
-        << " pictures decoded, host window " << m_hostWindow.count();
+        << m_playWindow.cameraPictures() << " and " << m_lateWindow.cameraPictures()
+        << " pictures of the camera, host window " << m_hostWindow.count();
 
-    // The picture, twice on and off: both players show it while it is on,
-    // from a whole picture on, and neither while it is off.
+    // The picture, twice on and off: both players show the camera while it
+    // is on, and neither while it is off.
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const std::size_t before[2] = {m_playWindow.count(), m_lateWindow.count()};
+        const std::size_t before[2] = {m_playWindow.cameraPictures(),
+                                       m_lateWindow.cameraPictures()};
         ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
         EXPECT_TRUE(waitUntil(
             [&] {
-                return m_playWindow.count() >= before[0] + 25 &&
-                       m_lateWindow.count() >= before[1] + 25;
+                return m_playWindow.cameraPictures() >= before[0] + 25 &&
+                       m_lateWindow.cameraPictures() >= before[1] + 25;
             },
             15s))
-            << m_playWindow.count() << " and " << m_lateWindow.count() << " pictures";
+            << m_playWindow.cameraPictures() << " and " << m_lateWindow.cameraPictures()
+            << " pictures of the camera";
         EXPECT_GE(frameNumber(m_playWindow.last()), 0);
         EXPECT_GE(frameNumber(m_lateWindow.last()), 0);
         ASSERT_EQ(Lumo_hostStopVideo(m_host), 0);
-        // What was on its way when the switch turned arrives; then nothing.
-        std::uint64_t decoded[2] = {0, 0};
+        // What was on its way when the switch turned arrives; then nothing
+        // of the camera, while the stream's pictures go on.
+        std::size_t shown[2] = {0, 0};
         waitUntil(
             [&] {
-                const std::uint64_t now[2] = {stats(there).videoFrames, stats(late).videoFrames};
-                const bool still = now[0] == decoded[0] && now[1] == decoded[1];
-                decoded[0] = now[0];
-                decoded[1] = now[1];
+                const std::size_t now[2] = {m_playWindow.cameraPictures(),
+                                            m_lateWindow.cameraPictures()};
+                const bool still = now[0] == shown[0] && now[1] == shown[1];
+                shown[0] = now[0];
+                shown[1] = now[1];
                 return still;
             },
             5s, 500ms);
+        const std::size_t drawn = m_playWindow.count();
         ASSERT_FALSE(waitUntil(
             [&] {
-                return stats(there).videoFrames > decoded[0] || stats(late).videoFrames > decoded[1];
+                return m_playWindow.cameraPictures() > shown[0] ||
+                       m_lateWindow.cameraPictures() > shown[1];
             },
             2s))
-            << "pictures arrive after the video was stopped";
+            << "pictures of the camera arrive after the video was stopped";
+        EXPECT_GT(m_playWindow.count(), drawn);
     }
     // No sound so far; the sound on, then off.
     for (void* player : {there, late}) {
@@ -269,23 +304,8 @@ TEST_F(EngineMediaServerTest, AStartedHostSendsPictureAndSoundOnlyFromTheirStart
     EXPECT_TRUE(waitUntil(
         [&] { return stats(there).lastLevel > 0.05 && stats(late).lastLevel > 0.05; }, 15s));
     ASSERT_EQ(Lumo_hostStopAudio(m_host), 0);
-    // What was on its way arrives; then no more sound.
-    std::uint64_t heard[2] = {0, 0};
-    waitUntil(
-        [&] {
-            const std::uint64_t now[2] = {stats(there).soundBuffers, stats(late).soundBuffers};
-            const bool still = now[0] == heard[0] && now[1] == heard[1];
-            heard[0] = now[0];
-            heard[1] = now[1];
-            return still;
-        },
-        5s, 500ms);
-    EXPECT_FALSE(waitUntil(
-        [&] {
-            return stats(there).soundBuffers > heard[0] || stats(late).soundBuffers > heard[1];
-        },
-        2s))
-        << "sound arrives after the audio was stopped";
+    EXPECT_TRUE(waitUntil(
+        [&] { return stats(there).lastLevel < 0.001 && stats(late).lastLevel < 0.001; }, 15s));
     EXPECT_EQ(g_lost.load(), 0);
 }
 
@@ -297,8 +317,47 @@ TEST_F(EngineMediaServerTest, SoundAloneGoesOutWhileThePictureWasNeverStarted)
     ASSERT_EQ(Lumo_hostStartAudio(m_host), 0);
     void* player = play();
     ASSERT_TRUE(waitUntil([&] { return stats(player).lastLevel > 0.05; }, 15s));
-    EXPECT_EQ(stats(player).videoFrames, 0u);
-    EXPECT_EQ(m_playWindow.count(), 0u);
+    EXPECT_EQ(m_playWindow.cameraPictures(), 0u);
+}
+
+// The picture and the sound started far apart (more than a player waits
+// for the second of them to begin), in either order: a player that was there
+// from the first one gets the second one too.
+TEST_F(EngineMediaServerTest, APictureOrSoundStartedLongAfterTheOtherStillArrives)
+{
+    const struct
+    {
+        const char* name;
+        int (*first)(void*);
+        int (*second)(void*);
+    } cases[] = {{"picture, then sound", &Lumo_hostStartVideo, &Lumo_hostStartAudio},
+                 {"sound, then picture", &Lumo_hostStartAudio, &Lumo_hostStartVideo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        publish(false);
+        void* player = play();
+        ASSERT_EQ(c.first(m_host), 0);
+        ASSERT_TRUE(waitUntil(
+            [&] { return m_playWindow.cameraPictures() > 0 || stats(player).lastLevel > 0.05; },
+            15s));
+        const auto firstSeen = std::chrono::steady_clock::now();
+        // Eight seconds of the first one alone.
+        waitUntil([&] { return std::chrono::steady_clock::now() - firstSeen > 8s; }, 10s, 100ms);
+        ASSERT_EQ(c.second(m_host), 0);
+        EXPECT_TRUE(waitUntil(
+            [&] { return m_playWindow.cameraPictures() >= 25 && stats(player).lastLevel > 0.05; },
+            15s))
+            << m_playWindow.cameraPictures() << " pictures of the camera, level "
+            << stats(player).lastLevel;
+        {
+            std::lock_guard<std::mutex> lock(m_playWindow.mutex);
+            m_playWindow.frames.clear();
+        }
+        ASSERT_EQ(Lumo_playerDestroy(player), 0);
+        m_players.clear();
+        ASSERT_EQ(Lumo_hostDestroy(m_host, 0), 0);
+        m_host = nullptr;
+    }
 }
 
 // The host's own window shows her camera only while her preview is on.
@@ -335,13 +394,13 @@ TEST_F(EngineMediaServerTest, SoundPlaysBeforeTheFirstPictureAndLaterPicturesAre
 
     void* player = play();
     // Four seconds of the tone played (a level report every 0.1 s) and no
-    // picture yet.
+    // picture of the camera yet.
     ASSERT_TRUE(waitUntil([&] { return stats(player).soundBuffers >= 40; }, 15s));
     EXPECT_GT(stats(player).peakLevel, 0.05);
-    EXPECT_EQ(m_playWindow.count(), 0u);
+    EXPECT_EQ(m_playWindow.cameraPictures(), 0u);
 
     ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
-    ASSERT_TRUE(waitUntil([&] { return m_playWindow.count() >= 25; }, 15s));
+    ASSERT_TRUE(waitUntil([&] { return m_playWindow.cameraPictures() >= 25; }, 15s));
     EXPECT_GE(frameNumber(m_playWindow.last()), 0);
     EXPECT_EQ(g_lost.load(), 0);
 }
