@@ -131,6 +131,10 @@ void BM_Engine(benchmark::State& state)
         std::string microphone = playerapi::kTestMicrophone;
         void* host = Lumo_hostCreate(&hostWindow, cameraName.data(), microphone.data(), &value, 0);
         Lumo_hostStart(host);
+        // A started host sends and draws nothing until each is turned on.
+        Lumo_hostStartPreview(host);
+        Lumo_hostStartVideo(host);
+        Lumo_hostStartAudio(host);
         int three = 3;
         std::string speaker = playerapi::kTestSpeaker;
         void* player =

@@ -106,9 +106,13 @@ TEST_F(PaintedButtonsTest, ReleaseOutsideKeepsThePressedLookAndALaterReleaseInsi
 TEST_F(PaintedButtonsTest, AVButtonTextSetsBothCaptions)
 {
     AVButton av;
-    av.SetText(QStringLiteral("开始视频"));
-    EXPECT_EQ(av.Text(), QStringLiteral("开始视频"));
-    EXPECT_EQ(av.Caption(), QStringLiteral("开始视频"));
+    for (const QString& caption : {QStringLiteral("开始视频"), QStringLiteral("结束视频")}) {
+        av.SetText(caption);
+        EXPECT_EQ(av.Text(), caption);
+        EXPECT_EQ(av.Caption(), caption);
+        // What reads the button rather than its pixels reads the same.
+        EXPECT_EQ(av.text(), caption);
+    }
 }
 
 QColor bottomMiddle(QWidget& widget)

@@ -82,10 +82,12 @@ protected:
         ASSERT_TRUE(core->AV_EnterRoom(kRoom));
     }
 
-    // The own test camera and microphone go up as the host.
+    // The own test camera and microphone go up as the host, and the anchor
+    // turns her picture and her sound on (a host sends neither before).
     bool hostUp()
     {
-        return core->AV_SetHostUp(playerapi::kTestCamera, playerapi::kTestMicrophone, 0, kSelf);
+        return core->AV_SetHostUp(playerapi::kTestCamera, playerapi::kTestMicrophone, 0, kSelf) &&
+               core->AV_HostStartAV();
     }
 
     PlayWidget* player()

@@ -183,6 +183,31 @@ TEST_F(PanelPlayersTest, TheFirstMicrophonesOwnCloseComingBackTellsTheRoomNothin
     EXPECT_TRUE(playerapi::model::hosts().empty());
 }
 
+TEST_F(PanelPlayersTest, TheRoomsNoticeOfTheAnchorsOwnStartAndStopLeavesHerHostAlone)
+{
+    // The own user (100) on the first microphone starts and stops her video
+    // from her tool strip; the room's notice of each comes back to her own
+    // client: it opens no player of her own stream (her picture would show
+    // twice) and keeps her host, with which she starts the video again.
+    rptest::setAnchor(100);
+    panel->slot_HostUpMac(100);
+    ASSERT_EQ(playerapi::model::hosts().size(), 1u);
+    const struct
+    {
+        const char* name;
+        quint64 action;
+    } notices[] = {{"started", 0}, {"stopped", 1}, {"started again", 0}, {"stopped again", 1}};
+    for (const auto& notice : notices) {
+        SCOPED_TRACE(notice.name);
+        hub()->MicAVPlayControl(100, notice.action);
+        EXPECT_TRUE(playerUsers().empty()) << "a player of her own stream";
+        EXPECT_EQ(playerapi::model::hosts().size(), 1u) << "her host was taken down";
+        EXPECT_EQ(ui()->m_PlayWndstackedWidget->currentIndex(), 1);
+    }
+    EXPECT_TRUE(callsOf("Lumo_playerCreate").empty());
+    EXPECT_TRUE(callsOf("Lumo_hostDestroy").empty());
+}
+
 TEST_F(PanelPlayersTest, AnotherUserClosingClosesOnlyThatPlayer)
 {
     rptest::setAnchor(7);

@@ -208,13 +208,14 @@ protected:
 
     // The picture in the first player window of the play area as the X
     // server shows it (saved as NAME.png); a null image when there is none.
-    QImage playWindow(LumoChild& lumo, const std::string& name)
+    QImage playWindow(LumoChild& lumo, const std::string& name, const std::string& display = {})
     {
         const std::optional<WindowPlace> place = windowOf(lumo, kPlayArea + " PlayWidget 0");
         if (!place) {
             return {};
         }
-        const QImage shown = xServerPicture(xvfb.display(), place->window, place->area);
+        const QImage shown = xServerPicture(display.empty() ? xvfb.display() : display,
+                                            place->window, place->area);
         shown.save(QString::fromStdString(
             (std::filesystem::path(screenshotFolder()) / (name + ".png")).string()));
         return pictureIn(shown);
@@ -222,14 +223,14 @@ protected:
 
     // Waits up to 30 s for the play window of `lumo` to show the seven bars
     // of the test camera; the last picture read (null when none was).
-    QImage barsShown(LumoChild& lumo, const std::string& name)
+    QImage barsShown(LumoChild& lumo, const std::string& name, const std::string& display = {})
     {
         QImage picture;
         int matching = 0;
         std::string bars;
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline) {
-            picture = playWindow(lumo, name);
+            picture = playWindow(lumo, name, display);
             bars = barsOf(picture, matching);
             if (matching == 7) {
                 break;
@@ -320,10 +321,18 @@ TEST_F(LumoMediaGuiTest, TheAnchorsTestPatternIsSeenInTheOtherUsersPlayWindow)
     const std::string laterBars = barsOf(later, matching);
     EXPECT_EQ(matching, 7) << "the later picture shows " << laterBars;
 
-    // And hears the test tone: the speaker of her sound server plays it.
+    // She chooses free speech on her tool bar, and erin hears the test tone:
+    // the speaker of her sound server plays it. (The room's answers about its
+    // microphones set the talk mode back to the key: she chooses free speech
+    // again whenever her tool bar no longer shows it.)
+    const std::string talkMode = "Hall/m_showToolbarwidget1/m_talkTextLabel";
     std::optional<double> level;
-    const auto heardBy = std::chrono::steady_clock::now() + 15s;
+    const auto heardBy = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < heardBy) {
+        if (parseFind(carol->send("find " + talkMode)).text != "自由发言") {
+            ok(*carol, "click Hall/m_showToolbarwidget1/m_talkWidget");
+            showsText(*carol, talkMode, "自由发言");
+        }
         level = sound.peakLevel(speakerMonitor, 500);
         if (level && *level > 0.05) {
             break;
@@ -444,6 +453,173 @@ TEST_F(LumoMediaGuiTest, TheAnchorsToolStripFollowsHerPlayWindowAndLeavesTheScre
 
     carol->process().signal(SIGTERM);
     EXPECT_EQ(carol->process().waitExit(15s), std::optional<int>(0));
+}
+
+// The anchor on the first microphone and her tool strip, with a viewer who
+// joins while her video is off: nothing of her camera reaches the viewer's
+// screen until she starts her video, the viewer's screen follows every start
+// and stop within seconds, the strip offers the start again after each stop
+// and keeps its buttons after the room window was maximised and restored,
+// and her own preview holds one picture of her camera, in its proportions.
+TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
+{
+    auto carol = inTheRoom("carol");
+    ASSERT_TRUE(carol->connected());
+    const ControlReply onTheMicrophone =
+        carol->waitFor("find m_micOrderWidget/m_robMicBtn",
+                       [](const ControlReply& r) { return parseFind(r).text == "下麦"; });
+    ASSERT_EQ(parseFind(onTheMicrophone).text, "下麦");
+    shown(*carol, kPlayArea, 20s);
+
+    // What the strip offers, with the pointer over her play window: the
+    // caption of its start/stop button (empty while it offers none).
+    const auto stripOffers = [&](const std::string& caption) {
+        std::string offered;
+        testsupport::waitUntil(
+            [&] {
+                carol->send("hover " + kPlayArea);
+                const WidgetState button = parseFind(carol->send("find PlayTool/StartPlay"));
+                offered = button.visible && button.width > 0 ? button.text : std::string();
+                return offered == caption;
+            },
+            15s, 200ms);
+        return offered;
+    };
+    ASSERT_EQ(stripOffers("开始视频"), "开始视频") << "the strip offers no start";
+    shot(*carol, "50-camera-anchor-before-her-start", "Hall");
+    // The strip's first button as the X server shows it on the screen: its
+    // picture is a light pill, over the dark band of the strip and the
+    // preview. The share of light pixels where it lies (0 when it is not
+    // on the screen).
+    const auto buttonOnScreen = [&] {
+        const std::optional<QRect> button = onScreen(*carol, "PlayTool playview::AVButton 0");
+        const QImage screen = xScreenPicture(xvfb.display());
+        if (!button || screen.isNull() || !screen.rect().contains(*button)) {
+            return 0.0;
+        }
+        int light = 0;
+        for (int y = button->top(); y <= button->bottom(); ++y) {
+            for (int x = button->left(); x <= button->right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                light += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            }
+        }
+        return double(light) / (button->width() * button->height());
+    };
+    EXPECT_GT(buttonOnScreen(), 0.4) << "the strip's button is not on the screen";
+
+    // erin watches on a screen of her own, so that carol's pointer stays
+    // over carol's play window.
+    XvfbServer erinsScreen;
+    ASSERT_FALSE(erinsScreen.display().empty()) << "the second Xvfb did not start";
+    // How many of the camera's seven bars the first player window of erin's
+    // play area shows (0 without one).
+    const auto barsSeen = [&](LumoChild& lumo, const std::string& name) {
+        int matching = 0;
+        barsOf(playWindow(lumo, name, erinsScreen.display()), matching);
+        return matching;
+    };
+    // Waits until erin's screen shows the bars (`shown`) or shows none of
+    // them for two seconds on end.
+    const auto erinSees = [&](LumoChild& erin, bool shownNow, const std::string& name) {
+        if (shownNow) {
+            return !barsShown(erin, name, erinsScreen.display()).isNull();
+        }
+        auto quietSince = std::chrono::steady_clock::now();
+        return testsupport::waitUntil(
+            [&] {
+                if (barsSeen(erin, name) >= 3) {
+                    quietSince = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - quietSince > 2s;
+            },
+            20s, 200ms);
+    };
+
+    // erin comes in while carol is on the microphone with her video off:
+    // for five seconds her screen shows nothing of carol's camera.
+    auto erin = inTheRoom("erin", {"KORA_MEDIA_TEST_DEVICES=1"}, erinsScreen.display());
+    ASSERT_TRUE(erin->connected());
+    showsText(*erin, "m_anchorInfoWidget", "主播Carol", 20s);
+    int mostBars = 0;
+    testsupport::waitUntil(
+        [&] {
+            mostBars = std::max(mostBars, barsSeen(*erin, "51-camera-late-viewer-before"));
+            return false;
+        },
+        5s, 250ms);
+    EXPECT_LT(mostBars, 3) << "the viewer who came later sees the camera before its start";
+    screenShot("51a-camera-late-viewer-before", erinsScreen.display());
+
+    // Started, stopped, started again: erin's screen follows each, and the
+    // strip offers the other one each time.
+    const struct
+    {
+        const char* click;
+        bool shows;
+        const char* offersThen;
+        const char* shot;
+    } steps[] = {{"开始视频", true, "结束视频", "52-camera-started"},
+                 {"结束视频", false, "开始视频", "53-camera-stopped"},
+                 {"开始视频", true, "结束视频", "54-camera-started-again"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string("after ") + step.click);
+        ASSERT_EQ(stripOffers(step.click), step.click);
+        ok(*carol, "click PlayTool/StartPlay");
+        EXPECT_TRUE(erinSees(*erin, step.shows, std::string(step.shot) + "-viewer"))
+            << (step.shows ? "the viewer does not see the camera"
+                           : "the viewer still sees the camera");
+        EXPECT_EQ(stripOffers(step.offersThen), step.offersThen);
+        screenShot(step.shot);
+        screenShot(std::string(step.shot) + "-viewer-screen", erinsScreen.display());
+    }
+
+    // Her own preview: one player window, the whole play area wide, showing
+    // the camera's bars in their proportions (black above and below).
+    const std::optional<WindowPlace> second = windowOf(*carol, kPlayArea + " PlayWidget 1");
+    EXPECT_FALSE(second) << "her play window shows more than one picture";
+    const std::optional<QRect> play = onScreen(*carol, "m_showPanelWidget PlayView 0");
+    const std::optional<QRect> preview = onScreen(*carol, kPlayArea + " PlayWidget 0");
+    ASSERT_TRUE(play && preview) << "her play window shows no preview";
+    EXPECT_EQ(preview->width(), play->width()) << "her preview does not fill her play window";
+    barsShown(*carol, "55-camera-anchor-preview");
+
+    // The room window maximised and restored: the strip still offers its
+    // buttons, and its stop still reaches erin's screen.
+    ok(*carol, "click Hall/m_maxBtn");
+    testsupport::waitUntil(
+        [&] {
+            const std::optional<QRect> area = onScreen(*carol, "m_showPanelWidget PlayView 0");
+            return area && area->width() > 480;
+        },
+        15s, 100ms);
+    EXPECT_EQ(stripOffers("结束视频"), "结束视频") << "maximised";
+    EXPECT_GT(buttonOnScreen(), 0.4) << "maximised: the strip's button is not on the screen";
+    screenShot("56-camera-strip-maximised");
+    ok(*carol, "click Hall/m_maxBtn");
+    testsupport::waitUntil(
+        [&] {
+            const std::optional<QRect> area = onScreen(*carol, "m_showPanelWidget PlayView 0");
+            return area && area->width() == 480;
+        },
+        15s, 100ms);
+    ASSERT_EQ(stripOffers("结束视频"), "结束视频") << "restored";
+    EXPECT_GT(buttonOnScreen(), 0.4) << "restored: the strip's button is not on the screen";
+    const WidgetState preview2 = parseFind(carol->send("find PlayTool/PreView"));
+    EXPECT_FALSE(preview2.visible) << "the preview button shows beside a started video";
+    screenShot("57-camera-strip-restored");
+    ok(*carol, "click PlayTool/StartPlay");
+    EXPECT_TRUE(erinSees(*erin, false, "58-camera-stopped-after-restore-viewer"));
+    EXPECT_EQ(stripOffers("开始视频"), "开始视频") << "restored, after the stop";
+    const WidgetState previewButton = parseFind(carol->send("find PlayTool/PreView"));
+    EXPECT_TRUE(previewButton.visible && previewButton.width > 0)
+        << "the strip offers no preview after the stop";
+    screenShot("58-camera-stopped-after-restore");
+
+    for (LumoChild* lumo : {erin.get(), carol.get()}) {
+        lumo->process().signal(SIGTERM);
+        EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
+    }
 }
 
 // Two people on two screens: carol live in her room, erin watching. A

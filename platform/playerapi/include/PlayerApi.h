@@ -64,7 +64,13 @@ PLAYERAPI_EXPORT int Lumo_playerSetConnectMic(void* player, int on);
 // seconds of sound ("<prefix>voice.mp3").
 PLAYERAPI_EXPORT int Lumo_playerReport(void* player, char* pathPrefix);
 
-// Host (the own camera and microphone)
+// Host (the own camera and microphone). A started host is on the media
+// server but sends nothing of its own: its picture goes out only from
+// Lumo_hostStartVideo to Lumo_hostStopVideo, its sound only from
+// Lumo_hostStartAudio to Lumo_hostStopAudio (black pictures and silence
+// meanwhile), and its own window shows the camera only from
+// Lumo_hostStartPreview to Lumo_hostStopPreview. A player that joins
+// receives what every other player of the stream receives then.
 PLAYERAPI_EXPORT void* Lumo_hostCreate(void* window, char* videoDevice, char* audioDevice,
                                        int* inOut, int mode);
 PLAYERAPI_EXPORT int Lumo_hostStart(void* host);

@@ -487,7 +487,7 @@ void GstEngine::handleBusMessage(GstMessage* message, Owner owner, std::uint64_t
                 if (host->id == id) {
                     ended = host->pipeline;
                     host->pipeline = {};
-                    host->videoValve = host->audioValve = host->micVolume = nullptr;
+                    host->micVolume = nullptr;
                 }
             }
         }

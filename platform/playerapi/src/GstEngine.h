@@ -14,6 +14,7 @@
 #include "PlayerApiBackend.h"
 #include "PlayerApiMedia.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -124,15 +125,21 @@ struct HostEntry
     std::string audioDevice;
     int mode = 0;
     Pipeline pipeline;
-    GstElement* videoValve = nullptr;
-    GstElement* audioValve = nullptr;
     GstElement* micVolume = nullptr;
+    // The video is on (read on the streaming thread, which sends black
+    // pictures in place of the camera's while it is off).
+    std::shared_ptr<std::atomic<bool>> pictureOn = std::make_shared<std::atomic<bool>>(false);
+    // The same for the sound (silence in place of the microphone's).
+    std::shared_ptr<std::atomic<bool>> soundOn = std::make_shared<std::atomic<bool>>(false);
     bool started = false; // publishing was asked for
-    // A started host publishes picture and sound and draws its picture until
-    // these switches are turned off.
-    bool audioOff = false;
-    bool videoOff = false;
-    bool previewOff = false;
+    // What the host's user has turned on. A started host sends no picture
+    // before its video is started (only black ones), no sound before its
+    // audio is started (only silence), and draws no picture of its own before
+    // its preview is started: each only from its start call to its stop call,
+    // whenever a player joins.
+    bool audioOn = false;
+    bool videoOn = false;
+    bool previewOn = false;
     int connectMic = 0;
     int volume = 100; // percent of the microphone's own level
     int room = 0;
@@ -281,6 +288,8 @@ private:
     void applyHostSwitches(HostEntry& host);
     void restartHosts();
     static GstFlowReturn onPreviewSample(GstElement* sink, gpointer data);
+    static GstPadProbeReturn onPictureToSend(GstPad* pad, GstPadProbeInfo* info, gpointer data);
+    static GstPadProbeReturn onSoundToSend(GstPad* pad, GstPadProbeInfo* info, gpointer data);
 
     // ---- players (GstEngine_Player.cpp) ----
     PlayerEntry* playerAt(void* handle);

@@ -6,6 +6,9 @@
 #include "GstEngine.h"
 #include "WindowSinks.h"
 
+#include <cstring>
+#include <gst/video/video.h>
+
 namespace playerapi::detail {
 
 namespace {
@@ -74,8 +77,6 @@ int GstEngine::buildHostPipeline(HostEntry& host)
     g_object_set(out, "location", url.c_str(), "sync", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(bin), mux, out, nullptr);
     gst_element_link(mux, out);
-    host.videoValve = nullptr;
-    host.audioValve = nullptr;
     host.micVolume = nullptr;
 
     if (camera) {
@@ -90,7 +91,6 @@ int GstEngine::buildHostPipeline(HostEntry& host)
         gst_caps_unref(raw);
         GstElement* tee = make("tee");
         GstElement* sendQueue = make("queue");
-        GstElement* valve = make("valve");
         GstElement* encoder = make("x264enc");
         GstElement* parse = make("h264parse");
         GstElement* muxQueue = make("queue");
@@ -105,15 +105,26 @@ int GstEngine::buildHostPipeline(HostEntry& host)
         g_object_set(previewQueue, "max-size-buffers", 2u, "leaky", 2, nullptr);
         GstCaps* bgrx =
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-        g_object_set(preview, "caps", bgrx, "sync", FALSE, "max-buffers", 2u, "drop", TRUE,
-                     "emit-signals", TRUE, nullptr);
+        g_object_set(preview, "caps", bgrx, "sync", FALSE, "async", FALSE, "max-buffers", 2u,
+                     "drop", TRUE, "emit-signals", TRUE, nullptr);
         gst_caps_unref(bgrx);
-        gst_bin_add_many(GST_BIN(bin), camera, convert, scale, rate, caps, tee, sendQueue, valve,
-                         encoder, parse, muxQueue, previewQueue, previewConvert, preview, nullptr);
+        gst_bin_add_many(GST_BIN(bin), camera, convert, scale, rate, caps, tee, sendQueue, encoder,
+                         parse, muxQueue, previewQueue, previewConvert, preview, nullptr);
         gst_element_link_many(camera, convert, scale, rate, caps, tee, nullptr);
-        gst_element_link_many(tee, sendQueue, valve, encoder, parse, muxQueue, mux, nullptr);
+        gst_element_link_many(tee, sendQueue, encoder, parse, muxQueue, mux, nullptr);
         gst_element_link_many(tee, previewQueue, previewConvert, preview, nullptr);
-        host.videoValve = valve;
+        // While the video is off the encoder gets black pictures in place of
+        // the camera's: the stream goes on, with nothing of the camera in it.
+        // (A player stops waiting for a stream whose pictures have not begun a
+        // few seconds after its sound, and would never show a video started
+        // later; nor does a stream that begins without pictures carry their
+        // format.) The preview branch keeps the camera's own pictures.
+        GstPad* encoderInput = gst_element_get_static_pad(encoder, "sink");
+        gst_pad_add_probe(
+            encoderInput, GST_PAD_PROBE_TYPE_BUFFER, &GstEngine::onPictureToSend,
+            new std::shared_ptr<std::atomic<bool>>(host.pictureOn),
+            [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>>*>(data); });
+        gst_object_unref(encoderInput);
         // The preview goes to whatever sink the host's window has now.
         auto* target = new HostPreview{this, host.id, host.window};
         g_signal_connect_data(
@@ -129,19 +140,27 @@ int GstEngine::buildHostPipeline(HostEntry& host)
                                            G_TYPE_INT, 2, nullptr);
         g_object_set(caps, "caps", raw, nullptr);
         gst_caps_unref(raw);
+        // While the sound is off the encoder gets silence in place of the
+        // microphone's samples, rather than nothing: a player stops waiting
+        // for a stream whose sound has not begun a few seconds after its
+        // pictures, and would never play a sound started later.
         GstElement* volume = make("volume");
-        GstElement* valve = make("valve");
         GstElement* queue = make("queue");
         GstElement* encoder = make("voaacenc");
         GstElement* parse = make("aacparse");
         GstElement* muxQueue = make("queue");
         g_object_set(encoder, "bitrate", 96000, nullptr);
-        gst_bin_add_many(GST_BIN(bin), microphone, convert, resample, caps, volume, valve, queue,
-                         encoder, parse, muxQueue, nullptr);
-        gst_element_link_many(microphone, convert, resample, caps, volume, valve, queue, encoder,
-                              parse, muxQueue, mux, nullptr);
-        host.audioValve = valve;
+        gst_bin_add_many(GST_BIN(bin), microphone, convert, resample, caps, volume, queue, encoder,
+                         parse, muxQueue, nullptr);
+        gst_element_link_many(microphone, convert, resample, caps, volume, queue, encoder, parse,
+                              muxQueue, mux, nullptr);
         host.micVolume = volume;
+        GstPad* encoderInput = gst_element_get_static_pad(encoder, "sink");
+        gst_pad_add_probe(
+            encoderInput, GST_PAD_PROBE_TYPE_BUFFER, &GstEngine::onSoundToSend,
+            new std::shared_ptr<std::atomic<bool>>(host.soundOn),
+            [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>>*>(data); });
+        gst_object_unref(encoderInput);
     }
     applyHostSwitches(host);
     host.pipeline = watch(bin, Owner::Host, host.id);
@@ -154,12 +173,8 @@ int GstEngine::buildHostPipeline(HostEntry& host)
 
 void GstEngine::applyHostSwitches(HostEntry& host)
 {
-    if (host.videoValve) {
-        g_object_set(host.videoValve, "drop", host.videoOff ? TRUE : FALSE, nullptr);
-    }
-    if (host.audioValve) {
-        g_object_set(host.audioValve, "drop", host.audioOff ? TRUE : FALSE, nullptr);
-    }
+    host.pictureOn->store(host.videoOn);
+    host.soundOn->store(host.audioOn);
     if (host.micVolume) {
         g_object_set(host.micVolume, "volume", host.volume / 100.0, nullptr);
     }
@@ -191,7 +206,7 @@ GstFlowReturn GstEngine::onPreviewSample(GstElement* sink, gpointer data)
         std::lock_guard<std::mutex> lock(target->engine->m_mutex);
         for (auto& [handle, host] : target->engine->m_hosts) {
             if (host->id == target->id) {
-                previewOn = !host->previewOff;
+                previewOn = host->previewOn;
             }
         }
     }
@@ -200,6 +215,47 @@ GstFlowReturn GstEngine::onPreviewSample(GstElement* sink, gpointer data)
     }
     gst_sample_unref(sample);
     return GST_FLOW_OK;
+}
+
+GstPadProbeReturn GstEngine::onPictureToSend(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    const auto& pictureOn = **static_cast<std::shared_ptr<std::atomic<bool>>*>(data);
+    if (pictureOn.load()) {
+        return GST_PAD_PROBE_OK;
+    }
+    // The camera's picture is shared with the preview: a copy is blackened.
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstVideoInfo format;
+    gst_video_info_set_format(&format, GST_VIDEO_FORMAT_I420, kWidth, kHeight);
+    GstVideoFrame frame;
+    if (gst_video_frame_map(&frame, &format, buffer, GST_MAP_WRITE)) {
+        for (guint plane = 0; plane < GST_VIDEO_FRAME_N_PLANES(&frame); ++plane) {
+            const int rows = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, plane);
+            std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane), plane == 0 ? 16 : 128,
+                        std::size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane)) * rows);
+        }
+        gst_video_frame_unmap(&frame);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn GstEngine::onSoundToSend(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    const auto& soundOn = **static_cast<std::shared_ptr<std::atomic<bool>>*>(data);
+    if (soundOn.load()) {
+        return GST_PAD_PROBE_OK;
+    }
+    // Plain zero samples: a muting element would mark them as a gap, which
+    // the encoder does not send on.
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        std::memset(map.data, 0, map.size);
+        gst_buffer_unmap(buffer, &map);
+    }
+    return GST_PAD_PROBE_OK;
 }
 
 int GstEngine::hostStart(void* handle)
@@ -231,7 +287,7 @@ int GstEngine::hostStop(void* handle)
         host->started = false;
         stopped = host->pipeline;
         host->pipeline = {};
-        host->videoValve = host->audioValve = host->micVolume = nullptr;
+        host->micVolume = nullptr;
     }
     stopPipeline(stopped);
     return 0;
@@ -244,7 +300,7 @@ int GstEngine::hostStartAudio(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->audioOff = false;
+    host->audioOn = true;
     applyHostSwitches(*host);
     return 0;
 }
@@ -256,7 +312,7 @@ int GstEngine::hostStopAudio(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->audioOff = true;
+    host->audioOn = false;
     applyHostSwitches(*host);
     return 0;
 }
@@ -268,7 +324,7 @@ int GstEngine::hostStartVideo(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->videoOff = false;
+    host->videoOn = true;
     applyHostSwitches(*host);
     return 0;
 }
@@ -280,7 +336,7 @@ int GstEngine::hostStopVideo(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->videoOff = true;
+    host->videoOn = false;
     applyHostSwitches(*host);
     return 0;
 }
@@ -292,7 +348,7 @@ int GstEngine::hostStartPreview(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->previewOff = false;
+    host->previewOn = true;
     return 0;
 }
 
@@ -303,7 +359,7 @@ int GstEngine::hostStopPreview(void* handle)
     if (!host) {
         return kErrBadHandle;
     }
-    host->previewOff = true;
+    host->previewOn = false;
     return 0;
 }
 

@@ -71,6 +71,34 @@ struct Window
         std::lock_guard<std::mutex> lock(mutex);
         return frames.empty() ? VideoFrame{} : frames.back();
     }
+    // The pictures drawn that show the camera (not the black pictures a
+    // host sends while its video is off).
+    std::size_t cameraPictures()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::size_t result = 0;
+        for (const auto& frame : frames) {
+            result += showsCamera(frame) ? 1 : 0;
+        }
+        return result;
+    }
+    static bool showsCamera(const VideoFrame& frame)
+    {
+        if (!frame.pixels || frame.width < 14 || frame.height < 5) {
+            return false;
+        }
+        // Across the colour bars, a little below the top.
+        const int row = frame.height * 2 / 5;
+        for (int bar = 0; bar < 7; ++bar) {
+            const int column = frame.width * (2 * bar + 1) / 14;
+            const std::uint8_t* pixel =
+                frame.pixels->data() + (std::size_t(row) * frame.width + column) * 4;
+            if (pixel[0] > 60 || pixel[1] > 60 || pixel[2] > 60) {
+                return true;
+            }
+        }
+        return false;
+    }
     std::vector<int> numbers()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -109,6 +137,7 @@ protected:
         }
         clearWindowSink(m_hostWindow.id());
         clearWindowSink(m_playWindow.id());
+        clearWindowSink(m_lateWindow.id());
         setTestSpeakerDelay(0);
         Lumo_leaveRoom(kRoom);
         Lumo_serverClose();
@@ -121,7 +150,9 @@ protected:
         ASSERT_EQ(Lumo_enterRoom(kRoom, 0), 0);
     }
 
-    void publish()
+    // The host on the microphone (create, start) with its preview, picture
+    // and sound turned on, unless `live` is false: then nothing is turned on.
+    void publish(bool live = true)
     {
         setWindowSink(m_hostWindow.id(), [this](const VideoFrame& frame) {
             std::lock_guard<std::mutex> lock(m_hostWindow.mutex);
@@ -133,18 +164,24 @@ protected:
         m_host = Lumo_hostCreate(m_hostWindow.id(), camera.data(), microphone.data(), &value, 0);
         ASSERT_NE(m_host, nullptr);
         ASSERT_EQ(Lumo_hostStart(m_host), 0);
+        if (live) {
+            ASSERT_EQ(Lumo_hostStartPreview(m_host), 0);
+            ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
+            ASSERT_EQ(Lumo_hostStartAudio(m_host), 0);
+        }
     }
 
-    void* play(unsigned int userId = kAnchor)
+    void* play(unsigned int userId = kAnchor) { return play(m_playWindow, userId); }
+    void* play(Window& window, unsigned int userId = kAnchor)
     {
-        setWindowSink(m_playWindow.id(), [this](const VideoFrame& frame) {
-            std::lock_guard<std::mutex> lock(m_playWindow.mutex);
-            m_playWindow.frames.push_back(frame);
+        setWindowSink(window.id(), [&window](const VideoFrame& frame) {
+            std::lock_guard<std::mutex> lock(window.mutex);
+            window.frames.push_back(frame);
         });
         int three = 3;
         std::string speaker = kTestSpeaker;
-        void* player = Lumo_playerCreate(userId, &three, m_playWindow.id(), m_playWindow.id(),
-                                         &onPlayer, speaker.data());
+        void* player = Lumo_playerCreate(userId, &three, window.id(), window.id(), &onPlayer,
+                                         speaker.data());
         EXPECT_NE(player, nullptr);
         EXPECT_EQ(Lumo_playerStart(player), 0);
         EXPECT_EQ(Lumo_playerStartAudio(player), 0);
@@ -165,6 +202,7 @@ protected:
     testsupport::MediaServer m_server{(m_dir.path() / "media").string()};
     Window m_hostWindow;
     Window m_playWindow;
+    Window m_lateWindow; // of a player that joins later
     void* m_host = nullptr;
     std::vector<void*> m_players;
 };
@@ -194,6 +232,148 @@ TEST_F(EngineMediaServerTest, PlayedPicturesArriveInTheWindowAtTheirSizeAndChang
     EXPECT_EQ(g_lost.load(), 0);
 }
 
+// The host's user turns her picture and her sound on and off, more than once:
+// nothing leaves her camera or her microphone before its start call or after
+// its stop call, and a player that joins while they are off receives what a
+// player that was there receives: nothing, then the same pictures.
+TEST_F(EngineMediaServerTest, AStartedHostSendsPictureAndSoundOnlyFromTheirStartToTheirStop)
+{
+    // One player was there before the host went on the microphone, the
+    // other joins once she is on it.
+    void* there = play();
+    publish(false);
+    void* late = play(m_lateWindow);
+    // Three seconds on the microphone: nothing of the camera drawn (black
+    // pictures only; not even the host's own preview), nothing heard.
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            return m_playWindow.cameraPictures() + m_lateWindow.cameraPictures() > 0 ||
+                   stats(there).peakLevel > 0.01 || stats(late).peakLevel > 0.01 ||
+                   m_hostWindow.count() > 0;
+        },
+        3s, 50ms))
+        << m_playWindow.cameraPictures() << " and " << m_lateWindow.cameraPictures()
+        << " pictures of the camera, host window " << m_hostWindow.count();
+
+    // The picture, twice on and off: both players show the camera while it
+    // is on, and neither while it is off.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::size_t before[2] = {m_playWindow.cameraPictures(),
+                                       m_lateWindow.cameraPictures()};
+        ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return m_playWindow.cameraPictures() >= before[0] + 25 &&
+                       m_lateWindow.cameraPictures() >= before[1] + 25;
+            },
+            15s))
+            << m_playWindow.cameraPictures() << " and " << m_lateWindow.cameraPictures()
+            << " pictures of the camera";
+        EXPECT_GE(frameNumber(m_playWindow.last()), 0);
+        EXPECT_GE(frameNumber(m_lateWindow.last()), 0);
+        ASSERT_EQ(Lumo_hostStopVideo(m_host), 0);
+        // What was on its way when the switch turned arrives; then nothing
+        // of the camera, while the stream's pictures go on.
+        std::size_t shown[2] = {0, 0};
+        waitUntil(
+            [&] {
+                const std::size_t now[2] = {m_playWindow.cameraPictures(),
+                                            m_lateWindow.cameraPictures()};
+                const bool still = now[0] == shown[0] && now[1] == shown[1];
+                shown[0] = now[0];
+                shown[1] = now[1];
+                return still;
+            },
+            5s, 500ms);
+        const std::size_t drawn = m_playWindow.count();
+        ASSERT_FALSE(waitUntil(
+            [&] {
+                return m_playWindow.cameraPictures() > shown[0] ||
+                       m_lateWindow.cameraPictures() > shown[1];
+            },
+            2s))
+            << "pictures of the camera arrive after the video was stopped";
+        EXPECT_GT(m_playWindow.count(), drawn);
+    }
+    // No sound so far; the sound on, then off.
+    for (void* player : {there, late}) {
+        EXPECT_LT(stats(player).peakLevel, 0.01);
+    }
+    ASSERT_EQ(Lumo_hostStartAudio(m_host), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return stats(there).lastLevel > 0.05 && stats(late).lastLevel > 0.05; }, 15s));
+    ASSERT_EQ(Lumo_hostStopAudio(m_host), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return stats(there).lastLevel < 0.001 && stats(late).lastLevel < 0.001; }, 15s));
+    EXPECT_EQ(g_lost.load(), 0);
+}
+
+// An anchor who speaks without ever starting her picture: the players hear
+// her from the start and get no picture at all.
+TEST_F(EngineMediaServerTest, SoundAloneGoesOutWhileThePictureWasNeverStarted)
+{
+    publish(false);
+    ASSERT_EQ(Lumo_hostStartAudio(m_host), 0);
+    void* player = play();
+    ASSERT_TRUE(waitUntil([&] { return stats(player).lastLevel > 0.05; }, 15s));
+    EXPECT_EQ(m_playWindow.cameraPictures(), 0u);
+}
+
+// The picture and the sound started far apart (more than a player waits
+// for the second of them to begin), in either order: a player that was there
+// from the first one gets the second one too.
+TEST_F(EngineMediaServerTest, APictureOrSoundStartedLongAfterTheOtherStillArrives)
+{
+    const struct
+    {
+        const char* name;
+        int (*first)(void*);
+        int (*second)(void*);
+    } cases[] = {{"picture, then sound", &Lumo_hostStartVideo, &Lumo_hostStartAudio},
+                 {"sound, then picture", &Lumo_hostStartAudio, &Lumo_hostStartVideo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        publish(false);
+        void* player = play();
+        ASSERT_EQ(c.first(m_host), 0);
+        ASSERT_TRUE(waitUntil(
+            [&] { return m_playWindow.cameraPictures() > 0 || stats(player).lastLevel > 0.05; },
+            15s));
+        const auto firstSeen = std::chrono::steady_clock::now();
+        // Eight seconds of the first one alone.
+        waitUntil([&] { return std::chrono::steady_clock::now() - firstSeen > 8s; }, 10s, 100ms);
+        ASSERT_EQ(c.second(m_host), 0);
+        EXPECT_TRUE(waitUntil(
+            [&] { return m_playWindow.cameraPictures() >= 25 && stats(player).lastLevel > 0.05; },
+            15s))
+            << m_playWindow.cameraPictures() << " pictures of the camera, level "
+            << stats(player).lastLevel;
+        {
+            std::lock_guard<std::mutex> lock(m_playWindow.mutex);
+            m_playWindow.frames.clear();
+        }
+        ASSERT_EQ(Lumo_playerDestroy(player), 0);
+        m_players.clear();
+        ASSERT_EQ(Lumo_hostDestroy(m_host, 0), 0);
+        m_host = nullptr;
+    }
+}
+
+// The host's own window shows her camera only while her preview is on.
+TEST_F(EngineMediaServerTest, TheHostsPreviewShowsFromItsStartToItsStop)
+{
+    publish(false);
+    ASSERT_FALSE(waitUntil([&] { return m_hostWindow.count() > 0; }, 2s));
+    ASSERT_EQ(Lumo_hostStartPreview(m_host), 0);
+    ASSERT_TRUE(waitUntil([&] { return m_hostWindow.count() >= 10; }, 15s));
+    EXPECT_GE(frameNumber(m_hostWindow.last()), 0);
+    ASSERT_EQ(Lumo_hostStopPreview(m_host), 0);
+    const std::size_t shown = m_hostWindow.count();
+    // At most the pictures already on their way when the switch turned.
+    EXPECT_FALSE(waitUntil([&] { return m_hostWindow.count() > shown + 2; }, 2s));
+}
+
 TEST_F(EngineMediaServerTest, SoundPlaysBeforeTheFirstPictureAndLaterPicturesAreShown)
 {
     // A stream whose pictures begin long after its sound (a player that
@@ -214,13 +394,13 @@ TEST_F(EngineMediaServerTest, SoundPlaysBeforeTheFirstPictureAndLaterPicturesAre
 
     void* player = play();
     // Four seconds of the tone played (a level report every 0.1 s) and no
-    // picture yet.
+    // picture of the camera yet.
     ASSERT_TRUE(waitUntil([&] { return stats(player).soundBuffers >= 40; }, 15s));
     EXPECT_GT(stats(player).peakLevel, 0.05);
-    EXPECT_EQ(m_playWindow.count(), 0u);
+    EXPECT_EQ(m_playWindow.cameraPictures(), 0u);
 
     ASSERT_EQ(Lumo_hostStartVideo(m_host), 0);
-    ASSERT_TRUE(waitUntil([&] { return m_playWindow.count() >= 25; }, 15s));
+    ASSERT_TRUE(waitUntil([&] { return m_playWindow.cameraPictures() >= 25; }, 15s));
     EXPECT_GE(frameNumber(m_playWindow.last()), 0);
     EXPECT_EQ(g_lost.load(), 0);
 }

@@ -131,6 +131,9 @@ void AVButton::SetText(QString text)
 {
     m_text = text;
     LumoPushButton::SetText(text);
+    // The button's own text is the caption it shows, for whatever reads the
+    // button rather than its pixels (its accessible name, the test control).
+    setText(text);
     update();
 }
 

@@ -136,6 +136,16 @@ void ShowPanelWidget::slot_MicPlayControlAV(qulonglong user, qulonglong action)
         return;
     }
     const quint64 first = static_cast<quint64>(data->currentAnchorInfo().m_Anchor_id);
+    if (user == static_cast<quint64>(data->currentUserId()) && (action == 0 || core->AV_HasHost())) {
+        // The room telling the own user's client what she did herself with
+        // her tool strip, which has done on this client what her start or
+        // stop asks: her own picture is her host's, on her play window
+        // already (a player of her own stream would show her twice), and a
+        // stopped video leaves her on the microphone, her host ready to
+        // start it again. (Once she has left the microphone, her notice
+        // takes the players down as anyone's does.)
+        return;
+    }
     if (action == 0) {
         panelLog(kReconnectLog,
                  QStringLiteral(
