@@ -104,7 +104,11 @@ void UserInfoItemWidget::AddLabel(ItemLabelInfo info)
     label->adjustSize();
     label->SetBgColor(QColor());
     SetCurItemBgColor(kRowHoverColor);
-    SetOldItemBgColor(kRowHoverColor);
+    // The pointer leaving the row gives its entry back the ground it had
+    // before (the list's own, or the selection colour the list sets): a
+    // resting colour equal to the hover colour would leave every row the
+    // pointer crossed looking hovered.
+    SetOldItemBgColor(QColor());
 
     int pictureWidth = 0;
     if (info.type == 0) {

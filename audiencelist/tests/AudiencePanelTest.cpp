@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -685,6 +686,66 @@ TEST_F(AudiencePanelTest, RowsFitTheListsAtTheRoomColumnsWidths)
                 EXPECT_LE(shown.right(), list->viewport()->width() - 1) << "row " << row;
             }
         }
+    }
+}
+
+namespace {
+
+// The rows that show a background other than the list's own: the hovered
+// row and the selected one.
+std::vector<int> colouredRows(LumoListWidget* list)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < list->count(); ++row) {
+        const QBrush background = list->item(row)->background();
+        if (background.style() != Qt::NoBrush && background.color().alpha() > 0) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(AudiencePanelTest, OnlyTheRowUnderThePointerIsHighlighted)
+{
+    // The pointer rests on a row while the room is maximised and restored
+    // (the list grows and shrinks under it), then goes on to other rows, a
+    // VIP row among them: only the row under it shows the hover colour, and
+    // the one left behind shows the list's own ground again.
+    addUsers({{1, 0, QStringLiteral("a")}, {2, 3, QStringLiteral("b")},
+              {3, 0, QStringLiteral("c")}, {4, 0, QStringLiteral("d")}});
+    setLastPageSize(4);
+    announcePage(0);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    LumoListWidget* list = audienceList();
+    ASSERT_EQ(list->count(), 4);
+    const auto pointTo = [&](int row) {
+        list->doItemsLayout();
+        QCoreApplication::processEvents(); // the rows in view get their widgets
+        const QRect shown = list->visualItemRect(list->item(row));
+        QTest::mouseMove(window().windowHandle(),
+                         list->viewport()->mapTo(&window(), shown.center()));
+    };
+    const auto resizeTo = [&](QSize size) {
+        for (QWidget* widget = &panel(); widget; widget = widget->parentWidget())
+            widget->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    const int vipRow = list->GetItemRowFromData(2);
+    const int first = vipRow == 0 ? 1 : 0;
+    QTest::mouseMove(window().windowHandle(), QPoint(1, 1)); // the pointer comes in
+    pointTo(first);
+    EXPECT_EQ(colouredRows(list), std::vector<int>{first});
+    resizeTo(QSize(400, 900));
+    pointTo(first);
+    resizeTo(QSize(400, 600));
+    for (const int row : {vipRow, 3, 2, first}) {
+        SCOPED_TRACE(row);
+        pointTo(row);
+        ASSERT_TRUE(rowAt(list, row)->underMouse());
+        EXPECT_EQ(colouredRows(list), std::vector<int>{row});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QWindow>
 
@@ -111,6 +112,67 @@ TEST_F(PanelSeatsTest, BothListsStartWithTwelveEmptyRowsOnTheFirstPage)
     EXPECT_FALSE(ui()->m_ContributeLeftButton->isEnabled());
     EXPECT_EQ(ui()->m_honoLabel->text(), QStringLiteral("贵宾席"));
     EXPECT_EQ(ui()->m_contLabel->text(), QStringLiteral("贡献周榜"));
+}
+
+// Where a label draws its text or picture, in the coordinates of `column`.
+QRect drawnIn(const QLabel* label, const QWidget* column)
+{
+    const QPixmap picture = label->pixmap(Qt::ReturnByValue);
+    const QSize size = picture.isNull()
+                           ? QSize(label->fontMetrics().horizontalAdvance(label->text()),
+                                   label->fontMetrics().height())
+                           : picture.size();
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                                            label->contentsRect());
+    return drawn.translated(label->mapTo(column, QPoint()));
+}
+
+TEST_F(PanelSeatsTest, EachTitleStaysWithItsIconOverItsListAtBothRoomSizes)
+{
+    // The room at its least size and maximised on a large screen, and back.
+    // Both lists' rows sit at the play area's side of their columns (the
+    // VIP rows right, the ranking's rows left); each title and its icon
+    // stay together there, inside the column, however wide it grows.
+    QWidget room;
+    room.resize(2400, 1600);
+    panel->setParent(&room);
+    room.show();
+    panel->show();
+    const QSize least = panel->minimumSizeHint().expandedTo(QSize(0, 612));
+    struct Title
+    {
+        QWidget* column;
+        QLabel* text;
+        QLabel* icon;
+        bool textFirst; // the text left of the icon
+        bool atRight;   // the play area lies right of the column
+    };
+    const Title titles[] = {{ui()->widget_4, ui()->m_honoLabel, ui()->label_4, true, true},
+                            {ui()->widget_5, ui()->m_contLabel, ui()->label_3, false, false}};
+    constexpr int kNear = 12; // a layout's spacing and margin, and a little
+    for (const QSize size : {least, least + QSize(1000, 400), least}) {
+        panel->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(panel->size(), size);
+        for (const Title& t : titles) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " "
+                                            << t.text->objectName().toStdString());
+            const QRect text = drawnIn(t.text, t.column);
+            const QRect icon = drawnIn(t.icon, t.column);
+            EXPECT_TRUE(t.column->rect().contains(text)) << "text";
+            EXPECT_TRUE(t.column->rect().contains(icon)) << "icon";
+            const QRect& left = t.textFirst ? text : icon;
+            const QRect& right = t.textFirst ? icon : text;
+            EXPECT_GE(right.left(), left.right()) << "the text and its icon overlap";
+            EXPECT_LE(right.left() - left.right(), kNear) << "the text leaves its icon";
+            if (t.atRight) {
+                EXPECT_LE(t.column->width() - right.right(), kNear) << "off the rows' side";
+            } else {
+                EXPECT_LE(left.left(), kNear) << "off the rows' side";
+            }
+        }
+    }
+    panel->setParent(nullptr);
 }
 
 TEST_F(PanelSeatsTest, VipUpdateFillsRowsInListOrderWithBadges)

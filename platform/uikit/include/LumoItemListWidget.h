@@ -64,5 +64,6 @@ private:
     QColor m_curBgColor;
     QColor m_oldBgColor;
     bool m_selected = false;
+    bool m_hovering = false; // the entry shows the hover colour this row gave it
     QListWidgetItem* m_listItem = nullptr;
 };

@@ -59,6 +59,14 @@ void LumoItemListWidget::SetSelected(bool selected)
 
 void LumoItemListWidget::SetListItem(QListWidgetItem* item)
 {
+    // A row that leaves its entry while the pointer is over it (a lazy list
+    // gives the widget back, the row is removed) hears no leave event: the
+    // entry gets its resting colour back here, or it would stay hovered and
+    // the row's next widget would take the hover colour for its rest.
+    if (m_hovering && m_listItem && item != m_listItem && m_oldBgColor.isValid()) {
+        m_listItem->setBackground(m_oldBgColor);
+    }
+    m_hovering = false;
     m_listItem = item;
 }
 
@@ -80,12 +88,14 @@ void LumoItemListWidget::enterEvent(QEvent* event)
             }
         }
         m_listItem->setBackground(m_curBgColor);
+        m_hovering = true;
     }
     QWidget::enterEvent(event);
 }
 
 void LumoItemListWidget::leaveEvent(QEvent* event)
 {
+    m_hovering = false;
     if (m_listItem && !m_selected && m_oldBgColor.isValid()) {
         m_listItem->setBackground(m_oldBgColor);
     }

@@ -329,6 +329,28 @@ TEST_F(LazyListTest, ScrollingThroughKeepsTheWidgetsBounded)
     EXPECT_GE(made, kRows / 12);
 }
 
+TEST_F(LazyListTest, ARowGivenBackUnderThePointerLeavesItsEntryUnhovered)
+{
+    // The pointer rests on the first row while the list scrolls far away
+    // (by the wheel, say): the row's widget is given back without a leave
+    // event, and its entry must not stay in the hover colour.
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.RealizeVisibleRows();
+    const QColor hover(119, 130, 152);
+    LumoItemListWidget* first = list.GetItemWidget(0);
+    ASSERT_NE(first, nullptr);
+    first->SetCurItemBgColor(hover);
+    sendEnter(first);
+    ASSERT_EQ(list.item(0)->background().color(), hover);
+    for (int row = 0; row < 400; row += 10) {
+        list.scrollToItem(list.item(row), QAbstractItemView::PositionAtTop);
+        list.RealizeVisibleRows();
+    }
+    ASSERT_EQ(list.itemWidget(list.item(0)), nullptr) << "the widget was not given back";
+    EXPECT_NE(list.item(0)->background().color(), hover);
+}
+
 TEST_F(LazyListTest, RemovingAndClearingLazyRowsKeepsTheRest)
 {
     list.GetItemWidget(5);
