@@ -10,6 +10,7 @@
 #include "LobbyPages.h"
 #include "LumoLabelTip.h"
 #include "LumoPushButtonEx.h"
+#include "PlainText.h"
 #include "ShowDataManager.h"
 #include "TitleParts.h"
 
@@ -119,6 +120,10 @@ void Hall::InitMainClassBar()
         LumoPushButtonEx* button = MainClassButton(i + 1);
         button->SetIcon(true, list[i].m_strNorPicPath, QPoint(3, 6));
         button->SetText(true, list[i].m_strName, QPoint(32, 22));
+        // A name longer than the tab ends with "…"; its tool tip shows it whole.
+        button->setToolTip(button->ShownText() != list[i].m_strName
+                               ? PlainText::toolTip(list[i].m_strName)
+                               : QString());
         button->show();
     }
 }

@@ -16,11 +16,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QWebFrame>
@@ -454,6 +456,50 @@ TEST_F(HallPartsTest, CategoryListFillsAtMostFiveButtons)
         EXPECT_FALSE(button->isHidden());
         EXPECT_EQ(button->GetText(), list[i].m_strName);
     }
+}
+
+// A category's name longer than its tab ends with "…" inside the tab and
+// stays whole, as written, in its tool tip; the tab still stands for its
+// whole name (a click opens that category's strip). A short name is drawn
+// whole, with no tip.
+TEST_F(HallPartsTest, ALongCategoryNameEndsWithAnEllipsisInItsTabAndStaysWholeInItsTip)
+{
+    const struct
+    {
+        const char* button;
+        QString name;
+        bool cut;
+    } tabs[] = {
+        {"m_firstClassBtn", QStringLiteral("<b>很长的分类</b>").repeated(4), true},
+        {"m_secondClassBtn", QStringLiteral("很长的分类名字").repeated(3), true},
+        {"m_thirdClassBtn", QStringLiteral("短"), false},
+    };
+    QList<PROGRAM_CLASS_INFO> list;
+    for (const auto& tab : tabs)
+        list << category(tab.name, 2);
+    setClasses(list);
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.button);
+        auto* button = child<LumoPushButtonEx>(tab.button);
+        EXPECT_EQ(button->GetText(), tab.name);
+        const QString shown = button->ShownText();
+        if (!tab.cut) {
+            EXPECT_EQ(shown, tab.name);
+            EXPECT_TRUE(button->toolTip().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_GE(shown.size(), 3);
+        EXPECT_TRUE(tab.name.startsWith(shown.chopped(1)));
+        // The caption starts 32 pixels in: what is drawn ends inside the tab.
+        EXPECT_LE(32 + QFontMetrics(button->font()).horizontalAdvance(shown), button->width());
+        QTextDocument tip;
+        tip.setHtml(button->toolTip());
+        EXPECT_EQ(tip.toPlainText(), tab.name);
+    }
+    QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
+    EXPECT_FALSE(child("m_subClassWidget")->isHidden());
+    EXPECT_EQ(subLabel(2)->text(), tabs[0].name + QStringLiteral("-s1"));
 }
 
 TEST_F(HallPartsTest, SubCategoriesAreRememberedPerCategory)
