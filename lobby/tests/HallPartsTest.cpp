@@ -499,7 +499,53 @@ TEST_F(HallPartsTest, ALongCategoryNameEndsWithAnEllipsisInItsTabAndStaysWholeIn
     }
     QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
     EXPECT_FALSE(child("m_subClassWidget")->isHidden());
-    EXPECT_EQ(subLabel(2)->text(), tabs[0].name + QStringLiteral("-s1"));
+    QTextDocument sub;
+    sub.setHtml(subLabel(2)->toolTip()); // the strip shortens the long name too
+    EXPECT_EQ(sub.toPlainText(), tabs[0].name + QStringLiteral("-s1"));
+}
+
+// Seven sub-categories with long names all stay in the strip under the tabs:
+// a long name ends with "…" and stays whole, as written, in its tool tip; a
+// short one is shown whole, with no tip. A click still opens its own page.
+TEST_F(HallPartsTest, LongSubCategoryNamesEndWithAnEllipsisAndStayWholeInTheirTips)
+{
+    hall().resize(1194, 720);
+    hall().show();
+    const QString names[] = {
+        QStringLiteral("<font size=7 color=red>BIG</font>唱歌"),
+        QStringLiteral("很长的分类名字").repeated(3),
+        QStringLiteral("短"),
+    };
+    PROGRAM_CLASS_INFO entry = category(QStringLiteral("A"), 7);
+    for (int i = 0; i < entry.m_listSubClass.size(); ++i)
+        entry.m_listSubClass[i].m_strName = names[i % 3];
+    setClasses({entry});
+    QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
+    QWidget* strip = child("m_subClassWidget");
+    ASSERT_TRUE(strip->isVisible());
+    QCoreApplication::processEvents();
+    for (int k = 2; k <= 8; ++k) {
+        const QString& name = names[(k - 2) % 3];
+        SCOPED_TRACE(name.toStdString());
+        QLabel* label = subLabel(k);
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        const QRect place(label->mapTo(strip, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(strip->rect().contains(place));
+        EXPECT_GE(place.width(), label->fontMetrics().horizontalAdvance(label->text()));
+        if (name.size() < 5) {
+            EXPECT_EQ(label->text(), name);
+            EXPECT_TRUE(label->toolTip().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        EXPECT_TRUE(name.startsWith(label->text().chopped(1)));
+        QTextDocument tip;
+        tip.setHtml(label->toolTip());
+        EXPECT_EQ(tip.toPlainText(), name);
+    }
+    QTest::mouseClick(subLabel(3), Qt::LeftButton);
+    EXPECT_TRUE(waitForRequest("/cat/A/s2"));
 }
 
 TEST_F(HallPartsTest, SubCategoriesAreRememberedPerCategory)
