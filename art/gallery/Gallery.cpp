@@ -29,6 +29,7 @@
 #include "Report.h"
 #include "SceneAudienceWidget.h"
 #include "Show.h"
+#include "ShowDataManager.h"
 #include "ShowPanelWidget.h"
 #include "ShowToolBarWidget.h"
 #include "TickOutChannelWidget.h"
@@ -116,11 +117,13 @@ Gallery::Gallery(const QString& serviceSettings)
     add(QStringLiteral("room-micline"), micline);
     add(QStringLiteral("room-audience"), new SceneAudienceWidget);
     add(QStringLiteral("room-carpark"), new CarPark);
-    // The gift card as a hover over a gift shows it.
+    // The gift card as a hover over a gift shows it, with the catalogue's
+    // texts as the room's gifts have them.
     auto* giftTip = new GiftInfoTipUI;
-    giftTip->SetGiftNameAndPrice(QStringLiteral("浪漫玫瑰"), QStringLiteral("10"),
-                                 QStringLiteral("100"));
-    giftTip->SetGiftMark(QStringLiteral("送给喜欢的主播一束玫瑰，表达你的心意。"));
+    giftTip->SetGiftNameAndPrice(gallery_sample::outside(QStringLiteral("浪漫玫瑰")),
+                                 QStringLiteral("10"), QStringLiteral("100"));
+    giftTip->SetGiftMark(
+        gallery_sample::outside(QStringLiteral("送给喜欢的主播一束玫瑰，表达你的心意。")));
     giftTip->SetGiftNum(QStringLiteral("520"));
     giftTip->SetEffectLevel(QStringLiteral("2"));
     add(QStringLiteral("room-gifttip"), giftTip);
@@ -152,6 +155,10 @@ Gallery::Gallery(const QString& serviceSettings)
     auto* privateChat = new ChatWidget;
     privateChat->SetChatWidgetType(false);
     privateChat->resize(420, 200);
+    // The private pane as it is with a partner chosen (the sample's second
+    // viewer): his name in its bar.
+    ShowDataManager::instance()->setPrivateChatUserId(30002);
+    privateChat->SetPriChatUserName();
     add(QStringLiteral("chat-private"), privateChat);
     add(QStringLiteral("chat-input"), new ChatInfoEditWidget);
 

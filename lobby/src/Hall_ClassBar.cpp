@@ -10,6 +10,7 @@
 #include "LobbyPages.h"
 #include "LumoLabelTip.h"
 #include "LumoPushButtonEx.h"
+#include "PlainText.h"
 #include "ShowDataManager.h"
 #include "TitleParts.h"
 
@@ -24,6 +25,9 @@ const QColor kSubHighlight(246, 86, 60);
 const QColor kSubNormal(102, 102, 102);
 const QString kNavPush = QStringLiteral(":/Hall/but_navigation_push");
 const QString kNavNor = QStringLiteral(":/Hall/but_navigation_nor");
+// The widest a sub-category's name may be in the strip under the tabs:
+// seven of them and "全部" fit between its margins.
+constexpr int kMaxSubClassWidth = 90;
 
 QList<PROGRAM_CLASS_INFO> classList()
 {
@@ -119,6 +123,10 @@ void Hall::InitMainClassBar()
         LumoPushButtonEx* button = MainClassButton(i + 1);
         button->SetIcon(true, list[i].m_strNorPicPath, QPoint(3, 6));
         button->SetText(true, list[i].m_strName, QPoint(32, 22));
+        // A name longer than the tab ends with "…"; its tool tip shows it whole.
+        button->setToolTip(button->ShownText() != list[i].m_strName
+                               ? PlainText::toolTip(list[i].m_strName)
+                               : QString());
         button->show();
     }
 }
@@ -242,7 +250,14 @@ void Hall::SetSubClassInfo(QList<PROGRAM_CLASS_INFO> list)
         if (counter > 7)
             break;
         LumoLabelTip* label = SubClassLabel(counter + 1);
-        label->setText(entry.m_strName);
+        // A name longer than a strip's share ends with "…" (whole in its tool
+        // tip), so that all seven stay in the strip; a label stands for its
+        // place in the list, not for its text.
+        label->ensurePolished();
+        const QString shown =
+            label->fontMetrics().elidedText(entry.m_strName, Qt::ElideRight, kMaxSubClassWidth);
+        label->setText(shown);
+        label->setToolTip(shown != entry.m_strName ? PlainText::toolTip(entry.m_strName) : QString());
         label->show();
         ++counter;
     }

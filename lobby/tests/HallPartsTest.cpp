@@ -16,11 +16,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QWebFrame>
@@ -454,6 +456,96 @@ TEST_F(HallPartsTest, CategoryListFillsAtMostFiveButtons)
         EXPECT_FALSE(button->isHidden());
         EXPECT_EQ(button->GetText(), list[i].m_strName);
     }
+}
+
+// A category's name longer than its tab ends with "…" inside the tab and
+// stays whole, as written, in its tool tip; the tab still stands for its
+// whole name (a click opens that category's strip). A short name is drawn
+// whole, with no tip.
+TEST_F(HallPartsTest, ALongCategoryNameEndsWithAnEllipsisInItsTabAndStaysWholeInItsTip)
+{
+    const struct
+    {
+        const char* button;
+        QString name;
+        bool cut;
+    } tabs[] = {
+        {"m_firstClassBtn", QStringLiteral("<b>很长的分类</b>").repeated(4), true},
+        {"m_secondClassBtn", QStringLiteral("很长的分类名字").repeated(3), true},
+        {"m_thirdClassBtn", QStringLiteral("短"), false},
+    };
+    QList<PROGRAM_CLASS_INFO> list;
+    for (const auto& tab : tabs)
+        list << category(tab.name, 2);
+    setClasses(list);
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.button);
+        auto* button = child<LumoPushButtonEx>(tab.button);
+        EXPECT_EQ(button->GetText(), tab.name);
+        const QString shown = button->ShownText();
+        if (!tab.cut) {
+            EXPECT_EQ(shown, tab.name);
+            EXPECT_TRUE(button->toolTip().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_GE(shown.size(), 3);
+        EXPECT_TRUE(tab.name.startsWith(shown.chopped(1)));
+        // The caption starts 32 pixels in: what is drawn ends inside the tab.
+        EXPECT_LE(32 + QFontMetrics(button->font()).horizontalAdvance(shown), button->width());
+        QTextDocument tip;
+        tip.setHtml(button->toolTip());
+        EXPECT_EQ(tip.toPlainText(), tab.name);
+    }
+    QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
+    EXPECT_FALSE(child("m_subClassWidget")->isHidden());
+    QTextDocument sub;
+    sub.setHtml(subLabel(2)->toolTip()); // the strip shortens the long name too
+    EXPECT_EQ(sub.toPlainText(), tabs[0].name + QStringLiteral("-s1"));
+}
+
+// Seven sub-categories with long names all stay in the strip under the tabs:
+// a long name ends with "…" and stays whole, as written, in its tool tip; a
+// short one is shown whole, with no tip. A click still opens its own page.
+TEST_F(HallPartsTest, LongSubCategoryNamesEndWithAnEllipsisAndStayWholeInTheirTips)
+{
+    hall().resize(1194, 720);
+    hall().show();
+    const QString names[] = {
+        QStringLiteral("<font size=7 color=red>BIG</font>唱歌"),
+        QStringLiteral("很长的分类名字").repeated(3),
+        QStringLiteral("短"),
+    };
+    PROGRAM_CLASS_INFO entry = category(QStringLiteral("A"), 7);
+    for (int i = 0; i < entry.m_listSubClass.size(); ++i)
+        entry.m_listSubClass[i].m_strName = names[i % 3];
+    setClasses({entry});
+    QTest::mouseClick(child("m_firstClassBtn"), Qt::LeftButton);
+    QWidget* strip = child("m_subClassWidget");
+    ASSERT_TRUE(strip->isVisible());
+    QCoreApplication::processEvents();
+    for (int k = 2; k <= 8; ++k) {
+        const QString& name = names[(k - 2) % 3];
+        SCOPED_TRACE(name.toStdString());
+        QLabel* label = subLabel(k);
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        const QRect place(label->mapTo(strip, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(strip->rect().contains(place));
+        EXPECT_GE(place.width(), label->fontMetrics().horizontalAdvance(label->text()));
+        if (name.size() < 5) {
+            EXPECT_EQ(label->text(), name);
+            EXPECT_TRUE(label->toolTip().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        EXPECT_TRUE(name.startsWith(label->text().chopped(1)));
+        QTextDocument tip;
+        tip.setHtml(label->toolTip());
+        EXPECT_EQ(tip.toPlainText(), name);
+    }
+    QTest::mouseClick(subLabel(3), Qt::LeftButton);
+    EXPECT_TRUE(waitForRequest("/cat/A/s2"));
 }
 
 TEST_F(HallPartsTest, SubCategoriesAreRememberedPerCategory)

@@ -1,6 +1,7 @@
 #include "ChatWidget.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "ElidedText.h"
 #include "MessageManager.h"
 #include "QChatWebView.h"
 #include "ShowDataManager.h"
@@ -135,12 +136,14 @@ void ChatWidget::SetPriChatUserName()
     ShowDataManager* data = ShowDataManager::instance();
     const qint64 partner = data->privateChatUserId();
     if (partner == 0) {
-        ui->m_chatUserNameLabel->setText(QStringLiteral("请选择私聊对象"));
+        ElidedText::show(ui->m_chatUserNameLabel, QStringLiteral("请选择私聊对象"));
         return;
     }
     SHOW_USER_INFO user;
-    ui->m_chatUserNameLabel->setText(data->GetUserInfo(partner, user) ? user.m_strNickName
-                                                                      : QString::number(partner));
+    // A name longer than the bar ends with "…" (whole in its tool tip), and
+    // the bar keeps its close button in view.
+    ElidedText::show(ui->m_chatUserNameLabel,
+                     data->GetUserInfo(partner, user) ? user.m_strNickName : QString::number(partner));
 }
 
 void ChatWidget::SendUserID(qint64 id)
@@ -150,7 +153,7 @@ void ChatWidget::SendUserID(qint64 id)
     if (!data->GetUserInfo(id, user)) {
         return;
     }
-    ui->m_chatUserNameLabel->setText(user.m_strNickName);
+    ElidedText::show(ui->m_chatUserNameLabel, user.m_strNickName);
     data->setPrivateChatUserId(id);
     ShowPriChaterInfoWidget(true);
     ShowGlobalSignal::instance()->setChatMode(false);

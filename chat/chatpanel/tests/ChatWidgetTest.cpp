@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QWebElement>
 #include <QWebFrame>
 
@@ -437,6 +438,56 @@ TEST_F(ChatWidgetTest, PartnerNameComesFromTheRoom)
     }
     view.SetPriChatUserName();
     EXPECT_EQ(name->text(), u("other"));
+}
+
+// A partner's name longer than the bar ends with "…" inside it, before the
+// close button, and stays whole in its tool tip, as written; a short one is
+// shown whole. The same for a partner picked by a click on his name and
+// for one named from the room's record.
+TEST_F(ChatWidgetTest, ALongPartnerNameEndsWithAnEllipsisAndStaysWholeInItsTip)
+{
+    constexpr qint64 kLong = kOther + 2;
+    const QString longName = u("<b>很长的名字</b>").repeated(12);
+    addUser(kLong, longName, 40);
+    view.SetChatWidgetType(false);
+    auto* name = view.findChild<QLabel*>(QStringLiteral("m_chatUserNameLabel"));
+    auto* close = view.findChild<QPushButton*>(QStringLiteral("m_closeBtn"));
+    ASSERT_TRUE(name && close);
+    const struct
+    {
+        const char* how;
+        std::function<void(qint64)> choose;
+    } ways[] = {
+        {"picked", [this](qint64 id) { view.SendUserID(id); }},
+        {"from the room",
+         [this](qint64 id) {
+             {
+                 QMutexLocker locker(&ShowDataManagerLocks::roomRecord(manager()));
+                 manager().m_nPriChatUserId = id;
+             }
+             view.SetPriChatUserName();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.choose(kLong);
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return name->isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+        EXPECT_GE(name->text().size(), 10);
+        EXPECT_TRUE(longName.startsWith(name->text().chopped(1)));
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+        EXPECT_LE(name->mapTo(&view, QPoint(name->width(), 0)).x(), close->mapTo(&view, QPoint()).x());
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        QTextDocument tip;
+        tip.setHtml(name->toolTip());
+        EXPECT_EQ(tip.toPlainText(), longName);
+
+        way.choose(kOther);
+        EXPECT_EQ(name->text(), u("other"));
+        EXPECT_TRUE(name->toolTip().isEmpty());
+    }
 }
 
 TEST_F(ChatWidgetTest, CopyPutsTheSelectionOnTheClipboardAsText)

@@ -48,6 +48,9 @@ public:
     void SetText(bool show, const QString& text, const QPoint& pos);
     // The caption last given to SetText (or the button's text before that).
     QString GetText() const;
+    // The caption as drawn: a caption that runs past the button's right edge
+    // ends with "…" a few pixels inside it (GetText() stays whole).
+    QString ShownText() const;
     // Caption font size in pixels, bold or not.
     void SetFontSize(int pixelSize, bool bold);
     // Caption colours: normal, hovered or pressed ("active"), selected. An

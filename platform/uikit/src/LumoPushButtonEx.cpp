@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -60,6 +61,17 @@ QSize LumoPushButtonEx::sizeHint() const
 QSize LumoPushButtonEx::minimumSizeHint() const
 {
     return m_textSet ? QPushButton::minimumSizeHint() : sizeHint();
+}
+
+QString LumoPushButtonEx::ShownText() const
+{
+    // Room kept between a shortened caption and the button's edge.
+    constexpr int kCutCaptionMargin = 4;
+    const QFontMetrics metrics(font());
+    const int room = width() - m_textPos.x();
+    if (metrics.horizontalAdvance(m_text) <= room)
+        return m_text;
+    return metrics.elidedText(m_text, Qt::ElideRight, qMax(0, room - kCutCaptionMargin));
 }
 
 void LumoPushButtonEx::SetText(bool show, const QString& text, const QPoint& pos)
@@ -321,6 +333,6 @@ void LumoPushButtonEx::paintEvent(QPaintEvent* event)
     if (ownCaption && m_showText) {
         painter.setFont(font());
         painter.setPen(CurrentFontColor());
-        painter.drawText(m_textPos, m_text);
+        painter.drawText(m_textPos, ShownText());
     }
 }
