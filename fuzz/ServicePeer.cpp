@@ -169,24 +169,15 @@ FramePeer::Outcome FramePeer::awaitAnswer(std::uint32_t sequence, std::chrono::m
                 return Outcome::Answered;
             }
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        switch (readSome(deadline, &m_received)) {
+        case Read::TimedOut:
             return Outcome::TimedOut;
-        }
-        pollfd ready{m_fd, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char chunk[65536];
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (n <= 0) {
+        case Read::Closed:
             return Outcome::Closed;
+        case Read::Data:
+        case Read::Again:
+            break;
         }
-        m_received.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
@@ -194,22 +185,42 @@ FramePeer::Outcome FramePeer::finishAndAwaitClose(std::chrono::milliseconds time
 {
     ::shutdown(m_fd, SHUT_WR);
     const auto deadline = Clock::now() + timeout;
+    std::string ignored;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        ignored.clear(); // what still comes is not looked at
+        switch (readSome(deadline, &ignored)) {
+        case Read::TimedOut:
             return Outcome::TimedOut;
-        }
-        pollfd ready{m_fd, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char chunk[65536];
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        case Read::Closed:
             return Outcome::Closed;
+        case Read::Data:
+        case Read::Again:
+            break;
         }
     }
+}
+
+FramePeer::Read FramePeer::readSome(Clock::time_point deadline, std::string* into)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+        return Read::TimedOut;
+    }
+    pollfd ready{m_fd, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        return Read::Again;
+    }
+    char chunk[65536];
+    const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return Read::Again;
+    }
+    if (n <= 0) {
+        return Read::Closed;
+    }
+    into->append(chunk, static_cast<std::size_t>(n));
+    return Read::Data;
 }
 
 std::optional<localservice::Frame> FramePeer::call(std::uint16_t command, const std::string& body)

@@ -64,6 +64,10 @@ public:
     std::optional<localservice::Frame> call(std::uint16_t command, const std::string& body);
 
 private:
+    enum class Read { Data, Again, Closed, TimedOut };
+    // Waits until `deadline` for bytes and appends what came to `into`.
+    Read readSome(std::chrono::steady_clock::time_point deadline, std::string* into);
+
     int m_fd = -1;
     std::string m_received;
     std::uint32_t m_nextSequence = 0x70000000;

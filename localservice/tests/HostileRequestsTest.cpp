@@ -4,6 +4,7 @@
 // on the web and on the wire. Each is refused with the request's error
 // answer; the service stays up and the sender's connection stays open.
 
+#include "RawReplies.h"
 #include "ServiceHarness.h"
 #include "WebClient.h"
 
@@ -25,27 +26,6 @@ namespace kora::localservice::test {
 namespace {
 
 constexpr std::uint16_t kSetChannelInfo = 0x3001;
-
-// What the service sends on `socket` until the end of a reply's head (or
-// until it closes the connection).
-std::string replyHead(Poco::Net::StreamSocket& socket)
-{
-    std::string received;
-    char chunk[4096];
-    while (received.find("\r\n\r\n") == std::string::npos) {
-        int n = 0;
-        try {
-            n = socket.receiveBytes(chunk, sizeof chunk);
-        } catch (const Poco::Exception&) {
-            break;
-        }
-        if (n <= 0) {
-            break;
-        }
-        received.append(chunk, static_cast<std::size_t>(n));
-    }
-    return received;
-}
 
 struct Port
 {
@@ -79,7 +59,7 @@ TEST(HostileRequestsTest, ABodyLengthThatIsNoNumberIsRefusedOnEveryPortAndTheSer
             const std::string head = std::string("POST /Showpc/getUserInfo HTTP/1.1\r\n")
                                      + "Host: 127.0.0.1\r\nContent-Length: " + length + "\r\n\r\n";
             socket->sendBytes(head.data(), static_cast<int>(head.size()));
-            const std::string reply = replyHead(*socket);
+            const std::string reply = receiveUntil(*socket, "\r\n\r\n");
             EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
         }
     }

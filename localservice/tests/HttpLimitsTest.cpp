@@ -4,6 +4,7 @@
 // requests sent back to back on one connection reach the handler whole and
 // in order.
 
+#include "RawReplies.h"
 #include "WebClient.h"
 
 #include "http/HttpListener.h"
@@ -48,26 +49,6 @@ protected:
         return socket;
     }
 
-    // What the listener sends until it has sent `until` (or closes).
-    static std::string readUntil(Poco::Net::StreamSocket& socket, const std::string& until)
-    {
-        std::string received;
-        char chunk[4096];
-        while (received.find(until) == std::string::npos) {
-            int n = 0;
-            try {
-                n = socket.receiveBytes(chunk, sizeof chunk);
-            } catch (const Poco::Exception&) {
-                break;
-            }
-            if (n <= 0) {
-                break;
-            }
-            received.append(chunk, static_cast<std::size_t>(n));
-        }
-        return received;
-    }
-
     static bool closedByPeer(Poco::Net::StreamSocket& socket)
     {
         char byte = 0;
@@ -95,7 +76,7 @@ TEST_F(HttpLimitsTest, ANewPeerTakesThePlaceOfTheLongestWaitingFromItsAddress)
     Poco::Net::StreamSocket honest = connect();
     const std::string request = "GET /honest HTTP/1.1\r\nHost: x\r\n\r\n";
     honest.sendBytes(request.data(), static_cast<int>(request.size()));
-    EXPECT_NE(readUntil(honest, "/honest ").find("200 OK"), std::string::npos);
+    EXPECT_NE(receiveUntil(honest, "/honest ").find("200 OK"), std::string::npos);
     EXPECT_TRUE(closedByPeer(silent[0]));
     silent[1].setReceiveTimeout(Poco::Timespan(0, 200 * 1000));
     EXPECT_FALSE(closedByPeer(silent[1]));
@@ -110,7 +91,7 @@ TEST_F(HttpLimitsTest, AHeadBeyondItsLimitIsRefused)
     const std::string head =
         "GET /long HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(2048, 'a') + "\r\n\r\n";
     socket.sendBytes(head.data(), static_cast<int>(head.size()));
-    const std::string reply = readUntil(socket, "\r\n");
+    const std::string reply = receiveUntil(socket, "\r\n");
     EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << reply;
 }
 
@@ -123,7 +104,7 @@ TEST_F(HttpLimitsTest, AChunkedBodyAndRequestsBackToBackReachTheHandlerWholeAndI
         "5\r\nhello\r\n7;note=x\r\n, world\r\n0\r\n\r\n"
         "POST /second HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc";
     socket.sendBytes(requests.data(), static_cast<int>(requests.size()));
-    const std::string replies = readUntil(socket, "/second abc");
+    const std::string replies = receiveUntil(socket, "/second abc");
     const auto first = replies.find("/chunked hello, world");
     const auto second = replies.find("/second abc");
     ASSERT_NE(first, std::string::npos) << replies;
@@ -150,7 +131,7 @@ TEST_F(HttpLimitsTest, ABodyWhoseEndHasTwoReadingsIsRefused)
         const std::string request = std::string("POST /twice HTTP/1.1\r\nHost: x\r\n") + framing
                                     + "\r\n\r\n" + body;
         socket.sendBytes(request.data(), static_cast<int>(request.size()));
-        const std::string reply = readUntil(socket, "\r\n\r\n");
+        const std::string reply = receiveUntil(socket, "\r\n\r\n");
         EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
         EXPECT_TRUE(closedByPeer(socket));
     }
@@ -188,14 +169,14 @@ TEST_F(HttpLimitsTest, AFailureWhileAConnectionIsServedEndsOnlyThatConnection)
         Poco::Net::StreamSocket socket = connect();
         const std::string request = std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
         socket.sendBytes(request.data(), static_cast<int>(request.size()));
-        const std::string reply = readUntil(socket, "\r\n\r\n");
+        const std::string reply = receiveUntil(socket, "\r\n\r\n");
         EXPECT_EQ(reply.rfind(status, 0), 0u) << reply;
         EXPECT_TRUE(closedByPeer(socket));
     }
     Poco::Net::StreamSocket honest = connect();
     const std::string request = "GET /honest HTTP/1.1\r\nHost: x\r\n\r\n";
     honest.sendBytes(request.data(), static_cast<int>(request.size()));
-    EXPECT_NE(readUntil(honest, "/honest").find("200 OK"), std::string::npos);
+    EXPECT_NE(receiveUntil(honest, "/honest").find("200 OK"), std::string::npos);
 }
 
 } // namespace

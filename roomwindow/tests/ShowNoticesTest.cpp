@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace shownotices {
 namespace {
@@ -83,6 +84,33 @@ protected:
             all << label->text();
         }
         return all.join(QLatin1Char('|'));
+    }
+
+    struct Told
+    {
+        QString reason;
+        QString text;
+    };
+    // A sanction that puts the own user out, given with each reason: the
+    // prompt over the room says the case's text, the room goes back to the
+    // lobby each time, and the user's own chat says nothing of it.
+    void expectToldAndSentBack(const std::function<void(const QString&)>& sanction,
+                               const std::vector<Told>& cases)
+    {
+        show.setGeometry(50, 40, 700, 520);
+        QSignalSpy back(&show, &Show::ReturnHallAddExitChannel);
+        for (const Told& c : cases) {
+            sanction(c.reason);
+            const PromptWidget* prompt = ShowTestAccess::prompt(show);
+            EXPECT_TRUE(prompt->isVisible()) << c.text.toStdString();
+            EXPECT_EQ(prompt->frameGeometry().center(), show.frameGeometry().center())
+                << "over the room, not at the screen's corner";
+            EXPECT_TRUE(promptText(prompt).split(QLatin1Char('|')).contains(c.text))
+                << promptText(prompt).toStdString();
+            ShowTestAccess::prompt(show)->hide();
+        }
+        EXPECT_EQ(back.count(), static_cast<int>(cases.size()));
+        EXPECT_TRUE(notices().isEmpty()) << "the sanctioned user's chat says nothing";
     }
 
     Show show;
@@ -176,62 +204,28 @@ TEST_F(ShowNoticesTest, EachSanctionIsOneLineForWhomItConcerns)
 
 TEST_F(ShowNoticesTest, AKickedUserIsToldWhoKickedHerAndWhy)
 {
-    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
-    show.setGeometry(50, 40, 700, 520);
-    QSignalSpy back(&show, &Show::ReturnHallAddExitChannel);
-    struct Case
-    {
-        QString reason;
-        QString text;
-    };
-    const Case cases[] = {
-        {QStringLiteral("刷屏"),
-         QStringLiteral("您被管理员[<i>carol</i>]踢出了频道，理由：[刷屏]")},
-        {QString(), QStringLiteral("您被管理员[<i>carol</i>]踢出了频道")},
-    };
-    for (const Case& c : cases) {
-        hub->UpdataUI_KickChannelUserReason(true, QStringLiteral("<i>carol</i>"),
-                                            QStringLiteral("Erin"), 12, c.reason);
-        const PromptWidget* prompt = ShowTestAccess::prompt(show);
-        EXPECT_TRUE(prompt->isVisible());
-        EXPECT_EQ(prompt->frameGeometry().center(), show.frameGeometry().center())
-            << "over the room, not at the screen's corner";
-        EXPECT_TRUE(promptText(prompt).split(QLatin1Char('|')).contains(c.text))
-            << promptText(prompt).toStdString();
-        ShowTestAccess::prompt(show)->hide();
-    }
-    EXPECT_EQ(back.count(), 2);
-    EXPECT_TRUE(notices().isEmpty()) << "the kicked user's chat says nothing";
+    expectToldAndSentBack(
+        [](const QString& reason) {
+            DataIntActGlobalSignal::instance()->UpdataUI_KickChannelUserReason(
+                true, QStringLiteral("<i>carol</i>"), QStringLiteral("Erin"), 12, reason);
+        },
+        {{QStringLiteral("刷屏"),
+          QStringLiteral("您被管理员[<i>carol</i>]踢出了频道，理由：[刷屏]")},
+         {QString(), QStringLiteral("您被管理员[<i>carol</i>]踢出了频道")}});
 }
 
 // Put on the room's black list, the user is told so and why, and leaves the
 // room as a kicked user does.
 TEST_F(ShowNoticesTest, ABlackListedUserIsToldWhyAndLeavesTheRoom)
 {
-    DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
-    show.setGeometry(50, 40, 700, 520);
-    QSignalSpy back(&show, &Show::ReturnHallAddExitChannel);
-    struct Case
-    {
-        QString reason;
-        QString text;
-    };
-    const Case cases[] = {
-        {QStringLiteral("恶意刷屏"),
-         QStringLiteral("您被管理员[主播Carol]请出了频道,并封了ID，理由：[恶意刷屏]")},
-        {QString(), QStringLiteral("您被管理员[主播Carol]请出了频道,并封了ID")},
-    };
-    for (const Case& c : cases) {
-        hub->UPDataUI_NotifyChannelBlackList(true, QStringLiteral("主播Carol"),
-                                             QStringLiteral("Erin"), c.reason, 0);
-        const PromptWidget* prompt = ShowTestAccess::prompt(show);
-        EXPECT_TRUE(prompt->isVisible());
-        EXPECT_TRUE(promptText(prompt).split(QLatin1Char('|')).contains(c.text))
-            << promptText(prompt).toStdString();
-        ShowTestAccess::prompt(show)->hide();
-    }
-    EXPECT_EQ(back.count(), 2);
-    EXPECT_TRUE(notices().isEmpty()) << "the black-listed user's chat says nothing";
+    expectToldAndSentBack(
+        [](const QString& reason) {
+            DataIntActGlobalSignal::instance()->UPDataUI_NotifyChannelBlackList(
+                true, QStringLiteral("主播Carol"), QStringLiteral("Erin"), reason, 0);
+        },
+        {{QStringLiteral("恶意刷屏"),
+          QStringLiteral("您被管理员[主播Carol]请出了频道,并封了ID，理由：[恶意刷屏]")},
+         {QString(), QStringLiteral("您被管理员[主播Carol]请出了频道,并封了ID")}});
 }
 
 } // namespace

@@ -101,6 +101,14 @@ std::vector<char> historyAnswer(qint64 from, const RecvMsgRequest_t& first,
     return block;
 }
 
+// The data library's announcement of a history answer, as its hub makes it
+// (the block stays the caller's until the answer has been handled).
+void announceHistory(std::vector<char>& block)
+{
+    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
+        reinterpret_cast<HistoryMessageResponse_t*>(block.data()));
+}
+
 class ImWindowManagerTest : public imtest::ImManagersTest
 {
 protected:
@@ -244,8 +252,7 @@ TEST_F(ImWindowManagerTest, FetchedHistoryIsMarkedUnreadUntilItsConversationOpen
     createManager();
     const RecvMsgRequest_t line = friendMessage(kOther, "{}while you were away", 1700000000);
     std::vector<char> block = historyAnswer(kOther, line, line);
-    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
-        reinterpret_cast<HistoryMessageResponse_t*>(block.data()));
+    announceHistory(block);
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(chat(kOther)) << "history alone opens no window";
@@ -269,8 +276,7 @@ TEST_F(ImWindowManagerTest, TheUnreadCountStaysInViewBesideALongName)
     createManager();
     const RecvMsgRequest_t line = friendMessage(kOther, "{}while you were away", 1700000000);
     std::vector<char> block = historyAnswer(kOther, line, line);
-    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
-        reinterpret_cast<HistoryMessageResponse_t*>(block.data()));
+    announceHistory(block);
     QCoreApplication::processEvents();
 
     QTreeWidget* tree = friendTree();
@@ -358,10 +364,8 @@ TEST_F(ImWindowManagerTest, AnOpenedChatShowsBothSidesOfTheRecentConversationInO
     RecvMsgRequest_t mine = friendMessage(kOwnId, "{}second, mine", 1700000200);
     mine.to_user_id = static_cast<quint64>(kOther);
     std::vector<char> own = historyAnswer(kOwnId, mine, mine);
-    for (std::vector<char>* block : {&theirs, &own}) {
-        QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
-            reinterpret_cast<HistoryMessageResponse_t*>(block->data()));
-    }
+    announceHistory(theirs);
+    announceHistory(own);
     ASSERT_TRUE(qtWaitUntil([] {
         const QString html = page(chat(kOther));
         return html.contains("first from carol") && html.contains("second, mine") &&
