@@ -169,14 +169,8 @@ FramePeer::Outcome FramePeer::awaitAnswer(std::uint32_t sequence, std::chrono::m
                 return Outcome::Answered;
             }
         }
-        switch (readSome(deadline, &m_received)) {
-        case Read::TimedOut:
-            return Outcome::TimedOut;
-        case Read::Closed:
-            return Outcome::Closed;
-        case Read::Data:
-        case Read::Again:
-            break;
+        if (const auto ended = readSome(deadline, &m_received)) {
+            return *ended;
         }
     }
 }
@@ -188,39 +182,34 @@ FramePeer::Outcome FramePeer::finishAndAwaitClose(std::chrono::milliseconds time
     std::string ignored;
     for (;;) {
         ignored.clear(); // what still comes is not looked at
-        switch (readSome(deadline, &ignored)) {
-        case Read::TimedOut:
-            return Outcome::TimedOut;
-        case Read::Closed:
-            return Outcome::Closed;
-        case Read::Data:
-        case Read::Again:
-            break;
+        if (const auto ended = readSome(deadline, &ignored)) {
+            return *ended;
         }
     }
 }
 
-FramePeer::Read FramePeer::readSome(Clock::time_point deadline, std::string* into)
+std::optional<FramePeer::Outcome> FramePeer::readSome(Clock::time_point deadline,
+                                                      std::string* into)
 {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
-        return Read::TimedOut;
+        return Outcome::TimedOut;
     }
     pollfd ready{m_fd, POLLIN, 0};
     if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-        return Read::Again;
+        return std::nullopt;
     }
     char chunk[65536];
     const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-        return Read::Again;
+        return std::nullopt;
     }
     if (n <= 0) {
-        return Read::Closed;
+        return Outcome::Closed;
     }
     into->append(chunk, static_cast<std::size_t>(n));
-    return Read::Data;
+    return std::nullopt;
 }
 
 std::optional<localservice::Frame> FramePeer::call(std::uint16_t command, const std::string& body)

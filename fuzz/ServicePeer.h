@@ -64,9 +64,10 @@ public:
     std::optional<localservice::Frame> call(std::uint16_t command, const std::string& body);
 
 private:
-    enum class Read { Data, Again, Closed, TimedOut };
-    // Waits until `deadline` for bytes and appends what came to `into`.
-    Read readSome(std::chrono::steady_clock::time_point deadline, std::string* into);
+    // Waits until `deadline` for bytes and appends what came to `into`;
+    // Closed or TimedOut when the wait is over, nothing while it goes on.
+    std::optional<Outcome> readSome(std::chrono::steady_clock::time_point deadline,
+                                    std::string* into);
 
     int m_fd = -1;
     std::string m_received;

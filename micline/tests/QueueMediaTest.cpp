@@ -57,6 +57,21 @@ protected:
         return lights;
     }
 
+    // The first microphone's holder is lit, with the voice picture, when the
+    // queue is laid out again and when the audience list asks for the light.
+    void expectTheHolderLitByTheQueueAndTheAudience()
+    {
+        m_list.clear();
+        m_list.MicListControl();
+        EXPECT_EQ(firstRowLights(), std::vector<int>{2});
+        EXPECT_EQ(pictureOf(m_list.CellAt(0)->LabelAt(0)), micPic("pic_mic_voice_m"));
+
+        hub().clear();
+        manager().m_bHostLightUserFound = false;
+        DataIntActGlobalSignal::instance()->UpDataUI_SetOnlineHostRearLight();
+        EXPECT_EQ(firstRowLights(), std::vector<int>{2});
+    }
+
     MacListWidget m_list;
 };
 
@@ -274,16 +289,8 @@ TEST_F(QueueMediaTest, FirstUsersLightAfterLoadingAndAfterTheAudience)
     addRoomUsers({{5, "first"}});
     manager().m_bPlayerUpFlag = true;
     load({5, 6});
-    // load() cleared the log after MicListControl; load again to see it.
-    m_list.clear();
-    m_list.MicListControl();
-    EXPECT_EQ(firstRowLights(), std::vector<int>{2});
-    EXPECT_EQ(pictureOf(m_list.CellAt(0)->LabelAt(0)), micPic("pic_mic_voice_m"));
-
-    hub().clear();
-    manager().m_bHostLightUserFound = false;
-    DataIntActGlobalSignal::instance()->UpDataUI_SetOnlineHostRearLight();
-    EXPECT_EQ(firstRowLights(), std::vector<int>{2});
+    // load() cleared the log after MicListControl; lay it out again to see it.
+    expectTheHolderLitByTheQueueAndTheAudience();
     EXPECT_TRUE(manager().m_bHostLightUserFound);
     hub().clear();
     DataIntActGlobalSignal::instance()->UpDataUI_SetOnlineHostRearLight();
@@ -299,15 +306,7 @@ TEST_F(QueueMediaTest, TheOwnUserOnTheFirstMicrophoneIsLitAsTheOthersLightHim)
     addRoomUsers({{static_cast<qint64>(O), "self"}});
     manager().m_bPlayerUpFlag = false;
     load({O, 6});
-    m_list.clear();
-    m_list.MicListControl();
-    EXPECT_EQ(firstRowLights(), std::vector<int>{2});
-    EXPECT_EQ(pictureOf(m_list.CellAt(0)->LabelAt(0)), micPic("pic_mic_voice_m"));
-
-    hub().clear();
-    manager().m_bHostLightUserFound = false;
-    DataIntActGlobalSignal::instance()->UpDataUI_SetOnlineHostRearLight();
-    EXPECT_EQ(firstRowLights(), std::vector<int>{2});
+    expectTheHolderLitByTheQueueAndTheAudience();
 
     // Another user first, whose player has not started: not lit.
     setAnchor(5);
