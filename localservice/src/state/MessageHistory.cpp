@@ -30,9 +30,9 @@ void keepLatest(std::vector<Message>& messages, std::uint32_t maxCount)
 
 } // namespace
 
-void MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left)
+std::int64_t MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left)
 {
-    m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString(), left);
+    return m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString(), left);
 }
 
 void MessageHistory::addGroups(const std::vector<StoredGroupMessage>& messages)

@@ -41,7 +41,10 @@ public:
     }
 
     // `left`: the receiver was not reached, so the message waits as unread.
-    void addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left);
+    // Returns its id.
+    std::int64_t addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left);
+    // The message `id` waits as unread after all (its delivery failed).
+    void markUnread(std::int64_t id) { m_store.markPrivateMessageUnread(id); }
     // Serialized lines of groups, in their order (the chat line writer's
     // batch).
     void addGroups(const std::vector<StoredGroupMessage>& messages);
