@@ -47,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataManager;
 class HttpReqAndResManager;
@@ -85,6 +86,9 @@ public:
     int Send_UpdateOnlineStateRequest(UpdateOnlineStateRequest_t request);
     // The private message; its text is the chat message text, sent unchanged.
     int Send_SendMessageRequest(SendMsgRequest_t request);
+    // The request is kept until its answer: an answer that carries only
+    // part of what it found (the service keeps each answer within the frame
+    // limit) leads to a request for the rest.
     int Send_GetHistoryMessageRequest(HistoryMessageRequest_t request);
     int SendMsg_GetHistoryGroupMessageRequest(HistoryGroupMessageRequest_t request);
     int SendMsg_GetHistoryMessageCountRequest(HistoryMessageCountRequest_t* request);
@@ -233,9 +237,14 @@ private:
     // told, and texts he left meanwhile are shown all the same.
     void roomPartnerFailed(qint64 partnerId);
     // Sends a history request whose answer is accepted while any request of
-    // its kind sent since is still waiting, not only the last.
-    int sendHistoryRequest(int key, const std::function<int(DataManager&)>& send);
+    // its kind sent since is still waiting, not only the last. `noted` (if
+    // any) runs with the sequence number while m_dataMutex is held, before
+    // the answer can be taken.
+    int sendHistoryRequest(int key, const std::function<int(DataManager&)>& send,
+                           const std::function<void(int)>& noted = {});
     bool takePendingHistory(int key, int seq);
+    // The private history request that `seq` answers (removed), if kept.
+    std::optional<HistoryMessageRequest_t> takeHistoryRequest(int seq);
 
     qint64 m_nAddFriendId = 0;              // m_dataMutex
     bool m_bBranchListNotified = false;     // m_dataMutex
@@ -243,6 +252,8 @@ private:
     QMap<int, int> m_onlineStateModes;      // m_dataMutex: sequence number to mode
     QMap<int, qint64> m_roomPartnerRequests; // m_dataMutex: sequence number to partner
     QMap<int, QList<int>> m_pendingHistory; // m_dataMutex
+    // m_dataMutex: sequence number to the private history request it asked.
+    QMap<int, HistoryMessageRequest_t> m_historyRequests;
 
     // Kept for the tests, which reach them through QUserMangerTestAccess.
     friend struct QUserMangerTestAccess;

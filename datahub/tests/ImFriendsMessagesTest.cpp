@@ -69,6 +69,18 @@ BlockBytes history(quint64 from, const std::vector<RecvMsgRequest_t>& messages)
     return listBytes(head, offsetof(HistoryMessageResponse_t, messages), messages);
 }
 
+// An answer carrying `messages` of the `total` its query found, from `index`.
+BlockBytes historyPart(quint32 total, quint32 index, const std::vector<RecvMsgRequest_t>& messages)
+{
+    HistoryMessageResponse_t head{};
+    head.from_user_id = static_cast<quint64>(kPartner);
+    head.to_user_id = kOwnId;
+    head.total_count = total;
+    head.count = static_cast<quint32>(messages.size());
+    head.index = index;
+    return listBytes(head, offsetof(HistoryMessageResponse_t, messages), messages);
+}
+
 // The private-chat notices of the room hub, as "sender>receiver:text".
 class RoomChatLog
 {
@@ -458,6 +470,78 @@ TEST_F(ImFriendsMessagesTest, EveryWaitingHistoryRequestHasItsAnswerTakenOnce)
         onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(answer.data(), c.seq); });
     }
     EXPECT_EQ(senders, (std::vector<quint64>{2, 1, 3}));
+}
+
+// The service keeps every answer within the frame limit: an answer that
+// carries only part of what its query found is handed on, and the rest is
+// asked for with the same query for fewer lines, until all have come. An
+// answer that carries nothing, or would make the next request no smaller,
+// is not followed: no peer keeps the library asking.
+TEST_F(ImFriendsMessagesTest, AnAnswerThatCarriesPartOfItsLinesLeadsToARequestForTheRest)
+{
+    std::vector<quint32> handedOn;
+    QObject::connect(
+        hub, &QImDataGlobalSingle::Signal_GetHistoryMessageResponse, &scope,
+        [&](HistoryMessageResponse_t* block) { handedOn.push_back(block->count); },
+        Qt::DirectConnection);
+    const RecvMsgRequest_t line = message(kPartner, 0, "line");
+    struct Step
+    {
+        const char* name;
+        quint32 total;
+        quint32 index;
+        std::size_t carried;
+        quint32 asksFor; // 0: no further request
+    };
+    const Step steps[] = {
+        {"the oldest of 300", 300, 0, 2, 298},
+        {"the oldest of the rest", 298, 0, 3, 295},
+        {"from an index", 295, 5, 2, 288},
+        {"the last part", 288, 0, 288, 0},
+    };
+    const Step ignored[] = {
+        {"an answer that carries nothing", 300, 0, 0, 0},
+        {"a rest no smaller than the request", 800, 0, 1, 0},
+    };
+    journal->scriptResults({101, 102, 103, 104});
+    HistoryMessageRequest_t first{};
+    first.from_user_id = static_cast<quint64>(kPartner);
+    first.to_user_id = kOwnId;
+    first.begin_time = 1700000000;
+    first.time_length = 7200;
+    first.message_count = 300;
+    users->Send_GetHistoryMessageRequest(first);
+    int seq = 101;
+    for (const Step& step : steps) {
+        const BlockBytes part =
+            historyPart(step.total, step.index, std::vector<RecvMsgRequest_t>(step.carried, line));
+        onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(part.data(), seq); });
+        const auto calls = callsOf("GetHistoryMessage");
+        ASSERT_EQ(calls.size(), static_cast<std::size_t>(seq - 100) + (step.asksFor ? 1 : 0))
+            << step.name;
+        if (step.asksFor) {
+            const auto rest = recordOf<HistoryMessageRequest_t>(calls.back().record);
+            EXPECT_EQ(rest.message_count, step.asksFor) << step.name;
+            EXPECT_EQ(rest.from_user_id, static_cast<quint64>(kPartner)) << step.name;
+            EXPECT_EQ(rest.to_user_id, static_cast<quint64>(kOwnId)) << step.name;
+            EXPECT_EQ(rest.begin_time, 1700000000u) << step.name;
+            EXPECT_EQ(rest.time_length, 7200u) << step.name;
+            ++seq;
+        }
+    }
+    EXPECT_EQ(handedOn, (std::vector<quint32>{2, 3, 2, 288})) << "every part handed on";
+
+    for (const Step& step : ignored) {
+        const std::size_t before = callsOf("GetHistoryMessage").size();
+        journal->scriptResults({200});
+        HistoryMessageRequest_t request = first;
+        request.message_count = 300;
+        users->Send_GetHistoryMessageRequest(request);
+        const BlockBytes part =
+            historyPart(step.total, step.index, std::vector<RecvMsgRequest_t>(step.carried, line));
+        onNetworkThread([&] { users->RecvMsg_GetHistoryMessageResponse(part.data(), 200); });
+        EXPECT_EQ(callsOf("GetHistoryMessage").size(), before + 1) << step.name;
+    }
 }
 
 TEST_F(ImFriendsMessagesTest, AHistoryAnswerIsCopiedWithTextsUpToTheirNul)

@@ -2,8 +2,14 @@
 // receiver (online or not) and a room's chat lines.
 
 #include "ServiceHarness.h"
+#include "state/UserBudgets.h"
+
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace kora::localservice::test {
 namespace {
@@ -242,6 +248,89 @@ TEST_F(HistoryTest, TheSenderReadsBackHisOwnLinesToAPartner)
     EXPECT_EQ(call(*alice.mts, kHistoryFromUser, others).header.status, 403);
     others.clear_from_user_id();
     EXPECT_EQ(call(*alice.mts, kHistoryFromUser, others).header.status, 403);
+}
+
+// Lines a friend left while the user was away can add up to more than one
+// frame may hold (the client's network library drops a connection whose
+// frame is larger). The user, logging in as the client does (the unread
+// count, then that many lines), reads every line exactly once through
+// answers within the limit, asking for the rest as each answer says; a line
+// counts as read once an answer has carried it, and not before.
+TEST_F(HistoryTest, ManyLongLinesLeftForAUserReachHerInFramesWithinTheLimit)
+{
+    constexpr int kLines = 300;
+    constexpr std::size_t kLineBytes = 8000; // within the line limit, 8192
+    auto lineText = [](int number) {
+        const std::string head = std::to_string(number) + ":";
+        return head + std::string(kLineBytes - head.size(), 'x');
+    };
+    testsupport::TempDir runFolder;
+    std::unique_ptr<LocalService> restarted;
+    // The chat budget gives a user its burst at once and then ten lines a
+    // second; a new start of the service (the store kept) starts a new
+    // budget, so that the lines take a few starts instead of half a minute.
+    const int burst = static_cast<int>(UserBudgets::rateOf(Budget::Lines).burst);
+    for (int sent = 0; sent < kLines;) {
+        restarted.reset();
+        restarted = startService(runFolder.str());
+        TestUser alice = loginUser(*restarted, "alice", "alice-pw");
+        for (int i = 0; i < burst && sent < kLines; ++i, ++sent) {
+            sendPrivate(alice, kBob, lineText(sent));
+        }
+    }
+
+    TestUser bob = loginUser(*restarted, "bob", "bob-pw");
+    lumo_mts::HistoryMessageCountInfoRequest countQuery;
+    countQuery.set_to_user_id(bob.id);
+    countQuery.set_begin_time(ServiceState::now() - 7200);
+    countQuery.set_time_length(7200);
+    countQuery.add_from_user_ids(kAlice);
+    countQuery.add_from_user_ids(kCarol);
+    for (std::uint32_t type = 0; type <= 6; ++type) {
+        countQuery.add_message_types(type);
+    }
+    const auto counts =
+        parse<lumo_mts::HistoryMessageCountInfoResponse>(call(*bob.mts, kHistoryCount, countQuery));
+    ASSERT_EQ(counts.message_count_infos_size(), 2);
+    ASSERT_EQ(counts.message_count_infos(0).countinfos_size(), 1);
+    const std::uint32_t unread = counts.message_count_infos(0).countinfos(0).count();
+    ASSERT_EQ(unread, static_cast<std::uint32_t>(kLines));
+
+    lumo_mts::HistoryMessageFromUserRequest query = privateQuery(bob);
+    query.set_from_user_id(kAlice);
+    query.set_begin_time(counts.begin_time());
+    query.set_time_length(counts.time_length());
+    query.set_message_count(unread);
+    std::vector<int> timesRead(kLines, 0);
+    int last = -1;
+    int answers = 0;
+    for (;;) {
+        const Frame frame = call(*bob.mts, kHistoryFromUser, query);
+        ASSERT_EQ(frame.header.status, kStatusOk);
+        ASSERT_LE(frame.body.size(), kMaxBodyLength) << "answer " << answers;
+        const auto reply = parse<lumo_mts::HistoryMessageFromUserResponse>(frame);
+        ++answers;
+        ASSERT_GT(reply.count(), 0u);
+        ASSERT_EQ(reply.count(), static_cast<std::uint32_t>(reply.messages_size()));
+        for (const auto& message : reply.messages()) {
+            const int number = std::stoi(message.message());
+            ASSERT_TRUE(number >= 0 && number < kLines) << message.message().substr(0, 16);
+            EXPECT_GT(number, last) << "in the order they were written";
+            last = number;
+            ++timesRead[static_cast<std::size_t>(number)];
+        }
+        const std::uint32_t rest = reply.total_count() - reply.index() - reply.count();
+        EXPECT_EQ(unreadFrom(bob, kAlice), rest) << "what an answer carried is read, the rest not";
+        if (rest == 0) {
+            break;
+        }
+        ASSERT_LT(answers, 10);
+        query.set_message_count(rest);
+    }
+    EXPECT_GT(answers, 1) << "the lines need more than one frame";
+    for (int number = 0; number < kLines; ++number) {
+        EXPECT_EQ(timesRead[static_cast<std::size_t>(number)], 1) << "line " << number;
+    }
 }
 
 TEST_F(HistoryTest, ARoomsChatLinesAreKeptForItsUsers)

@@ -1,13 +1,18 @@
 // The channel-management page opened in the system's browser: it knows its
 // user by a single-use ticket the client asked for with its token, refuses
 // a used or stale ticket, and lets the owner take a user off a black list.
+// Its ticket and key last no longer than the login they were given for.
 
 #include "ServiceHarness.h"
 #include "WebClient.h"
 #include "http/PageTickets.h"
 
+#include "testsupport/Wait.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <regex>
 
 namespace kora::localservice::test {
@@ -22,24 +27,29 @@ TEST(PageTickets, ATicketIsGoodOnceAndOnlyForAWhile)
 {
     PageTickets tickets;
     const auto start = PageTickets::Clock::now();
-    const std::string first = tickets.issue(kCarol, start);
-    const std::string second = tickets.issue(kErin, start);
-    const std::string stale = tickets.issue(kCarol, start);
+    const PageTickets::Holder carol{kCarol, "carol's login"};
+    const std::string first = tickets.issue(carol, start);
+    const std::string second = tickets.issue({kErin, "erin's login"}, start);
+    const std::string stale = tickets.issue(carol, start);
     EXPECT_EQ(first.size(), 32u);
     EXPECT_NE(first, second);
-    EXPECT_EQ(tickets.redeem(first, start + std::chrono::seconds(1)), kCarol);
-    EXPECT_EQ(tickets.redeem(first, start + std::chrono::seconds(2)), 0u) << "used";
-    EXPECT_EQ(tickets.redeem(second, start + PageTickets::kTicketLife - std::chrono::seconds(1)),
-              kErin);
-    EXPECT_EQ(tickets.redeem(stale, start + PageTickets::kTicketLife), 0u) << "stale";
-    EXPECT_EQ(tickets.redeem(stale, start), 0u) << "a stale ticket is spent too";
-    EXPECT_EQ(tickets.redeem(std::string(), start), 0u);
+    const PageTickets::Holder redeemed = tickets.redeem(first, start + std::chrono::seconds(1));
+    EXPECT_EQ(redeemed.userId, kCarol);
+    EXPECT_EQ(redeemed.token, carol.token) << "the login it was given for";
+    EXPECT_EQ(tickets.redeem(first, start + std::chrono::seconds(2)).userId, 0u) << "used";
+    EXPECT_EQ(
+        tickets.redeem(second, start + PageTickets::kTicketLife - std::chrono::seconds(1)).userId,
+        kErin);
+    EXPECT_EQ(tickets.redeem(stale, start + PageTickets::kTicketLife).userId, 0u) << "stale";
+    EXPECT_EQ(tickets.redeem(stale, start).userId, 0u) << "a stale ticket is spent too";
+    EXPECT_EQ(tickets.redeem(std::string(), start).userId, 0u);
     EXPECT_LE(PageTickets::kTicketLife, std::chrono::seconds(60));
 
-    const std::string key = tickets.pageKey(kCarol, start);
-    EXPECT_EQ(tickets.keyUser(key, start + std::chrono::minutes(1)), kCarol);
-    EXPECT_EQ(tickets.keyUser(key, start + std::chrono::minutes(2)), kCarol) << "not spent";
-    EXPECT_EQ(tickets.keyUser(key, start + PageTickets::kPageKeyLife), 0u);
+    const std::string key = tickets.pageKey(carol, start);
+    EXPECT_EQ(tickets.keyHolder(key, start + std::chrono::minutes(1)).userId, kCarol);
+    EXPECT_EQ(tickets.keyHolder(key, start + std::chrono::minutes(2)).token, carol.token)
+        << "not spent";
+    EXPECT_EQ(tickets.keyHolder(key, start + PageTickets::kPageKeyLife).userId, 0u);
 }
 
 class PageTicketTest : public ::testing::Test
@@ -130,6 +140,60 @@ TEST_F(PageTicketTest, TheOwnerTakesAUserOffTheBlackListFromThePage)
 
     const HttpReply twice = remove(key, kRoom, kDave); // the key serves the page a while
     EXPECT_TRUE(contains(twice.body, "这个用户不在黑名单中")) << twice.body;
+}
+
+// A page in the system's browser outlives the client that opened it: once
+// its user's login has ended (logged out, logged in elsewhere or put off-line
+// when her connection went), neither a ticket nor a key from that login acts
+// for her any more.
+TEST_F(PageTicketTest, ALoginsEndEndsItsTicketsAndPageKeys)
+{
+    struct Ending
+    {
+        const char* name;
+        std::function<void(TestUser&)> end;
+    };
+    std::optional<TestUser> elsewhere; // the new login stays while the old key is tried
+    const Ending endings[] = {
+        {"logged out",
+         [](TestUser& carol) {
+             TerminalProtocol::LogoutRequest logout;
+             logout.set_user_id(carol.id);
+             logout.set_terminal_type(6);
+             ASSERT_EQ(call(*carol.access, Cmd::Logout, logout).header.status, kStatusOk);
+         }},
+        {"logged in elsewhere",
+         [this, &elsewhere](TestUser&) { elsewhere = loginUser(*service, "carol", "carol-pw"); }},
+        {"put off-line",
+         [this](TestUser& carol) {
+             carol.access->close();
+             ASSERT_TRUE(testsupport::waitUntil([&] {
+                 auto guard = service->state().lock();
+                 return !service->state().tokenValid(carol.id, carol.token);
+             }));
+         }},
+    };
+    for (const Ending& ending : endings) {
+        TestUser carol = loginUser(*service, "carol", "carol-pw");
+        const std::string unused = ticketFor(carol);
+        const std::string key = keyOf(page(kCarol, ticketFor(carol)).body);
+        ASSERT_FALSE(key.empty()) << ending.name;
+        const HttpReply before = remove(key, kRoom, kErin);
+        EXPECT_EQ(before.status, 200) << ending.name;
+        EXPECT_TRUE(contains(before.body, "这个用户不在黑名单中")) << ending.name;
+
+        ending.end(carol);
+        const HttpReply after = remove(key, kRoom, kDave);
+        EXPECT_EQ(after.status, 403) << ending.name;
+        EXPECT_FALSE(contains(after.body, "移出黑名单")) << ending.name << ": " << after.body;
+        EXPECT_EQ(page(kCarol, unused).status, 403) << ending.name;
+    }
+    // Dave is still on the black list, and a new login's page works.
+    TestUser carol = loginUser(*service, "carol", "carol-pw");
+    const HttpReply fresh = page(kCarol, ticketFor(carol));
+    ASSERT_EQ(fresh.status, 200);
+    EXPECT_TRUE(contains(fresh.body, "data-user=\"10004\"")) << fresh.body;
+    EXPECT_EQ(remove(keyOf(fresh.body), kRoom, kErin).status, 200);
 }
 
 } // namespace

@@ -57,7 +57,11 @@ TEST(ServiceBoundsTest, ALineTheServiceCannotStoreIsNeverAcknowledged)
     }
     const std::uint32_t sequence =
         alice.mts->request(Cmd::UplinkGroupMessage, lineFrom(alice, "lost?"));
-    EXPECT_TRUE(alice.mts->waitClosed());
+    // Refused, and the connection stays.
+    const std::optional<Frame> answer = alice.mts->waitForAnswer(sequence);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->header.status, 500);
+    EXPECT_TRUE(alice.mts->waitForAnswer(alice.mts->request(Cmd::MtsKeepAlive)));
     for (const Frame& frame : alice.mts->frames()) {
         EXPECT_FALSE(frame.header.kind == FrameKind::Answer && frame.header.sequence == sequence
                      && frame.header.status == kStatusOk)

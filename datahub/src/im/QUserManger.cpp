@@ -140,6 +140,7 @@ void QUserManger::clearSignedInState()
     m_onlineStateModes.clear();
     m_roomPartnerRequests.clear();
     m_pendingHistory.clear();
+    m_historyRequests.clear();
 }
 
 void QUserManger::GetUserInfo(qint64 userId)

@@ -210,6 +210,7 @@ void QUserManger::RecvMsg_GetHistoryMessageResponse(const char* pData, int seq)
     if (!pData || !takePendingHistory(static_cast<int>(ImKey::GetHistoryMessage), seq)) {
         return;
     }
+    const std::optional<HistoryMessageRequest_t> asked = takeHistoryRequest(seq);
     const auto head = detail::readHead<HistoryMessageResponse_t>(
         pData, offsetof(HistoryMessageResponse_t, messages));
     const std::size_t offset = offsetof(HistoryMessageResponse_t, messages);
@@ -218,6 +219,21 @@ void QUserManger::RecvMsg_GetHistoryMessageResponse(const char* pData, int seq)
     copyHistory<HistoryMessageResponse_t, RecvMsgRequest_t>(block, pData, offset, head.count);
     QImDataGlobalSingle::instance()->RecvMsg_GetHistoryMessageResponse(
         block.as<HistoryMessageResponse_t>());
+    // An answer carries what fits in a frame: `count` of the `total_count`
+    // messages its query found, the oldest from `index` on. The rest are the
+    // newest, which the same query asking for that many brings. Each request
+    // for the rest asks for fewer than the one before, and an answer that
+    // carries nothing is not followed, so this ends whatever a peer answers.
+    const quint64 carried = quint64{head.index} + head.count;
+    if (!asked || head.count == 0 || head.total_count <= carried) {
+        return;
+    }
+    const quint64 rest = head.total_count - carried;
+    if (asked->message_count == 0 || rest < asked->message_count) {
+        HistoryMessageRequest_t next = *asked;
+        next.message_count = static_cast<quint32>(rest);
+        Send_GetHistoryMessageRequest(next);
+    }
 }
 
 void QUserManger::RecvMsg_GetHistoryGroupMessageResponse(const char* pData, int seq)

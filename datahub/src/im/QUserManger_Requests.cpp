@@ -144,9 +144,15 @@ int QUserManger::Send_SendMessageRequest(SendMsgRequest_t request)
 
 int QUserManger::Send_GetHistoryMessageRequest(HistoryMessageRequest_t request)
 {
-    return sendHistoryRequest(static_cast<int>(ImKey::GetHistoryMessage), [&](DataManager& m) {
-        return m.Send_GetHistoryMessageRequest(request);
-    });
+    return sendHistoryRequest(
+        static_cast<int>(ImKey::GetHistoryMessage),
+        [&](DataManager& m) { return m.Send_GetHistoryMessageRequest(request); },
+        [&](int sequence) {
+            if (m_historyRequests.size() >= kMaxRemembered) {
+                m_historyRequests.erase(m_historyRequests.begin());
+            }
+            m_historyRequests.insert(sequence, request);
+        });
 }
 
 int QUserManger::SendMsg_GetHistoryGroupMessageRequest(HistoryGroupMessageRequest_t request)
@@ -246,7 +252,8 @@ int QUserManger::SendFriendVerify(qint64 friendId)
 
 // ---- History requests ----------------------------------------------------------
 
-int QUserManger::sendHistoryRequest(int key, const std::function<int(DataManager&)>& send)
+int QUserManger::sendHistoryRequest(int key, const std::function<int(DataManager&)>& send,
+                                    const std::function<void(int)>& noted)
 {
     // Several history requests of one kind go out in a row (one per sender,
     // one per group); each answer is taken while its request is waiting.
@@ -260,7 +267,22 @@ int QUserManger::sendHistoryRequest(int key, const std::function<int(DataManager
             waiting.removeFirst();
         }
         waiting.append(sequence);
+        if (noted) {
+            noted(sequence);
+        }
     });
+}
+
+std::optional<HistoryMessageRequest_t> QUserManger::takeHistoryRequest(int seq)
+{
+    QMutexLocker locker(&m_dataMutex);
+    const auto found = m_historyRequests.find(seq);
+    if (found == m_historyRequests.end()) {
+        return std::nullopt;
+    }
+    const HistoryMessageRequest_t request = found.value();
+    m_historyRequests.erase(found);
+    return request;
 }
 
 bool QUserManger::takePendingHistory(int key, int seq)

@@ -3,7 +3,6 @@
 #include "terminal_protocol.pb.h"
 
 #include <algorithm>
-#include <iostream>
 #include <cstdlib>
 #include <set>
 
@@ -88,7 +87,7 @@ bool ImQueries::handle(Session* session, FrameConnection& connection, const Fram
         (this->*(it->second))(*session, connection, frame);
     } catch (const StoreError& e) {
         // Nothing was acknowledged: the change did not happen.
-        std::cerr << "localservice: " << e.what() << '\n';
+        noteStoreFailure(connection.log(), e);
         connection.post(encodeAnswer(frame, kStoreFailed));
     }
     return true;

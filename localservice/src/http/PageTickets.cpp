@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 namespace kora::localservice {
 
@@ -36,42 +37,42 @@ void PageTickets::add(std::map<std::string, Entry>& entries, const std::string& 
     entries[text] = entry;
 }
 
-std::string PageTickets::issue(std::uint64_t userId, Clock::time_point now)
+std::string PageTickets::issue(const Holder& holder, Clock::time_point now)
 {
     const std::string ticket = randomText();
-    add(m_tickets, ticket, Entry{userId, now + kTicketLife}, now);
+    add(m_tickets, ticket, Entry{holder, now + kTicketLife}, now);
     return ticket;
 }
 
-std::uint64_t PageTickets::redeem(const std::string& ticket, Clock::time_point now)
+PageTickets::Holder PageTickets::redeem(const std::string& ticket, Clock::time_point now)
 {
     const auto found = m_tickets.find(ticket);
     if (found == m_tickets.end()) {
-        return 0;
+        return {};
     }
-    const Entry entry = found->second;
+    Entry entry = std::move(found->second);
     m_tickets.erase(found);
-    return now < entry.expires ? entry.userId : 0;
+    return now < entry.expires ? std::move(entry.holder) : Holder{};
 }
 
-std::string PageTickets::pageKey(std::uint64_t userId, Clock::time_point now)
+std::string PageTickets::pageKey(const Holder& holder, Clock::time_point now)
 {
     const std::string key = randomText();
-    add(m_keys, key, Entry{userId, now + kPageKeyLife}, now);
+    add(m_keys, key, Entry{holder, now + kPageKeyLife}, now);
     return key;
 }
 
-std::uint64_t PageTickets::keyUser(const std::string& key, Clock::time_point now)
+PageTickets::Holder PageTickets::keyHolder(const std::string& key, Clock::time_point now)
 {
     const auto found = m_keys.find(key);
     if (found == m_keys.end()) {
-        return 0;
+        return {};
     }
     if (now >= found->second.expires) {
         m_keys.erase(found);
-        return 0;
+        return {};
     }
-    return found->second.userId;
+    return found->second.holder;
 }
 
 } // namespace kora::localservice

@@ -245,10 +245,11 @@ void WebApi::handlePagePost(const Poco::URI& uri, Poco::Net::HTTPServerRequest& 
         } else if (isChannelAdminPath(uri)) {
             // The client's own web view knows the user by the token.
             const auto ticket = form.find("ticket");
-            const std::uint64_t viewer =
-                tokenOk ? userId
-                        : m_tickets.redeem(ticket != form.end() ? ticket->second
-                                                                : pagehtml::queryValue(uri, "ticket"));
+            const PageTickets::Holder viewer =
+                tokenOk ? PageTickets::Holder{userId, tokenField->second}
+                        : whileLoggedIn(m_tickets.redeem(
+                              ticket != form.end() ? ticket->second
+                                                   : pagehtml::queryValue(uri, "ticket")));
             page = channelAdminPage(uri, baseOf(request), viewer);
         } else {
             page = m_pages.page(uri, baseOf(request), tokenOk ? userId : 0);
@@ -281,8 +282,9 @@ void WebApi::handleGet(Poco::Net::HTTPServerRequest& request,
         if (isChannelAdminPath(uri)) {
             // Opened in the system's browser: the ticket in the address says
             // who, once.
-            page = channelAdminPage(uri, baseOf(request),
-                                    m_tickets.redeem(pagehtml::queryValue(uri, "ticket")));
+            page = channelAdminPage(
+                uri, baseOf(request),
+                whileLoggedIn(m_tickets.redeem(pagehtml::queryValue(uri, "ticket"))));
         } else {
             page = m_pages.page(uri, baseOf(request));
         }
@@ -297,22 +299,32 @@ void WebApi::handleGet(Poco::Net::HTTPServerRequest& request,
 Json::Value WebApi::pageTicket(const WebRequest& request)
 {
     Json::Value reply = webreply::ok();
-    reply["ticket"] = m_tickets.issue(request.userId);
+    // Good only while this login lasts (a signed-in kind: the token is there).
+    const auto token = request.form.find("token");
+    reply["ticket"] = m_tickets.issue(
+        {request.userId, token != request.form.end() ? token->second : std::string()});
     reply["expires"] = Json::Int64(PageTickets::kTicketLife.count());
     return reply;
 }
 
+PageTickets::Holder WebApi::whileLoggedIn(PageTickets::Holder holder) const
+{
+    return m_state.tokenValid(holder.userId, holder.token) ? std::move(holder)
+                                                           : PageTickets::Holder{};
+}
+
 WebPages::Page WebApi::channelAdminPage(const Poco::URI& uri, const std::string& base,
-                                        std::uint64_t viewer, const std::string& note)
+                                        const PageTickets::Holder& viewer, const std::string& note)
 {
     const std::uint64_t userId = pagehtml::number(pagehtml::queryValue(uri, "UserId"));
-    if (viewer == 0 || (userId != 0 && userId != viewer)) {
+    if (viewer.userId == 0 || (userId != 0 && userId != viewer.userId)) {
         return WebPages::refused("这个频道管理地址已用过或已过期，请在客户端中重新打开频道管理。");
     }
+    const std::uint64_t viewerId = viewer.userId;
     return m_pages.channelAdmin(
-        viewer, base, m_tickets.pageKey(viewer),
-        [this, viewer](const SeedRoom& room) {
-            return m_rights.grants(manageLevel(room, viewer), Right::BlackList);
+        viewerId, base, m_tickets.pageKey(viewer),
+        [this, viewerId](const SeedRoom& room) {
+            return m_rights.grants(manageLevel(room, viewerId), Right::BlackList);
         },
         note);
 }
@@ -323,7 +335,9 @@ WebPages::Page WebApi::removeFromBlackList(const FormFields& form, const std::st
         const auto found = form.find(key);
         return found == form.end() ? std::string() : found->second;
     };
-    const std::uint64_t viewer = m_tickets.keyUser(field("key"));
+    // A key ends with the login its page was opened under.
+    const PageTickets::Holder holder = whileLoggedIn(m_tickets.keyHolder(field("key")));
+    const std::uint64_t viewer = holder.userId;
     if (viewer == 0) {
         return WebPages::refused("这个页面已过期，请在客户端中重新打开频道管理。");
     }
@@ -332,15 +346,15 @@ WebPages::Page WebApi::removeFromBlackList(const FormFields& form, const std::st
     SeedRoom* room = m_state.world().mutableRoom(roomId);
     const std::string self = "/live/Channel/channelinfo?UserId=" + std::to_string(viewer);
     if (!room) {
-        return channelAdminPage(Poco::URI(self), base, viewer, "没有这个频道");
+        return channelAdminPage(Poco::URI(self), base, holder, "没有这个频道");
     }
     if (!m_rights.grants(manageLevel(*room, viewer), Right::BlackList)) {
-        return channelAdminPage(Poco::URI(self), base, viewer, "你没有移出黑名单的权限");
+        return channelAdminPage(Poco::URI(self), base, holder, "你没有移出黑名单的权限");
     }
     const auto listed = std::find_if(room->blackList.begin(), room->blackList.end(),
                                      [&](const SeedBlackListEntry& e) { return e.userId == targetId; });
     if (listed == room->blackList.end()) {
-        return channelAdminPage(Poco::URI(self), base, viewer, "这个用户不在黑名单中");
+        return channelAdminPage(Poco::URI(self), base, holder, "这个用户不在黑名单中");
     }
     SeedRoom changed = *room;
     changed.blackList.erase(changed.blackList.begin() + (listed - room->blackList.begin()));
@@ -361,7 +375,7 @@ WebPages::Page WebApi::removeFromBlackList(const FormFields& form, const std::st
     notice.set__set_opt(0);
     notice.set__why(std::string());
     m_state.notifyRoom(roomId, viewer, RoomNotice::SetChannelBlackUser, notice);
-    return channelAdminPage(Poco::URI(self), base, viewer,
+    return channelAdminPage(Poco::URI(self), base, holder,
                             "已将" + (target ? target->nickName : std::to_string(targetId))
                                 + "移出黑名单");
 }

@@ -116,10 +116,14 @@ private:
     // its form body telling the page who asks.
     void handlePagePost(const Poco::URI& uri, Poco::Net::HTTPServerRequest& request,
                         Poco::Net::HTTPServerResponse& response);
-    // The channel-management page for `viewer` (0: nobody known), who must
-    // be the user the address names; called with the state lock held.
+    // The channel-management page for `viewer` (nobody's: refused), who
+    // must be the user the address names; its key belongs to the viewer's
+    // login. Called with the state lock held.
     WebPages::Page channelAdminPage(const Poco::URI& uri, const std::string& base,
-                                    std::uint64_t viewer, const std::string& note = {});
+                                    const PageTickets::Holder& viewer,
+                                    const std::string& note = {});
+    // `holder` while the login it names lasts, else nobody's.
+    PageTickets::Holder whileLoggedIn(PageTickets::Holder holder) const;
     // Takes a user off a room's black list for the page key's user.
     WebPages::Page removeFromBlackList(const FormFields& form, const std::string& base);
     // "scheme://host:port" of this service as the request reached it.

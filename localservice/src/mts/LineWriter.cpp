@@ -5,7 +5,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -53,15 +52,14 @@ void LineWriter::add(Line line)
     m_changed.notify_one();
 }
 
-bool LineWriter::store(const std::vector<StoredGroupMessage>& messages)
+bool LineWriter::store(const std::vector<StoredGroupMessage>& messages, PeerLog& log)
 {
     try {
         auto guard = m_state.lock();
         m_history.addGroups(messages);
         return true;
     } catch (const std::exception& e) {
-        std::cerr << "localservice: " << messages.size() << " chat lines could not be stored: "
-                  << e.what() << '\n';
+        noteStoreFailure(log, e);
         return false;
     }
 }
@@ -99,12 +97,10 @@ void LineWriter::run()
             messages.push_back({line.group.number, line.group.type,
                                 line.message.SerializeAsString()});
         }
-        if (store(messages)) {
+        if (store(messages, lines.front().sender->log())) {
             handOut(std::move(lines), messages);
         } else {
-            for (const Line& line : lines) {
-                line.sender->close();
-            }
+            refuse(std::move(lines));
         }
     }
 }
@@ -141,6 +137,17 @@ void LineWriter::handOut(std::vector<Line> lines,
     // that order, whichever loops finish first.
     for (EventLoop* loop : loops) {
         loop->post([batch, loop] { writeOut(*batch, *loop); });
+    }
+}
+
+void LineWriter::refuse(std::vector<Line> lines)
+{
+    for (Line& line : lines) {
+        FrameConnection::Pointer sender = std::move(line.sender);
+        EventLoop& loop = sender->loop();
+        loop.post([sender, refusal = std::move(line.refusal)]() mutable {
+            sender->sendHere(std::move(refusal));
+        });
     }
 }
 

@@ -14,7 +14,8 @@
 // several threads at once.
 //
 // A batch the store refuses is neither acknowledged nor delivered: each
-// sender's connection is closed, as when a handler fails.
+// sender is answered 500 (its line is not kept) and keeps its connection,
+// and the failure is noted in the summarised log.
 
 #include "net/FrameConnection.h"
 #include "state/MessageHistory.h"
@@ -39,7 +40,8 @@ public:
         GroupKey group;
         lumo_mts::DownlinkGroupMessageRequest message;
         FrameConnection::Pointer sender;
-        std::string answer; // the sender's acknowledgement
+        std::string answer;  // the sender's acknowledgement
+        std::string refusal; // the sender's answer when the store refuses the line
         // Who hears it (the sender, when among them, does not).
         ServiceState::Recipients recipients;
     };
@@ -66,8 +68,9 @@ public:
 
 private:
     void run();
-    // `messages`: the lines serialized, in their order.
-    bool store(const std::vector<StoredGroupMessage>& messages);
+    // `messages`: the lines serialized, in their order; `log`: where a
+    // failure is noted.
+    bool store(const std::vector<StoredGroupMessage>& messages, PeerLog& log);
     // A stored batch on its way out: read by the loops of its recipients,
     // each building and writing the bytes of its own connections.
     struct Batch
@@ -76,6 +79,9 @@ private:
         std::vector<std::string> templates; // each line's push, unnumbered
     };
     void handOut(std::vector<Line> lines, const std::vector<StoredGroupMessage>& messages);
+    // Answers each sender of a batch the store refused, on its loop (after
+    // what earlier batches handed to it).
+    static void refuse(std::vector<Line> lines);
     // On `loop`'s thread: the batch for the connections it serves.
     static void writeOut(const Batch& batch, const EventLoop& loop);
 

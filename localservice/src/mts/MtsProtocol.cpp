@@ -216,11 +216,29 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
     downlink.set_message_pts(ServiceState::now());
     downlink.set_message(request.message());
     downlink.set_message_type(request.message_type());
-    // Kept for the history either way; a receiver without a message-transfer
-    // connection finds it there as unread.
-    const bool reached =
-        m_state.pushToMts(request.to_user_id(), encodePush(kDownlinkMessage, downlink));
-    m_history.addPrivate(downlink, !reached);
+    // Kept for the history either way, before it goes out: a line the store
+    // refuses is neither delivered nor acknowledged, and its sender keeps
+    // the connection. A receiver without a message-transfer connection
+    // finds it there as unread.
+    const Session* receiver = m_state.session(request.to_user_id());
+    const bool online = receiver && receiver->mts;
+    std::int64_t id = 0;
+    try {
+        id = m_history.addPrivate(downlink, !online);
+    } catch (const StoreError& e) {
+        noteStoreFailure(connection.log(), e);
+        connection.post(encodeAnswer(frame, kStoreFailed));
+        return;
+    }
+    if (online
+        && !m_state.pushToMts(request.to_user_id(), encodePush(kDownlinkMessage, downlink))) {
+        // The receiver's connection is going: the line waits for him.
+        try {
+            m_history.markUnread(id);
+        } catch (const StoreError& e) {
+            noteStoreFailure(connection.log(), e);
+        }
+    }
     connection.post(encodeAnswer(frame, kStatusOk));
 }
 
@@ -297,6 +315,7 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
         group,
         downlinkGroupMessage(group, session->userId, request.message(), request.message_type()),
         connection.shared_from_this(), encodeAnswer(frame, kStatusOk),
+        encodeAnswer(frame, kStoreFailed),
         group.type == kRoomGroupType && group.number != kAllRoomsGroup
             ? m_state.roomRecipients(group.number)
             : std::make_shared<const std::vector<FrameConnection::Pointer>>(

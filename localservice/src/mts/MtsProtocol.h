@@ -31,6 +31,7 @@ public:
     static constexpr std::uint16_t kForbidden = 403;
     static constexpr std::uint16_t kMessageTooLong = 413;
     static constexpr std::uint16_t kTooMany = 429;
+    static constexpr std::uint16_t kStoreFailed = 500; // nothing was kept or delivered
 
     // Longest message text the service relays (the client's own limit).
     static constexpr std::size_t kMaxMessageBytes = 8192;

@@ -17,6 +17,10 @@ std::uint64_t senderOf(const lumo_mts::HistoryMessageFromUserRequest& request)
     return request.has_from_user_id() ? request.from_user_id() : 0;
 }
 
+// `total_count`, `count` and `index` at their largest: a key and a 32-bit
+// varint each.
+constexpr std::size_t kCountsBytes = 3 * (1 + 5);
+
 } // namespace
 
 void MtsProtocol::historyCount(Session& session, FrameConnection& connection, const Frame& frame)
@@ -85,16 +89,6 @@ void MtsProtocol::historyFromUser(Session& session, FrameConnection& connection,
         connection.post(encodeAnswer(frame, kForbidden));
         return;
     }
-    HistoryWindow window;
-    window.beginTime = request.begin_time();
-    window.timeLength = request.time_length();
-    window.maxCount = request.message_count();
-    window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
-    // Reading his own lines leaves the partner's unread ones unread.
-    const auto messages =
-        ownLines ? m_history.privateMessages(request.to_user_id(), session.userId, window)
-                 : m_history.deliverPrivateMessages(session.userId, senderOf(request), window);
-
     lumo_mts::HistoryMessageFromUserResponse reply;
     reply.set_to_user_id(request.to_user_id());
     if (request.has_from_user_id()) {
@@ -103,14 +97,45 @@ void MtsProtocol::historyFromUser(Session& session, FrameConnection& connection,
     // The client tells private history from stored notices by these types.
     *reply.mutable_message_types() = request.message_types();
     reply.set_is_equeal_message_types(request.is_equeal_message_types());
-    for (const auto& message : messages) {
+    reply.set_current_time(ServiceState::now());
+    // No answer is larger than a client takes (a larger frame makes it drop
+    // the connection): the messages get what the frame has left once the
+    // rest of the answer, its three counts at their largest included, is in.
+    const std::size_t head = reply.ByteSizeLong() + kCountsBytes;
+    if (head >= kMaxBodyLength) {
+        connection.post(encodeAnswer(frame, kBadRequest));
+        return;
+    }
+    HistoryWindow window;
+    window.beginTime = request.begin_time();
+    window.timeLength = request.time_length();
+    window.maxCount = request.message_count();
+    window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
+    window.maxBytes = kMaxBodyLength - head;
+    const PrivatePage page =
+        ownLines ? m_history.privatePage(request.to_user_id(), session.userId, window)
+                 : m_history.privatePage(session.userId, senderOf(request), window);
+    for (const auto& message : page.messages) {
         *reply.add_messages() = message;
     }
-    reply.set_current_time(ServiceState::now());
-    reply.set_total_count(static_cast<std::uint32_t>(messages.size()));
-    reply.set_count(static_cast<std::uint32_t>(messages.size()));
+    // What the query found, and that the answer carries the oldest of it
+    // from the first on: when `total_count` is more than `index` + `count`,
+    // the rest are the newest of it, which the same query with that many as
+    // its `message_count` returns.
+    reply.set_total_count(static_cast<std::uint32_t>(page.found));
+    reply.set_count(static_cast<std::uint32_t>(page.messages.size()));
     reply.set_index(0);
-    connection.post(encodeAnswer(frame, kStatusOk, reply));
+    // The lines an answer carries count as read once it is on its way; the
+    // rest stay unread until an answer carries them. Reading his own lines
+    // leaves the partner's unread ones unread.
+    if (connection.post(encodeAnswer(frame, kStatusOk, reply)) && !ownLines) {
+        try {
+            m_history.markRead(page);
+        } catch (const StoreError& e) {
+            // They stay unread: a later answer carries them again.
+            noteStoreFailure(connection.log(), e);
+        }
+    }
 }
 
 void MtsProtocol::groupHistory(Session& session, FrameConnection& connection, const Frame& frame)
@@ -138,6 +163,11 @@ void MtsProtocol::groupHistory(Session& session, FrameConnection& connection, co
     window.beginTime = request.begin_time();
     window.timeLength = request.time_length();
     window.maxCount = request.message_count();
+    // Every kept line fits in one answer: a line is at most kMaxMessageBytes
+    // of text and 64 bytes of the rest (sender, group, stamp, type, keys and
+    // lengths), and a group keeps kPerGroup of them.
+    static_assert(MessageHistory::kPerGroup * (kMaxMessageBytes + 64) + 64 < kMaxBodyLength,
+                  "a group's history answer stays within the frame limit");
     const auto messages = m_history.groupMessages(group, window);
 
     lumo_mts::HistoryGroupMessageResponse reply;

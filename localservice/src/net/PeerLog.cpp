@@ -104,4 +104,9 @@ void PeerLog::writeAll()
     writeDue(Clock::time_point::max());
 }
 
+void noteStoreFailure(PeerLog& log, const std::exception& error)
+{
+    log.note("writes failed in the store", std::string("the store failed: ") + error.what());
+}
+
 } // namespace kora::localservice

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -68,5 +69,10 @@ private:
     std::mutex m_mutex;
     std::vector<Kind> m_kinds;
 };
+
+// Notes that the store could not write (`error` says why; the request it
+// served is answered 500). A full disk fails every write, whoever asks: its
+// lines are summarised like those peers cause, not written once per write.
+void noteStoreFailure(PeerLog& log, const std::exception& error);
 
 } // namespace kora::localservice

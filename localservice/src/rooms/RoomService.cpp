@@ -8,7 +8,6 @@
 #include "store/ServiceStore.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace kora::localservice {
 namespace {
@@ -135,7 +134,7 @@ bool RoomService::handle(Session* session, FrameConnection& connection, const Fr
         (this->*(it->second))(*session, connection, frame);
     } catch (const StoreError& e) {
         // Nothing was acknowledged: the change did not happen.
-        std::cerr << "localservice: " << e.what() << '\n';
+        noteStoreFailure(connection.log(), e);
         answerCommand(connection, frame, kStoreFailed, session->userId, session->roomId);
     }
     return true;

@@ -1,5 +1,7 @@
 #include "state/MessageHistory.h"
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include <algorithm>
 
 namespace kora::localservice {
@@ -28,11 +30,31 @@ void keepLatest(std::vector<Message>& messages, std::uint32_t maxCount)
     }
 }
 
+// How many of `messages`, from the first, fit in `maxBytes` (0: all) as the
+// elements of a repeated message field: each costs its key (one byte: the
+// answers' lists have numbers below 16), its length and its bytes.
+template <typename Message>
+std::size_t countThatFits(const std::vector<Message>& messages, std::size_t maxBytes)
+{
+    if (maxBytes == 0) {
+        return messages.size();
+    }
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const std::size_t size = messages[i].ByteSizeLong();
+        used += 1 + google::protobuf::io::CodedOutputStream::VarintSize64(size) + size;
+        if (used > maxBytes) {
+            return i;
+        }
+    }
+    return messages.size();
+}
+
 } // namespace
 
-void MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left)
+std::int64_t MessageHistory::addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left)
 {
-    m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString(), left);
+    return m_store.addPrivateMessage(message.to_user_id(), message.SerializeAsString(), left);
 }
 
 void MessageHistory::addGroups(const std::vector<StoredGroupMessage>& messages)
@@ -76,19 +98,27 @@ MessageHistory::privateMessages(std::uint64_t receiver, std::uint64_t sender,
     return parsed(findPrivate(receiver, sender, window));
 }
 
-std::vector<lumo_mts::DownlinkMessageRequest>
-MessageHistory::deliverPrivateMessages(std::uint64_t receiver, std::uint64_t sender,
-                                       const HistoryWindow& window)
+PrivatePage MessageHistory::privatePage(std::uint64_t receiver, std::uint64_t sender,
+                                        const HistoryWindow& window) const
 {
     const std::vector<StoredPrivateMessage> found = findPrivate(receiver, sender, window);
-    std::vector<std::int64_t> read;
-    for (const StoredPrivateMessage& stored : found) {
-        if (stored.left) {
-            read.push_back(stored.id);
+    PrivatePage page;
+    page.found = found.size();
+    page.messages = parsed(found);
+    page.messages.resize(countThatFits(page.messages, window.maxBytes));
+    for (std::size_t i = 0; i < page.messages.size(); ++i) {
+        if (found[i].left) {
+            page.unread.push_back(found[i].id);
         }
     }
-    m_store.markPrivateMessagesRead(read);
-    return parsed(found);
+    return page;
+}
+
+void MessageHistory::markRead(const PrivatePage& page)
+{
+    if (!page.unread.empty()) {
+        m_store.markPrivateMessagesRead(page.unread);
+    }
 }
 
 std::vector<lumo_mts::DownlinkGroupMessageRequest>

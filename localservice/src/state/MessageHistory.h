@@ -27,6 +27,22 @@ struct HistoryWindow
     std::uint32_t maxCount = 0;    // 0: all; else the latest this many
     std::vector<std::uint32_t> messageTypes; // empty: every type
     bool leftOnly = false; // only what the receiver has not read yet
+    // 0: no bound; else what a page carries takes at most this many bytes
+    // as elements of its answer's list of messages.
+    std::size_t maxBytes = 0;
+};
+
+// What one history answer carries of the private messages a query found:
+// the oldest of them, as many as fit in the window's maxBytes. The rest are
+// the newest `found - messages.size()`: the same query asking for that many
+// gets them.
+struct PrivatePage
+{
+    std::vector<lumo_mts::DownlinkMessageRequest> messages; // oldest first
+    std::size_t found = 0;
+    // The stored ids of the carried messages that their receiver has not
+    // read yet.
+    std::vector<std::int64_t> unread;
 };
 
 class MessageHistory
@@ -41,7 +57,10 @@ public:
     }
 
     // `left`: the receiver was not reached, so the message waits as unread.
-    void addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left);
+    // Returns its id.
+    std::int64_t addPrivate(const lumo_mts::DownlinkMessageRequest& message, bool left);
+    // The message `id` waits as unread after all (its delivery failed).
+    void markUnread(std::int64_t id) { m_store.markPrivateMessageUnread(id); }
     // Serialized lines of groups, in their order (the chat line writer's
     // batch).
     void addGroups(const std::vector<StoredGroupMessage>& messages);
@@ -49,11 +68,12 @@ public:
     // Private messages to `receiver`, from `sender` (0: anyone), oldest first.
     std::vector<lumo_mts::DownlinkMessageRequest>
     privateMessages(std::uint64_t receiver, std::uint64_t sender, const HistoryWindow& window) const;
-    // As privateMessages, and what it finds no longer counts as unread: a
-    // history answer has carried it to the receiver.
-    std::vector<lumo_mts::DownlinkMessageRequest>
-    deliverPrivateMessages(std::uint64_t receiver, std::uint64_t sender,
-                           const HistoryWindow& window);
+    // As privateMessages, cut to what one answer carries.
+    PrivatePage privatePage(std::uint64_t receiver, std::uint64_t sender,
+                            const HistoryWindow& window) const;
+    // The page's unread messages no longer count as unread: called once the
+    // answer that carries them has been handed to the receiver's connection.
+    void markRead(const PrivatePage& page);
     std::vector<lumo_mts::DownlinkGroupMessageRequest> groupMessages(const GroupKey& group,
                                                                      const HistoryWindow& window) const;
 

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 namespace kora::localservice {
 namespace {
@@ -136,7 +135,9 @@ void ServiceState::addToRoom(Session& session, std::uint64_t roomId)
         m_store.saveVisit(session.userId, roomId, now());
     } catch (const StoreError& e) {
         // A visit record is a convenience: entering goes on without it.
-        std::cerr << "localservice: " << e.what() << '\n';
+        if (session.access) {
+            noteStoreFailure(session.access->log(), e);
+        }
     }
 }
 

@@ -41,6 +41,11 @@ void Database::execute(const char* sql)
     }
 }
 
+std::int64_t Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
 void Database::fail(const std::string& what) const
 {
     throw StoreError("database: " + what + ": " + sqlite3_errmsg(m_handle));

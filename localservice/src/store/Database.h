@@ -99,6 +99,9 @@ public:
         return found;
     }
 
+    // The row id of the latest row this connection inserted.
+    std::int64_t lastInsertId() const;
+
     [[noreturn]] void fail(const std::string& what) const;
     sqlite3* handle() const { return m_handle; }
 

@@ -367,16 +367,17 @@ std::vector<StoredVisit> ServiceStore::visits(std::uint64_t userId)
 
 // ---- history --------------------------------------------------------------------
 
-void ServiceStore::addPrivateMessage(std::uint64_t receiverId, const std::string& bytes,
-                                     bool left)
+std::int64_t ServiceStore::addPrivateMessage(std::uint64_t receiverId, const std::string& bytes,
+                                             bool left)
 {
     Transaction transaction(m_database);
     m_database.prepare("INSERT INTO private_messages (receiver_id, body) VALUES (?, ?)")
         .bind(1, receiverId)
         .bindBlob(2, bytes)
         .run();
+    const std::int64_t id = m_database.lastInsertId();
     if (left) {
-        m_database.run("INSERT INTO private_messages_left VALUES (last_insert_rowid())");
+        m_database.run("INSERT INTO private_messages_left VALUES (?)", id);
     }
     m_database.run("DELETE FROM private_messages WHERE receiver_id = ? AND id NOT IN (SELECT id "
                    "FROM private_messages WHERE receiver_id = ? ORDER BY id DESC LIMIT ?)",
@@ -384,6 +385,7 @@ void ServiceStore::addPrivateMessage(std::uint64_t receiverId, const std::string
     m_database.run("DELETE FROM private_messages_left WHERE id NOT IN (SELECT id FROM "
                    "private_messages)");
     transaction.commit();
+    return id;
 }
 
 std::vector<StoredPrivateMessage> ServiceStore::privateMessages(std::uint64_t receiverId)
@@ -404,6 +406,13 @@ void ServiceStore::markPrivateMessagesRead(const std::vector<std::int64_t>& ids)
         m_database.run("DELETE FROM private_messages_left WHERE id = ?", id);
     }
     transaction.commit();
+}
+
+void ServiceStore::markPrivateMessageUnread(std::int64_t id)
+{
+    m_database.run("INSERT OR IGNORE INTO private_messages_left SELECT id FROM private_messages "
+                   "WHERE id = ?",
+                   id);
 }
 
 void ServiceStore::addGroupMessages(const std::vector<StoredGroupMessage>& messages)

@@ -203,10 +203,14 @@ public:
 
     // ---- message history (serialised messages, oldest first) -------------
     // `left`: the receiver was not reached when it was sent, so the message
-    // counts as unread until a history answer has carried it.
-    void addPrivateMessage(std::uint64_t receiverId, const std::string& bytes, bool left);
+    // counts as unread until a history answer has carried it. Returns the
+    // message's id.
+    std::int64_t addPrivateMessage(std::uint64_t receiverId, const std::string& bytes, bool left);
     std::vector<StoredPrivateMessage> privateMessages(std::uint64_t receiverId);
     void markPrivateMessagesRead(const std::vector<std::int64_t>& ids);
+    // The message (while kept) counts as unread again: it did not reach its
+    // receiver after all.
+    void markPrivateMessageUnread(std::int64_t id);
     // Chat lines in their order, in one transaction; each group
     // they reach is cut back to its newest kMessagesPerGroup once, not once
     // per line.
