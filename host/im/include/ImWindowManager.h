@@ -16,6 +16,7 @@
 class ImChatWindow;
 class ImFriendRequests;
 class ImFriendsWindow;
+class ImReadMarks;
 class QWidget;
 struct HistoryGroupMessageResponse_t;
 struct HistoryMessageResponse_t;
@@ -107,7 +108,14 @@ private:
     void sendPrivate(qint64 userId, const QString& text);
     void sendGroup(qint64 groupId, const QString& text);
     void markRead(qint64 peerId, bool group);
+    // A group's lines up to the newest shown have been read, across log-ins.
+    void markGroupRead(qint64 groupId, const Conversation& chat);
     void onUserInfo();
+    // A group's members have been named: lines shown by a member's number
+    // are shown again by name.
+    void onGroupMembers();
+    // Shows a conversation's kept lines again, with the senders' names of now.
+    void redraw(qint64 peerId, bool group, Conversation& chat);
 
     QString peerName(qint64 peerId, bool group) const;
     QString senderName(qint64 senderId, qint64 groupId) const;
@@ -127,6 +135,7 @@ private:
     // information gave and the online state asked for them.
     QMap<qint64, QString> m_partnerNames;
     QMap<qint64, int> m_partnerStates;
+    std::unique_ptr<ImReadMarks> m_readMarks;
     std::shared_ptr<Inbox> m_inbox;
     QMetaObject::Connection m_messageConnection;
 };
