@@ -11,6 +11,7 @@
 #include "WindowActivation.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
@@ -63,6 +64,12 @@ ImWindowManager::ImWindowManager(QObject* parent)
     connect(m_friends.get(), &ImFriendsWindow::openGroupChat, this,
             &ImWindowManager::openGroupChat);
     m_inbox->deliver = [this](const RecvMsgRequest_t& message) { receivePrivate(message, true); };
+    m_groupAnswerTimer = new QTimer(this);
+    m_groupAnswerTimer->setSingleShot(true);
+    m_groupAnswerTimer->setInterval(kGroupAnswerWaitMs);
+    connect(m_groupAnswerTimer, &QTimer::timeout, this, &ImWindowManager::groupAnswersOverdue);
+    connect(QGroupManger::instance(), &QGroupManger::GroupLineAnswered, this,
+            &ImWindowManager::onGroupLineAnswered);
     connectHub();
     refreshFriends();
     refreshGroups();

@@ -323,14 +323,51 @@ void ImWindowManager::sendGroup(qint64 groupId, const QString& text)
     const QByteArray bytes = ImMessageText::toWire(text, sizeof(request.message));
     std::memcpy(request.message, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     request.message_len = static_cast<quint32>(bytes.size());
-    if (QGroupManger::instance()->Send_SendGroupMsgRequest(request) == 0) {
+    const int seq = QGroupManger::instance()->Send_SendGroupMsgRequest(request);
+    if (seq == 0) {
         Conversation& chat = conversation(groupId, true);
         if (chat.window) {
             chat.window->showSendFailed();
         }
         return;
     }
-    // The service sends a group message to every member but its sender.
-    receive(groupId, true, {m_ownId, QString::fromUtf8(bytes), QDateTime::currentDateTime()},
-            true);
+    // The service sends a group message to every member but its sender: the
+    // line is shown here once the service has taken it.
+    m_awaitedGroupLines.insert(
+        seq, {groupId, {m_ownId, QString::fromUtf8(bytes), QDateTime::currentDateTime()}});
+    if (!m_groupAnswerTimer->isActive()) {
+        m_groupAnswerTimer->start();
+    }
+}
+
+void ImWindowManager::onGroupLineAnswered(int seq, int result)
+{
+    const auto found = m_awaitedGroupLines.find(seq);
+    if (found == m_awaitedGroupLines.end()) {
+        return; // a room line's, or one reported already
+    }
+    const AwaitedGroupLine line = found.value();
+    m_awaitedGroupLines.erase(found);
+    if (m_awaitedGroupLines.isEmpty()) {
+        m_groupAnswerTimer->stop();
+    }
+    if (result == 0) {
+        receive(line.groupId, true, line.message, true);
+        return;
+    }
+    Conversation& chat = conversation(line.groupId, true);
+    if (chat.window) {
+        chat.window->showSendFailed();
+    }
+}
+
+void ImWindowManager::groupAnswersOverdue()
+{
+    for (const AwaitedGroupLine& line : qAsConst(m_awaitedGroupLines)) {
+        Conversation& chat = conversation(line.groupId, true);
+        if (chat.window) {
+            chat.window->showSendFailed();
+        }
+    }
+    m_awaitedGroupLines.clear();
 }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -490,6 +491,7 @@ TEST_F(ImWindowManagerTest, TypedReferencesAreShownAsTypedInPrivateAndGroupChats
         } else {
             const auto sent = recordOf<SendGroupMsgRequest_t>(callsOf(road.call).front().record);
             text = QString::fromUtf8(sent.message, static_cast<int>(sent.message_len));
+            emit QGroupManger::instance()->GroupLineAnswered(1, 0); // the service took it
         }
         EXPECT_TRUE(text.endsWith("}" + written)) << road.call << ": " << text.toStdString();
         // The page holds the typed text as text: its HTML escapes each "&".
@@ -826,6 +828,54 @@ TEST_F(ImWindowManagerTest, AGroupLineReadBeforeIsNotNewAtTheNextLogIn)
                           groupLine(kMember, "{}line three", 1700000200)});
     EXPECT_TRUE(itemTips(groupTree).contains("fans (1条新消息)"))
         << itemTips(groupTree).join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A group line stands in its window only once the service took it: one the
+// service refuses (a group only its managers may talk in), or that no
+// answer comes for, is reported in the window instead.
+TEST_F(ImWindowManagerTest, AGroupLineIsShownOnlyOnceTheServiceTookIt)
+{
+    addGroup(groups, {});
+    createManager();
+    manager->openGroupChat(kGroup);
+    QWidget* window = chat(kGroup, true);
+    ASSERT_TRUE(window);
+    auto* status = window->findChild<QLabel*>("statusLabel");
+    ASSERT_TRUE(status);
+    const auto send = [&](const char* text, int seq) {
+        journal->scriptResults({seq});
+        QTest::keyClicks(editor(window), text);
+        QTest::mouseClick(window->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
+    };
+
+    send("refused line", 31);
+    send("taken line", 32);
+    emit QGroupManger::instance()->GroupLineAnswered(32, 0);
+    emit QGroupManger::instance()->GroupLineAnswered(31, 403);
+    ASSERT_TRUE(qtWaitUntil([&] { return page(window).contains("taken line"); }));
+    EXPECT_FALSE(page(window).contains("refused line"));
+    EXPECT_EQ(status->text(), QStringLiteral("消息发送失败"));
+
+    QTimer* timer = nullptr;
+    for (QTimer* t : manager->findChildren<QTimer*>()) {
+        if (t->interval() == ImWindowManager::kGroupAnswerWaitMs) {
+            timer = t;
+        }
+    }
+    ASSERT_TRUE(timer);
+    EXPECT_FALSE(timer->isActive()) << "nothing waits";
+    status->clear();
+    send("lost line", 33);
+    ASSERT_TRUE(timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(status->text(), QStringLiteral("消息发送失败"));
+    emit QGroupManger::instance()->GroupLineAnswered(33, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page(window).contains("lost line"));
 }
 
 } // namespace
