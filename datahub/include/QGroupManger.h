@@ -203,6 +203,13 @@ public:
     bool m_bGroupHistoryRequested = false;
     mutable QMutex m_dataMutex;
 
+signals:
+    // Every answer to a sent group line with the number its send returned,
+    // also the answers to earlier lines that the hubs' signal leaves out
+    // (it carries the latest line's only): each sender learns what became
+    // of its own lines, and shows a line only once it went out.
+    void GroupLineAnswered(int seq, int result);
+
 private:
     QGroupManger();
 

@@ -532,6 +532,9 @@ public:
     void RecvMsg_SetChannelBlackList(cmd_resp res, int err_no, const char* err_msg);
     void RecvMsg_NotifySetChannelBlackUser(SetChannelBlackUserNotify_s res, int err_no,
                                            const char* err_msg);
+    // The type of a black-list announcement that takes a user off the list
+    // (0 puts one on it).
+    static constexpr int kRemovedFromBlackList = 1;
 
     // ---- Rights table updates (ShowDataManager_Rights.cpp) ----
 public slots:

@@ -125,4 +125,25 @@ TEST_F(ImGroupsMessagesTest, TheSentMessageAnswerGoesToBothHubsInOrder)
     EXPECT_EQ(codes, (QList<int>{408, 0}));
 }
 
+// The hubs hear the latest line's answer only; a sender of several lines
+// learns of each of its own from the manager, by the number its send got.
+TEST_F(ImGroupsMessagesTest, EveryLinesAnswerIsAnnouncedWithItsNumber)
+{
+    QList<QPair<int, int>> answers;
+    QObject::connect(
+        groups, &QGroupManger::GroupLineAnswered, &scope,
+        [&](int seq, int code) { answers.append({seq, code}); }, Qt::DirectConnection);
+    journal->scriptResults({21});
+    groups->Send_SendGroupMsgRequest(SendGroupMsgRequest_t{});
+    journal->scriptResults({22});
+    groups->Send_SendGroupMsgRequest(SendGroupMsgRequest_t{});
+    const std::string refused = statusBytes(425);
+    const std::string ok = statusBytes(0);
+    onNetworkThread([&] {
+        groups->RecvMsg_RecvSendGroupMsgResponse(refused.data(), 21);
+        groups->RecvMsg_RecvSendGroupMsgResponse(ok.data(), 22);
+    });
+    EXPECT_EQ(answers, (QList<QPair<int, int>>{{21, 425}, {22, 0}}));
+}
+
 } // namespace

@@ -247,6 +247,7 @@ TEST_F(Room2SanctionsTest, ABlackListNoticeRemovesTheUser)
         notice.channel_id = kChannelId;
         notice.uid = static_cast<quint64>(c.operatorId);
         notice.hacker_u = static_cast<quint64>(c.userId);
+        notice.set_opt = 1;
         setText(notice.why, "广告");
         manager().RecvMsg_NotifySetChannelBlackUser(notice, 0, "");
         EXPECT_EQ(room2test::roomUser(manager(), c.userId).m_nUserID, 0);
@@ -265,9 +266,40 @@ TEST_F(Room2SanctionsTest, ABlackListNoticeRemovesTheUser)
     unknownOperator.channel_id = kChannelId;
     unknownOperator.uid = 4040;
     unknownOperator.hacker_u = kSanctioned;
+    unknownOperator.set_opt = 1;
     manager().RecvMsg_NotifySetChannelBlackUser(unknownOperator, 0, "");
     EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nUserID, 0) << "still removed";
     EXPECT_TRUE(hub().names().empty()) << "but not shown";
+}
+
+// A user taken off the black list (who cannot be in the room) is announced
+// by the names the notice carries, even when the manager is not in the room
+// (the channel's management page); nobody is taken out of the room.
+TEST_F(Room2SanctionsTest, ARemovalFromTheBlackListIsAnnouncedAndRemovesNobody)
+{
+    addUser(kOwnUserId, 0, 0, "self");
+    addUser(kSanctioned, 2, 2, "user");
+    hub().clear();
+    SetChannelBlackUserNotify_s removal{};
+    removal.channel_id = kChannelId;
+    removal.uid = 4040; // not in the room
+    setText(removal.calias, "远方的管理员");
+    removal.hacker_u = 5050;
+    setText(removal.hacker_calias, "bob");
+    removal.set_opt = 0;
+    manager().RecvMsg_NotifySetChannelBlackUser(removal, 0, "");
+    EXPECT_EQ(hub().names(), (Names{"UpDataUI_NotifyChannelBlackList_signle"}));
+    const QVariantList args = hub().args("UpDataUI_NotifyChannelBlackList_signle");
+    EXPECT_FALSE(args.value(0).toBool());
+    EXPECT_EQ(args.value(1).toString(), QStringLiteral("远方的管理员"));
+    EXPECT_EQ(args.value(2).toString(), QStringLiteral("bob"));
+    EXPECT_EQ(args.value(4).toInt(), ShowDataManager::kRemovedFromBlackList);
+    EXPECT_EQ(room2test::roomUser(manager(), kSanctioned).m_nUserID, kSanctioned);
+
+    hub().clear();
+    removal.channel_id = kChannelId + 1;
+    manager().RecvMsg_NotifySetChannelBlackUser(removal, 0, "");
+    EXPECT_TRUE(hub().names().empty()) << "another room's list";
 }
 
 TEST_F(Room2SanctionsTest, PushedManagersAreAddedOrUpdatedNeverRemoved)

@@ -18,6 +18,8 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -304,6 +306,20 @@ QString menuTexts()
 }
 
 // Clicks the entry where the menu shows it.
+// Clicks the tab that shows `text`, where the tab bar shows it.
+QString chooseTab(QTabWidget* tabs, const QString& text)
+{
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) == text && bar->isVisible() && bar->isTabEnabled(i)) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+            return tabs->currentIndex() == i ? QStringLiteral("ok")
+                                             : QStringLiteral("error not chosen");
+        }
+    }
+    return QStringLiteral("error no such entry");
+}
+
 QString chooseMenuEntry(const QString& text)
 {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -663,8 +679,11 @@ QString TestControl::run(const QString& line)
                                          : QStringLiteral("error not a shown web view");
     }
     if (command == QLatin1String("choose")) {
-        auto* box = qobject_cast<QComboBox*>(widget);
         const QString text = rest(line, 2);
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            return chooseTab(tabs, text);
+        }
+        auto* box = qobject_cast<QComboBox*>(widget);
         if (!box || !box->isVisible() || box->findText(text) < 0) {
             return QStringLiteral("error no such entry");
         }

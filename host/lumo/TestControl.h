@@ -55,7 +55,8 @@
 //   menu-close                closes the open pop-up menu (and the menus
 //                             that opened it) with the escape key
 //   choose PATH TEXT          picks the entry TEXT of a combo box with the
-//                             keyboard (arrow keys from the first entry)
+//                             keyboard (arrow keys from the first entry), or
+//                             clicks the tab TEXT of a tab widget
 //   dclick-item PATH TEXT     double-clicks the row of a tree or list whose
 //                             first column shows TEXT
 //   active                    ok NAME: the object name of the active window

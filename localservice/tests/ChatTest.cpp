@@ -90,12 +90,52 @@ TEST_F(ChatTest, TheSeedsRoomLetsVisitorsWriteUntilAManagerForbidsIt)
     ask.set__channelid(kRoom);
     ask.set__operator_opt(2); // visitors may not type
     ASSERT_EQ(call(*erin.access, 0x3055, ask).header.status, kStatusOk);
-    EXPECT_EQ(call(*bob.mts, Cmd::UplinkGroupMessage, roomLine(bob, "refused")).header.status, 403);
+    EXPECT_EQ(call(*bob.mts, Cmd::UplinkGroupMessage, roomLine(bob, "refused")).header.status, 425);
     ASSERT_EQ(call(*erin.mts, Cmd::UplinkGroupMessage, roomLine(erin, "manager line")).header.status,
               kStatusOk);
     lines = waitForGroupMessages(*bob.mts, 0);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message(), "manager line");
+}
+
+// A refused room line says why, with one status per reason, so that its
+// sender is told the reason that applies and no other.
+TEST_F(ChatTest, ARefusedRoomLineNamesTheOneReasonThatApplies)
+{
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    TestUser erin = loginUser(*service, "erin", "erin-pw");
+    ASSERT_EQ(enterRoom(erin, kRoom).header.status, kStatusOk);
+    const auto bobsLine = [&] {
+        return call(*bob.mts, Cmd::UplinkGroupMessage, roomLine(bob, "line")).header.status;
+    };
+    const auto typingBan = [&](std::uint64_t operation) {
+        roomserver::channel_limit_user ban;
+        ban.set__uid(bob.id);
+        ban.set__channelid(kRoom);
+        ban.set__operator_type(2); // typing
+        ban.set__operator_opt(operation);
+        ban.set__operator_uid(erin.id);
+        return call(*erin.access, 0x3053, ban).header.status;
+    };
+    const auto writeLimit = [&](std::uint64_t mode) {
+        roomserver::channel_typewriting limit;
+        limit.set__uid(erin.id);
+        limit.set__channelid(kRoom);
+        limit.set__operator_opt(mode);
+        return call(*erin.access, 0x3055, limit).header.status;
+    };
+
+    ASSERT_EQ(typingBan(1), kStatusOk);
+    EXPECT_EQ(bobsLine(), 423) << "barred from typing by a manager";
+    ASSERT_EQ(typingBan(0), kStatusOk);
+    EXPECT_EQ(bobsLine(), kStatusOk);
+    ASSERT_EQ(writeLimit(1), kStatusOk);
+    EXPECT_EQ(bobsLine(), 424) << "only the room's managers may type";
+    ASSERT_EQ(writeLimit(2), kStatusOk);
+    EXPECT_EQ(bobsLine(), 425) << "the room's visitors may not type";
+    ASSERT_EQ(writeLimit(0), kStatusOk);
+    EXPECT_EQ(bobsLine(), kStatusOk);
 }
 
 struct ChatRefusal

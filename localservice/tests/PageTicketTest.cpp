@@ -130,6 +130,8 @@ TEST_F(PageTicketTest, TheOwnerTakesAUserOffTheBlackListFromThePage)
 
     TestUser dave = loginUser(*service, "dave", "dave-pw");
     ASSERT_NE(enterRoom(dave, kRoom).header.status, kStatusOk) << "black-listed";
+    TestUser erin = loginUser(*service, "erin", "erin-pw"); // in the room; carol is not
+    ASSERT_EQ(enterRoom(erin, kRoom).header.status, kStatusOk);
 
     EXPECT_EQ(remove(std::string(32, 'b'), kRoom, kDave).status, 403) << "a made-up key";
     const HttpReply removed = remove(key, kRoom, kDave);
@@ -137,6 +139,14 @@ TEST_F(PageTicketTest, TheOwnerTakesAUserOffTheBlackListFromThePage)
     EXPECT_TRUE(contains(removed.body, "已将Dave移出黑名单")) << removed.body;
     EXPECT_FALSE(contains(removed.body, "data-user=\"10004\"")) << removed.body;
     EXPECT_EQ(enterRoom(dave, kRoom).header.status, kStatusOk) << "Dave may come in again";
+    // The room hears it as it hears a removal made inside it.
+    const auto notices = waitForGroupMessages(*erin.mts, 2014);
+    ASSERT_EQ(notices.size(), 1u);
+    roomserver::hacker_user notice;
+    ASSERT_TRUE(notice.ParseFromString(notices[0].message()));
+    EXPECT_EQ(notice._hacker_u(), kDave);
+    EXPECT_EQ(notice._uid(), kCarol);
+    EXPECT_EQ(notice._set_opt(), 0u) << "a removal";
 
     const HttpReply twice = remove(key, kRoom, kDave); // the key serves the page a while
     EXPECT_TRUE(contains(twice.body, "这个用户不在黑名单中")) << twice.body;

@@ -21,6 +21,12 @@ int NoticeEditWidget::wireBytes(const QString& text)
     return codec ? codec->fromUnicode(text).size() : text.toUtf8().size();
 }
 
+bool NoticeEditWidget::isSendable(const QString& character)
+{
+    QTextCodec* codec = QTextCodec::codecForName("GBK");
+    return !codec || codec->canEncode(character);
+}
+
 NoticeEditWidget::NoticeEditWidget(QWidget* parent)
     : DropShadowWidget(parent), ui(std::make_unique<Ui::NoticeEditWidgetClass>())
 {
@@ -36,7 +42,7 @@ NoticeEditWidget::NoticeEditWidget(QWidget* parent)
     // The notice's record holds 255 bytes: the edit never holds more, and
     // says how much is used.
     connect(ui->m_noticeEdit, &QTextEdit::textChanged, this, &NoticeEditWidget::NoticeTextChanged);
-    showCount(false);
+    showCount(Dropped::Nothing);
 }
 
 NoticeEditWidget::~NoticeEditWidget() = default;
@@ -68,36 +74,52 @@ void NoticeEditWidget::CancelBtnClick()
 void NoticeEditWidget::NoticeTextChanged()
 {
     const QString text = ui->m_noticeEdit->toPlainText();
-    if (wireBytes(text) <= kMaxNoticeBytes) {
-        showCount(false);
-        return;
-    }
-    // Keep the whole characters that fit (a surrogate pair stays together).
-    int end = 0;
+    // Keep the whole characters that the wire carries and that fit (a
+    // surrogate pair stays together).
+    QString kept;
     int bytes = 0;
-    while (end < text.size()) {
-        const int length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
-        const int more = wireBytes(text.mid(end, length));
+    Dropped dropped = Dropped::Nothing;
+    for (int at = 0; at < text.size();) {
+        const int length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(at, length);
+        at += length;
+        if (!isSendable(character)) {
+            dropped = Dropped::Unsendable;
+            continue;
+        }
+        const int more = wireBytes(character);
         if (bytes + more > kMaxNoticeBytes) {
+            dropped = Dropped::Overflow;
             break;
         }
         bytes += more;
-        end += length;
+        kept += character;
     }
-    ui->m_noticeEdit->setPlainText(text.left(end)); // comes back here, and fits
+    if (dropped == Dropped::Nothing) {
+        showCount(Dropped::Nothing);
+        return;
+    }
+    ui->m_noticeEdit->setPlainText(kept); // comes back here, and fits
     QTextCursor cursor = ui->m_noticeEdit->textCursor();
     cursor.movePosition(QTextCursor::End);
     ui->m_noticeEdit->setTextCursor(cursor);
-    showCount(true);
+    showCount(dropped);
 }
 
-void NoticeEditWidget::showCount(bool cut)
+void NoticeEditWidget::showCount(Dropped dropped)
 {
     QLabel* label = ui->m_countLabel;
-    if (cut) {
+    switch (dropped) {
+    case Dropped::Overflow:
         label->setText(QStringLiteral("最多%1字节，多出的未保留").arg(kMaxNoticeBytes));
         label->setStyleSheet(QString::fromLatin1(kCutStyle));
         return;
+    case Dropped::Unsendable:
+        label->setText(QStringLiteral("表情等字符无法发送，未保留"));
+        label->setStyleSheet(QString::fromLatin1(kCutStyle));
+        return;
+    case Dropped::Nothing:
+        break;
     }
     label->setToolTip(QStringLiteral("公告最多%1字节，一个汉字占2字节").arg(kMaxNoticeBytes));
     label->setText(QStringLiteral("%1/%2字节")

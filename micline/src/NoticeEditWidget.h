@@ -23,6 +23,9 @@ public:
     static constexpr int kMaxNoticeBytes = 255;
     // The bytes a text takes on the wire.
     static int wireBytes(const QString& text);
+    // Whether the wire's code page can carry a character (an emoji, say,
+    // it cannot: it would arrive as "?").
+    static bool isSendable(const QString& character);
 
     explicit NoticeEditWidget(QWidget* parent = nullptr);
     ~NoticeEditWidget() override;
@@ -41,9 +44,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Says how much of the limit the text uses, or, right after a cut, that
-    // the rest did not fit.
-    void showCount(bool cut);
+    // What the count label says: how much of the limit the text uses, or,
+    // right after the edit had to drop something, what and why.
+    enum class Dropped
+    {
+        Nothing,
+        Overflow,    // the rest did not fit the record
+        Unsendable,  // characters the wire's code page has no bytes for
+    };
+    void showCount(Dropped dropped);
 
     std::unique_ptr<Ui::NoticeEditWidgetClass> ui;
 };

@@ -237,6 +237,11 @@ TEST_F(ChannelNoticeTest, EditorKeepsWhatTheNoticeRecordHoldsAndSaysSo)
         {QStringLiteral("ab") + han.repeated(127), QStringLiteral("ab") + han.repeated(126),
          QStringLiteral("最多255字节，多出的未保留")},
         {QStringLiteral("今晚八点"), QStringLiteral("今晚八点"), QStringLiteral("8/255字节")},
+        // GBK has no bytes for an emoji: it would be stored as "?".
+        {QStringLiteral("开播😀啦"), QStringLiteral("开播啦"),
+         QStringLiteral("表情等字符无法发送，未保留")},
+        {QStringLiteral("😀") + QString(300, QLatin1Char('a')), QString(255, QLatin1Char('a')),
+         QStringLiteral("最多255字节，多出的未保留")},
     };
     for (const Case& c : cases) {
         edit->setPlainText(c.typed);

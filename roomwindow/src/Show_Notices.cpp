@@ -137,9 +137,12 @@ void Show::onManageLevelChanged(QString user, QString admin, int oldLevel, int n
 
 void Show::onBlackListed(bool ownUser, QString admin, QString user, QString reason, int type)
 {
-    Q_UNUSED(type);
     ShowDataManager* data = ShowDataManager::instance();
     if (data->currentChannelId() == 0) {
+        return;
+    }
+    if (type == ShowDataManager::kRemovedFromBlackList) {
+        m_publicChat->RemoveFromBlackList(admin, user);
         return;
     }
     if (!ownUser) {

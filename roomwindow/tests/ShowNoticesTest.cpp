@@ -186,6 +186,13 @@ TEST_F(ShowNoticesTest, EachSanctionIsOneLineForWhomItConcerns)
                                                   0);
          },
          "通知：用户[Bob]被管理员[主播Carol]请出[星光大厅]频道,并封了ID，理由：[恶意刷屏]"},
+        {"carol takes bob off the black list again (on the management page)",
+         [hub] {
+             hub->UPDataUI_NotifyChannelBlackList(false, QStringLiteral("主播Carol"),
+                                                  QStringLiteral("Bob"), QString(),
+                                                  ShowDataManager::kRemovedFromBlackList);
+         },
+         "通知：用户[Bob]被管理员[主播Carol]移出了频道黑名单。"},
     };
     QStringList expected;
     for (const Step& step : steps) {

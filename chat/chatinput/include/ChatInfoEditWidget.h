@@ -44,6 +44,9 @@ class CHATINPUT_EXPORT ChatInfoEditWidget : public QWidget
 
 public:
     static constexpr int kFlowerSeconds = 30;
+    // How long a public line waits for the service's answer before it is
+    // reported as not sent (milliseconds).
+    static constexpr int kPublicAnswerWait = 10000;
     static constexpr int kMaxFlowers = 5;
 
     explicit ChatInfoEditWidget(QWidget* parent = nullptr,
@@ -105,6 +108,9 @@ public slots:
     void DropWaitingPrivateLines(qlonglong partnerId);
     // The room was left: lines still waiting are dropped without a word.
     void ForgetWaitingPrivateLines();
+    // The service's answer to the public line its send numbered `seq`: the
+    // line is shown when it went out, and reported with its reason when not.
+    void PublicLineAnswered(int seq, int result);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -172,6 +178,18 @@ private:
     // Private lines typed before their partner's address arrived, per
     // partner, oldest first.
     QMap<qint64, QStringList> m_waitingPriChatLines;
+    // Public lines sent and not yet answered, by the number their send
+    // returned: a line stands in the chat only once the service took it.
+    struct AwaitedPublicLine
+    {
+        qint64 sender = 0;
+        QString text;
+    };
+    QMap<int, AwaitedPublicLine> m_awaitedPublicLines;
+    // Runs only while lines wait; lines still unanswered when it fires are
+    // reported as not sent.
+    QTimer* m_pPublicAnswerTimer = nullptr; // child
+    void publicAnswersOverdue();
 
     // Tests reach the editor, the send-key menu, the modes, the flower
     // countdown and the emoticon panel, and set the time of the last public

@@ -7,6 +7,7 @@
 #include "EmoticonPanelPlace.h"
 #include "FontandEmotionUI.h"
 #include "PromptContentNull.h"
+#include "QGroupManger.h"
 #include "RichTextEditEx.h"
 #include "ShowDataManager.h"
 #include "ShowGlobalSignal.h"
@@ -66,6 +67,15 @@ ChatInfoEditWidget::ChatInfoEditWidget(QWidget* parent, Qt::WindowFlags flags)
     connect(DataIntActGlobalSignal::instance(),
             &DataIntActGlobalSignal::UpDataUI_RecvSendGroupMsgResponse_signle, this,
             &ChatInfoEditWidget::DealSendMsgResponse);
+    // Each public line's own answer (the hub's carries only the latest one,
+    // of any group line, a friends' group's too).
+    connect(QGroupManger::instance(), &QGroupManger::GroupLineAnswered, this,
+            &ChatInfoEditWidget::PublicLineAnswered);
+    m_pPublicAnswerTimer = new QTimer(this);
+    m_pPublicAnswerTimer->setSingleShot(true);
+    m_pPublicAnswerTimer->setInterval(kPublicAnswerWait);
+    connect(m_pPublicAnswerTimer, &QTimer::timeout, this,
+            &ChatInfoEditWidget::publicAnswersOverdue);
     // A partner's address has arrived: the lines typed before it go now.
     connect(DataIntActGlobalSignal::instance(),
             &DataIntActGlobalSignal::UpdateUI_GetUserOnlineStateResponse_signle, this,
@@ -281,26 +291,35 @@ void ChatInfoEditWidget::SetChatMode(bool publicChat)
     m_bPublicChat = publicChat;
 }
 
-void ChatInfoEditWidget::DealSendMsgResponse(int result)
+void ChatInfoEditWidget::DealSendMsgResponse(int /*result*/)
 {
-    // The line is shown only as the service hands it on: one it refused
-    // would be gone without a word.
-    if (result != 0) {
-        promptPublicLineNotSent(result);
-    }
+    // The hub's answer is the latest group line's, whichever window sent
+    // it: each public line is answered by PublicLineAnswered instead.
 }
 
 void ChatInfoEditWidget::promptPublicLineNotSent(int result)
 {
-    // The service's codes: 403 refused here (not in the room, or not
-    // allowed to write there), 429 too many lines; 0 here: not sent at all.
+    // The service's codes, one reason each; 0 here: not sent at all, -1 no
+    // answer came.
     QString reason;
     switch (result) {
     case 0:
         reason = QStringLiteral("无法连接服务器。");
         break;
+    case -1:
+        reason = QStringLiteral("服务器没有回应。");
+        break;
     case 403:
-        reason = QStringLiteral("你已不在频道中或不能发言。");
+        reason = QStringLiteral("你已不在频道中。");
+        break;
+    case 423:
+        reason = QStringLiteral("你已被管理员禁止打字。");
+        break;
+    case 424:
+        reason = QStringLiteral("当前频道禁止黄马以下身份打字。");
+        break;
+    case 425:
+        reason = QStringLiteral("当前频道禁止游客打字。");
         break;
     case 429:
         reason = QStringLiteral("发言太频繁，请稍后再试。");

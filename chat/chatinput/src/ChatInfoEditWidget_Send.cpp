@@ -80,11 +80,17 @@ void ChatInfoEditWidget::SendOutChatText(QString text)
         request.message_type = kGroupMessageType;
         request.message_priority = kGroupPriority;
         request.message_len = static_cast<quint32>(kora::copyBytesBounded(request.message, bytes));
-        if (QGroupManger::instance()->Send_SendGroupMsgRequest(request) == 0) {
+        const int seq = QGroupManger::instance()->Send_SendGroupMsgRequest(request);
+        if (seq == 0) {
             promptPublicLineNotSent(0);
             return;
         }
-        ShowGlobalSignal::instance()->public_ChatMessage(own.m_nUserID, sent);
+        // Echoed once the service has taken it: a refused line never stands
+        // in the chat as if it had gone out.
+        m_awaitedPublicLines.insert(seq, AwaitedPublicLine{own.m_nUserID, sent});
+        if (!m_pPublicAnswerTimer->isActive()) {
+            m_pPublicAnswerTimer->start();
+        }
         m_lastSendTime = std::chrono::steady_clock::now();
     } else {
         qint64 partnerId = 0;
@@ -177,8 +183,38 @@ void ChatInfoEditWidget::DropWaitingPrivateLines(qlonglong partnerId)
 
 void ChatInfoEditWidget::ForgetWaitingPrivateLines()
 {
-    // Lines typed in a room that has been left never go out, in no room.
+    // Lines typed in a room that has been left never go out, in no room,
+    // and the answers to its public lines are not shown in the next one.
     m_waitingPriChatLines.clear();
+    m_awaitedPublicLines.clear();
+    m_pPublicAnswerTimer->stop();
+}
+
+void ChatInfoEditWidget::PublicLineAnswered(int seq, int result)
+{
+    const auto found = m_awaitedPublicLines.find(seq);
+    if (found == m_awaitedPublicLines.end()) {
+        return; // another window's group line, or one of a room left since
+    }
+    const AwaitedPublicLine line = found.value();
+    m_awaitedPublicLines.erase(found);
+    if (m_awaitedPublicLines.isEmpty()) {
+        m_pPublicAnswerTimer->stop();
+    }
+    if (result == 0) {
+        ShowGlobalSignal::instance()->public_ChatMessage(line.sender, line.text);
+    } else {
+        promptPublicLineNotSent(result);
+    }
+}
+
+void ChatInfoEditWidget::publicAnswersOverdue()
+{
+    if (m_awaitedPublicLines.isEmpty()) {
+        return;
+    }
+    m_awaitedPublicLines.clear();
+    promptPublicLineNotSent(-1);
 }
 
 void ChatInfoEditWidget::requestPartnerAddress(qint64 partnerId)

@@ -12,6 +12,7 @@
 #include "FontandEmotionUI.h"
 #include "LumoPushButtonEx.h"
 #include "PromptContentNull.h"
+#include "QGroupManger.h"
 #include "QUserManger.h"
 #include "RichTextEditEx.h"
 #include "RoomTestSupport.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,8 @@ protected:
     }
 
     std::size_t groupSends() const { return callsOf("SendGroupMsg").size(); }
+    // The service's answer to the public line whose send returned `seq`.
+    void answer(int seq, int result) { emit QGroupManger::instance()->GroupLineAnswered(seq, result); }
 
     PromptContentNull prompt;
     std::unique_ptr<ChatInfoEditWidget> box;
@@ -111,6 +115,7 @@ protected:
 TEST_F(ChatInfoEditWidgetTest, EnterSendsAPublicMessageWithTheRoomRecord)
 {
     QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    journal().scriptResults({31});
     type(u("a < b "));
     editor()->insertPlainText(u("你好")); // key clicks carry Latin-1 only
     press(Qt::Key_Return);
@@ -129,10 +134,12 @@ TEST_F(ChatInfoEditWidgetTest, EnterSendsAPublicMessageWithTheRoomRecord)
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(u("}a &lt; b 你好")));
 
+    EXPECT_TRUE(editor()->toPlainText().isEmpty());
+    EXPECT_EQ(echo.count(), 0) << "shown once the service took it";
+    answer(31, 0);
     ASSERT_EQ(echo.count(), 1);
     EXPECT_EQ(echo.at(0).at(0).toLongLong(), kOwnUserId);
     EXPECT_EQ(echo.at(0).at(1).toString(), text);
-    EXPECT_TRUE(editor()->toPlainText().isEmpty());
 
     // The chat view's reader shows what was typed.
     const ChatMessageText::Parsed parsed =
@@ -142,37 +149,102 @@ TEST_F(ChatInfoEditWidgetTest, EnterSendsAPublicMessageWithTheRoomRecord)
 }
 
 // A public line the service refuses (or that cannot be sent) is not shown
-// anywhere: the prompt says it did not go out, and why.
-TEST_F(ChatInfoEditWidgetTest, ARefusedOrUnsentPublicLineIsReported)
+// anywhere: the prompt says it did not go out, and the one reason why.
+TEST_F(ChatInfoEditWidgetTest, ARefusedOrUnsentPublicLineIsReportedAndNotShown)
 {
     struct Case
     {
         int answer;
         const char* reason;
     };
-    const Case cases[] = {{403, "你已不在频道中或不能发言。"},
+    const Case cases[] = {{403, "你已不在频道中。"},
+                          {423, "你已被管理员禁止打字。"},
+                          {424, "当前频道禁止黄马以下身份打字。"},
+                          {425, "当前频道禁止游客打字。"},
                           {429, "发言太频繁，请稍后再试。"},
                           {451, "服务器拒绝了这条消息。"}};
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    int seq = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         prompt.hide();
-        DataIntActGlobalSignal::instance()->UpDataUI_RecvSendGroupMsgResponse_signle(c.answer);
+        journal().scriptResults({++seq});
+        box->SendOutChatText(u("{}line"));
+        answer(seq, c.answer);
         EXPECT_TRUE(prompt.isVisible());
         EXPECT_EQ(promptLine("contentLabel1"), u("公屏消息没有发出，"));
         EXPECT_EQ(promptLine("contentLabel2"), u(c.reason));
     }
+    EXPECT_EQ(echo.count(), 0);
+
+    // The hub's answer is the latest group line's, of any window: it neither
+    // shows nor reports a room line.
     prompt.hide();
-    DataIntActGlobalSignal::instance()->UpDataUI_RecvSendGroupMsgResponse_signle(0);
+    journal().scriptResults({60});
+    box->SendOutChatText(u("{}mine"));
+    DataIntActGlobalSignal::instance()->UpDataUI_RecvSendGroupMsgResponse_signle(403);
+    answer(59, 403); // a friends' group line's
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_EQ(echo.count(), 0);
+    answer(60, 0);
     EXPECT_FALSE(prompt.isVisible()) << "an accepted line says nothing";
+    ASSERT_EQ(echo.count(), 1);
+    EXPECT_EQ(echo.at(0).at(1).toString(), u("{}mine"));
+    answer(60, 0);
+    EXPECT_EQ(echo.count(), 1) << "each line is shown once";
 
     // Not sent at all: told at once, and not echoed as if it had gone.
-    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
     journal().scriptResults({0});
     type(u("hello"));
     press(Qt::Key_Return);
-    EXPECT_EQ(groupSends(), 1u);
+    EXPECT_EQ(groupSends(), 8u);
     EXPECT_TRUE(prompt.isVisible());
     EXPECT_EQ(promptLine("contentLabel2"), u("无法连接服务器。"));
+    EXPECT_EQ(echo.count(), 1);
+}
+
+// Two lines in flight are answered each by its own number, in any order.
+TEST_F(ChatInfoEditWidgetTest, EachPublicLineIsShownByItsOwnAnswer)
+{
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    journal().scriptResults({71, 72});
+    box->SendOutChatText(u("{}first"));
+    box->SendOutChatText(u("{}second"));
+    answer(72, 0);
+    answer(71, 425);
+    ASSERT_EQ(echo.count(), 1);
+    EXPECT_EQ(echo.at(0).at(1).toString(), u("{}second"));
+    EXPECT_EQ(promptLine("contentLabel2"), u("当前频道禁止游客打字。"));
+}
+
+// A line whose answer does not come is reported, not left standing or
+// silently lost; one whose room was left is forgotten.
+TEST_F(ChatInfoEditWidgetTest, AnUnansweredPublicLineIsReportedAfterAWhile)
+{
+    QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    QTimer* timer = nullptr;
+    for (QTimer* t : box->findChildren<QTimer*>()) {
+        if (t->isSingleShot() && t->interval() == ChatInfoEditWidget::kPublicAnswerWait) {
+            timer = t;
+        }
+    }
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive()) << "nothing waits: no timer runs";
+    journal().scriptResults({81});
+    box->SendOutChatText(u("{}lost"));
+    ASSERT_TRUE(timer->isActive());
+    prompt.hide();
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(prompt.isVisible());
+    EXPECT_EQ(promptLine("contentLabel2"), u("服务器没有回应。"));
+    answer(81, 0);
+    EXPECT_EQ(echo.count(), 0) << "reported lines are not shown later";
+
+    journal().scriptResults({82});
+    box->SendOutChatText(u("{}left behind"));
+    emit DataIntActGlobalSignal::instance()->UpDataUI_ResetShowDate_signle();
+    EXPECT_FALSE(timer->isActive());
+    answer(82, 0);
     EXPECT_EQ(echo.count(), 0);
 }
 
@@ -706,7 +778,9 @@ TEST_F(ChatInfoEditWidgetTest, LongPartnerAddressIsCutToItsField)
 TEST_F(ChatInfoEditWidgetTest, OversizedMessageIsCutToTheRecordAndEchoedAsSent)
 {
     QSignalSpy echo(ShowGlobalSignal::instance(), &ShowGlobalSignal::single_public_ChatMessage);
+    journal().scriptResults({91});
     box->SendOutChatText(u("{}x") + QString(5000, QChar(0x4F60)));
+    answer(91, 0);
     ASSERT_EQ(groupSends(), 1u);
     const auto record = recordOf<SendGroupMsgRequest_t>(callsOf("SendGroupMsg").front());
     EXPECT_EQ(valueOf(record.message_len), 8190u); // "{}x" and 2729 whole characters

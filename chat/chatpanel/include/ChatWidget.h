@@ -81,6 +81,7 @@ public slots:
     void EmbraceUserOnMicOrder(QString admin, QString user, bool done);
     void IncreaseUserIdentity(QString admin, QString user, QString oldRole, QString newRole);
     void MoveToBlackList(QString admin, QString user, QString channel, QString reason);
+    void RemoveFromBlackList(QString admin, QString user);
     void TickOutOfChannel(QString admin, QString user, QString channel);
     void ShowChannelBroadcast(QString sender, QString text);
     void slot_CheckAudioDevice();

@@ -350,6 +350,11 @@ void ChatWidget::MoveToBlackList(QString admin, QString user, QString channel, Q
     writeIfAny(m_msgManager->MoveToBlackList(admin, user, channel, reason));
 }
 
+void ChatWidget::RemoveFromBlackList(QString admin, QString user)
+{
+    writeIfAny(m_msgManager->RemoveFromBlackList(admin, user));
+}
+
 void ChatWidget::TickOutOfChannel(QString admin, QString user, QString channel)
 {
     writeIfAny(m_msgManager->TickOutOfChannel(admin, user, channel));

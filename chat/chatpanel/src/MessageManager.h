@@ -50,6 +50,8 @@ public:
     QString EmbraceUserOnMicOrder(QString admin, QString user, bool done);
     QString IncreaseUserIdentity(QString admin, QString user, QString oldRole, QString newRole);
     QString MoveToBlackList(QString admin, QString user, QString channel, QString reason);
+    // A user taken off the room's black list.
+    QString RemoveFromBlackList(QString admin, QString user);
     QString TickOutOfChannel(QString admin, QString user, QString channel);
     QString ShowChannelBroadcast(QString sender, QString text);
     QString FlowerNumNotEnough(int seconds);

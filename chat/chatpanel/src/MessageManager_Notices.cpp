@@ -125,6 +125,12 @@ QString MessageManager::MoveToBlackList(QString admin, QString user, QString cha
                       QStringLiteral("]"));
 }
 
+QString MessageManager::RemoveFromBlackList(QString admin, QString user)
+{
+    return noticeHtml(QStringLiteral("通知：用户[") + esc(user) + QStringLiteral("]被管理员[") +
+                      esc(admin) + QStringLiteral("]移出了频道黑名单。"));
+}
+
 QString MessageManager::TickOutOfChannel(QString admin, QString user, QString channel)
 {
     return noticeHtml(QStringLiteral("通知：用户[") + esc(user) + QStringLiteral("]被管理员[") +

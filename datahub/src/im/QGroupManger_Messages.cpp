@@ -17,11 +17,12 @@ using detail::readBlock;
 
 void QGroupManger::RecvMsg_RecvSendGroupMsgResponse(const char* pData, int seq)
 {
+    const int code = pData ? static_cast<int>(detail::leadingCode(pData)) : 0;
+    emit GroupLineAnswered(seq, code);
     if (!detail::isCurrentAnswer(ImKey::SendGroupMsg, seq)) {
         return;
     }
     QImDataGlobalSingle::instance()->RecvMsg_RecvSendGroupMsgResponse();
-    const int code = pData ? static_cast<int>(detail::leadingCode(pData)) : 0;
     emit DataIntActGlobalSignal::instance()->UpDataUI_RecvSendGroupMsgResponse_signle(code);
 }
 

@@ -205,6 +205,15 @@ void ShowDataManager::RecvMsg_NotifySetChannelBlackUser(SetChannelBlackUserNotif
     const qint64 operatorId = static_cast<qint64>(res.uid);
     const qint64 userId = static_cast<qint64>(res.hacker_u);
     const bool ownUser = userId == currentUserId();
+    if (res.set_opt == 0) {
+        // Taken off the list (in the room, or on the channel's management
+        // page by a manager who need not be here): nobody leaves the room,
+        // and the room is told by the names the notice carries.
+        DataIntActGlobalSignal::instance()->UPDataUI_NotifyChannelBlackList(
+            ownUser, room1::detail::utf8Text(res.calias),
+            room1::detail::utf8Text(res.hacker_calias), reason, kRemovedFromBlackList);
+        return;
+    }
 
     const SHOW_USER_INFO* operatorEntry = findOnlineUser(operatorId);
     const bool operatorFound = operatorEntry != nullptr;

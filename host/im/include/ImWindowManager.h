@@ -16,6 +16,8 @@
 class ImChatWindow;
 class ImFriendRequests;
 class ImFriendsWindow;
+class ImReadMarks;
+class QTimer;
 class QWidget;
 struct HistoryGroupMessageResponse_t;
 struct HistoryMessageResponse_t;
@@ -48,6 +50,9 @@ class LUMOIM_EXPORT ImWindowManager : public QObject
 
 public:
     explicit ImWindowManager(QObject* parent = nullptr);
+    // How long a sent group line waits for the service's answer before it
+    // is reported as not sent.
+    static constexpr int kGroupAnswerWaitMs = 10000;
     ~ImWindowManager() override;
 
     // Shows the friends and groups window and brings it to the front.
@@ -106,8 +111,18 @@ private:
     void onGroupHistory(HistoryGroupMessageResponse_t* history);
     void sendPrivate(qint64 userId, const QString& text);
     void sendGroup(qint64 groupId, const QString& text);
+    // The service's answer to the group line its send numbered `seq`.
+    void onGroupLineAnswered(int seq, int result);
+    void groupAnswersOverdue();
     void markRead(qint64 peerId, bool group);
+    // A group's lines up to the newest shown have been read, across log-ins.
+    void markGroupRead(qint64 groupId, const Conversation& chat);
     void onUserInfo();
+    // A group's members have been named: lines shown by a member's number
+    // are shown again by name.
+    void onGroupMembers();
+    // Shows a conversation's kept lines again, with the senders' names of now.
+    void redraw(qint64 peerId, bool group, Conversation& chat);
 
     QString peerName(qint64 peerId, bool group) const;
     QString senderName(qint64 senderId, qint64 groupId) const;
@@ -127,6 +142,18 @@ private:
     // information gave and the online state asked for them.
     QMap<qint64, QString> m_partnerNames;
     QMap<qint64, int> m_partnerStates;
+    std::unique_ptr<ImReadMarks> m_readMarks;
+    // Group lines sent and not yet answered, by the number their send
+    // returned: a line is shown once the service took it (a group that only
+    // its managers may talk in refuses the others' lines).
+    struct AwaitedGroupLine
+    {
+        qint64 groupId = 0;
+        Message message;
+    };
+    QMap<int, AwaitedGroupLine> m_awaitedGroupLines;
+    // Runs only while lines wait; lines still unanswered then are reported.
+    QTimer* m_groupAnswerTimer = nullptr; // child
     std::shared_ptr<Inbox> m_inbox;
     QMetaObject::Connection m_messageConnection;
 };

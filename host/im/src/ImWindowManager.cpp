@@ -4,12 +4,14 @@
 #include "ImFriendRequests.h"
 #include "ImFriendsWindow.h"
 #include "ImMessageText.h"
+#include "ImReadMarks.h"
 #include "QGroupManger.h"
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
 #include "WindowActivation.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
@@ -50,6 +52,7 @@ ImWindowManager::ImWindowManager(QObject* parent)
     : QObject(parent),
       m_friends(std::make_unique<ImFriendsWindow>()),
       m_friendRequests(std::make_unique<ImFriendRequests>([this] { requestFriendProfiles(); })),
+      m_readMarks(std::make_unique<ImReadMarks>()),
       m_inbox(std::make_shared<Inbox>())
 {
     const USER_INFO own = QUserManger::instance()->signedInProfile();
@@ -61,6 +64,12 @@ ImWindowManager::ImWindowManager(QObject* parent)
     connect(m_friends.get(), &ImFriendsWindow::openGroupChat, this,
             &ImWindowManager::openGroupChat);
     m_inbox->deliver = [this](const RecvMsgRequest_t& message) { receivePrivate(message, true); };
+    m_groupAnswerTimer = new QTimer(this);
+    m_groupAnswerTimer->setSingleShot(true);
+    m_groupAnswerTimer->setInterval(kGroupAnswerWaitMs);
+    connect(m_groupAnswerTimer, &QTimer::timeout, this, &ImWindowManager::groupAnswersOverdue);
+    connect(QGroupManger::instance(), &QGroupManger::GroupLineAnswered, this,
+            &ImWindowManager::onGroupLineAnswered);
     connectHub();
     refreshFriends();
     refreshGroups();
@@ -92,6 +101,8 @@ void ImWindowManager::connectHub()
             &ImWindowManager::onUserInfo);
     connect(hub, &QImDataGlobalSingle::Signal_GetGroupInfoReqsponse, this,
             &ImWindowManager::refreshGroups);
+    connect(hub, &QImDataGlobalSingle::Signal_GetGroupUserBaseInfoResponse, this,
+            &ImWindowManager::onGroupMembers);
     connect(hub, &QImDataGlobalSingle::Signal_RecvGroupMsg, this,
             [this](RecvGroupMsgRequest_t message) { receiveGroup(message, true); });
     // The history copies come from the network thread as raw pointers. Only
@@ -236,12 +247,30 @@ void ImWindowManager::onUserInfo()
         window->setPeer(peerName(userId, false), isPeerOnline(userId));
         if (named) {
             // His lines shown so far bear his number: shown again by name.
-            window->clearMessages();
-            for (const Message& message : qAsConst(found->second.messages)) {
-                window->appendMessage(message.text, senderName(message.sender, 0), message.when,
-                                      message.sender == m_ownId, false);
-            }
+            redraw(userId, false, found->second);
         }
+    }
+}
+
+void ImWindowManager::onGroupMembers()
+{
+    for (auto& [id, chat] : m_groupChats) {
+        if (!chat.messages.isEmpty()) {
+            redraw(id, true, chat);
+        }
+    }
+}
+
+void ImWindowManager::redraw(qint64 peerId, bool group, Conversation& chat)
+{
+    ImChatWindow* window = chat.window.get();
+    if (!window) {
+        return;
+    }
+    window->clearMessages();
+    for (const Message& message : qAsConst(chat.messages)) {
+        window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
+                              message.when, message.sender == m_ownId, false);
     }
 }
 

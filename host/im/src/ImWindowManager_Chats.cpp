@@ -21,6 +21,9 @@ namespace {
 
 // The online-state request that asks for a partner who is no friend.
 constexpr int kPartnerStateMode = 3;
+// The member-list request whose answer announces the members' base
+// information (their nicknames).
+constexpr int kMemberNamesMode = 1;
 
 // A received text up to its first zero byte, never past the field.
 QString messageText(const char* field, std::size_t size, quint32 length)
@@ -91,6 +94,15 @@ ImChatWindow* ImWindowManager::openConversation(qint64 peerId, bool group, bool 
             window->appendMessage(message.text, senderName(message.sender, group ? peerId : 0),
                                   message.when, message.sender == m_ownId);
         }
+        if (group) {
+            // Members who are no friends are named by the group's member
+            // information, asked for once the window shows their lines (known
+            // members are announced at once: the lines are drawn again).
+            GetGroupMemberIDListRequest_t request{};
+            request.group_id = static_cast<quint64>(peerId);
+            request.user_id = static_cast<quint64>(m_ownId);
+            QGroupManger::instance()->Send_GetGroupMemberIDListRequest(request, kMemberNamesMode);
+        }
         connect(window, &ImChatWindow::sendRequested, this,
                 [this, peerId, group](const QString& text) {
                     if (group) {
@@ -153,6 +165,21 @@ void ImWindowManager::markRead(qint64 peerId, bool group)
     Conversation& chat = conversation(peerId, group);
     chat.unread = 0;
     m_friends->setUnread(peerId, group, 0);
+    if (group) {
+        markGroupRead(peerId, chat);
+    }
+}
+
+void ImWindowManager::markGroupRead(qint64 groupId, const Conversation& chat)
+{
+    // Others' lines carry the service's stamps; the user's own this client's.
+    qint64 newest = 0;
+    for (const Message& message : chat.messages) {
+        if (message.sender != m_ownId) {
+            newest = std::max(newest, message.when.toSecsSinceEpoch());
+        }
+    }
+    m_readMarks->markGroup(m_ownId, groupId, newest);
 }
 
 void ImWindowManager::receive(qint64 peerId, bool group, const Message& message, bool live)
@@ -195,10 +222,17 @@ void ImWindowManager::receive(qint64 peerId, bool group, const Message& message,
         window = openConversation(peerId, group, false); // shows every kept message
     }
     // A line that an open window shows has been put before the user; only
-    // what no window shows waits in the list as new.
-    if (!own && !(window && window->isVisible())) {
+    // what no window shows waits in the list as new, and of a group's lines
+    // that come back with a log-in, only those not read in an earlier one.
+    const bool shown = window && window->isVisible();
+    const bool readBefore = group && !live &&
+                            message.when.toSecsSinceEpoch() <=
+                                m_readMarks->groupMark(m_ownId, peerId);
+    if (!own && !shown && !readBefore) {
         ++chat.unread;
         m_friends->setUnread(peerId, group, chat.unread);
+    } else if (!own && shown && group) {
+        markGroupRead(peerId, chat);
     }
     emit messageShown(peerId, group, message.sender, ImMessageText::plainBody(message.text));
 }
@@ -289,14 +323,51 @@ void ImWindowManager::sendGroup(qint64 groupId, const QString& text)
     const QByteArray bytes = ImMessageText::toWire(text, sizeof(request.message));
     std::memcpy(request.message, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     request.message_len = static_cast<quint32>(bytes.size());
-    if (QGroupManger::instance()->Send_SendGroupMsgRequest(request) == 0) {
+    const int seq = QGroupManger::instance()->Send_SendGroupMsgRequest(request);
+    if (seq == 0) {
         Conversation& chat = conversation(groupId, true);
         if (chat.window) {
             chat.window->showSendFailed();
         }
         return;
     }
-    // The service sends a group message to every member but its sender.
-    receive(groupId, true, {m_ownId, QString::fromUtf8(bytes), QDateTime::currentDateTime()},
-            true);
+    // The service sends a group message to every member but its sender: the
+    // line is shown here once the service has taken it.
+    m_awaitedGroupLines.insert(
+        seq, {groupId, {m_ownId, QString::fromUtf8(bytes), QDateTime::currentDateTime()}});
+    if (!m_groupAnswerTimer->isActive()) {
+        m_groupAnswerTimer->start();
+    }
+}
+
+void ImWindowManager::onGroupLineAnswered(int seq, int result)
+{
+    const auto found = m_awaitedGroupLines.find(seq);
+    if (found == m_awaitedGroupLines.end()) {
+        return; // a room line's, or one reported already
+    }
+    const AwaitedGroupLine line = found.value();
+    m_awaitedGroupLines.erase(found);
+    if (m_awaitedGroupLines.isEmpty()) {
+        m_groupAnswerTimer->stop();
+    }
+    if (result == 0) {
+        receive(line.groupId, true, line.message, true);
+        return;
+    }
+    Conversation& chat = conversation(line.groupId, true);
+    if (chat.window) {
+        chat.window->showSendFailed();
+    }
+}
+
+void ImWindowManager::groupAnswersOverdue()
+{
+    for (const AwaitedGroupLine& line : qAsConst(m_awaitedGroupLines)) {
+        Conversation& chat = conversation(line.groupId, true);
+        if (chat.window) {
+            chat.window->showSendFailed();
+        }
+    }
+    m_awaitedGroupLines.clear();
 }

@@ -13,6 +13,7 @@
 #include "SendKeyChoice.h"
 #include "WebKitWidget.h"
 #include "im/ImRequestSupport.h"
+#include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -114,6 +116,8 @@ class ImWindowManagerTest : public imtest::ImManagersTest
 protected:
     ImWindowManagerTest()
     {
+        // The groups' read marks are kept in the configuration folder.
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
         USER_INFO profile = users->signedInProfile();
         profile.m_strNickName = QStringLiteral("alice");
         users->setSignedInProfile(profile);
@@ -155,8 +159,33 @@ protected:
         return window->findChild<RichTextEdit*>("chatEditor");
     }
 
+    testsupport::TempDir config;
     std::unique_ptr<ImWindowManager> manager;
 };
+
+RecvGroupMsgRequest_t groupLine(qint64 from, const char* text, quint32 stamp)
+{
+    RecvGroupMsgRequest_t message{};
+    message.group_id = kGroup;
+    message.from_user_id = static_cast<quint64>(from);
+    message.message_pts = stamp;
+    message.message_len = static_cast<quint32>(std::strlen(text));
+    std::strcpy(message.message, text);
+    return message;
+}
+
+// The data library's announcement of a group's recent lines, as after a log-in.
+void announceGroupHistory(std::initializer_list<RecvGroupMsgRequest_t> lines)
+{
+    std::vector<char> block(sizeof(HistoryGroupMessageResponse_t) +
+                            lines.size() * sizeof(RecvGroupMsgRequest_t));
+    auto* history = reinterpret_cast<HistoryGroupMessageResponse_t*>(block.data());
+    history->group_id = kGroup;
+    history->count = static_cast<quint32>(lines.size());
+    std::copy(lines.begin(), lines.end(), history->messages);
+    QImDataGlobalSingle::instance()->RecvMsg_GetHistoryGroupMessageResponse(history);
+    QCoreApplication::processEvents();
+}
 
 TEST_F(ImWindowManagerTest, AsksForTheListsAndShowsFriendsByBranchWithTheirState)
 {
@@ -462,6 +491,7 @@ TEST_F(ImWindowManagerTest, TypedReferencesAreShownAsTypedInPrivateAndGroupChats
         } else {
             const auto sent = recordOf<SendGroupMsgRequest_t>(callsOf(road.call).front().record);
             text = QString::fromUtf8(sent.message, static_cast<int>(sent.message_len));
+            emit QGroupManger::instance()->GroupLineAnswered(1, 0); // the service took it
         }
         EXPECT_TRUE(text.endsWith("}" + written)) << road.call << ": " << text.toStdString();
         // The page holds the typed text as text: its HTML escapes each "&".
@@ -719,6 +749,133 @@ TEST_F(ImWindowManagerTest, TheFriendsAndChatWindowsWearTheHostLook)
         ASSERT_NE(w.window, nullptr);
         EXPECT_TRUE(HostLook::isApplied(w.window));
     }
+}
+
+} // namespace
+
+namespace {
+
+void addGroup(QGroupManger* groups, const QMap<qint64, QString>& members)
+{
+    GROUP_INFO group;
+    group.m_nGroupId = kGroup;
+    group.m_strGroupName = QStringLiteral("fans");
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        GroupMemberInfo member;
+        member.m_nUserID = it.key();
+        member.m_strNickName = it.value();
+        group.m_mapMember.insert(it.key(), member);
+    }
+    QMutexLocker locker(&groups->m_dataMutex);
+    groups->m_groupInfoMap[kGroup] = group;
+}
+
+// A member who is no friend is named in the group window once the group's
+// member information has come, which the window asks for as it opens.
+TEST_F(ImWindowManagerTest, AGroupMemberWhoIsNoFriendIsNamedNotNumbered)
+{
+    constexpr qint64 kMember = 20002;
+    addGroup(groups, {});
+    createManager();
+    announceGroupHistory({groupLine(kMember, "{}hi all", 1700000000)});
+    manager->openGroupChat(kGroup);
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kGroup, true)).contains("hi all"); }));
+    EXPECT_TRUE(page(chat(kGroup, true)).contains("20002")) << "not named yet";
+    ASSERT_FALSE(callsOf("GetGroupMemberIDList").empty());
+    EXPECT_EQ(recordOf<GetGroupMemberIDListRequest_t>(callsOf("GetGroupMemberIDList").front().record)
+                  .group_id,
+              static_cast<quint64>(kGroup));
+
+    addGroup(groups, {{kMember, QStringLiteral("dora")}});
+    QImDataGlobalSingle::instance()->RecvMsg_GetGroupUserBaseInfoResponse();
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kGroup, true)).contains("dora"); }))
+        << page(chat(kGroup, true)).toStdString();
+    const QString html = page(chat(kGroup, true));
+    EXPECT_FALSE(html.contains("20002")) << html.toStdString();
+    EXPECT_EQ(html.count("hi all"), 1) << "drawn again, not twice";
+}
+
+// A group's recent lines come back with every log-in: those read in an
+// earlier one are not new again; those that came since are.
+TEST_F(ImWindowManagerTest, AGroupLineReadBeforeIsNotNewAtTheNextLogIn)
+{
+    constexpr qint64 kMember = 20002;
+    addGroup(groups, {{kMember, QStringLiteral("dora")}});
+    auto* groupTree = [&] {
+        createManager();
+        return friendsWindow()->findChild<QTreeWidget*>("groupTree");
+    }();
+    QImDataGlobalSingle::instance()->RecvMsg_GetGroupListResponse();
+    announceGroupHistory({groupLine(kMember, "{}line one", 1700000000)});
+    ASSERT_TRUE(itemTips(groupTree).contains("fans (1条新消息)")) << itemTips(groupTree).join('|').toStdString();
+    manager->openGroupChat(kGroup); // read
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kGroup, true)).contains("line one"); }));
+    // A line that comes while the window shows it is read as well.
+    onNetworkThread([&] {
+        QImDataGlobalSingle::instance()->RecvMsg_RecvGroupMsg(groupLine(kMember, "{}line two", 1700000100));
+    });
+    ASSERT_TRUE(qtWaitUntil([] { return page(chat(kGroup, true)).contains("line two"); }));
+
+    // Log out, log in: the two lines come back, with one written since.
+    manager.reset();
+    groupTree = [&] {
+        createManager();
+        return friendsWindow()->findChild<QTreeWidget*>("groupTree");
+    }();
+    QImDataGlobalSingle::instance()->RecvMsg_GetGroupListResponse();
+    announceGroupHistory({groupLine(kMember, "{}line one", 1700000000),
+                          groupLine(kMember, "{}line two", 1700000100),
+                          groupLine(kMember, "{}line three", 1700000200)});
+    EXPECT_TRUE(itemTips(groupTree).contains("fans (1条新消息)"))
+        << itemTips(groupTree).join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A group line stands in its window only once the service took it: one the
+// service refuses (a group only its managers may talk in), or that no
+// answer comes for, is reported in the window instead.
+TEST_F(ImWindowManagerTest, AGroupLineIsShownOnlyOnceTheServiceTookIt)
+{
+    addGroup(groups, {});
+    createManager();
+    manager->openGroupChat(kGroup);
+    QWidget* window = chat(kGroup, true);
+    ASSERT_TRUE(window);
+    auto* status = window->findChild<QLabel*>("statusLabel");
+    ASSERT_TRUE(status);
+    const auto send = [&](const char* text, int seq) {
+        journal->scriptResults({seq});
+        QTest::keyClicks(editor(window), text);
+        QTest::mouseClick(window->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
+    };
+
+    send("refused line", 31);
+    send("taken line", 32);
+    emit QGroupManger::instance()->GroupLineAnswered(32, 0);
+    emit QGroupManger::instance()->GroupLineAnswered(31, 403);
+    ASSERT_TRUE(qtWaitUntil([&] { return page(window).contains("taken line"); }));
+    EXPECT_FALSE(page(window).contains("refused line"));
+    EXPECT_EQ(status->text(), QStringLiteral("消息发送失败"));
+
+    QTimer* timer = nullptr;
+    for (QTimer* t : manager->findChildren<QTimer*>()) {
+        if (t->interval() == ImWindowManager::kGroupAnswerWaitMs) {
+            timer = t;
+        }
+    }
+    ASSERT_TRUE(timer);
+    EXPECT_FALSE(timer->isActive()) << "nothing waits";
+    status->clear();
+    send("lost line", 33);
+    ASSERT_TRUE(timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(status->text(), QStringLiteral("消息发送失败"));
+    emit QGroupManger::instance()->GroupLineAnswered(33, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page(window).contains("lost line"));
 }
 
 } // namespace

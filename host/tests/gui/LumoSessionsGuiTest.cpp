@@ -245,3 +245,76 @@ TEST_F(LumoSessionsGuiTest, RemovingTheHolderFromTheQueueHandsTheMicrophoneOn)
 
 } // namespace
 } // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// Bob, a visitor, in this test's client; the owner carol in a second one.
+// Carol bars visitors from typing: the lines bob writes anyway are refused
+// by the service, stand in nobody's chat, and bob is told the one reason.
+// In the fans' group that both are in, carol, who is no friend of bob's,
+// is named in his group window, not numbered.
+TEST_F(LumoSessionsGuiTest, ARefusedLineStandsNowhereAndAGroupNamesItsMembers)
+{
+    startLumo("bob");
+    logIn("bob");
+    enterFromLobby(kRoom);
+    carol = clientInRoom("carol");
+    ASSERT_TRUE(carol->connected());
+    hosttest::showsText(*carol, kAudience, "Bob", 20s);
+
+    // The channel menu's typing setting, as a person chooses it.
+    carol->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
+    hosttest::ok(*carol, "right-click " + kAudience + "/m_chnWidget");
+    carol->waitFor("menu-texts", [](const ControlReply& r) { return r.ok; });
+    hosttest::ok(*carol, "menu-choose 设置打字");
+    const ControlReply barred = carol->waitFor(
+        "menu-choose 禁止游客打字", [](const ControlReply& r) { return r.ok; });
+    ASSERT_TRUE(barred.ok) << barred.text;
+    showsText(kPublicChat, "开启了禁止游客打字", 20s);
+
+    for (const char* line : {"游客的第一句", "游客的第二句"}) {
+        ok(std::string("type m_chatInfoEditWidget/m_chatTextEdit ") + line);
+        ok("key m_chatInfoEditWidget/m_chatTextEdit return");
+        const std::string told = showsText("m_chatPromptWidget", "公屏消息没有发出，");
+        showsText("m_chatPromptWidget", "当前频道禁止游客打字。");
+        EXPECT_EQ(told.find("不在频道中"), std::string::npos) << told;
+    }
+    shot("66-sessions-visitor-refused", "Hall");
+    // A line carol may write goes through behind bob's: by then both chats
+    // would show his, had they gone out.
+    hosttest::ok(*carol, "type m_chatInfoEditWidget/m_chatTextEdit 主播的话");
+    hosttest::ok(*carol, "key m_chatInfoEditWidget/m_chatTextEdit return");
+    showsText(kPublicChat, "主播的话", 20s);
+    hosttest::showsText(*carol, kPublicChat, "主播的话", 20s);
+    for (const char* line : {"游客的第一句", "游客的第二句"}) {
+        noLongerShows(kPublicChat, line);
+        const ControlReply carols = carol->send("texts " + kPublicChat);
+        EXPECT_EQ(carols.text.find(line), std::string::npos) << carols.text;
+    }
+
+    // The fans' group, from both friends windows.
+    for (LumoChild* client : {lumo.get(), carol.get()}) {
+        hosttest::ok(*client, "click Hall/m_friendsBtn");
+        hosttest::shown(*client, "ImFriendsWindow");
+        hosttest::ok(*client, "choose ImFriendsWindow/tabs 群");
+        hosttest::showsText(*client, "ImFriendsWindow/groupTree", "星光粉丝团", 20s);
+        hosttest::ok(*client, "dclick-item ImFriendsWindow/groupTree 星光粉丝团");
+        hosttest::shown(*client, "ImGroupChat_90001");
+    }
+    hosttest::ok(*carol, "type ImGroupChat_90001/chatEditor 粉丝们晚上好");
+    hosttest::ok(*carol, "click ImGroupChat_90001/sendButton");
+    hosttest::showsText(*carol, "ImGroupChat_90001/chatView", "粉丝们晚上好", 20s);
+    showsText("ImGroupChat_90001/chatView", "粉丝们晚上好", 20s);
+    showsText("ImGroupChat_90001/chatView", "主播Carol", 20s);
+    noLongerShows("ImGroupChat_90001/chatView", "10003");
+    shot("67-sessions-group-names-carol", "ImGroupChat_90001");
+
+    for (LumoChild* client : {lumo.get(), carol.get()}) {
+        client->process().signal(SIGTERM);
+        EXPECT_EQ(client->process().waitExit(15s), std::optional<int>(0));
+    }
+}
+
+} // namespace
+} // namespace hosttest

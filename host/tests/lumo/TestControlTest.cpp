@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -283,6 +284,21 @@ TEST_F(TestControlTest, ChoosesAComboEntryWithTheKeyboard)
     EXPECT_EQ(activated.last().at(0).toInt(), 2);
     EXPECT_EQ(run(QStringLiteral("choose box Camera C")), QStringLiteral("error no such entry"));
     EXPECT_EQ(box->currentIndex(), 2);
+}
+
+TEST_F(TestControlTest, ChoosesATabByClickingIt)
+{
+    auto* tabs = new QTabWidget(&window);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->addTab(new QWidget, QStringLiteral("好友"));
+    tabs->addTab(new QWidget, QStringLiteral("群"));
+    tabs->resize(200, 100);
+    tabs->show();
+
+    EXPECT_EQ(run(QStringLiteral("choose tabs 群")), QStringLiteral("ok"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(run(QStringLiteral("choose tabs 消息")), QStringLiteral("error no such entry"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
 // A row of a list as the room's lists build them: a name on a label, and a

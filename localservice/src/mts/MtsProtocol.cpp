@@ -242,38 +242,38 @@ void MtsProtocol::privateMessage(Session* session, FrameConnection& connection,
     connection.post(encodeAnswer(frame, kStatusOk));
 }
 
-bool MtsProtocol::mayWriteTo(const Session& session, const GroupKey& group)
+std::uint16_t MtsProtocol::writeRefusal(const Session& session, const GroupKey& group)
 {
     if (group.type == kImGroupType) {
         // A group whose talk mode is set hears only its owner and managers.
         const auto member = m_state.store().member(group.number, session.userId);
         const auto stored = m_state.store().group(group.number);
-        return member && stored && (stored->talkMode == 0 || member->role >= 1);
+        return member && stored && (stored->talkMode == 0 || member->role >= 1) ? 0 : kForbidden;
     }
     if (group.type != kRoomGroupType || session.roomId != group.number) {
-        return false;
+        return kForbidden;
     }
     const SeedRoom* room = m_state.seed().room(group.number);
     if (!room) {
-        return false;
+        return kForbidden;
     }
     for (const SeedBlackListEntry& entry : room->blackList) {
         if (entry.userId == session.userId) {
-            return false;
+            return kForbidden;
         }
     }
     RoomLive& live = m_state.live(group.number);
     if (live.typingLimited.count(session.userId)) {
-        return false;
+        return kTypingBarred;
     }
     const std::uint32_t level = m_state.manageLevel(group.number, session.userId);
     switch (live.writeLimit) {
     case 1:
-        return level >= 4;
+        return level >= 4 ? 0 : kManagersOnlyType;
     case 2:
-        return level > 0;
+        return level > 0 ? 0 : kVisitorsMayNotType;
     default:
-        return true;
+        return 0;
     }
 }
 
@@ -293,11 +293,13 @@ void MtsProtocol::groupMessage(Session* session, FrameConnection& connection, co
     // A room's chat is for the users inside it who may type there; a
     // group's for its members. Other group types carry only the service's
     // own notices: a client could otherwise make a history for any number.
-    const bool allowed = request.from_user_id() == session->userId
-                         && !isServiceMessageType(request.message_type())
-                         && mayWriteTo(*session, group);
-    if (!allowed) {
-        connection.post(encodeAnswer(frame, kForbidden));
+    std::uint16_t refusal = kForbidden;
+    if (request.from_user_id() == session->userId
+        && !isServiceMessageType(request.message_type())) {
+        refusal = writeRefusal(*session, group);
+    }
+    if (refusal != 0) {
+        connection.post(encodeAnswer(frame, refusal));
         return;
     }
     if (const std::uint16_t refused = lineRefusal(request.message())) {

@@ -30,6 +30,12 @@ public:
     static constexpr std::uint16_t kRefused = 401;  // no session, or a wrong token
     static constexpr std::uint16_t kForbidden = 403;
     static constexpr std::uint16_t kMessageTooLong = 413;
+    // A room line is refused for one reason, which its sender is told: the
+    // user was barred from typing there, the room lets only its managers
+    // type, or it bars its visitors (403: he is not in the room at all).
+    static constexpr std::uint16_t kTypingBarred = 423;
+    static constexpr std::uint16_t kManagersOnlyType = 424;
+    static constexpr std::uint16_t kVisitorsMayNotType = 425;
     static constexpr std::uint16_t kTooMany = 429;
     static constexpr std::uint16_t kStoreFailed = 500; // nothing was kept or delivered
 
@@ -42,8 +48,9 @@ private:
     void interest(Session* session, FrameConnection& connection, const Frame& frame, bool add);
     void privateMessage(Session* session, FrameConnection& connection, const Frame& frame);
     void groupMessage(Session* session, FrameConnection& connection, const Frame& frame);
-    // Whether the session's user may send a chat line to the group.
-    bool mayWriteTo(const Session& session, const GroupKey& group);
+    // The status that refuses the session's user a chat line to the group,
+    // or 0 when he may send it.
+    std::uint16_t writeRefusal(const Session& session, const GroupKey& group);
     // History queries (MtsProtocol_History.cpp).
     void historyCount(Session& session, FrameConnection& connection, const Frame& frame);
     void historyFromUser(Session& session, FrameConnection& connection, const Frame& frame);
