@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <utility>
@@ -251,6 +252,7 @@ bool StagedMove::run()
         m_log.write(QStringLiteral("无法写日志 %1").arg(journalPath()), __LINE__);
         return false;
     }
+    int stopIn = m_stopAfter;
     for (const QString& relative : qAsConst(files)) {
         // The journal names the file before it moves, and reaches the disk
         // first, so that a cut-off run can always be played back.
@@ -261,6 +263,9 @@ bool StagedMove::run()
             journal.close();
             rollBack();
             return false;
+        }
+        if (--stopIn == 0) {
+            ::raise(SIGSTOP);
         }
     }
     journal.close();

@@ -37,6 +37,10 @@ public:
     // ones: nothing was moved.
     bool stagedSetMismatched() const { return m_mismatched; }
 
+    // Lets a test cut a run off at a known point: after `files` files are
+    // in place the program stops itself (SIGSTOP), to be killed. 0: never.
+    void stopAfter(int files) { m_stopAfter = files; }
+
     // True when every staged file is in place; the staging and backup folders
     // are then removed. False when nothing was changed (or all was put back).
     bool run();
@@ -69,4 +73,5 @@ private:
     const UpdateLog& m_log;
     std::optional<StagedList> m_expected;
     bool m_mismatched = false;
+    int m_stopAfter = 0;
 };
