@@ -234,9 +234,9 @@ TEST_F(InstallThreadTest, AbsoluteEntryNamesItself)
     const QString evil = QString::fromStdString((m_dir.path() / "evil").string());
     install(testsupport::ZipBuilder().file(evil, "x").build());
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ("UnzipItem " + evil +
-                  " error: the entry would be written outside the installation folder",
-              m_thread.GetErrorText());
+    // Said in words, naming where the entry would have gone.
+    EXPECT_EQ(CInstallThread::UnpackFailedText(evil, ZipCode::Outside, 0), m_thread.GetErrorText());
+    EXPECT_TRUE(m_thread.GetErrorText().startsWith(QString::fromUtf8("安装包中的 ") + evil));
     EXPECT_FALSE(fs::exists(m_dir.path() / "evil"));
 }
 
@@ -244,7 +244,10 @@ TEST_F(InstallThreadTest, AMissingPayloadFails)
 {
     installFrom(m_dir.path() / "no-such-payload.zip");
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ(CInstallThread::OpenFailedText(), m_thread.GetErrorText());
+    // Not "the package is damaged": it is not there.
+    EXPECT_EQ(CInstallThread::PayloadMissingText(
+                  QString::fromStdString((m_dir.path() / "no-such-payload.zip").string())),
+              m_thread.GetErrorText());
 }
 
 TEST_F(InstallThreadTest, AFolderThatCannotBeMadeFails)

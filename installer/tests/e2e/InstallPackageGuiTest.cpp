@@ -425,8 +425,28 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_EQ("ok visible=1 text=安装包校验失败！", command(*bad, "find qt_msgbox_label"));
     EXPECT_EQ(clients, processesOf(fs::canonical(client))) << "the client was ended";
     EXPECT_EQ("ok", command(*bad, "click okButton"));
+    // Back on the folder page, not on an empty progress bar.
+    visible(*bad, "installBtn");
+    EXPECT_EQ("ok visible=0 text=0%", command(*bad, "find installProgress"));
+    screen("install-08b-damaged-back");
     EXPECT_EQ("ok", command(*bad, "click sysBtn_close"));
     EXPECT_EQ(bad->waitExit(15s), std::optional<int>(2));
+    // The installer without its package beside it says that it is missing.
+    const fs::path alone = dir.path() / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(kPackage / "Install", alone / "Install");
+    auto lonely = run(alone / "Install", alone.string(), {}, "Install-alone.stderr");
+    visible(*lonely, "installBtn");
+    EXPECT_EQ("ok", command(*lonely, "click installBtn"));
+    visible(*lonely, "okButton");
+    screen("install-08c-package-missing");
+    EXPECT_EQ("ok visible=1 text=找不到安装包文件 " + (alone / "payload.zip").string() +
+                  "，无法安装。请重新下载安装包，并把它和安装程序放在同一目录中。",
+              command(*lonely, "find qt_msgbox_label"));
+    EXPECT_EQ("ok", command(*lonely, "click okButton"));
+    visible(*lonely, "installBtn");
+    EXPECT_EQ("ok", command(*lonely, "click sysBtn_close"));
+    EXPECT_EQ(lonely->waitExit(15s), std::optional<int>(2));
     EXPECT_EQ(installedBefore, listing(installDir()));
     for (std::size_t i = carolBeforeDamaged; i < carol->lineCount(); ++i) {
         EXPECT_EQ(carol->line(i).find("count=1"), std::string::npos) << carol->line(i);
