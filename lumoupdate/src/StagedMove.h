@@ -10,6 +10,9 @@
 class UpdateLog;
 
 // Moves a staged tree into the bin folder, all or nothing.
+// (The journal, "journal.txt" and once committed "journal.done" in the
+// backup folder, starts with a line of its own: a file of that name without
+// it is the user's and is never played back, nor written over.)
 //
 // Every staged file replaces the file of the same relative path in the bin
 // folder by rename; the file it replaces is first renamed into the backup
@@ -48,6 +51,12 @@ public:
     // Plays back the journal of a run that was cut off; true when there was
     // none or all was put back.
     bool recover();
+
+    // A run was cut off: a journal of ours is in the backup folder (of a
+    // run that committed, or not).
+    bool cutOff() const;
+    // A run was cut off after every new file was in place.
+    bool committed() const;
 
     QString journalPath() const;
     // The journal of a run that committed, until its old files are removed.

@@ -138,11 +138,10 @@ int apply(const Arguments& arguments, const UpdateLog& log, bool resumed, int st
     const QString backup = QFileInfo(arguments.bin).absolutePath() + QStringLiteral("/backup");
     StagedMove move(arguments.bin, arguments.staging, backup, log);
     move.stopAfter(stopAfter);
-    const bool cutOff =
-        QFileInfo::exists(move.journalPath()) || QFileInfo::exists(move.doneJournalPath());
+    const bool cutOff = move.cutOff();
     // A run that was cut off after it had committed (its journal renamed)
     // is done: only its kept old files are left to remove.
-    const bool committed = QFileInfo::exists(move.doneJournalPath());
+    const bool committed = move.committed();
     if (committed) {
         move.recover();
     }
@@ -242,8 +241,7 @@ Resumed finishInterrupted(const QString& client)
     const StagedMove paths(arguments.bin, arguments.staging, root + QStringLiteral("/backup"), log);
     // Only a handed-over set or a journal is an update's: a staging folder
     // without its list is the manager's unfinished download.
-    if (!QFileInfo::exists(StagedList::PathFor(arguments.staging)) &&
-        !QFileInfo::exists(paths.journalPath()) && !QFileInfo::exists(paths.doneJournalPath())) {
+    if (!QFileInfo::exists(StagedList::PathFor(arguments.staging)) && !paths.cutOff()) {
         return Resumed::Nothing;
     }
     UpdateLock lock(root);

@@ -219,7 +219,7 @@ TEST_F(UpdateProgramTest, ARunCutOffAfterItsEndIsNotToldAsAFailure)
     QDir(temp()).removeRecursively();
     QDir().mkpath(temp() + "/plugins");
     writeFile(root() + "/backup/a.so", "old a");
-    writeFile(root() + "/backup/journal.done", "a.so\n");
+    writeFile(root() + "/backup/journal.done", "# Lumo move journal 1\na.so\n");
 
     startUpdater({bin(), temp(), client()});
     ASSERT_TRUE(updaterEnds());
@@ -282,8 +282,8 @@ protected:
     std::map<QString, QByteArray> updated() const
     {
         std::map<QString, QByteArray> files = listing();
-        for (const QString& staged : {"a.so", "plugins/b.so", "Lumo"}) {
-            files.erase("temp/" + staged);
+        for (const char* staged : {"a.so", "plugins/b.so", "Lumo"}) {
+            files.erase(QStringLiteral("temp/") + staged);
         }
         files.erase("temp/" + StagedList::FileName());
         files["bin/a.so"] = "new a";
