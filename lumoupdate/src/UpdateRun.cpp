@@ -240,8 +240,10 @@ Resumed finishInterrupted(const QString& client)
     const UpdateLog log(bin + QStringLiteral("/log/update.txt"));
     const StagedMove paths(arguments.bin, arguments.staging, root + QStringLiteral("/backup"), log);
     // Only a handed-over set or a journal is an update's: a staging folder
-    // without its list is the manager's unfinished download.
-    if (!QFileInfo::exists(StagedList::PathFor(arguments.staging)) && !paths.cutOff()) {
+    // without its list is the manager's unfinished download (or the user's
+    // folder of that name).
+    StagedList handedOver;
+    if (!handedOver.Load(StagedList::PathFor(arguments.staging)) && !paths.cutOff()) {
         return Resumed::Nothing;
     }
     UpdateLock lock(root);

@@ -363,4 +363,20 @@ TEST_F(CutOffUpdateTest, KilledAfterItsFirstReplacedFileTheNextStartFinishesIt)
     nextStartFinishes(expected);
 }
 
+// Folders named like the staging and backup folders may be the user's,
+// with files named like an update's: a start of the client finds no update
+// in them, changes nothing and tells nothing.
+TEST_F(CutOffUpdateTest, TheUsersFilesNamedLikeAnUpdatesAreNoUpdate)
+{
+    QDir(temp()).removeRecursively();
+    writeFile(temp() + "/download.part", "mine");
+    writeFile(StagedList::PathFor(temp()), "my list\n");
+    writeFile(root() + "/backup/journal.txt", "Lumo\na.so\n");
+    const std::map<QString, QByteArray> before = listing();
+
+    EXPECT_EQ(UpdateRun::finishInterrupted(client()), UpdateRun::Resumed::Nothing);
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(QFileInfo::exists(UpdateRun::outcomeFile(bin())));
+}
+
 } // namespace
