@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 const std::string kInstalledReadme = "[data]\nversion=1.0.3.4\n";
 const std::string kNewReadme = "[data]\nversion=1.0.3.5\n";
 const std::string kNewNotes = "what is new in 1.0.3.5\n";
+const std::string kPackageBytes = "the installation package of 1.0.3.5\n";
 // Said once the staged files are handed over, and once they are in place.
 const std::string kHandedOver = "升级文件已准备好，关闭Lumo后完成升级，现在可以登陆了";
 const std::string kUpdated = "增量升级完成，已更新到版本 1.0.3.5，现在可以登陆了";
@@ -81,10 +82,20 @@ protected:
     // The new version: its readme.txt, a new notes file and the client
     // program itself (which has no dot in its name, so it is always fetched
     // and must stay runnable); `list` replaces the list the service makes.
-    void offerVersion(const std::string& list = std::string())
+    // With `package`, the version is offered as that installation package
+    // (optional), which lies among the version's root files.
+    void offerVersion(const std::string& list = std::string(),
+                      const std::string& package = std::string())
     {
         writeText(offerFolder() / "offer.json",
-                  R"({"version": "1.0.3.5", "version_note": "1.0.3.5：更新说明"})");
+                  package.empty()
+                      ? R"({"version": "1.0.3.5", "version_note": "1.0.3.5：更新说明"})"
+                      : R"({"version": "1.0.3.5", "version_note": "1.0.3.5：更新说明", )"
+                        R"("mandatory": false, "package": ")" +
+                            package + R"("})");
+        if (!package.empty()) {
+            writeText(versionRoot() / package, kPackageBytes);
+        }
         writeText(versionRoot() / "bin" / "readme.txt", kNewReadme);
         writeText(versionRoot() / "bin" / "notes.txt", kNewNotes);
         fs::copy_file(KORA_LUMO_PROGRAM, versionRoot() / "bin" / "Lumo");
@@ -520,6 +531,29 @@ TEST_F(LumoUpdateGuiTest, AnUpdateProgramKilledWhileItWaitsIsFinishedAtTheNextSt
 TEST_F(LumoUpdateGuiTest, AnUpdateProgramKilledAfterItsFirstFileIsFinishedAtTheNextStart)
 {
     cutOffTheUpdateProgramAndStartAgain(true);
+}
+
+// The package road on a desktop without a handler for the package (this
+// test's X server has none): the dialog says to open it by hand and where it
+// lies, and the prompt line says the same, not that it was opened; the
+// optional update leaves the login open.
+TEST_F(LumoUpdateGuiTest, AnOptionalPackageThatCannotBeOpenedIsNotToldAsOpened)
+{
+    offerVersion(std::string(), "Lumo-1.0.3.5.tar.gz");
+    startInstalledClient();
+    acceptTheOffer();
+
+    showsText("LumoUpdateProgress/label", "无法自动打开安装包，请手动打开", 30s);
+    showsText("LumoUpdateProgress/label_6", "安装包已下载到：");
+    showsText("LoginWindow/m_promptLabel", "无法自动打开安装包，请手动打开，现在也可以登陆");
+    noLongerShows("LoginWindow/m_promptLabel", "安装包已打开");
+    EXPECT_TRUE(windowOnScreen("LumoUpdateProgress QLabel 0"));
+    screenShot("update-12-package-not-opened");
+    EXPECT_EQ(readText(downloads() / "Lumo-1.0.3.5.tar.gz"), kPackageBytes)
+        << "the package lies where the dialog says";
+    EXPECT_EQ(readText(bin() / "readme.txt"), kInstalledReadme);
+    // The person may log in meanwhile.
+    logIn("alice");
 }
 
 } // namespace
