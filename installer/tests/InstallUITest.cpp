@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -727,6 +728,12 @@ TEST_F(InstallUITest, AFailureWhileUnpackingIsToldInWordsAndLeadsBackToTheFolder
             std::cout << "this machine cannot make the case '" << c.label << "'" << std::endl;
             continue;
         }
+        // Undone also when an assertion ends the case early.
+        const auto undo = qScopeGuard([&] {
+            m_window.reset();
+            c.undo();
+            fs::remove_all(installDir());
+        });
         createWindow(payload);
         m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
         m_window->click("installBtn");
@@ -746,9 +753,6 @@ TEST_F(InstallUITest, AFailureWhileUnpackingIsToldInWordsAndLeadsBackToTheFolder
         EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
         EXPECT_EQ(2, m_window->ExitCode());
         EXPECT_FALSE(fs::exists(bin / "libKoraCommon.so"));
-        m_window.reset();
-        c.undo();
-        fs::remove_all(installDir());
     }
 }
 

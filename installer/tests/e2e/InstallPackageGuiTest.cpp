@@ -18,6 +18,7 @@
 #include "LumoGuiFixture.h"
 
 #include <QImage>
+#include <QScopeGuard>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -545,6 +546,13 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
             std::cout << "this machine cannot make the case '" << failure.name << "'" << std::endl;
             continue;
         }
+        // Undone also when an assertion ends the case early.
+        bool undone = false;
+        const auto undo = [&] {
+            undone = undone || std::system(failure.undo.c_str()) == 0;
+            return undone;
+        };
+        const auto undoAtTheEnd = qScopeGuard([&] { undo(); });
         auto failing = run(download / "Install", download.string(), {},
                            std::string("Install-") + failure.name + ".stderr");
         visible(*failing, "installBtn");
@@ -573,7 +581,7 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         visible(*failing, "installBtn");
         EXPECT_EQ("ok", command(*failing, "click sysBtn_close"));
         EXPECT_EQ(failing->waitExit(15s), std::optional<int>(2));
-        EXPECT_EQ(std::system(failure.undo.c_str()), 0);
+        EXPECT_TRUE(undo());
         EXPECT_EQ(usersFiles, listing(bin)) << "the user's files in bin/";
     }
 }
