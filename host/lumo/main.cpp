@@ -1,6 +1,7 @@
 // Lumo: the desktop client. Started without arguments in its "bin" folder;
 // reads "webapi.ini" and "update.ini" beside itself.
 
+#include "InterruptedUpdate.h"
 #include "LumoApp.h"
 #include "OpaqueWithoutCompositor.h"
 #include "ProgramLogs.h"
@@ -12,6 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    // An update cut off last time is finished or taken back before anything
+    // of the installed files is used.
+    lumo::finishInterruptedUpdate(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumo"));
     lumo::routeTracesToLogs();

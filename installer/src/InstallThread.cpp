@@ -10,6 +10,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <unistd.h>
 #include <utility>
@@ -218,6 +219,46 @@ QString CInstallThread::FolderUnusableText(const QString& folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
+QString CInstallThread::PayloadMissingText(const QString& path)
+{
+    return QString::fromUtf8("找不到安装包文件 %1，无法安装。请重新下载安装包，"
+                             "并把它和安装程序放在同一目录中。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString CInstallThread::UnpackFailedText(const QString& path, ZRESULT code, int systemError)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    const QString again = QString::fromUtf8("请解决问题或选择其他安装目录后重新安装。");
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QString::fromUtf8("磁盘空间不足，无法写入 %1。").arg(where) + again;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QString::fromUtf8("没有权限写入 %1。").arg(where) + again;
+    default:
+        break;
+    }
+    switch (code) {
+    case ZipCode::Outside:
+        return QString::fromUtf8("安装包中的 %1 会写到安装目录之外，已拒绝安装。").arg(where);
+    case ZipCode::Corrupt:
+    case ZipCode::Read:
+    case ZipCode::Flate:
+    case ZipCode::Password:
+        return QString::fromUtf8("安装包已损坏，无法释放 %1。请重新下载安装包。").arg(where);
+    default:
+        break;
+    }
+    return QString::fromUtf8("无法写入 %1（错误 %2）。")
+               .arg(where)
+               .arg(systemError != 0 ? QString::number(systemError)
+                                     : QStringLiteral("0x%1").arg(code, 0, 16)) +
+           again;
+}
+
 QString CInstallThread::ZipErrorText(ZRESULT code)
 {
     static const std::pair<ZRESULT, const char*> texts[] = {
@@ -323,6 +364,10 @@ bool CInstallThread::Run()
     QByteArray payload;
     {
         QFile file(m_strPayloadPath);
+        if (!file.exists()) {
+            Fail(PayloadMissingText(m_strPayloadPath));
+            return false;
+        }
         if (file.open(QIODevice::ReadOnly)) {
             payload = file.readAll();
         }
@@ -338,18 +383,25 @@ bool CInstallThread::Run()
         Fail(OpenFailedText());
         return false;
     }
-    // Reports a failed step with the archive's reason; true when it failed.
-    const auto failed = [this](ZRESULT rc, const QString& step) {
+    // Reports a failed step of entry `name` (none: of the archive itself)
+    // in the user's words (the archive's own reason goes to the log); true
+    // when it failed.
+    const QDir target(m_strInstallDir);
+    const auto failed = [this, &zip, &target](ZRESULT rc, const QString& name,
+                                              bool written = false) {
         if (rc == ZipCode::Ok) {
             return false;
         }
-        Fail(step + ZipErrorText(rc));
+        const int systemError = written ? zip.LastSystemError() : 0;
+        qWarning() << "install: entry" << name << "failed:" << ZipErrorText(rc) << "errno"
+                   << systemError;
+        Fail(UnpackFailedText(name.isEmpty() ? m_strPayloadPath
+                                             : QDir::cleanPath(target.filePath(name)),
+                              rc, systemError));
         return true;
     };
-    const QString readError = QStringLiteral("GetZipItem error: ");
-    const QString unzipError = QStringLiteral("UnzipItem %1 error: ");
     ZIPENTRY all;
-    if (failed(zip.GetZipItem(-1, &all), readError)) {
+    if (failed(zip.GetZipItem(-1, &all), QString())) {
         return false;
     }
     const int count = all.index;
@@ -357,8 +409,8 @@ bool CInstallThread::Run()
     std::vector<qint64> sizes;
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
-        if (failed(zip.GetZipItem(i, &entry), readError) ||
-            failed(zip.CheckZipItem(i), unzipError.arg(entry.name))) {
+        if (failed(zip.GetZipItem(i, &entry), QString()) ||
+            failed(zip.CheckZipItem(i), entry.name)) {
             return false;
         }
         sizes.push_back(entry.unc_size);
@@ -416,7 +468,7 @@ bool CInstallThread::Run()
             return cancelled();
         }
         ZIPENTRY entry;
-        if (failed(zip.GetZipItem(i, &entry), readError)) {
+        if (failed(zip.GetZipItem(i, &entry), QString())) {
             saveAfterFailure(manifest, earlier, hadEarlierList, m_strInstallDir);
             return false;
         }
@@ -435,7 +487,7 @@ bool CInstallThread::Run()
                 m_wroteAnything = m_wroteAnything || any;
             }
             saveAfterFailure(manifest, earlier, hadEarlierList, m_strInstallDir);
-            failed(written, unzipError.arg(entry.name));
+            failed(written, entry.name, true);
             return false;
         }
         for (const QString& folder : made) {

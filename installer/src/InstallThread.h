@@ -107,6 +107,13 @@ public:
     static QString PayloadRejectedText();
     static QString ManifestFailedText();
     static QString FolderUnusableText(const QString& folder);
+    static QString PayloadMissingText(const QString& path);
+    // Why the archive's entry `path` (the full path it goes to) could not
+    // be read or written, in the user's words: the archive's code `code`
+    // and the system's error number `systemError` (CZipReader::
+    // LastSystemError; 0 when none) tell a full disk, a missing right to
+    // write and a damaged package apart.
+    static QString UnpackFailedText(const QString& path, DuiLib::ZRESULT code, int systemError);
 
 protected:
     bool OnStart() override;

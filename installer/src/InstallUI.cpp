@@ -499,28 +499,28 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
 
 void CInstallUI::OnUnzipFailed()
 {
-    // The installation did not complete: say so, and offer no way forward
-    // but closing the window.
+    // The installation did not complete: say why, and lead back to the
+    // folder page, from where the user may try again (another folder, room
+    // on the disk) or close the window.
     m_installThread.Stop();
     m_unpacking = false;
     m_closeWhenDone = false;
     m_pWaitImage->StopGif();
     const QString text = m_installThread.GetErrorText();
+    m_pInstallStateInfo->SetText(QString::fromUtf8("请稍后..准备中.."));
+    m_pInstallProgress->SetValue(0);
+    ShowPage(1);
+    // The progress page is a little taller than the skin's window and made
+    // it grow: the folder page has the skin's size again.
+    if (m_PaintManager.GetInitSize().isValid()) {
+        GetHWND()->resize(m_PaintManager.GetInitSize());
+    }
     if (m_installThread.FolderUnusable()) {
-        // Nothing was written and no program ended: the user picks another
-        // folder.
-        m_pInstallStateInfo->SetText(QString::fromUtf8("请稍后..准备中.."));
-        ShowPage(1);
-        // The progress page is a little taller than the skin's window and
-        // made it grow: the folder page has the skin's size again.
-        if (m_PaintManager.GetInitSize().isValid()) {
-            GetHWND()->resize(m_PaintManager.GetInitSize());
-        }
+        // Nothing was written and no program ended.
         ShowMessage(text);
         return;
     }
     m_outcome = Outcome::Failed;
-    m_pInstallStateInfo->SetText(text);
     // What the pass wrote before it failed stays, listed in the manifest
     // (a full disk stops it anywhere, even before the uninstaller is
     // written): the user is told where it is and how to be rid of it. A

@@ -18,7 +18,9 @@ class CRichEditUI;
 
 // The installer window: "page1" chooses the folder, "page2" shows the
 // unpacking, "page3" ends with the choice to start the client; in this
-// order, except that a folder that cannot be written leads back to "page1".
+// order, except that a pass that fails (a folder that cannot be written, a
+// full disk, a damaged or missing package) leads back to "page1" with a
+// notice of why.
 // Closing the window while unpacking asks first: the installation either
 // stops and what it wrote is removed, or goes on to its end. The worker
 // thread is a member, so the window goes only once its pass has ended.

@@ -7,6 +7,7 @@
 #include "testsupport/qt/QtWait.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QObject>
 
@@ -163,7 +164,8 @@ struct FailureCase
     const char* label;
     std::function<QByteArray(const fs::path& dir)> archive;
     std::vector<std::pair<int, int>> stepsBeforeFailure;
-    const char* text;
+    // What the user is told, for the installation folder `target`.
+    std::function<QString(const QString& target)> text;
     bool targetCreated;
 };
 
@@ -176,10 +178,18 @@ TEST_P(InstallThreadFailureTest, ReportsTheFailureAndNeverTheEnd)
 {
     install(GetParam().archive(m_dir.path()));
     EXPECT_EQ(progress(GetParam().stepsBeforeFailure, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ(QString::fromUtf8(GetParam().text), m_thread.GetErrorText());
+    EXPECT_EQ(GetParam().text(QString::fromStdString(target().string())), m_thread.GetErrorText());
     EXPECT_EQ(GetParam().targetCreated, fs::exists(target()));
     // Nothing escaped next to the target.
     EXPECT_FALSE(fs::exists(m_dir.path() / "evil"));
+}
+
+// The words for a failed entry: where it goes, and why.
+std::function<QString(const QString&)> entryFailure(const char* entry, ZRESULT code)
+{
+    return [entry, code](const QString& target) {
+        return CInstallThread::UnpackFailedText(QDir::cleanPath(target + "/" + entry), code, 0);
+    };
 }
 
 QByteArray damagedSecondEntry(const fs::path&)
@@ -201,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"notAZip",
                     [](const fs::path&) { return QByteArray("garbage, not a zip"); },
                     {},
-                    "打开Zip文件失败！",
+                    [](const QString&) { return CInstallThread::OpenFailedText(); },
                     false},
         FailureCase{
             "parentEntry",
@@ -212,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .build();
             },
             {},
-            "UnzipItem ../evil error: the entry would be written outside the installation folder",
+            entryFailure("../evil", ZipCode::Outside),
             false},
         FailureCase{
             "linkEntry",
@@ -220,12 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                 return testsupport::ZipBuilder().file("a.txt", "a").symlink("bin", "/etc").build();
             },
             {},
-            "UnzipItem bin error: the entry would be written outside the installation folder",
+            entryFailure("bin", ZipCode::Outside),
             false},
         FailureCase{"damagedData",
                     damagedSecondEntry,
                     {{3, 0}},
-                    "UnzipItem bad.txt error: an internal error in the de/inflation code",
+                    entryFailure("bad.txt", ZipCode::Flate),
                     true}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -234,9 +244,9 @@ TEST_F(InstallThreadTest, AbsoluteEntryNamesItself)
     const QString evil = QString::fromStdString((m_dir.path() / "evil").string());
     install(testsupport::ZipBuilder().file(evil, "x").build());
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ("UnzipItem " + evil +
-                  " error: the entry would be written outside the installation folder",
-              m_thread.GetErrorText());
+    // Said in words, naming where the entry would have gone.
+    EXPECT_EQ(CInstallThread::UnpackFailedText(evil, ZipCode::Outside, 0), m_thread.GetErrorText());
+    EXPECT_TRUE(m_thread.GetErrorText().startsWith(QString::fromUtf8("安装包中的 ") + evil));
     EXPECT_FALSE(fs::exists(m_dir.path() / "evil"));
 }
 
@@ -244,7 +254,10 @@ TEST_F(InstallThreadTest, AMissingPayloadFails)
 {
     installFrom(m_dir.path() / "no-such-payload.zip");
     EXPECT_EQ(progress({}, WM_UNZIP_FAILED), m_receiver.messages);
-    EXPECT_EQ(CInstallThread::OpenFailedText(), m_thread.GetErrorText());
+    // Not "the package is damaged": it is not there.
+    EXPECT_EQ(CInstallThread::PayloadMissingText(
+                  QString::fromStdString((m_dir.path() / "no-such-payload.zip").string())),
+              m_thread.GetErrorText());
 }
 
 TEST_F(InstallThreadTest, AFolderThatCannotBeMadeFails)

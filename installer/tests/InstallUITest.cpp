@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -25,12 +26,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
@@ -448,10 +452,12 @@ TEST_F(InstallUITest, AFailedInstallSaysSoAndNeverReachesTheEnd)
     m_window->click("installBtn");
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }));
     const QString text =
-        "UnzipItem ../evil error: the entry would be written outside the installation folder";
+        CInstallThread::UnpackFailedText(q(m_dir.path() / "programs/evil"), ZipCode::Outside, 0);
     EXPECT_EQ(QStringList{text}, m_window->messages);
-    EXPECT_TRUE(m_window->onPage(2));
-    EXPECT_EQ(text, m_window->control<CLabelUI>("installStateInfo")->GetText());
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("安装包中的 "))) << text.toStdString();
+    // Back on the folder page, as it was before the click.
+    EXPECT_TRUE(m_window->onPage(1));
+    EXPECT_EQ(0, m_window->control<CProgressUI>("installProgress")->GetValue());
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     ASSERT_EQ(1u, m_window->steps.size());
     EXPECT_EQ(WM_UNZIP_FAILED, m_window->steps[0].message);
@@ -480,10 +486,13 @@ TEST_F(InstallUITest, AFailedInstallSaysWhatItLeft)
     m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
     m_window->click("installBtn");
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }));
-    const QString error = "UnzipItem LumoUpdate error: an internal error in the de/inflation code";
+    const QString error =
+        CInstallThread::UnpackFailedText(q(installDir() / "LumoUpdate"), ZipCode::Flate, 0);
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8("安装包已损坏，无法释放 ")))
+        << error.toStdString();
     const QString left = CInstallUI::LeftBehindText(q(installDir()), false);
     EXPECT_EQ(QStringList{error + "\n" + left}, m_window->messages);
-    EXPECT_EQ(error, m_window->control<CLabelUI>("installStateInfo")->GetText());
+    EXPECT_TRUE(m_window->onPage(1));
     EXPECT_TRUE(left.contains(q(installDir()))) << left.toStdString();
     EXPECT_TRUE(left.contains("install.manifest")) << left.toStdString();
     EXPECT_TRUE(CInstallUI::LeftBehindText(q(installDir()), true).contains("Remover"));
@@ -608,11 +617,16 @@ TEST_F(InstallUITest, ABadPackageEndsNothingAndSaysOnlyWhatWentWrong)
         QByteArray payload;
         QByteArray digest; // empty: not checked
         QString text;
+        bool missing = false; // the package file is not there at all
     } cases[] = {
         {"digest", good, QByteArray(64, '0'), CInstallThread::PayloadRejectedText()},
         {"notAnArchive", "not a zip archive", {}, CInstallThread::OpenFailedText()},
-        {"hostile", testsupport::ZipBuilder().file("bin/Lumo", "x").file("../evil", "x").build(),
-         {}, "UnzipItem ../evil error: the entry would be written outside the installation folder"},
+        {"hostile",
+         testsupport::ZipBuilder().file("bin/Lumo", "x").file("../evil", "x").build(),
+         {},
+         CInstallThread::UnpackFailedText(q(m_dir.path() / "programs/evil"), ZipCode::Outside, 0)},
+        {"missing", good, QByteArray(64, '0'),
+         CInstallThread::PayloadMissingText(q(m_dir.path() / "payload.zip")), true},
     };
     QProcess* client = runProgram(installDir() / "bin/Lumo");
     ASSERT_TRUE(client);
@@ -625,12 +639,18 @@ TEST_F(InstallUITest, ABadPackageEndsNothingAndSaysOnlyWhatWentWrong)
         if (!c.digest.isEmpty()) {
             m_window->SetPayloadDigest(c.digest);
         }
+        if (c.missing) {
+            ASSERT_TRUE(fs::remove(m_dir.path() / "payload.zip"));
+        }
         m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
         m_window->click("installBtn");
         ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }))
             << c.label;
         EXPECT_EQ(QStringList{c.text}, m_window->messages) << c.label;
         EXPECT_EQ(2, m_window->ExitCode()) << c.label;
+        // Not left on an empty progress page: back to the folder page.
+        EXPECT_TRUE(m_window->onPage(1)) << c.label;
+        EXPECT_EQ(0, m_window->control<CProgressUI>("installProgress")->GetValue()) << c.label;
         EXPECT_EQ(QProcess::Running, client->state()) << c.label;
         EXPECT_EQ(before, listing(installDir())) << c.label;
         EXPECT_TRUE(fs::is_empty(desktop())) << c.label;
@@ -667,6 +687,73 @@ TEST_F(InstallUITest, AFolderThatCannotBeWrittenLeadsBackToTheFolderPage)
     EXPECT_TRUE(m_window->messages.isEmpty());
     EXPECT_EQ("x", testsupport::readFile(installDir() / "bin/Lumo"));
     EXPECT_EQ(0, m_window->ExitCode());
+}
+
+// Writing fails while the bar moves: a folder of the installation that
+// refuses new files (immutable, which even root cannot write into), or a
+// disk that fills up (a small file system mounted on the folder). The
+// window says in words what happened, where, and what to do, and leads
+// back to the folder page, from where the user tries again once the
+// problem is solved.
+TEST_F(InstallUITest, AFailureWhileUnpackingIsToldInWordsAndLeadsBackToTheFolderPage)
+{
+    const QByteArray payload = testsupport::ZipBuilder()
+                                   .file("bin/libKoraCommon.so", QByteArray(512 * 1024, 'k'))
+                                   .file("bin/Lumo", "client", 0755)
+                                   .build();
+    const fs::path bin = installDir() / "bin";
+    const struct
+    {
+        const char* label;
+        const char* said;
+        std::function<bool()> prepare; // false: the machine cannot make the case
+        std::function<void()> undo;
+    } cases[] = {
+        {"no permission", "没有权限写入 ",
+         [&] {
+             fs::create_directories(bin);
+             return std::system(("chattr +i '" + bin.string() + "' 2>/dev/null").c_str()) == 0;
+         },
+         [&] { std::system(("chattr -i '" + bin.string() + "'").c_str()); }},
+        {"disk full", "磁盘空间不足，无法写入 ",
+         [&] {
+             fs::create_directories(installDir());
+             return ::mount("tmpfs", installDir().c_str(), "tmpfs", 0, "size=64k") == 0;
+         },
+         [&] { ::umount2(installDir().c_str(), MNT_DETACH); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!c.prepare()) {
+            std::cout << "this machine cannot make the case '" << c.label << "'" << std::endl;
+            continue;
+        }
+        // Undone also when an assertion ends the case early.
+        const auto undo = qScopeGuard([&] {
+            m_window.reset();
+            c.undo();
+            fs::remove_all(installDir());
+        });
+        createWindow(payload);
+        m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+        m_window->click("installBtn");
+        if (!m_window->questions.isEmpty()) {
+            m_window->agree(); // the folder already holds bin/: the user agrees
+        }
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return !m_window->messages.isEmpty(); }));
+        const QString said = m_window->messages.first();
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.said) + q(bin / "libKoraCommon.so")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8("重新安装"))) << said.toStdString();
+        EXPECT_FALSE(said.contains("error")) << said.toStdString();
+        EXPECT_TRUE(m_window->onPage(1));
+        EXPECT_EQ(0, m_window->control<CProgressUI>("installProgress")->GetValue());
+        EXPECT_EQ(QString::fromUtf8("请稍后..准备中.."),
+                  m_window->control<CLabelUI>("installStateInfo")->GetText());
+        EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
+        EXPECT_EQ(2, m_window->ExitCode());
+        EXPECT_FALSE(fs::exists(bin / "libKoraCommon.so"));
+    }
 }
 
 TEST_F(InstallUITest, TheSystemButtonsMinimiseAndClose)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <utility>
@@ -64,12 +65,24 @@ bool staysInside(const QString& relative)
     });
 }
 
+// The first line of every journal a run writes: a file of that name in the
+// backup folder without it is not ours (the folder may be the user's).
+const QByteArray kJournalHeader = QByteArrayLiteral("# Lumo move journal 1\n");
+
+bool isOurJournal(const QString& path)
+{
+    QFile journal(path);
+    return journal.open(QIODevice::ReadOnly) &&
+           journal.read(kJournalHeader.size()) == kJournalHeader;
+}
+
 // The journal's lines that name a file of a run; `found` (optional): whether
-// the journal could be read.
+// the journal could be read and is ours.
 QStringList journalEntries(const QString& path, bool* found = nullptr)
 {
     QFile journal(path);
-    const bool opened = journal.open(QIODevice::ReadOnly);
+    const bool opened =
+        journal.open(QIODevice::ReadOnly) && journal.read(kJournalHeader.size()) == kJournalHeader;
     if (found) {
         *found = opened;
     }
@@ -85,6 +98,16 @@ QStringList journalEntries(const QString& path, bool* found = nullptr)
 }
 
 } // namespace
+
+bool StagedMove::cutOff() const
+{
+    return isOurJournal(journalPath()) || committed();
+}
+
+bool StagedMove::committed() const
+{
+    return isOurJournal(doneJournalPath());
+}
 
 void StagedMove::dropKeptFiles(const QStringList& entries) const
 {
@@ -164,7 +187,7 @@ bool StagedMove::rollBack()
     bool found = false;
     QStringList entries = journalEntries(journalPath(), &found);
     if (!found) {
-        return !QFileInfo::exists(journalPath());
+        return true; // no journal of ours: nothing of a run to put back
     }
     bool complete = true;
     std::reverse(entries.begin(), entries.end());
@@ -196,12 +219,12 @@ bool StagedMove::rollBack()
 
 bool StagedMove::recover()
 {
-    if (QFileInfo::exists(doneJournalPath())) {
+    if (committed()) {
         // The run was cut off after it had committed: its old files go.
         m_log.write(QStringLiteral("清理上次更新保留的旧文件"), __LINE__);
         dropKeptFiles(journalEntries(doneJournalPath()));
     }
-    if (!QFileInfo::exists(journalPath())) {
+    if (!isOurJournal(journalPath())) {
         // Nothing of a run is kept without a journal: what the folder holds
         // is not ours (the user may keep a folder of that name).
         return true;
@@ -242,15 +265,25 @@ bool StagedMove::run()
             return false;
         }
     }
+    for (const QString& journal : {journalPath(), doneJournalPath()}) {
+        const QFileInfo other(journal);
+        if (other.exists() || other.isSymLink()) {
+            m_log.write(QStringLiteral("备份目录中已有同名文件，放弃更新 %1").arg(journal),
+                        __LINE__);
+            return false;
+        }
+    }
     if (!QDir().mkpath(m_backup)) {
         m_log.write(QStringLiteral("无法创建备份目录 %1").arg(m_backup), __LINE__);
         return false;
     }
     QFile journal(journalPath());
-    if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!journal.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        journal.write(kJournalHeader) != kJournalHeader.size()) {
         m_log.write(QStringLiteral("无法写日志 %1").arg(journalPath()), __LINE__);
         return false;
     }
+    int stopIn = m_stopAfter;
     for (const QString& relative : qAsConst(files)) {
         // The journal names the file before it moves, and reaches the disk
         // first, so that a cut-off run can always be played back.
@@ -261,6 +294,9 @@ bool StagedMove::run()
             journal.close();
             rollBack();
             return false;
+        }
+        if (--stopIn == 0) {
+            ::raise(SIGSTOP);
         }
     }
     journal.close();

@@ -10,6 +10,9 @@
 class UpdateLog;
 
 // Moves a staged tree into the bin folder, all or nothing.
+// (The journal, "journal.txt" and once committed "journal.done" in the
+// backup folder, starts with a line of its own: a file of that name without
+// it is the user's and is never played back, nor written over.)
 //
 // Every staged file replaces the file of the same relative path in the bin
 // folder by rename; the file it replaces is first renamed into the backup
@@ -37,6 +40,10 @@ public:
     // ones: nothing was moved.
     bool stagedSetMismatched() const { return m_mismatched; }
 
+    // Lets a test cut a run off at a known point: after `files` files are
+    // in place the program stops itself (SIGSTOP), to be killed. 0: never.
+    void stopAfter(int files) { m_stopAfter = files; }
+
     // True when every staged file is in place; the staging and backup folders
     // are then removed. False when nothing was changed (or all was put back).
     bool run();
@@ -44,6 +51,12 @@ public:
     // Plays back the journal of a run that was cut off; true when there was
     // none or all was put back.
     bool recover();
+
+    // A run was cut off: a journal of ours is in the backup folder (of a
+    // run that committed, or not).
+    bool cutOff() const;
+    // A run was cut off after every new file was in place.
+    bool committed() const;
 
     QString journalPath() const;
     // The journal of a run that committed, until its old files are removed.
@@ -69,4 +82,5 @@ private:
     const UpdateLog& m_log;
     std::optional<StagedList> m_expected;
     bool m_mismatched = false;
+    int m_stopAfter = 0;
 };

@@ -3,6 +3,7 @@
 #include "ClientWatch.h"
 #include "StagedList.h"
 #include "StagedMove.h"
+#include "UpdateLock.h"
 #include "UpdateLog.h"
 #include "UpdateRecord.h"
 
@@ -121,9 +122,92 @@ QString logFile(const QStringList& arguments)
     return bin + QStringLiteral("/log/update.txt");
 }
 
+namespace {
+
+// Moves the staged set handed over into place (or finishes or takes back a
+// run that was cut off), records what was written and leaves the outcome
+// for the client to tell. `resumed`: the client does this at its start for
+// an update program that was cut off; an update that goes through is then
+// told as finished at that start. `stopAfter`: see StagedMove::stopAfter.
+int apply(const Arguments& arguments, const UpdateLog& log, bool resumed, int stopAfter)
+{
+    int code = Updated;
+    const QString listPath = StagedList::PathFor(arguments.staging);
+    StagedList list;
+    const bool listed = list.Load(listPath);
+    const QString backup = QFileInfo(arguments.bin).absolutePath() + QStringLiteral("/backup");
+    StagedMove move(arguments.bin, arguments.staging, backup, log);
+    move.stopAfter(stopAfter);
+    const bool cutOff = move.cutOff();
+    // A run that was cut off after it had committed (its journal renamed)
+    // is done: only its kept old files are left to remove.
+    const bool committed = move.committed();
+    if (committed) {
+        move.recover();
+    }
+    bool staged = true;
+    if (!QFileInfo(arguments.staging).isDir() && !cutOff) {
+        // Nothing was handed over: nothing to apply, nothing to tell.
+        staged = false;
+        log.write(QStringLiteral("没有暂存目录，不替换文件 %1").arg(arguments.staging), __LINE__);
+    } else if (!listed) {
+        log.write(QStringLiteral("没有有效的暂存清单，不替换文件 %1").arg(listPath), __LINE__);
+        code = move.recover() ? Refused : Restored;
+        // An empty staging folder without a list is what a run cut off after
+        // it had put every file in place leaves: that update is done. The
+        // update program tells nothing more of it; a start of the client
+        // that finishes it says so.
+        QStringList files;
+        if (committed || (code == Refused && (!QFileInfo(arguments.staging).isDir() ||
+                                              (move.stagedFiles(&files) && files.isEmpty())))) {
+            staged = resumed && cutOff;
+            code = Updated;
+        }
+    } else {
+        move.expect(list);
+        const QStringList madeFolders = missingFolders(arguments.bin, list);
+        bool moved = move.run();
+        if (!moved && committed && move.stagedSetMismatched()) {
+            // The list of the run that committed: its files are in place.
+            moved = true;
+            QDir(arguments.staging).removeRecursively();
+        }
+        recordUpdate(arguments, list, moved, madeFolders, log);
+        if (moved) {
+            log.write(QStringLiteral("已更新到版本 %1").arg(list.version()), __LINE__);
+        } else if (move.stagedSetMismatched()) {
+            code = Refused;
+            log.write(QStringLiteral("暂存文件不完整，未更新，旧版本保持不变"), __LINE__);
+        } else {
+            code = Restored;
+            log.write(QStringLiteral("更新失败，旧文件已恢复"), __LINE__);
+        }
+    }
+    if (staged) {
+        // A set that was told is not applied again (a refused one is staged
+        // anew by the next update).
+        QFile::remove(listPath);
+        const char* updated = resumed ? "finished" : "updated";
+        writeOutcome(arguments.bin,
+                     code == Updated   ? updated
+                     : code == Refused ? "refused"
+                                       : "restored",
+                     list.version(), log);
+    }
+    return code;
+}
+
+} // namespace
+
 int run(const Arguments& arguments, const QString& logFile)
 {
     const UpdateLog log(logFile);
+    // Held until this program ends: a client started meanwhile leaves the
+    // staged set and the journal alone.
+    UpdateLock lock(QFileInfo(arguments.bin).absolutePath());
+    if (!lock.take(true)) {
+        log.write(QStringLiteral("无法锁定安装目录 %1").arg(arguments.bin), __LINE__);
+    }
     log.write(QStringLiteral("更新程序启动 %1 %2 %3")
                   .arg(arguments.bin, arguments.staging, arguments.client),
               __LINE__);
@@ -137,48 +221,8 @@ int run(const Arguments& arguments, const QString& logFile)
         }
     }
 
-    int code = Updated;
-    const QString listPath = StagedList::PathFor(arguments.staging);
-    StagedList list;
-    const bool listed = list.Load(listPath);
-    const QString backup = QFileInfo(arguments.bin).absolutePath() + QStringLiteral("/backup");
-    StagedMove move(arguments.bin, arguments.staging, backup, log);
-    bool staged = true;
-    if (!QFileInfo(arguments.staging).isDir()) {
-        // Nothing was handed over: nothing to apply, nothing to tell.
-        staged = false;
-        log.write(QStringLiteral("没有暂存目录，不替换文件 %1").arg(arguments.staging), __LINE__);
-    } else if (!listed) {
-        log.write(QStringLiteral("没有有效的暂存清单，不替换文件 %1").arg(listPath), __LINE__);
-        code = move.recover() ? Refused : Restored;
-        // An empty staging folder without a list is what a run cut off after
-        // it had put every file in place leaves: that update is done.
-        QStringList files;
-        if (code == Refused && move.stagedFiles(&files) && files.isEmpty()) {
-            staged = false;
-            code = Updated;
-        }
-    } else {
-        move.expect(list);
-        const QStringList madeFolders = missingFolders(arguments.bin, list);
-        const bool moved = move.run();
-        recordUpdate(arguments, list, moved, madeFolders, log);
-        if (moved) {
-            log.write(QStringLiteral("已更新到版本 %1").arg(list.version()), __LINE__);
-        } else if (move.stagedSetMismatched()) {
-            code = Refused;
-            log.write(QStringLiteral("暂存文件不完整，未更新，旧版本保持不变"), __LINE__);
-        } else {
-            code = Restored;
-            log.write(QStringLiteral("更新失败，旧文件已恢复"), __LINE__);
-        }
-    }
-    if (staged) {
-        QFile::remove(listPath);
-        writeOutcome(arguments.bin,
-                     code == Updated ? "updated" : code == Refused ? "refused" : "restored",
-                     list.version(), log);
-    }
+    const int code =
+        apply(arguments, log, false, qEnvironmentVariableIntValue("KORA_TEST_UPDATE_STOP_AFTER"));
 
     if (QProcess::startDetached(arguments.client, {}, arguments.bin)) {
         log.write(QStringLiteral("已启动客户端 %1").arg(arguments.client), __LINE__);
@@ -186,6 +230,35 @@ int run(const Arguments& arguments, const QString& logFile)
         log.write(QStringLiteral("无法启动客户端 %1").arg(arguments.client), __LINE__);
     }
     return code;
+}
+
+Resumed finishInterrupted(const QString& client)
+{
+    const QString bin = QFileInfo(client).absolutePath();
+    const QString root = QFileInfo(bin).absolutePath();
+    const Arguments arguments{bin, root + QStringLiteral("/temp"), client};
+    const UpdateLog log(bin + QStringLiteral("/log/update.txt"));
+    const StagedMove paths(arguments.bin, arguments.staging, root + QStringLiteral("/backup"), log);
+    // Only a handed-over set or a journal is an update's: a staging folder
+    // without its list is the manager's unfinished download (or the user's
+    // folder of that name).
+    StagedList handedOver;
+    if (!handedOver.Load(StagedList::PathFor(arguments.staging)) && !paths.cutOff()) {
+        return Resumed::Nothing;
+    }
+    UpdateLock lock(root);
+    if (!lock.take(false)) {
+        return Resumed::Nothing; // the update program is at work
+    }
+    // Another copy of the client runs from the files the update replaces
+    // (its update program is waiting for it, or was cut off): the last copy
+    // to start after it has ended finishes the update.
+    if (!ClientWatch::runningCopies(client).isEmpty()) {
+        return Resumed::Nothing;
+    }
+    log.write(QStringLiteral("上次更新没有完成，客户端启动时继续"), __LINE__);
+    const int code = apply(arguments, log, true, 0);
+    return code == Updated ? Resumed::Finished : Resumed::TakenBack;
 }
 
 } // namespace UpdateRun

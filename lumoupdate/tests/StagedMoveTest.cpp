@@ -79,6 +79,8 @@ const Tree kStaged{{"Lumo", "new client"},
                    {"plugins/p.so", "new p"},
                    {"plugins/added.so", "added"},
                    {"z.so", "new z"}};
+// The first line of every journal that a run writes.
+const QByteArray kJournal = "# Lumo move journal 1\n";
 
 TEST_F(StagedMoveTest, EveryStagedFileReplacesItsOldOneAndOtherFilesStay)
 {
@@ -135,7 +137,8 @@ TEST_F(StagedMoveTest, ARunThatWasCutOffIsPlayedBackFirst)
     // old "b.so" was set aside, before its new file was placed.
     write(bin(), {{"a.so", "new a"}, {"keep.txt", "keep"}});
     write(temp(), {{"b.so", "new b"}, {"c.so", "new c"}});
-    write(backup(), {{"a.so", "old a"}, {"b.so", "old b"}, {"journal.txt", "a.so\nb.so\n"}});
+    write(backup(),
+          {{"a.so", "old a"}, {"b.so", "old b"}, {"journal.txt", kJournal + "a.so\nb.so\n"}});
 
     StagedMove move(bin(), temp(), backup(), m_log);
     ASSERT_TRUE(move.recover());
@@ -202,7 +205,7 @@ TEST_F(StagedMoveTest, OldFilesOfARunCutOffAfterItsEndAreRemovedNextTime)
 {
     write(bin(), {{"a.so", "new a"}, {"plugins/p.so", "new p"}});
     write(backup(), {{"plugins/p.so", "old p"},
-                     {"journal.done", "a.so\nplugins/p.so\n"},
+                     {"journal.done", kJournal + "a.so\nplugins/p.so\n"},
                      {"2019/notes.txt", "my backup"}});
 
     StagedMove move(bin(), temp(), backup(), m_log);
@@ -210,6 +213,30 @@ TEST_F(StagedMoveTest, OldFilesOfARunCutOffAfterItsEndAreRemovedNextTime)
     EXPECT_EQ(read(bin()), (Tree{{"a.so", "new a"}, {"plugins/p.so", "new p"}}));
     EXPECT_EQ(read(backup()), (Tree{{"2019/notes.txt", "my backup"}}));
     EXPECT_FALSE(QFileInfo::exists(backup() + "/plugins"));
+}
+
+// A file of the user's named like a journal (the backup folder may be
+// his) is no journal: nothing is played back from it, and an update does
+// not write over it (it gives up before anything moves).
+TEST_F(StagedMoveTest, AFileOfTheUsersNamedLikeAJournalIsNeitherPlayedBackNorWrittenOver)
+{
+    for (const char* name : {"journal.txt", "journal.done"}) {
+        SCOPED_TRACE(name);
+        QDir(root()).removeRecursively();
+        write(bin(), kInstalled);
+        write(temp(), kStaged);
+        const Tree users{{name, "Lumo\na.so\nmy diary\n"}};
+        write(backup(), users);
+
+        StagedMove move(bin(), temp(), backup(), m_log);
+        EXPECT_FALSE(move.cutOff());
+        EXPECT_TRUE(move.recover());
+        EXPECT_EQ(read(bin()), kInstalled);
+        EXPECT_FALSE(move.run());
+        EXPECT_EQ(read(bin()), kInstalled);
+        EXPECT_EQ(read(temp()), kStaged);
+        EXPECT_EQ(read(backup()), users);
+    }
 }
 
 // A journal is the backup folder's file, which anyone may have written: a
@@ -226,7 +253,8 @@ TEST_F(StagedMoveTest, AJournalLineOutsideTheFoldersTouchesNothing)
         QDir(root()).removeRecursively();
         write(bin(), {{"a.so", "the client's a"}});
         write(root(), {{"outside.txt", "the user's"}});
-        write(backup(), {{c.journal, ("../outside.txt\n../bin/a.so\n" + outside + "\n").toUtf8()}});
+        write(backup(), {{c.journal,
+                          kJournal + ("../outside.txt\n../bin/a.so\n" + outside + "\n").toUtf8()}});
 
         StagedMove move(bin(), temp(), backup(), m_log);
         move.recover();

@@ -3,7 +3,6 @@
 
 #include "StagedList.h"
 #include "UpdateRun.h"
-
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 
@@ -16,6 +15,9 @@
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
 
 namespace {
 
@@ -217,7 +219,7 @@ TEST_F(UpdateProgramTest, ARunCutOffAfterItsEndIsNotToldAsAFailure)
     QDir(temp()).removeRecursively();
     QDir().mkpath(temp() + "/plugins");
     writeFile(root() + "/backup/a.so", "old a");
-    writeFile(root() + "/backup/journal.done", "a.so\n");
+    writeFile(root() + "/backup/journal.done", "# Lumo move journal 1\na.so\n");
 
     startUpdater({bin(), temp(), client()});
     ASSERT_TRUE(updaterEnds());
@@ -254,6 +256,127 @@ TEST_F(UpdateProgramTest, BadArgumentsChangeNothingAndSaySo)
     EXPECT_EQ(readAll(bin() + "/a.so"), QByteArray("old a"));
     EXPECT_FALSE(QFile::exists(starts()));
     EXPECT_TRUE(log().contains(QString::fromUtf8("暂存目录与 bin 目录不在同一目录")));
+}
+
+// The update program killed (kill -9) while it waits for the client, or
+// after its first replaced file: the next start of the client finds the
+// update cut off and finishes it, all of it, and leaves "finished" for the
+// client to tell. While the program is at work, a start changes nothing.
+class CutOffUpdateTest : public UpdateProgramTest
+{
+protected:
+    // Every file below the root with its bytes (the log aside).
+    std::map<QString, QByteArray> listing() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.startsWith(bin() + "/log/") && path != starts()) {
+                files[path.mid(root().size() + 1)] = readAll(path);
+            }
+        }
+        return files;
+    }
+    // What a complete update leaves: the new bin tree, nothing staged.
+    std::map<QString, QByteArray> updated() const
+    {
+        std::map<QString, QByteArray> files = listing();
+        for (const char* staged : {"a.so", "plugins/b.so", "Lumo"}) {
+            files.erase(QStringLiteral("temp/") + staged);
+        }
+        files.erase("temp/" + StagedList::FileName());
+        files["bin/a.so"] = "new a";
+        files["bin/plugins/b.so"] = "new b";
+        files["update.record"] = QByteArray();
+        return files;
+    }
+    static char stateOf(qint64 pid)
+    {
+        const QByteArray stat = readAll(QString("/proc/%1/stat").arg(pid));
+        const int close = stat.lastIndexOf(')');
+        return close < 0 ? '?' : stat.at(close + 2);
+    }
+    void killUpdater()
+    {
+        ::kill(static_cast<pid_t>(m_updater.processId()), SIGKILL);
+        ASSERT_TRUE(m_updater.waitForFinished(10000));
+        EXPECT_EQ(m_updater.exitStatus(), QProcess::CrashExit);
+    }
+    // The start of the client after the cut.
+    void nextStartFinishes(const std::map<QString, QByteArray>& expected)
+    {
+        EXPECT_EQ(UpdateRun::finishInterrupted(client()), UpdateRun::Resumed::Finished)
+            << log().toStdString();
+        std::map<QString, QByteArray> after = listing();
+        ASSERT_TRUE(after.count("update.record"));
+        after["update.record"] = QByteArray();
+        EXPECT_EQ(after, expected) << log().toStdString();
+        EXPECT_EQ(outcome(), "finished 1.0.3.5\n");
+        EXPECT_TRUE(record().contains("file bin/plugins/b.so"));
+        EXPECT_FALSE(QFileInfo::exists(root() + "/backup"));
+        EXPECT_FALSE(QFileInfo::exists(temp()));
+        // Told once, and the following start has nothing to do.
+        EXPECT_EQ(UpdateRun::finishInterrupted(client()), UpdateRun::Resumed::Nothing);
+    }
+};
+
+TEST_F(CutOffUpdateTest, KilledWhileWaitingForTheClientTheNextStartFinishesIt)
+{
+    m_client.start(client(), {"--wait"});
+    ASSERT_TRUE(m_client.waitForStarted());
+    startUpdater({bin(), temp(), client()});
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return log().contains("等待客户端退出"); }, 10000));
+    const std::map<QString, QByteArray> before = listing();
+    const std::map<QString, QByteArray> expected = updated();
+    // A start while the program waits (the user starts a second copy) and
+    // while the first copy runs leaves everything as it is.
+    EXPECT_EQ(UpdateRun::finishInterrupted(client()), UpdateRun::Resumed::Nothing);
+    killUpdater();
+    EXPECT_EQ(UpdateRun::finishInterrupted(client()), UpdateRun::Resumed::Nothing)
+        << "another copy of the client still runs from the old files";
+    m_client.kill();
+    ASSERT_TRUE(m_client.waitForFinished());
+    EXPECT_EQ(listing(), before) << "nothing was applied";
+
+    nextStartFinishes(expected);
+}
+
+TEST_F(CutOffUpdateTest, KilledAfterItsFirstReplacedFileTheNextStartFinishesIt)
+{
+    const std::map<QString, QByteArray> expected = updated();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KORA_TEST_UPDATE_STOP_AFTER", "1");
+    m_updater.setProcessEnvironment(environment);
+    m_updater.start(LUMOUPDATE_PROGRAM, {bin(), temp(), client()});
+    ASSERT_TRUE(m_updater.waitForStarted());
+    ASSERT_TRUE(
+        testsupport::qtWaitUntil([&] { return stateOf(m_updater.processId()) == 'T'; }, 10000))
+        << log().toStdString();
+    killUpdater();
+    // Half an update: the first file (in sorted order) is new, the rest old.
+    EXPECT_EQ(readAll(bin() + "/Lumo"), readAll(LUMOUPDATE_PROBE));
+    EXPECT_EQ(readAll(bin() + "/a.so"), QByteArray("old a"));
+    EXPECT_FALSE(QFileInfo::exists(bin() + "/plugins/b.so"));
+    EXPECT_TRUE(QFileInfo::exists(root() + "/backup/journal.txt"));
+
+    nextStartFinishes(expected);
+}
+
+// Folders named like the staging and backup folders may be the user's,
+// with files named like an update's: a start of the client finds no update
+// in them, changes nothing and tells nothing.
+TEST_F(CutOffUpdateTest, TheUsersFilesNamedLikeAnUpdatesAreNoUpdate)
+{
+    QDir(temp()).removeRecursively();
+    writeFile(temp() + "/download.part", "mine");
+    writeFile(StagedList::PathFor(temp()), "my list\n");
+    writeFile(root() + "/backup/journal.txt", "Lumo\na.so\n");
+    const std::map<QString, QByteArray> before = listing();
+
+    EXPECT_EQ(UpdateRun::finishInterrupted(client()), UpdateRun::Resumed::Nothing);
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(QFileInfo::exists(UpdateRun::outcomeFile(bin())));
 }
 
 } // namespace

@@ -89,6 +89,12 @@ public:
     // runs. The constructor calls it.
     void tellLastUpdate();
 
+    // The prompt once the staged files are handed to the update program:
+    // they are put in place when the client is closed.
+    static QString HandedOverPrompt();
+    // The prompt at the start after an update went through.
+    static QString UpdatedPrompt(const QString& version);
+
     // The installed version: key data/version of "readme.txt" in the
     // client's bin folder.
     QString getVersion() const;
@@ -159,6 +165,10 @@ private:
     // The dialog of the package road, made when missing (GUI thread).
     LumoUpdateProgress* packageDialog();
     void setPrompt(const QString& text) const;
+    // Shows the offer of an optional update; while the notice of the last
+    // update is open, only once that is closed, so that the offer never
+    // hides it.
+    void offerUpdate();
     void log(const QString& message, int line) const;
 
     // Runs work on the GUI thread: at once when called there, else queued.
@@ -176,6 +186,7 @@ private:
     std::unique_ptr<LumoUpdateUptodate> m_pUptodate;
     // The notice of an update that did not go through (tellLastUpdate).
     std::unique_ptr<LumoUpdateUptodate> m_pOutcome;
+    bool m_offerWaits = false; // an offer waits for the notice to be closed
     // The progress dialog of the latest package download.
     std::unique_ptr<LumoUpdateProgress> m_pPackageProgress;
     UpdateFileReader m_reader;

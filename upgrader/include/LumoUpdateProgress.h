@@ -39,6 +39,11 @@ public:
     // selected and copied).
     void showPackageLocation(const QString& package);
     static QString PackageNotOpenedText();
+    // The progress text at 100 %: of the incremental road, whose files are
+    // then staged and handed to the update program (they are put in place
+    // when the client is closed), and of a package download.
+    static QString HandedOverText();
+    static QString DownloadedText();
     static QString PackageLocationText(const QString& package);
 
 signals:

@@ -22,6 +22,14 @@ public:
     // Replaces the dialog's sentence; a longer one wraps onto two lines.
     void setMessage(const QString& text);
 
+signals:
+    // The dialog was closed (by either of its buttons or its window) and
+    // is off the screen.
+    void dismissed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private slots:
     void on_pBtn_close_clicked();
     void on_pushButton_clicked();

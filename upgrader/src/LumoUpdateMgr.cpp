@@ -70,10 +70,14 @@ void LumoUpdateMgr::tellLastUpdate()
     const QString installed = getVersion();
     QString text;
     if (kind == QLatin1String("updated")) {
-        setPrompt(QStringLiteral("已更新到版本 %1，现在可以登陆了").arg(installed));
+        setPrompt(UpdatedPrompt(installed));
         return;
     }
-    if (kind == QLatin1String("refused")) {
+    if (kind == QLatin1String("finished")) {
+        // The update program was cut off; this start finished its work.
+        text = QStringLiteral("上次升级被中断，已在本次启动时完成。\n已更新到版本 %1。")
+                   .arg(installed);
+    } else if (kind == QLatin1String("refused")) {
         text = QStringLiteral("更新文件不完整，未能更新到版本 %1。\n仍在使用旧版本 %2。")
                    .arg(offered, installed);
     } else if (kind == QLatin1String("restored")) {
@@ -83,15 +87,38 @@ void LumoUpdateMgr::tellLastUpdate()
         return;
     }
     log(QStringLiteral("上次更新未完成：%1\n").arg(kind), __LINE__);
-    setPrompt(QStringLiteral("更新失败，仍在使用旧版本 %1").arg(installed));
+    setPrompt(kind == QLatin1String("finished")
+                  ? UpdatedPrompt(installed)
+                  : QStringLiteral("更新失败，仍在使用旧版本 %1").arg(installed));
     if (!m_pOutcome) {
         m_pOutcome = std::make_unique<LumoUpdateUptodate>();
         // Above the login window, which takes the focus when it appears.
         m_pOutcome->setWindowFlag(Qt::WindowStaysOnTopHint);
+        connect(m_pOutcome.get(), &LumoUpdateUptodate::dismissed, this, [this] {
+            if (!m_offerWaits) {
+                return;
+            }
+            m_offerWaits = false;
+            // Still offered: a later answer may have said otherwise.
+            const UpdateInfoDef record = currentRecord();
+            if (record.m_bResult && !record.m_bMandatory) {
+                offerUpdate();
+            }
+        });
     }
     m_pOutcome->setMessage(text);
     m_pOutcome->show();
     m_pOutcome->raise();
+}
+
+QString LumoUpdateMgr::HandedOverPrompt()
+{
+    return QStringLiteral("升级文件已准备好，关闭Lumo后完成升级，现在可以登陆了");
+}
+
+QString LumoUpdateMgr::UpdatedPrompt(const QString& version)
+{
+    return QStringLiteral("增量升级完成，已更新到版本 %1，现在可以登陆了").arg(version);
 }
 
 LumoUpdateMgr::~LumoUpdateMgr()
@@ -215,11 +242,8 @@ void LumoUpdateMgr::slot_UpdateInfo()
             start(QThread::InheritPriority); // a run under way is not disturbed
         } else {
             m_bMandatory = false;
-            setPrompt(QStringLiteral("请选择是否升级"));
-            if (!m_pEnquire) {
-                m_pEnquire = std::make_unique<LumoUpdateEnquire>();
-            }
-            m_pEnquire->show();
+            log(QStringLiteral("有新版本 %1 可以更新\n").arg(record.m_strVersion), __LINE__);
+            offerUpdate();
         }
     } else if (m_bLoginCheck) {
         if (m_pUptodate) {
@@ -232,6 +256,19 @@ void LumoUpdateMgr::slot_UpdateInfo()
         m_pUptodate->show();
     }
     m_bLoginCheck = false;
+}
+
+void LumoUpdateMgr::offerUpdate()
+{
+    if (m_pOutcome && m_pOutcome->isVisible()) {
+        m_offerWaits = true; // shown when the notice is closed
+        return;
+    }
+    setPrompt(QStringLiteral("请选择是否升级"));
+    if (!m_pEnquire) {
+        m_pEnquire = std::make_unique<LumoUpdateEnquire>();
+    }
+    m_pEnquire->show();
 }
 
 void LumoUpdateMgr::run()

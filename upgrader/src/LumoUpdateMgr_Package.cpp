@@ -137,7 +137,13 @@ void LumoUpdateMgr::runInstallThread()
         onGui([this, package] { packageDialog()->showPackageLocation(package); });
     }
     // Only a mandatory update keeps the login closed (isMustUpdateVersion);
-    // after an optional one the user may log in, and is told so.
-    setPrompt(m_runRecord.m_bMandatory ? QStringLiteral("请先升级再登陆")
-                                       : QStringLiteral("安装包已打开，现在也可以登陆"));
+    // after an optional one the user may log in, and is told so, and told
+    // what became of the package.
+    if (m_runRecord.m_bMandatory) {
+        setPrompt(QStringLiteral("请先升级再登陆"));
+    } else {
+        setPrompt(opened ? QStringLiteral("安装包已打开，现在也可以登陆")
+                         : LumoUpdateProgress::PackageNotOpenedText() +
+                               QStringLiteral("，现在也可以登陆"));
+    }
 }

@@ -492,7 +492,9 @@ bool LumoUpdateMgr::startProcess()
         log(QStringLiteral("启动升级程序失败 %1\n").arg(program), __LINE__);
         return false;
     }
-    setPrompt(QStringLiteral("增量升级完成，现在可以登陆了"));
+    // Nothing is in place yet: the update program replaces the files once
+    // the client is closed, and the client started after it says so.
+    setPrompt(HandedOverPrompt());
     return true;
 }
 
@@ -523,6 +525,9 @@ void LumoUpdateMgr::runUpdateThread()
     // Every failed step is logged and told; a run cut short by the manager's
     // destruction is only logged.
     const auto fail = [this](const char* step) {
+        // A set not handed over is never applied: a start of the client
+        // finishes only what an update program was given.
+        QFile::remove(m_appRoot + QStringLiteral("/temp/.staged.list"));
         hideProgress();
         log(QStringLiteral("增量升级失败 %1\n").arg(QLatin1String(step)), __LINE__);
         if (!m_stopping) {

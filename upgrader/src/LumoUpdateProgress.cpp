@@ -55,7 +55,9 @@ void LumoUpdateProgress::setDownloadValue(int received)
 {
     onGui([this, received] {
         ui->progressBar->setValue(received);
-        ui->label->setText(QStringLiteral("正在下载，已完成%1").arg(ui->progressBar->text()));
+        ui->label->setText(received >= ui->progressBar->maximum() && ui->progressBar->maximum() > 0
+                               ? DownloadedText()
+                               : QStringLiteral("正在下载，已完成%1").arg(ui->progressBar->text()));
     });
 }
 
@@ -73,7 +75,10 @@ void LumoUpdateProgress::setUpdateStep(int percent)
 {
     onGui([this, percent] {
         ui->progressBar->setValue(percent);
-        ui->label->setText(QStringLiteral("正在下载，已完成") + QStringLiteral("%1%").arg(percent));
+        // Nothing is downloading any more at the end.
+        ui->label->setText(percent >= 100 ? HandedOverText()
+                                          : QStringLiteral("正在下载，已完成") +
+                                                QStringLiteral("%1%").arg(percent));
     });
 }
 
@@ -95,6 +100,16 @@ void LumoUpdateProgress::showFailure(const QString& reason)
 QString LumoUpdateProgress::PackageNotOpenedText()
 {
     return QStringLiteral("无法自动打开安装包，请手动打开");
+}
+
+QString LumoUpdateProgress::HandedOverText()
+{
+    return QStringLiteral("下载完成，关闭Lumo后将完成升级");
+}
+
+QString LumoUpdateProgress::DownloadedText()
+{
+    return QStringLiteral("下载完成");
 }
 
 QString LumoUpdateProgress::PackageLocationText(const QString& package)

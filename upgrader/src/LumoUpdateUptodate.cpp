@@ -3,6 +3,8 @@
 #include "QLoginManger.h"
 #include "ui_LumoUpdateUptodate.h"
 
+#include <QHideEvent>
+
 LumoUpdateUptodate::LumoUpdateUptodate(QWidget* parent)
     : BaseWidget(parent), ui(std::make_unique<Ui::LumoUpdateUptodate>())
 {
@@ -11,6 +13,15 @@ LumoUpdateUptodate::LumoUpdateUptodate(QWidget* parent)
 }
 
 LumoUpdateUptodate::~LumoUpdateUptodate() = default;
+
+void LumoUpdateUptodate::hideEvent(QHideEvent* event)
+{
+    BaseWidget::hideEvent(event);
+    // Not when the window system hides it (minimised): it is still open.
+    if (!event->spontaneous()) {
+        emit dismissed();
+    }
+}
 
 void LumoUpdateUptodate::setMessage(const QString& text)
 {

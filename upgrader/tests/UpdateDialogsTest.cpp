@@ -289,6 +289,24 @@ TEST(UpdateProgressTest, StepsAndNoteShowOnTheBarAndTheLabels)
     EXPECT_EQ(progress.findChild<QLabel*>("label")->text(), QString("正在下载，已完成46%"));
 }
 
+// At the end nothing downloads any more: the text says what is done, not
+// "正在下载".
+TEST(UpdateProgressTest, TheEndOfARunOrADownloadIsNotToldAsDownloading)
+{
+    LumoUpdateProgress progress;
+    auto* label = progress.findChild<QLabel*>("label");
+    progress.setUpdateStep(99);
+    EXPECT_EQ(label->text(), QString("正在下载，已完成99%"));
+    progress.setUpdateStep(100);
+    EXPECT_EQ(label->text(), QString("下载完成，关闭Lumo后将完成升级"));
+
+    progress.setDownloadRange(200);
+    progress.setDownloadValue(199);
+    EXPECT_EQ(label->text(), QString("正在下载，已完成99%"));
+    progress.setDownloadValue(200);
+    EXPECT_EQ(label->text(), QString("下载完成"));
+}
+
 TEST(UpdateProgressTest, TheLinkLabelOpensTheOfficialSite)
 {
     UpdateSettings::Values settings = UpdateSettings::defaults();

@@ -251,7 +251,11 @@ TEST_F(UpdateManagerTest, TheStartAfterAnUpdateTellsHowItEndedOnce)
         const char* prompt; // empty: none
         const char* notice; // in the notice, which is shown only with one
     } cases[] = {
-        {"updated", "updated 1.0.0.1\n", "已更新到版本 1.0.0.1，现在可以登陆了", nullptr},
+        {"updated", "updated 1.0.0.1\n", "增量升级完成，已更新到版本 1.0.0.1，现在可以登陆了",
+         nullptr},
+        {"finished at this start", "finished 1.0.0.1\n",
+         "增量升级完成，已更新到版本 1.0.0.1，现在可以登陆了",
+         "上次升级被中断，已在本次启动时完成。\n已更新到版本 1.0.0.1。"},
         {"refused", "refused 1.0.0.2\n", "更新失败，仍在使用旧版本 1.0.0.1",
          "更新文件不完整，未能更新到版本 1.0.0.2。\n仍在使用旧版本 1.0.0.1。"},
         {"restored", "restored 1.0.0.2\n", "更新失败，仍在使用旧版本 1.0.0.1",
@@ -291,6 +295,31 @@ TEST_F(UpdateManagerTest, TheStartAfterAnUpdateTellsHowItEndedOnce)
         LumoUpdateMgr::release();
         QCoreApplication::sendPostedEvents();
     }
+}
+
+// An update offered while the notice of the last one is open waits for it:
+// the offer, which stays on top, would hide the notice but for its button.
+TEST_F(UpdateManagerTest, AnOfferWaitsUntilTheNoticeOfTheLastUpdateIsClosed)
+{
+    upgradertest::writeFile(bin() + "/log/update.outcome", "refused 1.0.0.2\n");
+    LumoUpdateMgr::instance();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(shown<LumoUpdateUptodate>());
+    m_prompts->texts.clear();
+
+    setRecord(record(true, false, false));
+    announce();
+    EXPECT_TRUE(dialogsOf<LumoUpdateEnquire>().isEmpty() || !shown<LumoUpdateEnquire>())
+        << "the offer is shown over the notice";
+    EXPECT_TRUE(m_prompts->texts.isEmpty()) << "the notice's prompt stays";
+
+    QTest::mouseClick(
+        dialogsOf<LumoUpdateUptodate>().first()->findChild<QPushButton*>("pushButton"),
+        Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(shown<LumoUpdateUptodate>());
+    EXPECT_TRUE(shown<LumoUpdateEnquire>());
+    EXPECT_EQ(m_prompts->texts, QStringList{"请选择是否升级"});
 }
 
 } // namespace

@@ -180,14 +180,18 @@ TEST_F(UpdateRoadTest, IncrementalRoadStagesChangedFilesCopiesUnchangedOnesAndSt
     EXPECT_EQ(watcher.values, (QList<int>{2, 6, 12, 20, 30, 46, 63, 80, 100}));
     ASSERT_TRUE(watcher.dialog);
     EXPECT_TRUE(watcher.dialog->isVisible());
-    EXPECT_EQ(watcher.dialog->findChild<QLabel*>("label")->text(), QString("正在下载，已完成100%"));
+    EXPECT_EQ(watcher.dialog->findChild<QLabel*>("label")->text(),
+              QString("下载完成，关闭Lumo后将完成升级"));
     EXPECT_EQ(watcher.dialog->findChild<QLabel*>("label_6")->text(), QString("新版本说明"));
 
     ASSERT_TRUE(testsupport::qtWaitUntil([this] { return QFile::exists(helperArgsFile()); }));
     EXPECT_EQ(helperArguments(), (QStringList{QDir::toNativeSeparators(root() + "/bin"),
                                               QDir::toNativeSeparators(root() + "/temp"),
                                               QDir::toNativeSeparators(root() + "/bin/Lumo")}));
-    EXPECT_EQ(m_prompts->texts, QStringList{"增量升级完成，现在可以登陆了"});
+    // Nothing is in place until the client is closed: "增量升级完成" is said
+    // by the client started after the update program.
+    EXPECT_EQ(m_prompts->texts,
+              QStringList{"升级文件已准备好，关闭Lumo后完成升级，现在可以登陆了"});
     EXPECT_EQ(readAll(downloads() + "/local.xml"), readAll(downloads() + "/meta.xml"));
     // The replaced root file is not kept in the download folder.
     EXPECT_FALSE(QFileInfo::exists(downloads() + "/rootfiles")) << "uninst.exe.old left";
@@ -607,15 +611,27 @@ TEST_F(InstallRoadTest, APackageNothingOpensIsShownWhereItLies)
 {
     m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
     serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
-    for (const bool present : {false, true}) {
-        SCOPED_TRACE(present ? "already downloaded" : "downloaded now");
+    const struct
+    {
+        const char* name;
+        bool mandatory;
+        const char* prompt; // the last: never "安装包已打开"
+    } cases[] = {
+        {"downloaded now, mandatory", true, "请先升级再登陆"},
+        {"already downloaded, mandatory", true, "请先升级再登陆"},
+        {"already downloaded, optional", false, "无法自动打开安装包，请手动打开，现在也可以登陆"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_info.m_bMandatory = c.mandatory;
+        setRecord(m_info);
         m_prompts->texts.clear();
         QDesktopServices::unsetUrlHandler("file"); // no file handler on this desktop
         upgradertest::ProgressWatcher watcher;
 
         ASSERT_TRUE(runInstall());
 
-        EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", "请先升级再登陆"}));
+        EXPECT_EQ(m_prompts->texts, (QStringList{"下载安装包成功", c.prompt}));
         ASSERT_TRUE(testsupport::qtWaitUntil([&] {
             return watcher.dialog && watcher.dialog->isVisible() &&
                    watcher.dialog->findChild<QLabel*>("label")->text() ==

@@ -9,13 +9,13 @@
 
 #include "LumoGuiSteps.h"
 #include "ProcessorTime.h"
+#include "WidgetOnScreen.h"
 #include "XServerPicture.h"
 #include "testsupport/MediaServer.h"
 #include "testsupport/SoundServer.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Wait.h"
 
-#include "ProcessorTime.h"
 #include <QColor>
 #include <QImage>
 
@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -158,42 +157,12 @@ protected:
         return lumo;
     }
 
-    // The X window that shows a widget of the client ("PATH CLASS N" of the
-    // control command window-of) and the widget's place in it.
-    struct WindowPlace
-    {
-        std::uint32_t window = 0;
-        QRect area;
-    };
-    static std::optional<WindowPlace> windowOf(LumoChild& lumo, const std::string& widget)
-    {
-        const ControlReply reply = lumo.send("window-of " + widget);
-        static const std::regex form(
-            R"(^window=(\d+) x=(-?\d+) y=(-?\d+) width=(\d+) height=(\d+)$)");
-        std::smatch match;
-        if (!reply.ok || !std::regex_match(reply.text, match, form)) {
-            return std::nullopt;
-        }
-        return WindowPlace{std::uint32_t(std::stoul(match[1])),
-                           QRect(std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4]),
-                                 std::stoi(match[5]))};
-    }
-
     // Where a widget of the client is on the screen, as the X server places
     // its window; nullopt while it is not shown.
     std::optional<QRect> onScreen(LumoChild& lumo, const std::string& widget,
                                   const std::string& display = {})
     {
-        const std::optional<WindowPlace> place = windowOf(lumo, widget);
-        if (!place) {
-            return std::nullopt;
-        }
-        const std::optional<QRect> window =
-            xWindowOnScreen(display.empty() ? xvfb.display() : display, place->window);
-        if (!window) {
-            return std::nullopt;
-        }
-        return place->area.translated(window->topLeft());
+        return widgetOnScreen(lumo, display.empty() ? xvfb.display() : display, widget);
     }
 
     // The whole screen as the X server shows it, saved as NAME.png.

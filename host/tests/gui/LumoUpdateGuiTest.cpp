@@ -8,6 +8,7 @@
 
 #include "ClientWatch.h"
 #include "LumoGuiFixture.h"
+#include "WidgetOnScreen.h"
 #include "XServerPicture.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <testsupport/Wait.h>
 
@@ -32,6 +34,10 @@ namespace fs = std::filesystem;
 const std::string kInstalledReadme = "[data]\nversion=1.0.3.4\n";
 const std::string kNewReadme = "[data]\nversion=1.0.3.5\n";
 const std::string kNewNotes = "what is new in 1.0.3.5\n";
+const std::string kPackageBytes = "the installation package of 1.0.3.5\n";
+// Said once the staged files are handed over, and once they are in place.
+const std::string kHandedOver = "升级文件已准备好，关闭Lumo后完成升级，现在可以登陆了";
+const std::string kUpdated = "增量升级完成，已更新到版本 1.0.3.5，现在可以登陆了";
 
 std::string readText(const fs::path& file)
 {
@@ -76,10 +82,20 @@ protected:
     // The new version: its readme.txt, a new notes file and the client
     // program itself (which has no dot in its name, so it is always fetched
     // and must stay runnable); `list` replaces the list the service makes.
-    void offerVersion(const std::string& list = std::string())
+    // With `package`, the version is offered as that installation package
+    // (optional), which lies among the version's root files.
+    void offerVersion(const std::string& list = std::string(),
+                      const std::string& package = std::string())
     {
         writeText(offerFolder() / "offer.json",
-                  R"({"version": "1.0.3.5", "version_note": "1.0.3.5：更新说明"})");
+                  package.empty()
+                      ? R"({"version": "1.0.3.5", "version_note": "1.0.3.5：更新说明"})"
+                      : R"({"version": "1.0.3.5", "version_note": "1.0.3.5：更新说明", )"
+                        R"("mandatory": false, "package": ")" +
+                            package + R"("})");
+        if (!package.empty()) {
+            writeText(versionRoot() / package, kPackageBytes);
+        }
         writeText(versionRoot() / "bin" / "readme.txt", kNewReadme);
         writeText(versionRoot() / "bin" / "notes.txt", kNewNotes);
         fs::copy_file(KORA_LUMO_PROGRAM, versionRoot() / "bin" / "Lumo");
@@ -94,14 +110,87 @@ protected:
 
     // The client installed at 1.0.3.4: the update program in the root,
     // readme.txt in bin/; the downloads go below the root.
-    void startInstalledClient()
+    void startInstalledClient(const std::vector<std::string>& environment = {})
     {
         fs::create_directories(bin());
         fs::copy_file(KORA_LUMOUPDATE_PROGRAM, root() / "LumoUpdate");
         writeText(bin() / "readme.txt", kInstalledReadme);
-        startLumo("lumo",
-                  {"KORA_MEDIA_TEST_DEVICES=1", "XDG_CACHE_HOME=" + (root() / "cache").string()});
+        startClientAgain(environment);
     }
+    // The person starts the installed client (again).
+    void startClientAgain(std::vector<std::string> environment = {})
+    {
+        environment.push_back("KORA_MEDIA_TEST_DEVICES=1");
+        environment.push_back("XDG_CACHE_HOME=" + (root() / "cache").string());
+        startLumo("lumo", environment);
+    }
+
+    // The installation as a listing: each file below the root with the MD5
+    // of its bytes, each folder as "<dir>" (the logs, the download cache and
+    // the test's own files left out).
+    std::map<std::string, std::string> installation() const
+    {
+        std::map<std::string, std::string> items;
+        for (auto it = fs::recursive_directory_iterator(root());
+             it != fs::recursive_directory_iterator(); ++it) {
+            const std::string path = fs::relative(it->path(), root()).string();
+            if (path == "cache" || path == "config" || path == "runtime" || path == "log" ||
+                path == "bin/log") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (path == "control.sock" || path == "stderr.txt") {
+                continue;
+            }
+            items[path] = it->is_directory() ? "<dir>" : md5Hex(readText(it->path()));
+        }
+        return items;
+    }
+    // What the installation holds once the update is in place.
+    std::map<std::string, std::string>
+    updatedInstallation(std::map<std::string, std::string> items) const
+    {
+        for (auto it = items.begin(); it != items.end();) {
+            const bool moved = it->first == "temp" || it->first.rfind("temp/", 0) == 0 ||
+                               it->first == "backup" || it->first.rfind("backup/", 0) == 0;
+            it = moved ? items.erase(it) : std::next(it);
+        }
+        items["bin/Lumo"] = md5Hex(readText(versionRoot() / "bin" / "Lumo"));
+        items["bin/readme.txt"] = md5Hex(kNewReadme);
+        items["bin/notes.txt"] = md5Hex(kNewNotes);
+        items["update.record"] = "(recorded)";
+        return items;
+    }
+
+    // The update program the client started, once it runs.
+    pid_t updateProgram() const
+    {
+        QList<qint64> running;
+        const QString program = QString::fromStdString((root() / "LumoUpdate").string());
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return !(running = ClientWatch::runningCopies(program)).isEmpty(); }, 20s, 20ms));
+        return running.isEmpty() ? 0 : static_cast<pid_t>(running.first());
+    }
+    static char stateOf(pid_t pid)
+    {
+        const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+    }
+    std::string updateLog() const { return readText(bin() / "log" / "update.txt"); }
+
+    // The X window of a widget's window as the server shows it; nullopt
+    // while it is not on the screen.
+    std::optional<QRect> windowOnScreen(const std::string& widget)
+    {
+        const std::optional<WindowPlace> place = windowOf(*lumo, widget);
+        return place ? xWindowOnScreen(xvfb.display(), place->window) : std::nullopt;
+    }
+
+    // The update program is cut off with kill -9: while it waits for the
+    // client, or (`midMove`) after it has put the first staged file in
+    // place. The person then starts the client again.
+    void cutOffTheUpdateProgramAndStartAgain(bool midMove);
 
     // The person accepts the offered update in the enquiry dialog.
     void acceptTheOffer()
@@ -199,7 +288,7 @@ TEST_F(LumoUpdateGuiTest, IncrementalUpdateReplacesTheFilesAndRestartsTheClientA
 
     shown("LumoUpdateProgress");
     showsText("LumoUpdateProgress", "1.0.3.5：更新说明");
-    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 30s);
+    showsText("LoginWindow/m_promptLabel", kHandedOver, 30s);
     shot("update-02-staged", "LumoUpdateProgress");
     EXPECT_EQ(readText(root() / "temp" / "readme.txt"), kNewReadme);
     EXPECT_EQ(readText(bin() / "readme.txt"), kInstalledReadme) << "nothing replaced yet";
@@ -223,8 +312,9 @@ TEST_F(LumoUpdateGuiTest, IncrementalUpdateReplacesTheFilesAndRestartsTheClientA
     EXPECT_FALSE(fs::exists(root() / "temp"));
     EXPECT_FALSE(fs::exists(root() / "backup"));
 
-    // At 1.0.3.5 nothing is offered any more: the restarted client asks
-    // nothing and logs in.
+    // At 1.0.3.5 nothing is offered any more: the restarted client says
+    // that the update is complete, asks nothing and logs in.
+    showsText("LoginWindow/m_promptLabel", kUpdated, 20s);
     shown("LoginWindow/m_userEdit", 20s);
     shot("update-03-restarted", "LoginWindow");
     logIn("alice");
@@ -262,9 +352,11 @@ TEST_F(LumoUpdateGuiTest, AStagedSetFoundShortIsNotAppliedAndTheRestartedClientS
     offerVersion();
     startInstalledClient();
     acceptTheOffer();
-    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 30s);
-    // The dialog ends at 100 % once the update program has the files.
-    showsText("LumoUpdateProgress/label", "正在下载，已完成100%");
+    showsText("LoginWindow/m_promptLabel", kHandedOver, 30s);
+    // The dialog ends at 100 % once the update program has the files, and
+    // says what is left to do rather than that it downloads.
+    showsText("LumoUpdateProgress/label", "下载完成，关闭Lumo后将完成升级");
+    noLongerShows("LumoUpdateProgress/label", "正在下载");
     shot("update-05-staged-100", "LumoUpdateProgress");
     ASSERT_TRUE(fs::remove(root() / "temp" / "notes.txt"));
 
@@ -280,12 +372,26 @@ TEST_F(LumoUpdateGuiTest, AStagedSetFoundShortIsNotAppliedAndTheRestartedClientS
     EXPECT_FALSE(fs::exists(bin() / "notes.txt"));
     const std::string log = readText(bin() / "log" / "update.txt");
     EXPECT_EQ(log.find("全部文件已替换"), std::string::npos) << log;
-    // The person takes note, and the old version logs in.
+    // The old version is offered the update again: while the notice is
+    // open, the offer (which stays on top) waits, so that the notice is read
+    // whole.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return updateLog().find("有新版本 1.0.3.5 可以更新") != std::string::npos; }, 20s,
+        50ms))
+        << updateLog();
+    EXPECT_TRUE(windowOnScreen("LumoUpdateUptodate QLabel 0"));
+    EXPECT_FALSE(windowOnScreen("LumoUpdateEnquire QPushButton 0"))
+        << "the offer covers the notice";
+    screenShot("update-06-refused-notice-offer-waits");
+    // The person takes note; the offer follows, and he declines for now.
     ok("click LumoUpdateUptodate/pushButton");
     hidden("LumoUpdateUptodate");
-    // The old version is offered the update again (the answer may come
-    // after the notice): the person declines for now.
-    okOnce("click LumoUpdateEnquire/pBtn_cancel");
+    shown("LumoUpdateEnquire");
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return windowOnScreen("LumoUpdateEnquire QPushButton 0").has_value(); }, kWait,
+        50ms));
+    showsText("LoginWindow/m_promptLabel", "请选择是否升级");
+    ok("click LumoUpdateEnquire/pBtn_cancel");
     logIn("alice");
 }
 
@@ -298,7 +404,7 @@ TEST_F(LumoUpdateGuiTest, AnUpdateThatIsPutBackIsToldAtTheRestart)
     offerVersion();
     startInstalledClient();
     acceptTheOffer();
-    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 30s);
+    showsText("LoginWindow/m_promptLabel", kHandedOver, 30s);
     writeText(bin() / "notes.txt" / "mine.txt", "the person's");
     const std::string oldClient = readText(bin() / "Lumo");
 
@@ -325,7 +431,7 @@ TEST_F(LumoUpdateGuiTest, TheRunScriptsUpdateKeepsTheServiceUntilTheRestartedCli
 {
     startRunScript();
     acceptTheOffer();
-    showsText("LoginWindow/m_promptLabel", "增量升级完成，现在可以登陆了", 60s);
+    showsText("LoginWindow/m_promptLabel", kHandedOver, 60s);
     const QList<qint64> first = clientsOf(runFolder() / "bin");
     ASSERT_EQ(first.size(), 1);
     ::kill(static_cast<pid_t>(first.first()), SIGTERM);
@@ -335,7 +441,7 @@ TEST_F(LumoUpdateGuiTest, TheRunScriptsUpdateKeepsTheServiceUntilTheRestartedCli
     ASSERT_TRUE(lumo->reconnect(30s)) << readText(runFolder() / "bin" / "log" / "update.txt");
     EXPECT_NE(readText(runFolder() / "bin" / "readme.txt").find("version=1.0.3.5"),
               std::string::npos);
-    showsText("LoginWindow/m_promptLabel", "已更新到版本 1.0.3.5", 20s);
+    showsText("LoginWindow/m_promptLabel", kUpdated, 20s);
     shot("update-07-run-restarted", "LoginWindow");
     // The service answers the restarted client: it logs in.
     logIn("alice");
@@ -350,6 +456,104 @@ TEST_F(LumoUpdateGuiTest, TheRunScriptsUpdateKeepsTheServiceUntilTheRestartedCli
     const std::optional<int> status = script->waitExit(30s);
     ASSERT_TRUE(status) << "the run did not end with its client";
     EXPECT_EQ(readText(dir.path() / "run-stderr.txt").find("XCB error"), std::string::npos);
+}
+
+void LumoUpdateGuiTest::cutOffTheUpdateProgramAndStartAgain(bool midMove)
+{
+    offerVersion();
+    startInstalledClient(midMove ? std::vector<std::string>{"KORA_TEST_UPDATE_STOP_AFTER=1"}
+                                 : std::vector<std::string>{});
+    acceptTheOffer();
+    showsText("LoginWindow/m_promptLabel", kHandedOver, 30s);
+    const pid_t updater = updateProgram();
+    ASSERT_NE(updater, 0);
+    const std::map<std::string, std::string> handedOver = installation();
+    const std::map<std::string, std::string> updated = updatedInstallation(handedOver);
+    if (!midMove) {
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return updateLog().find("等待客户端退出") != std::string::npos; }, 20s, 20ms));
+        ASSERT_EQ(::kill(updater, SIGKILL), 0);
+        ClientWatch::waitForExit(updater);
+    }
+    // The person closes the client.
+    lumo->process().signal(SIGTERM);
+    ASSERT_TRUE(lumo->process().waitExit(20s));
+    if (midMove) {
+        // The update program stops itself after its first replaced file.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return stateOf(updater) == 'T'; }, 20s, 20ms))
+            << updateLog();
+        ASSERT_EQ(::kill(updater, SIGKILL), 0);
+        ClientWatch::waitForExit(updater);
+    }
+    EXPECT_TRUE(runningClients().isEmpty()) << "nobody started the client";
+    const std::map<std::string, std::string> cut = installation();
+    if (midMove) {
+        // Half an update: the new client program beside the old readme.txt,
+        // without the new notes.
+        EXPECT_EQ(cut.at("bin/readme.txt"), md5Hex(kInstalledReadme));
+        EXPECT_EQ(cut.count("bin/notes.txt"), 0u);
+        EXPECT_EQ(cut.count("backup/journal.txt"), 1u);
+        EXPECT_EQ(cut.count("temp/Lumo"), 0u) << "the first file is in place";
+    } else {
+        EXPECT_EQ(cut, handedOver) << "nothing applied";
+    }
+
+    // The next start finishes the update before anything runs from it, and
+    // says so.
+    startClientAgain();
+    showsText("LumoUpdateUptodate/label", "上次升级被中断，已在本次启动时完成", 20s);
+    showsText("LumoUpdateUptodate/label", "已更新到版本 1.0.3.5");
+    showsText("LoginWindow/m_promptLabel", kUpdated);
+    EXPECT_TRUE(windowOnScreen("LumoUpdateUptodate QLabel 0"));
+    screenShot(midMove ? "update-11-finished-after-mid-move-kill"
+                       : "update-10-finished-after-waiting-kill");
+    std::map<std::string, std::string> after = installation();
+    if (after.count("update.record")) {
+        after["update.record"] = "(recorded)";
+    }
+    EXPECT_EQ(after, updated);
+    EXPECT_NE(readText(root() / "update.record").find("file bin/notes.txt"), std::string::npos);
+    const std::string log = updateLog();
+    EXPECT_NE(log.find("上次更新没有完成，客户端启动时继续"), std::string::npos) << log;
+    EXPECT_EQ(runningClients(), QList<qint64>{lumo->process().pid()})
+        << "the same process, started afresh from the new files";
+    ok("click LumoUpdateUptodate/pushButton");
+    hidden("LumoUpdateUptodate");
+    // At 1.0.3.5 nothing more is offered: the person logs in.
+    logIn("alice");
+}
+
+TEST_F(LumoUpdateGuiTest, AnUpdateProgramKilledWhileItWaitsIsFinishedAtTheNextStart)
+{
+    cutOffTheUpdateProgramAndStartAgain(false);
+}
+
+TEST_F(LumoUpdateGuiTest, AnUpdateProgramKilledAfterItsFirstFileIsFinishedAtTheNextStart)
+{
+    cutOffTheUpdateProgramAndStartAgain(true);
+}
+
+// The package road on a desktop without a handler for the package (this
+// test's X server has none): the dialog says to open it by hand and where it
+// lies, and the prompt line says the same, not that it was opened; the
+// optional update leaves the login open.
+TEST_F(LumoUpdateGuiTest, AnOptionalPackageThatCannotBeOpenedIsNotToldAsOpened)
+{
+    offerVersion(std::string(), "Lumo-1.0.3.5.tar.gz");
+    startInstalledClient();
+    acceptTheOffer();
+
+    showsText("LumoUpdateProgress/label", "无法自动打开安装包，请手动打开", 30s);
+    showsText("LumoUpdateProgress/label_6", "安装包已下载到：");
+    showsText("LoginWindow/m_promptLabel", "无法自动打开安装包，请手动打开，现在也可以登陆");
+    noLongerShows("LoginWindow/m_promptLabel", "安装包已打开");
+    EXPECT_TRUE(windowOnScreen("LumoUpdateProgress QLabel 0"));
+    screenShot("update-12-package-not-opened");
+    EXPECT_EQ(readText(downloads() / "Lumo-1.0.3.5.tar.gz"), kPackageBytes)
+        << "the package lies where the dialog says";
+    EXPECT_EQ(readText(bin() / "readme.txt"), kInstalledReadme);
+    // The person may log in meanwhile.
+    logIn("alice");
 }
 
 } // namespace

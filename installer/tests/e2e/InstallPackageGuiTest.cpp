@@ -6,20 +6,25 @@
 // again, its buttons are clicked and its exit status read, the installed
 // client comes up from the installed bin folder with nothing of the build
 // tree in its libraries, it signs in and enters a room; a damaged package
-// run meanwhile ends nothing and says only what is wrong; and the
+// run meanwhile ends nothing and says only what is wrong, and so does an
+// installer without its package, each leading back to the folder page; the
 // uninstaller removes the installation again, stopping the running client
 // politely (it leaves the room first) and leaving the user's files as they
-// were, those put into the installation's folders after installing too.
+// were, those put into the installation's folders after installing too;
+// and an installation that cannot write (no permission, a full disk) says
+// so in words and leads back to the folder page.
 // HOME and the XDG folders are redirected into the test's folder.
 
 #include "LumoGuiFixture.h"
 
 #include <QImage>
+#include <QScopeGuard>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -425,8 +430,28 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_EQ("ok visible=1 text=安装包校验失败！", command(*bad, "find qt_msgbox_label"));
     EXPECT_EQ(clients, processesOf(fs::canonical(client))) << "the client was ended";
     EXPECT_EQ("ok", command(*bad, "click okButton"));
+    // Back on the folder page, not on an empty progress bar.
+    visible(*bad, "installBtn");
+    EXPECT_EQ("ok visible=0 text=0%", command(*bad, "find installProgress"));
+    screen("install-08b-damaged-back");
     EXPECT_EQ("ok", command(*bad, "click sysBtn_close"));
     EXPECT_EQ(bad->waitExit(15s), std::optional<int>(2));
+    // The installer without its package beside it says that it is missing.
+    const fs::path alone = dir.path() / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(kPackage / "Install", alone / "Install");
+    auto lonely = run(alone / "Install", alone.string(), {}, "Install-alone.stderr");
+    visible(*lonely, "installBtn");
+    EXPECT_EQ("ok", command(*lonely, "click installBtn"));
+    visible(*lonely, "okButton");
+    screen("install-08c-package-missing");
+    EXPECT_EQ("ok visible=1 text=找不到安装包文件 " + (alone / "payload.zip").string() +
+                  "，无法安装。请重新下载安装包，并把它和安装程序放在同一目录中。",
+              command(*lonely, "find qt_msgbox_label"));
+    EXPECT_EQ("ok", command(*lonely, "click okButton"));
+    visible(*lonely, "installBtn");
+    EXPECT_EQ("ok", command(*lonely, "click sysBtn_close"));
+    EXPECT_EQ(lonely->waitExit(15s), std::optional<int>(2));
     EXPECT_EQ(installedBefore, listing(installDir()));
     for (std::size_t i = carolBeforeDamaged; i < carol->lineCount(); ++i) {
         EXPECT_EQ(carol->line(i).find("count=1"), std::string::npos) << carol->line(i);
@@ -495,6 +520,70 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_TRUE(fs::exists(download / "payload.zip"));
     carol->writeLine("quit");
     EXPECT_EQ(carol->waitExit(15s), std::optional<int>(0));
+
+    // 7. Writing fails while the package is unpacked: bin/ refuses new
+    // files (immutable, which even root cannot write into), or its disk is
+    // full (a small file system mounted there). The installer says so in
+    // words, naming the file, and leads back to the folder page.
+    const fs::path bin = installDir() / "bin";
+    const struct
+    {
+        const char* name; // also of its screenshot
+        const char* said;
+        std::string make;
+        std::string undo;
+    } failures[] = {
+        {"no-permission", "没有权限写入 ", "chattr +i '" + bin.string() + "'",
+         "chattr -i '" + bin.string() + "'"},
+        {"disk-full", "磁盘空间不足，无法写入 ",
+         "mount -t tmpfs -o size=256k tmpfs '" + bin.string() + "'",
+         "umount '" + bin.string() + "'"},
+    };
+    const auto usersFiles = listing(bin);
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        if (std::system((failure.make + " 2>/dev/null").c_str()) != 0) {
+            std::cout << "this machine cannot make the case '" << failure.name << "'" << std::endl;
+            continue;
+        }
+        // Undone also when an assertion ends the case early.
+        bool undone = false;
+        const auto undo = [&] {
+            undone = undone || std::system(failure.undo.c_str()) == 0;
+            return undone;
+        };
+        const auto undoAtTheEnd = qScopeGuard([&] { undo(); });
+        auto failing = run(download / "Install", download.string(), {},
+                           std::string("Install-") + failure.name + ".stderr");
+        visible(*failing, "installBtn");
+        EXPECT_EQ("ok", command(*failing, "click installBtn"));
+        // The folder holds the user's files (and, after the first case, what
+        // that pass wrote): the installer may ask first.
+        const auto shownNow = [&](const char* name) {
+            return command(*failing, std::string("find ") + name).rfind("ok visible=1", 0) == 0;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!shownNow("okButton") && std::chrono::steady_clock::now() < deadline) {
+            if (shownNow("installAnywayButton")) {
+                EXPECT_EQ("ok", command(*failing, "click installAnywayButton"));
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        visible(*failing, "okButton");
+        screen(std::string("install-11-") + failure.name);
+        const std::string said = command(*failing, "find qt_msgbox_label");
+        EXPECT_EQ(
+            said.rfind("ok visible=1 text=" + std::string(failure.said) + bin.string() + "/", 0),
+            0u)
+            << said;
+        EXPECT_EQ(said.find("error"), std::string::npos) << said;
+        EXPECT_EQ("ok", command(*failing, "click okButton"));
+        visible(*failing, "installBtn");
+        EXPECT_EQ("ok", command(*failing, "click sysBtn_close"));
+        EXPECT_EQ(failing->waitExit(15s), std::optional<int>(2));
+        EXPECT_TRUE(undo());
+        EXPECT_EQ(usersFiles, listing(bin)) << "the user's files in bin/";
+    }
 }
 
 } // namespace

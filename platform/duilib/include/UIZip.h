@@ -89,6 +89,10 @@ public:
     // Writes entry `index` to `name` below the base folder, creating the
     // folders of its path; a directory entry only creates folders.
     ZRESULT UnzipItem(int index, const QString& name);
+    // After UnzipItem to a name failed: the system's error number (errno)
+    // of the step that failed (a full disk, a folder without the right to
+    // write), 0 when the failure was not the system's.
+    int LastSystemError() const;
     // Inflates entry `index` into memory.
     ZRESULT UnzipItem(int index, QByteArray* out);
 

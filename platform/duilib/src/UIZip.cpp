@@ -194,6 +194,7 @@ struct CZipReader::Impl
     bool opened = false; // also true for an archive without entries (zip stays null)
     std::vector<Entry> entries;
     Fd baseDir;
+    int lastSystemError = 0; // of the last UnzipItem to a name
 
     ~Impl() { close(); }
 
@@ -434,8 +435,14 @@ ZRESULT CZipReader::CheckZipItem(int index) const
     return ZipCode::Ok;
 }
 
+int CZipReader::LastSystemError() const
+{
+    return d->lastSystemError;
+}
+
 ZRESULT CZipReader::UnzipItem(int index, const QString& name)
 {
+    d->lastSystemError = 0;
     if (!d->validIndex(index) || d->baseDir.get() < 0) {
         return ZipCode::Args;
     }
@@ -445,13 +452,10 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name)
         qWarning() << "zip: refused entry" << name;
         return ZipCode::Outside;
     }
-    if (entry.directory) {
-        Fd dir;
-        return d->openFolders(components, components.size(), &dir);
-    }
     Fd dir;
-    ZRESULT rc = d->openFolders(components, components.size() - 1, &dir);
-    if (rc != ZipCode::Ok) {
+    ZRESULT rc = d->openFolders(components, components.size() - (entry.directory ? 0 : 1), &dir);
+    if (rc != ZipCode::Ok || entry.directory) {
+        d->lastSystemError = rc == ZipCode::NoFile ? errno : 0;
         return rc;
     }
     const QByteArray finalName = QFile::encodeName(components.last());
@@ -460,6 +464,7 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name)
     Fd file(::openat(dir.get(), tempName.constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) {
+        d->lastSystemError = errno;
         return ZipCode::NoFile;
     }
     int savedErrno = 0;
@@ -488,6 +493,7 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name)
         if (savedErrno != 0) {
             qWarning() << "zip: writing" << name << "failed:" << std::strerror(savedErrno);
         }
+        d->lastSystemError = savedErrno;
         file.reset();
         ::unlinkat(dir.get(), tempName.constData(), 0);
     }
