@@ -325,6 +325,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     menuOn(kAudience, "Bob");
     ok("menu-choose 踢出频道");
     showsText("m_tickOutChannelWidget", "Bob");
+    // The box holds its prompt: it is typed over.
+    ok("key m_tickOutChannelWidget/m_tickoutReasonTextEdit select-all");
     ok("type m_tickOutChannelWidget/m_tickoutReasonTextEdit 刷屏");
     shot("49-kick-dialog", "m_tickOutChannelWidget");
     bobFrom = bob->lineCount();
