@@ -157,9 +157,8 @@ private:
     void insertAudienceRow(int row, const SHOW_USER_INFO& user, bool vip);
     // The end of the VIP block at the top of the audience list.
     int vipBlockEnd();
-    // Where a new row goes: in the VIP block, or below it.
+    // Where a new VIP row goes in the VIP block.
     int rowForNewVip(const SHOW_USER_INFO& user);
-    int rowForNewOrdinary(const SHOW_USER_INFO& user);
     // Which of the room's records an update pass gives rows to.
     enum class RowPass
     {

@@ -47,8 +47,8 @@ constexpr int kRoleVipLevel = -2;
 // The panel's own: the row's record and the user menu it was made with.
 constexpr int kRoleRecord = -3;
 constexpr int kRoleMenu = -4;
-// The user's manage level in the room, which orders the rows after the VIP
-// level (the managers' own list is ordered by it too).
+// The user's manage level in the room, which orders the VIP block's rows of
+// one VIP level (the managers' own list is ordered by it too).
 constexpr int kRoleManageLevel = -5;
 // A row of the lists: the row form's height, and no width of its own. A list
 // shows every entry as wide as its view, so an entry that asks for no more
@@ -445,19 +445,6 @@ int SceneAudienceWidget::rowForNewVip(const SHOW_USER_INFO& user)
     return firstRowWhere(0, vipBlockEnd(), [&](int row) { return rank(row) < own; });
 }
 
-int SceneAudienceWidget::rowForNewOrdinary(const SHOW_USER_INFO& user)
-{
-    // Below the VIP block the rows are ordered by manage level, highest
-    // first. A new row goes above the rows of its own level, as the newest
-    // users come first; a user whose row is made again (a new level, a new
-    // talk state) so keeps to the rows of his level and never climbs above
-    // the anchor or a manager.
-    LumoListWidget* list = ui->m_sceneAudineListWidget;
-    return firstRowWhere(vipBlockEnd(), list->count(), [&](int row) {
-        return list->GetItemData(row, kRoleManageLevel) <= user.m_nVestLevel;
-    });
-}
-
 bool SceneAudienceWidget::placeNewRows(RowPass pass)
 {
     ShowDataManager* data = ShowDataManager::instance();
@@ -535,18 +522,17 @@ bool SceneAudienceWidget::placeNewRows(RowPass pass)
         ++m_vipRows;
     }
 
-    // Ordinary users go below the VIP block, each above the rows of its
-    // manage level; one pass's users of one level keep their ascending ids,
-    // so they are placed from the last one up.
+    // Ordinary users go right below the VIP block, in ascending id, above
+    // the ordinary rows of earlier passes: the newest rows come first (a
+    // row made again for a new level or talk state too).
+    int position = vipBlockEnd();
     const QString ordinaryLine =
         QStringLiteral("非vip用户更新ui：mapCount = %5,SceneAudienceWidget::"
                        "UpdateUserInfo6：UserID = %1,UserName = %2,"
                        "Vip=%3,west=%4\n");
     for (const SHOW_USER_INFO& user : ordinaryUsers) {
         addUserLogLine(log, __LINE__, ordinaryLine, user, mapSize);
-    }
-    for (auto user = ordinaryUsers.rbegin(); user != ordinaryUsers.rend(); ++user) {
-        insertAudienceRow(rowForNewOrdinary(*user), *user, false);
+        insertAudienceRow(position++, user, false);
     }
     return fullPage;
 }

@@ -72,17 +72,17 @@ TEST_F(AudiencePanelTest, PagesFillTheListVipFirstInLevelOrder)
          {{{5, 0}, {6, 3}}, {{4, 0}, {9, 1}, {8, 4}}},
          {8, 6, 9, 4, 5}},
         {"negative VIP levels go below positive ones", {{{7, -1}, {8, 1}, {3, 0}}}, {8, 7, 3}},
-        // The roles: the owner (6) above the managers (3 to 5), they above
-        // the members (2), guests (1) and visitors (0).
-        {"ordinary users by manage level, then ascending id",
+        // Below the VIP block the manage level does not order the rows
+        // (the owner is 6, managers 3 to 5, members 2, visitors 0).
+        {"ordinary users in ascending id whatever their manage level",
          {{{30, 0, {}, 0, 0}, {10, 0, {}, 0, 2}, {20, 0, {}, 0, 6}, {40, 0, {}, 0, 2}}},
-         {20, 10, 40, 30}},
+         {10, 20, 30, 40}},
         {"equal VIP levels by manage level",
          {{{7, 2, {}, 0, 0}, {8, 2, {}, 0, 6}, {9, 2, {}, 0, 4}, {5, 3, {}, 0, 0}}},
          {5, 8, 9, 7}},
-        {"a later page: a new user goes above the rows of his level only",
+        {"a later page: its users go above the earlier ones, whatever their level",
          {{{5, 0, {}, 0, 0}, {6, 0, {}, 0, 6}}, {{4, 0, {}, 0, 0}, {9, 0, {}, 0, 2}}},
-         {6, 9, 4, 5}},
+         {4, 9, 5, 6}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,10 +377,10 @@ TEST_F(AudiencePanelTest, ARowRemadeTwiceInARowIsShownOnce)
     EXPECT_EQ(rowIds(audienceList()), (Ids{6, 4}));
 }
 
-// A user whose level changes gets his row again: it goes to the rows of
-// his new level, never above the anchor (the room's owner) or a manager, on
-// the changed user's own screen as on everybody else's.
-TEST_F(AudiencePanelTest, ARowMadeAgainKeepsToTheRowsOfItsLevel)
+// A user whose level changes gets his row again: like every new row it goes
+// right below the VIP block, whatever his level, above the anchor (the
+// room's owner) and the managers.
+TEST_F(AudiencePanelTest, ARowMadeAgainGoesRightBelowTheVipBlock)
 {
     // Their ids in the order of their roles: the first page shows them so
     // either way.
@@ -403,10 +403,10 @@ TEST_F(AudiencePanelTest, ARowMadeAgainKeepsToTheRowsOfItsLevel)
         Ids rows;
     };
     const Change changes[] = {
-        {"the manager becomes a member", kErin, 2, {9, kCarol, kErin, kBob}},
-        {"the visitor becomes a member too", kBob, 2, {9, kCarol, kBob, kErin}},
-        {"the member becomes a visitor again", kBob, 0, {9, kCarol, kErin, kBob}},
-        {"the member becomes a manager", kErin, 5, {9, kCarol, kErin, kBob}},
+        {"the manager becomes a member", kErin, 2, {9, kErin, kCarol, kBob}},
+        {"the visitor becomes a member too", kBob, 2, {9, kBob, kErin, kCarol}},
+        {"the member becomes a visitor again", kBob, 0, {9, kBob, kErin, kCarol}},
+        {"the member becomes a manager", kErin, 5, {9, kErin, kBob, kCarol}},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
@@ -426,10 +426,9 @@ TEST_F(AudiencePanelTest, ARowMadeAgainKeepsToTheRowsOfItsLevel)
         EXPECT_EQ(rowIds(audienceList()), c.rows);
     }
 
-    // A new talk state makes the visitor's row again: it stays below the
-    // anchor and the manager.
+    // A new talk state makes the visitor's row again, right below the VIPs.
     panel().ModifyUserStatusLamp(static_cast<int>(kBob), state_up_mic);
-    EXPECT_EQ(rowIds(audienceList()), (Ids{9, kCarol, kErin, kBob}));
+    EXPECT_EQ(rowIds(audienceList()), (Ids{9, kBob, kErin, kCarol}));
 }
 
 TEST_F(AudiencePanelTest, TalkStateChangesRebuildTheRow)

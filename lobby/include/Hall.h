@@ -159,11 +159,6 @@ private:
     void InitConnectSlots();
     void ReplaceTitleSpacer(int position);
     void LoadPage(const QUrl& url);
-    // The page last loaded, loaded again once the current turn of the event
-    // loop is over (several calls in one turn load it once): the viewer
-    // counts of the room list change while a room is open and when it is
-    // left, so the lobby page is fetched again whenever it comes back.
-    void QueueLobbyReload();
     // The look of a category button that is (not) the page shown.
     void DrawClassButton(LumoPushButtonEx* button, bool selected);
     void ShowSearchResultsUnlit();
@@ -199,8 +194,6 @@ private:
     LumoPushButtonEx* m_preClassBtn = nullptr;
     // The current button is drawn unselected while search results show.
     bool m_classBtnUnlit = false;
-    QUrl m_lastPage;
-    bool m_reloadQueued = false;
     LumoLabelTip* m_curSubLabel = nullptr;
     LumoLabelTip* m_preSubLabel = nullptr;
 

@@ -216,7 +216,6 @@ void Hall::LoadPage(const QUrl& url)
 {
     // The service's own HTTPS pages learn the login from the request body;
     // every other page is fetched plainly and learns nothing.
-    m_lastPage = url;
     const QByteArray body = ShowDataManager::instance()->TokenPageBody(url.toString());
     if (body.isEmpty()) {
         ui->m_hallWebView->load(url);
@@ -226,21 +225,6 @@ void Hall::LoadPage(const QUrl& url)
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     ui->m_hallWebView->load(request, QNetworkAccessManager::PostOperation, body);
-}
-
-void Hall::QueueLobbyReload()
-{
-    if (m_reloadQueued)
-        return;
-    m_reloadQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_reloadQueued = false;
-            if (m_nCurPage == 0 && m_lastPage.isValid())
-                LoadPage(m_lastPage);
-        },
-        Qt::QueuedConnection);
 }
 
 Show* Hall::RoomPage()

@@ -194,9 +194,9 @@ void Hall::MainClassClick(int index)
         if (entry.m_strName != m_curClassBtn->GetText())
             continue;
         button->SetIcon(true, entry.m_strSelPicPath, QPoint(8, 6));
-        // A category said to have sub-categories but given none has no strip:
-        // it would be a band with nothing to choose but "全部".
-        if (entry.m_bSelected && !entry.m_listSubClass.isEmpty()) {
+        // The server's flag decides the strip: a category flagged with
+        // sub-categories shows it, with "全部" alone when it was given none.
+        if (entry.m_bSelected) {
             LumoLabelTip* all = SubClassLabel(1);
             all->setText(QStringLiteral("全部"));
             all->show();

@@ -202,7 +202,6 @@ void Hall::ReturnChannel()
 
 void Hall::ReturnBackHall()
 {
-    const bool fromRoom = m_nCurPage != 0;
     m_nCurPage = 0;
     ShowCurrWidget();
     m_chnInfoWidget->show();
@@ -222,9 +221,6 @@ void Hall::ReturnBackHall()
     SetChnWidgetPos();
     SetSearchWidgetPos();
     ui->m_showToolbarwidget1->hide();
-    // The room list seen before the room was entered is stale by now.
-    if (fromRoom)
-        QueueLobbyReload();
 }
 
 void Hall::ReturnHallAddExitChannel()
@@ -281,9 +277,6 @@ void Hall::UpdateCloseChannelUI()
     if (pending != 0) {
         roomData()->m_nPendingChannelId = 0;
         StartEntering(pending, true);
-    } else if (m_nCurPage == 0) {
-        // The room just left no longer counts this user.
-        QueueLobbyReload();
     }
 }
 

@@ -19,9 +19,11 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWebView>
 
 #include <algorithm>
 #include <functional>
@@ -271,10 +273,9 @@ TEST_F(HallEnterTest, LeavingWithoutPendingRoomReturnsToTheLobby)
     EXPECT_EQ(ShowTestAccess::ExitCount(*child<Show>("m_showPage")), 1);
 }
 
-// The room list counts the viewers of each room: the lobby page is fetched
-// again when it comes back from a room, kept open or left, and when the
-// open room is left from the lobby page.
-TEST_F(HallEnterTest, TheLobbyPageIsFetchedAgainWhenItComesBack)
+// The lobby page that comes back from a room, kept open or left, is the one
+// it showed: nothing loads it again (the refresh button does that).
+TEST_F(HallEnterTest, TheLobbyPageComesBackAsItWas)
 {
     struct Road
     {
@@ -286,27 +287,25 @@ TEST_F(HallEnterTest, TheLobbyPageIsFetchedAgainWhenItComesBack)
         {"room window asks to leave",
          [this] { emit child<Show>("m_showPage")->ReturnHallAddExitChannel(); }},
         {"close button in the room", [this] { hall().CloseWidget(); }},
+        {"left from the lobby page with the pill's close button",
+         [this] {
+             hall().ReturnBackHall();
+             hall().CloseRecWidget();
+         }},
     };
+    auto* lobbyPage = child<QWebView>("m_hallWebView");
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
         enterRoom(500);
         ASSERT_EQ(hall().CurrentPage(), 1);
         QCoreApplication::processEvents();
-        const int before = m_server.requests("/index/roomlist").size();
+        QSignalSpy loads(lobbyPage, &QWebView::loadStarted);
         road.go();
+        QCoreApplication::processEvents();
         EXPECT_EQ(hall().CurrentPage(), 0);
-        EXPECT_TRUE(waitForRequest("/index/roomlist", before + 1));
+        EXPECT_EQ(loads.count(), 0);
         manager().setCurrentChannelId(0);
     }
-
-    // Left from the lobby page with the pill's close button.
-    enterRoom(500);
-    const int before = m_server.requests("/index/roomlist").size();
-    hall().ReturnBackHall();
-    ASSERT_TRUE(waitForRequest("/index/roomlist", before + 1));
-    hall().CloseRecWidget();
-    EXPECT_EQ(manager().currentChannelId(), 0u);
-    EXPECT_TRUE(waitForRequest("/index/roomlist", before + 2));
 }
 
 TEST_F(HallEnterTest, RoomWindowAskingToLeaveGoesBackAndClears)

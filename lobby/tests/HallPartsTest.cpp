@@ -619,13 +619,15 @@ TEST_F(HallPartsTest, TheSubCategoryStripShowsItsLabelsWhole)
     QTest::mouseClick(subLabel(2), Qt::LeftButton);
     EXPECT_TRUE(waitForRequest("/cat/B/s1"));
 
-    // A category said to have sub-categories but given none has no strip,
-    // and its own page is loaded.
+    // A category flagged with sub-categories but given none still has its
+    // strip, with "全部" alone, and its own page is loaded.
     PROGRAM_CLASS_INFO bare = category(QStringLiteral("C"), 0);
     bare.m_bSelected = true;
     setClasses({category(QStringLiteral("A"), 3), category(QStringLiteral("B"), 2), bare});
     QTest::mouseClick(child("m_thirdClassBtn"), Qt::LeftButton);
-    EXPECT_TRUE(child("m_subClassWidget")->isHidden());
+    EXPECT_FALSE(child("m_subClassWidget")->isHidden());
+    EXPECT_FALSE(subLabel(1)->isHidden());
+    EXPECT_EQ(subLabel(1)->text(), QStringLiteral("全部"));
     EXPECT_TRUE(waitForRequest("/cat/C"));
 }
 

@@ -173,8 +173,6 @@ private:
     // -1 until the room's microphone state tells the mode.
     int m_nMicMode = -1;
     bool m_bAutoScroll = false;
-    // The last notice the server sent, for the editor to start from.
-    QString m_channelNotice;
     bool m_bShowMicList = true;
 
     // Kept for the tests, which reach them through MicOrderWidgetTestAccess.

@@ -198,17 +198,14 @@ void MicOrderWidget::MicButtonUpdata()
         queued = form.m_micOrdlistWidget->IsUserInList(ownUserId(*data));
     }
     setButtonText(form.m_robMicBtn, queued ? kLeave : kRob);
-    if (queued) {
-        // The own place in the queue can always be given up: neither the
-        // forbidden microphone nor the take button's cool-down (which holds
-        // back taking again, not leaving) keeps the user in it.
+    if (form.m_disableMicBtn->GetText() == kOpen) {
+        // Forbidden: a user outside the queue cannot take it, one in it may
+        // still leave.
+        form.m_robMicBtn->SetButtonEnable(queued);
+    } else if (panel->m_bRobEnable) {
+        // During the cool-down the button stays as it is: the pause after a
+        // click holds back the next click, whichever it would be.
         form.m_robMicBtn->SetButtonEnable(true);
-    } else if (form.m_disableMicBtn->GetText() == kOpen) {
-        // Forbidden: a user outside the queue cannot take it.
-        form.m_robMicBtn->SetButtonEnable(false);
-    } else {
-        // Taking waits for the cool-down and the room's take permission.
-        form.m_robMicBtn->SetButtonEnable(panel->m_bRobEnable);
     }
     form.m_robMicBtn->update();
 }

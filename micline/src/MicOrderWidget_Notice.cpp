@@ -26,7 +26,6 @@ QString MicOrderWidget::NoticeHtml(const QString& notice)
 
 void MicOrderWidget::slot_UpdateChanleNotice(QString notice)
 {
-    m_channelNotice = notice;
     WriteHtml(NoticeHtml(notice));
 }
 
@@ -61,7 +60,8 @@ void MicOrderWidget::EditNoticeClick()
         m_pNoticeEditWidget->hide();
         return;
     }
-    m_pNoticeEditWidget->OfferNotice(m_channelNotice);
+    // The editor keeps what was typed in it (a cancel keeps it too); it is
+    // not filled with the notice shown.
     DialogPlacement::centreOver(m_pNoticeEditWidget.get(), this);
     m_pNoticeEditWidget->show();
 }

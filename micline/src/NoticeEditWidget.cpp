@@ -47,17 +47,6 @@ NoticeEditWidget::NoticeEditWidget(QWidget* parent)
 
 NoticeEditWidget::~NoticeEditWidget() = default;
 
-void NoticeEditWidget::OfferNotice(const QString& current)
-{
-    if (!ui->m_noticeEdit->toPlainText().isEmpty()) {
-        return;
-    }
-    ui->m_noticeEdit->setPlainText(current);
-    QTextCursor cursor = ui->m_noticeEdit->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    ui->m_noticeEdit->setTextCursor(cursor);
-}
-
 void NoticeEditWidget::SaveBtnClick()
 {
     const QString text = ui->m_noticeEdit->toPlainText();

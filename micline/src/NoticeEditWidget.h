@@ -30,11 +30,6 @@ public:
     explicit NoticeEditWidget(QWidget* parent = nullptr);
     ~NoticeEditWidget() override;
 
-    // Puts the channel's current notice into an empty edit, so that a
-    // manager changes the notice instead of writing it again; text typed and
-    // kept by a cancel stays.
-    void OfferNotice(const QString& current);
-
 public slots:
     void SaveBtnClick();
     void CancelBtnClick();

@@ -113,7 +113,7 @@ TEST_F(ChannelNoticeTest, EditButtonTogglesTheEditor)
     EXPECT_FALSE(editor()->isVisible());
 }
 
-TEST_F(ChannelNoticeTest, TheEditorOpensWithTheCurrentNoticeUnlessTextWasKept)
+TEST_F(ChannelNoticeTest, TheEditorIsNotFilledWithTheCurrentNotice)
 {
     auto* edit = editor()->findChild<QTextEdit*>("m_noticeEdit");
     auto* cancel = editor()->findChild<QPushButton*>("m_cancelBtn");
@@ -123,10 +123,11 @@ TEST_F(ChannelNoticeTest, TheEditorOpensWithTheCurrentNoticeUnlessTextWasKept)
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return pageText() == current; }));
 
     panel().EditNoticeClick();
-    EXPECT_EQ(edit->toPlainText(), current);
+    EXPECT_TRUE(edit->toPlainText().isEmpty());
     cancel->click();
 
-    // What the manager typed and kept with a cancel wins over a newer notice.
+    // What the manager typed and kept with a cancel is there when it opens
+    // again, whatever notice came meanwhile.
     edit->setPlainText(QStringLiteral("今晚八点"));
     DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice(QStringLiteral("更新"));
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return pageText() == "更新"; }));

@@ -193,11 +193,10 @@ TEST_F(MicPanelTest, RobCoolDownEndsWithTheTimer)
     EXPECT_FALSE(timer->isActive());
 }
 
-TEST_F(MicPanelTest, AUserWhoTookAPlaceMayLeaveItDuringTheCoolDown)
+TEST_F(MicPanelTest, TheCoolDownHoldsTheButtonWhateverItOffers)
 {
-    // The cool-down holds back taking the microphone again, not giving the
-    // place up: once the own user is in the queue, second or further back,
-    // the button offers to leave and may be pressed.
+    // The pause after a take holds back the next click, also the one that
+    // would give the place up again; it ends with the timer.
     emit DataIntActGlobalSignal::instance()->MicModeControl(2);
     storeDevices("cam", "mic");
     panel().RobMicLabClick();
@@ -205,8 +204,24 @@ TEST_F(MicPanelTest, AUserWhoTookAPlaceMayLeaveItDuringTheCoolDown)
     loadQueue({5, kOwn});
     MicOrderWidget::MicButtonUpdata();
     EXPECT_EQ(rob()->GetText(), QStringLiteral("下麦"));
+    EXPECT_FALSE(rob()->isEnabled()) << "the cool-down holds";
+    panel().slot_MicTimer();
+    MicOrderWidget::MicButtonUpdata();
+    EXPECT_EQ(rob()->GetText(), QStringLiteral("下麦"));
     EXPECT_TRUE(rob()->isEnabled());
-    // Having left, she waits for the cool-down before taking a place again.
+}
+
+TEST_F(MicPanelTest, AForbiddenMicrophoneLetsAQueuedUserLeaveDuringTheCoolDown)
+{
+    emit DataIntActGlobalSignal::instance()->MicModeControl(2);
+    storeDevices("cam", "mic");
+    panel().RobMicLabClick();
+    MicOrderWidget::SetUIButtonState(2, 1); // the forbid button reads 开麦
+    loadQueue({5, kOwn});
+    MicOrderWidget::MicButtonUpdata();
+    EXPECT_EQ(rob()->GetText(), QStringLiteral("下麦"));
+    EXPECT_TRUE(rob()->isEnabled()) << "one in the queue may still leave";
+    // Out of the queue, a forbidden microphone cannot be taken.
     loadQueue({5});
     list()->RemoveMicCell(kOwn);
     MicOrderWidget::MicButtonUpdata();

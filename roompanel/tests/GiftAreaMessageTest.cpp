@@ -305,7 +305,8 @@ TEST_F(GiftMessageAreaTest, NobleLinksOpenTheOpenOrTheDetailForm)
 }
 
 // The invitation is whispered by the anchor on the microphone: one at a
-// time, none to the anchor herself, and gone once she has left it.
+// time and none to the anchor herself; it stays among the lines when she
+// leaves the microphone.
 TEST_F(GiftMessageAreaTest, TheNobleInvitationFollowsTheAnchorOnTheMicrophone)
 {
     const auto invitations = [this] {
@@ -321,11 +322,12 @@ TEST_F(GiftMessageAreaTest, TheNobleInvitationFollowsTheAnchorOnTheMicrophone)
     // The anchor's record answered again: still one invitation.
     emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
     EXPECT_EQ(invitations(), 1);
-    // She leaves the microphone: her invitation goes, the other lines stay.
+    // She leaves the microphone: the lines, her invitation among them, stay.
     emit gatest::hub()->UpDataUI_HideAnchorInfo_signle();
-    EXPECT_EQ(invitations(), 0);
+    EXPECT_EQ(invitations(), 1);
     EXPECT_TRUE(bodyText().contains(QStringLiteral("filler")));
-    // Another anchor's client shows her none from herself.
+    // Another anchor's client shows her none from herself: the answer takes
+    // the earlier invitation away and writes none.
     gatest::setSelf(9, QStringLiteral("卡罗"));
     emit gatest::hub()->UpdateUI_NotifyOpenNobility_signle();
     EXPECT_EQ(invitations(), 0);

@@ -3,10 +3,9 @@
 #include <QString>
 #include <Qt>
 
-// The push-to-talk key: the key the room's key filter listens for (F2), the
-// key the tool bar names in "按住F2说话" and the key the audio settings
-// pop-up shows as chosen when it opens. One value, so that what a person
-// reads is the key that works.
+// The push-to-talk key: the key the room's key filter listens for (F2) and
+// the key the tool bar names in "按住F2说话". The audio settings pop-up
+// keeps a key of its own choosing, which changes neither.
 namespace TalkKey {
 
 constexpr int kKey = Qt::Key_F2;

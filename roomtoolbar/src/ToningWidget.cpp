@@ -3,7 +3,6 @@
 #include "AvBridge.h"
 #include "LocalText.h"
 #include "ShowDataManager.h"
-#include "TalkKey.h"
 #include "ToningKeyNames.h"
 #include "TryMicWgt.h"
 #include "ui_ToningWidget.h"
@@ -53,10 +52,10 @@ ToningWidget::ToningWidget(QWidget* parent, Qt::WindowFlags flags)
     ui->m_micTextBtn->setEntPic(QStringLiteral(":/ShowToolBarWidget/image/but_miketest_hot.png"));
     ui->m_micTextBtn->setPrePic(QStringLiteral(":/ShowToolBarWidget/image/but_miketest_push.png"));
 
-    // The key the pop-up opens with is the push-to-talk key that works, the
-    // one the tool bar names.
-    m_nKey = TalkKey::kKey;
-    ui->m_keylineEdit->setText(TalkKey::name());
+    // The pop-up's own choice, which nothing else reads: the tool bar's
+    // push-to-talk key stays F2 whatever is captured here.
+    m_nKey = Qt::Key_C;
+    ui->m_keylineEdit->setText(QStringLiteral("C"));
     m_nMouseButton = Qt::LeftButton;
     ui->m_mouselineEdit->setText(QStringLiteral("左键"));
 }

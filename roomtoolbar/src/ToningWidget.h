@@ -70,6 +70,6 @@ private:
     bool m_bNoiseReduction = false;
     bool m_bMicBoost = false;
     bool m_bReverb = false;
-    int m_nKey = Qt::Key_F2;
+    int m_nKey = Qt::Key_C;
     int m_nMouseButton = Qt::LeftButton;
 };

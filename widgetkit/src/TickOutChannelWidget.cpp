@@ -28,10 +28,9 @@ TickOutChannelWidget::TickOutChannelWidget(QWidget* parent, Qt::WindowFlags)
     ui->lineEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,6}")), ui->lineEdit));
     ui->m_tickoutReasonTextEdit->setMaxLength(kReasonMaxLength);
-    // A hint, not text: confirming without a reason must not send the hint
-    // to the kicked user as if the manager had written it.
-    ui->m_tickoutReasonTextEdit->setPlaceholderText(
-        QStringLiteral("在此输入踢出房间的理由最多40个汉字"));
+    // The prompt is the box's text: a manager who confirms without typing a
+    // reason sends it as it stands.
+    ui->m_tickoutReasonTextEdit->setPlainText(QStringLiteral("在此输入踢出房间的理由最多40个汉字"));
     const QPixmap title(QStringLiteral(":/TickOutChannelWidget/image/btn_mainmenu_nor.png"));
     if (!title.isNull()) {
         ui->m_titlePicLabel->setPixmap(title);

@@ -154,8 +154,8 @@ TEST_F(SanctionDialogsTest, KickSendsMinutesAsSecondsWithTheReason)
         QString sentReason;
     };
     const Case cases[] = {
-        {"unchanged: 12 minutes and no reason (the hint is not sent)", nullptr, QString(), 720,
-         QString()},
+        {"unchanged: 12 minutes and the prompt as the reason", nullptr, QString(), 720,
+         QStringLiteral("在此输入踢出房间的理由最多40个汉字")},
         {"typed values", "30", QStringLiteral("刷屏"), 1800, QStringLiteral("刷屏")},
         {"not a number sends 0", "abc", QStringLiteral("r"), 0, QStringLiteral("r")},
         {"an empty count sends 0", "", QStringLiteral(""), 0, QString()},
@@ -197,9 +197,8 @@ TEST_F(SanctionDialogsTest, KickMinutesTakeOnlyDigitsAndTheReasonsHaveTheirLimit
     EXPECT_EQ(minutes->text(), QStringLiteral("12"));
     const LumoTextEdit* kickReason = child<LumoTextEdit>(kick, "m_tickoutReasonTextEdit");
     EXPECT_EQ(kickReason->maxLength(), 40);
-    // The limit is said as a hint; the box itself starts empty.
-    EXPECT_EQ(kickReason->placeholderText(), QStringLiteral("在此输入踢出房间的理由最多40个汉字"));
-    EXPECT_TRUE(kickReason->toPlainText().isEmpty());
+    // The box starts with the prompt as its text.
+    EXPECT_EQ(kickReason->toPlainText(), QStringLiteral("在此输入踢出房间的理由最多40个汉字"));
     EXPECT_EQ(child<QLabel>(kick, "m_userNameLabel")->text(), QStringLiteral("用户"));
     kick.SetUserName(QStringLiteral("<i>n</i>"));
     EXPECT_EQ(child<QLabel>(kick, "m_userNameLabel")->textFormat(), Qt::PlainText);

@@ -94,17 +94,6 @@ void ChatWidget::SetChatWidgetType(bool bPublic)
                 &ChatWidget::RecvPublicChatMsg, unique);
         connect(chat, &ShowGlobalSignal::single_public_ChatMessage, this,
                 &ChatWidget::PublicChatMessage, unique);
-        // Notices of the room (devices, media, the microphone queue) go
-        // where the room window writes all its notices: the public view.
-        // The room has two views; a notice in both would be read twice.
-        connect(hub, &DataIntActGlobalSignal::Signal_CheckAudioDeviceSet, this,
-                &ChatWidget::slot_CheckAudioDevice, unique);
-        connect(hub, &DataIntActGlobalSignal::Signal_CheckVedioDeviceSet, this,
-                &ChatWidget::slot_CheckVideoDevice, unique);
-        connect(hub, &DataIntActGlobalSignal::Signal_SetVedioAndAudioState, this,
-                &ChatWidget::slot_SetVedioAndAudioState, unique);
-        connect(hub, &DataIntActGlobalSignal::Signal_EmbraceUserOnMicOrder, this,
-                &ChatWidget::EmbraceUserOnMicOrder, unique);
     } else {
         connect(ui->m_webView->page(), &QWebPage::linkClicked, this, &ChatWidget::linkClicked,
                 unique);
@@ -113,6 +102,17 @@ void ChatWidget::SetChatWidgetType(bool bPublic)
         connect(chat, &ShowGlobalSignal::single_private_ChatMessage, this,
                 &ChatWidget::PrivateChatMessage, unique);
     }
+    // The room's notices (devices, media, the microphone queue) are written
+    // in each view, so that the private chat, when it is the one in sight,
+    // tells them too.
+    connect(hub, &DataIntActGlobalSignal::Signal_CheckAudioDeviceSet, this,
+            &ChatWidget::slot_CheckAudioDevice, unique);
+    connect(hub, &DataIntActGlobalSignal::Signal_CheckVedioDeviceSet, this,
+            &ChatWidget::slot_CheckVideoDevice, unique);
+    connect(hub, &DataIntActGlobalSignal::Signal_SetVedioAndAudioState, this,
+            &ChatWidget::slot_SetVedioAndAudioState, unique);
+    connect(hub, &DataIntActGlobalSignal::Signal_EmbraceUserOnMicOrder, this,
+            &ChatWidget::EmbraceUserOnMicOrder, unique);
 
     ShowPriChaterInfoWidget(!bPublic);
 }

@@ -129,9 +129,9 @@ TEST_F(ChatWidgetTest, PublicViewShowsEchoesReceivedMessagesGiftsAndNotices)
     EXPECT_FALSE(text.contains(u("psst")));
 }
 
-// The room window has a public and a private view side by side: a notice
-// that the room's hub raises is written once, in the public view.
-TEST_F(ChatWidgetTest, RoomNoticesAreWrittenOnceInThePublicViewOnly)
+// The room window has a public and a private view: a notice that the room's
+// hub raises is written once in each of them, whichever is in sight.
+TEST_F(ChatWidgetTest, RoomNoticesAreWrittenOnceInEachView)
 {
     struct Case
     {
@@ -156,6 +156,7 @@ TEST_F(ChatWidgetTest, RoomNoticesAreWrittenOnceInThePublicViewOnly)
     view.SetChatWidgetType(true);
     ChatWidget privateView;
     privateView.SetChatWidgetType(false);
+    QWebFrame* privateFrame = ChatWidgetTestAccess::WebView(privateView)->page()->mainFrame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view.ClearHtmlContext();
@@ -164,7 +165,8 @@ TEST_F(ChatWidgetTest, RoomNoticesAreWrittenOnceInThePublicViewOnly)
         // The hub's signal reaches both views' slots within this call.
         EXPECT_EQ(ChatWidgetTestAccess::MsgCount(view), 1);
         EXPECT_EQ(pageText().trimmed(), u(c.text));
-        EXPECT_EQ(ChatWidgetTestAccess::MsgCount(privateView), 0);
+        EXPECT_EQ(ChatWidgetTestAccess::MsgCount(privateView), 1);
+        EXPECT_EQ(privateFrame->toPlainText().trimmed(), u(c.text));
     }
 }
 

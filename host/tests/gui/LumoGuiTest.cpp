@@ -174,9 +174,10 @@ protected:
         const std::string said = showsText("m_publicChatWidget", "请检测您的视频设备设置");
         EXPECT_EQ(occurrences(said, "请检测您的视频设备设置"), 1) << said;
         EXPECT_EQ(said.find("请检测您的音频设备设置"), std::string::npos) << said;
-        // The room's notices are not repeated in the private chat.
-        const std::string privateChat = lumo->send("texts m_privateChatWidget").text;
-        EXPECT_EQ(privateChat.find("请检测您的"), std::string::npos) << privateChat;
+        // The private chat tells the room's notices too, once.
+        const std::string privateChat =
+            showsText("m_privateChatWidget", "请检测您的视频设备设置");
+        EXPECT_EQ(occurrences(privateChat, "请检测您的视频设备设置"), 1) << privateChat;
         openAvSettings();
         ok("choose m_avSettingsDialog/m_cameraBox Test Pattern Camera");
         ok("choose m_avSettingsDialog/m_micBox Test Tone Microphone");

@@ -895,6 +895,8 @@ TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
     // back, not the waiting page.
     ok(*carol, "user-menu 10005 踢出频道");
     shown(*carol, "m_tickOutChannelWidget");
+    // The box holds its prompt: it is typed over.
+    ok(*carol, "key m_tickOutChannelWidget/m_tickoutReasonTextEdit select-all");
     ok(*carol, "type m_tickOutChannelWidget/m_tickoutReasonTextEdit 刷屏");
     ok(*carol, "click m_tickOutChannelWidget/m_okBtn");
     shown(*erin, "m_roomPrompt", 20s);

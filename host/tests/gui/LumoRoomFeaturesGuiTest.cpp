@@ -196,10 +196,10 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     showsText("m_micOrderWidget", "欢迎来到星光大厅");
     ok("click m_micOrderWidget/m_editNoticeBtn");
     shown("NoticeEditWidgetClass");
-    // The editor starts from the notice the room has; the manager types a
-    // new one over it.
-    showsText("NoticeEditWidgetClass/m_noticeEdit", "欢迎来到星光大厅");
-    ok("key NoticeEditWidgetClass/m_noticeEdit select-all");
+    // The editor opens empty (the notice shown is not put into it); the
+    // manager types the new one.
+    EXPECT_EQ(lumo->send("texts NoticeEditWidgetClass/m_noticeEdit").text.find("欢迎来到星光大厅"),
+              std::string::npos);
     ok("type NoticeEditWidgetClass/m_noticeEdit 今晚九点加场");
     shot("45-notice-editor", "NoticeEditWidgetClass");
     bobFrom = bob->lineCount();
@@ -325,6 +325,8 @@ TEST_F(LumoRoomFeaturesGuiTest, AManagerUsesTheRoomsFeaturesAndTheOthersSeeThem)
     menuOn(kAudience, "Bob");
     ok("menu-choose 踢出频道");
     showsText("m_tickOutChannelWidget", "Bob");
+    // The box holds its prompt: it is typed over.
+    ok("key m_tickOutChannelWidget/m_tickoutReasonTextEdit select-all");
     ok("type m_tickOutChannelWidget/m_tickoutReasonTextEdit 刷屏");
     shot("49-kick-dialog", "m_tickOutChannelWidget");
     bobFrom = bob->lineCount();

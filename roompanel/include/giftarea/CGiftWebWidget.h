@@ -133,7 +133,8 @@ public slots:
     void slot_NotifyGetNoble(qlonglong userId, NobleLel rank);
     void slot_NotifyGetKingNoble(QString name, NobleLel rank);
     void slot_OpenNobility();
-    // The anchor left the microphone: the invitation in her name goes.
+    // Takes the invitations already on the page away, before a new one is
+    // written.
     void withdrawNobleInvitation();
     void slot_ResponseNobleIncomeNotice(qlonglong userId);
 

@@ -187,8 +187,6 @@ CGiftWebWidget::CGiftWebWidget(QWidget* parent)
     if (DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance()) {
         connect(hub, &DataIntActGlobalSignal::UpdateUI_NotifyOpenNobility_signle, this,
                 &CGiftWebWidget::slot_OpenNobility);
-        connect(hub, &DataIntActGlobalSignal::UpDataUI_HideAnchorInfo_signle, this,
-                &CGiftWebWidget::withdrawNobleInvitation);
     }
     connect(m_pGiftThread.get(), &QGiftThread::GiftRecvSignal, this,
             qOverload<QString>(&CGiftWebWidget::slot_Giftrecv), Qt::BlockingQueuedConnection);
