@@ -1,5 +1,6 @@
 #include "LocalService.h"
 
+#include "net/LibraryLog.h"
 #include "ops/OperationTable.h"
 
 #include <Poco/Net/Context.h>
@@ -62,6 +63,7 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     , m_loadBalancer(m_state)
     , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options), options.updateFolder)
 {
+    routeLibraryLines();
     ListenerLimits limits;
     limits.idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds);
     limits.loginCommand = Command::Login;
@@ -161,6 +163,7 @@ void LocalService::stop()
     // the protocol that owns the line writer: no line may be handed out
     // after this point.
     m_mts.finishLines();
+    libraryLog().writeAll();
 }
 
 std::vector<std::string> LocalService::listenerLines() const

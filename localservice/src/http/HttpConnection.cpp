@@ -2,6 +2,7 @@
 
 #include "http/BufferedExchange.h"
 #include "net/EventLoop.h"
+#include "net/LibraryLog.h"
 #include "net/PeerLog.h"
 #include "net/WorkerPool.h"
 
@@ -605,6 +606,8 @@ void HttpConnection::dispatch(std::string body)
     const bool keepAlive = m_keepAlive && !m_bodySkipped;
     m_shared.workers.run([self, body = std::move(body), keepAlive, head = m_head,
                           headOnly = m_headOnly]() mutable {
+        // What a library writes meanwhile is summarised with the peers' lines.
+        const LibraryLinesTo libraryLines(self->m_shared.log);
         std::string bytes;
         bool keep = keepAlive;
         std::optional<std::string> failure;

@@ -46,7 +46,9 @@ std::string stampPush(const std::string& pushTemplate);
 // The same copy appended to `frames`.
 void appendPush(std::string& frames, const std::string& pushTemplate);
 
-// Parses `frame.body` into `message` (every required field present).
+// Parses `frame.body` into `message` (every required field present),
+// quietly: a body that does not parse is the peer's fault, answered by the
+// caller, and no line of the protobuf library's.
 bool parseBody(const Frame& frame, google::protobuf::MessageLite& message);
 
 } // namespace kora::localservice

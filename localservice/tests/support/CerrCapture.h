@@ -2,13 +2,18 @@
 
 // What every thread writes to std::cerr while a capture lives, kept instead
 // of shown, so that a test can count the lines a service wrote and wait for
-// one that is still to come.
+// one that is still to come. StderrCapture keeps what is written to the
+// process's standard error by any means (a library's own fprintf too).
 
+#include <cstdio>
 #include <mutex>
 #include <streambuf>
 #include <string>
 
 namespace kora::localservice::test {
+
+// How many lines of `text` contain `part` (every line for an empty one).
+std::size_t linesWith(const std::string& text, const std::string& part);
 
 class CerrCapture
 {
@@ -41,6 +46,23 @@ private:
 
     Buffer m_buffer;
     std::streambuf* m_previous = nullptr;
+};
+
+class StderrCapture
+{
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string text() const;
+    std::size_t linesWith(const std::string& part) const;
+    std::size_t lines() const;
+
+private:
+    std::FILE* m_file = nullptr; // where descriptor 2 writes meanwhile
+    int m_saved = -1;            // descriptor 2 as it was
 };
 
 } // namespace kora::localservice::test
