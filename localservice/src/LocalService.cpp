@@ -69,13 +69,13 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     limits.loginCommand = Command::Login;
     m_accessListener = std::make_unique<FrameListener>(
         "access", options.accessPort,
-        [this](const FrameConnection::Pointer& c, const Frame& f) { m_access.onFrame(c, f); },
+        [this](const FrameConnection::Pointer& c, Frame& f) { m_access.onFrame(c, f); },
         [this](const FrameConnection::Pointer& c) { m_access.onClosed(c); }, limits,
         &m_sendBudget);
     limits.loginCommand = Command::LoginMts;
     m_mtsListener = std::make_unique<FrameListener>(
         "mts", options.mtsPort,
-        [this](const FrameConnection::Pointer& c, const Frame& f) { m_mts.onFrame(c, f); },
+        [this](const FrameConnection::Pointer& c, Frame& f) { m_mts.onFrame(c, f); },
         [this](const FrameConnection::Pointer& c) { m_mts.onClosed(c); }, limits, &m_sendBudget);
     // The load balancer answers from memory at once: a few workers do.
     HttpLimits lbLimits;

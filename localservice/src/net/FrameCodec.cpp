@@ -82,7 +82,7 @@ std::string stampPush(const std::string& pushTemplate)
     return frame;
 }
 
-bool parseBody(const Frame& frame, google::protobuf::MessageLite& message)
+bool parseBodyNow(const Frame& frame, google::protobuf::MessageLite& message)
 {
     // ParseFromString would also parse, but writes a line to the log for
     // every body without its required fields: one per frame a peer sends.
