@@ -24,6 +24,8 @@
 #include "roomserver-v1.74.pb.h"
 #include "terminal_protocol.pb.h"
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -131,12 +133,10 @@ std::string request(char flags, std::uint16_t commandId, const std::string& body
 
 std::string varint(std::uint64_t value)
 {
-    std::string bytes;
-    for (; value >= 0x80; value >>= 7) {
-        bytes.push_back(static_cast<char>((value & 0x7f) | 0x80));
-    }
-    bytes.push_back(static_cast<char>(value));
-    return bytes;
+    std::uint8_t bytes[10]; // the longest varint
+    const std::uint8_t* end =
+        google::protobuf::io::CodedOutputStream::WriteVarint64ToArray(value, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes));
 }
 
 bool writeLongLists(Writer& writer)

@@ -8,6 +8,7 @@
 #include "ops/RequestBodies.h"
 
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/message.h>
 #include <gtest/gtest.h>
 
@@ -29,12 +30,10 @@ constexpr std::uint16_t kHistoryCount = 0x4231;
 
 std::string varint(std::uint64_t value)
 {
-    std::string bytes;
-    for (; value >= 0x80; value >>= 7) {
-        bytes.push_back(static_cast<char>((value & 0x7f) | 0x80));
-    }
-    bytes.push_back(static_cast<char>(value));
-    return bytes;
+    std::uint8_t bytes[10]; // the longest varint
+    const std::uint8_t* end =
+        google::protobuf::io::CodedOutputStream::WriteVarint64ToArray(value, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes));
 }
 
 // An unread-count request of `user` for `senders` one-byte sender ids, one

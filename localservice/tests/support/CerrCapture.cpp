@@ -9,14 +9,19 @@
 
 namespace kora::localservice::test {
 
-std::size_t linesWith(const std::string& text, const std::string& part)
+std::size_t CapturedText::linesWith(const std::string& part) const
 {
-    std::istringstream in(text);
+    std::istringstream in(text());
     std::size_t count = 0;
     for (std::string line; std::getline(in, line);) {
         count += line.find(part) != std::string::npos;
     }
     return count;
+}
+
+std::size_t CapturedText::lines() const
+{
+    return linesWith(std::string());
 }
 
 CerrCapture::CerrCapture()
@@ -32,16 +37,6 @@ CerrCapture::~CerrCapture()
 std::string CerrCapture::text() const
 {
     return m_buffer.text();
-}
-
-std::size_t CerrCapture::linesWith(const std::string& part) const
-{
-    return test::linesWith(text(), part);
-}
-
-std::size_t CerrCapture::lines() const
-{
-    return linesWith(std::string());
 }
 
 std::string CerrCapture::Buffer::text() const
@@ -99,16 +94,6 @@ std::string StderrCapture::text() const
         text.append(chunk, static_cast<std::size_t>(n));
     }
     return text;
-}
-
-std::size_t StderrCapture::linesWith(const std::string& part) const
-{
-    return test::linesWith(text(), part);
-}
-
-std::size_t StderrCapture::lines() const
-{
-    return linesWith(std::string());
 }
 
 } // namespace kora::localservice::test

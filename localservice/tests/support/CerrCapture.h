@@ -12,22 +12,27 @@
 
 namespace kora::localservice::test {
 
-// How many lines of `text` contain `part` (every line for an empty one).
-std::size_t linesWith(const std::string& text, const std::string& part);
-
-class CerrCapture
+// What a capture kept, and its lines counted.
+class CapturedText
 {
 public:
-    CerrCapture();
-    ~CerrCapture();
-    CerrCapture(const CerrCapture&) = delete;
-    CerrCapture& operator=(const CerrCapture&) = delete;
-
-    std::string text() const;
+    virtual ~CapturedText() = default;
+    virtual std::string text() const = 0;
     // How many captured lines contain `part`.
     std::size_t linesWith(const std::string& part) const;
     // Every captured line.
     std::size_t lines() const;
+};
+
+class CerrCapture : public CapturedText
+{
+public:
+    CerrCapture();
+    ~CerrCapture() override;
+    CerrCapture(const CerrCapture&) = delete;
+    CerrCapture& operator=(const CerrCapture&) = delete;
+
+    std::string text() const override;
 
 private:
     class Buffer : public std::streambuf
@@ -48,17 +53,15 @@ private:
     std::streambuf* m_previous = nullptr;
 };
 
-class StderrCapture
+class StderrCapture : public CapturedText
 {
 public:
     StderrCapture();
-    ~StderrCapture();
+    ~StderrCapture() override;
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
-    std::string text() const;
-    std::size_t linesWith(const std::string& part) const;
-    std::size_t lines() const;
+    std::string text() const override;
 
 private:
     std::FILE* m_file = nullptr; // where descriptor 2 writes meanwhile
