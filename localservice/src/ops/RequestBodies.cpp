@@ -1,5 +1,7 @@
 #include "ops/RequestBodies.h"
 
+#include "state/ServiceState.h"
+
 #include "MessageTransferServer.pb.h"
 #include "roomserver-v1.74.pb.h"
 #include "terminal_protocol.pb.h"
@@ -45,7 +47,8 @@ constexpr ListBound kListBounds[] = {
     {"lumo_mts.HistoryMessageCountInfoRequest.from_user_ids", kMostListedIds},
     {"lumo_mts.HistoryMessageCountInfoRequest.message_types", kMostMessageTypes},
     {"lumo_mts.HistoryMessageFromUserRequest.message_types", kMostMessageTypes},
-    {"lumo_mts.RegisterInterestGroupIdRequest.groupid_list", kMostListedInterests},
+    // As many as a session may register.
+    {"lumo_mts.RegisterInterestGroupIdRequest.groupid_list", kMaxInterests},
     // No request of the client fills it, and no handler reads it.
     {"roomserver.cmd_req._uid_list", kMostListedIds},
     // One room is collected or dropped at a time.

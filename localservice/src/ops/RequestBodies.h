@@ -33,8 +33,6 @@ void readRequestBody(Server server, Frame& frame);
 // members of a branch, gifts): as many as a user may have friends and a
 // group members.
 constexpr std::size_t kMostListedIds = 500;
-// The groups of one interest change: as many as a session may register.
-constexpr std::size_t kMostListedInterests = 64;
 // Fields of a request that the schema does not know (or that come in
 // another wire form than the field's): kept by the parser, so counted too.
 constexpr std::size_t kMostUnknownEntries = 64;
