@@ -5,6 +5,7 @@
 #include "StagedMove.h"
 #include "UpdateLog.h"
 #include "UpdateRecord.h"
+#include "WrittenRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ void writeOutcome(const QString& bin, const char* kind, const QString& version,
 {
     const QString path = outcomeFile(bin);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    writtenrecord::recordIfNew(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(QByteArray(kind) + ' ' + version.toUtf8() + '\n') < 0 || !file.commit()) {
