@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -959,7 +960,7 @@ TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
     // The notes take no room from the picture (and its "安装完成"): they lie
     // whole between it and the check box, the window grown for them.
     QWidget* picture = m_window->control("finishPicture")->GetWidget();
-    QWidget* label = notes->GetWidget();
+    auto* label = static_cast<QLabel*>(notes->GetWidget());
     QWidget* check = m_window->control("runClientBtn")->GetWidget();
     const auto top = [&](QWidget* widget) { return widget->mapTo(m_window->GetHWND(), QPoint()).y(); };
     EXPECT_EQ(205, picture->height());

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <cstdio>
+
 namespace UpdateRun {
 
 namespace {
@@ -81,6 +83,41 @@ void recordUpdate(const Arguments& arguments, const StagedList& list, bool moved
         log.write(QStringLiteral("无法写更新记录 %1/%2").arg(root, UpdateRecord::FileName()),
                   __LINE__);
     }
+}
+
+// The files of the root that the manager put in place for this update
+// before it started this program (this program among them) stay only when
+// the update is applied: otherwise each comes back as it was, from the copy
+// the manager kept in its holding folder, or goes when it was new. Either
+// way the kept copies go.
+void settleRootFiles(const QString& root, const StagedList& list, bool applied,
+                     const UpdateLog& log)
+{
+    if (list.cacheFolder().isEmpty()) {
+        return;
+    }
+    const QString holding = list.cacheFolder() + QStringLiteral("/rootfiles");
+    for (const QString& name : list.rootFiles()) {
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
+            continue;
+        }
+        const QString kept = holding + QLatin1Char('/') + name + QStringLiteral(".old");
+        const QString target = root + QLatin1Char('/') + name;
+        if (applied) {
+            QFile::remove(kept);
+        } else if (QFileInfo::exists(kept)) {
+            // One rename: the root holds the old or the new file, never none.
+            if (::rename(QFile::encodeName(kept).constData(),
+                         QFile::encodeName(target).constData()) == 0) {
+                log.write(QStringLiteral("已恢复旧文件 %1").arg(target), __LINE__);
+            } else {
+                log.write(QStringLiteral("无法恢复旧文件 %1").arg(target), __LINE__);
+            }
+        } else if (QFile::remove(target)) {
+            log.write(QStringLiteral("已删除新文件 %1").arg(target), __LINE__);
+        }
+    }
+    QDir().rmdir(holding);
 }
 
 } // namespace
@@ -164,6 +201,7 @@ int run(const Arguments& arguments, const QString& logFile)
         move.expect(list);
         const QStringList madeFolders = missingFolders(arguments.bin, list);
         const bool moved = move.run();
+        settleRootFiles(QFileInfo(arguments.bin).absolutePath(), list, moved, log);
         recordUpdate(arguments, list, moved, madeFolders, log);
         if (moved) {
             log.write(QStringLiteral("已更新到版本 %1").arg(list.version()), __LINE__);

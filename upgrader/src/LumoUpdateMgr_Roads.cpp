@@ -377,11 +377,16 @@ bool LumoUpdateMgr::placeRootFiles()
             }
         }
     }
-    // Every new file is in place (or every old one back): the copies kept
-    // aside are of no further use, and neither is the holding folder.
-    for (const PendingDownload& file : qAsConst(m_rootFileList)) {
-        QFile::remove(holding + QLatin1Char('/') + commonutil::downloadFileName(file.url) +
-                      QStringLiteral(".old"));
+    // Every old one back: the copies kept aside are of no further use.
+    // Every new one in place: the copies stay for the update program, which
+    // puts them back when it does not apply the update (and drops them
+    // when it does), so that a refused update leaves no new root file
+    // beside the old client.
+    if (!ok) {
+        for (const PendingDownload& file : qAsConst(m_rootFileList)) {
+            QFile::remove(holding + QLatin1Char('/') + commonutil::downloadFileName(file.url) +
+                          QStringLiteral(".old"));
+        }
     }
     QDir().rmdir(holding);
     return ok;
