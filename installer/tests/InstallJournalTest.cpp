@@ -1,6 +1,7 @@
 #include "InstallJournal.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/Unremovable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -204,3 +205,24 @@ TEST_F(InstallJournalTest, AFileOfTheUsersUnderItsNameIsLeftAlone)
 }
 
 } // namespace
+
+// A temporary file that cannot be removed after a failure (its folder made
+// read-only meanwhile, or the file immutable) is named, to be listed for
+// the uninstaller, instead of being left behind as if it were the user's.
+TEST_F(InstallJournalTest, ATemporaryFileThatCannotGoIsNamed)
+{
+    InstallJournal journal;
+    ASSERT_TRUE(journal.Begin(journalPath(folder()), {}));
+    ASSERT_TRUE(journal.WritingPart("bin/.libKoraCommon.so.part7"));
+    const fs::path part = folder() / "bin/.libKoraCommon.so.part7";
+    writeWithMode(part, std::string(100000, 'k'));
+    if (!testsupport::makeUnremovable(part)) {
+        GTEST_SKIP() << "no way to make a file unremovable here";
+    }
+    QStringList partsLeft;
+    EXPECT_TRUE(journal.PutBack(&partsLeft).isEmpty());
+    ASSERT_TRUE(testsupport::makeRemovable(part));
+    EXPECT_EQ(QStringList{"bin/.libKoraCommon.so.part7"}, partsLeft);
+    EXPECT_TRUE(fs::exists(part));
+    EXPECT_FALSE(fs::exists(folder() / "install.journal"));
+}

@@ -1019,12 +1019,25 @@ TEST_F(InstallUITest, ASecondInstallationsLaunchersGetNamesOfTheirOwn)
                   notes->GetText().section('\n', 0, 0));
         EXPECT_EQ(3, notes->GetText().count('\n') + 1);
     }
-    EXPECT_EQ(3, RemoveShortcutsOf(q(second)));
+    // Removed, the first (which made the menu's folder) first: the second's
+    // launchers stay, and the folder goes with the last installation.
+    const QString applications =
+        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    std::map<fs::path, std::string> secondLinks;
     for (const fs::path& link : links) {
-        EXPECT_EQ(first[link], testsupport::readFile(link)) << link;
+        const fs::path numbered = link.parent_path() / (link.stem().string() + " (2).desktop");
+        secondLinks[numbered] = testsupport::readFile(numbered);
     }
     EXPECT_EQ(3, RemoveShortcutsOf(q(installDir())));
+    EXPECT_TRUE(Uninstall::RemoveInstallation(q(installDir()), applications).folderGone);
+    for (const auto& [link, content] : secondLinks) {
+        EXPECT_EQ(content, testsupport::readFile(link)) << link;
+    }
+    EXPECT_EQ(3, RemoveShortcutsOf(q(second)));
+    EXPECT_TRUE(Uninstall::RemoveInstallation(q(second), applications).folderGone);
     EXPECT_TRUE(fs::is_empty(desktop()));
+    EXPECT_FALSE(fs::exists(menu));
+    EXPECT_FALSE(fs::exists(m_dir.path() / "share"));
 }
 
 // The chosen folder is a link to where the user keeps programs: the
