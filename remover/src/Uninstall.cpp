@@ -321,7 +321,14 @@ bool WrittenByPrograms(const QString& path, const RunTimeWrites& writes)
     // (heads into skin/image/, gifts into skin/gift/).
     if (first == QLatin1String("bin")) {
         if (parts.size() == 3 && parts.at(1) == QLatin1String("log")) {
-            return parts.at(2) == writtenrecord::fileName() || writes.logs.contains(parts.at(2));
+            const QString& name = parts.at(2);
+            // A recorded log, or a rotated copy of one (its name, a dot and
+            // the time it was put aside).
+            return name == writtenrecord::fileName() || writes.logs.contains(name) ||
+                   std::any_of(writes.logs.begin(), writes.logs.end(), [&](const QString& log) {
+                       return name.startsWith(log + QLatin1Char('.')) &&
+                              name.size() > log.size() + 1 && name.at(log.size() + 1).isDigit();
+                   });
         }
         return parts.size() >= 4 && parts.at(1) == QLatin1String("skin") &&
                (parts.at(2) == QLatin1String("image") || parts.at(2) == QLatin1String("gift"));

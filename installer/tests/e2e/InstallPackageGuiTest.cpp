@@ -258,6 +258,18 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         fs::create_directories((installDir() / name).parent_path());
         std::ofstream(installDir() / name, std::ios::binary) << bytes;
     }
+    // And files of the user's under the names of the installation's files,
+    // with modes of their own: a stopped installation puts them back.
+    const std::pair<const char*, fs::perms> sameNames[] = {
+        {"bin/readme.txt", fs::perms(0600)},
+        {"bin/webapi.ini", fs::perms(0640)},
+        {"Lumo.png", fs::perms(0755)},
+    };
+    for (const auto& [name, mode] : sameNames) {
+        fs::create_directories((installDir() / name).parent_path());
+        std::ofstream(installDir() / name, std::ios::binary) << "the user's own " << name;
+        fs::permissions(installDir() / name, mode);
+    }
     fs::permissions(dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     // The machine's program folder, where the installer proposes to install.
     std::ofstream(dir.path() / "config/Kora/registry.ini")
@@ -296,13 +308,21 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_EQ(installer->waitExit(30s), std::optional<int>(1))
         << readText(dir.path() / "Install-stopped.stderr") << installer->tail();
     EXPECT_EQ(usersBefore, listing(dir.path() / "programs"));
+    for (const auto& [name, mode] : sameNames) {
+        EXPECT_EQ(mode, fs::status(installDir() / name).permissions()) << name;
+    }
     EXPECT_FALSE(fs::exists(desktopEntry()));
     EXPECT_FALSE(fs::exists(dir.path() / "share/applications"));
     EXPECT_EQ(readText(dir.path() / "Install-stopped.stderr").find("XCB error"),
               std::string::npos)
         << readText(dir.path() / "Install-stopped.stderr");
 
-    // 2. Again, to the end page.
+    // 2. Again, to the end page, the user's files of the installation's
+    // names taken away first.
+    for (const auto& [name, mode] : sameNames) {
+        fs::remove(installDir() / name);
+    }
+    fs::remove(installDir() / "bin");
     installer = run(download / "Install", download.string(),
                     {"LUMO_TEST_CONTROL=" + controlSocket, "KORA_MEDIA_TEST_DEVICES=1"});
     visible(*installer, "installBtn");
@@ -433,9 +453,11 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     }
 
     // Files the user puts into the installation's folders after installing.
+    // In bin/log too, beside the client's logs, which it recorded making.
     const std::pair<const char*, std::string> after[] = {
         {"bin/mine.txt", "mine after\n"},
         {"bin/skin/mine-after.png", "my picture"},
+        {"bin/log/我的备份.txt", "my backup"},
     };
     for (const auto& [name, bytes] : after) {
         std::ofstream(installDir() / name, std::ios::binary) << bytes;
@@ -456,7 +478,7 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     // is left to remove by hand.
     const std::string said = command(*remover, "find qt_msgbox_label");
     for (const char* name : {"backup", "notes.txt", "temp", "bin/mine.txt",
-                             "bin/skin/mine-after.png"}) {
+                             "bin/skin/mine-after.png", "bin/log/我的备份.txt"}) {
         EXPECT_NE(said.find(std::string("  ") + name), std::string::npos) << said;
     }
     EXPECT_EQ(said.find("未能删除"), std::string::npos) << said;
@@ -476,8 +498,9 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         left.insert(fs::relative(item.path(), installDir()).string());
     }
     EXPECT_EQ((std::set<std::string>{"backup", "backup/2019", "backup/2019/notes.txt", "bin",
-                                     "bin/mine.txt", "bin/skin", "bin/skin/mine-after.png",
-                                     "notes.txt", "temp", "temp/download.part"}),
+                                     "bin/log", "bin/log/我的备份.txt", "bin/mine.txt", "bin/skin",
+                                     "bin/skin/mine-after.png", "notes.txt", "temp",
+                                     "temp/download.part"}),
               left);
     for (const auto& [name, bytes] : after) {
         EXPECT_EQ(bytes, readText(installDir() / name)) << name;

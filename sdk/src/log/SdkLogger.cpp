@@ -10,6 +10,9 @@
 #include <Poco/Timestamp.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,30 @@ namespace kora {
 namespace {
 
 const char* const kLoggerName = "sdk";
+
+// The uninstaller removes from the log folder only the files that the
+// installation's programs put on its record there (".written", a first
+// line that marks it and one name a line; commonutil's WrittenRecord.h
+// reads and writes it for the others): the log goes on record before it is
+// made. One append, so that programs writing at once never mix lines.
+void recordLogCreation()
+{
+    struct stat status{};
+    if (::stat("./log/SDKLog.txt", &status) == 0) {
+        return;
+    }
+    const int fd = ::open("./log/.written", O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                          0644);
+    if (fd < 0) {
+        return; // no log folder: the log cannot be made either
+    }
+    std::string line = "SDKLog.txt\n";
+    if (::fstat(fd, &status) == 0 && status.st_size == 0) {
+        line.insert(0, "# Lumo written files 1\n");
+    }
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+}
 
 // The wall-clock time to the kernel's tick (a few milliseconds; the clock
 // that time() reads), in microseconds: a line shows its time to the second,
@@ -174,6 +201,7 @@ private:
     void writeText()
     {
         if (!m_text.empty()) {
+            recordLogCreation();
             m_file->log(Poco::Message(kLoggerName, m_text, Poco::Message::PRIO_DEBUG));
             m_text.clear();
         }
