@@ -39,8 +39,8 @@ inline void recordCreation(const QString& folder, const QString& name)
         return;
     }
     const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + fileName());
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return;
     }

@@ -205,15 +205,15 @@ bool InstallJournal::Placing(const QString& path)
 
 bool InstallJournal::KeepAside(const QString& path)
 {
-    const QString tag =
-        QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16);
+    const QString tag = QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16);
     const QString from = pathBelow(m_folder, path);
     if (from.isEmpty() || !Record(QStringLiteral("keep"), path, tag)) {
         return false;
     }
     // A rename keeps the file itself: its bytes, its mode, its times.
     return ::rename(encodedPath(from).constData(),
-                    encodedPath(m_folder + QLatin1Char('/') + KeptName(path, tag)).constData()) == 0;
+                    encodedPath(m_folder + QLatin1Char('/') + KeptName(path, tag)).constData()) ==
+           0;
 }
 
 bool InstallJournal::Commit()
@@ -258,8 +258,7 @@ QStringList InstallJournal::PutBack(QStringList* partsLeft)
     return putBack;
 }
 
-QList<InstallJournal::Step> InstallJournal::Read(const QString& folder, bool* ours,
-                                                 bool* committed)
+QList<InstallJournal::Step> InstallJournal::Read(const QString& folder, bool* ours, bool* committed)
 {
     *ours = false;
     *committed = false;

@@ -354,8 +354,7 @@ bool CInstallThread::Run()
         return cancelled();
     }
     QStringList madeForFolder;
-    if (!PrepareFolder(&madeForFolder) ||
-        zip.SetUnzipBaseDir(m_strInstallDir) != ZipCode::Ok ||
+    if (!PrepareFolder(&madeForFolder) || zip.SetUnzipBaseDir(m_strInstallDir) != ZipCode::Ok ||
         !journal.Begin(m_strInstallDir, madeForFolder)) {
         journal.TakeBack();
         removeEmptyFolders(madeForFolder);
@@ -407,8 +406,8 @@ bool CInstallThread::Run()
         Fail(text);
         return false;
     };
-    const QString journalError = QString::fromUtf8("无法写入安装记录 %1")
-                                     .arg(root.filePath(InstallJournal::FileName()));
+    const QString journalError =
+        QString::fromUtf8("无法写入安装记录 %1").arg(root.filePath(InstallJournal::FileName()));
     // Records the folders about to be made; false when it cannot.
     const auto recordFolders = [&](const QStringList& folders) {
         return std::all_of(folders.begin(), folders.end(),
@@ -439,11 +438,11 @@ bool CInstallThread::Run()
                                         QString::fromUtf8("无法保留原有文件"));
             }
             part = CZipReader::PartNameFor(name);
-            const QString partPath = parts.size() > 1
-                                         ? QStringList(parts.mid(0, parts.size() - 1))
-                                                   .join(QLatin1Char('/')) +
-                                               QLatin1Char('/') + part
-                                         : part;
+            const QString partPath =
+                parts.size() > 1
+                    ? QStringList(parts.mid(0, parts.size() - 1)).join(QLatin1Char('/')) +
+                          QLatin1Char('/') + part
+                    : part;
             if (!journal.WritingPart(partPath) || !journal.Placing(name)) {
                 return failAfterWriting(journalError);
             }

@@ -538,8 +538,8 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
     // free.
     constexpr int kTitle = 30;
     constexpr int kRows = 205 + 24 + 10 + 60;
-    const QSize size = m_PaintManager.GetInitSize().isValid() ? m_PaintManager.GetInitSize()
-                                                               : GetHWND()->size();
+    const QSize size =
+        m_PaintManager.GetInitSize().isValid() ? m_PaintManager.GetInitSize() : GetHWND()->size();
     const int free = size.height() - kTitle - kRows;
     if (notesHeight > free) {
         GetHWND()->resize(size.width(), size.height() + notesHeight - free);

@@ -1,9 +1,9 @@
 #include "InstallJournal.h"
 
+#include "TreeState.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unremovable.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -20,28 +20,6 @@ namespace {
 QString journalPath(const fs::path& p)
 {
     return QString::fromStdString(p.string());
-}
-
-// Every file and folder below `folder`: each file's mode, size and MD5,
-// each folder's mode, by path.
-std::map<std::string, std::string> journalState(const fs::path& folder)
-{
-    std::map<std::string, std::string> items;
-    if (!fs::exists(folder)) {
-        return items;
-    }
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        const std::string path = fs::relative(item.path(), folder).string();
-        const auto mode = std::to_string(static_cast<int>(item.symlink_status().permissions()));
-        if (item.is_regular_file()) {
-            const QByteArray bytes = QByteArray::fromStdString(testsupport::readFile(item.path()));
-            items[path] = mode + " " + std::to_string(bytes.size()) + " " +
-                          QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString();
-        } else {
-            items[path] = mode + " <dir>";
-        }
-    }
-    return items;
 }
 
 void writeWithMode(const fs::path& file, const std::string& bytes, fs::perms mode = fs::perms(0644))
@@ -61,7 +39,8 @@ protected:
         writeWithMode(folder() / "bin/readme.txt", "my notes\r\n", fs::perms(0600));
         writeWithMode(folder() / "bin/webapi.ini", "[mine]\n", fs::perms(0640));
         writeWithMode(folder() / "Lumo.png", std::string("\x89PNG mine", 9), fs::perms(0755));
-        writeWithMode(folder() / "install.manifest", "# Lumo installation manifest 1\nfile Lumo.png\n");
+        writeWithMode(folder() / "install.manifest",
+                      "# Lumo installation manifest 1\nfile Lumo.png\n");
     }
 
     // What a pass does, step by step as the worker does it: the folders it
@@ -119,11 +98,11 @@ TEST_F(InstallJournalTest, AnUnfinishedPassIsTakenBackExactly)
 {
     for (const bool killed : {false, true}) {
         for (int steps = 0; steps <= 5; ++steps) {
-            const std::string label = (killed ? "killed after " : "stopped after ") +
-                                      std::to_string(steps) + " steps";
+            const std::string label =
+                (killed ? "killed after " : "stopped after ") + std::to_string(steps) + " steps";
             fs::remove_all(above());
             SetUp();
-            const auto before = journalState(m_dir.path());
+            const auto before = installtest::treeState(m_dir.path());
             {
                 InstallJournal journal;
                 pass(journal, steps);
@@ -136,8 +115,9 @@ TEST_F(InstallJournalTest, AnUnfinishedPassIsTakenBackExactly)
                           InstallJournal::Recover(journalPath(folder())))
                     << label;
             }
-            EXPECT_EQ(before, journalState(m_dir.path())) << label;
-            EXPECT_EQ(InstallJournal::Recovery::None, InstallJournal::Recover(journalPath(folder())))
+            EXPECT_EQ(before, installtest::treeState(m_dir.path())) << label;
+            EXPECT_EQ(InstallJournal::Recovery::None,
+                      InstallJournal::Recover(journalPath(folder())))
                 << label;
         }
     }
@@ -151,7 +131,8 @@ TEST_F(InstallJournalTest, TheFoldersMadeForTheFolderGoWithIt)
     {
         fs::create_directories(folder());
         InstallJournal journal;
-        ASSERT_TRUE(journal.Begin(journalPath(folder()), {journalPath(above()), journalPath(folder())}));
+        ASSERT_TRUE(
+            journal.Begin(journalPath(folder()), {journalPath(above()), journalPath(folder())}));
         ASSERT_TRUE(journal.Placing("Remover"));
         writeWithMode(folder() / "Remover", "remover", fs::perms(0755));
     }
@@ -174,7 +155,8 @@ TEST_F(InstallJournalTest, ACompletePassIsFinished)
             // The commit line is on record; the tidying up never happened.
             std::ofstream(folder() / InstallJournal::FileName().toStdString(), std::ios::app)
                 << "commit -\n";
-            EXPECT_EQ(InstallJournal::Recovery::Finished, InstallJournal::Recover(journalPath(folder())));
+            EXPECT_EQ(InstallJournal::Recovery::Finished,
+                      InstallJournal::Recover(journalPath(folder())));
         } else {
             ASSERT_TRUE(journal.Commit());
         }
@@ -182,9 +164,9 @@ TEST_F(InstallJournalTest, ACompletePassIsFinished)
         for (const auto& item : fs::recursive_directory_iterator(folder())) {
             names.insert(fs::relative(item.path(), folder()).string());
         }
-        EXPECT_EQ((std::set<std::string>{"Lumo.png", "bin", "bin/libKoraCommon.so",
-                                         "bin/log", "bin/readme.txt", "bin/skin",
-                                         "bin/skin/a.png", "bin/webapi.ini", "install.manifest"}),
+        EXPECT_EQ((std::set<std::string>{"Lumo.png", "bin", "bin/libKoraCommon.so", "bin/log",
+                                         "bin/readme.txt", "bin/skin", "bin/skin/a.png",
+                                         "bin/webapi.ini", "install.manifest"}),
                   names)
             << killed;
         EXPECT_EQ("png", testsupport::readFile(folder() / "Lumo.png"));
@@ -196,12 +178,12 @@ TEST_F(InstallJournalTest, ACompletePassIsFinished)
 TEST_F(InstallJournalTest, AFileOfTheUsersUnderItsNameIsLeftAlone)
 {
     writeWithMode(folder() / "install.journal", "my diary\nfile Lumo.png\n");
-    const auto before = journalState(m_dir.path());
+    const auto before = installtest::treeState(m_dir.path());
     EXPECT_EQ(InstallJournal::Recovery::None, InstallJournal::Recover(journalPath(folder())));
     InstallJournal journal;
     EXPECT_FALSE(journal.Begin(journalPath(folder()), {}));
     journal.TakeBack();
-    EXPECT_EQ(before, journalState(m_dir.path()));
+    EXPECT_EQ(before, installtest::treeState(m_dir.path()));
 }
 
 } // namespace

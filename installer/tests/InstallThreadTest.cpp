@@ -1,7 +1,6 @@
 #include "InstallThread.h"
 
 #include "InstallManifest.h"
-
 #include "ZipBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"

@@ -7,11 +7,11 @@
 #include "UIControl.h"
 #include "Uninstall.h"
 #include "ZipBuilder.h"
+#include "TreeState.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -962,12 +962,14 @@ TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
     QWidget* picture = m_window->control("finishPicture")->GetWidget();
     auto* label = static_cast<QLabel*>(notes->GetWidget());
     QWidget* check = m_window->control("runClientBtn")->GetWidget();
-    const auto top = [&](QWidget* widget) { return widget->mapTo(m_window->GetHWND(), QPoint()).y(); };
+    const auto top = [&](QWidget* widget) {
+        return widget->mapTo(m_window->GetHWND(), QPoint()).y();
+    };
     EXPECT_EQ(205, picture->height());
     EXPECT_LE(top(picture) + picture->height(), top(label));
     EXPECT_LE(top(label) + label->height(), top(check));
-    const QRect needed = label->fontMetrics().boundingRect(
-        label->contentsRect(), Qt::TextWordWrap, label->text());
+    const QRect needed =
+        label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text());
     EXPECT_GE(label->contentsRect().height(), needed.height());
     EXPECT_LE(top(check) + check->height(), m_window->GetHWND()->height());
 
@@ -1094,28 +1096,6 @@ TEST_F(InstallUITest, TheTitleShowsThePayloadsVersion)
 
 namespace {
 
-// Every file and folder below `folder`: each file's mode, size and MD5, each
-// folder's mode, by path.
-std::map<std::string, std::string> withModes(const fs::path& folder)
-{
-    std::map<std::string, std::string> items;
-    if (!fs::exists(folder)) {
-        return items;
-    }
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        const std::string path = fs::relative(item.path(), folder).string();
-        const auto mode = std::to_string(static_cast<int>(item.symlink_status().permissions()));
-        if (item.is_regular_file()) {
-            const QByteArray bytes = QByteArray::fromStdString(testsupport::readFile(item.path()));
-            items[path] = mode + " " + std::to_string(bytes.size()) + " " +
-                          QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString();
-        } else {
-            items[path] = mode + " <dir>";
-        }
-    }
-    return items;
-}
-
 // Sends a control command to a program run with KORA_TEST_CONTROL_STDIN and
 // returns its answer line.
 QString sendControl(QProcess& program, const QString& line)
@@ -1174,7 +1154,7 @@ TEST_F(InstallUITest, AKilledInstallationIsTakenBackAtTheNextStart)
         for (const char* name : untouched) {
             std::ofstream(installDir() / name) << "mine";
         }
-        const auto before = withModes(m_dir.path() / "programs");
+        const auto before = installtest::treeState(m_dir.path() / "programs");
 
         QProcess pass;
         pass.start(INSTALL_PASS_PROBE, {q(payloadFile), q(installDir())});
@@ -1186,7 +1166,7 @@ TEST_F(InstallUITest, AKilledInstallationIsTakenBackAtTheNextStart)
         pass.kill(); // SIGKILL
         ASSERT_TRUE(pass.waitForFinished()) << label;
         ASSERT_TRUE(fs::exists(installDir() / "Remover")) << label;
-        ASSERT_NE(before, withModes(m_dir.path() / "programs")) << label;
+        ASSERT_NE(before, installtest::treeState(m_dir.path() / "programs")) << label;
 
         if (byRemover) {
             // The uninstaller the killed pass wrote, started as its launcher
@@ -1208,26 +1188,27 @@ TEST_F(InstallUITest, AKilledInstallationIsTakenBackAtTheNextStart)
                 said = sendControl(remover, "find qt_msgbox_label");
                 return said.startsWith("ok visible=1");
             })) << said.toStdString();
-            EXPECT_TRUE(said.contains(QString::fromUtf8("安装没有完成，已撤销"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8("安装没有完成，已撤销")))
+                << said.toStdString();
             EXPECT_EQ("ok", sendControl(remover, "click okButton").toStdString());
             ASSERT_TRUE(remover.waitForFinished(20000));
             EXPECT_EQ(0, remover.exitCode());
-            EXPECT_EQ(before, withModes(m_dir.path() / "programs")) << label;
+            EXPECT_EQ(before, installtest::treeState(m_dir.path() / "programs")) << label;
             continue;
         }
         // The next installer: the folder is the user's again, so it asks.
         createWindow(archive);
         m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
         m_window->click("installBtn");
-        EXPECT_EQ(before, withModes(m_dir.path() / "programs")) << label;
+        EXPECT_EQ(before, installtest::treeState(m_dir.path() / "programs")) << label;
         ASSERT_EQ(QStringList{q(installDir())}, m_window->questions);
         m_window->agree();
-        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); },
-                                             60000))
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }, 60000))
             << m_window->messages.join('\n').toStdString();
         EXPECT_EQ(3, RemoveShortcutsOf(q(installDir())));
         const Uninstall::Result result = Uninstall::RemoveInstallation(
-            q(installDir()), QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+            q(installDir()),
+            QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
         EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
         EXPECT_EQ(QStringList({"bin", "notes.txt"}), result.kept);
         // Installed with the user's consent, the files it replaced were its
@@ -1236,6 +1217,6 @@ TEST_F(InstallUITest, AKilledInstallationIsTakenBackAtTheNextStart)
         for (const auto& [name, mode] : replaced) {
             expected.erase(std::string("Lumo/") + name);
         }
-        EXPECT_EQ(expected, withModes(m_dir.path() / "programs")) << label;
+        EXPECT_EQ(expected, installtest::treeState(m_dir.path() / "programs")) << label;
     }
 }

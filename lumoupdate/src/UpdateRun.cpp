@@ -98,7 +98,8 @@ void settleRootFiles(const QString& root, const StagedList& list, bool applied,
     }
     const QString holding = list.cacheFolder() + QStringLiteral("/rootfiles");
     for (const QString& name : list.rootFiles()) {
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) ||
+            name.startsWith(QLatin1Char('.'))) {
             continue;
         }
         const QString kept = holding + QLatin1Char('/') + name + QStringLiteral(".old");

@@ -50,6 +50,6 @@ private:
     QStringList m_folders;
     QStringList m_downloads;
     QStringList m_madeDownloads;
-    QHash<QString, QString> m_staged;        // path -> MD5
+    QHash<QString, QString> m_staged;         // path -> MD5
     QList<QPair<QString, QString>> m_fetched; // absolute path, MD5 or "-"
 };

@@ -57,7 +57,8 @@ RemovalReport RemovalReport::Of(const Uninstall::Result& result, const QString& 
         }
         const QString heading =
             result.uninstallerKept
-                ? QString::fromUtf8("以下安装的文件未能删除，可以在解决问题后再次运行 %1 完成卸载：")
+                ? QString::fromUtf8(
+                      "以下安装的文件未能删除，可以在解决问题后再次运行 %1 完成卸载：")
                       .arg(QDir::toNativeSeparators(folder + QStringLiteral("/Remover")))
                 : QString::fromUtf8("以下安装的文件未能删除，可以在解决问题后手动删除：");
         report.text += QLatin1Char('\n') + heading + itemLines(withWhy);

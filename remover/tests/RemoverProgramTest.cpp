@@ -130,11 +130,12 @@ TEST(RemoverProgramTest, AnIncompleteRemovalSaysSoEndsWithAFailureAndCanBeFinish
         ASSERT_FALSE(remover.shownText("removeButton").isNull());
         EXPECT_EQ("ok", remover.command("click removeButton"));
         const QString said = remover.shownText("qt_msgbox_label");
-        EXPECT_TRUE(said.startsWith(QString::fromUtf8("Lumo直播未能完全卸载。"))) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8("Lumo直播未能完全卸载。")))
+            << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8("  bin/locked.so（没有权限）")))
             << said.toStdString();
-        EXPECT_TRUE(said.contains(QString::fromUtf8("再次运行 %1 完成卸载")
-                                      .arg(pathText(folder / "Remover"))))
+        EXPECT_TRUE(said.contains(
+            QString::fromUtf8("再次运行 %1 完成卸载").arg(pathText(folder / "Remover"))))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8("等共 10 项，全部列在“显示详细信息”中")))
             << said.toStdString();

@@ -52,8 +52,9 @@ protected:
             write(record, "# Lumo update record 1\n");
         }
         std::ofstream(record, std::ios::app)
-            << "staged " << QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString()
-            << " " << path << "\n";
+            << "staged "
+            << QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString() << " "
+            << path << "\n";
     }
 
     // The manifest the installer writes for the files above.
@@ -328,8 +329,8 @@ TEST_F(UninstallTest, RemovesWhatAnUpdateRecordedWritingAndKeepsTheUsersFilesOfI
     write(cache / "packagelist/meta.xml");
     write(cache / "Lumo-1.0.3.5.tar.gz", package.toStdString());
     std::ofstream(folder() / "update.record", std::ios::app)
-        << "cache-made " << cache.string() << "\ndownload - " << (cache / "packagelist/meta.xml").string()
-        << "\ndownload "
+        << "cache-made " << cache.string() << "\ndownload - "
+        << (cache / "packagelist/meta.xml").string() << "\ndownload "
         << QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex().toStdString() << " "
         << (cache / "Lumo-1.0.3.5.tar.gz").string() << "\n";
 
@@ -373,8 +374,8 @@ TEST_F(UninstallTest, TheProgramsGoLastAndARemovalCutShortIsFinishedWhenRunAgain
         for (const char* program : {"Remover", "LumoUpdate", "bin/Lumo", "install.manifest"}) {
             EXPECT_TRUE(fs::exists(folder() / program)) << program;
         }
-        for (const char* other : {"bin/libDataHub.so", "bin/skin/head/default.png",
-                                  "bin/log/login.txt"}) {
+        for (const char* other :
+             {"bin/libDataHub.so", "bin/skin/head/default.png", "bin/log/login.txt"}) {
             EXPECT_FALSE(fs::exists(folder() / other)) << other;
         }
     };

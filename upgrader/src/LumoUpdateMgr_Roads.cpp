@@ -473,7 +473,10 @@ bool LumoUpdateMgr::writeStagedList()
     }
     text += (m_madeDownloadFolder ? "cache-made " : "cache ") +
             QDir(m_downloadDir).absolutePath().toUtf8() + '\n';
-    recordWrites({{QStringLiteral("temp/.staged.list"), QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex())}}, {});
+    recordWrites(
+        {{QStringLiteral("temp/.staged.list"),
+          QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex())}},
+        {});
     // The update program's name for it (lumoupdate/src/StagedList.h).
     QSaveFile list(temp + QStringLiteral("/.staged.list"));
     if (!list.open(QIODevice::WriteOnly) || list.write(text) != text.size() || !list.commit()) {

@@ -305,7 +305,8 @@ TEST_F(UpdateRoadTest, WhatARunWritesIsOnTheInstallationsRecordBeforeItIsWritten
 
         runRoad();
 
-        const QStringList lines = QString::fromUtf8(readAll(record)).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(readAll(record)).split('\n', Qt::SkipEmptyParts);
         QStringList expected{"# Lumo update record 1",
                              "cache-made " + downloads(),
                              "staged " + md5Of("plugin") + " temp/plugins/a.so",

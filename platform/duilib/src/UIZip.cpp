@@ -505,8 +505,8 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name, const QString& par
         }
         file.reset();
         if (::unlinkat(dir.get(), tempName.constData(), 0) != 0 && errno != ENOENT) {
-            const Fd left(::openat(dir.get(), tempName.constData(),
-                                   O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+            const Fd left(
+                ::openat(dir.get(), tempName.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
             if (left.get() >= 0) {
                 ::ftruncate(left.get(), 0);
             }

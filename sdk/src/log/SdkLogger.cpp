@@ -10,17 +10,17 @@
 #include <Poco/Timestamp.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace kora {
@@ -35,12 +35,14 @@ const char* const kLoggerName = "sdk";
 // made. One append, so that programs writing at once never mix lines.
 void recordLogCreation()
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat("./log/SDKLog.txt", &status) == 0) {
         return;
     }
-    const int fd = ::open("./log/.written", O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+    const int fd =
+        ::open("./log/.written", O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return; // no log folder: the log cannot be made either
     }

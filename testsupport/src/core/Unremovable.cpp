@@ -35,10 +35,9 @@ bool makeUnremovable(const std::filesystem::path& path)
         return setImmutable(path, true);
     }
     std::error_code error;
-    std::filesystem::permissions(path.parent_path(),
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(
+        path.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
+        std::filesystem::perm_options::replace, error);
     return !error;
 }
 
