@@ -519,8 +519,9 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
         return;
     }
     // The notes go between the picture (which keeps its size, and its
-    // "安装完成") and the check box; the window grows by what they need
-    // beyond the page's free room.
+    // "安装完成") and the check box; the window, and with it the coloured
+    // part of its background, grows by their height, so that they and the
+    // check box (white letters both) stay on the coloured part.
     auto* label = static_cast<QLabel*>(m_pShortcutInfo->GetWidget());
     label->setWordWrap(true);
     m_pShortcutInfo->SetText(notes.join(QLatin1Char('\n')));
@@ -533,17 +534,9 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
     const int notesHeight = textHeight + margins.top() + margins.bottom();
     m_pShortcutInfo->SetFixedHeight(notesHeight);
     m_pShortcutInfo->SetVisible(true);
-    // The page's rows below the title: the picture, the check box, a gap
-    // and the button (Install.xml); what is left of the skin's height is
-    // free.
-    constexpr int kTitle = 30;
-    constexpr int kRows = 205 + 24 + 10 + 60;
     const QSize size =
         m_PaintManager.GetInitSize().isValid() ? m_PaintManager.GetInitSize() : GetHWND()->size();
-    const int free = size.height() - kTitle - kRows;
-    if (notesHeight > free) {
-        GetHWND()->resize(size.width(), size.height() + notesHeight - free);
-    }
+    GetHWND()->resize(size.width(), size.height() + notesHeight);
 }
 
 void CInstallUI::OnUnzipFailed()

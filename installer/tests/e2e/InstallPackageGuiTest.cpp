@@ -15,10 +15,12 @@
 #include "LumoGuiFixture.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,76 @@ bool closeWindowTitled(const std::string& display, const std::string& title)
     XSync(x, False);
     XCloseDisplay(x);
     return sent;
+}
+
+// Where the shown top-level window titled `title` lies on the screen; an
+// empty rectangle when there is none.
+QRect windowGeometry(const std::string& display, const std::string& title)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        return {};
+    }
+    Window root = DefaultRootWindow(x);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    QRect found;
+    if (XQueryTree(x, root, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found.isEmpty(); ++i) {
+            XWindowAttributes attributes{};
+            char* name = nullptr;
+            if (!XGetWindowAttributes(x, children[i], &attributes) ||
+                attributes.map_state != IsViewable || !XFetchName(x, children[i], &name)) {
+                continue;
+            }
+            if (name && title == name) {
+                found = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            }
+            XFree(name);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(x);
+    return found;
+}
+
+// The share of the opaque pixels of `picture` that the X server shows at
+// `where` (within a few steps of each colour), its rim left out.
+double shownShare(const std::string& display, const QImage& picture, const QPoint& where)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x || picture.isNull()) {
+        return 0;
+    }
+    XImage* image = XGetImage(x, DefaultRootWindow(x), where.x(), where.y(),
+                              static_cast<unsigned>(picture.width()),
+                              static_cast<unsigned>(picture.height()), AllPlanes, ZPixmap);
+    int opaque = 0;
+    int alike = 0;
+    constexpr int kRim = 4; // the window's border and round corners lie over it
+    for (int py = kRim; image && py < picture.height() - kRim; ++py) {
+        for (int px = kRim; px < picture.width() - kRim; ++px) {
+            const QRgb wanted = picture.pixel(px, py);
+            if (qAlpha(wanted) != 255) {
+                continue;
+            }
+            ++opaque;
+            const unsigned long got = XGetPixel(image, px, py);
+            const int r = static_cast<int>((got >> 16) & 0xff);
+            const int g = static_cast<int>((got >> 8) & 0xff);
+            const int b = static_cast<int>(got & 0xff);
+            if (std::abs(r - qRed(wanted)) <= 8 && std::abs(g - qGreen(wanted)) <= 8 &&
+                std::abs(b - qBlue(wanted)) <= 8) {
+                ++alike;
+            }
+        }
+    }
+    if (image) {
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return opaque == 0 ? 0 : static_cast<double>(alike) / opaque;
 }
 
 // Every file and folder below `folder`, with each file's bytes.
@@ -518,6 +590,58 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_TRUE(fs::exists(download / "payload.zip"));
     carol->writeLine("quit");
     EXPECT_EQ(carol->waitExit(15s), std::optional<int>(0));
+}
+
+// With a file of the user's under the uninstaller's launcher's name, the
+// end page says how to remove the client without it, between the product
+// picture and the check box: the X server shows the picture whole (its
+// "安装完成" included) and the notes below it, the window grown for them.
+TEST_F(InstallPackageGuiTest, TheEndPageNamesTheUninstallerBelowTheWholePicture)
+{
+    ASSERT_TRUE(fs::exists(kPackage / "Install")) << "build the target lumo-package first";
+    const fs::path download = dir.path() / "download";
+    fs::create_directories(download);
+    fs::copy_file(kPackage / "Install", download / "Install");
+    fs::copy_file(kPackage / "payload.zip", download / "payload.zip");
+    for (const char* folder : {"home/Desktop", "config/Kora", "cache", "runtime"}) {
+        fs::create_directories(dir.path() / folder);
+    }
+    fs::permissions(dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(dir.path() / "config/Kora/registry.ini")
+        << "[Software]\nMicrosoft\\Windows\\CurrentVersion\\ProgramFilesDir="
+        << (dir.path() / "programs").string() << "\n";
+    fs::create_directories(menu());
+    std::ofstream(menu() / "卸载.desktop") << "[Desktop Entry]\nName=my own\n";
+
+    auto installer = run(download / "Install", download.string(), {}, "Install-notes.stderr");
+    visible(*installer, "installBtn");
+    EXPECT_EQ("ok", command(*installer, "click installBtn"));
+    visible(*installer, "installFinishedBtn");
+    screen("install-11-end-page-notes");
+    const std::string notes = command(*installer, "find shortcutInfo");
+    EXPECT_NE(notes.find("请运行 " + (installDir() / "Remover").string()), std::string::npos)
+        << notes;
+    const QRect window = windowGeometry(xvfb.display(), "Lumo");
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_GT(window.height(), 358) << "the window grows for the notes";
+    const QImage picture(QString::fromStdString(
+        (kBuild / "installer/skin/Default/Background/pic_successful_installation.png").string()));
+    ASSERT_FALSE(picture.isNull());
+    // Below the 30-pixel title row, as wide as the window.
+    EXPECT_GE(shownShare(xvfb.display(), picture.convertToFormat(QImage::Format_ARGB32),
+                         window.topLeft() + QPoint(0, 30)),
+              0.95);
+    // The check box's white letters stay on the coloured part: its row
+    // (above the gap, the button and the room below them) is not light.
+    const QImage shown = QImage(QString::fromStdString(
+        (fs::path(kShots) / "install-11-end-page-notes.png").string()));
+    const QRgb checkRow = shown.pixel(window.left() + 10, window.bottom() - 112);
+    EXPECT_LT(qMin(qRed(checkRow), qMin(qGreen(checkRow), qBlue(checkRow))), 200)
+        << std::hex << checkRow;
+    EXPECT_EQ("ok", command(*installer, "click sysBtn_close"));
+    EXPECT_EQ(installer->waitExit(15s), std::optional<int>(0));
+    EXPECT_EQ(readText(dir.path() / "Install-notes.stderr").find("XCB error"), std::string::npos);
+    EXPECT_EQ("[Desktop Entry]\nName=my own\n", readText(menu() / "卸载.desktop"));
 }
 
 } // namespace
