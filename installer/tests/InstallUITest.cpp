@@ -4,10 +4,10 @@
 #include "InstallManifest.h"
 #include "InstallThread.h"
 #include "Shortcut.h"
+#include "TreeState.h"
 #include "UIControl.h"
 #include "Uninstall.h"
 #include "ZipBuilder.h"
-#include "TreeState.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
 

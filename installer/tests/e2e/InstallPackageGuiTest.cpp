@@ -20,8 +20,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -633,8 +633,8 @@ TEST_F(InstallPackageGuiTest, TheEndPageNamesTheUninstallerBelowTheWholePicture)
               0.95);
     // The check box's white letters stay on the coloured part: its row
     // (above the gap, the button and the room below them) is not light.
-    const QImage shown = QImage(QString::fromStdString(
-        (fs::path(kShots) / "install-11-end-page-notes.png").string()));
+    const QImage shown = QImage(
+        QString::fromStdString((fs::path(kShots) / "install-11-end-page-notes.png").string()));
     const QRgb checkRow = shown.pixel(window.left() + 10, window.bottom() - 112);
     EXPECT_LT(qMin(qRed(checkRow), qMin(qGreen(checkRow), qBlue(checkRow))), 200)
         << std::hex << checkRow;
