@@ -1,5 +1,6 @@
 #include "InstallManifest.h"
 #include "RemovalReport.h"
+#include "Shortcut.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unremovable.h"
 #include "testsupport/qt/QtWait.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -38,7 +40,9 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(pathText(folder));
         m_process.start(pathText(folder / "Remover"), QStringList());
-        m_started = m_process.waitForStarted() && readLine() == "ok control";
+        m_started = m_process.waitForStarted();
+        m_firstLine = m_started ? readLine() : QString();
+        m_started = m_firstLine == "ok control";
     }
     ~RemoverRun()
     {
@@ -49,6 +53,11 @@ public:
     }
 
     bool started() const { return m_started; }
+    // What the program said first, for the report of a failed start.
+    std::string firstLine() const
+    {
+        return m_firstLine.toStdString() + " " + m_process.readAllStandardError().toStdString();
+    }
 
     QString command(const QString& line)
     {
@@ -68,6 +77,12 @@ public:
             20000);
         return shown ? answer.mid(answer.indexOf("text=") + 5) : QString();
     }
+    // SIGKILL, as kill -9 ends it.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
     int exitCode()
     {
         return m_process.waitForFinished(20000) && m_process.exitStatus() == QProcess::NormalExit
@@ -86,8 +101,9 @@ private:
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
 
-    QProcess m_process;
+    mutable QProcess m_process;
     bool m_started = false;
+    QString m_firstLine;
 };
 
 } // namespace
@@ -126,7 +142,7 @@ TEST(RemoverProgramTest, AnIncompleteRemovalSaysSoEndsWithAFailureAndCanBeFinish
 
     {
         RemoverRun remover(folder, home);
-        ASSERT_TRUE(remover.started());
+        ASSERT_TRUE(remover.started()) << remover.firstLine();
         ASSERT_FALSE(remover.shownText("removeButton").isNull());
         EXPECT_EQ("ok", remover.command("click removeButton"));
         const QString said = remover.shownText("qt_msgbox_label");
@@ -148,7 +164,7 @@ TEST(RemoverProgramTest, AnIncompleteRemovalSaysSoEndsWithAFailureAndCanBeFinish
     ASSERT_TRUE(testsupport::makeRemovable(folder / "bin/locked.so"));
     {
         RemoverRun remover(folder, home);
-        ASSERT_TRUE(remover.started());
+        ASSERT_TRUE(remover.started()) << remover.firstLine();
         ASSERT_FALSE(remover.shownText("removeButton").isNull());
         EXPECT_EQ("ok", remover.command("click removeButton"));
         const QString said = remover.shownText("qt_msgbox_label");
@@ -161,6 +177,84 @@ TEST(RemoverProgramTest, AnIncompleteRemovalSaysSoEndsWithAFailureAndCanBeFinish
         left.insert(item.path().filename().string());
     }
     EXPECT_EQ(users, left);
+}
+
+// Killed (kill -9) while it removes, the uninstaller leaves itself, its
+// list and its launcher, so that the user can start it again, and the
+// second run finishes the removal: the programs and the launchers go last.
+TEST(RemoverProgramTest, KilledWhileRemovingItCanBeStartedAgainToFinish)
+{
+    testsupport::TempDir dir;
+    const fs::path folder = dir.path() / "Lumo";
+    const fs::path home = dir.path() / "home";
+    fs::create_directories(folder / "bin/data");
+    fs::create_directories(home);
+    qputenv("XDG_DATA_HOME", (home / ".local/share").string().c_str());
+    ASSERT_TRUE(QFile::copy(REMOVER_PROGRAM, pathText(folder / "Remover")));
+    fs::permissions(folder / "Remover", fs::perms(0755));
+    InstallManifest manifest;
+    // In the order the installer lists them: the programs come first.
+    manifest.AddFile("Remover");
+    for (const char* program : {"LumoUpdate", "bin/Lumo"}) {
+        std::ofstream(folder / program) << "program";
+        manifest.AddFile(program);
+    }
+    constexpr int kFiles = 4000; // long enough a removal to be killed in its middle
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "bin/data/file" + std::to_string(i) + ".txt";
+        std::ofstream(folder / name) << i;
+        manifest.AddFile(QString::fromStdString(name));
+    }
+    manifest.AddFolder("bin");
+    manifest.AddFolder("bin/data");
+    ASSERT_TRUE(manifest.Save(pathText(folder)));
+    std::ofstream(folder / "notes.txt") << "mine";
+    QString launcher;
+    for (const InstalledShortcut& shortcut : ShortcutsFor(pathText(folder))) {
+        if (shortcut.target.endsWith("/Remover")) {
+            launcher = shortcut.link;
+            fs::create_directories(fs::path(launcher.toStdString()).parent_path());
+            ASSERT_TRUE(CreateShortcut(shortcut.target, shortcut.link, shortcut.workDir,
+                                       shortcut.description, shortcut.icon));
+        }
+    }
+    ASSERT_FALSE(launcher.isEmpty());
+
+    {
+        RemoverRun remover(folder, home);
+        ASSERT_TRUE(remover.started()) << remover.firstLine();
+        ASSERT_FALSE(remover.shownText("removeButton").isNull());
+        EXPECT_EQ("ok", remover.command("click removeButton"));
+        // Killed as soon as the first of the installation's files is gone.
+        const fs::path first = folder / "bin/data/file0.txt";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (fs::exists(first) && std::chrono::steady_clock::now() < deadline) {
+        }
+        remover.kill();
+        ASSERT_FALSE(fs::exists(first)) << "the removal never began";
+    }
+    EXPECT_TRUE(fs::exists(folder / "Remover"));
+    EXPECT_TRUE(fs::exists(folder / "install.manifest"));
+    if (fs::exists(folder / ("bin/data/file" + std::to_string(kFiles - 1) + ".txt"))) {
+        EXPECT_TRUE(ShortcutBelongsTo(launcher, pathText(folder))) << "cut short in the middle";
+    }
+
+    {
+        RemoverRun remover(folder, home);
+        ASSERT_TRUE(remover.started()) << remover.firstLine();
+        ASSERT_FALSE(remover.shownText("removeButton").isNull());
+        EXPECT_EQ("ok", remover.command("click removeButton"));
+        const QString said = remover.shownText("qt_msgbox_label");
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8("Lumo直播已卸载。"))) << said.toStdString();
+        EXPECT_EQ("ok", remover.command("click okButton"));
+        EXPECT_EQ(0, remover.exitCode());
+    }
+    std::set<std::string> left;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        left.insert(fs::relative(item.path(), folder).string());
+    }
+    EXPECT_EQ(std::set<std::string>{"notes.txt"}, left);
+    EXPECT_FALSE(fs::exists(launcher.toStdString()));
 }
 
 // A list too long for the box is named whole in its details, each list
