@@ -5,6 +5,9 @@
 
 #include "util/WireText.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/wire_format_lite.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,6 +64,39 @@ TEST_F(RoomTest, ATrumpetIsHeardInAnotherRoomWithItsNameAndTextInGbk)
     const auto notice = parse<roomserver::shout_trumpet>(Frame{{}, heard[0].message()});
     EXPECT_EQ(notice._msg(), toWireGbk("大家好"));
     EXPECT_EQ(notice._calias(), toWireGbk("爱丽丝"));
+}
+
+// A request's fields the service does not know stay with the request: the
+// notices made from it carry what the service understood, so that one
+// frame cannot be multiplied, a megabyte at a time, to every user.
+TEST_F(RoomTest, FieldsTheServiceDoesNotKnowAreNotHandedOnInItsNotices)
+{
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    TestUser bob = loginUser(*service, "bob", "bob-pw");
+    ASSERT_EQ(enterRoom(alice, kRoom).header.status, kStatusOk);
+    ASSERT_EQ(enterRoom(bob, kRoom).header.status, kStatusOk);
+    roomserver::shout_trumpet shout;
+    shout.set__uid(alice.id);
+    shout.set__channel_id(kRoom);
+    shout.set__msg(toWireGbk("大家好"));
+    std::string body = shout.SerializeAsString();
+    // Field 1000, length-delimited, one megabyte.
+    const std::string unknown(1 << 20, 'x');
+    google::protobuf::io::StringOutputStream out(&body);
+    {
+        google::protobuf::io::CodedOutputStream coded(&out);
+        coded.WriteTag(google::protobuf::internal::WireFormatLite::MakeTag(
+            1000, google::protobuf::internal::WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+        coded.WriteVarint32(static_cast<std::uint32_t>(unknown.size()));
+        coded.WriteRaw(unknown.data(), static_cast<int>(unknown.size()));
+    }
+    ASSERT_EQ(call(*alice.access, 0x3051, body).header.status, kStatusOk);
+    const auto heard = waitForGroupMessages(*bob.mts, 2028);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_LT(heard[0].message().size(), 1024u);
+    const auto notice = parse<roomserver::shout_trumpet>(Frame{{}, heard[0].message()});
+    EXPECT_EQ(notice._msg(), toWireGbk("大家好"));
+    EXPECT_TRUE(notice.GetReflection()->GetUnknownFields(notice).empty());
 }
 
 TEST_F(RoomTest, TwoUsersInOneRoomSeeEachOther)

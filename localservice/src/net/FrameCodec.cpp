@@ -2,6 +2,7 @@
 
 #include "transport/CPacketBuilder.h"
 
+#include <google/protobuf/message.h>
 #include <google/protobuf/message_lite.h>
 
 #include <atomic>
@@ -86,7 +87,17 @@ bool parseBodyNow(const Frame& frame, google::protobuf::MessageLite& message)
 {
     // ParseFromString would also parse, but writes a line to the log for
     // every body without its required fields: one per frame a peer sends.
-    return message.ParsePartialFromString(frame.body) && message.IsInitialized();
+    if (!message.ParsePartialFromString(frame.body) || !message.IsInitialized()) {
+        return false;
+    }
+    // What the service hands on is what it understood: handlers copy a
+    // request into the notices they send, and a field it does not know
+    // would go along into every copy (a trumpet with a megabyte of unknown
+    // bytes, to every user).
+    if (auto* full = dynamic_cast<google::protobuf::Message*>(&message)) {
+        full->DiscardUnknownFields();
+    }
+    return true;
 }
 
 } // namespace kora::localservice
