@@ -139,7 +139,9 @@ void ShowDataManager::RecvMsg_ControlMenuMic(ControlMenuMicResponse_s res, int e
         word = QStringLiteral("从麦序移除");
         break;
     case 7:
-        hub->AddOneTimeMicTime(channel.m_channelSet.ChannelMicTime);
+        // The time goes on the turn with the room's notice of the command,
+        // which every client hears, the holder's own included: adding it
+        // here as well gave the holder's countdown the time twice.
         word = QStringLiteral("增加一倍麦时");
         break;
     default:
