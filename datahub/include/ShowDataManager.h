@@ -60,6 +60,7 @@ class QCallbackThread;
 namespace datahub::detail {
 class PictureDownloads;
 class MicRequestBounds;
+class MicMediaState;
 }
 
 // The room's microphone state (from the microphone-state answer).
@@ -858,6 +859,25 @@ private:
     std::unique_ptr<datahub::detail::PictureDownloads> m_pictureDownloads;
     // Keeps the microphone-queue control requests from repeating themselves.
     std::unique_ptr<datahub::detail::MicRequestBounds> m_micRequests;
+    // What the room has told of its microphones' media (m_micUserMutex), and
+    // the users whose records wear the status light for it
+    // (m_onlineUserMutex).
+    std::unique_ptr<datahub::detail::MicMediaState> m_micMedia;
+    QSet<qint64> m_drawnLights;
+    // The queue as the room told it, for the lights; the caller holds
+    // m_micUserMutex (ShowDataManager_AvLights.cpp).
+    void micQueueIsLocked(const MicUserList& queue);
+    // Draws the status light of every user that the room's media state
+    // concerns, in the online lists, after the room told a change: on with
+    // his video or audio open on the queue, off otherwise.
+    void drawMicLights();
+    // The light the room's state gives a user (state_up_mic or state_null);
+    // `requested` while the room has told nothing of its media.
+    enum_user_talk_type roomLightOf(quint64 userId, enum_user_talk_type requested);
+    // Draws one user's light in the online lists as roomLightOf gives it
+    // (over the write limits' icon, which it gives back); whether a record
+    // was there to draw on.
+    bool drawMicLightOf(qint64 userId, enum_user_talk_type requested, const QString& logPrefix);
 
     // Tests reach the private rules above and these through
     // ShowDataManagerTestAccess.
