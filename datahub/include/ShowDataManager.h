@@ -478,6 +478,17 @@ public slots:
     // send's result; the room is left when it returns.
     void _SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 channel_id,
                                      uint64 by_operator_uid, uint32 close_type);
+
+public:
+    // The session that held the room ended without leaving it (put off-line
+    // by a login elsewhere, refused when logging in again after a lost
+    // connection): the room is left on this client as a leave leaves it,
+    // UpDataUI_ExitChannel_signle included, so that the room's windows and
+    // the media engine let go of it; nothing is sent, the connection being
+    // no longer this session's. Nothing happens outside a room.
+    void LeaveChannelWithoutRequest();
+
+public slots:
     void _SendMsg_GetUserInfoRequest();
     void _SendMsg_GetAnchorInfoRequest();
     void _SendMsg_GetMicStateInfoRequest();
@@ -839,6 +850,10 @@ private:
     // has no handler yet.
     void dispatchCallback(const CALLBACK_DATA& data);
 
+    // The room counts as left (the leave's second half): its waiting answers
+    // and queue go, its state is reset at once when `resetNow` (else with
+    // the exit's answer), and the exit is announced.
+    void finishLeaving(bool resetNow);
     // A request of the entering chain could not be sent: logs the line,
     // tells the lobby and leaves the room record without a channel.
     void failEntering(const QString& failureLine);
