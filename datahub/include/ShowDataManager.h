@@ -60,6 +60,7 @@ class QCallbackThread;
 namespace datahub::detail {
 class PictureDownloads;
 class MicRequestBounds;
+class MicMediaState;
 }
 
 // The room's microphone state (from the microphone-state answer).
@@ -477,6 +478,17 @@ public slots:
     // send's result; the room is left when it returns.
     void _SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 channel_id,
                                      uint64 by_operator_uid, uint32 close_type);
+
+public:
+    // The session that held the room ended without leaving it (put off-line
+    // by a login elsewhere, refused when logging in again after a lost
+    // connection): the room is left on this client as a leave leaves it,
+    // UpDataUI_ExitChannel_signle included, so that the room's windows and
+    // the media engine let go of it; nothing is sent, the connection being
+    // no longer this session's. Nothing happens outside a room.
+    void LeaveChannelWithoutRequest();
+
+public slots:
     void _SendMsg_GetUserInfoRequest();
     void _SendMsg_GetAnchorInfoRequest();
     void _SendMsg_GetMicStateInfoRequest();
@@ -841,6 +853,10 @@ private:
     // has no handler yet.
     void dispatchCallback(const CALLBACK_DATA& data);
 
+    // The room counts as left (the leave's second half): its waiting answers
+    // and queue go, its state is reset at once when `resetNow` (else with
+    // the exit's answer), and the exit is announced.
+    void finishLeaving(bool resetNow);
     // A request of the entering chain could not be sent: logs the line,
     // tells the lobby and leaves the room record without a channel.
     void failEntering(const QString& failureLine);
@@ -861,6 +877,25 @@ private:
     std::unique_ptr<datahub::detail::PictureDownloads> m_pictureDownloads;
     // Keeps the microphone-queue control requests from repeating themselves.
     std::unique_ptr<datahub::detail::MicRequestBounds> m_micRequests;
+    // What the room has told of its microphones' media (m_micUserMutex), and
+    // the users whose records wear the status light for it
+    // (m_onlineUserMutex).
+    std::unique_ptr<datahub::detail::MicMediaState> m_micMedia;
+    QSet<qint64> m_drawnLights;
+    // The queue as the room told it, for the lights; the caller holds
+    // m_micUserMutex (ShowDataManager_AvLights.cpp).
+    void micQueueIsLocked(const MicUserList& queue);
+    // Draws the status light of every user that the room's media state
+    // concerns, in the online lists, after the room told a change: on with
+    // his video or audio open on the queue, off otherwise.
+    void drawMicLights();
+    // The light the room's state gives a user (state_up_mic or state_null);
+    // `requested` while the room has told nothing of its media.
+    enum_user_talk_type roomLightOf(quint64 userId, enum_user_talk_type requested);
+    // Draws one user's light in the online lists as roomLightOf gives it
+    // (over the write limits' icon, which it gives back); whether a record
+    // was there to draw on.
+    bool drawMicLightOf(qint64 userId, enum_user_talk_type requested, const QString& logPrefix);
 
     // Tests reach the private rules above and these through
     // ShowDataManagerTestAccess.

@@ -105,16 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
                                {"UpDataUI_HideAnchorInfo_signle", "signal_RemFromMic"},
                                "从麦序移除"},
                       MenuCase{"RemoveOther", 6, 4004, {"signal_RemFromMic"}, "从麦序移除"},
-                      MenuCase{"DoubleTime", 7, 4004, {"signal_AddOneTimeMicTime"}, "增加一倍麦时"},
+                      MenuCase{"DoubleTime", 7, 4004, {}, "增加一倍麦时"},
                       MenuCase{"Unknown", 8, kMicAnchor, {}, ""}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RoomAnswersMicTest, MenuConnectSetsTheLinkedFlagAndDoubleTimeCarriesTheMicTime)
+// The doubled time reaches the countdowns with the room's notice, on every
+// client alike: the own answer adds nothing of its own.
+TEST_F(RoomAnswersMicTest, MenuConnectSetsTheLinkedFlagAndDoubleTimeLeavesTheTimeToTheNotice)
 {
     menu(0);
     EXPECT_TRUE(manager().m_bConnectMic);
     menu(7);
-    EXPECT_EQ(hub().args("signal_AddOneTimeMicTime").value(0).toInt(), 120);
+    EXPECT_EQ(hub().count("signal_AddOneTimeMicTime"), 0);
 }
 
 TEST_F(RoomAnswersMicTest, MenuFailuresOnlyLog)

@@ -5,6 +5,8 @@
 #include "RoomTestSupport.h"
 #include "show/ShowSeCodeLink.h"
 
+#include <QMutexLocker>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,5 +90,35 @@ INSTANTIATE_TEST_SUITE_P(Sends, RoomLeaveTest,
                          [](const ::testing::TestParamInfo<LeaveCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A session that ends without leaving (put off-line by a login elsewhere)
+// leaves the room on this client as a leave does, so that the room's windows
+// and the media engine let go of it; it sends nothing, the connection being
+// another session's by then. Outside a room nothing happens.
+class RoomLeftWithoutRequestTest : public RoomFixture
+{
+};
+
+TEST_F(RoomLeftWithoutRequestTest, TheRoomIsLeftAsALeaveLeavesItAndNothingIsSent)
+{
+    {
+        QMutexLocker locker(&manager().m_micUserMutex);
+        MicUserCell cell;
+        cell.m_nUserID = kOwnUserId;
+        manager().m_MicUserList.m_listMicUser.append(cell);
+    }
+    journal().clearCalls();
+    manager().LeaveChannelWithoutRequest();
+
+    EXPECT_EQ(hub().count("UpDataUI_ExitChannel_signle"), 1);
+    const std::vector<std::string> operations = journal().operations();
+    EXPECT_TRUE(operations.empty()) << ::testing::PrintToString(operations);
+    EXPECT_EQ(manager().currentChannelId(), 0u);
+    EXPECT_TRUE(manager().GetMicUserList().m_listMicUser.isEmpty());
+
+    hub().clear();
+    manager().LeaveChannelWithoutRequest();
+    EXPECT_EQ(hub().count("UpDataUI_ExitChannel_signle"), 0);
+}
 
 } // namespace

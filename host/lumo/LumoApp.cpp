@@ -374,6 +374,11 @@ void LumoApp::endSession()
     // data layer; a kicked or refused session is logged out already.
     if (m_session) {
         m_session->disconnect(this);
+        // Every ending takes the same road out of the room: a log-out has
+        // left it already, a session put off-line or refused has not, and
+        // would leave the media engine in it (connected, its players and
+        // its host up) for the next log-in, which then played nothing.
+        m_session->dropRoom();
         m_session->hideWindows();
         m_retired.push_back(std::move(m_session));
         ShowDataManager::instance()->ResetShowDate();

@@ -214,6 +214,17 @@ void LumoSession::leaveRoom()
     }
 }
 
+void LumoSession::dropRoom()
+{
+    m_roomToReenter = 0;
+    ShowDataManager* room = ShowDataManager::instance();
+    // A room that was to follow the open one is not entered either.
+    room->m_nPendingChannelId = 0;
+    if (m_hall) {
+        room->LeaveChannelWithoutRequest();
+    }
+}
+
 void LumoSession::showReconnecting()
 {
     const quint64 room = ShowDataManager::instance()->currentChannelId();

@@ -48,6 +48,10 @@ public:
     void hideWindows();
     // Leaves the open room (if any) before the logout.
     void leaveRoom();
+    // The session ends: a room still open (the session was put off-line or
+    // refused, and did not leave it) is left on this client as a leave
+    // leaves it, without a request; nothing happens outside a room.
+    void dropRoom();
 
     // The connection was lost: the lobby says so; the open room is kept in
     // mind and entered again once the data library has logged in again.

@@ -1,6 +1,8 @@
 #include "TestControl.h"
 
 #include "Hall.h"
+#include "LumoItemListWidget.h"
+#include "LumoListWidget.h"
 #include "UserRightClickMenu.h"
 
 #include <QAbstractButton>
@@ -126,6 +128,24 @@ QWidget* visibleChild(QWidget* widget, const QString& className, int index)
         }
     }
     return nullptr;
+}
+
+// "ok window=ID x=X y=Y width=W height=H": the X window that shows the
+// widget (its own when it has one, else that of the nearest widget around
+// it that has one) and the widget's place in it.
+QString windowPlace(QWidget* child)
+{
+    QWidget* native = child->internalWinId() ? child : child->nativeParentWidget();
+    if (!native || !native->internalWinId()) {
+        return QStringLiteral("error no window");
+    }
+    const QPoint at = native == child ? QPoint() : child->mapTo(native, QPoint());
+    return QStringLiteral("ok window=%1 x=%2 y=%3 width=%4 height=%5")
+        .arg(native->internalWinId())
+        .arg(at.x())
+        .arg(at.y())
+        .arg(child->width())
+        .arg(child->height());
 }
 
 // The middle of the first element of the view's page that matches the
@@ -642,22 +662,17 @@ QString TestControl::run(const QString& line)
     }
     if (command == QLatin1String("window-of")) {
         QWidget* child = visibleChild(widget, field(line, 2), field(line, 3).toInt());
-        if (!child) {
-            return QStringLiteral("error no such child");
+        return child ? windowPlace(child) : QStringLiteral("error no such child");
+    }
+    if (command == QLatin1String("window-of-row")) {
+        auto* list = qobject_cast<LumoListWidget*>(widget);
+        const int row = list ? list->GetItemRowFromData(field(line, 2).toLongLong()) : -1;
+        QWidget* shown = row >= 0 ? list->GetItemWidget(row) : nullptr;
+        if (!shown || !shown->isVisible()) {
+            return QStringLiteral("error no such row");
         }
-        // The X window that shows the widget: its own when it has one, else
-        // that of the nearest widget around it that has one.
-        QWidget* native = child->internalWinId() ? child : child->nativeParentWidget();
-        if (!native || !native->internalWinId()) {
-            return QStringLiteral("error no window");
-        }
-        const QPoint at = native == child ? QPoint() : child->mapTo(native, QPoint());
-        return QStringLiteral("ok window=%1 x=%2 y=%3 width=%4 height=%5")
-            .arg(native->internalWinId())
-            .arg(at.x())
-            .arg(at.y())
-            .arg(child->width())
-            .arg(child->height());
+        QWidget* child = visibleChild(shown, field(line, 3), field(line, 4).toInt());
+        return child ? windowPlace(child) : QStringLiteral("error no such child");
     }
     if (command == QLatin1String("click-web")) {
         auto* view = qobject_cast<QWebView*>(widget);

@@ -75,6 +75,10 @@
 //                             ancestor) and the widget's place in it, so
 //                             that a test can read from the X server what
 //                             the screen shows there
+//   window-of-row PATH VALUE CLASS N
+//                             the same inside the row of the list PATH whose
+//                             data is VALUE (an audience row holds its
+//                             user's id; its first label is his status light)
 //   link URL                  the lobby's room list was clicked at URL
 //   user-menu USERID TEXT     opens the room's user menu on a user and
 //                             chooses the entry TEXT

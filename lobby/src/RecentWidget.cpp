@@ -211,6 +211,13 @@ void RecentWidget::GetItemData(int nRow)
     // over the room it chose.
     hide();
     ShowDataManager* data = ShowDataManager::instance();
+    if (data->currentChannelId() != 0 && quint64(id) == data->currentChannelId()) {
+        // The room that is open: back to it, as its link in the lobby does.
+        // Leaving it to enter it again would take the anchor off her
+        // microphone, her viewers' pictures down and her chat away.
+        m_hall->ReturnChannel();
+        return;
+    }
     if (data->currentChannelId() != 0) {
         data->m_nPendingChannelId = id;
         m_hall->CloseRecWidget();

@@ -218,6 +218,32 @@ TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndCloses)
     EXPECT_FALSE(popup->isVisible()) << "the pop-up stays over the room it chose";
 }
 
+// The open room's own row, from the lobby page or the room page: back to the
+// room, as its link in the lobby does; nothing leaves or enters it.
+TEST_F(HallPartsTest, RecentRowOfTheOpenRoomReturnsToItWithoutLeaving)
+{
+    setVisits({record(31, "next", true), record(500, "open", true)});
+    enterRoom(500);
+    RecentWidget* popup = HallTestAccess::RecentPopup(hall());
+    for (const bool fromLobby : {true, false}) {
+        SCOPED_TRACE(fromLobby ? "from the lobby page" : "from the room page");
+        if (fromLobby) {
+            hall().ReturnBackHall();
+        }
+        popup->show();
+        journal().clearCalls();
+
+        emit popup->GetListWidget()->ItemData(1);
+
+        EXPECT_TRUE(callsOf("ExitChannel").empty());
+        EXPECT_TRUE(blackListChannels().empty());
+        EXPECT_EQ(manager().currentChannelId(), 500u);
+        EXPECT_EQ(manager().m_nPendingChannelId, 0);
+        EXPECT_EQ(hall().CurrentPage(), 1);
+        EXPECT_FALSE(popup->isVisible());
+    }
+}
+
 TEST_F(HallPartsTest, ChannelIdsKeepAll64BitsOnEveryEntryRoad)
 {
     const quint64 ids[] = {Q_UINT64_C(3000000000), (Q_UINT64_C(1) << 33) + 7};

@@ -579,5 +579,53 @@ TEST_F(MicQueueTest, AQueuedUserWhoLeavesTheRoomLeavesTheQueue)
     }
 }
 
+// ---- what a client coming in later reads ----------------------------------------
+
+// The state answer tells the turn and the media of the first microphone as
+// the room's notices told them to those inside: the time the menu added to
+// the turn, which a new user there starts without, and whether his video or
+// audio is open (1, live) or not (0).
+TEST(MicStateTest, TheStateAnswerCarriesTheAddedTimeAndTheOpenMedia)
+{
+    constexpr std::uint64_t kMicTime = 3600; // room 1001's, in the seed
+    MicRoom room;
+    const auto state = [&room] {
+        roomserver::cmd_req_by_channel request;
+        request.set__channel_id(kRoom);
+        return parse<roomserver::mic_state_info>(
+            call(*room.user("bob").access, kMicState, request));
+    };
+    // Whole seconds pass while the test runs: a second or two at most.
+    const auto remainsAbout = [&state](std::uint64_t seconds) {
+        const std::uint64_t remaining = state()._anchor_remain_mic_time();
+        EXPECT_LE(remaining, seconds);
+        EXPECT_GE(remaining + 3, seconds);
+    };
+    ASSERT_EQ(room.panel("alice", kQueueType, kTake).header.status, kStatusOk);
+    ASSERT_EQ(room.panel("grace", kQueueType, kTake).header.status, kStatusOk);
+    remainsAbout(kMicTime);
+    EXPECT_EQ(state()._first_id_media_state(), 0u);
+
+    ASSERT_EQ(room.menu("alice", kMoreTime, "alice").header.status, kStatusOk);
+    remainsAbout(2 * kMicTime);
+    ASSERT_EQ(room.menu("alice", kMoreTime, "alice").header.status, kStatusOk);
+    remainsAbout(3 * kMicTime);
+
+    ASSERT_EQ(room.panel("alice", kVideo, 0).header.status, kStatusOk);
+    EXPECT_EQ(state()._first_id_media_state(), 1u);
+    ASSERT_EQ(room.panel("alice", kAudio, 0).header.status, kStatusOk);
+    ASSERT_EQ(room.panel("alice", kVideo, 1).header.status, kStatusOk);
+    EXPECT_EQ(state()._first_id_media_state(), 1u) << "her audio is still open";
+    ASSERT_EQ(room.panel("alice", kAudio, 1).header.status, kStatusOk);
+    EXPECT_EQ(state()._first_id_media_state(), 0u);
+
+    // The next user on the first microphone: his own turn, his own media.
+    ASSERT_EQ(room.panel("alice", kVideo, 0).header.status, kStatusOk);
+    ASSERT_EQ(room.panel("alice", kQueueType, kLeave).header.status, kStatusOk);
+    EXPECT_EQ(state()._current_first_up_mic_id(), idOf("grace"));
+    remainsAbout(kMicTime);
+    EXPECT_EQ(state()._first_id_media_state(), 0u);
+}
+
 } // namespace
 } // namespace kora::localservice::test

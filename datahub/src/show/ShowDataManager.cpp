@@ -4,6 +4,7 @@
 #include "managers/PictureDownloads.h"
 #include "managers/SingletonSlot.h"
 #include "managers/TopicLog.h"
+#include "show/MicMediaState.h"
 #include "show/MicRequestBounds.h"
 #include "show/QCallbackThread.h"
 
@@ -64,7 +65,8 @@ bool ShowDataManager::stopThreads()
 
 ShowDataManager::ShowDataManager()
     : QObject(nullptr), m_pictureDownloads(std::make_unique<datahub::detail::PictureDownloads>()),
-      m_micRequests(std::make_unique<datahub::detail::MicRequestBounds>())
+      m_micRequests(std::make_unique<datahub::detail::MicRequestBounds>()),
+      m_micMedia(std::make_unique<datahub::detail::MicMediaState>())
 {
     ResetShowDate();
     InitSingles();

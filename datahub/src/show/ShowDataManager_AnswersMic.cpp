@@ -4,6 +4,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/MicMediaState.h"
 #include "show/MicRequestBounds.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomText.h"
@@ -139,7 +140,9 @@ void ShowDataManager::RecvMsg_ControlMenuMic(ControlMenuMicResponse_s res, int e
         word = QStringLiteral("从麦序移除");
         break;
     case 7:
-        hub->AddOneTimeMicTime(channel.m_channelSet.ChannelMicTime);
+        // The time goes on the turn with the room's notice of the command,
+        // which every client hears, the holder's own included: adding it
+        // here as well gave the holder's countdown the time twice.
         word = QStringLiteral("增加一倍麦时");
         break;
     default:
@@ -274,7 +277,10 @@ void ShowDataManager::RecvMsg_GetMicStateInfo(GetMicStateInfoResponse_s res, int
         for (int i = 0; i < speakers; ++i) {
             state.m_speakUserIds.append(res.speech_ids[i]);
         }
+        m_micMedia->stateIs(res.current_first_up_mic_id, res.first_id_media_state,
+                            res.current_link_mic_id, res.link_id_media_state);
     }
+    drawMicLights();
     DataIntActGlobalSignal* hub = DataIntActGlobalSignal::instance();
     emit hub->UpDateMicState();
 
@@ -345,10 +351,12 @@ void ShowDataManager::RecvMsg_GetMicUserList(GetMicUserListResponse_s res, int e
             m_MicUserList.m_listMicUser.append(cell);
         }
         queue = m_MicUserList;
+        micQueueIsLocked(queue);
     }
     m_micRequests->queueIs(res.channel_id, datahub::detail::userIdsOf(queue));
     KORA_TOPIC_LOG(QStringLiteral("MicOrderListLog.txt"),
                    QStringLiteral("ShowDataManager::RecvMsg_GetMicUserList(...)->res.count = %1")
                        .arg(res.user_count));
     DataIntActGlobalSignal::instance()->UpDataUI_GetMicUserList();
+    drawMicLights();
 }

@@ -5,6 +5,7 @@
 #include "OnlineUserArrivals.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/MicMediaState.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/ShowDataManager_UsersShared.h"
 #include "show/room1/RoomText.h"
@@ -139,17 +140,6 @@ const auto byNobleLevelDown = [](const SHOW_USER_INFO& a, const SHOW_USER_INFO& 
     return a.m_nNobleLevel > b.m_nNobleLevel;
 };
 
-// The state icon that the channel's write limits give a user: barred from
-// writing by name, or by his manage level under the channel's limit.
-int talkTypeOf(const SHOW_USER_INFO& user, const QList<qint64>& textBarred, int limitType)
-{
-    if (textBarred.contains(user.m_nUserID) || (limitType == 1 && user.m_nVestLevel <= 3) ||
-        (limitType == 2 && user.m_nVestLevel == 0)) {
-        return state_forbid_input;
-    }
-    return state_null;
-}
-
 } // namespace
 
 QList<qint64> ShowDataManager::textBarredUsers()
@@ -162,7 +152,8 @@ QList<qint64> ShowDataManager::textBarredUsers()
 
 void ShowDataManager::SetOnLineUserRearLightIcon(SHOW_USER_INFO& userInfo)
 {
-    userInfo.m_nTalkType = talkTypeOf(userInfo, textBarredUsers(), m_nChannelLimitType);
+    userInfo.m_nTalkType =
+        roomusers::writeLimitIconOf(userInfo, textBarredUsers(), m_nChannelLimitType);
 }
 
 void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res, int err_no,
@@ -203,6 +194,13 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
     userLog.reserve(2 * count + 1);
     const QList<qint64> textBarred = textBarredUsers();
     const int limitType = m_nChannelLimitType;
+    // A user whose video or audio the room told open wears the light in his
+    // new record too (a client that comes in after he opened them).
+    QList<quint64> live;
+    {
+        QMutexLocker locker(&m_micUserMutex);
+        live = m_micMedia->liveUsers();
+    }
     {
         QMutexLocker locker(&m_onlineUserMutex);
         QVector<qint64>& arrivals = datahub::onlineUserArrivals();
@@ -306,7 +304,12 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
                                               "3,vip等级为：%4,在线用户的ID为：%5,马甲等级为：%6"),
                                res.channel_id, user.m_strNickName, i + 1, user.m_nVipLevel,
                                user.m_nUserID, user.m_nVestLevel);
-            user.m_nTalkType = talkTypeOf(user, textBarred, limitType);
+            if (!live.isEmpty() && live.contains(static_cast<quint64>(userId))) {
+                user.m_nTalkType = state_up_mic;
+                m_drawnLights.insert(userId);
+            } else {
+                user.m_nTalkType = roomusers::writeLimitIconOf(user, textBarred, limitType);
+            }
 
             if (known) {
                 QMutexLocker vipLocker(&m_vipUserMutex);

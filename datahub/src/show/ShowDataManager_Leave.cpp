@@ -7,6 +7,7 @@
 #include "QGroupManger.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/MicMediaState.h"
 #include "show/ShowSeCodeLink.h"
 #include "show/room1/RoomRequests.h"
 
@@ -70,6 +71,25 @@ void ShowDataManager::_SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 ch
             "ShowDataManager::_SendMsg_ExitChannelRequest:用户[%1]已发送退出频道请求，频道ID:[%2]")
             .arg(ownId)
             .arg(channel_id));
+    finishLeaving(sequence && *sequence == 0);
+}
+
+void ShowDataManager::LeaveChannelWithoutRequest()
+{
+    if (currentChannelId() == 0) {
+        return;
+    }
+    KORA_TOPIC_LOG(QStringLiteral("Leaveroom.txt"),
+                   QStringLiteral("ShowDataManager::LeaveChannelWithoutRequest:会话已结束，"
+                                  "不发请求离开频道ID:[%1]")
+                       .arg(currentChannelId()));
+    m_bMicCtrlFlag = false;
+    m_bMicCtrlFlag2 = false;
+    finishLeaving(true);
+}
+
+void ShowDataManager::finishLeaving(bool resetNow)
+{
     // What this room still waits for goes before the exit is announced: the
     // announcement may start the next room at once, and its answers must
     // not be cleared with this room's, nor a late own-information answer of
@@ -80,8 +100,9 @@ void ShowDataManager::_SendMsg_ExitChannelRequest(uint64 operator_uid, uint64 ch
         QMutexLocker locker(&m_micUserMutex);
         m_MicUserList = MicUserList();
         m_macStateInfo = MacStateInfo();
+        m_micMedia->clear();
     }
-    if (sequence && *sequence == 0) {
+    if (resetNow) {
         ResetShowDate();
     }
     DataIntActGlobalSignal::instance()->UpDataUI_ExitChannel();

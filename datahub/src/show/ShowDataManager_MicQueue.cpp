@@ -6,6 +6,7 @@
 #include "ShowDataManager.h"
 #include "managers/BoundedCopy.h"
 #include "managers/TopicLog.h"
+#include "show/MicMediaState.h"
 #include "show/MicRequestBounds.h"
 #include "show/ShowCallbackRoutes.h"
 #include "show/room1/RoomRequests.h"
@@ -191,6 +192,8 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
         // Replaced whole: a reader's copy is the old queue or the new one.
         QMutexLocker locker(&m_micUserMutex);
         m_MicUserList = queue;
+        micQueueIsLocked(queue);
+        m_micMedia->commandTold(res.uid, res.type, res.action);
     }
     m_micRequests->queueIs(res.channel_id, userIdsOf(queue));
     QString lastLine =
@@ -278,6 +281,9 @@ void ShowDataManager::RecvMsg_NotifyControlMic(ControlMicNotify_s res, int err_n
     }
     KORA_TOPIC_LOG(kControlMicLog, lastLine);
     KORA_TOPIC_LOG(QStringLiteral("ReConnectLog.txt"), lastLine);
+    // After the user interface's own steps for the notice, which may have
+    // guessed a light: the room's word is drawn last.
+    drawMicLights();
 }
 
 void ShowDataManager::RecvMsg_NotifyMicControlMenu(MicControlMenuNotify_s res, int, const char*)
@@ -290,6 +296,7 @@ void ShowDataManager::RecvMsg_NotifyMicControlMenu(MicControlMenuNotify_s res, i
         {
             QMutexLocker locker(&m_micUserMutex);
             m_MicUserList = queue;
+            micQueueIsLocked(queue);
         }
         m_micRequests->queueIs(res.channel_id, userIdsOf(queue));
     }
@@ -319,4 +326,5 @@ void ShowDataManager::RecvMsg_NotifyMicControlMenu(MicControlMenuNotify_s res, i
     if (anchorTarget && (res.action == kMenuClearQueue || res.action == kMenuRemoveFromQueue)) {
         hub->UpDataUI_HideAnchorInfo();
     }
+    drawMicLights();
 }

@@ -5,6 +5,7 @@
 #include "OnlineUserArrivals.h"
 #include "ShowDataManager.h"
 #include "managers/TopicLog.h"
+#include "show/MicMediaState.h"
 #include "show/MicRequestBounds.h"
 
 #include <QMutexLocker>
@@ -42,6 +43,10 @@ void ShowDataManager::ResetShowDate()
     }
     m_nAnchorInfoRetry = 0;
     m_micRequests->leftRoom();
+    {
+        QMutexLocker locker(&m_micUserMutex);
+        m_micMedia->clear();
+    }
 
     // Each guarded container under its own mutex, one mutex at a time.
     {
@@ -58,6 +63,7 @@ void ShowDataManager::ResetShowDate()
     }
     {
         QMutexLocker locker(&m_onlineUserMutex);
+        m_drawnLights.clear();
         m_userInfoMap.clear();
         datahub::onlineUserArrivals().clear();
         m_nOnlineUserRequests = 0;

@@ -84,4 +84,17 @@ SHOW_USER_INFO userFromRecord(const UserOnlineNotify_s& record);
 // The grow value text read as a decimal integer; 0 when it is not one.
 int growValueOf(const UserOnlineNotify_s& record);
 
+// The status icon that the channel's write limits give a user: "forbidden to
+// type" when he is barred from writing by name, or by his manage level under
+// the channel's limit type; none otherwise.
+inline int writeLimitIconOf(const SHOW_USER_INFO& user, const QList<qint64>& textBarred,
+                            int limitType)
+{
+    if (textBarred.contains(user.m_nUserID) || (limitType == 1 && user.m_nVestLevel <= 3) ||
+        (limitType == 2 && user.m_nVestLevel == 0)) {
+        return state_forbid_input;
+    }
+    return state_null;
+}
+
 } // namespace roomusers

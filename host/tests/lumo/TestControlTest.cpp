@@ -2,11 +2,14 @@
 
 #include "TestControl.h"
 
+#include "LumoItemListWidget.h"
+#include "LumoListWidget.h"
 #include "testsupport/TempDir.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -474,6 +477,43 @@ TEST_F(TestControlTest, StampsAreKeptFromTheirFirstTime)
     EXPECT_EQ(run(QStringLiteral("stamp test-event")), first);
     EXPECT_EQ(run(QStringLiteral("frobnicate x")), QStringLiteral("error not found"));
     EXPECT_EQ(run(QStringLiteral("frobnicate edit")), QStringLiteral("error unknown command"));
+}
+
+// A row of a list is found by the value it holds (the audience's rows hold
+// their users' ids), and a widget inside it by its class and number.
+TEST_F(TestControlTest, NamesTheWindowThatShowsAWidgetOfTheRowThatHoldsTheValue)
+{
+    auto* list = new LumoListWidget(&window);
+    list->setObjectName(QStringLiteral("rows"));
+    list->setGeometry(0, 0, 200, 100);
+    for (const qint64 id : {10003, 10005}) {
+        auto* row = new LumoItemListWidget();
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < 2; ++i) {
+            auto* picture = new QLabel(row);
+            picture->setFixedSize(16, 16);
+            layout->addWidget(picture);
+        }
+        list->InsertItem(list->count(), row);
+        list->SetItemData(list->count() - 1, QVariant(id), -1);
+    }
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLabel* second = list->GetItemWidget(1)->findChildren<QLabel*>().value(1);
+    ASSERT_NE(second, nullptr);
+    const QPoint at = second->mapTo(&window, QPoint());
+    EXPECT_EQ(run(QStringLiteral("window-of-row rows 10005 QLabel 1")),
+              QStringLiteral("ok window=%1 x=%2 y=%3 width=16 height=16")
+                  .arg(window.winId())
+                  .arg(at.x())
+                  .arg(at.y()));
+    EXPECT_EQ(run(QStringLiteral("window-of-row rows 10004 QLabel 0")),
+              QStringLiteral("error no such row"));
+    EXPECT_EQ(run(QStringLiteral("window-of-row rows 10003 QLabel 2")),
+              QStringLiteral("error no such child"));
+    EXPECT_EQ(run(QStringLiteral("window-of-row label 10003 QLabel 0")),
+              QStringLiteral("error no such row"));
 }
 
 } // namespace

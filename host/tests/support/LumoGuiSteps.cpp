@@ -93,4 +93,22 @@ int occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+void logInAs(LumoChild& lumo, const std::string& user)
+{
+    shown(lumo, "LoginWindow/m_userEdit");
+    ok(lumo, "key LoginWindow/m_userEdit select-all");
+    ok(lumo, "type LoginWindow/m_userEdit " + user);
+    ok(lumo, "key LoginWindow/m_passwordEdit select-all");
+    ok(lumo, "type LoginWindow/m_passwordEdit " + user + "-pw");
+    ok(lumo, "click LoginWindow/m_loginButton");
+    shown(lumo, "Hall", std::chrono::seconds(20));
+}
+
+void enterByLink(LumoChild& lumo, int webPort, std::uint64_t room)
+{
+    ok(lumo, "link http://127.0.0.1:" + std::to_string(webPort) + "/" + std::to_string(room));
+    shown(lumo, "Hall/m_showPage", std::chrono::seconds(20));
+    shown(lumo, "m_showPanelWidget");
+}
+
 } // namespace hosttest

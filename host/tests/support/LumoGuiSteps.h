@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace hosttest {
@@ -44,5 +45,13 @@ std::string screenshotFolder();
 
 // How often `part` occurs in `text` (what a widget shows).
 int occurrences(const std::string& text, const std::string& part);
+
+// Types the seed user's name and password ("<user>-pw") over what the login
+// window shows, logs in and waits for the lobby.
+void logInAs(LumoChild& lumo, const std::string& user);
+
+// Follows a room link of the service's web port, as the lobby's room list
+// does, and waits for the room page.
+void enterByLink(LumoChild& lumo, int webPort, std::uint64_t room);
 
 } // namespace hosttest

@@ -89,6 +89,7 @@ void settleMicrophones(RoomLive& live)
         live.firstId = first;
         live.wentUp = false;
         live.controlled = false;
+        live.addedTime = 0;
     }
     for (auto media = live.openMedia.begin(); media != live.openMedia.end();) {
         const bool onMicrophone =

@@ -107,6 +107,16 @@ MicPicture pictureOf(const RoomLive& live)
             live.linkedId, live.wentUp,  live.openMedia};
 }
 
+// The live state of a user on the microphones as the state answer tells it:
+// 1 (live) while his video or audio is open, 0 otherwise. A client that
+// comes in later draws the user's light and picture from it, as those who
+// heard him open them do.
+std::uint64_t mediaStateOf(const RoomLive& live, std::uint64_t userId)
+{
+    constexpr std::uint64_t kLive = 1;
+    return userId != 0 && live.openMedia.count(userId) ? kLive : 0;
+}
+
 std::vector<std::uint64_t>::iterator findIn(std::vector<std::uint64_t>& queue, std::uint64_t id)
 {
     return std::find(queue.begin(), queue.end(), id);
@@ -135,12 +145,13 @@ void RoomService::micState(Session&, FrameConnection& connection, const Frame& f
     reply.set__current_link_mic_mode(live.linkedId != 0);
     reply.set__control_mic_state(live.controlled);
     reply.set__forbid_mic_state(live.forbidden);
+    const std::uint64_t turn = room->micTime + live.addedTime;
     reply.set__anchor_up_mic_time(upFor);
-    reply.set__anchor_remain_mic_time(room->micTime > upFor ? room->micTime - upFor : 0);
+    reply.set__anchor_remain_mic_time(turn > upFor ? turn - upFor : 0);
     reply.set__current_first_up_mic_id(first);
-    reply.set__first_id_media_state(0);
+    reply.set__first_id_media_state(mediaStateOf(live, first));
     reply.set__current_link_mic_id(live.linkedId);
-    reply.set__link_id_media_state(0);
+    reply.set__link_id_media_state(mediaStateOf(live, live.linkedId));
     for (std::uint64_t speaker : live.speakers) {
         reply.add__current_speech_id(speaker);
     }
@@ -404,11 +415,13 @@ std::uint16_t RoomService::menuCommandStatus(const Session& session,
         live.linkedId = 0;
         return kStatusOk;
     case kMoreTime:
-        // Offered to the anchor, for the own turn.
+        // Offered to the anchor, for the own turn: the room's microphone
+        // time once more on top of what is left of it, as every client
+        // counts it on the notice.
         if (!anchor || target->id != by) {
             return kForbidden;
         }
-        live.firstUpTime = ServiceState::now();
+        live.addedTime += room->micTime;
         return kStatusOk;
     default:
         break;

@@ -34,6 +34,9 @@ struct RoomLive
     // a place once, on first entering the room.
     std::vector<std::uint64_t> seededQueue;
     std::uint32_t firstUpTime = 0; // when the first microphone's user went up
+    // Seconds added to the first microphone's turn (the menu's "double the
+    // time"); a new user there starts without them.
+    std::uint64_t addedTime = 0;
     bool controlled = false;       // microphone under a manager's control
     bool forbidden = false;        // microphone forbidden
     std::uint64_t linkedId = 0;    // user linked with the first microphone
