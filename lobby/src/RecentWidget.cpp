@@ -207,22 +207,23 @@ void RecentWidget::GetItemData(int nRow)
         return;
     }
     const qint64 id = row->ChannelId();
-    // The choice is made: the pop-up goes on either road, or it would stay
-    // over the room it chose.
-    hide();
     ShowDataManager* data = ShowDataManager::instance();
     if (data->currentChannelId() != 0 && quint64(id) == data->currentChannelId()) {
         // The room that is open: back to it, as its link in the lobby does.
         // Leaving it to enter it again would take the anchor off her
         // microphone, her viewers' pictures down and her chat away.
+        hide();
         m_hall->ReturnChannel();
         return;
     }
     if (data->currentChannelId() != 0) {
+        // Another room while one is open: it is left first and the chosen
+        // one entered after; the pop-up stays until the lobby hides it.
         data->m_nPendingChannelId = id;
         m_hall->CloseRecWidget();
         return;
     }
+    hide();
     emit Single_EnterChn(id);
 }
 

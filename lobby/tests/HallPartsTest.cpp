@@ -200,7 +200,10 @@ TEST_F(HallPartsTest, RecentRowClickWithoutRoomEntersAndHides)
     EXPECT_EQ(hall().CurrentPage(), 0);
 }
 
-TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndCloses)
+// Another room's row while a room is open: the open one is left first and
+// the chosen one entered; the pop-up stays until the lobby hides it (a press
+// outside it, or the pointer leaving the lobby window).
+TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndThePopUpStays)
 {
     setVisits({record(31, "next", true)});
     enterRoom(500);
@@ -215,7 +218,7 @@ TEST_F(HallPartsTest, RecentRowClickInARoomLeavesItFirstAndCloses)
     EXPECT_EQ(manager().currentChannelId(), 31u);
     EXPECT_EQ(manager().m_nPendingChannelId, 0);
     EXPECT_EQ(hall().CurrentPage(), 3);
-    EXPECT_FALSE(popup->isVisible()) << "the pop-up stays over the room it chose";
+    EXPECT_TRUE(popup->isVisible());
 }
 
 // The open room's own row, from the lobby page or the room page: back to the
@@ -259,12 +262,16 @@ TEST_F(HallPartsTest, ChannelIdsKeepAll64BitsOnEveryEntryRoad)
         EXPECT_EQ(blackListChannels(), std::vector<quint64>{id});
         EXPECT_EQ(manager().currentChannelId(), id);
 
-        // A recent row while a room is open: kept as pending, entered after.
+        // A recent row while a room is open: kept as pending, entered after;
+        // the pop-up is not hidden on this road (the lobby hides it).
         enterRoom(500);
         journal().clearCalls();
+        popup->show();
         emit popup->GetListWidget()->ItemData(0);
         EXPECT_EQ(blackListChannels(), std::vector<quint64>{id});
         EXPECT_EQ(manager().currentChannelId(), id);
+        EXPECT_TRUE(popup->isVisible());
+        popup->hide();
 
         // The host side's road.
         hall().ReturnBackHall();
