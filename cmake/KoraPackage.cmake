@@ -80,9 +80,13 @@ if(KORA_BUILD_TESTS AND TARGET LumoGuiSupport
         COMMAND "${CMAKE_COMMAND}" --build "${CMAKE_BINARY_DIR}" --target lumo-package)
     set_tests_properties(installer_package_build PROPERTIES
         FIXTURES_SETUP lumo_package LABELS "installer;gui-e2e" TIMEOUT 600)
-    add_test(NAME InstallPackageGuiTest.InstallsRunsAndRemovesThePackage
-        COMMAND installer_e2e_InstallPackageGuiTest)
-    set_tests_properties(InstallPackageGuiTest.InstallsRunsAndRemovesThePackage PROPERTIES
-        FIXTURES_REQUIRED lumo_package LABELS "installer;gui-e2e" TIMEOUT 180
-        ENVIRONMENT "${KORA_TEST_ENVIRONMENT}")
+    foreach(case IN ITEMS InstallsRunsAndRemovesThePackage
+                          TheEndPageNamesTheUninstallerBelowTheWholePicture)
+        add_test(NAME InstallPackageGuiTest.${case}
+            COMMAND installer_e2e_InstallPackageGuiTest
+                --gtest_filter=InstallPackageGuiTest.${case})
+        set_tests_properties(InstallPackageGuiTest.${case} PROPERTIES
+            FIXTURES_REQUIRED lumo_package LABELS "installer;gui-e2e" TIMEOUT 180
+            ENVIRONMENT "${KORA_TEST_ENVIRONMENT}")
+    endforeach()
 endif()

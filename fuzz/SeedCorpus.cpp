@@ -6,8 +6,9 @@
 // has a handler.
 // service_frames: every request operation's frame as the client's own
 // builders make it (RequestOperationTable.h), before a login and in the
-// session, and a few with the session's own ids (entering the room, its
-// settings, a line, a gift).
+// session, a few with the session's own ids (entering the room, its
+// settings, a line, a gift), and requests whose lists are as long as they
+// may be and one entry longer.
 // service_http: a request of every web kind with the session's fields, the
 // pages, pictures and update files, chunked and back-to-back requests, and
 // the load balancer's look-ups.
@@ -22,6 +23,8 @@
 #include "MessageTransferServer.pb.h"
 #include "roomserver-v1.74.pb.h"
 #include "terminal_protocol.pb.h"
+
+#include <google/protobuf/io/coded_stream.h>
 
 #include <cstdio>
 #include <cstring>
@@ -128,6 +131,71 @@ std::string request(char flags, std::uint16_t commandId, const std::string& body
     return frame(flags, commandId, FrameKind::Request, 200, body);
 }
 
+std::string varint(std::uint64_t value)
+{
+    std::uint8_t bytes[10]; // the longest varint
+    const std::uint8_t* end =
+        google::protobuf::io::CodedOutputStream::WriteVarint64ToArray(value, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes));
+}
+
+bool writeLongLists(Writer& writer)
+{
+    bool ok = true;
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+        lumo_mts::HistoryMessageCountInfoRequest counts;
+        counts.set_to_user_id(kOwner);
+        TerminalProtocol::GetUserOnlineStateRequest states;
+        TerminalProtocol::GetFriendBasicInfoRequest profiles;
+        profiles.set_user_id(kOwner);
+        roomserver::cmd_req query;
+        query.set__uid(kOwner);
+        query.set__channel_id(kRoom);
+        std::string packedIds;
+        for (std::size_t i = 0; i < 500 + extra; ++i) {
+            const std::uint64_t id = 10001 + i % 9;
+            counts.add_from_user_ids(id);
+            states.add_user_id(id);
+            profiles.add_friend_id(id);
+            query.add__uid_list(id);
+            packedIds += varint(id);
+        }
+        for (std::uint32_t type = 0; type < 16 + extra; ++type) {
+            counts.add_message_types(type);
+        }
+        ok = writer.write(request(kTransmit | kInSession, 0x4231, counts.SerializeAsString())) && ok;
+        ok = writer.write(request(kAccess | kInSession, 0x4149, states.SerializeAsString())) && ok;
+        ok = writer.write(request(kAccess | kInSession, 0x410c, profiles.SerializeAsString())) && ok;
+        ok = writer.write(request(kAccess | kInSession, 0x3109, query.SerializeAsString())) && ok;
+        // The same senders in one packed run (field 2, length-delimited).
+        const std::string packed =
+            "\x08" + varint(kOwner) + "\x12" + varint(packedIds.size()) + packedIds;
+        ok = writer.write(request(kTransmit | kInSession, 0x4231, packed)) && ok;
+
+        lumo_mts::RegisterInterestGroupIdRequest interest;
+        interest.set_user_id(kOwner);
+        for (std::size_t i = 0; i < 64 + extra; ++i) {
+            lumo_im_group::GroupId* group = interest.add_groupid_list();
+            group->set_number(50000 + i);
+            group->set_type(lumo_im_group::COMPERE_GROUP_TYPE);
+        }
+        ok = writer.write(request(kTransmit | kInSession, 0x4211, interest.SerializeAsString()))
+             && ok;
+        ok = writer.write(request(kTransmit | kInSession, 0x4212, interest.SerializeAsString()))
+             && ok;
+
+        roomserver::channel_broadcast broadcast;
+        broadcast.set__channel_id(kRoom);
+        broadcast.set__broadcast_msg("to every level");
+        for (std::size_t level = 0; level < 9 + extra; ++level) {
+            broadcast.add__channel_manage_level(static_cast<roomserver::manage_level>(level % 9));
+        }
+        ok = writer.write(request(kAccess | kInSession, 0x3020, broadcast.SerializeAsString()))
+             && ok;
+    }
+    return ok;
+}
+
 int writeServiceFrames(Writer& writer)
 {
     bool ok = true;
@@ -173,6 +241,10 @@ int writeServiceFrames(Writer& writer)
     line.set_message_type(0);
     line.set_message_priority(0);
     ok = writer.write(request(kTransmit | kInSession, 0x4223, line.SerializeAsString())) && ok;
+
+    // Requests with long lists, at their bounds and one entry past them
+    // (refused before they are parsed), ids one key each and packed.
+    ok = writeLongLists(writer) && ok;
 
     // Two frames in one go, and a frame cut short.
     const std::string keepAlive = request(kAccess, 0x4102, "").substr(1);

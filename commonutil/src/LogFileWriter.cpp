@@ -2,6 +2,7 @@
 
 #include "LogBatch.h"
 #include "LogFlush.h"
+#include "WrittenRecord.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -379,6 +380,10 @@ private:
         if (m_files.size() >= kMaxOpenFiles) {
             closeAll();
         }
+        if (!exists) {
+            // The file is the program's: on record before it is made.
+            writtenrecord::recordIfNew(QFile::decodeName(path.c_str()));
+        }
         // "e": the descriptor is not passed on to child processes.
         std::FILE* file = std::fopen(path.c_str(), "abe");
         if (!file) {
@@ -488,6 +493,7 @@ void writeNow(const QString& folder, const QString& fileName, qint64 msecs,
         QDir().mkpath(folder);
     }
     QFile file(folder + QStringLiteral("//") + fileName);
+    writtenrecord::recordIfNew(QDir::cleanPath(file.fileName()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         return;
     }

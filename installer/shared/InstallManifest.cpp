@@ -75,6 +75,11 @@ void InstallManifest::AddFile(const QString& path)
     addOnce(&m_files, path);
 }
 
+void InstallManifest::RemoveFile(const QString& path)
+{
+    m_files.removeAll(normalised(path));
+}
+
 void InstallManifest::AddFolder(const QString& path)
 {
     addOnce(&m_folders, path);

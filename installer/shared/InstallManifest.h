@@ -33,6 +33,8 @@ public:
     static QStringList Programs();
 
     void AddFile(const QString& path);
+    // A file that is not the installation's after all (put back as it was).
+    void RemoveFile(const QString& path);
     void AddFolder(const QString& path);
     void AddData(const QString& path);
     void AddLauncherFolder(const QString& absolutePath);

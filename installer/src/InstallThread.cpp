@@ -1,6 +1,7 @@
 #include "InstallThread.h"
 
 #include "ClientProcess.h"
+#include "InstallJournal.h"
 #include "InstallManifest.h"
 
 #include <QCryptographicHash>
@@ -66,31 +67,6 @@ void removeEmptyFolders(QStringList folders)
 }
 
 } // namespace
-
-void CInstallThread::TakeBack(const QString& folder, const InstallManifest& written,
-                              const InstallManifest& earlier, bool hadEarlier, bool savedManifest,
-                              const QStringList& madeForFolder)
-{
-    const QDir root(folder);
-    for (const QString& file : written.Files()) {
-        if (!earlier.Files().contains(file)) {
-            QFile::remove(root.filePath(file)); // a link would go as a link
-        }
-    }
-    QStringList folders;
-    for (const QString& made : written.Data() + written.Folders()) {
-        folders << root.filePath(made);
-    }
-    removeEmptyFolders(folders);
-    if (savedManifest) {
-        if (hadEarlier) {
-            earlier.Save(folder);
-        } else {
-            QFile::remove(root.filePath(InstallManifest::FileName()));
-        }
-    }
-    removeEmptyFolders(madeForFolder);
-}
 
 CInstallThread::CInstallThread() = default;
 
@@ -415,22 +391,24 @@ bool CInstallThread::Run()
         }
         sizes.push_back(entry.unc_size);
     }
+    // A pass that was killed here before is taken back (or finished) first.
+    InstallJournal::Recover(m_strInstallDir);
     InstallManifest manifest;
     InstallManifest earlier;
     bool hadEarlierList = false;
-    bool savedManifest = false;
-    QStringList madeForFolder;
+    InstallJournal journal;
     const auto cancelled = [&] {
-        TakeBack(m_strInstallDir, manifest, earlier, hadEarlierList, savedManifest,
-                 madeForFolder);
+        journal.TakeBack();
         Post(WM_UNZIP_CANCELLED);
         return false;
     };
     if (!GoOn()) {
         return cancelled();
     }
-    if (!PrepareFolder(&madeForFolder) ||
-        zip.SetUnzipBaseDir(m_strInstallDir) != ZipCode::Ok) {
+    QStringList madeForFolder;
+    if (!PrepareFolder(&madeForFolder) || zip.SetUnzipBaseDir(m_strInstallDir) != ZipCode::Ok ||
+        !journal.Begin(m_strInstallDir, madeForFolder)) {
+        journal.TakeBack();
         removeEmptyFolders(madeForFolder);
         {
             std::lock_guard<std::mutex> lock(m_lockCurFile);
@@ -449,7 +427,9 @@ bool CInstallThread::Run()
     // 3. What this pass writes, and what an earlier installation into the
     // same folder wrote, is what the uninstaller will remove. A folder is
     // the installation's only when this pass made it: what the user had
-    // before stays theirs.
+    // before stays theirs. Each step is on record (the journal) before it
+    // is done, and every file the pass replaces is only moved aside until
+    // the pass is complete.
     hadEarlierList = earlier.Load(m_strInstallDir);
     const QDir root(m_strInstallDir);
     for (const QString& made : madeForFolder) {
@@ -463,17 +443,68 @@ bool CInstallThread::Run()
             dataBefore << folder;
         }
     }
+    // A failure after the first write: the files the pass replaced come
+    // back, what it wrote besides stays, listed for the uninstaller.
+    const auto settleAfterFailure = [&] {
+        QStringList partsLeft;
+        const QStringList putBack = journal.PutBack(&partsLeft);
+        for (const QString& path : putBack) {
+            manifest.RemoveFile(path);
+        }
+        for (const QString& part : partsLeft) {
+            manifest.AddFile(part);
+        }
+        saveAfterFailure(manifest, earlier, hadEarlierList, m_strInstallDir);
+    };
+    const auto failAfterWriting = [&](const QString& text) {
+        settleAfterFailure();
+        Fail(text);
+        return false;
+    };
+    const QString journalError =
+        QString::fromUtf8("无法写入安装记录 %1").arg(root.filePath(InstallJournal::FileName()));
+    // Records the folders about to be made; false when it cannot.
+    const auto recordFolders = [&](const QStringList& folders) {
+        return std::all_of(folders.begin(), folders.end(),
+                           [&](const QString& folder) { return journal.MakingFolder(folder); });
+    };
     for (int i = 0; i < count; ++i) {
         if (!GoOn()) {
             return cancelled();
         }
         ZIPENTRY entry;
-        if (failed(zip.GetZipItem(i, &entry), QString())) {
-            saveAfterFailure(manifest, earlier, hadEarlierList, m_strInstallDir);
+        const ZRESULT read = zip.GetZipItem(i, &entry);
+        if (read != ZipCode::Ok) {
+            settleAfterFailure();
+            failed(read, QString());
             return false;
         }
+        QStringList parts;
+        detail::splitEntryName(entry.name, &parts); // checked before the pass began
+        const QString name = parts.join(QLatin1Char('/'));
         const QStringList made = missingFolders(root, entry.name, entry.directory);
-        const ZRESULT written = zip.UnzipItem(i, entry.name);
+        if (!recordFolders(made)) {
+            return failAfterWriting(journalError);
+        }
+        QString part;
+        if (!entry.directory) {
+            const QFileInfo target(root.filePath(name));
+            if ((target.exists() || target.isSymLink()) && !target.isDir() &&
+                !journal.KeepAside(name)) {
+                return failAfterWriting(QString::fromUtf8("无法保留原有文件 %1")
+                                            .arg(QDir::cleanPath(root.filePath(name))));
+            }
+            part = CZipReader::PartNameFor(name);
+            const QString partPath =
+                parts.size() > 1
+                    ? QStringList(parts.mid(0, parts.size() - 1)).join(QLatin1Char('/')) +
+                          QLatin1Char('/') + part
+                    : part;
+            if (!journal.WritingPart(partPath) || !journal.Placing(name)) {
+                return failAfterWriting(journalError);
+            }
+        }
+        const ZRESULT written = zip.UnzipItem(i, entry.name, part);
         if (written != ZipCode::Ok) {
             bool any = false;
             for (const QString& folder : made) {
@@ -486,7 +517,7 @@ bool CInstallThread::Run()
                 std::lock_guard<std::mutex> lock(m_lockCurFile);
                 m_wroteAnything = m_wroteAnything || any;
             }
-            saveAfterFailure(manifest, earlier, hadEarlierList, m_strInstallDir);
+            settleAfterFailure();
             failed(written, entry.name, true);
             return false;
         }
@@ -510,12 +541,14 @@ bool CInstallThread::Run()
         if (dataBefore.contains(folder)) {
             continue;
         }
-        const QStringList made = missingFolders(root, folder, true);
+        QStringList made = missingFolders(root, folder, true);
+        made.removeAll(folder);
+        if (!recordFolders(made) || !journal.MakingRunTimeFolder(folder)) {
+            return failAfterWriting(journalError);
+        }
         if (root.mkpath(folder)) {
-            for (const QString& parent : made) {
-                if (parent != folder) {
-                    manifest.AddFolder(parent);
-                }
+            for (const QString& parent : qAsConst(made)) {
+                manifest.AddFolder(parent);
             }
             manifest.AddData(folder);
         }
@@ -524,15 +557,23 @@ bool CInstallThread::Run()
     if (hadEarlierList) {
         manifest.Merge(earlier);
     }
-    if (!manifest.Save(m_strInstallDir)) {
-        Fail(ManifestFailedText());
-        return false;
+    // The earlier list is moved aside like any replaced file, and comes
+    // back when the pass is stopped after all.
+    const QString listName = InstallManifest::FileName();
+    if (QFileInfo::exists(root.filePath(listName)) && !journal.KeepAside(listName)) {
+        return failAfterWriting(ManifestFailedText());
     }
-    savedManifest = true;
+    if (!journal.Placing(listName) || !manifest.Save(m_strInstallDir)) {
+        manifest = written;
+        return failAfterWriting(ManifestFailedText());
+    }
     manifest = written;
     // The last point where a cancel takes everything back.
     if (!GoOn(true)) {
         return cancelled();
+    }
+    if (!journal.Commit()) {
+        qWarning() << "cannot close the installation's journal in" << m_strInstallDir;
     }
     Post(WM_UNZIP_FINISHED);
     return false;

@@ -34,9 +34,16 @@ constexpr DuiLib::UINT WM_UNZIP_CANCELLED = 3028;
 // was written is listed in the folder's installation manifest
 // (InstallManifest), which the uninstaller reads.
 //
+// Every step is recorded before it is done (InstallJournal), and a file the
+// pass replaces (the user's own, an earlier installation's) is only moved
+// aside until the pass is complete: a pass that is stopped puts everything
+// back as it was, one that fails puts back what it replaced, and one that
+// is killed is taken back at the next start of the installer or the
+// uninstaller.
+//
 // The window may pause the pass (its user is asked whether to stop) and
 // cancel it: the pass then stops before its next entry, or before it
-// reports the end, and removes what it wrote.
+// reports the end, and takes back what it did.
 class CInstallThread : public CServiceThread
 {
 public:
@@ -90,17 +97,6 @@ public:
     bool FolderUnusable() const;
 
     static QString ZipErrorText(DuiLib::ZRESULT code);
-
-    // Takes back what a cancelled pass into `folder` wrote (`written`, the
-    // pass's own list): the files it wrote that the earlier installation's
-    // list (when `hadEarlier`) does not name, the folders it made once
-    // empty, its manifest when it had saved one (`savedManifest`; the
-    // earlier list is put back as it was), and the folders made for the
-    // installation folder (`madeForFolder`, the folder itself included)
-    // once empty. Nothing else is touched: the user's files stay.
-    static void TakeBack(const QString& folder, const InstallManifest& written,
-                         const InstallManifest& earlier, bool hadEarlier, bool savedManifest,
-                         const QStringList& madeForFolder);
 
     // The shown texts of failures.
     static QString OpenFailedText();

@@ -2,6 +2,7 @@
 
 #include "ClientProcess.h"
 #include "InstallFolder.h"
+#include "InstallJournal.h"
 #include "InstallManifest.h"
 #include "InstallPaths.h"
 #include "PayloadVersion.h"
@@ -89,6 +90,28 @@ QString shortPath(const QString& path)
     return native;
 }
 
+// The launcher folders that the other installations whose launchers lie in
+// `linkFolder` made for them: that folder and those on the way to it.
+QStringList launcherFoldersSharedWith(const QString& linkFolder, const QString& installDir)
+{
+    QStringList shared;
+    const QStringList entries = QDir(linkFolder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        const QString other = InstallationOfLauncher(linkFolder + QLatin1Char('/') + entry);
+        InstallManifest theirs;
+        if (other.isEmpty() || other == installDir || !theirs.Load(other)) {
+            continue;
+        }
+        for (const QString& made : theirs.LauncherFolders()) {
+            if ((made == linkFolder || linkFolder.startsWith(made + QLatin1Char('/'))) &&
+                !shared.contains(made)) {
+                shared << made;
+            }
+        }
+    }
+    return shared;
+}
+
 } // namespace
 
 QString CInstallUI::ShortcutNotWrittenText(const QString& link, bool usersFile)
@@ -96,6 +119,11 @@ QString CInstallUI::ShortcutNotWrittenText(const QString& link, bool usersFile)
     return usersFile ? QString::fromUtf8("未写入启动器 %1：那里已有您自己的同名文件，保持不变。")
                            .arg(shortPath(link))
                      : QString::fromUtf8("未写入启动器 %1：无法写入。").arg(shortPath(link));
+}
+
+QString CInstallUI::RemoverWithoutLauncherText(const QString& remover)
+{
+    return QString::fromUtf8("卸载Lumo直播时，请运行 %1。").arg(shortPath(remover));
 }
 
 QString CInstallUI::ShortcutRenamedText(const QString& link, const QString& written,
@@ -313,6 +341,9 @@ void CInstallUI::OnInstall()
         ShowMessage(NotAbsoluteText());
         return;
     }
+    // An installation killed in this folder is taken back (or finished)
+    // first, so that the folder is judged as it really is.
+    InstallJournal::Recover(folder);
     switch (InstallFolder::Judge(folder, QDir::homePath())) {
     case InstallFolder::Verdict::Refused:
         ShowMessage(InstallFolder::RefusedText(folder));
@@ -433,9 +464,19 @@ QStringList CInstallUI::MakeShortcuts(const QString& chosen)
                                            : "no free name beside the launcher of" )
                        << (other.isEmpty() ? shortcut.link : other);
             notes << ShortcutNotWrittenText(shortcut.link, other.isEmpty());
+            if (shortcut.target == InstallPaths::RemoverProgram(folder)) {
+                notes << RemoverWithoutLauncherText(shortcut.target);
+            }
             continue;
         }
         const QString linkFolder = QFileInfo(link).path();
+        if (shortcut.ownFolder && QFileInfo(linkFolder).isDir()) {
+            // Another installation made the menu folder: it is as much this
+            // one's, and goes with whichever of them is removed last.
+            for (const QString& shared : launcherFoldersSharedWith(linkFolder, folder)) {
+                manifest.AddLauncherFolder(shared);
+            }
+        }
         if (!QFileInfo(linkFolder).isDir()) {
             if (!shortcut.ownFolder) {
                 continue; // no desktop folder: the user has no desktop to put it on
@@ -477,8 +518,10 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
         m_pShortcutInfo->SetVisible(false);
         return;
     }
-    // The notes take room from the picture above them, so that the check
-    // box and the button keep their places on the page's coloured part.
+    // The notes go between the picture (which keeps its size, and its
+    // "安装完成") and the check box; the window, and with it the coloured
+    // part of its background, grows by their height, so that they and the
+    // check box (white letters both) stay on the coloured part.
     auto* label = static_cast<QLabel*>(m_pShortcutInfo->GetWidget());
     label->setWordWrap(true);
     m_pShortcutInfo->SetText(notes.join(QLatin1Char('\n')));
@@ -488,13 +531,12 @@ void CInstallUI::ShowShortcutNotes(const QStringList& notes)
         label->fontMetrics()
             .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, label->text())
             .height();
-    constexpr int kPictureAndNotes = 205; // the picture's height in the skin
-    constexpr int kSmallestPicture = 50;
-    const int notesHeight =
-        qMin(textHeight + margins.top() + margins.bottom(), kPictureAndNotes - kSmallestPicture);
+    const int notesHeight = textHeight + margins.top() + margins.bottom();
     m_pShortcutInfo->SetFixedHeight(notesHeight);
-    m_pFinishPicture->SetFixedHeight(kPictureAndNotes - notesHeight);
     m_pShortcutInfo->SetVisible(true);
+    const QSize size =
+        m_PaintManager.GetInitSize().isValid() ? m_PaintManager.GetInitSize() : GetHWND()->size();
+    GetHWND()->resize(size.width(), size.height() + notesHeight);
 }
 
 void CInstallUI::OnUnzipFailed()

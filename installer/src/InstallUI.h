@@ -63,6 +63,9 @@ public:
     // written; and of one written under a name of its own because another
     // installation's launcher holds the name.
     static QString ShortcutNotWrittenText(const QString& link, bool usersFile);
+    // Said on the end page when the uninstaller's launcher was not written:
+    // how to remove the client without it.
+    static QString RemoverWithoutLauncherText(const QString& remover);
     static QString ShortcutRenamedText(const QString& link, const QString& written,
                                        const QString& otherInstallation);
 

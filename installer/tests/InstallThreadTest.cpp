@@ -1,7 +1,6 @@
 #include "InstallThread.h"
 
 #include "InstallManifest.h"
-
 #include "ZipBuilder.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/QtWait.h"
@@ -16,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace DuiLib;
@@ -276,64 +276,54 @@ TEST_F(InstallThreadTest, AFolderThatCannotBeMadeFails)
     EXPECT_EQ("a file in the way", testsupport::readFile(target()));
 }
 
-// A pass stopped by the user, after writing over an earlier installation
-// in a folder that also holds the user's files: what the pass newly wrote
-// goes, the earlier installation's files and list are as they were listed,
-// the user's files stay, and the folders made on the way go once empty.
-TEST_F(InstallThreadTest, TakingBackAStoppedPassLeavesWhatWasThereBefore)
+// A pass that fails midway (here at an entry whose folder is a file of the
+// user's) puts back every file it had replaced, the user's own and an
+// earlier installation's, with their bytes and modes; what it wrote
+// besides stays, listed with the earlier installation's files, and nothing
+// of its work is left unlisted (no moved-aside original, no temporary
+// file, no journal).
+TEST_F(InstallThreadTest, AFailedPassPutsBackTheFilesItReplaced)
 {
-    const fs::path above = m_dir.path() / "made/on/the/way";
-    const fs::path folder = above / "Lumo";
-    const QString q = QString::fromStdString(folder.string());
-    fs::create_directories(folder / "bin");
-    std::ofstream(folder / "notes.txt") << "mine";
-    std::ofstream(folder / "bin/Lumo") << "written over";
-    InstallManifest earlier;
-    earlier.AddFile("bin/Lumo");
-    earlier.AddFolder("bin");
-    ASSERT_TRUE(earlier.Save(q));
-    const std::string earlierList = testsupport::readFile(folder / "install.manifest");
-    // What the pass wrote: bin/Lumo again, new files and folders, its list.
-    fs::create_directories(folder / "data/deep");
-    std::ofstream(folder / "data/deep/new.txt") << "new";
-    std::ofstream(folder / "bin/new.so") << "new";
-    fs::create_directories(folder / "bin/log");
-    std::ofstream(folder / "data/deep/mine-too.txt") << "the user's, put there meanwhile";
-    InstallManifest written;
-    for (const char* file : {"bin/Lumo", "bin/new.so", "data/deep/new.txt"}) {
-        written.AddFile(file);
+    const std::pair<const char*, fs::perms> users[] = {
+        {"bin/readme.txt", fs::perms(0600)},
+        {"bin/update.ini", fs::perms(0640)},
+        {"Lumo.png", fs::perms(0755)},
+    };
+    for (const auto& [name, mode] : users) {
+        fs::create_directories((target() / name).parent_path());
+        std::ofstream(target() / name) << "the user's " << name;
+        fs::permissions(target() / name, mode);
     }
-    written.AddFolder("data");
-    written.AddFolder("data/deep");
-    written.AddData("bin/log");
-    InstallManifest merged = written;
-    merged.Merge(earlier);
-    ASSERT_TRUE(merged.Save(q));
-    const QStringList madeForFolder = {QString::fromStdString((m_dir.path() / "made").string()),
-                                       QString::fromStdString((m_dir.path() / "made/on").string()),
-                                       QString::fromStdString((m_dir.path() / "made/on/the").string()),
-                                       QString::fromStdString(above.string()), q};
+    std::ofstream(target() / "clash") << "a file of the user's where a folder goes";
+    InstallManifest earlier;
+    earlier.AddFile("Lumo.png");
+    ASSERT_TRUE(earlier.Save(QString::fromStdString(target().string())));
 
-    CInstallThread::TakeBack(q, written, earlier, true, true, madeForFolder);
-    EXPECT_EQ(earlierList, testsupport::readFile(folder / "install.manifest"));
-    EXPECT_EQ("written over", testsupport::readFile(folder / "bin/Lumo"));
-    EXPECT_EQ("mine", testsupport::readFile(folder / "notes.txt"));
-    EXPECT_EQ("the user's, put there meanwhile",
-              testsupport::readFile(folder / "data/deep/mine-too.txt"));
-    EXPECT_FALSE(fs::exists(folder / "bin/new.so"));
-    EXPECT_FALSE(fs::exists(folder / "data/deep/new.txt"));
-    EXPECT_FALSE(fs::exists(folder / "bin/log"));
-
-    // A fresh folder: nothing of the pass is left, its way included.
-    fs::remove_all(m_dir.path() / "made");
-    fs::create_directories(folder / "bin");
-    std::ofstream(folder / "bin/Lumo") << "new";
-    InstallManifest fresh;
-    fresh.AddFile("bin/Lumo");
-    fresh.AddFolder("bin");
-    ASSERT_TRUE(fresh.Save(q));
-    CInstallThread::TakeBack(q, fresh, InstallManifest(), false, true, madeForFolder);
-    EXPECT_FALSE(fs::exists(m_dir.path() / "made"));
+    install(testsupport::ZipBuilder()
+                .file("bin/readme.txt", "[data]\nversion=1.0.3.5\n")
+                .file("Lumo.png", "new picture")
+                .file("bin/update.ini", "[update]\n")
+                .file("bin/libNew.so", "new library", 0755)
+                .file("clash/inside.txt", "never written")
+                .build());
+    ASSERT_FALSE(m_receiver.messages.empty());
+    EXPECT_EQ(WM_UNZIP_FAILED, m_receiver.messages.back().message);
+    for (const auto& [name, mode] : users) {
+        EXPECT_EQ(std::string("the user's ") + name, testsupport::readFile(target() / name));
+        EXPECT_EQ(mode, fs::status(target() / name).permissions()) << name;
+    }
+    EXPECT_EQ("new library", testsupport::readFile(target() / "bin/libNew.so"));
+    InstallManifest listed;
+    ASSERT_TRUE(listed.Load(QString::fromStdString(target().string())));
+    EXPECT_EQ(QStringList({"bin/libNew.so", "Lumo.png"}), listed.Files())
+        << "the earlier installation's picture is its own again";
+    std::set<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(target())) {
+        names.insert(fs::relative(item.path(), target()).string());
+    }
+    EXPECT_EQ((std::set<std::string>{"Lumo.png", "bin", "bin/libNew.so", "bin/readme.txt",
+                                     "bin/update.ini", "clash", "install.manifest"}),
+              names);
 }
 
 TEST(ZipErrorTextTest, NamesTheCodes)

@@ -4,6 +4,7 @@
 #include "InstallManifest.h"
 #include "InstallThread.h"
 #include "Shortcut.h"
+#include "TreeState.h"
 #include "UIControl.h"
 #include "Uninstall.h"
 #include "ZipBuilder.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -1037,9 +1039,26 @@ TEST_F(InstallUITest, TheUsersOwnFilesUnderTheLaunchersNamesStay)
     // The end page says which launchers were not written, and why.
     auto* notes = m_window->control<CLabelUI>("shortcutInfo");
     EXPECT_TRUE(notes->IsVisible());
+    // Without its launcher, the page says how to remove the client.
     EXPECT_EQ(CInstallUI::ShortcutNotWrittenText(q(mine), true) + "\n" +
-                  CInstallUI::ShortcutNotWrittenText(q(menu / "卸载.desktop"), true),
+                  CInstallUI::ShortcutNotWrittenText(q(menu / "卸载.desktop"), true) + "\n" +
+                  CInstallUI::RemoverWithoutLauncherText(q(installDir() / "Remover")),
               notes->GetText());
+    // The notes take no room from the picture (and its "安装完成"): they lie
+    // whole between it and the check box, the window grown for them.
+    QWidget* picture = m_window->control("finishPicture")->GetWidget();
+    auto* label = static_cast<QLabel*>(notes->GetWidget());
+    QWidget* check = m_window->control("runClientBtn")->GetWidget();
+    const auto top = [&](QWidget* widget) {
+        return widget->mapTo(m_window->GetHWND(), QPoint()).y();
+    };
+    EXPECT_EQ(205, picture->height());
+    EXPECT_LE(top(picture) + picture->height(), top(label));
+    EXPECT_LE(top(label) + label->height(), top(check));
+    const QRect needed =
+        label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text());
+    EXPECT_GE(label->contentsRect().height(), needed.height());
+    EXPECT_LE(top(check) + check->height(), m_window->GetHWND()->height());
 
     // Removed as the uninstaller does it: only the launcher that is ours goes.
     EXPECT_EQ(1, RemoveShortcutsOf(q(installDir())));
@@ -1089,12 +1108,25 @@ TEST_F(InstallUITest, ASecondInstallationsLaunchersGetNamesOfTheirOwn)
                   notes->GetText().section('\n', 0, 0));
         EXPECT_EQ(3, notes->GetText().count('\n') + 1);
     }
-    EXPECT_EQ(3, RemoveShortcutsOf(q(second)));
+    // Removed, the first (which made the menu's folder) first: the second's
+    // launchers stay, and the folder goes with the last installation.
+    const QString applications =
+        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    std::map<fs::path, std::string> secondLinks;
     for (const fs::path& link : links) {
-        EXPECT_EQ(first[link], testsupport::readFile(link)) << link;
+        const fs::path numbered = link.parent_path() / (link.stem().string() + " (2).desktop");
+        secondLinks[numbered] = testsupport::readFile(numbered);
     }
     EXPECT_EQ(3, RemoveShortcutsOf(q(installDir())));
+    EXPECT_TRUE(Uninstall::RemoveInstallation(q(installDir()), applications).folderGone);
+    for (const auto& [link, content] : secondLinks) {
+        EXPECT_EQ(content, testsupport::readFile(link)) << link;
+    }
+    EXPECT_EQ(3, RemoveShortcutsOf(q(second)));
+    EXPECT_TRUE(Uninstall::RemoveInstallation(q(second), applications).folderGone);
     EXPECT_TRUE(fs::is_empty(desktop()));
+    EXPECT_FALSE(fs::exists(menu));
+    EXPECT_FALSE(fs::exists(m_dir.path() / "share"));
 }
 
 // The chosen folder is a link to where the user keeps programs: the
@@ -1148,3 +1180,130 @@ TEST_F(InstallUITest, TheTitleShowsThePayloadsVersion)
 }
 
 } // namespace
+
+namespace {
+
+// Sends a control command to a program run with KORA_TEST_CONTROL_STDIN and
+// returns its answer line.
+QString sendControl(QProcess& program, const QString& line)
+{
+    program.write((line + "\n").toUtf8());
+    while (!program.canReadLine()) {
+        if (!program.waitForReadyRead(20000)) {
+            return "error no answer";
+        }
+    }
+    return QString::fromUtf8(program.readLine()).trimmed();
+}
+
+} // namespace
+
+// Killed (kill -9) in the middle of its work, after it had replaced files of
+// the user's, the installer has its journal on record: the uninstaller it
+// had written already takes the killed pass back and says so, and so does
+// the next installer, which then sees the folder as the user's (it asks)
+// and, installed and removed again, leaves nothing of either pass. The
+// user's files come back with their bytes and modes.
+TEST_F(InstallUITest, AKilledInstallationIsTakenBackAtTheNextStart)
+{
+    QFile removerProgram(REMOVER_PROGRAM);
+    ASSERT_TRUE(removerProgram.open(QIODevice::ReadOnly));
+    testsupport::ZipBuilder payload;
+    payload.file("Remover", removerProgram.readAll(), 0755)
+        .file("bin/readme.txt", "[data]\nversion=1.0.3.5\n")
+        .file("bin/webapi.ini", "[web]\n")
+        .file("bin/update.ini", "[update]\n")
+        .file("Lumo.png", "picture");
+    // Enough entries after them that the pass is held well before its end.
+    for (int i = 0; i < 400; ++i) {
+        payload.file(QString("data/sub%1/file%2.txt").arg(i % 14).arg(i), QByteArray(2000, 'x'));
+    }
+    payload.file("bin/Lumo", "client", 0755);
+    const QByteArray archive = payload.build();
+    const fs::path payloadFile = m_dir.path() / "killed-payload.zip";
+    std::ofstream(payloadFile, std::ios::binary).write(archive.constData(), archive.size());
+
+    const std::pair<const char*, fs::perms> replaced[] = {
+        {"bin/readme.txt", fs::perms(0600)},
+        {"bin/webapi.ini", fs::perms(0640)},
+        {"bin/update.ini", fs::perms(0644)},
+        {"Lumo.png", fs::perms(0750)},
+    };
+    const char* const untouched[] = {"bin/mine.txt", "notes.txt"};
+    for (const bool byRemover : {true, false}) {
+        const std::string label = byRemover ? "remover" : "installer";
+        fs::remove_all(m_dir.path() / "programs");
+        for (const auto& [name, mode] : replaced) {
+            fs::create_directories((installDir() / name).parent_path());
+            std::ofstream(installDir() / name) << "the user's own " << name;
+            fs::permissions(installDir() / name, mode);
+        }
+        for (const char* name : untouched) {
+            std::ofstream(installDir() / name) << "mine";
+        }
+        const auto before = installtest::treeState(m_dir.path() / "programs");
+
+        QProcess pass;
+        pass.start(INSTALL_PASS_PROBE, {q(payloadFile), q(installDir())});
+        ASSERT_TRUE(pass.waitForStarted()) << label;
+        while (!pass.canReadLine()) {
+            ASSERT_TRUE(pass.waitForReadyRead(30000)) << label;
+        }
+        ASSERT_EQ("paused", pass.readLine().trimmed().toStdString()) << label;
+        pass.kill(); // SIGKILL
+        ASSERT_TRUE(pass.waitForFinished()) << label;
+        ASSERT_TRUE(fs::exists(installDir() / "Remover")) << label;
+        ASSERT_NE(before, installtest::treeState(m_dir.path() / "programs")) << label;
+
+        if (byRemover) {
+            // The uninstaller the killed pass wrote, started as its launcher
+            // would start it.
+            QProcess remover;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("KORA_TEST_CONTROL_STDIN", "1");
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+            remover.setProcessEnvironment(environment);
+            remover.setWorkingDirectory(q(installDir()));
+            remover.start(q(installDir() / "Remover"), QStringList());
+            ASSERT_TRUE(remover.waitForStarted());
+            while (!remover.canReadLine()) {
+                ASSERT_TRUE(remover.waitForReadyRead(30000));
+            }
+            EXPECT_EQ("ok control", remover.readLine().trimmed().toStdString());
+            QString said;
+            ASSERT_TRUE(testsupport::qtWaitUntil([&] {
+                said = sendControl(remover, "find qt_msgbox_label");
+                return said.startsWith("ok visible=1");
+            })) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8("安装没有完成，已撤销")))
+                << said.toStdString();
+            EXPECT_EQ("ok", sendControl(remover, "click okButton").toStdString());
+            ASSERT_TRUE(remover.waitForFinished(20000));
+            EXPECT_EQ(0, remover.exitCode());
+            EXPECT_EQ(before, installtest::treeState(m_dir.path() / "programs")) << label;
+            continue;
+        }
+        // The next installer: the folder is the user's again, so it asks.
+        createWindow(archive);
+        m_window->control<CRichEditUI>("InstallPathEdit")->SetText(q(installDir()));
+        m_window->click("installBtn");
+        EXPECT_EQ(before, installtest::treeState(m_dir.path() / "programs")) << label;
+        ASSERT_EQ(QStringList{q(installDir())}, m_window->questions);
+        m_window->agree();
+        ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }, 60000))
+            << m_window->messages.join('\n').toStdString();
+        EXPECT_EQ(3, RemoveShortcutsOf(q(installDir())));
+        const Uninstall::Result result = Uninstall::RemoveInstallation(
+            q(installDir()),
+            QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+        EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
+        EXPECT_EQ(QStringList({"bin", "notes.txt"}), result.kept);
+        // Installed with the user's consent, the files it replaced were its
+        // own until removed; nothing else is left, no folder of either pass.
+        auto expected = before;
+        for (const auto& [name, mode] : replaced) {
+            expected.erase(std::string("Lumo/") + name);
+        }
+        EXPECT_EQ(expected, installtest::treeState(m_dir.path() / "programs")) << label;
+    }
+}

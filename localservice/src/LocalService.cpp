@@ -1,5 +1,6 @@
 #include "LocalService.h"
 
+#include "net/LibraryLog.h"
 #include "ops/OperationTable.h"
 
 #include <Poco/Net/Context.h>
@@ -62,18 +63,19 @@ LocalService::LocalService(SeedStore seed, const ServiceOptions& options)
     , m_loadBalancer(m_state)
     , m_webApi(m_state, *m_webStore, m_webFolder, pictureRootOf(options), options.updateFolder)
 {
+    routeLibraryLines();
     ListenerLimits limits;
     limits.idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds);
     limits.loginCommand = Command::Login;
     m_accessListener = std::make_unique<FrameListener>(
         "access", options.accessPort,
-        [this](const FrameConnection::Pointer& c, const Frame& f) { m_access.onFrame(c, f); },
+        [this](const FrameConnection::Pointer& c, Frame& f) { m_access.onFrame(c, f); },
         [this](const FrameConnection::Pointer& c) { m_access.onClosed(c); }, limits,
         &m_sendBudget);
     limits.loginCommand = Command::LoginMts;
     m_mtsListener = std::make_unique<FrameListener>(
         "mts", options.mtsPort,
-        [this](const FrameConnection::Pointer& c, const Frame& f) { m_mts.onFrame(c, f); },
+        [this](const FrameConnection::Pointer& c, Frame& f) { m_mts.onFrame(c, f); },
         [this](const FrameConnection::Pointer& c) { m_mts.onClosed(c); }, limits, &m_sendBudget);
     // The load balancer answers from memory at once: a few workers do.
     HttpLimits lbLimits;
@@ -161,6 +163,7 @@ void LocalService::stop()
     // the protocol that owns the line writer: no line may be handed out
     // after this point.
     m_mts.finishLines();
+    libraryLog().writeAll();
 }
 
 std::vector<std::string> LocalService::listenerLines() const

@@ -1,7 +1,8 @@
 // Requests a hostile peer sends to end the service or an honest user's
 // session: request heads whose body length is no number (on every HTTP
-// port, plain and encrypted), and JSON nested deeper than the reader goes,
-// on the web and on the wire. Each is refused with the request's error
+// port, plain and encrypted), chunked bodies with endless lines or past
+// their limit, and JSON nested deeper than the reader goes, on the web and
+// on the wire. Each is refused with the request's error
 // answer; the service stays up and the sender's connection stays open.
 
 #include "RawReplies.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -70,6 +73,110 @@ TEST(HostileRequestsTest, ABodyLengthThatIsNoNumberIsRefusedOnEveryPortAndTheSer
     const HttpReply lookup = httpRequest(service->lbPort(), "GET", "/");
     EXPECT_EQ(lookup.status, 200);
     EXPECT_EQ(lookup.body, "127.0.0.1:" + std::to_string(service->accessPort()));
+}
+
+// A socket to the web port, plain or over TLS; the peer checks no
+// certificate (it only wants its bytes read).
+std::unique_ptr<Poco::Net::StreamSocket> webSocket(LocalService& service, bool tls)
+{
+    const Poco::Net::SocketAddress address("127.0.0.1", service.webPort());
+    std::unique_ptr<Poco::Net::StreamSocket> socket;
+    if (tls) {
+        static const Poco::Net::Context::Ptr anyServer(
+            new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, "", "", "",
+                                   Poco::Net::Context::VERIFY_NONE, 9, false));
+        socket = std::make_unique<Poco::Net::SecureStreamSocket>(address, anyServer);
+    } else {
+        socket = std::make_unique<Poco::Net::StreamSocket>(address);
+    }
+    // Past it a request counts as unanswered: long before its deadline.
+    socket->setReceiveTimeout(Poco::Timespan(5, 0));
+    return socket;
+}
+
+void sendAll(Poco::Net::StreamSocket& socket, const std::string& bytes)
+{
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        sent += static_cast<std::size_t>(socket.sendBytes(
+            bytes.data() + sent, static_cast<int>(std::min<std::size_t>(bytes.size() - sent, 1 << 20))));
+    }
+}
+
+struct ChunkedCase
+{
+    const char* name;
+    // Sent one after the other; over TLS each send is a record of its own
+    // (or several, past 16 KiB).
+    std::vector<std::string> sends;
+    const char* status;
+};
+
+std::string chunks(std::size_t count, std::size_t size)
+{
+    std::string bytes;
+    char line[16];
+    std::snprintf(line, sizeof line, "%zx\r\n", size);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes += line + std::string(size, 'c') + "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<ChunkedCase> chunkedCases()
+{
+    // 255 chunks of 4 KiB: 1,044,480 bytes of the update check's 1 MiB.
+    const std::string nearlyFull = chunks(255, 4096);
+    // A chunk of 4,000 bytes whose size line is 65,000 bytes long (within
+    // the head's 64 KiB), then one of 4 KiB that takes the body past the
+    // limit. The line's last bytes, its data and the last size line come
+    // in one TLS record at the end: the service can take none of the line
+    // before its end has come, so that record does not fit what it reads
+    // at once, and the size line past the limit waits inside the TLS layer.
+    const std::string longLine = "fa0;x=" + std::string(65000 - 6, 'e');
+    const std::string lastRecord =
+        longLine.substr(longLine.size() - 100) + "\r\n" + std::string(4000, 'd') + "\r\n1000\r\n";
+    return {
+        {"a chunk-size line of 100,000 bytes", {"f;" + std::string(100000, 'x')}, "HTTP/1.1 400"},
+        {"a trailer line of 100,000 bytes",
+         {"3\r\nabc\r\n0\r\nX-Trailer: " + std::string(100000, 't')}, "HTTP/1.1 400"},
+        {"a trailer of 80,000 bytes in short lines",
+         {"3\r\nabc\r\n0\r\n" + [] {
+              std::string lines;
+              for (int i = 0; i < 2000; ++i) {
+                  lines += "X-Trailer: " + std::string(28, 't') + "\r\n";
+              }
+              return lines + "\r\n";
+          }()},
+         "HTTP/1.1 400"},
+        {"a body past 1 MiB whose last size line comes in the last record",
+         {nearlyFull + longLine.substr(0, longLine.size() - 100), lastRecord}, "HTTP/1.1 413"},
+    };
+}
+
+// A chunk-size or trailer line longer than a head may be, and a chunked
+// body that grows past its limit: answered at once, plain and over TLS,
+// never left to the request's deadline (60 s).
+TEST(HostileRequestsTest, ChunkedBodiesBeyondTheirLimitsAreRefusedAtOnceOnBothSchemes)
+{
+    auto service = startService();
+    const std::string head =
+        "POST /Vms/v_http HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (const bool tls : {false, true}) {
+        for (const ChunkedCase& c : chunkedCases()) {
+            SCOPED_TRACE(std::string(c.name) + (tls ? ", over TLS" : ", plain"));
+            const auto socket = webSocket(*service, tls);
+            sendAll(*socket, head + c.sends.front());
+            for (std::size_t i = 1; i < c.sends.size(); ++i) {
+                sendAll(*socket, c.sends[i]);
+            }
+            const std::string reply = receiveUntil(*socket, "\r\n\r\n");
+            EXPECT_EQ(reply.rfind(c.status, 0), 0u) << reply.substr(0, 200);
+        }
+    }
+    // An honest chunked request is still read whole.
+    const auto socket = webSocket(*service, true);
+    sendAll(*socket, head + "9\r\nversion=1\r\n0\r\n\r\n");
+    EXPECT_EQ(receiveUntil(*socket, "\r\n\r\n").rfind("HTTP/1.1 200", 0), 0u);
 }
 
 std::string nestedArrays(int depth)

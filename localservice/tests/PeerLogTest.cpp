@@ -7,10 +7,12 @@
 #include "ServiceHarness.h"
 
 #include "net/FrameListener.h"
+#include "net/LibraryLog.h"
 #include "net/PeerLog.h"
 
 #include "testsupport/Wait.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Net/StreamSocket.h>
 
@@ -148,6 +150,85 @@ TEST(PeerLogTest, AListenerWritesItsCountsWhenTheyAreDueAndMissesNone)
               evictions)
         << captured.text();
     EXPECT_LE(captured.lines(), 6u) << captured.text();
+}
+
+// Bodies without a required field, each answered 400 by its handler: the
+// protobuf library would write a line of its own for every one of them, to
+// standard error, around the summary.
+TEST(PeerLogTest, FramesWhoseBodiesDoNotParseWriteNoLineOfTheLibrary)
+{
+    auto service = startService();
+    TestUser alice = loginUser(*service, "alice", "alice-pw");
+    FrameClient stranger(service->accessPort());
+    FrameClient mtsStranger(service->mtsPort());
+    struct Case
+    {
+        const char* name;
+        FrameClient& peer;
+        std::uint16_t command;
+    };
+    const Case cases[] = {
+        {"an empty login before any login", stranger, Cmd::Login},
+        {"an empty message-transfer login", mtsStranger, Cmd::MtsLogin},
+        {"a group history without its group", *alice.mts, 0x4227},
+        {"a room query without its user", *alice.access, Cmd::OnlineUsers},
+        {"a friend request without its users", *alice.access, 0x4107},
+    };
+    constexpr int kFrames = 2000;
+    StderrCapture captured;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string frames;
+        for (int i = 0; i < kFrames; ++i) {
+            frames += encodeFrame(c.command, FrameKind::Request, 1 + i, kStatusOk);
+        }
+        c.peer.sendRaw(frames);
+        const auto refused = c.peer.waitForCount(
+            [&](const Frame& f) {
+                return f.header.commandId == c.command && f.header.kind == FrameKind::Answer
+                       && f.header.status == 400;
+            },
+            kFrames, 10s);
+        EXPECT_EQ(refused.size(), static_cast<std::size_t>(kFrames));
+    }
+    // Not even summarised: the service answers them, the library is quiet.
+    EXPECT_EQ(captured.linesWith("protobuf"), 0u) << captured.text().substr(0, 2000);
+    EXPECT_LE(captured.lines(), 2u) << captured.text().substr(0, 2000);
+}
+
+// What the library writes anyway goes through the summary: to the log of
+// the listener whose frame is handled, else to the process's own.
+TEST(PeerLogTest, TheLibrarysOwnLinesAreSummarisedLikeAPeersLines)
+{
+    routeLibraryLines();
+    CerrCapture captured;
+    PeerLog listenerLog("test", std::chrono::seconds(10));
+    {
+        const LibraryLinesTo lines(listenerLog);
+        for (int i = 0; i < 1000; ++i) {
+            GOOGLE_LOG(ERROR) << "a body that the library did not like, " << i;
+        }
+    }
+    for (int i = 0; i < 1000; ++i) {
+        GOOGLE_LOG(WARNING) << "a warning outside any frame, " << i;
+    }
+    EXPECT_EQ(captured.linesWith("test: the protobuf library: a body that the library did not like, 0"),
+              1u)
+        << captured.text();
+    EXPECT_EQ(captured.linesWith("localservice: library: the protobuf library: a warning outside any "
+                                 "frame, 0"),
+              1u)
+        << captured.text();
+    EXPECT_EQ(captured.lines(), 2u) << captured.text();
+    listenerLog.writeAll();
+    libraryLog().writeAll();
+    EXPECT_EQ(captured.linesWith("test: 999 more errors of the protobuf library in the last 10 s"),
+              1u)
+        << captured.text();
+    EXPECT_EQ(captured.linesWith(
+                  "library: 999 more warnings of the protobuf library in the last 10 s"),
+              1u)
+        << captured.text();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "UpdateLog.h"
 
+#include "WrittenRecord.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@ void UpdateLog::write(const QString& message, int line) const
 {
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     QFile file(m_file);
+    writtenrecord::recordIfNew(QDir::cleanPath(QFileInfo(m_file).absoluteFilePath()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         return;
     }

@@ -49,6 +49,23 @@ void UpdateRecord::addCache(const QString& folder, bool made)
     }
 }
 
+void UpdateRecord::addStaged(const QString& path, const QString& md5)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.isEmpty() && !QDir::isAbsolutePath(clean) && !md5.isEmpty() &&
+        !md5.contains(QLatin1Char(' '))) {
+        m_staged.insert(clean, md5);
+    }
+}
+
+void UpdateRecord::addDownload(const QString& absolutePath, const QString& md5)
+{
+    const QString clean = QDir::cleanPath(absolutePath);
+    if (QDir::isAbsolutePath(clean) && !md5.contains(QLatin1Char(' '))) {
+        m_downloads.insert(clean, md5.isEmpty() ? QStringLiteral("-") : md5);
+    }
+}
+
 QByteArray UpdateRecord::toText() const
 {
     QByteArray text = Header() + '\n';
@@ -62,6 +79,14 @@ QByteArray UpdateRecord::toText() const
     add("dir", m_folders);
     add("cache", m_caches);
     add("cache-made", m_madeCaches);
+    // QMap: in key order, one spelling whatever the order of the runs.
+    const auto addWithDigest = [&text](const char* kind, const QMap<QString, QString>& items) {
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
+            text += QByteArray(kind) + ' ' + it.value().toUtf8() + ' ' + it.key().toUtf8() + '\n';
+        }
+    };
+    addWithDigest("staged", m_staged);
+    addWithDigest("download", m_downloads);
     return text;
 }
 
@@ -87,6 +112,18 @@ bool UpdateRecord::fromText(const QByteArray& text)
             read.addFolder(item);
         } else if (kind == QLatin1String("cache") || kind == QLatin1String("cache-made")) {
             read.addCache(item, kind == QLatin1String("cache-made"));
+        } else if (kind == QLatin1String("staged") || kind == QLatin1String("download")) {
+            const int cut = item.indexOf(QLatin1Char(' '));
+            const QString md5 = item.left(cut);
+            const QString path = item.mid(cut + 1);
+            if (cut <= 0) {
+                continue;
+            }
+            if (kind == QLatin1String("staged")) {
+                read.addStaged(path, md5);
+            } else {
+                read.addDownload(path, md5 == QLatin1String("-") ? QString() : md5);
+            }
         }
     }
     *this = read;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,12 @@
 //   dir <path>                    a folder an update made for its files
 //   cache <absolute folder>       the update manager's download folder
 //   cache-made <absolute folder>  the same, when the manager created it
+//   staged <md5> <path>           a file the update manager stages below
+//                                 the root (temp/...), with its MD5
+//   download <md5> <absolute>     a file the manager downloads outside the
+//                                 root (its lists, a package); "-" for an
+//                                 MD5 not known beforehand
+// The manager records what it stages and downloads before it writes it.
 class UpdateRecord
 {
 public:
@@ -23,6 +30,13 @@ public:
     void addFolder(const QString& path);
     // A folder once recorded as made stays so.
     void addCache(const QString& folder, bool made);
+
+    // A file about to be staged (`path` relative to the root) with the MD5
+    // it will have.
+    void addStaged(const QString& path, const QString& md5);
+    // A file about to be downloaded outside the root; an empty MD5 when it
+    // is not known beforehand.
+    void addDownload(const QString& absolutePath, const QString& md5);
 
     const QStringList& files() const { return m_files; }
     const QStringList& folders() const { return m_folders; }
@@ -38,4 +52,6 @@ private:
     QStringList m_folders;
     QStringList m_caches;
     QStringList m_madeCaches;
+    QMap<QString, QString> m_staged;    // path -> MD5
+    QMap<QString, QString> m_downloads; // absolute path -> MD5 or "-"
 };

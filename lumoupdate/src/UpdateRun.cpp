@@ -6,11 +6,14 @@
 #include "UpdateLock.h"
 #include "UpdateLog.h"
 #include "UpdateRecord.h"
+#include "WrittenRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+
+#include <cstdio>
 
 namespace UpdateRun {
 
@@ -28,6 +31,7 @@ void writeOutcome(const QString& bin, const char* kind, const QString& version,
 {
     const QString path = outcomeFile(bin);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    writtenrecord::recordIfNew(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(QByteArray(kind) + ' ' + version.toUtf8() + '\n') < 0 || !file.commit()) {
@@ -80,6 +84,42 @@ void recordUpdate(const Arguments& arguments, const StagedList& list, bool moved
         log.write(QStringLiteral("无法写更新记录 %1/%2").arg(root, UpdateRecord::FileName()),
                   __LINE__);
     }
+}
+
+// The files of the root that the manager put in place for this update
+// before it started this program (this program among them) stay only when
+// the update is applied: otherwise each comes back as it was, from the copy
+// the manager kept in its holding folder, or goes when it was new. Either
+// way the kept copies go.
+void settleRootFiles(const QString& root, const StagedList& list, bool applied,
+                     const UpdateLog& log)
+{
+    if (list.cacheFolder().isEmpty()) {
+        return;
+    }
+    const QString holding = list.cacheFolder() + QStringLiteral("/rootfiles");
+    for (const QString& name : list.rootFiles()) {
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) ||
+            name.startsWith(QLatin1Char('.'))) {
+            continue;
+        }
+        const QString kept = holding + QLatin1Char('/') + name + QStringLiteral(".old");
+        const QString target = root + QLatin1Char('/') + name;
+        if (applied) {
+            QFile::remove(kept);
+        } else if (QFileInfo::exists(kept)) {
+            // One rename: the root holds the old or the new file, never none.
+            if (::rename(QFile::encodeName(kept).constData(),
+                         QFile::encodeName(target).constData()) == 0) {
+                log.write(QStringLiteral("已恢复旧文件 %1").arg(target), __LINE__);
+            } else {
+                log.write(QStringLiteral("无法恢复旧文件 %1").arg(target), __LINE__);
+            }
+        } else if (QFile::remove(target)) {
+            log.write(QStringLiteral("已删除新文件 %1").arg(target), __LINE__);
+        }
+    }
+    QDir().rmdir(holding);
 }
 
 } // namespace
@@ -172,6 +212,7 @@ int apply(const Arguments& arguments, const UpdateLog& log, bool resumed, int st
             moved = true;
             QDir(arguments.staging).removeRecursively();
         }
+        settleRootFiles(QFileInfo(arguments.bin).absolutePath(), list, moved, log);
         recordUpdate(arguments, list, moved, madeFolders, log);
         if (moved) {
             log.write(QStringLiteral("已更新到版本 %1").arg(list.version()), __LINE__);

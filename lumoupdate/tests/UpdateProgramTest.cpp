@@ -247,6 +247,53 @@ TEST_F(UpdateProgramTest, AFailedMoveRestoresTheOldFilesAndStillStartsTheClient)
     ASSERT_TRUE(testsupport::qtWaitUntil([this] { return readAll(starts()).endsWith('\n'); }));
 }
 
+// The manager put the new root files (this program among them) in place
+// before it started the program, keeping the replaced ones in its holding
+// folder: an update that is not applied, refused or undone, puts them back
+// (and takes a new one away), so that no new root file stays beside the old
+// client; an applied one drops the kept copies.
+TEST_F(UpdateProgramTest, TheRootFilesAreSettledWithTheUpdate)
+{
+    const struct
+    {
+        const char* name;
+        const char* spoil; // what keeps the update from being applied; none when it is
+        int code;
+        const char* updater; // the root's LumoUpdate afterwards
+        bool toolStays;      // the new root file that replaced nothing
+    } cases[] = {
+        {"applied", nullptr, UpdateRun::Updated, "new updater", true},
+        {"refused", "/plugins/b.so", UpdateRun::Refused, "old updater", false},
+        {"restored", "plugins", UpdateRun::Restored, "old updater", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(bin()).removeRecursively();
+        QDir(temp()).removeRecursively();
+        SetUp();
+        writeFile(root() + "/LumoUpdate", "new updater");
+        writeFile(root() + "/cache/rootfiles/LumoUpdate.old", "old updater");
+        writeFile(root() + "/tool", "new tool");
+        QByteArray list = readAll(StagedList::PathFor(temp()));
+        list.replace("root LumoUpdate\n", "root LumoUpdate\nroot tool\n");
+        writeFile(StagedList::PathFor(temp()), list);
+        if (c.spoil && c.spoil[0] == '/') {
+            ASSERT_TRUE(QFile::remove(temp() + c.spoil));
+        } else if (c.spoil) {
+            writeFile(bin() + "/" + c.spoil, "a file where a folder must go");
+        }
+
+        startUpdater({bin(), temp(), client()});
+        ASSERT_TRUE(updaterEnds());
+        EXPECT_EQ(m_updater.exitCode(), c.code) << log().toStdString();
+        EXPECT_EQ(readAll(root() + "/LumoUpdate"), QByteArray(c.updater));
+        EXPECT_EQ(QFileInfo::exists(root() + "/tool"), c.toolStays);
+        EXPECT_FALSE(QFileInfo::exists(root() + "/cache/rootfiles"));
+        ASSERT_TRUE(testsupport::qtWaitUntil([this] { return readAll(starts()).endsWith('\n'); }));
+        QFile::remove(starts());
+    }
+}
+
 TEST_F(UpdateProgramTest, BadArgumentsChangeNothingAndSaySo)
 {
     startUpdater({bin(), "/elsewhere/temp", client()});

@@ -2,6 +2,7 @@
 
 #include "InstallManifest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,16 @@ void removeEntry(const QString& path)
     if (info.isSymLink() || info.isFile()) {
         ::unlink(QFile::encodeName(path).constData());
     }
+}
+
+QString fileMd5(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        return QString();
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -68,6 +79,18 @@ RecordedUpdates RecordedUpdates::Load(const QString& folder)
             read.m_files.append(item);
         } else if (kind == "dir") {
             read.m_folders.append(item);
+        } else if (kind == "staged" || kind == "download") {
+            const int cut = item.indexOf(QLatin1Char(' '));
+            const QString md5 = item.left(cut);
+            const QString path = item.mid(cut + 1);
+            if (cut <= 0 || md5.isEmpty()) {
+                continue;
+            }
+            if (kind == "staged") {
+                read.m_staged.insert(path, md5);
+            } else if (plainFolder(path)) {
+                read.m_fetched.append({path, md5});
+            }
         } else if ((kind == "cache" || kind == "cache-made") && plainFolder(item)) {
             (kind == "cache" ? read.m_downloads : read.m_madeDownloads).append(item);
         }
@@ -89,8 +112,46 @@ void RecordedUpdates::AddTo(InstallManifest* manifest) const
     manifest->AddFile(FileName());
 }
 
+bool RecordedUpdates::Staged(const QString& path, const QString& absolute) const
+{
+    const auto it = m_staged.constFind(path);
+    if (it != m_staged.constEnd()) {
+        return fileMd5(absolute) == *it;
+    }
+    for (const char* partial : {".tmp", ".cfg"}) {
+        if (path.endsWith(QLatin1String(partial)) && m_staged.contains(path.chopped(4))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RecordedUpdates::RemoveDownloads() const
 {
+    // A download the record names with a digest goes only while it has it;
+    // one without (a list, fetched anew each time) by its name alone, and
+    // only inside one of the manager's own folders.
+    const auto insideDownloads = [this](const QString& path) {
+        for (const QString& folder : m_downloads + m_madeDownloads) {
+            if (path.startsWith(folder + QLatin1Char('/'))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& [path, md5] : m_fetched) {
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isFile() || !realFolder(info.path())) {
+            continue;
+        }
+        if (md5 == QLatin1String("-") ? insideDownloads(path) : fileMd5(path) == md5) {
+            removeEntry(path);
+            if (info.path() != QDir::cleanPath(info.path()) || !insideDownloads(info.path())) {
+                continue;
+            }
+            QDir().rmdir(info.path()); // a folder of its own there (the package's list), once empty
+        }
+    }
     const auto clear = [](const QString& folder) {
         if (!realFolder(folder)) {
             return;

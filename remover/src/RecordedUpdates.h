@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -25,10 +27,18 @@ public:
     void AddTo(InstallManifest* manifest) const;
 
     // Removes what the update manager keeps in its download folders (the
-    // two file lists and the folder it holds root files in), and each
-    // folder once empty when the manager made it. Nothing is followed
-    // through a link.
+    // two file lists, the folder it holds root files in, and each recorded
+    // download that still has its recorded MD5: a package, the package's
+    // list), and each folder once empty when the manager made it. Nothing
+    // is followed through a link.
     void RemoveDownloads() const;
+
+    // Whether the file at `path` (relative to the installation folder; at
+    // `absolute` on disk) is one an update staged: recorded with the MD5
+    // it still has, or the partial download of such a file (its name with
+    // ".tmp" or ".cfg"). A file of the user's under such a name, with
+    // other bytes, is not.
+    bool Staged(const QString& path, const QString& absolute) const;
 
     bool present() const { return m_present; }
     const QStringList& files() const { return m_files; }
@@ -40,4 +50,6 @@ private:
     QStringList m_folders;
     QStringList m_downloads;
     QStringList m_madeDownloads;
+    QHash<QString, QString> m_staged;         // path -> MD5
+    QList<QPair<QString, QString>> m_fetched; // absolute path, MD5 or "-"
 };

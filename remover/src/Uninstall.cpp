@@ -2,6 +2,7 @@
 
 #include "InstallManifest.h"
 #include "RecordedUpdates.h"
+#include "WrittenRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ QList<QByteArray> namesIn(int fd)
 // stays is named afterwards (collectKept). Returns whether anything was
 // removed.
 bool cleanRunTimeItem(int parent, const QByteArray& name, const QString& path,
-                      const InstallManifest& manifest, Result* result)
+                      const RunTimeWrites& writes, Result* result)
 {
     struct stat st
     {
@@ -124,7 +125,7 @@ bool cleanRunTimeItem(int parent, const QByteArray& name, const QString& path,
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        if (!WrittenByPrograms(path, manifest)) {
+        if (!WrittenByPrograms(path, writes)) {
             return false;
         }
         if (::unlinkat(parent, name.constData(), 0) != 0) {
@@ -139,9 +140,16 @@ bool cleanRunTimeItem(int parent, const QByteArray& name, const QString& path,
         return false;
     }
     bool any = false;
-    for (const QByteArray& child : namesIn(fd.get())) {
+    QList<QByteArray> children = namesIn(fd.get());
+    // The record of what the programs made there goes last: a removal cut
+    // short still knows the rest as theirs when it is run again.
+    const QByteArray record = QFile::encodeName(writtenrecord::fileName());
+    if (children.removeAll(record) > 0) {
+        children.append(record);
+    }
+    for (const QByteArray& child : qAsConst(children)) {
         any = cleanRunTimeItem(fd.get(), child, path + QLatin1Char('/') + QFile::decodeName(child),
-                               manifest, result) ||
+                               writes, result) ||
               any;
     }
     if (any) {
@@ -165,7 +173,7 @@ enum class Kind
 // Removes one listed item. 0 when it is gone (or was never there) or stays
 // as the user's (a folder where a file was installed, a folder that holds
 // the user's files); else the error that kept it.
-int removeItem(int root, const QString& path, Kind kind, const InstallManifest& manifest,
+int removeItem(int root, const QString& path, Kind kind, const RunTimeWrites& writes,
                Result* result)
 {
     const QStringList components = componentsOf(path);
@@ -188,7 +196,7 @@ int removeItem(int root, const QString& path, Kind kind, const InstallManifest& 
         return ::unlinkat(parent.get(), name.constData(), 0) == 0 ? 0 : errno;
     }
     case Kind::Data:
-        cleanRunTimeItem(parent.get(), name, path, manifest, result);
+        cleanRunTimeItem(parent.get(), name, path, writes, result);
         if (::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT ||
             errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) {
             return 0;
@@ -257,9 +265,10 @@ void removeFoldersAbove(QStringList folders, const QString& folder, const QStrin
 // folder that stays is looked into (it holds something of the user's),
 // anything else not listed is named. What is the installation's but could
 // not be removed is reported apart (Result::left).
-void collectKept(const QString& folder, const QString& prefix, const InstallManifest& manifest,
+void collectKept(const QString& folder, const QString& prefix, const RunTimeWrites& writes,
                  bool inRunTimeFolder, QStringList* kept)
 {
+    const InstallManifest& manifest = *writes.manifest;
     const QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
@@ -268,13 +277,13 @@ void collectKept(const QString& folder, const QString& prefix, const InstallMani
         const bool realFolder = info.isDir() && !info.isSymLink();
         if (path == InstallManifest::FileName() ||
             (manifest.Files().contains(path) && !realFolder) ||
-            (inRunTimeFolder && !realFolder && WrittenByPrograms(path, manifest))) {
+            (inRunTimeFolder && !realFolder && WrittenByPrograms(path, writes))) {
             continue;
         }
         const bool runTime = inRunTimeFolder || manifest.Data().contains(path);
         if (realFolder && (runTime || manifest.Folders().contains(path))) {
             const int before = kept->size();
-            collectKept(info.filePath(), path + QLatin1Char('/'), manifest, runTime, kept);
+            collectKept(info.filePath(), path + QLatin1Char('/'), writes, runTime, kept);
             if (kept->size() == before && runTime && !manifest.Data().contains(path)) {
                 kept->append(path); // an empty folder of the user's
             }
@@ -296,8 +305,9 @@ int openInstallation(const QString& folder)
 
 } // namespace
 
-bool WrittenByPrograms(const QString& path, const InstallManifest& manifest)
+bool WrittenByPrograms(const QString& path, const RunTimeWrites& writes)
 {
+    const InstallManifest& manifest = *writes.manifest;
     const QStringList parts = componentsOf(path);
     if (manifest.Files().contains(path)) {
         return true;
@@ -306,22 +316,34 @@ bool WrittenByPrograms(const QString& path, const InstallManifest& manifest)
         return false;
     }
     const QString first = parts.first();
-    // The client's own folders in bin/: its logs, and the pictures it
-    // downloads (heads into skin/image/, gifts into skin/gift/).
+    // The client's own folders in bin/: the logs it (and the update
+    // program) recorded making there, and the pictures it downloads
+    // (heads into skin/image/, gifts into skin/gift/).
     if (first == QLatin1String("bin")) {
-        if (parts.size() >= 3 && parts.at(1) == QLatin1String("log")) {
-            return true;
+        if (parts.size() == 3 && parts.at(1) == QLatin1String("log")) {
+            const QString& name = parts.at(2);
+            // A recorded log, or a rotated copy of one (its name, a dot and
+            // the time it was put aside).
+            return name == writtenrecord::fileName() || writes.logs.contains(name) ||
+                   std::any_of(writes.logs.begin(), writes.logs.end(), [&](const QString& log) {
+                       return name.startsWith(log + QLatin1Char('.')) &&
+                              name.size() > log.size() + 1 && name.at(log.size() + 1).isDigit();
+                   });
         }
         return parts.size() >= 4 && parts.at(1) == QLatin1String("skin") &&
                (parts.at(2) == QLatin1String("image") || parts.at(2) == QLatin1String("gift"));
     }
-    // The update program stages new copies of the installation's files in
-    // temp/ and keeps the old ones in backup/, each under its path below
-    // bin/ (or below the installation folder), with its journal.
-    if (first == QLatin1String("temp") || first == QLatin1String("backup")) {
+    // What an update staged in temp/, by name and digest as it recorded it.
+    if (first == QLatin1String("temp")) {
+        return writes.updates &&
+               writes.updates->Staged(path, writes.folder + QLatin1Char('/') + path);
+    }
+    // The update program keeps the old copies of the installation's files
+    // in backup/, each under its path below bin/ (or below the
+    // installation folder), with its journal.
+    if (first == QLatin1String("backup")) {
         const QString rest = QStringList(parts.mid(1)).join(QLatin1Char('/'));
-        if (first == QLatin1String("backup") &&
-            (rest == QLatin1String("journal.txt") || rest == QLatin1String("journal.done"))) {
+        if (rest == QLatin1String("journal.txt") || rest == QLatin1String("journal.done")) {
             return true;
         }
         return manifest.Files().contains(QStringLiteral("bin/") + rest) ||
@@ -337,7 +359,8 @@ bool LooksInstalled(const QString& folder)
     return root.get() >= 0 && manifest.Load(folder);
 }
 
-Result RemoveInstallation(const QString& folder, const QString& launcherRoot)
+Result RemoveInstallation(const QString& folder, const QString& launcherRoot,
+                          const std::function<void()>& removeLaunchers)
 {
     Result result;
     Descriptor root(openInstallation(folder));
@@ -351,19 +374,42 @@ Result RemoveInstallation(const QString& folder, const QString& launcherRoot)
     const RecordedUpdates updates = RecordedUpdates::Load(folder);
     updates.AddTo(&manifest);
     updates.RemoveDownloads();
+    RunTimeWrites writes;
+    writes.manifest = &manifest;
+    writes.updates = &updates;
+    writes.logs = writtenrecord::read(folder + QStringLiteral("/bin/log"));
+    writes.folder = folder;
     const auto remove = [&](const QString& path, Kind kind) {
-        const int error = removeItem(root.get(), path, kind, manifest, &result);
+        const int error = removeItem(root.get(), path, kind, writes, &result);
         if (error != 0) {
             addLeft(&result, path, error);
         } else {
             ++result.removed;
         }
     };
+    // The programs and the records go last, the uninstaller itself at the
+    // very end: cut short, the removal can be run again and finished.
+    QStringList last = manifest.ListedPrograms();
+    last.prepend(RecordedUpdates::FileName());
     for (const QString& path : manifest.Files()) {
-        remove(path, Kind::File);
+        if (!last.contains(path)) {
+            remove(path, Kind::File);
+        }
     }
     for (const QString& path : manifest.Data()) {
         remove(path, Kind::Data);
+    }
+    if (removeLaunchers) {
+        removeLaunchers();
+    }
+    // What could not be removed can be once its cause is mended: the
+    // uninstaller then stays, to be run again.
+    const QString uninstaller = InstallManifest::Programs().constLast();
+    result.uninstallerKept = !result.left.isEmpty() && manifest.Files().contains(uninstaller);
+    for (const QString& path : qAsConst(last)) {
+        if (manifest.Files().contains(path) && !(result.uninstallerKept && path == uninstaller)) {
+            remove(path, Kind::File);
+        }
     }
     // The deepest folders first, so that a parent is empty when its turn comes.
     QStringList folders = manifest.Folders();
@@ -384,7 +430,7 @@ Result RemoveInstallation(const QString& folder, const QString& launcherRoot)
     if (result.folderGone) {
         removeFoldersAbove(manifest.FoldersAbove(), folder, home);
     } else {
-        collectKept(folder, QString(), manifest, false, &result.kept);
+        collectKept(folder, QString(), writes, false, &result.kept);
     }
     return result;
 }

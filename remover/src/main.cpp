@@ -7,8 +7,10 @@
 // folder without a manifest is not an installation: nothing is removed.
 
 #include "ClientProcess.h"
+#include "InstallJournal.h"
 #include "InstallManifest.h"
 #include "QtTranslations.h"
+#include "RemovalReport.h"
 #include "Shortcut.h"
 #include "StdinControl.h"
 #include "Uninstall.h"
@@ -27,27 +29,15 @@ QString title()
 }
 
 // A box of its own (not a nested static one), so that its buttons have the
-// names the tests click by.
-void tell(QMessageBox::Icon icon, const QString& text)
+// names the tests click by. `details`, when given, is the whole list behind
+// the box's button for it.
+void tell(QMessageBox::Icon icon, const QString& text, const QString& details = QString())
 {
     QMessageBox box(icon, title(), text, QMessageBox::NoButton);
+    box.setDetailedText(details);
     QPushButton* ok = box.addButton(QString::fromUtf8("确定"), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
     box.exec();
-}
-
-// Items of the folder, one a line; a long list is cut short.
-QString itemLines(const QStringList& kept)
-{
-    constexpr int kShown = 8;
-    QString text;
-    for (int i = 0; i < kept.size() && i < kShown; ++i) {
-        text += QStringLiteral("\n  ") + QDir::toNativeSeparators(kept.at(i));
-    }
-    if (kept.size() > kShown) {
-        text += QString::fromUtf8("\n  等共 %1 项").arg(kept.size());
-    }
-    return text;
 }
 
 bool userAgrees(const QString& folder)
@@ -75,6 +65,17 @@ int main(int argc, char* argv[])
     const auto control = StdinControl::fromEnvironment();
     const QString folder = QCoreApplication::applicationDirPath();
 
+    // An installation killed in this folder is taken back first (or
+    // finished, when it had completed): what it wrote goes, what it
+    // replaced comes back.
+    const InstallJournal::Recovery recovery = InstallJournal::Recover(folder);
+    if (!Uninstall::LooksInstalled(folder) && recovery == InstallJournal::Recovery::TakenBack) {
+        tell(QMessageBox::Information,
+             QString::fromUtf8("%1 中的Lumo直播安装没有完成，已撤销：它写入的文件已删除，"
+                               "目录中原有的文件保持不变。")
+                 .arg(QDir::toNativeSeparators(folder)));
+        return 0;
+    }
     if (!Uninstall::LooksInstalled(folder)) {
         tell(QMessageBox::Warning,
              QString::fromUtf8("%1 不是Lumo直播的安装目录，没有删除任何文件。")
@@ -92,34 +93,18 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The launchers go only when they still start this installation; their
-    // folders only when the installer made them (RemoveInstallation).
-    RemoveShortcutsOf(folder);
+    // The launchers go only when they still start this installation, and
+    // only just before the programs: a removal cut short can be started
+    // again from them. Their folders go only when the installer made them
+    // (RemoveInstallation).
     const Uninstall::Result result = Uninstall::RemoveInstallation(
-        folder, QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+        folder, QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation),
+        [&folder] { RemoveShortcutsOf(folder); });
     if (result.refused) {
         tell(QMessageBox::Warning, QString::fromUtf8("卸载失败，没有删除任何文件。"));
         return 2;
     }
-    QString text = result.left.isEmpty() ? QString::fromUtf8("Lumo直播已卸载。")
-                                         : QString::fromUtf8("Lumo直播未能完全卸载。");
-    const QString where = QDir::toNativeSeparators(folder);
-    if (!result.kept.isEmpty()) {
-        // Each of the user's files is named, with why it stays; the folders
-        // that hold them stay with them.
-        text += QString::fromUtf8("\n%1 中以下文件和目录不是安装或Lumo直播运行时写入的，"
-                                  "是您自己的，已保留（存放它们的目录也一并保留）：")
-                    .arg(where) +
-                itemLines(result.kept);
-    }
-    if (!result.left.isEmpty()) {
-        QStringList withWhy;
-        for (int i = 0; i < result.left.size(); ++i) {
-            withWhy << result.left.at(i) + QString::fromUtf8("（%1）").arg(result.leftWhy.value(i));
-        }
-        text += QString::fromUtf8("\n以下安装的文件未能删除，可以在解决问题后手动删除：") +
-                itemLines(withWhy);
-    }
-    tell(QMessageBox::Information, text);
-    return 0;
+    const RemovalReport report = RemovalReport::Of(result, folder);
+    tell(QMessageBox::Information, report.text, report.details);
+    return report.exitCode;
 }

@@ -2,11 +2,15 @@
 
 #include "InstallManifest.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unremovable.h"
+
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +40,21 @@ protected:
             write(folder() / file);
         }
         write(outside() / "keep.txt", "keep");
+        // The client recorded making its log.
+        write(folder() / "bin/log/.written", "# Lumo written files 1\nlogin.txt\n");
+    }
+
+    // Puts on the update record that an update staged `path` with `bytes`.
+    void recordStaged(const std::string& path, const QByteArray& bytes)
+    {
+        const fs::path record = folder() / "update.record";
+        if (!fs::exists(record)) {
+            write(record, "# Lumo update record 1\n");
+        }
+        std::ofstream(record, std::ios::app)
+            << "staged "
+            << QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString() << " "
+            << path << "\n";
     }
 
     // The manifest the installer writes for the files above.
@@ -99,6 +118,9 @@ TEST_F(UninstallTest, KeepsAndNamesWhatTheUserAddedAndRemovesTheRest)
     for (const char* file : programs) {
         write(folder() / file, "program's");
     }
+    std::ofstream(folder() / "bin/log/.written", std::ios::app) << "SDKLog.txt\n";
+    recordStaged("temp/bin/Lumo", "program's");
+    recordStaged("temp/Lumo", "program's");
     const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
     EXPECT_FALSE(result.folderGone);
     EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
@@ -264,6 +286,112 @@ TEST_F(UninstallTest, RemovesWhatUpdatesRecordedAndTheirDownloads)
     EXPECT_TRUE(fs::exists(made.parent_path()));
     EXPECT_EQ("mine", testsupport::readFile(shared / "mine.txt"));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(shared), fs::directory_iterator()));
+    EXPECT_TRUE(outsideIntact());
+}
+
+// An update that is staged but not applied (or was refused) has written
+// into temp/ and into the update manager's download folder, and the package
+// road has downloaded a package and its list there: each went on record
+// before it was written, and goes with the installation. Files of the
+// user's under the same names, in bin/log and in temp/ (named like an
+// installed file, with other bytes than the update's), stay and are named.
+TEST_F(UninstallTest, RemovesWhatAnUpdateRecordedWritingAndKeepsTheUsersFilesOfItsNames)
+{
+    writeManifest();
+    InstallManifest manifest;
+    ASSERT_TRUE(manifest.Load(text(folder())));
+    manifest.AddFile("bin/readme.txt");
+    ASSERT_TRUE(manifest.Save(text(folder())));
+    write(folder() / "bin/readme.txt", "[data]\nversion=1.0.3.4\n");
+    const std::pair<const char*, QByteArray> staged[] = {
+        {"temp/.staged.list", "# Lumo staged files 1\nversion 1.0.3.5\n"},
+        {"temp/whatsnew.txt", "what is new"},
+        {"temp/plugins/a.so", "plugin"},
+    };
+    for (const auto& [name, bytes] : staged) {
+        write(folder() / name, bytes.toStdString());
+        recordStaged(name, bytes);
+    }
+    recordStaged("temp/libKoraCommon.so", "the whole library");
+    write(folder() / "temp/libKoraCommon.so.tmp", "the whole li"); // its download, cut off
+    recordStaged("temp/readme.txt", "[data]\nversion=1.0.3.5\n");
+    const std::pair<const char*, std::string> users[] = {
+        {"temp/readme.txt", "my own readme"},
+        {"bin/log/我的备份.txt", "my backup"},
+    };
+    for (const auto& [name, bytes] : users) {
+        write(folder() / name, bytes);
+    }
+    const fs::path cache = m_dir.path() / "cache/Lumo_Install";
+    const QByteArray package = "the package";
+    write(cache / "local.xml");
+    write(cache / "meta.xml");
+    write(cache / "packagelist/meta.xml");
+    write(cache / "Lumo-1.0.3.5.tar.gz", package.toStdString());
+    std::ofstream(folder() / "update.record", std::ios::app)
+        << "cache-made " << cache.string() << "\ndownload - "
+        << (cache / "packagelist/meta.xml").string() << "\ndownload "
+        << QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex().toStdString() << " "
+        << (cache / "Lumo-1.0.3.5.tar.gz").string() << "\n";
+
+    const Uninstall::Result result = Uninstall::RemoveInstallation(text(folder()));
+    EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
+    EXPECT_EQ(QStringList({"bin/log/我的备份.txt", "temp/readme.txt"}), result.kept);
+    for (const auto& [name, bytes] : users) {
+        EXPECT_EQ(bytes, testsupport::readFile(folder() / name)) << name;
+    }
+    std::set<std::string> left;
+    for (const auto& item : fs::recursive_directory_iterator(folder())) {
+        left.insert(fs::relative(item.path(), folder()).string());
+    }
+    EXPECT_EQ((std::set<std::string>{"bin", "bin/log", "bin/log/我的备份.txt", "temp",
+                                     "temp/readme.txt"}),
+              left);
+    EXPECT_FALSE(fs::exists(cache));
+    EXPECT_TRUE(fs::is_directory(cache.parent_path()));
+    EXPECT_TRUE(outsideIntact());
+}
+
+// The programs go last, the uninstaller at the very end, the launchers
+// just before them: cut short anywhere before, the removal leaves the
+// uninstaller, its launcher and its list. An item that cannot be removed
+// keeps the uninstaller too; run again once the cause is gone, it finishes.
+TEST_F(UninstallTest, TheProgramsGoLastAndARemovalCutShortIsFinishedWhenRunAgain)
+{
+    writeManifest();
+    write(folder() / "bin/locked.so", "locked");
+    InstallManifest manifest;
+    ASSERT_TRUE(manifest.Load(text(folder())));
+    manifest.AddFile("bin/locked.so");
+    ASSERT_TRUE(manifest.Save(text(folder())));
+    const fs::path locked = folder() / "bin/locked.so";
+    if (!testsupport::makeUnremovable(locked)) {
+        GTEST_SKIP() << "no way to make a file unremovable here";
+    }
+    bool launchersAsked = false;
+    const auto seenBeforeThePrograms = [&] {
+        launchersAsked = true;
+        for (const char* program : {"Remover", "LumoUpdate", "bin/Lumo", "install.manifest"}) {
+            EXPECT_TRUE(fs::exists(folder() / program)) << program;
+        }
+        for (const char* other :
+             {"bin/libDataHub.so", "bin/skin/head/default.png", "bin/log/login.txt"}) {
+            EXPECT_FALSE(fs::exists(folder() / other)) << other;
+        }
+    };
+    Uninstall::Result result =
+        Uninstall::RemoveInstallation(text(folder()), QString(), seenBeforeThePrograms);
+    EXPECT_TRUE(launchersAsked);
+    EXPECT_EQ(QStringList{"bin/locked.so"}, result.left);
+    EXPECT_TRUE(result.uninstallerKept);
+    EXPECT_TRUE(fs::exists(folder() / "Remover"));
+    EXPECT_FALSE(fs::exists(folder() / "LumoUpdate"));
+    EXPECT_TRUE(Uninstall::LooksInstalled(text(folder())));
+
+    ASSERT_TRUE(testsupport::makeRemovable(locked));
+    result = Uninstall::RemoveInstallation(text(folder()));
+    EXPECT_TRUE(result.left.isEmpty()) << result.left.join(' ').toStdString();
+    EXPECT_TRUE(result.folderGone);
     EXPECT_TRUE(outsideIntact());
 }
 

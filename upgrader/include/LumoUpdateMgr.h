@@ -139,6 +139,13 @@ private:
         QString md5;
     };
 
+    // Puts on the installation's record ("update.record" in the root, which
+    // the uninstaller reads), before they are written: the download folder,
+    // the files this run stages below the root (`staged`: path below the
+    // root and MD5) and those it downloads outside it (`downloads`:
+    // absolute path and MD5, empty when not known beforehand).
+    void recordWrites(const QList<PendingDownload>& staged,
+                      const QList<PendingDownload>& downloads) const;
     UpdateInfoDef currentRecord() const;
     QString applicationRoot() const;
     QString binFolder() const;

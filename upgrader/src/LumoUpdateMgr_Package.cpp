@@ -34,6 +34,7 @@ std::optional<QString> LumoUpdateMgr::listedPackageDigest(const QString& name)
     const QString folder = m_downloadDir + QStringLiteral("/packagelist");
     QDir().mkpath(folder);
     const QString list = folder + QLatin1Char('/') + upgrader::detail::kListName;
+    recordWrites({}, {{QDir(list).absolutePath(), {}}});
     QFile::remove(list);
     if (HttpDownLoadMgr::instance()->AddHttpDownTask(url, folder, nullptr,
                                                      HttpDownLoadMgr::Redirects::SameHost) != 0) {
@@ -100,6 +101,7 @@ void LumoUpdateMgr::runInstallThread()
         setPrompt(QStringLiteral("下载安装包成功"));
     } else {
         // A file of that name that the list does not vouch for is fetched anew.
+        recordWrites({}, {{QDir(package).absolutePath(), *listed}});
         QFile::remove(package);
         LumoUpdateProgress* progress = nullptr;
         const bool created = onGui(

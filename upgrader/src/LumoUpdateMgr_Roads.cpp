@@ -8,9 +8,11 @@
 #include "UpdateFileTool.h"
 #include "UpdateFileWriter.h"
 #include "UpdateMetaList.h"
+#include "UpdateRecord.h"
 #include "UpdateSettings.h"
 #include "UpdateUrls.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -54,6 +56,29 @@ bool placeFile(const QString& source, const QString& target)
 }
 
 } // namespace
+
+void LumoUpdateMgr::recordWrites(const QList<PendingDownload>& staged,
+                                 const QList<PendingDownload>& downloads) const
+{
+    if (m_appRoot.isEmpty()) {
+        return;
+    }
+    UpdateRecord record;
+    record.load(m_appRoot); // a new record when there is none
+    if (!m_downloadDir.isEmpty()) {
+        record.addCache(QDir(m_downloadDir).absolutePath(), m_madeDownloadFolder);
+    }
+    for (const PendingDownload& file : staged) {
+        record.addStaged(file.url, file.md5);
+    }
+    for (const PendingDownload& file : downloads) {
+        record.addDownload(file.url, file.md5);
+    }
+    if (!record.save(m_appRoot)) {
+        log(QStringLiteral("无法写更新记录 %1/%2\n").arg(m_appRoot, UpdateRecord::FileName()),
+            __LINE__);
+    }
+}
 
 void LumoUpdateMgr::ensureDownloadFolder()
 {
@@ -165,6 +190,8 @@ bool LumoUpdateMgr::GetMetaFile()
 {
     ensureDownloadFolder();
     const QString local = m_downloadDir + QStringLiteral("/local.xml");
+    recordWrites({}, {{QDir(m_downloadDir).absoluteFilePath(QStringLiteral("local.xml")), {}},
+                      {QDir(m_downloadDir).absoluteFilePath(kListName), {}}});
     if (QFile::exists(local)) {
         QFile::remove(local);
     }
@@ -215,6 +242,14 @@ bool LumoUpdateMgr::GetUpdateFileList()
             m_stagedList.append({item.key().mid(binKey.size() + 1), item.md5});
         }
     }
+    // Everything this run may stage is on record before the first of it is
+    // written: the uninstaller tells it from the user's files by name and
+    // digest.
+    QList<PendingDownload> toStage;
+    for (const PendingDownload& file : qAsConst(m_stagedList)) {
+        toStage.append({QStringLiteral("temp/") + file.url, file.md5});
+    }
+    recordWrites(toStage, {});
     // Whatever an earlier run left in the staging folder that this version
     // does not list would otherwise reach the bin folder with it.
     removeStaleStaging(temp, staged);
@@ -342,11 +377,16 @@ bool LumoUpdateMgr::placeRootFiles()
             }
         }
     }
-    // Every new file is in place (or every old one back): the copies kept
-    // aside are of no further use, and neither is the holding folder.
-    for (const PendingDownload& file : qAsConst(m_rootFileList)) {
-        QFile::remove(holding + QLatin1Char('/') + commonutil::downloadFileName(file.url) +
-                      QStringLiteral(".old"));
+    // Every old one back: the copies kept aside are of no further use.
+    // Every new one in place: the copies stay for the update program, which
+    // puts them back when it does not apply the update (and drops them
+    // when it does), so that a refused update leaves no new root file
+    // beside the old client.
+    if (!ok) {
+        for (const PendingDownload& file : qAsConst(m_rootFileList)) {
+            QFile::remove(holding + QLatin1Char('/') + commonutil::downloadFileName(file.url) +
+                          QStringLiteral(".old"));
+        }
     }
     QDir().rmdir(holding);
     return ok;
@@ -433,6 +473,10 @@ bool LumoUpdateMgr::writeStagedList()
     }
     text += (m_madeDownloadFolder ? "cache-made " : "cache ") +
             QDir(m_downloadDir).absolutePath().toUtf8() + '\n';
+    recordWrites(
+        {{QStringLiteral("temp/.staged.list"),
+          QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex())}},
+        {});
     // The update program's name for it (lumoupdate/src/StagedList.h).
     QSaveFile list(temp + QStringLiteral("/.staged.list"));
     if (!list.open(QIODevice::WriteOnly) || list.write(text) != text.size() || !list.commit()) {

@@ -193,8 +193,10 @@ TEST_F(UpdateRoadTest, IncrementalRoadStagesChangedFilesCopiesUnchangedOnesAndSt
     EXPECT_EQ(m_prompts->texts,
               QStringList{"升级文件已准备好，关闭Lumo后完成升级，现在可以登陆了"});
     EXPECT_EQ(readAll(downloads() + "/local.xml"), readAll(downloads() + "/meta.xml"));
-    // The replaced root file is not kept in the download folder.
-    EXPECT_FALSE(QFileInfo::exists(downloads() + "/rootfiles")) << "uninst.exe.old left";
+    // The replaced root file is kept in the download folder for the update
+    // program, which puts it back unless it applies the update.
+    EXPECT_EQ(readAll(downloads() + "/rootfiles/uninst.exe.old"), QByteArray("old-uninst"));
+    EXPECT_FALSE(QFileInfo::exists(downloads() + "/rootfiles/uninst.exe"));
 }
 
 TEST_F(UpdateRoadTest, MandatoryRunHasNoCloseButtonAndGoesFrom30To80WithoutDownloads)
@@ -287,6 +289,41 @@ TEST_F(UpdateRoadTest, TheStagedTreeIsListedWithSizesAndDigestsBesideIt)
         "cache-made " + downloads(),
         ""};
     EXPECT_EQ(lines, expected);
+}
+
+// What a run stages below the root and downloads outside it goes on the
+// installation's record (update.record in the root, which the uninstaller
+// reads) before it is written, with the digest it will have: a run that
+// fails halfway has recorded the files it meant to stage all the same.
+TEST_F(UpdateRoadTest, WhatARunWritesIsOnTheInstallationsRecordBeforeItIsWritten)
+{
+    const QString record = root() + "/update.record";
+    for (const bool fails : {false, true}) {
+        QFile::remove(record);
+        QDir(temp()).removeRecursively();
+        serveList(item("%VERSION%/bin", "whatsnew.txt", "new") +
+                  item("%VERSION%/bin/plugins", "a.so", "plugin"));
+        serveFile("/bin/whatsnew.txt", "new");
+        serveFile("/bin/plugins/a.so", fails ? "not the listed bytes" : "plugin");
+        setRecord(incremental());
+
+        runRoad();
+
+        const QStringList lines =
+            QString::fromUtf8(readAll(record)).split('\n', Qt::SkipEmptyParts);
+        QStringList expected{"# Lumo update record 1",
+                             "cache-made " + downloads(),
+                             "staged " + md5Of("plugin") + " temp/plugins/a.so",
+                             "staged " + md5Of("new") + " temp/whatsnew.txt",
+                             "download - " + downloads() + "/local.xml",
+                             "download - " + downloads() + "/meta.xml"};
+        if (!fails) {
+            // The staged list itself, with the digest of its text.
+            expected.insert(2, "staged " + md5Of(readAll(temp() + "/.staged.list")) +
+                                   " temp/.staged.list");
+        }
+        EXPECT_EQ(expected.join("\n").toStdString(), lines.join("\n").toStdString()) << fails;
+    }
 }
 
 TEST_F(UpdateRoadTest, ProgramsStayRunnableAndOtherFilesDoNotBecomeSo)
@@ -574,6 +611,22 @@ TEST_F(InstallRoadTest, ListedPackageIsDownloadedWithProgressAndOpened)
     EXPECT_EQ(packageFetches(), 1);
     EXPECT_EQ(m_prompts->texts,
               (QStringList{"请先升级再登陆", "下载安装包成功", "请先升级再登陆"}));
+}
+
+// The package and the list that vouches for it are on the installation's
+// record before they are downloaded, so that removing the installation
+// removes them too.
+TEST_F(InstallRoadTest, ThePackageAndItsListAreOnTheInstallationsRecord)
+{
+    m_files.setResponse("/pkg/Lumo_Setup.exe", HttpResponse::file(m_package));
+    serveList(item("%VERSION%", "Lumo_Setup.exe", m_package));
+
+    ASSERT_TRUE(runInstall());
+
+    EXPECT_EQ(QString::fromUtf8(readAll(root() + "/update.record")).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"# Lumo update record 1", "cache-made " + downloads(),
+                           "download " + md5Of(m_package) + " " + packagePath(),
+                           "download - " + downloads() + "/packagelist/meta.xml"}));
 }
 
 TEST_F(InstallRoadTest, PackageAlreadyPresentIsCheckedButNotFetchedAgain)

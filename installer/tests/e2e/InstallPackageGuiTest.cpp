@@ -18,6 +18,7 @@
 #include "LumoGuiFixture.h"
 
 #include <QImage>
+#include <QRect>
 #include <QScopeGuard>
 
 #include <X11/Xlib.h>
@@ -157,6 +158,76 @@ bool closeWindowTitled(const std::string& display, const std::string& title)
     return sent;
 }
 
+// Where the shown top-level window titled `title` lies on the screen; an
+// empty rectangle when there is none.
+QRect windowGeometry(const std::string& display, const std::string& title)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        return {};
+    }
+    Window root = DefaultRootWindow(x);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    QRect found;
+    if (XQueryTree(x, root, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found.isEmpty(); ++i) {
+            XWindowAttributes attributes{};
+            char* name = nullptr;
+            if (!XGetWindowAttributes(x, children[i], &attributes) ||
+                attributes.map_state != IsViewable || !XFetchName(x, children[i], &name)) {
+                continue;
+            }
+            if (name && title == name) {
+                found = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            }
+            XFree(name);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(x);
+    return found;
+}
+
+// The share of the opaque pixels of `picture` that the X server shows at
+// `where` (within a few steps of each colour), its rim left out.
+double shownShare(const std::string& display, const QImage& picture, const QPoint& where)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x || picture.isNull()) {
+        return 0;
+    }
+    XImage* image = XGetImage(x, DefaultRootWindow(x), where.x(), where.y(),
+                              static_cast<unsigned>(picture.width()),
+                              static_cast<unsigned>(picture.height()), AllPlanes, ZPixmap);
+    int opaque = 0;
+    int alike = 0;
+    constexpr int kRim = 4; // the window's border and round corners lie over it
+    for (int py = kRim; image && py < picture.height() - kRim; ++py) {
+        for (int px = kRim; px < picture.width() - kRim; ++px) {
+            const QRgb wanted = picture.pixel(px, py);
+            if (qAlpha(wanted) != 255) {
+                continue;
+            }
+            ++opaque;
+            const unsigned long got = XGetPixel(image, px, py);
+            const int r = static_cast<int>((got >> 16) & 0xff);
+            const int g = static_cast<int>((got >> 8) & 0xff);
+            const int b = static_cast<int>(got & 0xff);
+            if (std::abs(r - qRed(wanted)) <= 8 && std::abs(g - qGreen(wanted)) <= 8 &&
+                std::abs(b - qBlue(wanted)) <= 8) {
+                ++alike;
+            }
+        }
+    }
+    if (image) {
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return opaque == 0 ? 0 : static_cast<double>(alike) / opaque;
+}
+
 // Every file and folder below `folder`, with each file's bytes.
 std::map<std::string, std::string> listing(const fs::path& folder)
 {
@@ -263,6 +334,18 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         fs::create_directories((installDir() / name).parent_path());
         std::ofstream(installDir() / name, std::ios::binary) << bytes;
     }
+    // And files of the user's under the names of the installation's files,
+    // with modes of their own: a stopped installation puts them back.
+    const std::pair<const char*, fs::perms> sameNames[] = {
+        {"bin/readme.txt", fs::perms(0600)},
+        {"bin/webapi.ini", fs::perms(0640)},
+        {"Lumo.png", fs::perms(0755)},
+    };
+    for (const auto& [name, mode] : sameNames) {
+        fs::create_directories((installDir() / name).parent_path());
+        std::ofstream(installDir() / name, std::ios::binary) << "the user's own " << name;
+        fs::permissions(installDir() / name, mode);
+    }
     fs::permissions(dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     // The machine's program folder, where the installer proposes to install.
     std::ofstream(dir.path() / "config/Kora/registry.ini")
@@ -301,13 +384,21 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     EXPECT_EQ(installer->waitExit(30s), std::optional<int>(1))
         << readText(dir.path() / "Install-stopped.stderr") << installer->tail();
     EXPECT_EQ(usersBefore, listing(dir.path() / "programs"));
+    for (const auto& [name, mode] : sameNames) {
+        EXPECT_EQ(mode, fs::status(installDir() / name).permissions()) << name;
+    }
     EXPECT_FALSE(fs::exists(desktopEntry()));
     EXPECT_FALSE(fs::exists(dir.path() / "share/applications"));
     EXPECT_EQ(readText(dir.path() / "Install-stopped.stderr").find("XCB error"),
               std::string::npos)
         << readText(dir.path() / "Install-stopped.stderr");
 
-    // 2. Again, to the end page.
+    // 2. Again, to the end page, the user's files of the installation's
+    // names taken away first.
+    for (const auto& [name, mode] : sameNames) {
+        fs::remove(installDir() / name);
+    }
+    fs::remove(installDir() / "bin");
     installer = run(download / "Install", download.string(),
                     {"LUMO_TEST_CONTROL=" + controlSocket, "KORA_MEDIA_TEST_DEVICES=1"});
     visible(*installer, "installBtn");
@@ -458,9 +549,11 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     }
 
     // Files the user puts into the installation's folders after installing.
+    // In bin/log too, beside the client's logs, which it recorded making.
     const std::pair<const char*, std::string> after[] = {
         {"bin/mine.txt", "mine after\n"},
         {"bin/skin/mine-after.png", "my picture"},
+        {"bin/log/我的备份.txt", "my backup"},
     };
     for (const auto& [name, bytes] : after) {
         std::ofstream(installDir() / name, std::ios::binary) << bytes;
@@ -481,7 +574,7 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     // is left to remove by hand.
     const std::string said = command(*remover, "find qt_msgbox_label");
     for (const char* name : {"backup", "notes.txt", "temp", "bin/mine.txt",
-                             "bin/skin/mine-after.png"}) {
+                             "bin/skin/mine-after.png", "bin/log/我的备份.txt"}) {
         EXPECT_NE(said.find(std::string("  ") + name), std::string::npos) << said;
     }
     EXPECT_EQ(said.find("未能删除"), std::string::npos) << said;
@@ -501,8 +594,9 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         left.insert(fs::relative(item.path(), installDir()).string());
     }
     EXPECT_EQ((std::set<std::string>{"backup", "backup/2019", "backup/2019/notes.txt", "bin",
-                                     "bin/mine.txt", "bin/skin", "bin/skin/mine-after.png",
-                                     "notes.txt", "temp", "temp/download.part"}),
+                                     "bin/log", "bin/log/我的备份.txt", "bin/mine.txt", "bin/skin",
+                                     "bin/skin/mine-after.png", "notes.txt", "temp",
+                                     "temp/download.part"}),
               left);
     for (const auto& [name, bytes] : after) {
         EXPECT_EQ(bytes, readText(installDir() / name)) << name;
@@ -584,6 +678,58 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
         EXPECT_TRUE(undo());
         EXPECT_EQ(usersFiles, listing(bin)) << "the user's files in bin/";
     }
+}
+
+// With a file of the user's under the uninstaller's launcher's name, the
+// end page says how to remove the client without it, between the product
+// picture and the check box: the X server shows the picture whole (its
+// "安装完成" included) and the notes below it, the window grown for them.
+TEST_F(InstallPackageGuiTest, TheEndPageNamesTheUninstallerBelowTheWholePicture)
+{
+    ASSERT_TRUE(fs::exists(kPackage / "Install")) << "build the target lumo-package first";
+    const fs::path download = dir.path() / "download";
+    fs::create_directories(download);
+    fs::copy_file(kPackage / "Install", download / "Install");
+    fs::copy_file(kPackage / "payload.zip", download / "payload.zip");
+    for (const char* folder : {"home/Desktop", "config/Kora", "cache", "runtime"}) {
+        fs::create_directories(dir.path() / folder);
+    }
+    fs::permissions(dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(dir.path() / "config/Kora/registry.ini")
+        << "[Software]\nMicrosoft\\Windows\\CurrentVersion\\ProgramFilesDir="
+        << (dir.path() / "programs").string() << "\n";
+    fs::create_directories(menu());
+    std::ofstream(menu() / "卸载.desktop") << "[Desktop Entry]\nName=my own\n";
+
+    auto installer = run(download / "Install", download.string(), {}, "Install-notes.stderr");
+    visible(*installer, "installBtn");
+    EXPECT_EQ("ok", command(*installer, "click installBtn"));
+    visible(*installer, "installFinishedBtn");
+    screen("install-11-end-page-notes");
+    const std::string notes = command(*installer, "find shortcutInfo");
+    EXPECT_NE(notes.find("请运行 " + (installDir() / "Remover").string()), std::string::npos)
+        << notes;
+    const QRect window = windowGeometry(xvfb.display(), "Lumo");
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_GT(window.height(), 358) << "the window grows for the notes";
+    const QImage picture(QString::fromStdString(
+        (kBuild / "installer/skin/Default/Background/pic_successful_installation.png").string()));
+    ASSERT_FALSE(picture.isNull());
+    // Below the 30-pixel title row, as wide as the window.
+    EXPECT_GE(shownShare(xvfb.display(), picture.convertToFormat(QImage::Format_ARGB32),
+                         window.topLeft() + QPoint(0, 30)),
+              0.95);
+    // The check box's white letters stay on the coloured part: its row
+    // (above the gap, the button and the room below them) is not light.
+    const QImage shown = QImage(
+        QString::fromStdString((fs::path(kShots) / "install-11-end-page-notes.png").string()));
+    const QRgb checkRow = shown.pixel(window.left() + 10, window.bottom() - 112);
+    EXPECT_LT(qMin(qRed(checkRow), qMin(qGreen(checkRow), qBlue(checkRow))), 200)
+        << std::hex << checkRow;
+    EXPECT_EQ("ok", command(*installer, "click sysBtn_close"));
+    EXPECT_EQ(installer->waitExit(15s), std::optional<int>(0));
+    EXPECT_EQ(readText(dir.path() / "Install-notes.stderr").find("XCB error"), std::string::npos);
+    EXPECT_EQ("[Desktop Entry]\nName=my own\n", readText(menu() / "卸载.desktop"));
 }
 
 } // namespace

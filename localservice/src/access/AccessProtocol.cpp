@@ -1,5 +1,6 @@
 #include "access/AccessProtocol.h"
 
+#include "ops/RequestBodies.h"
 #include "rooms/RoomProfiles.h"
 
 #include "terminal_protocol.pb.h"
@@ -49,12 +50,14 @@ AccessProtocol::AccessProtocol(ServiceState& state, ImQueries& im, RoomService& 
 {
 }
 
-void AccessProtocol::onFrame(const FrameConnection::Pointer& connection, const Frame& frame)
+void AccessProtocol::onFrame(const FrameConnection::Pointer& connection, Frame& frame)
 {
     // Frames of kind 2 from a client acknowledge our pushes: nothing to do.
     if (frame.header.kind == FrameKind::Answer) {
         return;
     }
+    // Read before the lock: what a peer sends costs no one else's wait.
+    readRequestBody(Server::Access, frame);
     auto guard = m_state.lock();
     const std::uint16_t command = frame.header.commandId;
     if (command == Command::AccessKeepAlive) {

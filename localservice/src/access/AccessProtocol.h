@@ -18,7 +18,9 @@ class AccessProtocol
 public:
     AccessProtocol(ServiceState& state, ImQueries& im, RoomService& rooms);
 
-    void onFrame(const FrameConnection::Pointer& connection, const Frame& frame);
+    // Reads the frame's body (see readRequestBody), then handles it under
+    // the state lock.
+    void onFrame(const FrameConnection::Pointer& connection, Frame& frame);
     // The connection is gone: its session ends (the user leaves its room).
     void onClosed(const FrameConnection::Pointer& connection);
 

@@ -2,6 +2,7 @@
 
 #include "http/BufferedExchange.h"
 #include "net/EventLoop.h"
+#include "net/LibraryLog.h"
 #include "net/PeerLog.h"
 #include "net/WorkerPool.h"
 
@@ -15,6 +16,7 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <iostream>
@@ -381,9 +383,33 @@ long HttpConnection::transmit(const char* data, std::size_t size)
 
 void HttpConnection::readInput()
 {
+    for (;;) {
+        const std::size_t held = m_in.size();
+        const Step before = m_step;
+        const Fill fill = fillInput();
+        if (fill == Fill::Ended) {
+            return;
+        }
+        takeRequest();
+        // Stopped for want of room, not of bytes: what was taken made room
+        // for more. Over TLS the rest may already wait, decrypted, inside
+        // the TLS layer, where no readiness of the socket tells of it.
+        const bool reading = m_step == Step::Head || m_step == Step::Body;
+        const bool moved = m_step != before || m_in.size() < held;
+        if (fill != Fill::Full || !reading || !moved) {
+            break;
+        }
+    }
+    updateInterest();
+}
+
+HttpConnection::Fill HttpConnection::fillInput()
+{
     // Never more than what the request still may need: a head, then the
-    // body of the announced length (the bytes after it wait in the socket).
+    // body of the announced length (the bytes after it wait in the socket),
+    // or of a chunked body a window that holds the longest line it may have.
     const HttpLimits& limits = m_shared.limits;
+    const std::size_t chunkWindow = std::max(kReadChunk, limits.maxHeadBytes + 2);
     char chunk[kReadChunk];
     for (;;) {
         std::size_t room = 0;
@@ -392,12 +418,12 @@ void HttpConnection::readInput()
                        ? limits.maxHeadBytes + kHeadEnd.size() - m_in.size()
                        : 0;
         } else if (m_chunked) {
-            room = m_in.size() < kReadChunk ? kReadChunk - m_in.size() : 0; // decoded as it comes
+            room = m_in.size() < chunkWindow ? chunkWindow - m_in.size() : 0; // decoded as it comes
         } else {
             room = m_bodyLength > m_in.size() ? m_bodyLength - m_in.size() : 0;
         }
         if (room == 0) {
-            break;
+            return Fill::Full;
         }
         const long n = receive(chunk, std::min(room, sizeof chunk));
         if (n < 0) {
@@ -408,15 +434,13 @@ void HttpConnection::readInput()
             if (m_step == Step::Head || m_step == Step::Body) {
                 close();
             }
-            return;
+            return Fill::Ended;
         }
         if (n == 0) {
-            break;
+            return Fill::Drained;
         }
         m_in.append(chunk, static_cast<std::size_t>(n));
     }
-    takeRequest();
-    updateInterest();
 }
 
 void HttpConnection::takeRequest()
@@ -452,6 +476,7 @@ void HttpConnection::takeRequest()
         m_chunkedBody.clear();
         m_chunkLeft = 0;
         m_chunkEndDue = m_lastChunkSeen = false;
+        m_trailerBytes = 0;
         const std::uint64_t length = framing.length;
         m_headOnly = request.getMethod() == Poco::Net::HTTPRequest::HTTP_HEAD;
         m_keepAlive = request.getKeepAlive();
@@ -524,6 +549,8 @@ bool HttpConnection::takeChunks()
         }
         const std::size_t end = m_in.find("\r\n");
         if (end == std::string::npos) {
+            // A chunk-size or trailer line longer than a head may be: the
+            // read window holds one that long and its line end.
             if (m_in.size() > m_shared.limits.maxHeadBytes) {
                 refuse(400, "Bad Request");
             }
@@ -534,6 +561,12 @@ bool HttpConnection::takeChunks()
         if (m_lastChunkSeen) {
             if (line.empty()) {
                 return true; // the end of the trailer
+            }
+            // The trailer is a head after the body: no longer than one.
+            m_trailerBytes += end + 2;
+            if (m_trailerBytes > m_shared.limits.maxHeadBytes) {
+                refuse(400, "Bad Request");
+                return false;
             }
             continue;
         }
@@ -573,6 +606,8 @@ void HttpConnection::dispatch(std::string body)
     const bool keepAlive = m_keepAlive && !m_bodySkipped;
     m_shared.workers.run([self, body = std::move(body), keepAlive, head = m_head,
                           headOnly = m_headOnly]() mutable {
+        // What a library writes meanwhile is summarised with the peers' lines.
+        const LibraryLinesTo libraryLines(self->m_shared.log);
         std::string bytes;
         bool keep = keepAlive;
         std::optional<std::string> failure;

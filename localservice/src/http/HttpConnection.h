@@ -79,7 +79,14 @@ private:
     void fail(const char* what);
     void sniff();
     void handshake();
+    // Reads what the request still needs and takes it, until the socket
+    // (and the TLS layer) has nothing more or the request is whole.
     void readInput();
+    enum class Fill { Full, Drained, Ended };
+    // One pass of reading: until the request's window is full, the socket
+    // has nothing more now, or the peer's side has ended (the connection
+    // then replies or is closed).
+    Fill fillInput();
     void takeRequest();
     // Decodes what came of a chunked body; true once it is whole, false when
     // more must come or it was refused (the connection then replies or ends).
@@ -124,6 +131,7 @@ private:
     std::size_t m_chunkLeft = 0;
     bool m_chunkEndDue = false;  // the CRLF after a chunk's data
     bool m_lastChunkSeen = false; // reading the trailer
+    std::size_t m_trailerBytes = 0;
     bool m_bodySkipped = false; // larger than the limit: handed over without it
     bool m_headOnly = false;    // a HEAD request
     bool m_keepAlive = false;

@@ -1,5 +1,6 @@
 #include "mts/MtsProtocol.h"
 
+#include "ops/RequestBodies.h"
 #include "util/Utf8Text.h"
 
 #include "MessageTransferServer.pb.h"
@@ -51,11 +52,13 @@ std::vector<std::uint16_t> MtsProtocol::commands()
             kGroupHistory,     kHistoryCount,       kHistoryFromUser};
 }
 
-void MtsProtocol::onFrame(const FrameConnection::Pointer& connection, const Frame& frame)
+void MtsProtocol::onFrame(const FrameConnection::Pointer& connection, Frame& frame)
 {
     if (frame.header.kind == FrameKind::Answer) {
         return; // the client's acknowledgement of a push
     }
+    // Read before the lock: what a peer sends costs no one else's wait.
+    readRequestBody(Server::MessageTransfer, frame);
     auto guard = m_state.lock();
     Session* session = m_state.sessionOfMts(connection->id());
     switch (frame.header.commandId) {

@@ -17,7 +17,9 @@ class MtsProtocol
 public:
     explicit MtsProtocol(ServiceState& state);
 
-    void onFrame(const FrameConnection::Pointer& connection, const Frame& frame);
+    // Reads the frame's body (see readRequestBody), then handles it under
+    // the state lock.
+    void onFrame(const FrameConnection::Pointer& connection, Frame& frame);
     void onClosed(const FrameConnection::Pointer& connection);
     // Hands out the lines still waiting and stops taking more: called once
     // the listener has stopped, before its event loops go.

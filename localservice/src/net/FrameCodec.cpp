@@ -82,9 +82,11 @@ std::string stampPush(const std::string& pushTemplate)
     return frame;
 }
 
-bool parseBody(const Frame& frame, google::protobuf::MessageLite& message)
+bool parseBodyNow(const Frame& frame, google::protobuf::MessageLite& message)
 {
-    return message.ParseFromString(frame.body);
+    // ParseFromString would also parse, but writes a line to the log for
+    // every body without its required fields: one per frame a peer sends.
+    return message.ParsePartialFromString(frame.body) && message.IsInitialized();
 }
 
 } // namespace kora::localservice

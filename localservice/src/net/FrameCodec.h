@@ -6,12 +6,12 @@
 
 #include "transport/PacketHeader.h"
 
-#include <cstdint>
-#include <string>
+#include <google/protobuf/message_lite.h>
 
-namespace google::protobuf {
-class MessageLite;
-}
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace kora::localservice {
 
@@ -21,6 +21,12 @@ struct Frame
 {
     PacketHeader header{};
     std::string body;
+    // The body read as the request of its command before the handler takes
+    // the state lock (see readRequestBody): set when it parsed and its lists
+    // are within their bounds; `refused` when it did not or they are not.
+    // Neither for a command whose body is not read there.
+    std::shared_ptr<google::protobuf::MessageLite> request{};
+    bool refused = false;
 };
 
 // A whole frame: header (constant bytes as the client writes them) + body.
@@ -46,7 +52,34 @@ std::string stampPush(const std::string& pushTemplate);
 // The same copy appended to `frames`.
 void appendPush(std::string& frames, const std::string& pushTemplate);
 
-// Parses `frame.body` into `message` (every required field present).
-bool parseBody(const Frame& frame, google::protobuf::MessageLite& message);
+// Parses `frame.body` into `message` (every required field present),
+// quietly: a body that does not parse is the peer's fault, answered by the
+// caller, and no line of the protobuf library's.
+bool parseBodyNow(const Frame& frame, google::protobuf::MessageLite& message);
+
+// The frame's request into `message`: the one read before the state lock
+// was taken (moved out, so once per frame), or, for a frame that was not
+// read that way, parsed now. False when the body does not parse or was
+// refused for its lists.
+template <typename Message>
+bool parseBody(const Frame& frame, Message& message)
+{
+    if (frame.refused) {
+        return false;
+    }
+    if (!frame.request) {
+        return parseBodyNow(frame, message);
+    }
+    auto* read = dynamic_cast<Message*>(frame.request.get());
+    if (!read) {
+        // The request table names another message for this command than its
+        // handler reads: a fault of the service, not of the peer.
+        throw std::logic_error("the body of command " + std::to_string(frame.header.commandId)
+                               + " was read as " + frame.request->GetTypeName() + ", not as "
+                               + message.GetTypeName());
+    }
+    message.Swap(read);
+    return true;
+}
 
 } // namespace kora::localservice

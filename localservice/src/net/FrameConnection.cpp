@@ -1,6 +1,7 @@
 #include "net/FrameConnection.h"
 
 #include "net/EventLoop.h"
+#include "net/LibraryLog.h"
 #include "net/WorkerPool.h"
 
 #include <Poco/Exception.h>
@@ -532,6 +533,9 @@ void FrameConnection::end()
 void FrameConnection::work()
 {
     const Pointer self = shared_from_this();
+    // What a library writes while this peer's frames are handled is
+    // summarised with the lines the peer causes.
+    const LibraryLinesTo libraryLines(*m_log);
     for (int handled = 0;; ++handled) {
         Frame frame;
         bool resume = false;

@@ -37,7 +37,9 @@ class FrameConnection : public std::enable_shared_from_this<FrameConnection>
 {
 public:
     using Pointer = std::shared_ptr<FrameConnection>;
-    using FrameHandler = std::function<void(const Pointer&, const Frame&)>;
+    // The connection hands the frame over: the handler may change it (it
+    // reads the body into it).
+    using FrameHandler = std::function<void(const Pointer&, Frame&)>;
     using CloseHandler = std::function<void(const Pointer&)>;
     using Clock = std::chrono::steady_clock;
 

@@ -1,9 +1,28 @@
 #include "CerrCapture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace kora::localservice::test {
+
+std::size_t CapturedText::linesWith(const std::string& part) const
+{
+    std::istringstream in(text());
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);) {
+        count += line.find(part) != std::string::npos;
+    }
+    return count;
+}
+
+std::size_t CapturedText::lines() const
+{
+    return linesWith(std::string());
+}
 
 CerrCapture::CerrCapture()
 {
@@ -18,21 +37,6 @@ CerrCapture::~CerrCapture()
 std::string CerrCapture::text() const
 {
     return m_buffer.text();
-}
-
-std::size_t CerrCapture::linesWith(const std::string& part) const
-{
-    std::istringstream in(text());
-    std::size_t count = 0;
-    for (std::string line; std::getline(in, line);) {
-        count += line.find(part) != std::string::npos;
-    }
-    return count;
-}
-
-std::size_t CerrCapture::lines() const
-{
-    return linesWith(std::string());
 }
 
 std::string CerrCapture::Buffer::text() const
@@ -55,6 +59,41 @@ std::streamsize CerrCapture::Buffer::xsputn(const char* data, std::streamsize si
     std::lock_guard<std::mutex> lock(m_mutex);
     m_text.append(data, static_cast<std::size_t>(size));
     return size;
+}
+
+StderrCapture::StderrCapture()
+    : m_file(std::tmpfile())
+{
+    std::cerr.flush();
+    std::fflush(stderr);
+    m_saved = ::dup(STDERR_FILENO);
+    // Appended whatever the offset: the capture reads without moving it.
+    if (!m_file || m_saved < 0 || ::fcntl(::fileno(m_file), F_SETFL, O_APPEND) != 0
+        || ::dup2(::fileno(m_file), STDERR_FILENO) < 0) {
+        throw std::runtime_error("standard error cannot be captured");
+    }
+}
+
+StderrCapture::~StderrCapture()
+{
+    std::cerr.flush();
+    std::fflush(stderr);
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+    std::fclose(m_file);
+}
+
+std::string StderrCapture::text() const
+{
+    std::cerr.flush();
+    std::fflush(stderr);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::pread(::fileno(m_file), chunk, sizeof chunk,
+                                 static_cast<off_t>(text.size()))) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text;
 }
 
 } // namespace kora::localservice::test

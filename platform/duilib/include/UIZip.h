@@ -87,8 +87,14 @@ public:
     ZRESULT CheckZipItem(int index) const;
 
     // Writes entry `index` to `name` below the base folder, creating the
-    // folders of its path; a directory entry only creates folders.
-    ZRESULT UnzipItem(int index, const QString& name);
+    // folders of its path; a directory entry only creates folders. The
+    // bytes go to a temporary file beside it first: `partName` (a plain
+    // name, which the caller may record before it is written) or a random
+    // name. A temporary file that cannot be removed after a failure is
+    // left empty.
+    ZRESULT UnzipItem(int index, const QString& name, const QString& partName = QString());
+    // The temporary name UnzipItem would choose beside the file `name`.
+    static QString PartNameFor(const QString& name);
     // After UnzipItem to a name failed: the system's error number (errno)
     // of the step that failed (a full disk, a folder without the right to
     // write), 0 when the failure was not the system's.

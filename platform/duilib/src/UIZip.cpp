@@ -440,7 +440,14 @@ int CZipReader::LastSystemError() const
     return d->lastSystemError;
 }
 
-ZRESULT CZipReader::UnzipItem(int index, const QString& name)
+QString CZipReader::PartNameFor(const QString& name)
+{
+    const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    return QLatin1Char('.') + base + QStringLiteral(".part") +
+           QString::number(QRandomGenerator::global()->generate(), 16);
+}
+
+ZRESULT CZipReader::UnzipItem(int index, const QString& name, const QString& partName)
 {
     d->lastSystemError = 0;
     if (!d->validIndex(index) || d->baseDir.get() < 0) {
@@ -460,7 +467,10 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name)
     }
     const QByteArray finalName = QFile::encodeName(components.last());
     const QByteArray tempName =
-        "." + finalName + ".part" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        QFile::encodeName(partName.isEmpty() ? PartNameFor(components.last()) : partName);
+    if (tempName.contains('/') || tempName == finalName || tempName == "." || tempName == "..") {
+        return ZipCode::Args;
+    }
     Fd file(::openat(dir.get(), tempName.constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) {
@@ -494,8 +504,19 @@ ZRESULT CZipReader::UnzipItem(int index, const QString& name)
             qWarning() << "zip: writing" << name << "failed:" << std::strerror(savedErrno);
         }
         d->lastSystemError = savedErrno;
+        // In a folder that can no longer be written (made read-only
+        // meanwhile) the file cannot go: it keeps no bytes at least.
+        if (file.get() >= 0) {
+            ::ftruncate(file.get(), 0);
+        }
         file.reset();
-        ::unlinkat(dir.get(), tempName.constData(), 0);
+        if (::unlinkat(dir.get(), tempName.constData(), 0) != 0 && errno != ENOENT) {
+            const Fd left(
+                ::openat(dir.get(), tempName.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (left.get() >= 0) {
+                ::ftruncate(left.get(), 0);
+            }
+        }
     }
     return rc;
 }

@@ -14,16 +14,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace kora {
 namespace {
 
 const char* const kLoggerName = "sdk";
+
+// The uninstaller removes from the log folder only the files that the
+// installation's programs put on its record there (".written", a first
+// line that marks it and one name a line; commonutil's WrittenRecord.h
+// reads and writes it for the others): the log goes on record before it is
+// made. One append, so that programs writing at once never mix lines.
+void recordLogCreation()
+{
+    struct stat status
+    {
+    };
+    if (::stat("./log/SDKLog.txt", &status) == 0) {
+        return;
+    }
+    const int fd =
+        ::open("./log/.written", O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return; // no log folder: the log cannot be made either
+    }
+    std::string line = "SDKLog.txt\n";
+    if (::fstat(fd, &status) == 0 && status.st_size == 0) {
+        line.insert(0, "# Lumo written files 1\n");
+    }
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+}
 
 // The wall-clock time to the kernel's tick (a few milliseconds; the clock
 // that time() reads), in microseconds: a line shows its time to the second,
@@ -174,6 +203,7 @@ private:
     void writeText()
     {
         if (!m_text.empty()) {
+            recordLogCreation();
             m_file->log(Poco::Message(kLoggerName, m_text, Poco::Message::PRIO_DEBUG));
             m_text.clear();
         }
