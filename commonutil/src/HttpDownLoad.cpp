@@ -159,13 +159,14 @@ int HttpDownLoad::runDownload()
         const qint64 dataSize = QFileInfo(m_strTmpPath).size();
         switch (probe(storedSize, storedStamp, dataSize)) {
         case Probe::Unreachable:
-            // Keep both files: the server may answer later.
+        case Probe::NoLength:
+            // Keep both files: the server may answer later, or measure its
+            // file again, and the part on disk can then be checked.
             return 1;
         case Probe::Same:
             return resume();
         case Probe::Complete:
             return moveIntoPlace() ? 0 : 1;
-        case Probe::NoLength:
         case Probe::Differs:
             discardBoth();
             break;
@@ -183,11 +184,12 @@ HttpDownLoad::Probe HttpDownLoad::probe(qint64 storedSize, qint64 storedStamp, q
     if (!answer.answered) {
         return Probe::Unreachable;
     }
-    // Without a length the partial data cannot be checked: start again.
-    if (!answer.success || answer.length <= 0) {
+    // Without a length the partial data cannot be checked against the
+    // server's file: nothing is downloaded until it can be.
+    if (answer.length <= 0) {
         return Probe::NoLength;
     }
-    if (answer.length != storedSize || answer.stamp != storedStamp || dataSize > answer.length) {
+    if (!answer.success || answer.length != storedSize || answer.stamp != storedStamp || dataSize > answer.length) {
         return Probe::Differs;
     }
     return dataSize == answer.length ? Probe::Complete : Probe::Same;

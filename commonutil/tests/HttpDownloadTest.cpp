@@ -111,7 +111,7 @@ TEST_F(HttpDownloadTest, StartsAgainWhenTheServerFileChanged)
     }
 }
 
-TEST_F(HttpDownloadTest, StartsAgainWhenTheServerReportsNoLength)
+TEST_F(HttpDownloadTest, APairTheServerGivesNoLengthForIsKeptAndNothingIsDownloaded)
 {
     const QByteArray content = randomBytes(kSize, 6);
     interruptAfter(content, 3000);
@@ -119,13 +119,22 @@ TEST_F(HttpDownloadTest, StartsAgainWhenTheServerReportsNoLength)
     noLength.sendLength = false;
     m_server.setResponse("/files/pic.png", noLength);
 
-    // A pair that can no longer be checked never blocks the download for good.
+    // Without a length the part on disk cannot be checked against the
+    // server's file: the attempt fails and the pair waits, attempt after
+    // attempt, until the server measures its file again (or the pair goes).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(download(QStringLiteral("/files/pic.png")), 1);
+        EXPECT_EQ(readFile(target(QStringLiteral("pic.png.tmp"))), content.left(3000));
+        EXPECT_TRUE(QFile::exists(target(QStringLiteral("pic.png.cfg"))));
+        EXPECT_FALSE(QFile::exists(target(QStringLiteral("pic.png"))));
+    }
+    EXPECT_TRUE(rangesOfGets("/files/pic.png").isEmpty());
+
+    m_server.setResponse("/files/pic.png", HttpResponse::file(content, fixedTime()));
     ASSERT_EQ(download(QStringLiteral("/files/pic.png")), 0);
     EXPECT_EQ(readFile(target(QStringLiteral("pic.png"))), content);
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("pic.png")});
-    const auto ranges = rangesOfGets("/files/pic.png");
-    ASSERT_FALSE(ranges.isEmpty());
-    EXPECT_EQ(ranges.count(QByteArray()), ranges.size());
+    EXPECT_EQ(rangesOfGets("/files/pic.png").last(), QByteArray("bytes=3000-"));
 }
 
 TEST_F(HttpDownloadTest, NoLengthAtAllStillDownloads)

@@ -522,6 +522,19 @@ TEST(RequestOperations, EachFramesItsCommandWithTheNextSequenceNumber)
     }
 }
 
+// Each trace line stands after an empty line of its own, so that frames stay
+// apart from whatever the program printed before them.
+TEST(RequestOperations, TheTraceLineFollowsAnEmptyLine)
+{
+    RequestsOnly common;
+    GetFriendBaseInfoListRequest_t request{};
+    request.user_id = 5;
+    ::testing::internal::CaptureStdout();
+    common.GetFriendBaseInfoList(&request);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(out, std::regex("\nsend cmd:410c seq:[0-9]+ len:2\n"))) << out;
+}
+
 TEST(RequestOperations, SequenceNumbersFollowAcrossBothConnectionsAndSkipRefusals)
 {
     RequestsOnly common;

@@ -8,10 +8,9 @@ LumoUpdateEnquire::LumoUpdateEnquire(QWidget* parent)
     : BaseWidget(parent), ui(std::make_unique<Ui::LumoUpdateEnquire>())
 {
     ui->setupUi(this);
-    // A tool window that stays on top. Its own title band, with its title
-    // and close button, is its title bar: a frame of the system's would
-    // show a second one above it.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    // A tool window that stays on top, with the system's frame: unlike the
+    // other skinned dialogs it is not frameless.
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     useCloseArt(ui->pBtn_close);
 }
 

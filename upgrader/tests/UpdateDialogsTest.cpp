@@ -113,8 +113,8 @@ TEST(UpdateDialogFormsTest, WindowKindsTitlesAndTexts)
     LumoUpdateEnquire enquire;
     EXPECT_TRUE(enquire.windowFlags() & Qt::Tool);
     EXPECT_TRUE(enquire.windowFlags() & Qt::WindowStaysOnTopHint);
-    // Its own title band is its only title bar.
-    EXPECT_TRUE(enquire.windowFlags() & Qt::FramelessWindowHint);
+    // A tool window with the system's frame, unlike the other skinned dialogs.
+    EXPECT_FALSE(enquire.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(enquire.size(), QSize(238, 126));
     EXPECT_EQ(enquire.windowTitle(), QString("软件更新"));
     EXPECT_EQ(enquire.findChild<QLabel*>("label")->text(),

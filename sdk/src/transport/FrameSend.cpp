@@ -40,8 +40,9 @@ std::uint32_t sendRequest(Connection connection, std::uint16_t commandId,
     std::memcpy(frame.get(), &header, kHeaderSize);
     const int sent = socket->Send(frame.get(), static_cast<std::uint32_t>(frameSize));
 
+    // An empty line first keeps each frame's trace apart from what came before.
     char trace[64];
-    std::snprintf(trace, sizeof trace, "send cmd:%x seq:%u len:%u\n",
+    std::snprintf(trace, sizeof trace, "\nsend cmd:%x seq:%u len:%u\n",
                   static_cast<unsigned>(commandId), static_cast<unsigned>(header.sequence),
                   static_cast<unsigned>(bodySize));
     traceOut(trace);
