@@ -18,7 +18,6 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "HttpDownLoadMgr.h"
-#include "LogFlush.h"
 #include "LumoListWidget.h"
 #include "OnlineUserArrivals.h"
 #include "SceneAudienceWidget.h"
@@ -145,7 +144,6 @@ void BM_AudienceFill(benchmark::State& state)
             state.SkipWithError("the panel did not list every user");
         }
         shown.reset();
-        commonutil::FlushLog(); // the log writer's backlog is not the next run's
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * users);
@@ -207,7 +205,6 @@ void BM_AudienceSearch(benchmark::State& state)
         state.SkipWithError("the search found nobody");
     }
     state.counters["matches"] = shown.panel->GetSearchMatches().size();
-    commonutil::FlushLog();
 }
 
 // The bare filter: the same keys, compared the same way.
@@ -325,7 +322,6 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    commonutil::FlushLog();
 
     const double fill1k = reporter.median("BM_AudienceFill/1000");
     const double fill10k = reporter.median("BM_AudienceFill/10000");
