@@ -48,6 +48,15 @@ const QSize kWindowSize(300, 600);
 // A keystroke while typing a number: a few dozen matches in 10,000 users.
 const char* const kPattern = "123";
 
+// One pass of a running event loop: the posted events, and the objects
+// deleted later (processEvents alone leaves those alive, and a search's
+// cleared rows would pile up in the event queue that every post scans).
+void runEventLoopPass()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 SHOW_USER_INFO user(int i)
 {
     SHOW_USER_INFO record;
@@ -194,12 +203,14 @@ void BM_AudienceSearch(benchmark::State& state)
         filePart(data, first, std::min(kPartSize, users - first));
         shown.panel->slot_UpdateOnlineUserInfo(index);
     }
-    QApplication::processEvents();
+    runEventLoopPass();
     shown.panel->SearchUser(""); // the keys of every user are made once
-    QApplication::processEvents();
+    runEventLoopPass();
+    shown.panel->SearchUser(kPattern); // the rows of everyone go
+    runEventLoopPass();
     for (auto _ : state) {
         shown.panel->SearchUser(kPattern);
-        QApplication::processEvents();
+        runEventLoopPass();
     }
     if (shown.panel->GetSearchMatches().isEmpty()) {
         state.SkipWithError("the search found nobody");
@@ -249,11 +260,11 @@ void BM_BareSearch(benchmark::State& state)
     filter->setSourceModel(model);
     view->setModel(filter);
     window.show();
-    QApplication::processEvents();
+    runEventLoopPass();
     for (auto _ : state) {
         filter->setPattern(QByteArray());
         filter->setPattern(kPattern);
-        QApplication::processEvents();
+        runEventLoopPass();
     }
     state.counters["matches"] = filter->rowCount();
 }
