@@ -142,7 +142,7 @@ public:
     // chain when it is missing. Failures lose the line.
     void write(const QString& folder, const QString& fileName, const QByteArray& line)
     {
-        const std::string path = pathOf(folder, fileName);
+        const std::string& path = pathFor(folder, fileName);
         const int fd = fileFor(path, folder);
         if (fd >= 0 && !writeAll(fd, line)) {
             forget(path); // opened again for the next line
@@ -150,6 +150,18 @@ public:
     }
 
 private:
+    // The path's bytes; the last one is kept, since a handler logs line
+    // after line to one topic.
+    const std::string& pathFor(const QString& folder, const QString& fileName)
+    {
+        if (folder != m_lastFolder || fileName != m_lastFileName) {
+            m_lastFolder = folder;
+            m_lastFileName = fileName;
+            m_lastPath = pathOf(folder, fileName);
+        }
+        return m_lastPath;
+    }
+
     // The open file for a path, checked against the file system at every
     // line: the file the path names now is the one written to.
     int fileFor(const std::string& path, const QString& folder)
@@ -202,6 +214,9 @@ private:
     }
 
     std::unordered_map<std::string, OpenFile> m_files;
+    QString m_lastFolder;
+    QString m_lastFileName;
+    std::string m_lastPath;
     qint64 m_stampSecond = -1;
     QString m_stamp;
 };
@@ -218,7 +233,7 @@ QByteArray lineBytes(const QString& stamp, const QString& message, const QString
 {
     QByteArray text =
         commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
-    text.append("\r\n");
+    text.append("\r\n", 2);
     return text;
 }
 
@@ -244,10 +259,19 @@ namespace commonutil::detail {
 QString formatLogLine(const QString& timeStamp, const QString& message, const QString& sourceFile,
                       const QString& lineText)
 {
-    const QString fileAndLine = QStringLiteral("File:(%1) Line:(%2)").arg(sourceFile, lineText);
-    const QString wrappedTime = QStringLiteral("(%1)").arg(timeStamp);
-    // One multi-argument substitution: a "%1" inside the message stays as it is.
-    return QStringLiteral("%1 %2 %3").arg(wrappedTime, fileAndLine, message);
+    // "(%1)" with the stamp, "File:(%1) Line:(%2)" and "%1 %2 %3", put
+    // together piece by piece: a "%1" inside any field stays as it is.
+    QString line;
+    line.reserve(timeStamp.size() + sourceFile.size() + lineText.size() + message.size() + 20);
+    line += QLatin1Char('(');
+    line += timeStamp;
+    line += QLatin1String(") File:(");
+    line += sourceFile;
+    line += QLatin1String(") Line:(");
+    line += lineText;
+    line += QLatin1String(") ");
+    line += message;
+    return line;
 }
 
 void writeLogLine(const QString& folder, const QString& fileName, const QString& message,
