@@ -413,9 +413,9 @@ TEST_F(PrintLogTest, LinesLoggedRightBeforeAnExitOrACrashAreInTheFile)
         EXPECT_EXIT(
             {
                 for (int i = 0; i < kLines; ++i) {
-                    HttpDownLoadMgr::instance()->PrintLog(
-                        QString::number(i), QStringLiteral("f.cpp"), QStringLiteral("1"), folder,
-                        file);
+                    HttpDownLoadMgr::instance()->PrintLog(QString::number(i),
+                                                          QStringLiteral("f.cpp"),
+                                                          QStringLiteral("1"), folder, file);
                 }
                 if (c.crash) {
                     crashChild();

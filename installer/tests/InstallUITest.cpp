@@ -32,7 +32,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <vector>
 #include <unistd.h>
 #include <vector>
 

@@ -168,8 +168,8 @@ void MacListWidget::slot_ConnFirMic()
 void MacListWidget::slot_ControlMenuMicRefused(qlonglong userId, int action)
 {
     // The commands as their entries name them (8: the audience list's).
-    static const char* const kCommands[] = {"和1号连麦", "取消连麦", "调度到2号麦",
-                                            "麦序下移",  "麦序上移", "清除麦序",
+    static const char* const kCommands[] = {"和1号连麦",    "取消连麦",     "调度到2号麦",
+                                            "麦序下移",     "麦序上移",     "清除麦序",
                                             "从麦序中移除", "增加一倍时间", "添加到麦序"};
     ShowDataManager* data = manager();
     if (!data || action < 0 || action >= static_cast<int>(std::size(kCommands))) {
