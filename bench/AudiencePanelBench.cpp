@@ -18,7 +18,6 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "HttpDownLoadMgr.h"
-#include "LogFlush.h"
 #include "LumoListWidget.h"
 #include "OnlineUserArrivals.h"
 #include "SceneAudienceWidget.h"
@@ -48,6 +47,15 @@ constexpr int kPartSize = 50;
 const QSize kWindowSize(300, 600);
 // A keystroke while typing a number: a few dozen matches in 10,000 users.
 const char* const kPattern = "123";
+
+// One pass of a running event loop: the posted events, and the objects
+// deleted later (processEvents alone leaves those alive, and a search's
+// cleared rows would pile up in the event queue that every post scans).
+void runEventLoopPass()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 SHOW_USER_INFO user(int i)
 {
@@ -145,7 +153,6 @@ void BM_AudienceFill(benchmark::State& state)
             state.SkipWithError("the panel did not list every user");
         }
         shown.reset();
-        commonutil::FlushLog(); // the log writer's backlog is not the next run's
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * users);
@@ -196,18 +203,19 @@ void BM_AudienceSearch(benchmark::State& state)
         filePart(data, first, std::min(kPartSize, users - first));
         shown.panel->slot_UpdateOnlineUserInfo(index);
     }
-    QApplication::processEvents();
+    runEventLoopPass();
     shown.panel->SearchUser(""); // the keys of every user are made once
-    QApplication::processEvents();
+    runEventLoopPass();
+    shown.panel->SearchUser(kPattern); // the rows of everyone go
+    runEventLoopPass();
     for (auto _ : state) {
         shown.panel->SearchUser(kPattern);
-        QApplication::processEvents();
+        runEventLoopPass();
     }
     if (shown.panel->GetSearchMatches().isEmpty()) {
         state.SkipWithError("the search found nobody");
     }
     state.counters["matches"] = shown.panel->GetSearchMatches().size();
-    commonutil::FlushLog();
 }
 
 // The bare filter: the same keys, compared the same way.
@@ -252,11 +260,11 @@ void BM_BareSearch(benchmark::State& state)
     filter->setSourceModel(model);
     view->setModel(filter);
     window.show();
-    QApplication::processEvents();
+    runEventLoopPass();
     for (auto _ : state) {
         filter->setPattern(QByteArray());
         filter->setPattern(kPattern);
-        QApplication::processEvents();
+        runEventLoopPass();
     }
     state.counters["matches"] = filter->rowCount();
 }
@@ -325,7 +333,6 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    commonutil::FlushLog();
 
     const double fill1k = reporter.median("BM_AudienceFill/1000");
     const double fill10k = reporter.median("BM_AudienceFill/10000");

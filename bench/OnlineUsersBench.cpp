@@ -3,7 +3,7 @@
 // sends them, into empty lists; against a bare baseline in the same run that
 // copies the same records into a hash map by id. The three cases run back to
 // back in each of several rounds, in turns; the CPU time of the calling
-// thread (the writer thread of the topic logs works beside it) is measured,
+// thread (which writes the handler's topic log lines too) is measured,
 // and the medians over the rounds of each round's ratios give:
 //   ratio online-users-10000/1000  (target <= 11)
 //   ratio online-users-10000/hash-baseline-10000  (target <= 5)
@@ -12,7 +12,6 @@
 
 #include "DataIntActGlobalSignal.h"
 #include "HttpDownLoadMgr.h"
-#include "LogFlush.h"
 #include "ShowDataManager.h"
 
 #include <QCoreApplication>
@@ -98,7 +97,6 @@ double handlerSeconds(const std::vector<UserInfo_s>& users, int count)
         manager->RecvMsg_GetOnlineUserInfo(part, 0, "error code 200");
     }
     const double seconds = threadSeconds() - start;
-    commonutil::FlushLog(); // the log writer's backlog is not the next run's
     QMutexLocker locker(&manager->m_onlineUserMutex);
     if (manager->m_userInfoMap.size() + manager->m_ChannelUserList.size() != count) {
         g_filedWhole = false;
@@ -215,7 +213,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    commonutil::FlushLog();
     ShowDataManager::release();
     DataIntActGlobalSignal::release();
 

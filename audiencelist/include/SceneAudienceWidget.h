@@ -79,9 +79,10 @@ public:
 
     // Sets a user's talk state in the room's lists and rebuilds the row.
     void ModifyUserStatusLamp(qint64 userId, enum_user_talk_type state);
-    // Fills the search popup with the users whose nickname, nickname
-    // initials or public number contain the pattern (a zero-terminated byte
-    // string), in any case.
+    // Fills the search popup with the users whose nickname initials or
+    // public number contain the pattern (a zero-terminated byte string),
+    // compared byte by byte: "zs" finds 张三, "ZS" does not. An empty pattern
+    // finds everyone.
     void SearchUser(const char* pattern);
     // An invalid colour is ignored.
     void SetBgColor(QColor color);
@@ -182,15 +183,14 @@ private:
     struct SearchKey
     {
         QString nickName;
-        QString foldedName; // the nickname in lower case
         qint64 number = 0;
-        QByteArray initials; // in lower case
+        QByteArray initials;
         QByteArray numberText;
     };
     const SearchKey& searchKey(const SHOW_USER_INFO& user);
-    // The search of a typed text: its own characters against the nicknames,
-    // its initials against theirs, and the text against the numbers.
-    void searchFor(const QString& typed, const QByteArray& initials);
+    // Empties the match list and hides the popup, as a search that found
+    // nobody does.
+    void showNoMatches();
     void fitSearchBox();
     void openManagePage(const QString& ticket);
     bool m_managePageAsked = false; // a page ticket is on its way

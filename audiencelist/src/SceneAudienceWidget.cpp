@@ -502,11 +502,9 @@ bool SceneAudienceWidget::placeNewRows(RowPass pass)
         fullPage = data->m_nOnlineUserChanged == kUserPageSize;
     }
 
-    // The part's rows are laid out together once they are all in, and its
-    // row lines go to the log writer in one hand-over.
+    // The part's rows are laid out together once they are all in.
     const LumoLazyListWidget::InsertBatch batch(ui->m_sceneAudineListWidget);
     commonutil::LogBatch log(QStringLiteral("./log"), QStringLiteral("sceneaudiencewidget"));
-    log.reserve(static_cast<int>(ordinaryUsers.size()) + 1);
     for (const SHOW_USER_INFO& user : vipUsers) {
         int row = 0;
         if (list->count() == 0) {

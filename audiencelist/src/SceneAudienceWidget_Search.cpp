@@ -39,8 +39,7 @@ const SceneAudienceWidget::SearchKey& SceneAudienceWidget::searchKey(const SHOW_
     SearchKey& key = m_searchKeys[user.m_nUserID];
     if (key.initials.isNull() || key.nickName != user.m_strNickName) {
         key.nickName = user.m_strNickName;
-        key.foldedName = user.m_strNickName.toLower();
-        key.initials = audiencelist::detail::initialsOf(user.m_strNickName).toLower();
+        key.initials = audiencelist::detail::initialsOf(user.m_strNickName);
         if (key.initials.isNull()) {
             key.initials = QByteArray(""); // made, even when empty
         }
@@ -141,9 +140,6 @@ void SceneAudienceWidget::ShowSearchWidget()
         ui->m_seaTextEdit->setText(m_strSearchText);
         ui->m_clearBtn->show();
         ui->m_enterBtn->show();
-        // The text left from before comes back chosen: what is typed next
-        // replaces it instead of landing behind it.
-        ui->m_seaTextEdit->selectAll();
     }
     fitSearchBox();
     const QString picture = QStringLiteral(":/SceneAudienceWidget/but_location_nor");
@@ -190,16 +186,28 @@ void SceneAudienceWidget::SerEdTextChange(QString str)
     ui->m_clearBtn->show();
     ui->m_enterBtn->show();
     fitSearchBox();
-    searchFor(str, initials);
+    if (initials.isEmpty()) {
+        // The text starts with a character that has no initial (a
+        // second-level character, a symbol): its pattern would be empty and
+        // find everyone, though nobody's name holds what was typed.
+        showNoMatches();
+        return;
+    }
+    SearchUser(initials.constData());
+}
+
+void SceneAudienceWidget::showNoMatches()
+{
+    if (m_bSearching || !m_serUserListWidget) {
+        return;
+    }
+    m_matchIds.clear();
+    m_matchRecords.clear();
+    m_serUserListWidget->GetSerUserListWidget()->ClearListWidget();
+    m_serUserListWidget->hide();
 }
 
 void SceneAudienceWidget::SearchUser(const char* pattern)
-{
-    const QByteArray bytes(pattern ? pattern : "");
-    searchFor(QString::fromLatin1(bytes), bytes);
-}
-
-void SceneAudienceWidget::searchFor(const QString& typed, const QByteArray& initials)
 {
     if (m_bSearching || !m_serUserListWidget) {
         return;
@@ -213,23 +221,15 @@ void SceneAudienceWidget::searchFor(const QString& typed, const QByteArray& init
                               ui->m_headWidget->y() + ui->m_searchWidget->height() + 1);
     m_serUserListWidget->setContentsMargins(0, 0, 0, 0);
 
-    // A person types part of a name as he reads it ("bo" for Bob), in
-    // either case, or the initials of a Chinese name, or part of a number.
-    const QString wantedText = typed.toLower();
-    const QByteArray wantedInitials = initials.toLower();
-    const QByteArray wantedNumber = typed.trimmed().toLatin1();
-    // A text whose first character has no initial has no initials to look
-    // for: it would otherwise match everyone.
-    const bool byInitials = !wantedInitials.isEmpty() || typed.isEmpty();
-    const bool byNumber = !wantedNumber.isEmpty() || typed.isEmpty();
+    // Byte by byte and case-sensitive, in the initials and in the public
+    // number's digits.
+    const QByteArray wanted(pattern ? pattern : "");
     m_matchRecords.clear();
     if (ShowDataManager* data = ShowDataManager::instance()) {
         QMutexLocker locker(&data->m_onlineUserMutex);
         auto consider = [&](const SHOW_USER_INFO& user) {
             const SearchKey& key = searchKey(user);
-            if (key.foldedName.contains(wantedText) ||
-                (byInitials && key.initials.contains(wantedInitials)) ||
-                (byNumber && key.numberText.contains(wantedNumber))) {
+            if (key.initials.contains(wanted) || key.numberText.contains(wanted)) {
                 m_matchRecords.push_back(user);
             }
         };

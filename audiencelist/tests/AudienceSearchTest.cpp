@@ -48,7 +48,7 @@ protected:
     std::vector<qint64> popupDates() { return rowDates(popupList()); }
 };
 
-TEST_F(AudienceSearchTest, PatternsMatchAnyPartOfANameItsInitialsOrANumberInAnyCase)
+TEST_F(AudienceSearchTest, PatternsMatchInitialsOrNumbersByteForByte)
 {
     struct SearchCase
     {
@@ -57,21 +57,20 @@ TEST_F(AudienceSearchTest, PatternsMatchAnyPartOfANameItsInitialsOrANumberInAnyC
     };
     const SearchCase cases[] = {
         {"zs", {11}},
-        {"ZS", {11}},             // in any case
-        {"z", {11, 13, 15}},      // 张三, Zoe, 赵六
-        {"12", {11, 13, 16, 15}}, // numbers 5551234, 123, 9912 and the name "12号"
+        {"ZS", {}},               // case-sensitive: the initials are lower case
+        {"z", {11, 15}},          // 张三 and 赵六; "Zoe" has a capital
+        {"Z", {13}},              // letters typed pass into the initials as they are
+        {"12", {11, 13, 16, 15}}, // numbers 5551234, 123, 9912 and the initials "12h" of "12号"
         {"w", {14}},              // initials stop at the character without one
         {"ww", {}},
         {"9912", {15}}, // a VIP user by number
-        {"b", {17}},
-        {"bo", {17}}, // the start of a name as it is read
+        {"ob", {17}},   // part of the initials "Bob"
         {"Bob", {17}},
-        {"BO", {17}},
-        {"ob", {17}}, // any part of it
+        {"bo", {}},
+        {"BO", {}},
         {"88000", {17}},
         {"800", {17}},
-        {"bx", {}},
-        {"", {11, 12, 13, 14, 16, 17, 15}},
+        {"", {11, 12, 13, 14, 16, 17, 15}}, // called directly, an empty pattern finds everyone
     };
     for (const SearchCase& c : cases) {
         panel().SearchUser(c.pattern);
@@ -82,7 +81,7 @@ TEST_F(AudienceSearchTest, PatternsMatchAnyPartOfANameItsInitialsOrANumberInAnyC
     }
 }
 
-TEST_F(AudienceSearchTest, TypedTextFindsPartsOfNamesAndNumbers)
+TEST_F(AudienceSearchTest, TypedTextSearchesByItsInitials)
 {
     child<QPushButton>("m_searchBtn")->click();
     struct TypedCase
@@ -91,29 +90,36 @@ TEST_F(AudienceSearchTest, TypedTextFindsPartsOfNamesAndNumbers)
         IdList matches;
     };
     const TypedCase cases[] = {
-        {QStringLiteral("bo"), {17}},
-        {QStringLiteral("BOB"), {17}},
-        {QStringLiteral("三"), {11, 12}}, // the character itself, and its initial s (李四)
+        {QStringLiteral("zs"), {11}},
+        {QStringLiteral("ZS"), {}},
         {QStringLiteral("张三"), {11}},
-        {QStringLiteral("丨"), {14}}, // no initial: only the name that holds it
+        {QStringLiteral("三"), {11, 12}}, // its initial s: 张三 and 李四
+        {QStringLiteral("Bo"), {17}},
+        {QStringLiteral("bo"), {}},
         {QStringLiteral("880"), {17}},
+        // A text that starts with a character without an initial has no
+        // pattern at all: it finds nobody (not everybody).
+        {QStringLiteral("丨"), {}},
+        {QStringLiteral("，z"), {}},
     };
     for (const TypedCase& c : cases) {
         edit()->setText(c.typed);
         EXPECT_EQ(panel().GetSearchMatches(), c.matches) << c.typed.toStdString();
+        EXPECT_EQ(popupList()->count(), c.matches.size()) << c.typed.toStdString();
+        EXPECT_EQ(!popup()->isHidden(), !c.matches.isEmpty()) << c.typed.toStdString();
     }
 }
 
 TEST_F(AudienceSearchTest, PopupRowsShowVestAndNameAndFitTheirCount)
 {
     panel().SearchUser("zs");
-    panel().SearchUser("z");
-    ASSERT_EQ(popupList()->count(), 3);
+    panel().SearchUser("12");
+    ASSERT_EQ(popupList()->count(), 4);
     UserInfoItemWidget* row = rowAt(popupList(), 0);
     EXPECT_EQ(rowContents(row), (std::vector<QString>{UserInfoItemWidget::GetVestIcon(0, 1),
                                                       QStringLiteral("text:张三")}));
     EXPECT_EQ(row->GetListType(), 2);
-    EXPECT_EQ(popup()->height(), 3 * 22) << "three rows of the form's height";
+    EXPECT_EQ(popup()->height(), 4 * 22) << "four rows of the form's height";
     EXPECT_EQ(popup()->parentWidget(), &window());
 }
 
@@ -121,7 +127,7 @@ TEST_F(AudienceSearchTest, TypingChineseSearchesByItsInitials)
 {
     child<QPushButton>("m_searchBtn")->click();
     edit()->setText(QStringLiteral("张"));
-    EXPECT_EQ(panel().GetSearchMatches(), (IdList{11, 13, 15}));
+    EXPECT_EQ(panel().GetSearchMatches(), (IdList{11, 15}));
     EXPECT_FALSE(child<QPushButton>("m_clearBtn")->isHidden());
     EXPECT_FALSE(child<QPushButton>("m_enterBtn")->isHidden());
     EXPECT_TRUE(tip()->isHidden());
@@ -135,9 +141,9 @@ TEST_F(AudienceSearchTest, TypingChineseSearchesByItsInitials)
 TEST_F(AudienceSearchTest, EnterAndClicksJumpToTheirMatch)
 {
     child<QPushButton>("m_searchBtn")->click();
-    edit()->setText(QStringLiteral("z"));
-    ASSERT_EQ(panel().GetSearchMatches(), (IdList{11, 13, 15}));
-    panel().GetClickItemData(2);
+    edit()->setText(QStringLiteral("12"));
+    ASSERT_EQ(panel().GetSearchMatches(), (IdList{11, 13, 16, 15}));
+    panel().GetClickItemData(3);
     EXPECT_EQ(audienceList()->SelectedRow(), audienceList()->GetItemRowFromData(15));
     EXPECT_TRUE(edit()->text().isEmpty()) << "jumping empties the box";
     EXPECT_TRUE(edit()->isHidden()) << "and closes it";
@@ -178,11 +184,12 @@ TEST_F(AudienceSearchTest, TheBoxClosesOnFocusLossAndKeepsItsText)
 
     searchButton->click();
     EXPECT_EQ(edit()->text(), QStringLiteral("ls")) << "the text comes back";
-    EXPECT_EQ(edit()->selectedText(), QStringLiteral("ls")) << "chosen, to be typed over";
+    EXPECT_TRUE(edit()->selectedText().isEmpty()) << "as it was left";
     EXPECT_TRUE(tip()->isHidden());
     EXPECT_FALSE(child<QPushButton>("m_enterBtn")->isHidden());
-    QTest::keyClicks(edit(), QStringLiteral("zs"));
-    EXPECT_EQ(edit()->text(), QStringLiteral("zs")) << "the next search starts anew";
+    EXPECT_TRUE(popup()->isHidden()) << "until the text changes";
+    edit()->setText(QStringLiteral("zs"));
+    EXPECT_FALSE(popup()->isHidden());
     EXPECT_EQ(panel().GetSearchMatches(), (IdList{11}));
 
     searchButton->click(); // the button closes an open box

@@ -5,18 +5,13 @@
 #include <QString>
 
 #include <initializer_list>
-#include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace commonutil {
 
-namespace detail {
-struct DeferredLines;
-}
-
 // One value put into a log line's message: a text, or a whole number written
-// in decimal. A number is turned into text by the log writer thread.
+// in decimal.
 class COMMONUTIL_EXPORT LogArg
 {
 public:
@@ -57,63 +52,6 @@ private:
 // The most values one line's message takes.
 constexpr int kMaxLogArgs = 9;
 
-// Lines for the topic log files, handed to the log writer all at once: a
-// handler that logs a line per item pays one hand-over per batch instead of
-// one per line, and each message is put together on the writer thread. The
-// lines are written exactly as HttpDownLoadMgr::PrintLog writes them, in the
-// order they were added, each stamped with the time of its add() and placed
-// under the current folder at the first add() (for a relative folder).
-// Submitted when the batch ends, or earlier with submit().
-class COMMONUTIL_EXPORT LogBatch
-{
-public:
-    // Lines of the log files under `folder`, logged from `sourceFile`.
-    LogBatch(const QString& folder, const QString& sourceFile);
-    ~LogBatch();
-    LogBatch(const LogBatch&) = delete;
-    LogBatch& operator=(const LogBatch&) = delete;
-
-    // Adds the line whose message is `pattern` with "%1" to "%9" replaced in
-    // one pass by the values in order: a "%2" inside a value stays as it is,
-    // a placeholder without a value stays in the text. At most kMaxLogArgs
-    // values are taken.
-    void add(const QString& fileName, int line, const QString& pattern,
-             std::initializer_list<LogArg> args);
-
-    // The same, with the values taken as they are given: each goes straight
-    // into the line, so that a text is shared once with the line, not first
-    // with a list of values that is then copied (each share of a text is an
-    // atomic count, which a handler logging a line per item pays per line).
-    template <typename... Values>
-    void addValues(const QString& fileName, int line, const QString& pattern, Values&&... values)
-    {
-        static_assert(sizeof...(Values) <= kMaxLogArgs, "a line takes at most kMaxLogArgs values");
-        LogArg* args = addLine(fileName, line, pattern, static_cast<int>(sizeof...(Values)));
-        int at = 0;
-        ((args[at++] = LogArg(std::forward<Values>(values))), ...);
-        (void)args;
-        (void)at;
-    }
-
-    // Room for this many lines without growing.
-    void reserve(int lines);
-
-    // Hands the lines added so far to the writer thread.
-    void submit();
-
-private:
-    void start();
-    void reserveStore();
-    // Adds a line that takes `argCount` values; returns where they go (valid
-    // until the next line is added).
-    LogArg* addLine(const QString& fileName, int line, const QString& pattern, int argCount);
-
-    QString m_folder;
-    QString m_sourceFile;
-    std::size_t m_reserved = 0;
-    std::unique_ptr<detail::DeferredLines> m_lines;
-};
-
 namespace detail {
 
 // `pattern` with its placeholders "%1" to "%9" replaced by `args`, as
@@ -121,5 +59,46 @@ namespace detail {
 COMMONUTIL_EXPORT QString substituteLogArgs(const QString& pattern, const LogArg* args, int count);
 
 } // namespace detail
+
+// Lines for the topic log files of one handler run that logs a line per
+// item (a user, an entry), all under one folder and from one source file.
+// Each line is written as HttpDownLoadMgr::PrintLog writes it, and is in its
+// file when add() returns; its message is `pattern` with its values put in
+// by one pass.
+class COMMONUTIL_EXPORT LogBatch
+{
+public:
+    // Lines of the log files under `folder`, logged from `sourceFile`.
+    LogBatch(const QString& folder, const QString& sourceFile);
+    LogBatch(const LogBatch&) = delete;
+    LogBatch& operator=(const LogBatch&) = delete;
+
+    // Writes the line whose message is `pattern` with "%1" to "%9" replaced
+    // in one pass by the values in order: a "%2" inside a value stays as it
+    // is, a placeholder without a value stays in the text. At most
+    // kMaxLogArgs values are taken.
+    void add(const QString& fileName, int line, const QString& pattern,
+             std::initializer_list<LogArg> args);
+
+    // The same, with the values given one by one.
+    template <typename... Values>
+    void addValues(const QString& fileName, int line, const QString& pattern, Values&&... values)
+    {
+        static_assert(sizeof...(Values) <= kMaxLogArgs, "a line takes at most kMaxLogArgs values");
+        if constexpr (sizeof...(Values) == 0) {
+            write(fileName, line, detail::substituteLogArgs(pattern, nullptr, 0));
+        } else {
+            const LogArg args[] = {LogArg(std::forward<Values>(values))...};
+            write(fileName, line,
+                  detail::substituteLogArgs(pattern, args, static_cast<int>(sizeof...(Values))));
+        }
+    }
+
+private:
+    void write(const QString& fileName, int line, const QString& message);
+
+    QString m_folder;
+    QString m_sourceFile;
+};
 
 } // namespace commonutil

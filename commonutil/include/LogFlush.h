@@ -4,11 +4,10 @@
 
 namespace commonutil {
 
-// Returns once every line written with HttpDownLoadMgr::PrintLog before the
-// call is in its file. PrintLog only hands its line to a writer thread that
-// keeps the topic files open, so that logging never waits for the disk;
-// readers of the files (tests, a crash report) call this first. The
-// process's exit writes whatever is left.
+// Returns once a line that another thread is writing at the moment of the
+// call is in its file. Every line logged with HttpDownLoadMgr::PrintLog (or a
+// LogBatch) is in its file when that call returns; a reader of the files
+// that may run beside a writer (a test, a crash report) calls this first.
 COMMONUTIL_EXPORT void FlushLog();
 
 } // namespace commonutil

@@ -12,445 +12,48 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <iterator>
-#include <limits.h>
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <utility>
-#include <vector>
-
-namespace commonutil::detail {
-
-// A batch's line: the message is `pattern` with its values (`argCount` of
-// the batch's values from `firstArg` on) and the line text `lineNumber`, both
-// made by the writer thread.
-struct DeferredLine
-{
-    qint64 msecs = 0;
-    QString pattern;
-    int lineNumber = 0;
-    int fileIndex = 0;
-    int firstArg = 0;
-    int argCount = 0;
-};
-
-// The lines of one LogBatch: what they share is held once, so that handing a
-// line over costs no shared counter that the writer thread touches too.
-struct DeferredLines
-{
-    QString folder;
-    QString sourceFile;
-    QByteArray currentDir;
-    std::vector<QString> fileNames;
-    std::vector<DeferredLine> lines;
-    // The values of all lines, one after the other: a line takes the room
-    // of the values it has, not of the most a line may have, so that a
-    // handler logging a line per item writes as little memory as it can.
-    std::vector<commonutil::LogArg> args;
-};
-
-} // namespace commonutil::detail
 
 namespace {
 
-using commonutil::detail::DeferredLine;
-using commonutil::detail::DeferredLines;
-
-struct QueuedLine
-{
-    qint64 msecs = 0;
-    QString message;
-    QString sourceFile;
-    QString lineText;
-    QString folder;
-    QString fileName;
-    // The current folder at the call, for a relative log folder: the line
-    // goes where it would have gone had it been written at once.
-    QByteArray currentDir;
-    // Instead of the one line above: a batch's lines.
-    std::unique_ptr<DeferredLines> batch;
-};
-
 // An open topic file and the identity of the file it was opened on, so that
-// a file removed or replaced behind the writer's back is opened again.
+// a file removed or replaced behind the writer's back (or a relative path
+// that names another file since the current folder changed) is opened again.
 struct OpenFile
 {
-    std::FILE* file = nullptr;
+    int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
-    // Written to in the current batch and not yet flushed.
-    bool unflushed = false;
 };
 
 // The most topic files kept open at once; beyond it they are all closed and
 // opened again as lines come.
 constexpr std::size_t kMaxOpenFiles = 64;
 
-// How long the writer waits for more lines after a batch before it has to be
-// woken again.
-constexpr std::chrono::milliseconds kLinger{10};
-
-// Emptied batch stores kept for reuse: each of at most kMaxSpareLines lines'
-// room, together at most kMaxSpareRoom lines' room. The bound is on the room
-// kept, not on the number of stores: a handler that hands over one batch per
-// part of 50 items reuses a store for every part of a long answer, not only
-// for its first few.
-constexpr std::size_t kMaxSpareLines = 4096;
-constexpr std::size_t kMaxSpareRoom = 16 * kMaxSpareLines;
-
-// Set once the process-wide queue is gone (static destruction at exit):
-// lines logged after that are written at once.
-std::atomic<bool> g_queueClosed{false};
-
-class LogQueue
+// The log lock: one per process, shared by every writer object, made on
+// first use (thread-safely) and never destroyed, so that a line logged while
+// the process exits still finds it.
+std::mutex& logLock()
 {
-public:
-    LogQueue()
-    {
-        // Qt makes the locale, calendar and codec objects that the writer
-        // formats with on their first use, and destroys them at exit in the
-        // reverse order of their making. Made here, before this queue is
-        // complete, they outlive it: the lines still queued at exit are
-        // written with them intact. (Made first by the writer thread, they
-        // were gone when the exit drained the queue: such a line lost its
-        // time stamp, or the process crashed.)
-        timeStamp(QDateTime::currentMSecsSinceEpoch());
-        const QString here = QFile::decodeName(QFile::encodeName(QStringLiteral(".")));
-        QDir(here).exists();
-    }
-
-    ~LogQueue()
-    {
-        g_queueClosed = true;
-        {
-            const std::lock_guard<std::mutex> locker(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        if (m_thread.joinable()) {
-            m_thread.join(); // writes what is still queued
-        }
-        closeAll();
-    }
-
-    void push(QueuedLine line)
-    {
-        bool wake = false;
-        {
-            const std::lock_guard<std::mutex> locker(m_lock);
-            if (!m_thread.joinable()) {
-                m_thread = std::thread([this] { run(); });
-            }
-            m_pending.push_back(std::move(line));
-            ++m_queued;
-            wake = m_writerWaiting;
-        }
-        if (wake) {
-            m_wake.notify_one();
-        }
-    }
-
-    // An emptied batch store kept from earlier batches, or null: a handler
-    // that logs a line per item then writes into memory that has already
-    // been grown (and is still cached), not into a fresh allocation per part.
-    std::unique_ptr<DeferredLines> takeSpare()
-    {
-        const std::lock_guard<std::mutex> locker(m_lock);
-        if (m_spare.empty()) {
-            return nullptr;
-        }
-        std::unique_ptr<DeferredLines> spare = std::move(m_spare.back());
-        m_spare.pop_back();
-        m_spareRoom -= spare->lines.capacity();
-        return spare;
-    }
-
-    void flush()
-    {
-        std::unique_lock<std::mutex> locker(m_lock);
-        const quint64 target = m_queued;
-        if (m_written >= target) {
-            return;
-        }
-        ++m_flushWaiters;
-        m_wake.notify_one(); // a lingering writer need not wait out its time
-        m_done.wait(locker, [&] { return m_written >= target; });
-        --m_flushWaiters;
-    }
-
-private:
-    void run()
-    {
-        std::vector<QueuedLine> batch;
-        bool wrote = false;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> locker(m_lock);
-                if (wrote) {
-                    // Lines come in bursts (a handler logging a line per
-                    // user, part after part): after a batch the writer takes
-                    // what came meanwhile a little later instead of being
-                    // woken for each hand-over. A flush or the exit does
-                    // not wait for it.
-                    m_wake.wait_for(locker, kLinger, [&] {
-                        return m_stop || (m_flushWaiters > 0 && !m_pending.empty());
-                    });
-                }
-                m_writerWaiting = true;
-                m_wake.wait(locker, [&] { return m_stop || !m_pending.empty(); });
-                m_writerWaiting = false;
-                if (m_pending.empty()) {
-                    return; // stopping, and nothing is left
-                }
-                batch.swap(m_pending);
-            }
-            wrote = true;
-            writeBatch(batch);
-            const std::size_t count = batch.size();
-            std::vector<std::unique_ptr<DeferredLines>> spare = emptiedStores(batch);
-            batch.clear();
-            {
-                const std::lock_guard<std::mutex> locker(m_lock);
-                m_written += count;
-                for (std::unique_ptr<DeferredLines>& store : spare) {
-                    const std::size_t room = store->lines.capacity();
-                    if (m_spareRoom + room <= kMaxSpareRoom) {
-                        m_spareRoom += room;
-                        m_spare.push_back(std::move(store));
-                    }
-                }
-            }
-            m_done.notify_all();
-        }
-    }
-
-    // The written batches' stores, emptied but with their room kept; very
-    // large ones are let go.
-    static std::vector<std::unique_ptr<DeferredLines>> emptiedStores(
-        std::vector<QueuedLine>& batch)
-    {
-        std::vector<std::unique_ptr<DeferredLines>> stores;
-        for (QueuedLine& line : batch) {
-            if (!line.batch || line.batch->lines.capacity() > kMaxSpareLines) {
-                continue;
-            }
-            DeferredLines& store = *line.batch;
-            store.lines.clear();
-            store.args.clear();
-            store.fileNames.clear();
-            store.folder.clear();
-            store.sourceFile.clear();
-            store.currentDir.clear();
-            stores.push_back(std::move(line.batch));
-        }
-        return stores;
-    }
-
-    void writeBatch(const std::vector<QueuedLine>& batch)
-    {
-        // The paths written to, in the order of their first line.
-        std::vector<std::string> touched;
-        std::vector<std::string> checked;
-        for (const QueuedLine& line : batch) {
-            if (line.batch) {
-                writeDeferred(*line.batch, touched, checked);
-                continue;
-            }
-            const QString folder = absoluteFolder(line.folder, line.currentDir);
-            const std::string path = pathOf(folder, line.fileName);
-            OpenFile* file = openFile(path, folder, line.currentDir, checked);
-            if (!file) {
-                continue; // the line is lost, as a failed write loses it
-            }
-            writeText(file->file, timeStamp(line.msecs), line.message, line.sourceFile,
-                      line.lineText);
-            noteWritten(*file, path, touched);
-        }
-        // One flush per file and batch: the lines reach the system before
-        // the batch counts as written. A file closed during the batch (too
-        // many open, or replaced behind the writer's back) was flushed by
-        // its closing; its handle is gone and is never used again.
-        for (const std::string& path : touched) {
-            auto it = m_files.find(path);
-            if (it != m_files.end() && it->second.unflushed) {
-                std::fflush(it->second.file);
-                it->second.unflushed = false;
-            }
-        }
-    }
-
-    // Marks a file written to in this batch, and notes its path at its first
-    // line, so that the files are flushed in the order the batch wrote them.
-    static void noteWritten(OpenFile& file, const std::string& path,
-                            std::vector<std::string>& touched)
-    {
-        if (!file.unflushed) {
-            file.unflushed = true;
-            touched.push_back(path);
-        }
-    }
-
-    void writeDeferred(const DeferredLines& lines, std::vector<std::string>& touched,
-                       std::vector<std::string>& checked)
-    {
-        const QString folder = absoluteFolder(lines.folder, lines.currentDir);
-        std::vector<std::string> paths;
-        for (const QString& fileName : lines.fileNames) {
-            paths.push_back(pathOf(folder, fileName));
-        }
-        for (const DeferredLine& line : lines.lines) {
-            const std::string& path = paths[static_cast<std::size_t>(line.fileIndex)];
-            OpenFile* file = openFile(path, folder, lines.currentDir, checked);
-            if (!file) {
-                continue;
-            }
-            writeText(file->file, timeStamp(line.msecs),
-                      commonutil::detail::substituteLogArgs(
-                          line.pattern, lines.args.data() + line.firstArg, line.argCount),
-                      lines.sourceFile, QString::number(line.lineNumber));
-            noteWritten(*file, path, touched);
-        }
-    }
-
-    static QString absoluteFolder(const QString& folder, const QByteArray& currentDir)
-    {
-        if (QDir::isRelativePath(folder) && !currentDir.isEmpty()) {
-            return QFile::decodeName(currentDir) + QLatin1Char('/') + folder;
-        }
-        return folder;
-    }
-
-    static std::string pathOf(const QString& folder, const QString& fileName)
-    {
-        return QFile::encodeName(folder + QStringLiteral("//") + fileName).toStdString();
-    }
-
-    static void writeText(std::FILE* file, const QString& stamp, const QString& message,
-                          const QString& sourceFile, const QString& lineText)
-    {
-        QByteArray text =
-            commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
-        text.append("\r\n");
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), file);
-    }
-
-    // The open file for a path; checked once per batch against the file
-    // system so that a removed folder or file is made again. The entry stays
-    // valid until the next call (which may close every file). `base`: the
-    // current folder at the call, for a relative folder (else empty).
-    OpenFile* openFile(const std::string& path, const QString& folder, const QByteArray& base,
-                       std::vector<std::string>& checked)
-    {
-        auto it = m_files.find(path);
-        const bool seen = std::find(checked.begin(), checked.end(), path) != checked.end();
-        if (it != m_files.end() && seen) {
-            return &it->second;
-        }
-        checked.push_back(path);
-        struct stat status{};
-        const bool exists = ::stat(path.c_str(), &status) == 0;
-        if (it != m_files.end()) {
-            if (exists && status.st_dev == it->second.device &&
-                status.st_ino == it->second.inode) {
-                return &it->second;
-            }
-            std::fclose(it->second.file);
-            m_files.erase(it);
-        }
-        if (!exists && !QDir(folder).exists()) {
-            // The folder the call was in is gone since: written at once, the
-            // line would have gone with it. Making it again would bring back
-            // a folder its owner removed (a temporary folder, an
-            // installation removed while the program ended), with nothing
-            // in it but this line.
-            if (!base.isEmpty() && ::stat(base.constData(), &status) != 0) {
-                return nullptr;
-            }
-            QDir().mkpath(folder);
-        }
-        if (m_files.size() >= kMaxOpenFiles) {
-            closeAll();
-        }
-        if (!exists) {
-            // The file is the program's: on record before it is made.
-            writtenrecord::recordIfNew(QFile::decodeName(path.c_str()));
-        }
-        // "e": the descriptor is not passed on to child processes.
-        std::FILE* file = std::fopen(path.c_str(), "abe");
-        if (!file) {
-            return nullptr;
-        }
-        OpenFile entry;
-        entry.file = file;
-        if (::fstat(::fileno(file), &status) == 0) {
-            entry.device = status.st_dev;
-            entry.inode = status.st_ino;
-        }
-        return &m_files.emplace(path, entry).first->second;
-    }
-
-    void closeAll()
-    {
-        for (auto& entry : m_files) {
-            std::fclose(entry.second.file);
-        }
-        m_files.clear();
-    }
-
-    // The local time text of a moment, made once per second.
-    const QString& timeStamp(qint64 msecs)
-    {
-        const qint64 second = msecs / 1000;
-        if (second != m_stampSecond || m_stamp.isEmpty()) {
-            m_stampSecond = second;
-            m_stamp = QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(second * 1000),
-                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
-        }
-        return m_stamp;
-    }
-
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::vector<QueuedLine> m_pending;
-    quint64 m_queued = 0;
-    quint64 m_written = 0;
-    bool m_writerWaiting = false; // waiting for lines, to be woken by the next
-    int m_flushWaiters = 0;
-    bool m_stop = false;
-    std::vector<std::unique_ptr<DeferredLines>> m_spare;
-    std::size_t m_spareRoom = 0; // the lines' room of the stores in m_spare
-    std::thread m_thread;
-
-    // Writer thread only.
-    std::unordered_map<std::string, OpenFile> m_files;
-    qint64 m_stampSecond = -1;
-    QString m_stamp;
-};
-
-// One queue per process, shared by every writer object, so that two manager
-// objects still never interleave a line. Drained when the process exits.
-LogQueue& logQueue()
-{
-    static LogQueue queue;
-    return queue;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
+
+// Set once the open files are gone (static destruction at exit): lines
+// logged after that are written by opening, appending and closing.
+std::atomic<bool> g_filesClosed{false};
 
 // The wall-clock time of a line, in milliseconds. Read from the clock that
 // the kernel keeps for cheap reads (at most one scheduler tick behind the
-// exact time; no hardware clock is read): the stamp shows whole seconds, and
-// for a handler logging a line per item an exact read cost as much as the
-// rest of the line. Every line takes its time here, so that the stamps of one
-// file never run backwards.
+// exact time): the stamp shows whole seconds. Taken under the log lock, so
+// that the stamps of one file never run backwards.
 qint64 lineTime()
 {
 #ifdef CLOCK_REALTIME_COARSE
@@ -462,10 +65,198 @@ qint64 lineTime()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-QByteArray currentDir()
+QString stampText(qint64 msecs)
 {
-    char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray();
+    return QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(msecs),
+                                      QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
+}
+
+std::string pathOf(const QString& folder, const QString& fileName)
+{
+    return QFile::encodeName(folder + QStringLiteral("//") + fileName).toStdString();
+}
+
+// Writes all of `text` (a line is one write: appended whole, past any other
+// writer of the file); false when the file takes it no more.
+bool writeAll(int fd, const QByteArray& text)
+{
+    const char* at = text.constData();
+    std::size_t left = static_cast<std::size_t>(text.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        at += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Opens a topic file for appending. Not blocking: a path that names a pipe
+// nobody reads loses the line instead of holding the caller (and with it
+// every other thread's logging).
+int openForAppend(const std::string& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+}
+
+// The open topic files. Used only under the log lock.
+class LogFiles
+{
+public:
+    LogFiles()
+    {
+        // Qt makes the locale and calendar objects that lines are formatted
+        // with on their first use and destroys them at exit in the reverse
+        // order of their making. Made here, before this object is complete,
+        // they outlive it: lines logged while the process exits are still
+        // formatted with them intact.
+        stamp(lineTime());
+    }
+
+    ~LogFiles()
+    {
+        const std::lock_guard<std::mutex> locker(logLock());
+        g_filesClosed = true;
+        closeAll();
+    }
+
+    LogFiles(const LogFiles&) = delete;
+    LogFiles& operator=(const LogFiles&) = delete;
+
+    // The local time text of a moment, made once per second.
+    const QString& stamp(qint64 msecs)
+    {
+        const qint64 second = msecs / 1000;
+        if (second != m_stampSecond || m_stamp.isEmpty()) {
+            m_stampSecond = second;
+            m_stamp = stampText(second * 1000);
+        }
+        return m_stamp;
+    }
+
+    // Appends the line to folder + "//" + fileName, creating the folder
+    // chain when it is missing. Failures lose the line.
+    void write(const QString& folder, const QString& fileName, const QByteArray& line)
+    {
+        const std::string& path = pathFor(folder, fileName);
+        const int fd = fileFor(path, folder);
+        if (fd >= 0 && !writeAll(fd, line)) {
+            forget(path); // opened again for the next line
+        }
+    }
+
+private:
+    // The path's bytes; the last one is kept, since a handler logs line
+    // after line to one topic.
+    const std::string& pathFor(const QString& folder, const QString& fileName)
+    {
+        if (folder != m_lastFolder || fileName != m_lastFileName) {
+            m_lastFolder = folder;
+            m_lastFileName = fileName;
+            m_lastPath = pathOf(folder, fileName);
+        }
+        return m_lastPath;
+    }
+
+    // The open file for a path, checked against the file system at every
+    // line: the file the path names now is the one written to.
+    int fileFor(const std::string& path, const QString& folder)
+    {
+        struct stat status{};
+        const bool exists = ::stat(path.c_str(), &status) == 0;
+        const auto it = m_files.find(path);
+        if (it != m_files.end()) {
+            if (exists && status.st_dev == it->second.device &&
+                status.st_ino == it->second.inode) {
+                return it->second.fd;
+            }
+            forget(path);
+        }
+        if (!exists && !QDir(folder).exists()) {
+            QDir().mkpath(folder); // not checked: the open says whether it worked
+        }
+        if (m_files.size() >= kMaxOpenFiles) {
+            closeAll();
+        }
+        if (!exists) {
+            // The file is the program's: on record before it is made.
+            writtenrecord::recordIfNew(QFile::decodeName(path.c_str()));
+        }
+        const int fd = openForAppend(path);
+        if (fd < 0) {
+            return -1;
+        }
+        OpenFile entry;
+        entry.fd = fd;
+        if (::fstat(fd, &status) == 0) {
+            entry.device = status.st_dev;
+            entry.inode = status.st_ino;
+        }
+        m_files.emplace(path, entry);
+        return fd;
+    }
+
+    void forget(const std::string& path)
+    {
+        const auto it = m_files.find(path);
+        if (it != m_files.end()) {
+            ::close(it->second.fd);
+            m_files.erase(it);
+        }
+    }
+
+    void closeAll()
+    {
+        for (const auto& entry : m_files) {
+            ::close(entry.second.fd);
+        }
+        m_files.clear();
+    }
+
+    std::unordered_map<std::string, OpenFile> m_files;
+    QString m_lastFolder;
+    QString m_lastFileName;
+    std::string m_lastPath;
+    qint64 m_stampSecond = -1;
+    QString m_stamp;
+};
+
+// Made on the first line; destroyed when the process exits.
+LogFiles& logFiles()
+{
+    static LogFiles files;
+    return files;
+}
+
+QByteArray lineBytes(const QString& stamp, const QString& message, const QString& sourceFile,
+                     const QString& lineText)
+{
+    QByteArray text =
+        commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
+    text.append("\r\n", 2);
+    return text;
+}
+
+// A line written after the open files are gone: open, append, close.
+void writeUncached(const QString& folder, const QString& fileName, const QString& message,
+                   const QString& sourceFile, const QString& lineText)
+{
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+    }
+    const std::string path = pathOf(folder, fileName);
+    writtenrecord::recordIfNew(QDir::cleanPath(QFile::decodeName(path.c_str())));
+    const int fd = openForAppend(path);
+    if (fd < 0) {
+        return;
+    }
+    writeAll(fd, lineBytes(stampText(lineTime()), message, sourceFile, lineText));
+    ::close(fd);
 }
 
 } // namespace
@@ -475,69 +266,48 @@ namespace commonutil::detail {
 QString formatLogLine(const QString& timeStamp, const QString& message, const QString& sourceFile,
                       const QString& lineText)
 {
-    const QString fileAndLine = QStringLiteral("File:(%1) Line:(%2)").arg(sourceFile, lineText);
-    const QString wrappedTime = QStringLiteral("(%1)").arg(timeStamp);
-    // One multi-argument substitution: a "%1" inside the message stays as it is.
-    return QStringLiteral("%1 %2 %3").arg(wrappedTime, fileAndLine, message);
+    // "(%1)" with the stamp, "File:(%1) Line:(%2)" and "%1 %2 %3", put
+    // together piece by piece: a "%1" inside any field stays as it is.
+    QString line;
+    line.reserve(timeStamp.size() + sourceFile.size() + lineText.size() + message.size() + 20);
+    line += QLatin1Char('(');
+    line += timeStamp;
+    line += QLatin1String(") File:(");
+    line += sourceFile;
+    line += QLatin1String(") Line:(");
+    line += lineText;
+    line += QLatin1String(") ");
+    line += message;
+    return line;
+}
+
+void writeLogLine(const QString& folder, const QString& fileName, const QString& message,
+                  const QString& sourceFile, const QString& lineText)
+{
+    const std::lock_guard<std::mutex> locker(logLock());
+    if (g_filesClosed) {
+        writeUncached(folder, fileName, message, sourceFile, lineText);
+        return;
+    }
+    LogFiles& files = logFiles();
+    files.write(folder, fileName,
+                lineBytes(files.stamp(lineTime()), message, sourceFile, lineText));
 }
 
 } // namespace commonutil::detail
-
-namespace {
-
-// A line written at once: open, append, close (after the queue is gone).
-void writeNow(const QString& folder, const QString& fileName, qint64 msecs,
-              const QString& message, const QString& sourceFile, const QString& lineText)
-{
-    if (!QDir(folder).exists()) {
-        QDir().mkpath(folder);
-    }
-    QFile file(folder + QStringLiteral("//") + fileName);
-    writtenrecord::recordIfNew(QDir::cleanPath(file.fileName()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return;
-    }
-    const QString stamp = QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(msecs),
-                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
-    QByteArray text =
-        commonutil::detail::formatLogLine(stamp, message, sourceFile, lineText).toUtf8();
-    text.append("\r\n");
-    file.write(text);
-}
-
-} // namespace
 
 void LogFileWriter::WriteLog(const QString& message, const QString& sourceFile,
                              const QString& lineText, const QString& folder,
                              const QString& fileName)
 {
-    QueuedLine line;
-    line.msecs = lineTime();
-    line.message = message;
-    line.sourceFile = sourceFile;
-    line.lineText = lineText;
-    line.folder = folder;
-    line.fileName = fileName;
-    if (g_queueClosed) {
-        writeNow(folder, fileName, line.msecs, message, sourceFile, lineText);
-        return;
-    }
-    if (QDir::isRelativePath(folder)) {
-        line.currentDir = currentDir();
-    }
-    logQueue().push(std::move(line));
-}
-
-void LogFileWriter::Flush()
-{
-    if (!g_queueClosed) {
-        logQueue().flush();
-    }
+    commonutil::detail::writeLogLine(folder, fileName, message, sourceFile, lineText);
 }
 
 void commonutil::FlushLog()
 {
-    LogFileWriter::Flush();
+    // A line that another thread is writing at this moment is complete once
+    // the lock is free; every other line already is.
+    const std::lock_guard<std::mutex> locker(logLock());
 }
 
 namespace commonutil {
@@ -588,101 +358,16 @@ LogBatch::LogBatch(const QString& folder, const QString& sourceFile)
 {
 }
 
-LogBatch::~LogBatch()
-{
-    submit();
-}
-
-void LogBatch::start()
-{
-    if (!g_queueClosed) {
-        m_lines = logQueue().takeSpare();
-    }
-    if (!m_lines) {
-        m_lines = std::make_unique<DeferredLines>();
-    }
-    m_lines->folder = m_folder;
-    m_lines->sourceFile = m_sourceFile;
-    reserveStore();
-    if (QDir::isRelativePath(m_folder)) {
-        m_lines->currentDir = currentDir();
-    }
-}
-
-void LogBatch::reserveStore()
-{
-    m_lines->lines.reserve(m_reserved);
-    m_lines->args.reserve(m_reserved * kMaxLogArgs);
-}
-
-void LogBatch::reserve(int lines)
-{
-    m_reserved = static_cast<std::size_t>(std::max(lines, 0));
-    if (m_lines) {
-        reserveStore();
-    }
-}
-
 void LogBatch::add(const QString& fileName, int line, const QString& pattern,
                    std::initializer_list<LogArg> args)
 {
     const int count = std::min(static_cast<int>(args.size()), kMaxLogArgs);
-    LogArg* values = addLine(fileName, line, pattern, count);
-    std::copy_n(args.begin(), count, values);
+    write(fileName, line, detail::substituteLogArgs(pattern, args.begin(), count));
 }
 
-LogArg* LogBatch::addLine(const QString& fileName, int line, const QString& pattern, int argCount)
+void LogBatch::write(const QString& fileName, int line, const QString& message)
 {
-    if (!m_lines) {
-        start();
-    }
-    std::vector<QString>& fileNames = m_lines->fileNames;
-    // Nearly always one of the last few names: compared by identity first.
-    int fileIndex = -1;
-    for (int i = static_cast<int>(fileNames.size()) - 1; i >= 0; --i) {
-        const QString& known = fileNames[static_cast<std::size_t>(i)];
-        if (known.constData() == fileName.constData() || known == fileName) {
-            fileIndex = i;
-            break;
-        }
-    }
-    if (fileIndex < 0) {
-        fileIndex = static_cast<int>(fileNames.size());
-        fileNames.push_back(fileName);
-    }
-    DeferredLine& queued = m_lines->lines.emplace_back();
-    queued.msecs = lineTime();
-    queued.pattern = pattern;
-    queued.lineNumber = line;
-    queued.fileIndex = fileIndex;
-    std::vector<LogArg>& args = m_lines->args;
-    queued.firstArg = static_cast<int>(args.size());
-    queued.argCount = std::clamp(argCount, 0, kMaxLogArgs);
-    args.resize(args.size() + static_cast<std::size_t>(queued.argCount));
-    return args.data() + queued.firstArg;
-}
-
-void LogBatch::submit()
-{
-    if (!m_lines || m_lines->lines.empty()) {
-        return;
-    }
-    if (g_queueClosed) {
-        const DeferredLines& lines = *m_lines;
-        for (const DeferredLine& line : lines.lines) {
-            writeNow(lines.folder, lines.fileNames[static_cast<std::size_t>(line.fileIndex)],
-                     line.msecs,
-                     detail::substituteLogArgs(line.pattern, lines.args.data() + line.firstArg,
-                                               line.argCount),
-                     lines.sourceFile, QString::number(line.lineNumber));
-        }
-    } else {
-        QueuedLine entry;
-        entry.msecs = m_lines->lines.front().msecs;
-        entry.batch = std::move(m_lines);
-        logQueue().push(std::move(entry));
-    }
-    m_lines.reset();
+    detail::writeLogLine(m_folder, fileName, message, m_sourceFile, QString::number(line));
 }
 
 } // namespace commonutil

@@ -1,6 +1,6 @@
-// Topic-log lines handed over in batches: the same lines as PrintLog writes,
-// with the values put into the message in one pass on the writer thread, in
-// the order they were added, and nothing before the batch is handed over.
+// Topic-log lines of one handler run: the same lines as PrintLog writes, with
+// the values put into the message in one pass, each in its file as soon as
+// it was added.
 
 #include "HttpDownLoadMgr.h"
 #include "LogBatch.h"
@@ -105,22 +105,26 @@ TEST_F(LogBatchTest, PutsTheValuesIntoTheMessageInOnePass)
     }
 }
 
-TEST_F(LogBatchTest, LinesReachTheirFilesInOrderOnlyOnceHandedOver)
+// Read without waiting for anything: each line is in its file, in order,
+// when its add() returns.
+QList<QByteArray> linesNow(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+}
+
+TEST_F(LogBatchTest, EachLineIsInItsFileWhenItsAddReturns)
 {
     commonutil::LogBatch batch(QStringLiteral("./log"), QStringLiteral("S"));
-    batch.reserve(4);
     batch.add(QStringLiteral("one.txt"), 1, QStringLiteral("a%1"), {1});
+    EXPECT_EQ(linesNow(QStringLiteral("./log/one.txt")).size(), 2) << "one line and its end";
     batch.add(QStringLiteral("two.txt"), 2, QStringLiteral("b%1"), {1});
     batch.add(QStringLiteral("one.txt"), 3, QStringLiteral("a%1"), {2});
-    EXPECT_TRUE(linesOf(QStringLiteral("./log/one.txt")).isEmpty()) << "not handed over yet";
-
-    batch.submit();
+    EXPECT_EQ(linesNow(QStringLiteral("./log/one.txt")).size(), 3);
     HttpDownLoadMgr::instance()->PrintLog(QStringLiteral("after"), QStringLiteral("S"),
                                           QStringLiteral("9"), QStringLiteral("./log"),
                                           QStringLiteral("one.txt"));
-    batch.add(QStringLiteral("two.txt"), 4, QStringLiteral("b%1"), {2});
-    batch.submit();
-    batch.submit(); // nothing left: harmless
+    batch.addValues(QStringLiteral("two.txt"), 4, QStringLiteral("b%1"), 2);
 
     const QList<QByteArray> one = linesOf(QStringLiteral("./log/one.txt"));
     ASSERT_EQ(one.size(), 3);
@@ -133,7 +137,7 @@ TEST_F(LogBatchTest, LinesReachTheirFilesInOrderOnlyOnceHandedOver)
     EXPECT_EQ(tail(two.at(1)), " File:(S) Line:(4) b2");
 }
 
-TEST_F(LogBatchTest, ARelativeFolderIsTakenFromTheCurrentFolderAtTheFirstLine)
+TEST_F(LogBatchTest, ARelativeFolderIsTakenFromTheCurrentFolderOfEachLine)
 {
     testsupport::TempDir other;
     {
@@ -141,20 +145,18 @@ TEST_F(LogBatchTest, ARelativeFolderIsTakenFromTheCurrentFolderAtTheFirstLine)
         batch.add(QStringLiteral("where.txt"), 1, QStringLiteral("first"), {});
         testsupport::ScopedCurrentDir moved(other.path());
         batch.add(QStringLiteral("where.txt"), 2, QStringLiteral("second"), {});
-        batch.submit();
-        batch.add(QStringLiteral("where.txt"), 3, QStringLiteral("next batch"), {});
     }
     const QList<QByteArray> here = linesOf(QStringLiteral("./log/where.txt"));
-    ASSERT_EQ(here.size(), 2);
-    EXPECT_TRUE(here.at(1).endsWith(" second"));
+    ASSERT_EQ(here.size(), 1);
+    EXPECT_TRUE(here.at(0).endsWith(" first"));
     const QList<QByteArray> there =
         linesOf(QString::fromStdString((other.path() / "log" / "where.txt").string()));
     ASSERT_EQ(there.size(), 1);
-    EXPECT_TRUE(there.first().endsWith(" next batch"));
+    EXPECT_TRUE(there.first().endsWith(" second"));
 }
 
-// A batch's store is used again once written: nothing of an earlier batch
-// (its lines, files, folder or source) reaches a later one.
+// Nothing of an earlier batch (its lines, files, folder or source) reaches a
+// later one.
 TEST_F(LogBatchTest, ALaterBatchWritesOnlyItsOwnLines)
 {
     testsupport::TempDir other;
@@ -162,17 +164,14 @@ TEST_F(LogBatchTest, ALaterBatchWritesOnlyItsOwnLines)
     for (int round = 0; round < 3; ++round) {
         {
             commonutil::LogBatch first(QStringLiteral("./log"), QStringLiteral("A"));
-            first.reserve(3);
             for (int i = 0; i < 3; ++i) {
                 first.add(QStringLiteral("a.txt"), i, QStringLiteral("a%1 %2 %3"), {round, i, 9});
             }
         }
-        commonutil::FlushLog(); // written: the store is free for the next batch
         {
             commonutil::LogBatch second(otherFolder, QStringLiteral("B"));
             second.add(QStringLiteral("b.txt"), 7, QStringLiteral("b%1"), {round});
         }
-        commonutil::FlushLog();
     }
     const QList<QByteArray> a = linesOf(QStringLiteral("./log/a.txt"));
     ASSERT_EQ(a.size(), 9);
@@ -223,9 +222,9 @@ TEST_F(LogBatchTest, ValuesGivenOneByOneMakeTheSameLinesAsAList)
     EXPECT_EQ(tail(given.at(2)), " File:(S) Line:(3) 1|2|-3|four|小明 %2|6|7|8|9");
 }
 
-// Each line carries the time of its add(), to the second, not the time its
-// batch was handed over: a line added after the clock has passed into the
-// next second shows that second, the line before it the second before.
+// Each line carries the time of its add(), to the second: a line added
+// after the clock has passed into the next second shows that second, the
+// line before it the second before.
 TEST_F(LogBatchTest, EachLineIsStampedWithTheTimeItWasAdded)
 {
     const auto stampOf = [](const QByteArray& line) {
@@ -247,7 +246,6 @@ TEST_F(LogBatchTest, EachLineIsStampedWithTheTimeItWasAdded)
     batch.add(QStringLiteral("times.txt"), 2, QStringLiteral("second"), {});
     batch.addValues(QStringLiteral("times.txt"), 3, QStringLiteral("third"));
     const QDateTime afterAdds = QDateTime::currentDateTime();
-    batch.submit();
 
     const QList<QByteArray> lines = linesOf(QStringLiteral("./log/times.txt"));
     ASSERT_EQ(lines.size(), 3);

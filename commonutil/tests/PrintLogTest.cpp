@@ -21,16 +21,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Reads a file once the writer has written every line logged so far.
+// Reads a file once a line being written meanwhile is complete.
 QByteArray readAll(const QString& path)
 {
     commonutil::FlushLog();
@@ -91,6 +93,13 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(m_dir.path(), ignored);
         std::exit(0);
+    }
+    // Ends a child process as a crash does: no destructor, no exit handler.
+    [[noreturn]] void crashChild()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir.path(), ignored);
+        std::abort();
     }
 
     testsupport::TempDir m_dir;
@@ -333,70 +342,99 @@ TEST_F(PrintLogTest, ARelativeFolderIsTakenFromTheCurrentFolderOfTheCall)
     EXPECT_TRUE(there.first().endsWith(" there"));
 }
 
-TEST_F(PrintLogTest, ALineWhoseFolderWentBeforeItWasWrittenDoesNotMakeTheFolderAgain)
+// Each call's line is in its file when the call returns: read after every
+// call, without waiting for anything.
+TEST_F(PrintLogTest, EachLineIsInItsFileWhenTheCallReturns)
 {
-    // The writer is held on a named pipe that nobody reads yet (opening it
-    // for writing waits for a reader) while a line logged in another
-    // folder waits behind it, and that folder is removed meanwhile.
+    HttpDownLoadMgr* log = HttpDownLoadMgr::instance();
+    for (int i = 1; i <= 20; ++i) {
+        log->PrintLog(QString::number(i), QStringLiteral("f.cpp"), QString::number(i),
+                      QStringLiteral("./log"), QStringLiteral("probe.txt"));
+        QFile file(QStringLiteral("./log/probe.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "after call " << i;
+        const QList<QByteArray> lines = splitLines(file.readAll());
+        ASSERT_EQ(lines.size(), i);
+        EXPECT_TRUE(lines.last().endsWith(" " + QByteArray::number(i)));
+    }
+}
+
+// A log file that is a pipe nobody reads loses the line: the call does not
+// wait for a reader, and the other topics go on.
+TEST_F(PrintLogTest, APipeNobodyReadsLosesTheLineWithoutHoldingTheCall)
+{
     const std::string pipe = (m_dir.path() / "held.txt").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     HttpDownLoadMgr* log = HttpDownLoadMgr::instance();
     log->PrintLog(QStringLiteral("held"), QStringLiteral("f.cpp"), QStringLiteral("1"),
                   QString::fromStdString(m_dir.path().string()), QStringLiteral("held.txt"));
-    auto removed = std::make_unique<testsupport::TempDir>();
-    const std::filesystem::path gone = removed->path();
-    {
-        testsupport::ScopedCurrentDir moved(gone);
-        log->PrintLog(QStringLiteral("late"), QStringLiteral("f.cpp"), QStringLiteral("2"),
-                      QStringLiteral("./log"), QStringLiteral("late.txt"));
-    }
-    removed.reset();
-    ASSERT_FALSE(std::filesystem::exists(gone));
-
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    commonutil::FlushLog();
-    char held[256] = {};
-    const ssize_t got = ::read(reader, held, sizeof held - 1);
-    ::close(reader);
-    ASSERT_GT(got, 0) << "the writer was not held by the pipe";
-    EXPECT_NE(std::strstr(held, " held\r\n"), nullptr) << held;
-    EXPECT_FALSE(std::filesystem::exists(gone)) << "the removed folder came back";
-    // A folder of its own that is still there gets its log folder made as before.
-    log->PrintLog(QStringLiteral("kept"), QStringLiteral("f.cpp"), QStringLiteral("3"),
-                  QStringLiteral("./log"), QStringLiteral("late.txt"));
-    EXPECT_EQ(splitLines(readAll(QStringLiteral("./log/late.txt"))).size(), 1);
+    log->PrintLog(QStringLiteral("kept"), QStringLiteral("f.cpp"), QStringLiteral("2"),
+                  QStringLiteral("./log"), QStringLiteral("other.txt"));
+    EXPECT_EQ(splitLines(readAll(QStringLiteral("./log/other.txt"))).size(), 1);
 }
 
-TEST_F(PrintLogTest, LinesLoggedRightBeforeTheProcessExitsAreWritten)
+// More topic files than stay open at once (64): every line reaches its file.
+TEST_F(PrintLogTest, ManyTopicFilesLoseNoLine)
 {
-    // The child process logs many lines and exits at once, without waiting
-    // for the writer: the exit still writes every line.
+    constexpr int kFiles = 150;
+    HttpDownLoadMgr* log = HttpDownLoadMgr::instance();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kFiles; ++i) {
+            log->PrintLog(QStringLiteral("line %1 of %2").arg(round).arg(i),
+                          QStringLiteral("f.cpp"), QString::number(i), QStringLiteral("./log"),
+                          QStringLiteral("topic%1.txt").arg(i));
+        }
+    }
+    for (int i = 0; i < kFiles; ++i) {
+        const QList<QByteArray> lines =
+            splitLines(readAll(QStringLiteral("./log/topic%1.txt").arg(i)));
+        ASSERT_EQ(lines.size(), 2) << i;
+        EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(" line 1 of %1").arg(i).toUtf8())) << i;
+    }
+}
+
+// A child process logs many lines and then exits at once, or crashes: every
+// line is in the file all the same.
+TEST_F(PrintLogTest, LinesLoggedRightBeforeAnExitOrACrashAreInTheFile)
+{
     const QString folder = childLogFolder();
     constexpr int kLines = 2000;
-    EXPECT_EXIT(
-        {
-            for (int i = 0; i < kLines; ++i) {
-                HttpDownLoadMgr::instance()->PrintLog(QString::number(i), QStringLiteral("f.cpp"),
-                                                      QStringLiteral("1"), folder,
-                                                      QStringLiteral("exit.txt"));
-            }
-            exitChild();
-        },
-        ::testing::ExitedWithCode(0), "");
+    const struct
+    {
+        const char* file;
+        bool crash;
+        std::function<bool(int)> ended;
+    } cases[] = {
+        {"exit.txt", false, ::testing::ExitedWithCode(0)},
+        {"crash.txt", true, ::testing::KilledBySignal(SIGABRT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromLatin1(c.file);
+        EXPECT_EXIT(
+            {
+                for (int i = 0; i < kLines; ++i) {
+                    HttpDownLoadMgr::instance()->PrintLog(QString::number(i),
+                                                          QStringLiteral("f.cpp"),
+                                                          QStringLiteral("1"), folder, file);
+                }
+                if (c.crash) {
+                    crashChild();
+                }
+                exitChild();
+            },
+            c.ended, "");
+        const QList<QByteArray> lines = splitLines(readAll(folder + QLatin1Char('/') + file));
+        ASSERT_EQ(lines.size(), kLines);
+        EXPECT_TRUE(lines.last().endsWith(" " + QByteArray::number(kLines - 1)));
+    }
     qunsetenv(kChildFolderVariable);
-    const QList<QByteArray> lines = splitLines(readAll(folder + QStringLiteral("/exit.txt")));
-    ASSERT_EQ(lines.size(), kLines);
-    EXPECT_TRUE(lines.last().endsWith(" " + QByteArray::number(kLines - 1)));
 }
 
-TEST_F(PrintLogTest, ALineLeftForTheExitKeepsItsTimeStamp)
+TEST_F(PrintLogTest, ALineRightBeforeTheExitKeepsItsTimeStamp)
 {
-    // The child's writer writes a first line, which makes it format a time;
-    // a line of the next second is still queued when the child exits, so the
-    // exit formats a new time stamp. (The objects Qt formats times with were
-    // destroyed before the exit drained the queue: the line came out with an
-    // empty stamp, or the process crashed.)
+    // The child writes a first line, which formats a time, and a line of the
+    // next second right before it exits, which formats a new one: both
+    // lines carry their stamps.
     const QString folder = childLogFolder();
     EXPECT_EXIT(
         {
@@ -408,8 +446,7 @@ TEST_F(PrintLogTest, ALineLeftForTheExitKeepsItsTimeStamp)
             };
             HttpDownLoadMgr::instance();
             // The first line just before a second begins, the second line
-            // right after it, while the writer still rests after the first
-            // (the wait is for the clock, not for the writer).
+            // right after it (the wait is for the clock).
             const auto next = time_point_cast<seconds>(system_clock::now()) + seconds(1);
             std::this_thread::sleep_until(next - milliseconds(3));
             log("first");

@@ -98,9 +98,6 @@ signals:
     void UpdateAncPics_signle(qlonglong userid);
     void GetVideoBackPics_signle(qlonglong nChannelID);
     void UpdateVideoBackPics_signle(VIDEOBACKGROUND VideoBackPic);
-    // The answer to ShowDataManager::RequestPageTicket: a single-use ticket
-    // for a page opened in the system's browser, or empty when none came.
-    void UpdatePageTicket_signle(QString ticket);
     void GetAncLev_signle(qlonglong nUserId);
     void UpdateAncLev_signle();
     void ModChnInfo_signle(qlonglong nChannelID, QString strChnName, int nType, QString strChnDesc);
@@ -300,6 +297,12 @@ signals:
     // when the server's notice carried none). Emitted right after
     // UpdataUI_KickChannelUser_signal, with the same first four values.
     void UpdataUI_KickChannelUserReason_signal(bool bCurUser, QString strAdminName, QString UserName, int duration, QString reason);
+    // The answer to ShowDataManager::RequestPageTicket: a single-use ticket
+    // for a page opened in the system's browser, or empty when none came.
+    void UpdatePageTicket_signle(QString ticket);
+    // The service refused a queue row's command of this client (action as
+    // in ControlMenuMicRequest_s, the target user).
+    void UpDataUI_ControlMenuMicRefused_signle(qlonglong nUserId, int action);
 
 public slots:
     // ---- Room-server requests: X emits SendMsg_X ----
@@ -434,6 +437,7 @@ public slots:
     void UpdateUI_GetUserOnlineStateFailed(qlonglong nUserId);
     void UpDataUI_ResetShowDate();
     void UpdataUI_KickChannelUserReason(bool bCurUser, QString strAdminName, QString UserName, int duration, QString reason);
+    void UpDataUI_ControlMenuMicRefused(qlonglong nUserId, int action);
     void UpdateUI_NotifyOpenNobility();
     void UpdateUpdateInfo();
     void UpdateUploadChnHead();

@@ -1,7 +1,7 @@
 // The managers' web API requests: a user's information from the user
-// manager and a group head picture from the group manager, posted as form
-// bodies behind the session fields, every value percent-encoded and 64-bit
-// ids whole; and the upload answer's announcement.
+// manager (a JSON object) and a group head picture from the group manager (a
+// form, every value percent-encoded), both behind the session fields and
+// with 64-bit ids whole; and the upload answer's announcement.
 
 #include "HttpReqAndResManager.h"
 #include "QGroupManger.h"
@@ -36,7 +36,9 @@ protected:
     }
 };
 
-TEST_F(ImGroupsWebTest, AUsersInformationIsAskedWithTheWholeId)
+// Behind the session fields, a compact JSON object with the one member
+// "userid"; the id is whole, also past 32 bits and past a double's 53.
+TEST_F(ImGroupsWebTest, AUsersInformationIsAskedWithAJsonObjectOfTheWholeId)
 {
     struct Case
     {
@@ -44,9 +46,10 @@ TEST_F(ImGroupsWebTest, AUsersInformationIsAskedWithTheWholeId)
         QByteArray field;
     };
     const Case cases[] = {
-        {2147483648LL, "userid=2147483648"},
-        {4294967296LL, "userid=4294967296"},
-        {-5, "userid=-5"},
+        {2147483648LL, R"({"userid":2147483648})"},
+        {4294967296LL, R"({"userid":4294967296})"},
+        {9007199254740993LL, R"({"userid":9007199254740993})"},
+        {-5, R"({"userid":-5})"},
     };
     int posted = 0;
     for (const Case& c : cases) {

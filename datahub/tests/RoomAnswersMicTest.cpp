@@ -119,14 +119,22 @@ TEST_F(RoomAnswersMicTest, MenuConnectSetsTheLinkedFlagAndDoubleTimeLeavesTheTim
     EXPECT_EQ(hub().count("signal_AddOneTimeMicTime"), 0);
 }
 
-TEST_F(RoomAnswersMicTest, MenuFailuresOnlyLog)
+// A refused command (an error answer, or a processing flag) is logged and
+// announced with its target and action; it changes nothing. An answer of
+// another room only logs.
+TEST_F(RoomAnswersMicTest, MenuFailuresLogAndAreAnnounced)
 {
     menu(0, 4004, 0, kChannelId, -1);
-    menu(0, 4004, 1);
+    menu(5, 4005, 1);
     menu(0, 4004, 2);
-    menu(0, 4004, 3);
+    menu(6, 4006, 3);
     menu(0, 4004, 0, kChannelId + 1);
-    EXPECT_TRUE(hub().names().empty());
+    const std::vector<QByteArray> refused(4, "UpDataUI_ControlMenuMicRefused_signle");
+    EXPECT_EQ(hub().names(), refused);
+    const QByteArray told = "UpDataUI_ControlMenuMicRefused_signle";
+    EXPECT_EQ(hub().args(told, 0), (QVariantList{qlonglong(4004), 0}));
+    EXPECT_EQ(hub().args(told, 1), (QVariantList{qlonglong(4005), 5}));
+    EXPECT_EQ(hub().args(told, 3), (QVariantList{qlonglong(4006), 6}));
     EXPECT_FALSE(manager().m_bConnectMic);
     const QString head = QStringLiteral("ShowDataManager::RecvMsg_ControlMenuMic:");
     const QString user = head + QStringLiteral("UserID:1001 ");
@@ -143,6 +151,10 @@ TEST_F(RoomAnswersMicTest, MenuFailuresOnlyLog)
             user + QStringLiteral("收到管理员管理麦序响应,process_flag=0"),
             user + QStringLiteral(
                        "收到管理员管理麦序响应,res.channel_id != m_curChannelInfo.m_nChannelID")}));
+
+    // An error answer that brought no record names no command.
+    menu(0, 0, 0, kChannelId, -1);
+    EXPECT_EQ(hub().names(), refused);
 }
 
 struct QueueCase

@@ -142,32 +142,6 @@ QString CInstallThread::GetCurFileName() const
     return m_strCurFile;
 }
 
-int CInstallThread::GetProgressPercent() const
-{
-    std::lock_guard<std::mutex> lock(m_lockCurFile);
-    return m_progressPercent;
-}
-
-int CInstallThread::ProgressPercent(const std::vector<qint64>& sizes, int done)
-{
-    // About one block of the file system: what making a file costs beside
-    // writing its bytes.
-    constexpr qint64 kEntryCost = 4096;
-    qint64 total = 0;
-    qint64 written = 0;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const qint64 weight = qMax<qint64>(sizes[i], 0) + kEntryCost;
-        total += weight;
-        if (static_cast<int>(i) < done) {
-            written += weight;
-        }
-    }
-    if (total == 0) {
-        return 0;
-    }
-    return static_cast<int>(written * 100 / total);
-}
-
 QString CInstallThread::GetErrorText() const
 {
     std::lock_guard<std::mutex> lock(m_lockCurFile);
@@ -323,7 +297,6 @@ bool CInstallThread::OnStart()
     std::lock_guard<std::mutex> lock(m_lockCurFile);
     m_strError.clear();
     m_strCurFile.clear();
-    m_progressPercent = 0;
     m_wroteAnything = false;
     m_folderUnusable = false;
     m_paused = false;
@@ -382,14 +355,12 @@ bool CInstallThread::Run()
     }
     const int count = all.index;
     // Nothing is written from an archive that holds one entry we refuse.
-    std::vector<qint64> sizes;
     for (int i = 0; i < count; ++i) {
         ZIPENTRY entry;
         if (failed(zip.GetZipItem(i, &entry), QString()) ||
             failed(zip.CheckZipItem(i), entry.name)) {
             return false;
         }
-        sizes.push_back(entry.unc_size);
     }
     // A pass that was killed here before is taken back (or finished) first.
     InstallJournal::Recover(m_strInstallDir);
@@ -531,7 +502,6 @@ bool CInstallThread::Run()
             std::lock_guard<std::mutex> lock(m_lockCurFile);
             m_wroteAnything = true;
             m_strCurFile = entry.name;
-            m_progressPercent = ProgressPercent(sizes, i + 1);
         }
         Post(WM_UNZIP_PROGRESS, static_cast<WPARAM>(count), static_cast<LPARAM>(i));
     }

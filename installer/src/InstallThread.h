@@ -78,16 +78,6 @@ public:
 
     // The name of the entry written last.
     QString GetCurFileName() const;
-    // How much of the archive is written, in percent (ProgressPercent of
-    // the entries written so far).
-    int GetProgressPercent() const;
-
-    // The share of an archive that its first `done` entries make, in
-    // percent (truncated): each entry weighs its size plus the cost of
-    // making a file, so that the bar follows the bytes where a few large
-    // files (the libraries) hold most of them, and still moves for each of
-    // many small ones.
-    static int ProgressPercent(const std::vector<qint64>& sizes, int done);
     // Why the pass failed; empty while none did.
     QString GetErrorText() const;
     // After a failure: whether the pass wrote anything into the folder.
@@ -134,7 +124,6 @@ private:
     mutable std::mutex m_lockCurFile; // guards the members up to m_controlChanged
     QString m_strCurFile;
     QString m_strError;
-    int m_progressPercent = 0;
     bool m_wroteAnything = false;
     bool m_folderUnusable = false;
     bool m_paused = false;

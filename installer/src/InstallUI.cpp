@@ -5,7 +5,6 @@
 #include "InstallJournal.h"
 #include "InstallManifest.h"
 #include "InstallPaths.h"
-#include "PayloadVersion.h"
 #include "Shortcut.h"
 #include "UIControl.h"
 
@@ -50,11 +49,6 @@ QString CInstallUI::NotAbsoluteText()
 QString CInstallUI::NoFolderText()
 {
     return QString::fromUtf8("请选择安装目录");
-}
-
-QString CInstallUI::TitleText(const QString& version)
-{
-    return QString::fromUtf8("Lumo直播") + version;
 }
 
 QString CInstallUI::LeftBehindText(const QString& folder, bool withRemover)
@@ -163,20 +157,17 @@ void CInstallUI::InitWindow()
     m_pInstallPathEdit = findControl<CRichEditUI>(m_PaintManager, "InstallPathEdit");
     m_pWaitImage = findControl<CGifAnimUI>(m_PaintManager, "waitImage");
     m_pRunClientBtn = findControl<CCheckBoxUI>(m_PaintManager, "runClientBtn");
-    m_pTitle = findControl<CLabelUI>(m_PaintManager, "titleLabel");
     m_pFinishPicture = findControl<CControlUI>(m_PaintManager, "finishPicture");
     m_pShortcutInfo = findControl<CLabelUI>(m_PaintManager, "shortcutInfo");
     m_ready = m_pRoot && m_pPage1 && m_pPage2 && m_pPage3 && m_pInstallProgress &&
               m_pInstallStateInfo && m_pInstallPathEdit && m_pWaitImage && m_pRunClientBtn &&
-              m_pTitle && m_pFinishPicture && m_pShortcutInfo;
+              m_pFinishPicture && m_pShortcutInfo;
 
     m_installThread.SetNotifyWnd(GetHWND());
     if (!m_ready) {
         return;
     }
     ShowPage(1);
-    // The version the user is about to install is the payload's.
-    m_pTitle->SetText(TitleText(PayloadVersion::Read(m_payloadPath)));
     m_pInstallPathEdit->SetText(InstallPaths::InitialInstallDir(m_settingsFile));
     m_pWaitImage->SetBkImage(QStringLiteral("Progress/busyTip.gif"));
     m_pRunClientBtn->SetCheck(true);
@@ -417,9 +408,17 @@ void CInstallUI::OnUnzipProgress(WPARAM count, LPARAM index)
     }
     m_pInstallStateInfo->SetText(QString::fromUtf8("正在释放..") +
                                  m_installThread.GetCurFileName());
-    // By the share of the archive written, not the count of entries: the
-    // few libraries hold most of the bytes and come first.
-    m_pInstallProgress->SetValue(m_installThread.GetProgressPercent());
+    m_pInstallProgress->SetValue(ProgressValue(static_cast<int>(count), static_cast<int>(index)));
+}
+
+int CInstallUI::ProgressValue(int count, int index)
+{
+    // By the entry just written: (index + 1) / count x 100 in single
+    // precision, truncated (3 entries: 33, 66, 100).
+    if (count <= 0 || index < 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<float>(index + 1) / static_cast<float>(count) * 100.0f);
 }
 
 void CInstallUI::OnUnzipFinished()

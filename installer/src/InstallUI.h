@@ -49,9 +49,8 @@ public:
     static QString SelectPathTitle();
     static QString NotAbsoluteText();
     static QString NoFolderText();
-    // The title with the payload's version ("Lumo直播" alone when the
-    // version cannot be read).
-    static QString TitleText(const QString& version);
+    // The progress bar's value after the entry `index` (from 0) of `count`.
+    static int ProgressValue(int count, int index);
     // Said after a failed installation that left files in `folder` (listed
     // in its manifest): where they are and how to finish or remove them;
     // `withRemover` when the uninstaller is among them.
@@ -135,7 +134,6 @@ private:
     DuiLib::CRichEditUI* m_pInstallPathEdit = nullptr;
     DuiLib::CGifAnimUI* m_pWaitImage = nullptr;
     DuiLib::CCheckBoxUI* m_pRunClientBtn = nullptr;
-    DuiLib::CLabelUI* m_pTitle = nullptr;
     DuiLib::CControlUI* m_pFinishPicture = nullptr;
     DuiLib::CLabelUI* m_pShortcutInfo = nullptr;
 

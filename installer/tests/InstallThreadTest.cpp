@@ -118,39 +118,8 @@ TEST_F(InstallThreadTest, WritesEveryEntryInArchiveOrder)
                 .file("data/a.txt", QByteArray(70000, 'a'))
                 .build());
     EXPECT_EQ(progress({{3, 0}, {3, 1}, {3, 2}}, WM_UNZIP_FINISHED), m_receiver.messages);
-    EXPECT_EQ(100, m_thread.GetProgressPercent());
     EXPECT_EQ("client", testsupport::readFile(target() / "bin/Lumo"));
     EXPECT_EQ(70000u, fs::file_size(target() / "data/a.txt"));
-}
-
-// The bar follows the bytes: a first entry that holds most of the archive
-// (the libraries come first in the package) moves it most of the way, and
-// entries of one size move it in equal steps.
-TEST(InstallProgressTest, TheShareWrittenWeighsEachEntryBySize)
-{
-    const struct
-    {
-        const char* label;
-        std::vector<qint64> sizes;
-        std::vector<int> percents; // after 1, 2, ... entries
-    } cases[] = {
-        {"three empty", {0, 0, 0}, {33, 66, 100}},
-        {"three alike", {5000, 5000, 5000}, {33, 66, 100}},
-        {"one large first", {9000000, 1000, 1000, 1000}, {99, 99, 99, 100}},
-        {"one large last", {1000, 1000, 1000, 9000000}, {0, 0, 0, 100}},
-        {"none", {}, {}},
-    };
-    for (const auto& c : cases) {
-        for (std::size_t i = 0; i < c.percents.size(); ++i) {
-            EXPECT_EQ(c.percents[i], CInstallThread::ProgressPercent(c.sizes, int(i) + 1))
-                << c.label << " after " << i + 1;
-        }
-        EXPECT_EQ(0, CInstallThread::ProgressPercent(c.sizes, 0)) << c.label;
-    }
-    // Many small files: each one moves the bar a little, evenly.
-    const std::vector<qint64> small(200, 800);
-    EXPECT_EQ(50, CInstallThread::ProgressPercent(small, 100));
-    EXPECT_EQ(100, CInstallThread::ProgressPercent(small, 200));
 }
 
 TEST_F(InstallThreadTest, AnEmptyArchiveEndsAtOnce)

@@ -356,20 +356,16 @@ TEST_F(InstallUITest, InstallsShowsProgressMakesShortcutsAndStartsTheClient)
     EXPECT_TRUE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
     ASSERT_TRUE(testsupport::qtWaitUntil([&] { return m_window->onPage(3); }));
 
-    // Three entries, the client first with most of the bytes: the bar moves
-    // most with the client and ends full; each step shows the share written
-    // by then (the worker may be ahead of the message), never less than
-    // before; the name shown is the latest written.
+    // Three entries, the client first with most of the bytes: the bar
+    // follows the entries' indexes (33, 66, 100); the name shown is the
+    // latest written (the worker may be ahead of the message).
     ASSERT_EQ(4u, m_window->steps.size());
-    int before = 0;
+    const int values[] = {33, 66, 100};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(WM_UNZIP_PROGRESS, m_window->steps[i].message);
-        EXPECT_GE(m_window->steps[i].progress, before) << i;
-        before = m_window->steps[i].progress;
+        EXPECT_EQ(values[i], m_window->steps[i].progress) << i;
         EXPECT_TRUE(m_window->steps[i].state.startsWith(QString::fromUtf8("正在释放..")));
     }
-    EXPECT_GT(m_window->steps[0].progress, 50);
-    EXPECT_EQ(100, m_window->steps[2].progress);
     EXPECT_EQ(WM_UNZIP_FINISHED, m_window->steps[3].message);
     EXPECT_EQ(QString::fromUtf8("正在释放..data/readme.txt"), m_window->steps[2].state);
     EXPECT_FALSE(m_window->control<CGifAnimUI>("waitImage")->IsPlaying());
@@ -1154,29 +1150,43 @@ TEST_F(InstallUITest, ThroughALinkedFolderTheLaunchersGoWithTheInstallation)
     EXPECT_FALSE(fs::exists(m_dir.path() / "share/applications"));
 }
 
-TEST_F(InstallUITest, TheTitleShowsThePayloadsVersion)
+// The title is the skin's, whatever version the payload carries, and its
+// label holds it whole.
+TEST_F(InstallUITest, TheTitleIsTheSkinsProductNameShownWhole)
+{
+    testsupport::ZipBuilder payload;
+    payload.file("bin/Lumo", "x", 0755);
+    payload.file("bin/readme.txt", "[data]\nversion=2.1.0.7\n");
+    createWindow(payload.build());
+    CLabelUI* title = m_window->control<CLabelUI>("titleLabel");
+    EXPECT_EQ(QString::fromUtf8("Lumo直播1.0"), title->GetText());
+    auto* label = qobject_cast<QLabel*>(title->GetWidget());
+    ASSERT_NE(nullptr, label);
+    ASSERT_TRUE(testsupport::qtWaitUntil([&] { return label->isVisible(); }));
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << "label " << label->width() << " px";
+}
+
+// The bar shows the entry just written, by its index: (index + 1) / count x
+// 100, truncated.
+TEST(InstallProgressTest, TheBarFollowsTheEntryIndex)
 {
     const struct
     {
-        const char* label;
-        QByteArray readme; // empty: none in the payload
-        QString title;
+        int count;
+        std::vector<int> values; // after entries 0, 1, ...
     } cases[] = {
-        {"readme", "; version\n[data]\nversion=1.0.3.4\n", QString::fromUtf8("Lumo直播1.0.3.4")},
-        {"spaces", "[other]\nversion=9\n[data]\r\n version = 2.1.0.7 \r\n",
-         QString::fromUtf8("Lumo直播2.1.0.7")},
-        {"none", {}, QString::fromUtf8("Lumo直播")},
+        {3, {33, 66, 100}},
+        {1, {100}},
+        {7, {14, 28, 42, 57, 71, 85, 100}},
     };
     for (const auto& c : cases) {
-        testsupport::ZipBuilder payload;
-        payload.file("bin/Lumo", "x", 0755);
-        if (!c.readme.isEmpty()) {
-            payload.file("bin/readme.txt", c.readme);
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            EXPECT_EQ(c.values[i], CInstallUI::ProgressValue(c.count, static_cast<int>(i)))
+                << c.count << " entries, after " << i;
         }
-        createWindow(payload.build());
-        EXPECT_EQ(c.title, m_window->control<CLabelUI>("titleLabel")->GetText()) << c.label;
-        m_window.reset();
     }
+    EXPECT_EQ(0, CInstallUI::ProgressValue(0, 0));
 }
 
 } // namespace

@@ -56,12 +56,23 @@ const std::map<std::string, std::pair<std::uint64_t, int>> kPeople = {
     {"grace", {10007, 2}}, {"henry", {10008, 1}}, {"bob", {10002, 0}},
 };
 
+// The users linked with the first microphone in these tests: star anchors
+// here (the only users a link takes). Henry stays a default anchor.
+const char* const kStarAnchors[] = {"bob", "erin"};
+
 // The shipped seed (and its rights table, where level 4 and up may put a
 // user into the queue) with one user of every level in room 1001 and no
 // queue lined up.
 SeedStore levelledSeed()
 {
     Json::Value seed = shippedSeedJson();
+    for (Json::Value& user : seed["users"]) {
+        for (const char* name : kStarAnchors) {
+            if (user["id"].asUInt64() == kPeople.at(name).first) {
+                user["anchor_type"] = static_cast<int>(roomserver::anchor_star);
+            }
+        }
+    }
     for (Json::Value& room : seed["rooms"]) {
         if (room["id"].asUInt64() != kRoom) {
             continue;
@@ -292,6 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "carol", kByMenu, 0, kLink, "bob", 403, {}},
         MicCase{"AnAnchorBelowLevel3LinksNobody", {"grace", "bob"}, nullptr, -1, "grace", kByMenu,
                 0, kLink, "bob", 403, {}},
+        MicCase{"OnlyAStarAnchorIsLinked", {"alice", "grace", "henry"}, nullptr, -1, "alice",
+                kByMenu, 0, kLink, "henry", 403, {}},
         MicCase{"TheFirstRowIsNotLinkedWithItself", {"alice", "grace"}, nullptr, -1, "alice",
                 kByMenu, 0, kLink, "alice", 400, {}},
         MicCase{"TheLinkedUserEndsTheLink", {"alice", "erin", "bob"}, "erin", -1, "erin", kByMenu,

@@ -103,6 +103,33 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"NickNulByte", "userID=10001&nickName=Al%00ice", 400}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
+// A profile is asked for by a form field (the room) or by a JSON object
+// behind the session fields (the friends' list); both name the same user.
+TEST_F(WebProfileTest, AProfileIsAskedForByAFormFieldOrAJsonObject)
+{
+    struct Case
+    {
+        const char* name;
+        std::string fields;
+        int resultCode;
+    };
+    const Case cases[] = {
+        {"form", "userid=10001", 200},
+        {"json", R"({"userid":10001})", 200},
+        {"json of nobody", R"({"userid":999999})", 404},
+        {"json not a number", R"({"userid":"10001"})", 404},
+        {"neither", "", 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json::Value reply = webCall(*service, alice, "/Showpc/getUserInfo", c.fields);
+        EXPECT_EQ(reply["resultcode"].asInt(), c.resultCode);
+        if (c.resultCode == 200) {
+            EXPECT_EQ(reply["result"]["userID"].asUInt64(), 10001u);
+        }
+    }
+}
+
 TEST_F(WebProfileTest, ProvincesAndCitiesComeFromTheSeed)
 {
     const Json::Value provinces = webCall(*service, alice, "/Showpc/getcitylist", "reid=0");

@@ -59,6 +59,8 @@ MacListWidget::MacListWidget(QWidget* parent) : QListWidget(parent)
     connect(hub, &Hub::signal_DispatFirMic, this, &MacListWidget::slot_DispatFirMic);
     connect(hub, &Hub::signal_ConnFirMic, this, &MacListWidget::slot_ConnFirMic);
     connect(hub, &Hub::signal_DisConnMic, this, &MacListWidget::slot_DisConnMic);
+    connect(hub, &Hub::UpDataUI_ControlMenuMicRefused_signle, this,
+            &MacListWidget::slot_ControlMenuMicRefused);
     connect(hub, &Hub::signal_ResetHostLevel, this, &MacListWidget::slot_ResetHostLevel);
     connect(m_pMicTimer, &QTimer::timeout, this, &MacListWidget::UpdateMicTimer);
 }

@@ -105,6 +105,9 @@ public slots:
     void slot_DispatFirMic();
     void slot_ConnFirMic();
     void slot_DisConnMic();
+    // Tells the user that the service refused his row command `action` on
+    // the user `userId`.
+    void slot_ControlMenuMicRefused(qlonglong userId, int action);
     void slot_ResetHostLevel(qlonglong nUserID, int AnchorLevel);
     void ClickedItem(QListWidgetItem* item);
 

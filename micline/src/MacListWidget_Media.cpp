@@ -1,6 +1,7 @@
 // What queue changes do to the own audio and video and to the state light of
 // the user on microphone 1: links with microphone 1 (the partner must be a
-// star anchor), cancelled links, removals and clearing.
+// star anchor), cancelled links, removals and clearing; and the refusals of
+// the rows' commands.
 
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
@@ -8,6 +9,8 @@
 #include "MicLog.h"
 #include "MicNotice.h"
 #include "MicRoomState.h"
+
+#include <iterator>
 
 using namespace micline::detail;
 
@@ -160,6 +163,27 @@ void MacListWidget::slot_ConnFirMic()
                     .arg(ownId));
     }
     m_nConnFirMicUserID = 0;
+}
+
+void MacListWidget::slot_ControlMenuMicRefused(qlonglong userId, int action)
+{
+    // The commands as their entries name them (8: the audience list's).
+    static const char* const kCommands[] = {"和1号连麦",    "取消连麦",     "调度到2号麦",
+                                            "麦序下移",     "麦序上移",     "清除麦序",
+                                            "从麦序中移除", "增加一倍时间", "添加到麦序"};
+    ShowDataManager* data = manager();
+    if (!data || action < 0 || action >= static_cast<int>(std::size(kCommands))) {
+        return;
+    }
+    QString nickName;
+    if (action == 0 && !isStarAnchor(*data, static_cast<quint64>(userId), nickName)) {
+        // Only a star anchor is linked with the first microphone.
+        showNotice(nullptr, QStringLiteral("通知："),
+                   QStringLiteral("%1不是星级主播，暂时不可连麦~").arg(nickName));
+        return;
+    }
+    showNotice(nullptr, QStringLiteral("通知："),
+               QStringLiteral("[%1]命令未能执行。").arg(QString::fromUtf8(kCommands[action])));
 }
 
 void MacListWidget::ConnectUserToFirstMic(quint64 userID)

@@ -405,15 +405,14 @@ QMenu* MacOrderCell::BuildMenu()
     const bool isAnchor = ownId == anchorMicId(*data);
     const bool isSelf = ownId == m_cellInfo.userId;
 
-    QString nickName;
+    // The link with the first microphone is offered to the anchor for any
+    // row not linked yet; whom it may link is the service's answer to tell.
     const auto addLinkEntry = [&] {
         if (m_cellInfo.linked) {
             if (isSelf || isAnchor) {
                 addEntry(m_disConnMicAction, QStringLiteral("取消连麦"), &MacOrderCell::DisConnMic);
             }
-        } else if (isAnchor && isStarAnchor(*data, m_cellInfo.userId, nickName)) {
-            // Offered only where the link can be made: the answer refuses a
-            // user who is not a star anchor.
+        } else if (isAnchor) {
             addEntry(m_connFirMicAction, QStringLiteral("和1号连麦"), &MacOrderCell::ConnFirMic);
         }
     };

@@ -386,8 +386,6 @@ TEST_F(MacOrderCellTest, MenuEntriesFollowRightsAndPosition)
          {"调度到2号麦", "从麦序中移除", "取消连麦", "麦序上移", "麦序下移"}},
     };
     const quint64 users[] = {50, 2, 3, 4};
-    // The later rows' users are star anchors, whom the anchor may link.
-    addRoomUsers({{2, "u2", 2}, {3, "u3", 3}, {4, "u4", 2}});
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.name);
         setOwnLevel(c.ownLevel);
@@ -410,11 +408,12 @@ TEST_F(MacOrderCellTest, MenuEntriesFollowRightsAndPosition)
     }
 }
 
-TEST_F(MacOrderCellTest, TheLinkIsOfferedOnlyForAStarAnchor)
+// The anchor is offered the link on every later row not linked yet,
+// whoever its user is: a star anchor, a default anchor, a user who is no
+// anchor, one the room does not know. Whom the link takes is the service's
+// answer to tell.
+TEST_F(MacOrderCellTest, TheAnchorIsOfferedTheLinkOnEveryRowNotLinked)
 {
-    // The answer refuses to link anyone else ("...不是星级主播，暂时不可连麦~"),
-    // so the menu does not offer it: a default anchor, a user who is no
-    // anchor, and one the room does not know.
     setOwnLevel(4);
     setOwner(999);
     setAnchor(kOwn);
@@ -422,11 +421,16 @@ TEST_F(MacOrderCellTest, TheLinkIsOfferedOnlyForAStarAnchor)
     MacListWidget list;
     load(list, {kOwn, 2, 3, 4, 5}, 0);
     const QString link = QStringLiteral("和1号连麦");
-    EXPECT_TRUE(menuTexts(list.CellAt(1)).contains(link));
-    for (int row : {2, 3, 4}) {
+    for (int row : {1, 2, 3, 4}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(menuTexts(list.CellAt(row)).contains(link));
+    }
+    EXPECT_FALSE(menuTexts(list.CellAt(0)).contains(link)) << "not on the first row";
+
+    setAnchor(50); // a manager who is not the anchor
+    for (int row : {1, 2, 3, 4}) {
         SCOPED_TRACE(row);
         EXPECT_FALSE(menuTexts(list.CellAt(row)).contains(link));
-        EXPECT_TRUE(menuTexts(list.CellAt(row)).contains(QStringLiteral("麦序上移")));
     }
 }
 

@@ -189,6 +189,39 @@ TEST_F(QueueMediaTest, OwnLinkCommandNeedsAStarAnchor)
     EXPECT_EQ(m_list.m_nConnFirMicUserID, 0u);
 }
 
+// A row command the service refused is told: a link of a user who is no
+// star anchor by that reason, any other refusal by the command's name. The
+// queue stays as it was.
+TEST_F(QueueMediaTest, ARefusedRowCommandIsTold)
+{
+    addRoomUsers({{6, "plain", 1}, {7, "star", 2}, {O, "self", 2}});
+    load({5, 6, 7, O});
+    const struct
+    {
+        qlonglong user;
+        int action;
+        const char* text;
+    } cases[] = {
+        {6, 0, "plain不是星级主播，暂时不可连麦~"},
+        {7, 0, "[和1号连麦]命令未能执行。"},
+        {5, 5, "[清除麦序]命令未能执行。"},
+        {6, 8, "[添加到麦序]命令未能执行。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DataIntActGlobalSignal::instance()->UpDataUI_ControlMenuMicRefused(c.user, c.action);
+        QMessageBox* box = noticeBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("通知："));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+        box->close();
+        EXPECT_EQ(m_list.count(), 4);
+        EXPECT_FALSE(m_list.HasLinkedCell());
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_ControlMenuMicRefused(6, 9); // no command
+    EXPECT_EQ(noticeBox(), nullptr);
+}
+
 TEST_F(QueueMediaTest, TheStarAnchorNoticeShowsAHostileNameAsWritten)
 {
     addRoomUsers({{6, "<b>M&amp;</b>", 1}, {O, "self", 2}});

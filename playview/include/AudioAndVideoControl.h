@@ -57,12 +57,12 @@ public:
     bool GroupChatMaskonSomebody(int);
 
     // ---- Connection and room ----
-    // A server that cannot be reached is reported (code 2) once: the
-    // failures after it stay in the debug output until a connection
-    // succeeds or the connection is closed, so that the room's many
-    // connection attempts (each microphone-state answer, every reconnect
-    // try) do not fill the chat with the same notice.
+    // A failure raises code 2.
     bool ConnectAVServer(unsigned int userId, char* address, unsigned int port);
+    // A later try of the reconnect thread, which tries once a second for as
+    // long as the server stays away: its failure goes to the debug output
+    // only, the outage having been reported by the thread's first try.
+    bool RetryConnectAVServer(unsigned int userId, char* address, unsigned int port);
     bool EnterRoom(int room);
     // Leaving a room that the engine is not in (its media was never
     // connected, or the connection holding it is gone) leaves nothing and
@@ -149,6 +149,7 @@ private:
     // debug text. Never called with the engine lock held.
     static bool finishCall(int result, const char* method, const char* function, int code,
                            const char* failureText, int line);
+    bool connectServer(unsigned int userId, char* address, unsigned int port, bool report);
     bool switchHost(bool AudioAndVideoControl::*flag, bool wanted, bool resultWhenAlready,
                     void* host, int (*call)(void*), const char* method, const char* function,
                     const char* handleName, int code, const char* failureText, int line);
@@ -156,8 +157,6 @@ private:
                     const char* handleName, int line);
 
     bool m_connected = false;
-    // A failed connection has been reported since the last success or close.
-    bool m_unreachableReported = false;
     int m_fpsStorage = -1;
     bool m_speaking = false;
     bool m_groupChatCreated = false;

@@ -112,9 +112,9 @@ bool AV_ControlCore::AV_ReConnectSever(QString address, unsigned int port, quint
         coreReconnectLog(QStringLiteral("重连-->尝试重连%1次.").arg(attempt), __LINE__);
     }
     if (!connected) {
-        // The failed tries have said so already, once (ConnectAVServer).
         coreReconnectLog(QStringLiteral("重连-->重新连接媒体失败，请检查网络后重新登陆."),
                          __LINE__);
+        raiseStateCode(2);
         return false;
     }
     coreReconnectLog(QStringLiteral("重连-->重新连接媒体服务器成功"), __LINE__);

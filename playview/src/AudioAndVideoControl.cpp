@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-#include <utility>
 
 using playview::detail::controlLog;
 using playview::detail::engineMutex;
@@ -263,19 +262,27 @@ bool AudioAndVideoControl::GroupChatMaskonSomebody(int)
 
 bool AudioAndVideoControl::ConnectAVServer(unsigned int userId, char* address, unsigned int port)
 {
+    return connectServer(userId, address, port, true);
+}
+
+bool AudioAndVideoControl::RetryConnectAVServer(unsigned int userId, char* address,
+                                                unsigned int port)
+{
+    return connectServer(userId, address, port, false);
+}
+
+bool AudioAndVideoControl::connectServer(unsigned int userId, char* address, unsigned int port,
+                                         bool report)
+{
     int result = 0;
-    bool reportedBefore = false;
     {
         std::lock_guard<std::mutex> lock(engineMutex());
         result = Lumo_serverConnect(userId, address, port);
         if (result == 0) {
             m_connected = true;
-            m_unreachableReported = false;
-        } else {
-            reportedBefore = std::exchange(m_unreachableReported, true);
         }
     }
-    if (reportedBefore) {
+    if (result != 0 && !report) {
         playview::detail::debugOutput(
             QStringLiteral("连接音视频服务器失败(已提示),libret = %1").arg(result));
         return false;
@@ -323,10 +330,6 @@ bool AudioAndVideoControl::ServerClose()
     {
         std::lock_guard<std::mutex> lock(engineMutex());
         result = Lumo_serverClose();
-        if (result == 0) {
-            // The next room or reconnect is a new attempt: its failure is news.
-            m_unreachableReported = false;
-        }
     }
     return finishCall(result, nullptr, "Lumo_serverClose", 39, "关闭网络连接失败", __LINE__);
 }

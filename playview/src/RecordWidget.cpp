@@ -10,8 +10,6 @@ RecordWidget::RecordWidget(QWidget* parent) : DropShadowWidget(parent)
 {
     ui.setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
-    // The window list names the window, not the form it was drawn as.
-    setWindowTitle(QStringLiteral("娱乐直播录制"));
     connect(ui.PathChange, SIGNAL(clicked()), this, SLOT(slot_PathChange()));
     connect(ui.EnterButton, SIGNAL(clicked()), this, SLOT(slot_EnterButton()));
     connect(ui.CancelButton, SIGNAL(clicked()), this, SLOT(slot_CancelButton()));

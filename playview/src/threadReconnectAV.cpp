@@ -152,8 +152,13 @@ void threadReconnectAV::run()
         long long failures = 0;
         bool connected = false;
         for (long long attempt = 1; !connected; ++attempt) {
-            connected = engine->ConnectAVServer(static_cast<quint32>(m_userId), address.data(),
-                                                static_cast<unsigned int>(m_serverPort));
+            // One notice for the outage: the tries after the first, once a
+            // second for as long as the server stays away, would otherwise
+            // put a notice into the chat every second.
+            const auto connect = attempt == 1 ? &AudioAndVideoControl::ConnectAVServer
+                                              : &AudioAndVideoControl::RetryConnectAVServer;
+            connected = (engine->*connect)(static_cast<quint32>(m_userId), address.data(),
+                                           static_cast<unsigned int>(m_serverPort));
             threadLog(QStringLiteral("尝试重连%1次.").arg(attempt), __LINE__);
             onAppThread([connected] {
                 if (ShowDataManager::isInstance()) {

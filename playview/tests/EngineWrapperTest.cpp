@@ -23,14 +23,7 @@ protected:
 
     static AudioAndVideoControl* engine() { return AudioAndVideoControl::CreateInstance(); }
 
-    std::vector<qulonglong> codes()
-    {
-        std::vector<qulonglong> out;
-        for (const auto& args : m_codes) {
-            out.push_back(args.at(0).toULongLong());
-        }
-        return out;
-    }
+    std::vector<qulonglong> codes() { return pvtest::codesOf(m_codes); }
 
     // A started player whose handle the model knows.
     static void* startedPlayer(unsigned int userId)
@@ -378,30 +371,25 @@ TEST_F(EngineWrapperTest, APlayerStartsOnlyWithAMediaConnectionAndOnlyARealFailu
     }
 }
 
-// A media server that cannot be reached is said once per attempt to reach
-// it: repeated tries stay quiet until a connection succeeds or is closed.
-TEST_F(EngineWrapperTest, AnUnreachableServerIsReportedOnceUntilConnectedOrClosed)
+// Every failed connection raises code 2; the reconnect thread's later tries
+// fail without a notice, and either kind of call connects when the server
+// answers.
+TEST_F(EngineWrapperTest, EveryFailedConnectionRaisesCode2ExceptARetry)
 {
     playerapi::model::failAlways("Lumo_serverConnect", Lumo_ErrNotConnected);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
     }
-    EXPECT_EQ(codes(), std::vector<qulonglong>{2});
-    EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 3u) << "every try reaches the engine";
-
-    // Closed: the next attempt is news again.
-    ASSERT_TRUE(engine()->ServerClose());
-    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
-    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
-    EXPECT_EQ(codes(), (std::vector<qulonglong>{2, 2}));
-
-    // Connected in between: a later loss of the server is news too.
-    playerapi::model::clearFailures();
-    ASSERT_TRUE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
-    playerapi::model::failAlways("Lumo_serverConnect", Lumo_ErrNotConnected);
-    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
-    EXPECT_FALSE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
     EXPECT_EQ(codes(), (std::vector<qulonglong>{2, 2, 2}));
+    m_codes.clear();
+    EXPECT_FALSE(engine()->RetryConnectAVServer(7, text("10.1.1.1"), 8001));
+    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 4u) << "every try reaches the engine";
+
+    playerapi::model::clearFailures();
+    EXPECT_TRUE(engine()->RetryConnectAVServer(7, text("10.1.1.1"), 8001));
+    EXPECT_TRUE(engine()->ConnectAVServer(7, text("10.1.1.1"), 8001));
+    EXPECT_TRUE(codes().empty());
 }
 
 TEST_F(EngineWrapperTest, PlayerDestroyForgetsTheStoredPlayerEvenWhenTheEngineFails)

@@ -158,6 +158,10 @@ TEST_F(RecordWidgetTest, ShowsTheRecordFolderAndItsForm)
     EXPECT_EQ(record.Form().PathChange->text(), QStringLiteral("目录更改"));
     EXPECT_TRUE(record.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(record.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(record.windowFlags() & Qt::Tool);
+    // A frameless tool window keeps its form's title; what a person reads
+    // is its head's "娱乐直播录制".
+    EXPECT_EQ(record.windowTitle(), QStringLiteral("Form"));
 }
 
 TEST_F(RecordWidgetTest, EnterAddsTheSlashCreatesTheFolderAndStartsRecording)

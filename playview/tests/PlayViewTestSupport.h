@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,6 @@ struct AudioAndVideoControlTestAccess
     {
         std::lock_guard<std::mutex> lock(playview::detail::engineMutex());
         engine->m_connected = false;
-        engine->m_unreachableReported = false;
         engine->m_fpsStorage = -1;
         engine->m_speaking = false;
         engine->m_groupChatCreated = false;
@@ -77,6 +77,16 @@ struct AV_ControlCoreTestAccess
 };
 
 namespace pvtest {
+
+// The state codes a spy on Signal_SetVedioAndAudioState recorded, in order.
+inline std::vector<qulonglong> codesOf(const QList<QList<QVariant>>& raised)
+{
+    std::vector<qulonglong> codes;
+    for (const QList<QVariant>& arguments : raised) {
+        codes.push_back(arguments.at(0).toULongLong());
+    }
+    return codes;
+}
 
 inline ShowDataManager* data()
 {
@@ -139,7 +149,7 @@ inline void writeSkinPicture(const QString& appFolder, const QString& name, QSiz
 
 inline QStringList logLines(const QString& file)
 {
-    commonutil::FlushLog(); // the writer thread has written every line so far
+    commonutil::FlushLog(); // a line another thread is writing is complete
     QFile log(QStringLiteral("log/") + file);
     if (!log.open(QIODevice::ReadOnly)) {
         return {};

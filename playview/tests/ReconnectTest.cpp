@@ -54,6 +54,7 @@ protected:
     }
 
     bool reconnect() { return core->AV_ReConnectSever(QStringLiteral("10.0.0.9"), 7001, 100, 500); }
+    std::vector<qulonglong> codesSeen() const { return pvtest::codesOf(m_codes); }
 
     PlayView view;
     AV_ControlCore* core = nullptr;
@@ -117,6 +118,8 @@ TEST_F(ReconnectTest, ConnectionBackAtTheSecondTryIsASuccess)
         pvtest::logHas(QStringLiteral("ReConnectLog.txt"), QStringLiteral("重连-->尝试重连2次.")));
 }
 
+// Each failed try raises code 2, and giving up after the second raises it
+// once more, after its log line.
 TEST_F(ReconnectTest, TwoFailedTriesGiveUpWithCode2)
 {
     playerapi::model::failAlways("Lumo_serverConnect");
@@ -125,27 +128,24 @@ TEST_F(ReconnectTest, TwoFailedTriesGiveUpWithCode2)
     EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 2u);
     EXPECT_TRUE(shownUsers().isEmpty());
     EXPECT_FALSE(pvtest::data()->m_bAVServerConnected);
-    ASSERT_FALSE(m_codes.isEmpty());
-    EXPECT_EQ(m_codes.last().at(0).toULongLong(), 2u);
+    EXPECT_EQ(codesSeen(), (std::vector<qulonglong>{2, 2, 2}));
     EXPECT_TRUE(pvtest::logHas(QStringLiteral("ReConnectLog.txt"),
                                QStringLiteral("重连-->重新连接媒体失败，请检查网络后重新登陆.")));
 }
 
-TEST_F(ReconnectTest, AnUnreachableServerIsReportedOnceAndLeavingRaisesNothing)
+TEST_F(ReconnectTest, AnUnreachableServerIsReportedByEachReconnectAndLeavingRaisesNothing)
 {
     playerapi::model::failAlways("Lumo_serverConnect", Lumo_ErrNotConnected);
     m_codes.clear();
     EXPECT_FALSE(reconnect());
     EXPECT_EQ(callsOf("Lumo_serverConnect").size(), 2u);
-    ASSERT_EQ(m_codes.size(), 1);
-    EXPECT_EQ(m_codes.at(0).at(0).toULongLong(), 2u);
+    EXPECT_EQ(codesSeen(), (std::vector<qulonglong>{2, 2, 2}));
 
     // The room was not entered by the failed reconnect: the next one has
-    // nothing to leave, and says the server is still away once more.
+    // nothing to leave, and reports the server away as the first did.
     m_codes.clear();
     EXPECT_FALSE(reconnect());
-    ASSERT_EQ(m_codes.size(), 1);
-    EXPECT_EQ(m_codes.at(0).at(0).toULongLong(), 2u);
+    EXPECT_EQ(codesSeen(), (std::vector<qulonglong>{2, 2, 2}));
 }
 
 // No media server named by the service (it has none, "127.0.0.1:0", or the

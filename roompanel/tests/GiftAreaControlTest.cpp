@@ -402,6 +402,22 @@ TEST_F(StackTest, TheControlBarHangsOverTheBottomRightCorner)
     EXPECT_EQ(bar->pos(), QPoint(500 - bar->width() - 5, 400 - bar->height() + 15));
 }
 
+// The bar is placed at the first show of any gift area of the process, and
+// at every resize; a later area's first show does not place it.
+TEST_F(StackTest, OnlyTheProcesssFirstShowOfAGiftAreaPlacesTheBar)
+{
+    WebStackCell second; // `stack` was shown first
+    second.resize(395, 323);
+    // Its size taken as it is, so that its show brings no resize of its own.
+    second.setAttribute(Qt::WA_PendingResizeEvent, false);
+    GiftWebControl* bar = WebStackCellTestAccess::controlBar(second);
+    bar->move(0, 0);
+    second.show();
+    EXPECT_EQ(bar->pos(), QPoint(0, 0));
+    second.resize(500, 400);
+    EXPECT_EQ(bar->pos(), QPoint(500 - bar->width() - 5, 400 - bar->height() + 15));
+}
+
 // The control bar paints over the bottom of the message area: the newest
 // line, scrolled to the bottom, settles whole above the bar, in a tall area
 // and in one barely taller than a line, on a page emptied before, and again

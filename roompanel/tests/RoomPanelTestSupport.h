@@ -87,7 +87,7 @@ inline void setMicQueue(const std::vector<quint64>& users, int micMode, quint64 
 
 inline QStringList logLines(const QString& file)
 {
-    commonutil::FlushLog(); // the writer thread has written every line so far
+    commonutil::FlushLog(); // a line another thread is writing is complete
     QFile log(QStringLiteral("log/") + file);
     if (!log.open(QIODevice::ReadOnly)) {
         return {};

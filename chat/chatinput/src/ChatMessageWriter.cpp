@@ -52,11 +52,10 @@ QString bodyFromEditorHtml(const QString& html)
 {
     QTextDocument document;
     document.setHtml(ChatEmotion::picturesToCodes(html));
-    // Every reader shows the body as HTML: "&" is written as a reference
-    // too (first, so that the other references stay whole), or what the
-    // user typed as "&lt;" would be shown as "<".
+    // Only the angle brackets: every client of the service writes "&" and
+    // quotation marks as they are typed, and its readers show a typed
+    // reference ("&lt;") as the character it names.
     QString body = document.toPlainText();
-    body.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     body.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     body.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return body;

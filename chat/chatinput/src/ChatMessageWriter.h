@@ -11,9 +11,9 @@ class QTextEdit;
 // Writing the chat message text that every client of the service reads: a
 // compact JSON font header with its keys in ascending order, immediately
 // followed by the body. The body is the editor's plain text with emoticon
-// pictures turned into their codes ("[微笑]") and every "&", "<" and ">"
-// written as "&amp;", "&lt;" and "&gt;", so that readers, which show the body
-// as HTML, show what was typed; nothing else is escaped.
+// pictures turned into their codes ("[微笑]") and every "<" and ">" written
+// as "&lt;" and "&gt;"; nothing else is escaped ("&" and quotation marks
+// pass as typed, so a typed "&lt;" is read as "<" by every client).
 namespace ChatMessageWriter {
 
 // The record field that carries the text's UTF-8 bytes.
@@ -41,7 +41,7 @@ CHATINPUT_EXPORT QString fontHeaderText(const FontHeader& header);
 CHATINPUT_EXPORT FontHeader editorFont(const QTextEdit& editor);
 
 // The body from the editor's HTML: emoticon pictures to codes, the plain
-// text of the result, "&", "<" and ">" as references.
+// text of the result, "<" and ">" as references.
 CHATINPUT_EXPORT QString bodyFromEditorHtml(const QString& html);
 
 // Header followed by body.

@@ -72,9 +72,10 @@ struct BodyCase
 
 const BodyCase kBodyCases[] = {
     {"AnglesBecomeEntities", "<p>a &lt; b &gt; c</p>", "a &lt; b &gt; c"},
-    {"TypedEntityKeepsItsAmpersandAsAReference", "<p>&amp;lt;</p>", "&amp;lt;"},
-    {"QuotesPassAmpersandBecomesAReference", "<p>&quot;x&quot; &amp; 'y'</p>",
-     "\"x\" &amp; 'y'"},
+    // Only "<" and ">" are escaped: a typed reference and a typed "&" are
+    // sent as typed.
+    {"TypedEntityPassesUnchanged", "<p>&amp;lt;</p>", "&lt;"},
+    {"QuotesAndAmpersandPass", "<p>&quot;x&quot; &amp; 'y'</p>", "\"x\" & 'y'"},
     {"EmoticonPictureBecomesCode", "<p>hi <img src=\":/exp/exp/10.gif\" /></p>", "hi [微笑]"},
     {"TwoEmoticons", "<p><img src=\":/exp/exp/10.gif\" /><img src=\":/exp/exp/01.gif\" /></p>",
      "[微笑][大笑]"},
@@ -102,7 +103,10 @@ struct RoundTrip
 
 const RoundTrip kRoundTrips[] = {
     {"Angles", "a < b > c", "a < b > c", 0},
-    {"TypedEntitiesShowAsTyped", "a&amp;b &lt;i&gt; &#60;", "a&amp;b &lt;i&gt; &#60;", 0},
+    // A reference typed by hand travels unchanged and every reader shows
+    // the character it names.
+    {"TypedEntityShowsAsCharacter", "&lt;", "<", 0},
+    {"TypedEntitiesShowAsCharacters", "a&amp;b &lt;i&gt; &#60;", "a&b <i> <", 0},
     {"Ampersands", "R&D & & ;", "R&D & & ;", 0},
     {"Markup", "<script>x</script>", "<script>x</script>", 0},
     // Pictures show as object replacement characters in plain text.

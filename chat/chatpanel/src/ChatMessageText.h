@@ -7,9 +7,9 @@
 
 // Reading the chat message text that every client of the service sends: a
 // compact JSON font header ({"b":"100","c":"#ff0000","f":"...","s":15, ...})
-// immediately followed by the body, in which "&", "<" and ">" travel as
-// "&amp;", "&lt;" and "&gt;" and emoticons stand as their names in square
-// brackets ("[微笑]").
+// immediately followed by the body, in which "<" and ">" travel as "&lt;" and
+// "&gt;" ("&" as typed: a reference in the body is shown as its character)
+// and emoticons stand as their names in square brackets ("[微笑]").
 //
 // The reader turns such a text into parts that the chat view puts into its
 // HTML fragments. Nothing that came from the peer reaches a fragment without

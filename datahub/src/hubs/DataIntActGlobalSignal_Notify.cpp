@@ -457,6 +457,11 @@ void DataIntActGlobalSignal::UpdataUI_KickChannelUserReason(bool bCurUser, QStri
     emit UpdataUI_KickChannelUserReason_signal(bCurUser, strAdminName, UserName, duration, reason);
 }
 
+void DataIntActGlobalSignal::UpDataUI_ControlMenuMicRefused(qlonglong nUserId, int action)
+{
+    emit UpDataUI_ControlMenuMicRefused_signle(nUserId, action);
+}
+
 void DataIntActGlobalSignal::UpdateUI_NotifyOpenNobility()
 {
     emit UpdateUI_NotifyOpenNobility_signle();

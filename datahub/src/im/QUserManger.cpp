@@ -6,7 +6,6 @@
 #include "QUserManger.h"
 
 #include "HttpReqAndResManager.h"
-#include "WebForm.h"
 #include "im/ImRequestSupport.h"
 #include "managers/SingletonSlot.h"
 
@@ -145,10 +144,11 @@ void QUserManger::clearSignedInState()
 
 void QUserManger::GetUserInfo(qint64 userId)
 {
-    // The whole 64-bit id, as a form field like every other web request.
-    WebForm form;
-    form.add("userid", userId);
-    m_pHttpManager->m_reqUserInfo.SetPostData(form.encoded());
+    // A compact JSON object with the one member "userid", behind the session
+    // fields. Written here rather than by QJsonDocument, which holds numbers
+    // as doubles: the id stays whole beyond 2^53.
+    const QByteArray json = "{\"userid\":" + QByteArray::number(userId) + '}';
+    m_pHttpManager->m_reqUserInfo.SetPostData(json);
     m_pHttpManager->m_reqUserInfo.PostRequest();
 }
 

@@ -18,9 +18,8 @@ void writeTopicLog(const QString& fileName, const QString& message, const char* 
 const QString& topicLogSource(const char* source);
 
 // Topic-log lines of one handler run that logs a line per item (a user, an
-// entry): handed to the log writer together when the batch ends, and each
-// message put together by the writer thread. The files receive exactly the
-// lines KORA_TOPIC_LOG would have written.
+// entry), each written at once; a message's values go in by one pass. The
+// files receive exactly the lines KORA_TOPIC_LOG would have written.
 class TopicLogBatch
 {
 public:
@@ -34,9 +33,6 @@ public:
     {
         m_batch.addValues(fileName, line, pattern, std::forward<Values>(values)...);
     }
-    void reserve(int lines) { m_batch.reserve(lines); }
-    // Hands the lines so far to the writer (also done when the batch ends).
-    void submit() { m_batch.submit(); }
 
 private:
     commonutil::LogBatch m_batch;

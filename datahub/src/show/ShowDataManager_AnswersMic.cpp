@@ -53,6 +53,20 @@ quint64 queueRefusalState(quint64 processFlag)
     }
 }
 
+// The highest action of a queue command (8: put a room user into the queue).
+constexpr std::uint32_t kLastMenuAction = 8;
+
+// A refused queue command of this client is told to its user: the row did
+// not wait for the answer, and nothing else would show that it failed.
+void announceMenuRefusal(const ControlMenuMicResponse_s& res)
+{
+    if (res.to_uid == 0 || res.action > kLastMenuAction) {
+        return; // an answer without its record names no command
+    }
+    DataIntActGlobalSignal::instance()->UpDataUI_ControlMenuMicRefused(
+        static_cast<qlonglong>(res.to_uid), static_cast<int>(res.action));
+}
+
 } // namespace
 
 // ---- Commands on the queue ---------------------------------------------------
@@ -77,6 +91,7 @@ void ShowDataManager::RecvMsg_ControlMenuMic(ControlMenuMicResponse_s res, int e
     const qint64 ownId = currentUserId();
     if (err_no != 0) {
         KORA_TOPIC_LOG(kMenuLog, prefix + QStringLiteral("错误，err_no == %1").arg(err_no));
+        announceMenuRefusal(res);
         return;
     }
     const QString head = prefix + QStringLiteral("UserID:%1 ").arg(ownId);
@@ -88,6 +103,7 @@ void ShowDataManager::RecvMsg_ControlMenuMic(ControlMenuMicResponse_s res, int e
             KORA_TOPIC_LOG(kMenuLog,
                            head + QStringLiteral("接收管理员管理麦序响应失败,没有数据。"));
         }
+        announceMenuRefusal(res);
         return;
     }
     KORA_TOPIC_LOG(

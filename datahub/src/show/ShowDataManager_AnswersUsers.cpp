@@ -161,8 +161,6 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
 {
     const qint64 ownId = currentUserId();
     const quint64 channelId = currentChannelId();
-    // The answer's lines go to the log writer together once the part is
-    // filed (or when the answer is turned away), in the order written.
     KORA_TOPIC_LOG_BATCH(userLog);
     KORA_TOPIC_LOG_ADD(userLog, kUserLog, QStringLiteral("获取在线用户列表响应,频道ID为:%1,用户ID为:%2"),
                        res.channel_id, ownId);
@@ -171,7 +169,6 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
     }
     if (err_no == -1) {
         userLog.add(kUserLog, __LINE__, QStringLiteral("获取在线用户列表失败"));
-        userLog.submit();
         int requests = 0;
         {
             QMutexLocker locker(&m_onlineUserMutex);
@@ -191,7 +188,6 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
     int carCount = 0;
     // Per-user notices, emitted in their order once the lists are released.
     std::vector<std::function<void()>> userNotices;
-    userLog.reserve(2 * count + 1);
     const QList<qint64> textBarred = textBarredUsers();
     const int limitType = m_nChannelLimitType;
     // A user whose video or audio the room told open wears the light in his
@@ -361,7 +357,6 @@ void ShowDataManager::RecvMsg_GetOnlineUserInfo(GetOnlineUserInfoResponse_s res,
         ++m_nOnlineUserPage;
         carCount = m_carUserList.size();
     }
-    userLog.submit();
     for (const auto& notice : userNotices) {
         notice();
     }

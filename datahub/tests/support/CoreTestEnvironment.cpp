@@ -34,7 +34,7 @@ CoreManagersTest::~CoreManagersTest()
 
 QStringList CoreManagersTest::logLines(const QString& fileName) const
 {
-    commonutil::FlushLog(); // the writer thread has written every line so far
+    commonutil::FlushLog(); // a line another thread is writing is complete
     QFile file(QStringLiteral("log/") + fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

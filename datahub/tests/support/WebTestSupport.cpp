@@ -296,7 +296,7 @@ bool WebApiFixture::waitForRequests(const QByteArray& path, int count, int timeo
 
 QString WebApiFixture::logText(const QString& fileName) const
 {
-    commonutil::FlushLog(); // the writer thread has written every line so far
+    commonutil::FlushLog(); // a line another thread is writing is complete
     QFile file(QDir(QStringLiteral("log")).filePath(fileName));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

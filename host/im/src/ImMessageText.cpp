@@ -95,12 +95,10 @@ QString fromEditor(const QTextEdit& editor, const QString& nickname)
     header.insert(QStringLiteral("noblelel"), 0);
     header.insert(QStringLiteral("s"), size);
     // QJsonObject keeps its keys sorted: the compact form is the header.
-    // "&" as a reference too: readers show the body as HTML, and a typed
-    // "&lt;" is to be shown as typed.
-    QString body = plain;
-    body.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    // Only "<" and ">" are escaped: "&" passes as typed, as every client
+    // of the service writes it.
     return QString::fromUtf8(QJsonDocument(header).toJson(QJsonDocument::Compact)) +
-           escapeAngles(body);
+           escapeAngles(plain);
 }
 
 QByteArray toWire(const QString& text, int maxBytes)
@@ -124,7 +122,7 @@ QString plainBody(const QString& text)
     splitText(text, &header, &body);
     body.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     body.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    // Last: a written "&amp;lt;" is the typed "&lt;".
+    // Last, as the chat window's HTML reads it: "&amp;lt;" is "&lt;".
     body.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     return body;
 }
@@ -134,8 +132,9 @@ QString toHtml(const QString& text, const QString& senderName, const QDateTime& 
     FontHeader header;
     QString body;
     const bool hasHeader = splitText(text, &header, &body);
-    // Only the emoticon pictures become markup; the references the writer
-    // made ("&amp;", "&lt;") show as the characters typed.
+    // Only the emoticon pictures become markup; references in the body
+    // ("&lt;", also one typed by hand) show as the characters they name, as
+    // every reader of the service shows them.
     body = ChatEmotion::codesToPictures(escapeAngles(body));
     body.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
     QString shown = body;

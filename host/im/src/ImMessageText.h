@@ -18,7 +18,7 @@ constexpr int kMaxMessageBytes = 8192;
 // The text for what the editor holds: the font header (bold from the
 // editor's font; italic, underline, family, colour and size from its current
 // format; the sender's nick name and levels) and the body (emoticon pictures
-// as codes, plain text, "&", "<" and ">" as "&amp;", "&lt;" and "&gt;").
+// as codes, plain text, "<" and ">" as "&lt;" and "&gt;", "&" as typed).
 // Empty when the editor holds nothing but white space.
 QString fromEditor(const QTextEdit& editor, const QString& nickname);
 
@@ -26,7 +26,7 @@ QString fromEditor(const QTextEdit& editor, const QString& nickname);
 QByteArray toWire(const QString& text, int maxBytes = kMaxMessageBytes);
 
 // The body's plain text as a reader sees it: the header dropped, "&lt;",
-// "&gt;" and "&amp;" shown as "<", ">" and "&".
+// "&gt;" and "&amp;" shown as "<", ">" and "&" (a typed "&lt;" too).
 QString plainBody(const QString& text);
 
 // One message as the chat window shows it: a line with the sender's name

@@ -456,9 +456,10 @@ TEST_F(ImWindowManagerTest, TypedTextIsSentAsAFriendMessageAndShown)
     EXPECT_EQ(callsOf("SendMessage").size(), 1u);
 }
 
-// What is typed is shown as typed, by the sender's window and by the
-// readers of the text it sends: references typed by hand included.
-TEST_F(ImWindowManagerTest, TypedReferencesAreShownAsTypedInPrivateAndGroupChats)
+// Only "<" and ">" are escaped on the wire: a typed "&" and a reference
+// typed by hand ("&lt;") travel unchanged, and every reader shows the
+// reference as the character it names.
+TEST_F(ImWindowManagerTest, TypedReferencesTravelUnchangedAndAreReadAsTheirCharacters)
 {
     {
         GROUP_INFO group;
@@ -469,8 +470,10 @@ TEST_F(ImWindowManagerTest, TypedReferencesAreShownAsTypedInPrivateAndGroupChats
     }
     createManager();
     QSignalSpy shown(manager.get(), &ImWindowManager::messageShown);
-    const QString typed = QStringLiteral("a&amp;b &lt;i&gt; &#60; R&D");
-    const QString written = QStringLiteral("a&amp;amp;b &amp;lt;i&amp;gt; &amp;#60; R&amp;D");
+    const QString typed = QStringLiteral("a < b &lt; R&D");
+    const QString written = QStringLiteral("a &lt; b &lt; R&D");
+    const QString read = QStringLiteral("a < b < R&D");
+    const QString shownHtml = QStringLiteral("a &lt; b &lt; R&amp;D");
 
     manager->openPrivateChat(kFriend);
     manager->openGroupChat(kGroup);
@@ -494,17 +497,18 @@ TEST_F(ImWindowManagerTest, TypedReferencesAreShownAsTypedInPrivateAndGroupChats
             emit QGroupManger::instance()->GroupLineAnswered(1, 0); // the service took it
         }
         EXPECT_TRUE(text.endsWith("}" + written)) << road.call << ": " << text.toStdString();
-        // The page holds the typed text as text: its HTML escapes each "&".
-        ASSERT_TRUE(qtWaitUntil([&] { return page(road.window).contains(written); }))
+        // The page shows both references as "<" (its HTML, written out
+        // again from what it shows, escapes the text's "<" and "&").
+        ASSERT_TRUE(qtWaitUntil([&] { return page(road.window).contains(shownHtml); }))
             << road.call << ": " << page(road.window).toStdString();
     }
 
-    // The friend's answer, written the same way, reads as it was typed.
+    // The friend's answer, written the same way, reads with "<" for both.
     const QByteArray answer = R"({"b":"000","c":"#000000","f":"Arial","s":12})" + written.toUtf8();
     const int before = shown.size();
     onNetworkThread([&] { QImDataGlobalSingle::instance()->RecvMsg_RecvMessage(friendMessage(kFriend, answer)); });
     ASSERT_TRUE(qtWaitUntil([&] { return shown.size() > before; }));
-    EXPECT_EQ(shown.last().at(3).toString(), typed);
+    EXPECT_EQ(shown.last().at(3).toString(), read);
 }
 
 // The chat window's send key is the room's choice; the other key adds a line.

@@ -802,13 +802,14 @@ TEST_F(LumoMediaGuiTest, TheAnchorLeavingHandsTheMicrophoneOnAndTheRoomSettles)
     const WidgetState erinRob = robReads(*erin, "下麦");
     EXPECT_EQ(erinRob.text, "下麦");
     EXPECT_TRUE(erinRob.enabled) << "erin cannot leave the queue herself";
-    // Erin is no star anchor: the anchor is not offered to link her.
+    // The anchor is offered to link erin's row, which is not linked (that
+    // erin is no star anchor is the service's answer to tell).
     carol->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
     ok(*carol, "right-click-text " + queue + " Erin");
     const ControlReply rowMenu =
         carol->waitFor("menu-texts", [](const ControlReply& r) { return r.ok; });
     EXPECT_TRUE(rowMenu.ok) << rowMenu.text;
-    EXPECT_EQ(rowMenu.text.find("和1号连麦"), std::string::npos) << rowMenu.text;
+    EXPECT_NE(rowMenu.text.find("和1号连麦"), std::string::npos) << rowMenu.text;
     ok(*carol, "menu-close");
     shot(*erin, "36-handover-erin-second", "Hall");
 

@@ -365,12 +365,7 @@ TEST_F(InstallPackageGuiTest, InstallsRunsAndRemovesThePackage)
     visible(*installer, "installBtn");
     EXPECT_EQ("ok visible=1 text=" + installDir().string(),
               command(*installer, "find InstallPathEdit"));
-    // The title names the version the package carries.
-    const std::string readme = readText(kPackage / "readme.txt");
-    const std::size_t from = readme.find("version=") + 8;
-    const std::string version = readme.substr(from, readme.find('\n', from) - from);
-    EXPECT_EQ("ok visible=1 text=Lumo直播" + version, command(*installer, "find titleLabel"))
-        << readme;
+    EXPECT_EQ("ok visible=1 text=Lumo直播1.0", command(*installer, "find titleLabel"));
     screen("install-01-folder");
     EXPECT_EQ("ok", command(*installer, "click installBtn"));
     // The folder holds the user's files: the installer asks first.

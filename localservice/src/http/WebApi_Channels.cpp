@@ -216,13 +216,11 @@ Json::Value WebApi::channelSettings(const WebRequest& request)
         return status(403, "only the channel's owners change it");
     }
     // The form's standard fields are followed by a JSON object.
-    const std::size_t open = request.body.find('{');
-    Json::Value object;
-    std::string errors;
-    if (open == std::string::npos || !parseJson(request.body.substr(open), object, errors)
-        || !object.isObject() || !object["channelid"].isIntegral()) {
+    const std::optional<Json::Value> settings = objectAfterForm(request.body);
+    if (!settings || !(*settings)["channelid"].isIntegral()) {
         return status(400, "no channel settings");
     }
+    const Json::Value& object = *settings;
     // The channel id travels as its low 32 bits, signed.
     const std::uint64_t channelId =
         static_cast<std::uint32_t>(static_cast<std::int32_t>(object["channelid"].asLargestInt()));

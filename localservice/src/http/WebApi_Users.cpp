@@ -55,7 +55,16 @@ bool readEditNumber(const FormFields& form, const char* key, std::int64_t max,
 
 Json::Value WebApi::userInfo(const WebRequest& request)
 {
-    const SeedUser* user = m_state.seed().user(number(request.form, "userid"));
+    // The room asks with a form field, the friends' list with a JSON object
+    // {"userid":...} behind the session fields.
+    std::uint64_t userId = number(request.form, "userid");
+    if (userId == 0) {
+        if (const std::optional<Json::Value> object = objectAfterForm(request.body)) {
+            const Json::Value& id = (*object)["userid"];
+            userId = id.isUInt64() ? id.asUInt64() : 0;
+        }
+    }
+    const SeedUser* user = m_state.seed().user(userId);
     if (!user) {
         return notFound("user");
     }

@@ -1,5 +1,7 @@
 #include "http/WebReplies.h"
 
+#include "util/JsonText.h"
+
 #include <json/json.h>
 
 #include <charconv>
@@ -16,6 +18,18 @@ std::uint64_t number(const FormFields& form, const char* key)
     const std::string& text = it->second;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : 0;
+}
+
+std::optional<Json::Value> objectAfterForm(const std::string& body)
+{
+    const std::size_t open = body.find('{');
+    Json::Value object;
+    std::string errors;
+    if (open == std::string::npos || !parseJson(body.substr(open), object, errors) ||
+        !object.isObject()) {
+        return std::nullopt;
+    }
+    return object;
 }
 
 std::optional<std::int64_t> signedNumber(const FormFields& form, const char* key)

@@ -18,6 +18,9 @@ std::uint64_t number(const FormFields& form, const char* key);
 std::optional<std::int64_t> signedNumber(const FormFields& form, const char* key);
 // A form field's text, or nothing when absent.
 std::optional<std::string> text(const FormFields& form, const char* key);
+// The JSON object that a few kinds send behind the form's standard fields
+// (from the body's first "{"), or nothing when there is none.
+std::optional<Json::Value> objectAfterForm(const std::string& body);
 
 // {"resultcode": 200, "errormsg": ""}
 Json::Value ok();

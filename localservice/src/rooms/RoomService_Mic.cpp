@@ -388,6 +388,10 @@ std::uint16_t RoomService::menuCommandStatus(const Session& session,
         if (index == 0) {
             return kBadRequest;
         }
+        // Only a star anchor is linked (the clients show no other).
+        if (target->anchorType < roomserver::anchor_star) {
+            return kForbidden;
+        }
         if (live.linkedId == target->id) {
             return kConflict;
         }

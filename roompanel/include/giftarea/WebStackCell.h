@@ -69,7 +69,6 @@ private:
     PurchaseNoble* m_pPurchaseNoble = nullptr; // child while it exists
     PromptContentNull* m_pPrompt = nullptr;    // child, kept once made
     std::unique_ptr<NobleAndWardWidget> m_pNobleWidget;
-    bool m_bPlaced = false;
     QString m_strLastNobleAddress;
 
     // Kept for the tests, which reach them through WebStackCellTestAccess.

@@ -66,8 +66,11 @@ void WebStackCell::placePopups()
 void WebStackCell::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_bPlaced) {
-        m_bPlaced = true;
+    // Placed at the first show of any gift area of the process (every
+    // resize places it as well).
+    static bool placedOnce = false;
+    if (!placedOnce) {
+        placedOnce = true;
         placeControlBar();
     }
 }
