@@ -124,16 +124,14 @@ void Hall::RefuseEntering(const QString& text)
     if (m_prompt->isVisible())
         return;
     m_prompt->SetText(text);
-    DialogPlacement::centreOver(m_prompt.get(), this);
-    m_prompt->show();
+    DialogPlacement::openOver(m_prompt.get(), this);
 }
 
 void Hall::EnterRoomFailed()
 {
     m_prompt->SetTitle(QStringLiteral("操作提示"));
     m_prompt->SetText(QStringLiteral("进入房间失败"));
-    DialogPlacement::centreOver(m_prompt.get(), this);
-    m_prompt->show();
+    DialogPlacement::openOver(m_prompt.get(), this);
     m_nCurPage = 0;
     ShowCurrWidget();
 }
@@ -246,8 +244,10 @@ void Hall::CloseRecWidget()
 void Hall::CloseWidget()
 {
     if (ownUserId() == roomData()->currentAnchorInfo().m_Anchor_id && ownUserId() != 0) {
+        // Over the room it asks about (centred over it, in front), not in
+        // the middle of the screen behind it.
         const auto answer = QMessageBox::information(
-            nullptr, QStringLiteral("提示:"), QStringLiteral("您正在麦序上，确定要退出频道吗？"),
+            this, QStringLiteral("提示:"), QStringLiteral("您正在麦序上，确定要退出频道吗？"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No)
             return;
@@ -357,8 +357,7 @@ void Hall::ReportClick()
     // Closing the dialog destroys it; each click opens a dialog of its own.
     auto* dialog = new ReportWidget(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    DialogPlacement::centreOver(dialog, this);
-    dialog->show();
+    DialogPlacement::openOver(dialog, this);
 }
 
 void Hall::ReportChannelResult(QString result)
@@ -367,5 +366,5 @@ void Hall::ReportChannelResult(QString result)
         return;
     m_prompt->SetTitle(QStringLiteral("举报结果"));
     m_prompt->SetText(result);
-    m_prompt->show();
+    DialogPlacement::openOver(m_prompt.get(), this);
 }

@@ -62,6 +62,5 @@ void MicOrderWidget::EditNoticeClick()
         return;
     }
     m_pNoticeEditWidget->OfferNotice(m_channelNotice);
-    DialogPlacement::centreOver(m_pNoticeEditWidget.get(), this);
-    m_pNoticeEditWidget->show();
+    DialogPlacement::openOver(m_pNoticeEditWidget.get(), this);
 }
