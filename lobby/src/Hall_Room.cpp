@@ -244,14 +244,37 @@ void Hall::CloseRecWidget()
 void Hall::CloseWidget()
 {
     if (ownUserId() == roomData()->currentAnchorInfo().m_Anchor_id && ownUserId() != 0) {
-        // Over the room it asks about (centred over it, in front), not in
-        // the middle of the screen behind it.
-        const auto answer = QMessageBox::information(
-            this, QStringLiteral("提示:"), QStringLiteral("您正在麦序上，确定要退出频道吗？"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::No)
-            return;
+        AskBeforeLeavingTheMicrophone();
+        return;
     }
+    CloseRoomOrLobby();
+}
+
+void Hall::AskBeforeLeavingTheMicrophone()
+{
+    // Over the room it asks about, in front, and without a nested event
+    // loop: closing a modal box under a window manager made Qt look for the
+    // window under the pointer through the server's window tree while the
+    // box's frame was being destroyed (an X error, BadWindow in
+    // TranslateCoords). "是" goes on as the modal question's answer did.
+    if (!m_leaveQuestion) {
+        m_leaveQuestion = new QMessageBox(
+            QMessageBox::Information, QStringLiteral("提示:"),
+            QStringLiteral("您正在麦序上，确定要退出频道吗？"), QMessageBox::Yes | QMessageBox::No, this);
+        m_leaveQuestion->setObjectName(QStringLiteral("m_leaveQuestion"));
+        m_leaveQuestion->setDefaultButton(QMessageBox::Yes);
+        m_leaveQuestion->setModal(false);
+        m_leaveQuestion->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_leaveQuestion, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
+            if (m_leaveQuestion && m_leaveQuestion->standardButton(button) == QMessageBox::Yes)
+                CloseRoomOrLobby();
+        });
+    }
+    DialogPlacement::openOver(m_leaveQuestion, this);
+}
+
+void Hall::CloseRoomOrLobby()
+{
     if (m_nCurPage != 0) {
         ReturnBackHall();
         if (roomData()->currentChannelId() != 0)
