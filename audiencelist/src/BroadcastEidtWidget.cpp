@@ -3,12 +3,12 @@
 #include "BoundedText.h"
 #include "ChannelRecords.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "ShowDataManager.h"
 #include "ui_BroadcastEidtWidget.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QTextDocument>
 
@@ -46,8 +46,8 @@ BroadcastEidtWidget::BroadcastEidtWidget(QWidget* parent, Qt::WindowFlags flags)
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_prompt = [](const QString& title, const QString& text) {
-        QMessageBox::about(nullptr, title, text);
+    m_prompt = [this](const QString& title, const QString& text) {
+        DialogPlacement::openNotice(this, title, text);
     };
 
     connect(ui->m_FontTypeCBox, QOverload<int>::of(&QComboBox::activated), this,

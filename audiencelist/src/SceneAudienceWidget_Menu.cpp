@@ -140,16 +140,14 @@ void SceneAudienceWidget::ChannelInfoClick()
 void SceneAudienceWidget::SendChnBroClick()
 {
     if (m_broadcastWidget && !m_broadcastWidget->isVisible()) {
-        DialogPlacement::centreOver(m_broadcastWidget.get(), this);
-        m_broadcastWidget->show();
+        DialogPlacement::openOver(m_broadcastWidget.get(), this);
     }
 }
 
 void SceneAudienceWidget::FreezeChnClick()
 {
     if (m_freezeWidget && !m_freezeWidget->isVisible()) {
-        DialogPlacement::centreOver(m_freezeWidget.get(), this);
-        m_freezeWidget->show();
+        DialogPlacement::openOver(m_freezeWidget.get(), this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "DataIntActGlobalSignal.h"
 #include "DataManager.h"
 #include "DataManagersRelease.h"
+#include "DialogPlacement.h"
 #include "FirstPaint.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
@@ -298,6 +299,16 @@ void LumoApp::showLogin(const QString& prompt, bool error)
 {
     m_login->setBusy(false);
     m_login->setPrompt(prompt, error);
+    if (!m_login->isVisible()) {
+        // The first time in the middle of the screen; shown again after a
+        // log-out, where it was. Without a place of its own a window
+        // manager placed it afresh, in the screen's top-left corner.
+        if (m_login->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            DialogPlacement::keepLastPlace(m_login.get());
+        } else {
+            DialogPlacement::centreOnScreen(m_login.get());
+        }
+    }
     m_login->show();
     m_login->raise();
     // A login finished before the X server maps the window hides it again:

@@ -3,6 +3,7 @@
 #include "AvSettingsDialog.h"
 #include "ChannelInfoWindow.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "FirstPaint.h"
 #include "GlobalSignal.h"
 #include "Hall.h"
@@ -300,7 +301,7 @@ void LumoSession::showUserCard(qint64 userId, const QPoint& screenPos)
         m_userCard = std::make_unique<UserCardWindow>();
     }
     if (m_userCard->setUser(userId)) {
-        m_userCard->showAt(screenPos);
+        m_userCard->showAt(screenPos, m_hall.get());
     }
 }
 
@@ -314,8 +315,7 @@ void LumoSession::showChannelInfo(quint64 channelId, bool show)
         return;
     }
     m_channelInfo->setChannel(channelId);
-    m_channelInfo->show();
-    m_channelInfo->raise();
+    DialogPlacement::openOver(m_channelInfo.get(), m_hall.get());
 }
 
 void LumoSession::showAvSettings()
@@ -324,8 +324,7 @@ void LumoSession::showAvSettings()
         m_avSettings = std::make_unique<AvSettingsDialog>(m_devices);
     }
     m_avSettings->loadChoices();
-    m_avSettings->show();
-    m_avSettings->raise();
+    DialogPlacement::openOver(m_avSettings.get(), m_hall.get());
 }
 
 QPixmap LumoSession::systemHeadPicture(int number)

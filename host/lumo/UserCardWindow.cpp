@@ -1,5 +1,6 @@
 #include "UserCardWindow.h"
 
+#include "DialogPlacement.h"
 #include "ElidedText.h"
 #include "HostLook.h"
 #include "ShowDataManager.h"
@@ -9,8 +10,11 @@
 
 namespace lumo {
 
+// A card, not a window of its own: no title bar with minimise and maximise
+// buttons (its own button closes it).
 UserCardWindow::UserCardWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool), ui(std::make_unique<Ui::UserCardWindow>())
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+      ui(std::make_unique<Ui::UserCardWindow>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("m_userCardWindow"));
@@ -36,12 +40,11 @@ bool UserCardWindow::setUser(qint64 userId)
     return true;
 }
 
-void UserCardWindow::showAt(const QPoint& screenPos)
+void UserCardWindow::showAt(const QPoint& screenPos, const QWidget* owner)
 {
     adjustSize();
-    move(screenPos);
-    show();
-    raise();
+    // Whole on the screen, also beside a pointer at its right edge.
+    DialogPlacement::openAt(this, owner, screenPos);
 }
 
 } // namespace lumo

@@ -29,7 +29,9 @@ public:
     // Fills the card for a user; false (and nothing shown) when the user is
     // not in the room.
     bool setUser(qint64 userId);
-    void showAt(const QPoint& screenPos);
+    // Opens the card with its top-left corner at `screenPos`, or as near as
+    // the screen allows, in front of the window of `owner`.
+    void showAt(const QPoint& screenPos, const QWidget* owner);
 
 private:
     std::unique_ptr<Ui::UserCardWindow> ui;

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QUrl>
 #include <QWidget>
@@ -22,6 +23,7 @@ class LumoPushButtonEx;
 class PromptWidget;
 class QAction;
 class QLabel;
+class QMessageBox;
 class QSpacerItem;
 class QUserInfoMainWidget;
 class RecentWidget;
@@ -180,6 +182,11 @@ private:
     int OwnManageLevel() const;
     bool HoldsRight(int code) const;
     void SetTitleButtonPics(LumoPushButtonEx* button, const QString& base);
+    // The close button while the user holds the microphone: a question over
+    // the room, which closes it (CloseRoomOrLobby) when the answer is yes.
+    void AskBeforeLeavingTheMicrophone();
+    // The close button's work: the room left, or the lobby closed.
+    void CloseRoomOrLobby();
     // The stretch of the title bar free of controls around its middle: from
     // the right edge of the last control left of the middle to the left
     // edge of the first one right of it, in the title bar's coordinates.
@@ -189,6 +196,7 @@ private:
     int m_nCurPage = 0;
     QSpacerItem* m_titleSpacer = nullptr; // owned by the title layout
     std::unique_ptr<PromptWidget> m_prompt;
+    QPointer<QMessageBox> m_leaveQuestion; // a child window, shown while it asks
 
     LumoPushButtonEx* m_curClassBtn = nullptr;
     LumoPushButtonEx* m_preClassBtn = nullptr;

@@ -261,6 +261,15 @@ void Hall::SetSubClassInfo(QList<PROGRAM_CLASS_INFO> list)
         label->show();
         ++counter;
     }
+    // The labels a category with more sub-categories left behind: they
+    // named sub-categories of another category, and clicking one loaded
+    // nothing.
+    for (; counter <= 7; ++counter) {
+        LumoLabelTip* label = SubClassLabel(counter + 1);
+        label->clear();
+        label->setToolTip(QString());
+        label->hide();
+    }
 }
 
 void Hall::SetSubClassSelClr(int n)

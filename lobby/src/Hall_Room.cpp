@@ -124,16 +124,14 @@ void Hall::RefuseEntering(const QString& text)
     if (m_prompt->isVisible())
         return;
     m_prompt->SetText(text);
-    DialogPlacement::centreOver(m_prompt.get(), this);
-    m_prompt->show();
+    DialogPlacement::openOver(m_prompt.get(), this);
 }
 
 void Hall::EnterRoomFailed()
 {
     m_prompt->SetTitle(QStringLiteral("操作提示"));
     m_prompt->SetText(QStringLiteral("进入房间失败"));
-    DialogPlacement::centreOver(m_prompt.get(), this);
-    m_prompt->show();
+    DialogPlacement::openOver(m_prompt.get(), this);
     m_nCurPage = 0;
     ShowCurrWidget();
 }
@@ -242,12 +240,37 @@ void Hall::CloseRecWidget()
 void Hall::CloseWidget()
 {
     if (ownUserId() == roomData()->currentAnchorInfo().m_Anchor_id && ownUserId() != 0) {
-        const auto answer = QMessageBox::information(
-            nullptr, QStringLiteral("提示:"), QStringLiteral("您正在麦序上，确定要退出频道吗？"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::No)
-            return;
+        AskBeforeLeavingTheMicrophone();
+        return;
     }
+    CloseRoomOrLobby();
+}
+
+void Hall::AskBeforeLeavingTheMicrophone()
+{
+    // Over the room it asks about, in front, and without a nested event
+    // loop: closing a modal box under a window manager made Qt look for the
+    // window under the pointer through the server's window tree while the
+    // box's frame was being destroyed (an X error, BadWindow in
+    // TranslateCoords). "是" goes on as the modal question's answer did.
+    if (!m_leaveQuestion) {
+        m_leaveQuestion = new QMessageBox(
+            QMessageBox::Information, QStringLiteral("提示:"),
+            QStringLiteral("您正在麦序上，确定要退出频道吗？"), QMessageBox::Yes | QMessageBox::No, this);
+        m_leaveQuestion->setObjectName(QStringLiteral("m_leaveQuestion"));
+        m_leaveQuestion->setDefaultButton(QMessageBox::Yes);
+        m_leaveQuestion->setModal(false);
+        m_leaveQuestion->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_leaveQuestion, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
+            if (m_leaveQuestion && m_leaveQuestion->standardButton(button) == QMessageBox::Yes)
+                CloseRoomOrLobby();
+        });
+    }
+    DialogPlacement::openOver(m_leaveQuestion, this);
+}
+
+void Hall::CloseRoomOrLobby()
+{
     if (m_nCurPage != 0) {
         ReturnBackHall();
         if (roomData()->currentChannelId() != 0)
@@ -350,8 +373,7 @@ void Hall::ReportClick()
     // Closing the dialog destroys it; each click opens a dialog of its own.
     auto* dialog = new ReportWidget(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    DialogPlacement::centreOver(dialog, this);
-    dialog->show();
+    DialogPlacement::openOver(dialog, this);
 }
 
 void Hall::ReportChannelResult(QString result)
@@ -360,5 +382,5 @@ void Hall::ReportChannelResult(QString result)
         return;
     m_prompt->SetTitle(QStringLiteral("举报结果"));
     m_prompt->SetText(result);
-    m_prompt->show();
+    DialogPlacement::openOver(m_prompt.get(), this);
 }

@@ -50,6 +50,10 @@ RecentItemWidget::RecentItemWidget(QWidget* parent, Qt::WindowFlags flags)
 
     ShowPlayIcon(QStringLiteral(":/Hall/but_zplay_nor"));
     m_achNameLabel->setStyleSheet(QLatin1String(kNameDark));
+    // The name takes the row's width beside the picture, no more: drawn for
+    // a wider row, it ran past the row's edge, and a long name was cut
+    // there before its "…".
+    m_achNameLabel->setMinimumWidth(0);
     m_broStateLabel->setStyleSheet(QLatin1String(kGrey));
     m_chnIDLabel->setStyleSheet(QLatin1String(kGrey));
 }

@@ -391,20 +391,8 @@ TEST_F(HallEnterTest, BlackListRequestThatCannotBeSentFailsBackToTheLobby)
     EXPECT_TRUE(texts.contains(QStringLiteral("操作提示")));
 }
 
-// Answers the next message box with `button` as soon as it is up.
-void answerNextBox(QMessageBox::StandardButton button)
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, button] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            box->button(button)->click();
-        }
-    });
-    timer->start(10);
-}
-
+// The question is asked over the room without a modal loop (closing a modal
+// box under a window manager is an X error); its answer decides.
 TEST_F(HallEnterTest, CloseWhileHoldingTheMicrophoneAsksFirst)
 {
     enterRoom(500);
@@ -413,16 +401,39 @@ TEST_F(HallEnterTest, CloseWhileHoldingTheMicrophoneAsksFirst)
         manager().m_curAnchorInfo.m_Anchor_id = kOwnUserId;
     }
     journal().clearCalls();
+    // A modal question would hold the test in its loop: answered "否" at
+    // once, and noted.
+    bool modal = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&modal] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            modal = true;
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    watch.start(10);
+    const auto question = [this] {
+        return hall().findChild<QMessageBox*>(QStringLiteral("m_leaveQuestion"));
+    };
 
-    answerNextBox(QMessageBox::No);
-    hall().CloseWidget();
-    EXPECT_EQ(hall().CurrentPage(), 1);
-    EXPECT_TRUE(callsOf("ExitChannel").empty());
-
-    answerNextBox(QMessageBox::Yes);
-    hall().CloseWidget();
-    EXPECT_EQ(hall().CurrentPage(), 0);
-    EXPECT_EQ(callsOf("ExitChannel").size(), 1u);
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        int pageThen;
+        std::size_t exits;
+    } answers[] = {{QMessageBox::No, 1, 0}, {QMessageBox::Yes, 0, 1}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer == QMessageBox::Yes ? "yes" : "no");
+        hall().CloseWidget();
+        EXPECT_FALSE(modal) << "the question holds the program in a modal loop";
+        QMessageBox* box = question();
+        ASSERT_TRUE(box && box->isVisible());
+        EXPECT_TRUE(box->text().contains(QStringLiteral("您正在麦序上")));
+        EXPECT_EQ(hall().CurrentPage(), 1) << "left before the answer";
+        box->button(a.answer)->click();
+        EXPECT_EQ(hall().CurrentPage(), a.pageThen);
+        EXPECT_EQ(callsOf("ExitChannel").size(), a.exits);
+    }
     EXPECT_EQ(manager().currentChannelId(), 0u);
 }
 

@@ -127,6 +127,13 @@ TEST_F(HallPartsTest, RecentRowsFollowTheVisitRecords)
     HallTestAccess::RecentPopup(hall())->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(rowTexts(1).join(QString()).contains(QChar(0x2026))) << rowTexts(1).join(' ').toStdString();
+    // ... inside the row, where it is seen.
+    QWidget* longRow = list->GetItemWidget(1);
+    const QLabel* name = longRow->findChild<QLabel*>(QStringLiteral("m_achNameLabel"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(longRow->rect().contains(QRect(name->mapTo(longRow, QPoint()), name->size())))
+        << "the name reaches " << name->mapTo(longRow, QPoint()).x() + name->width() << " in a row "
+        << longRow->width() << " wide";
     HallTestAccess::RecentPopup(hall())->hide();
 
     // Fewer records: the first rows show them in order, the rest go.
@@ -646,6 +653,11 @@ TEST_F(HallPartsTest, TheSubCategoryStripShowsItsLabelsWhole)
             EXPECT_GE(place.width(), label->fontMetrics().horizontalAdvance(label->text()))
                 << label->text().toStdString();
             EXPECT_TRUE(strip->rect().contains(place)) << label->text().toStdString();
+        }
+        // None left over from a category with more sub-categories.
+        for (int k = labels + 1; k <= 8; ++k) {
+            EXPECT_FALSE(subLabel(k)->isVisible())
+                << k << " still shows " << subLabel(k)->text().toStdString();
         }
     }
     // A click on a label reaches its page.

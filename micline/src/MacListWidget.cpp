@@ -252,7 +252,7 @@ void MacListWidget::AddRoomUserToMicList(quint64 userID)
     }
     SHOW_USER_INFO user;
     if (!data->GetUserInfo(static_cast<qint64>(userID), user)) {
-        showNotice(nullptr, QStringLiteral("提示"), QStringLiteral("用户列表中无此用户"));
+        showNotice(this, QStringLiteral("提示"), QStringLiteral("用户列表中无此用户"));
         return;
     }
     if (IsUserInList(userID)) {

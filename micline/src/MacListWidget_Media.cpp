@@ -137,7 +137,7 @@ void MacListWidget::slot_ConnFirMic()
     }
     QString nickName;
     if (!isStarAnchor(*data, target, nickName)) {
-        showNotice(nullptr, QStringLiteral("通知："),
+        showNotice(this, QStringLiteral("通知："),
                    QStringLiteral("%1不是星级主播，暂时不可连麦~").arg(nickName));
         return;
     }

@@ -1,12 +1,14 @@
 #include "MicNotice.h"
 
+#include "DialogPlacement.h"
+
 #include <QMessageBox>
 
 namespace micline::detail {
 
-void showNotice(QWidget* parent, const QString& title, const QString& text)
+void showNotice(const QWidget* owner, const QString& title, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
     // Notices carry nicknames: shown as written, never as markup.
     box->setTextFormat(Qt::PlainText);
     // Room between the text and the box's edge: the box sizes its label to
@@ -17,7 +19,7 @@ void showNotice(QWidget* parent, const QString& title, const QString& text)
     box->setObjectName(QLatin1String(kNoticeBoxName));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
-    box->show();
+    DialogPlacement::openOver(box, owner);
 }
 
 } // namespace micline::detail

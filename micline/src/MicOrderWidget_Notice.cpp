@@ -62,6 +62,5 @@ void MicOrderWidget::EditNoticeClick()
     }
     // The editor keeps what was typed in it (a cancel keeps it too); it is
     // not filled with the notice shown.
-    DialogPlacement::centreOver(m_pNoticeEditWidget.get(), this);
-    m_pNoticeEditWidget->show();
+    DialogPlacement::openOver(m_pNoticeEditWidget.get(), this);
 }

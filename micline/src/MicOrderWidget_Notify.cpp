@@ -7,13 +7,13 @@
 #include "DataIntActGlobalSignal.h"
 #include "MacListWidget.h"
 #include "MicLog.h"
+#include "MicNotice.h"
 #include "MicOrderWidget.h"
 #include "MicPanelButtons.h"
 #include "MicRoomState.h"
 #include "ui_MicOrderWidget.h"
 
 #include <QMenu>
-#include <QMessageBox>
 
 using namespace micline::detail;
 
@@ -557,7 +557,7 @@ void MicOrderWidget::ConnFirMic() {}
 
 void MicOrderWidget::AttentionHe()
 {
-    QMessageBox::about(this, QString(), QStringLiteral("关注 Ta "));
+    micline::detail::showNotice(this, QString(), QStringLiteral("关注 Ta "));
 }
 
 quint64 MicOrderWidget::currentRowUserId() const
@@ -572,13 +572,13 @@ quint64 MicOrderWidget::currentRowUserId() const
 
 void MicOrderWidget::SendPriChat()
 {
-    QMessageBox::about(this, QStringLiteral("发送私聊"),
-                       QStringLiteral("用户ID:%1").arg(currentRowUserId()));
+    micline::detail::showNotice(this, QStringLiteral("发送私聊"),
+                                QStringLiteral("用户ID:%1").arg(currentRowUserId()));
 }
 
 void MicOrderWidget::PesonanlInfo()
 {
-    QMessageBox::about(this, QString(), QStringLiteral("个人信息"));
+    micline::detail::showNotice(this, QString(), QStringLiteral("个人信息"));
 }
 
 void MicOrderWidget::AddAdFriend()

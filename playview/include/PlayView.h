@@ -2,7 +2,8 @@
 
 // The room's play window: one horizontal row into which the audio/video core
 // puts one PlayWidget per shown user and the host's own picture. Around it
-// float two frameless translucent windows that it owns: the tool overlay
+// float two frameless translucent tool windows that it owns, which a window
+// manager keeps above the room's window whatever the user clicks: the tool overlay
 // along its bottom edge (start/stop the own video and preview) and the side
 // panel at its right edge (report, record, link microphone, live notice).
 // Both show when the mouse enters the window and hide on a 100 ms timer once

@@ -2,6 +2,7 @@
 
 #include "AV_ControlInterface.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "PlayViewDetail.h"
 #include "RecordWidget.h"
 #include "Report.h"
@@ -36,7 +37,9 @@ const QString& stopPicture()
 
 } // namespace
 
-AVControl::AVControl(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+// A tool window of the room's window, as the tool strip is (PlayToolWidget):
+// a click in the room leaves it in front.
+AVControl::AVControl(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     ui.setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -117,7 +120,7 @@ void AVControl::slot_GetAV()
     // A new recording window each time; it frees itself when closed.
     auto* record = new RecordWidget(nullptr);
     record->setAttribute(Qt::WA_DeleteOnClose);
-    record->show();
+    DialogPlacement::openOver(record, this);
 }
 
 void AVControl::slot_Report()
@@ -128,7 +131,7 @@ void AVControl::slot_Report()
     if (m_pReport) {
         m_pReport->LoadPicture();
         m_pReport->LoadVoice();
-        m_pReport->show();
+        DialogPlacement::openOver(m_pReport.get(), this);
         emit m_pReport->PictureTab()->clicked(true);
         m_pReport->Pages()->setCurrentIndex(0);
     }
@@ -140,7 +143,7 @@ void AVControl::slot_LinkMic()
         m_pReport->ClearPictureSelection();
         m_pReport->LoadPicture();
         m_pReport->LoadVoice();
-        m_pReport->show();
+        DialogPlacement::openOver(m_pReport.get(), this);
     }
 }
 

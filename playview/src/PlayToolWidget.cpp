@@ -11,8 +11,13 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+// A tool window of the room's window rather than a window of its own: a
+// window manager stacks a window of its own by itself, so that a click in the
+// room, or the room raised from a task bar, put the room over the strip and
+// left the anchor an empty band where her buttons were. A tool window is
+// kept above the window it belongs to and raised with it.
 PlayToolWidget::PlayToolWidget(QWidget* playView)
-    : QWidget(playView, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::PlayTool>())
+    : QWidget(playView, Qt::Tool | Qt::FramelessWindowHint), ui(std::make_unique<Ui::PlayTool>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_pPlayView = playView;

@@ -298,7 +298,5 @@ void Show::showPrompt(const QString& text)
     m_prompt->SetText(text);
     // Over the room's window, where the user is looking, not at the
     // screen's corner.
-    DialogPlacement::centreOver(m_prompt.get(), this);
-    m_prompt->show();
-    m_prompt->raise();
+    DialogPlacement::openOver(m_prompt.get(), this);
 }

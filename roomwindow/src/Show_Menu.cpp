@@ -28,10 +28,7 @@ constexpr int kRoomPartnerMode = 2;
 // Opens a sanction dialog over the room window it was asked from.
 void bringUp(QWidget* dialog, const QWidget* room)
 {
-    DialogPlacement::centreOver(dialog, room);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    DialogPlacement::openOver(dialog, room);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "AncLevTipWidget.h"
 
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "HttpReqAndRes.h"
 #include "PromptWidget.h"
 #include "ShowDataManager.h"
@@ -232,13 +233,13 @@ void AncLevTipWidget::DirBroNoticeMe()
         return;
     }
     if (anchorId == data->currentUserId()) {
-        m_pSelfPrompt->show();
+        DialogPlacement::openOver(m_pSelfPrompt.get(), this);
         return;
     }
     if (!m_pNoticeCheckBox->isChecked()) {
         // Unsubscribing waits for the confirmation.
         m_pNoticeCheckBox->setChecked(true);
-        m_pCancelPrompt->show();
+        DialogPlacement::openOver(m_pCancelPrompt.get(), this);
         return;
     }
     DataIntActGlobalSignal::instance()->SetLiveNotifyMeRequest(1, static_cast<uint64>(m_nUserId));

@@ -5,6 +5,13 @@
 
 #include <QPixmap>
 
+namespace {
+
+// The body's height in the form: room for the texts of a few lines.
+constexpr int kBodyHeight = 90;
+
+} // namespace
+
 PromptWidget::PromptWidget(QWidget* parent)
     : DropShadowWidget(parent), ui(std::make_unique<Ui::PromptWidget>())
 {
@@ -34,6 +41,15 @@ void PromptWidget::SetTitle(QString title)
 void PromptWidget::SetText(QString text)
 {
     ui->m_textLabel->setText(text);
+    // A text of more lines than the body was drawn for (a long name, a
+    // friend request's remark) makes the body and the dialog taller, so
+    // that no line is cut off at the body's bottom.
+    const QMargins margins = ui->m_bodyWidget->layout()->contentsMargins();
+    const int needed = ui->m_textLabel->heightForWidth(ui->m_textLabel->maximumWidth()) +
+                       margins.top() + margins.bottom();
+    ui->m_bodyWidget->setMaximumHeight(qMax(kBodyHeight, needed));
+    ui->m_bodyWidget->setMinimumHeight(qMin(needed, ui->m_bodyWidget->maximumHeight()));
+    resize(size().expandedTo(sizeHint()));
 }
 
 void PromptWidget::SetokBtn(QString text)

@@ -7,6 +7,7 @@
 #include "PromptContentNull.h"
 #include "PromptWidget.h"
 #include "WidgetKitTestSupport.h"
+#include "testsupport/qt/ShownText.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -82,6 +83,28 @@ TEST(PromptWidgetTest, OnlyOkIsOfferedUntilCancelIsAskedFor)
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(child<LumoPushButtonEx>(dialog, "m_closeBtn")->CurrentPicture(),
               QStringLiteral(":/TickOutChannelWidget/btn_close_nor"));
+}
+
+// A text of many lines (a long name, a friend request's remark) is shown
+// whole: the dialog grows for it, and keeps its own size for a short one.
+TEST(PromptWidgetTest, ALongTextMakesTheDialogTallerRatherThanBeingCut)
+{
+    PromptWidget dialog;
+    dialog.SetTitle(QStringLiteral("好友请求"));
+    const QSize formSize = dialog.size();
+    dialog.SetText(QStringLiteral("短的提示"));
+    EXPECT_EQ(dialog.size(), formSize);
+    const QString remark = QStringLiteral("吉他手Frank请求加您为好友。\n附言：") +
+                           QStringLiteral("你好，我是一个很长的附言。").repeated(8);
+    dialog.SetText(remark);
+    dialog.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    testsupport::ShownText shown;
+    testsupport::inspectShownText(&dialog, remark, QStringLiteral("<b>"), shown);
+    EXPECT_TRUE(shown.cutOff.isEmpty()) << shown.cutOff.join(QLatin1Char('\n')).toStdString();
+    const QLabel* text = child<QLabel>(dialog, "m_textLabel");
+    EXPECT_TRUE(dialog.rect().contains(QRect(text->mapTo(&dialog, QPoint()), text->size())));
+    EXPECT_GT(dialog.height(), formSize.height());
 }
 
 TEST(PromptContentNullTest, SecondLineHidesWithOrWithoutCentringTheFirst)

@@ -6,6 +6,7 @@
 #include "AnchorFullNameWidget.h"
 #include "CardText.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "DownloadFileName.h"
 #include "GlobalSignal.h"
 #include "HttpDownLoadMgr.h"
@@ -25,7 +26,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QNetworkRequest>
 #include <QPainter>
@@ -348,7 +348,7 @@ void AnchorInfoWidget::NobleBtnClick()
                           QByteArrayLiteral("application/x-www-form-urlencoded"));
         m_nobleWidget->m_webView->load(request, QNetworkAccessManager::PostOperation, body);
     }
-    m_nobleWidget->show();
+    DialogPlacement::openOver(m_nobleWidget.get(), this);
 }
 
 void AnchorInfoWidget::ContractBtnClick()
@@ -359,7 +359,7 @@ void AnchorInfoWidget::ContractBtnClick()
 
 void AnchorInfoWidget::AnchorPicBtnClick()
 {
-    QMessageBox::about(this, QStringLiteral("提示"), QStringLiteral("主播信息页面"));
+    DialogPlacement::openNotice(this, QStringLiteral("提示"), QStringLiteral("主播信息页面"));
 }
 
 void AnchorInfoWidget::mousePressEvent(QMouseEvent* event)

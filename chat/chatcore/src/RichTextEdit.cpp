@@ -1,6 +1,7 @@
 #include "RichTextEdit.h"
 
 #include "ChatEmotion.h"
+#include "DialogPlacement.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -166,7 +167,7 @@ bool RichTextEdit::event(QEvent* event)
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
-        box->show();
+        DialogPlacement::openOver(box, this);
     }
     if (modifiers == Qt::AltModifier) {
         switch (key->key()) {

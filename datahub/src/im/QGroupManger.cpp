@@ -5,6 +5,7 @@
 
 #include "QGroupManger.h"
 
+#include "DialogPlacement.h"
 #include "HttpReqAndResManager.h"
 #include "QImDataGlobalSingle.h"
 #include "QUserManger.h"
@@ -37,10 +38,11 @@ public:
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             return;
         }
-        // Shown without waiting; the box deletes itself when it is closed.
+        // Shown without waiting, over the window the user is in; the box
+        // deletes itself when it is closed.
         auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, nullptr);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        DialogPlacement::openOver(box, nullptr);
     }
 };
 

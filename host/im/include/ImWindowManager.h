@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -61,7 +62,8 @@ public:
     // group.
     void openPrivateChat(qint64 userId);
     void openGroupChat(qint64 groupId);
-    // The program's main window: the add-friend prompts are placed over it.
+    // The program's main window: the add-friend prompts are placed over it,
+    // and the friends window opens over it the first time.
     void setMainWindow(QWidget* window);
     // The add-friend exchange (its answers, prompts and notices).
     ImFriendRequests* friendRequests() const { return m_friendRequests.get(); }
@@ -135,6 +137,7 @@ private:
     QString m_ownNickname;
     std::unique_ptr<ImFriendsWindow> m_friends;
     std::unique_ptr<ImFriendRequests> m_friendRequests;
+    QPointer<QWidget> m_mainWindow;
     std::map<qint64, Conversation> m_privateChats;
     std::map<qint64, Conversation> m_groupChats;
     QSet<qint64> m_groupInfoAsked;

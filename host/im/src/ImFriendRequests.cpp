@@ -215,9 +215,7 @@ void ImFriendRequests::tell(const QString& text)
 
 void ImFriendRequests::bringUp(PromptWidget* prompt)
 {
-    DialogPlacement::centreOver(prompt, m_mainWindow.data());
-    prompt->show();
-    prompt->raise();
+    DialogPlacement::openOver(prompt, m_mainWindow.data());
 }
 
 QString ImFriendRequests::nameOf(qint64 userId) const

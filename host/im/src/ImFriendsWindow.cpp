@@ -3,6 +3,7 @@
 #include "HostLook.h"
 #include "ui_ImFriendsWindow.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -105,6 +106,9 @@ ImFriendsWindow::ImFriendsWindow(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ImFriendsWindow>())
 {
     ui->setupUi(this);
+    // Closed from the window itself as well: without a window manager it has
+    // no title bar to close it from.
+    connect(ui->m_buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
     setObjectName(QStringLiteral("ImFriendsWindow"));
     HostLook::apply(this);
     // The name column takes the width the state leaves, so that a badge at

@@ -1,5 +1,6 @@
 #include "ImWindowManager.h"
 
+#include "DialogPlacement.h"
 #include "ImChatWindow.h"
 #include "ImFriendRequests.h"
 #include "ImFriendsWindow.h"
@@ -288,11 +289,18 @@ void ImWindowManager::onOnlineState(qint64 userId, int state)
 
 void ImWindowManager::setMainWindow(QWidget* window)
 {
+    m_mainWindow = window;
     m_friendRequests->setMainWindow(window);
 }
 
 void ImWindowManager::showFriends()
 {
+    // The first time over the main window, on its screen: left to itself it
+    // opened where no window manager placed it, the screen's corner, over
+    // the room's own buttons. Later where the user last had it.
+    if (!m_friends->testAttribute(Qt::WA_Moved)) {
+        DialogPlacement::centreOver(m_friends.get(), m_mainWindow.data());
+    }
     WindowActivation::bringToFront(m_friends.get());
 }
 

@@ -17,6 +17,7 @@
 #include "testsupport/qt/QtWait.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -753,6 +754,28 @@ TEST_F(ImWindowManagerTest, TheFriendsAndChatWindowsWearTheHostLook)
         ASSERT_NE(w.window, nullptr);
         EXPECT_TRUE(HostLook::isApplied(w.window));
     }
+}
+
+// The friends window opens over the program's main window the first time,
+// not at the screen's corner over the room's own buttons, and closes from
+// its own button: without a window manager it has no title bar.
+TEST_F(ImWindowManagerTest, TheFriendsWindowOpensOverTheMainWindowAndClosesItself)
+{
+    createManager();
+    QWidget main;
+    main.setGeometry(200, 150, 400, 300);
+    main.show();
+    manager->setMainWindow(&main);
+    manager->showFriends();
+    ASSERT_TRUE(friendsWindow() && friendsWindow()->isVisible());
+    EXPECT_LE((friendsWindow()->frameGeometry().center() - main.frameGeometry().center())
+                  .manhattanLength(),
+              1)
+        << friendsWindow()->x() << "," << friendsWindow()->y();
+    auto* close = friendsWindow()->findChild<QDialogButtonBox*>("m_buttons");
+    ASSERT_TRUE(close && close->button(QDialogButtonBox::Close));
+    QTest::mouseClick(close->button(QDialogButtonBox::Close), Qt::LeftButton);
+    EXPECT_FALSE(friendsWindow()->isVisible());
 }
 
 } // namespace

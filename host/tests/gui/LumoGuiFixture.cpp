@@ -21,6 +21,13 @@ void LumoGuiFixture::TearDown()
     }
 }
 
+void LumoGuiFixture::startWindowManager()
+{
+    windowManager =
+        std::make_unique<WindowManager>(xvfb.display(), (dir.path() / "window-manager").string());
+    ASSERT_TRUE(windowManager->running()) << "the window manager did not start";
+}
+
 std::string LumoGuiFixture::serviceFolder() const
 {
     return (dir.path() / "service").string();

@@ -7,6 +7,7 @@
 // offered on that client; failures name the widget path.
 
 #include "LumoGuiSteps.h"
+#include "WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ protected:
     // After a failure: the end of the client's output (its log lines and
     // what it said when it ended), for the reader of the report.
     void TearDown() override;
+
+    // For a case whose windows must be stacked, focused and raised as on a
+    // person's desktop: a window manager on this test's X server, from now
+    // until the test ends. Start it before the client.
+    void startWindowManager();
 
     // The service's run folder, kept across a restart: the client trusts
     // the certificate authority made there.
@@ -66,6 +72,8 @@ protected:
     const std::string kShots = KORA_SCREENSHOT_DIR;
     XvfbServer xvfb;
     testsupport::TempDir dir;
+    // Outlives the client: its windows stay managed until it has ended.
+    std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<ServiceChild> service;
     std::unique_ptr<LumoChild> lumo;
 };

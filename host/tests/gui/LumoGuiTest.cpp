@@ -8,7 +8,9 @@
 // screenshot under build/screenshots/gui-e2e/ and checks the widgets it
 // shows.
 
+#include "ClientWindows.h"
 #include "LumoGuiFixture.h"
+#include "XServerPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,23 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     shown("LoginWindow/m_passwordEdit");
     EXPECT_EQ(shown("LoginWindow/m_loginButton").text, "登录");
     shot("01-login-window", "LoginWindow");
+    // In the middle of the screen (not at its corner, where it stood
+    // without a window manager), and after the log-out where it was.
+    const auto loginWindowAt = [this] {
+        std::optional<QRect> place;
+        testsupport::waitUntil(
+            [&] {
+                const std::optional<WindowPlace> window = windowOf(*lumo, "LoginWindow QWidget 0");
+                place = window ? xWindowOnScreen(xvfb.display(), window->window) : std::nullopt;
+                return place.has_value();
+            },
+            kWait, 100ms);
+        return place;
+    };
+    const std::optional<QRect> firstPlace = loginWindowAt();
+    ASSERT_TRUE(firstPlace) << "the login window is not on the screen";
+    EXPECT_LE((firstPlace->center() - QPoint(640, 512)).manhattanLength(), 2)
+        << "the login window is at " << firstPlace->x() << "," << firstPlace->y();
 
     // 2. Typed name and password; the lobby replaces the login window.
     ok("type LoginWindow/m_userEdit erin");
@@ -347,6 +366,9 @@ TEST_F(LumoGuiTest, LogsInMeetsAHostInARoomAndComesBackAfterARestart)
     hidden("Hall");
     hidden("ImFriendsWindow"); // the instant-messaging windows went with the session
     shot("10-logged-out", "LoginWindow");
+    const std::optional<QRect> placeAgain = loginWindowAt();
+    ASSERT_TRUE(placeAgain);
+    EXPECT_EQ(placeAgain->topLeft(), firstPlace->topLeft()) << "the login window moved";
     at(*carol, "^host users room=1001 count=1 ids=10003$", carolBeforeLeave);
 
     // The program ends cleanly on a stop request, and its logs never held

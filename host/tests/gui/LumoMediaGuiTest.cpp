@@ -7,9 +7,10 @@
 // are read from the X server, as the screen shows them. Screenshots of the
 // steps go to build/screenshots/gui-e2e/.
 
+#include "ClientWindows.h"
 #include "LumoGuiSteps.h"
 #include "ProcessorTime.h"
-#include "WidgetOnScreen.h"
+#include "WindowManager.h"
 #include "XServerPicture.h"
 #include "testsupport/MediaServer.h"
 #include "testsupport/SoundServer.h"
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -132,6 +134,15 @@ protected:
         ASSERT_TRUE(service->ready()) << service->process().tail();
     }
 
+    // A window manager on the test's X server, for a case whose windows
+    // must be stacked as on a person's desktop; started before the clients.
+    void startWindowManager()
+    {
+        windowManager = std::make_unique<WindowManager>(xvfb.display(),
+                                                        (dir.path() / "window-manager").string());
+        ASSERT_TRUE(windowManager->running()) << "the window manager did not start";
+    }
+
     // A client with the test devices, logged in as `user` and in the room.
     std::unique_ptr<LumoChild>
     inTheRoom(const std::string& user,
@@ -157,12 +168,13 @@ protected:
         return lumo;
     }
 
-    // Where a widget of the client is on the screen, as the X server places
-    // its window; nullopt while it is not shown.
+    // Where a widget of the client is on the screen (this test's unless
+    // `display` names another), as the X server places its window; nullopt
+    // while it is not shown.
     std::optional<QRect> onScreen(LumoChild& lumo, const std::string& widget,
                                   const std::string& display = {})
     {
-        return widgetOnScreen(lumo, display.empty() ? xvfb.display() : display, widget);
+        return hosttest::onScreen(lumo, widget, display.empty() ? xvfb.display() : display);
     }
 
     // The whole screen as the X server shows it, saved as NAME.png.
@@ -211,8 +223,48 @@ protected:
         return picture;
     }
 
+    // What the anchor's strip offers, with the pointer over her play window:
+    // the caption of its start/stop button once it reads `caption` (empty
+    // while it offers none).
+    std::string stripOffers(LumoChild& anchor, const std::string& caption)
+    {
+        std::string offered;
+        testsupport::waitUntil(
+            [&] {
+                anchor.send("hover " + kPlayArea);
+                const WidgetState button = parseFind(anchor.send("find PlayTool/StartPlay"));
+                offered = button.visible && button.width > 0 ? button.text : std::string();
+                return offered == caption;
+            },
+            15s, 200ms);
+        return offered;
+    }
+
+    // The strip's first button as the X server shows it on the screen: its
+    // picture is a light pill, over the dark band of the strip and the
+    // preview. The share of light pixels where it lies (0 when it is not on
+    // the screen).
+    double stripButtonOnScreen(LumoChild& anchor)
+    {
+        const std::optional<QRect> button = onScreen(anchor, "PlayTool playview::AVButton 0");
+        const QImage screen = xScreenPicture(xvfb.display());
+        if (!button || screen.isNull() || !screen.rect().contains(*button)) {
+            return 0.0;
+        }
+        int light = 0;
+        for (int y = button->top(); y <= button->bottom(); ++y) {
+            for (int x = button->left(); x <= button->right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                light += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            }
+        }
+        return double(light) / (button->width() * button->height());
+    }
+
     XvfbServer xvfb;
     testsupport::TempDir dir;
+    // Outlives the clients: their windows stay managed until they have ended.
+    std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<testsupport::MediaServer> media;
     std::unique_ptr<ServiceChild> service;
 };
@@ -440,41 +492,12 @@ TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
     ASSERT_EQ(parseFind(onTheMicrophone).text, "下麦");
     shown(*carol, kPlayArea, 20s);
 
-    // What the strip offers, with the pointer over her play window: the
-    // caption of its start/stop button (empty while it offers none).
     const auto stripOffers = [&](const std::string& caption) {
-        std::string offered;
-        testsupport::waitUntil(
-            [&] {
-                carol->send("hover " + kPlayArea);
-                const WidgetState button = parseFind(carol->send("find PlayTool/StartPlay"));
-                offered = button.visible && button.width > 0 ? button.text : std::string();
-                return offered == caption;
-            },
-            15s, 200ms);
-        return offered;
+        return this->stripOffers(*carol, caption);
     };
     ASSERT_EQ(stripOffers("开始视频"), "开始视频") << "the strip offers no start";
     shot(*carol, "50-camera-anchor-before-her-start", "Hall");
-    // The strip's first button as the X server shows it on the screen: its
-    // picture is a light pill, over the dark band of the strip and the
-    // preview. The share of light pixels where it lies (0 when it is not
-    // on the screen).
-    const auto buttonOnScreen = [&] {
-        const std::optional<QRect> button = onScreen(*carol, "PlayTool playview::AVButton 0");
-        const QImage screen = xScreenPicture(xvfb.display());
-        if (!button || screen.isNull() || !screen.rect().contains(*button)) {
-            return 0.0;
-        }
-        int light = 0;
-        for (int y = button->top(); y <= button->bottom(); ++y) {
-            for (int x = button->left(); x <= button->right(); ++x) {
-                const QColor c = screen.pixelColor(x, y);
-                light += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
-            }
-        }
-        return double(light) / (button->width() * button->height());
-    };
+    const auto buttonOnScreen = [&] { return stripButtonOnScreen(*carol); };
     EXPECT_GT(buttonOnScreen(), 0.4) << "the strip's button is not on the screen";
 
     // erin watches on a screen of her own, so that carol's pointer stays
@@ -589,6 +612,138 @@ TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
         lumo->process().signal(SIGTERM);
         EXPECT_EQ(lumo->process().waitExit(15s), std::optional<int>(0));
     }
+}
+
+// The anchor's room under a window manager, as on a person's desktop. Her
+// tool strip is a tool window of the room: while her video is off it keeps
+// offering 开始视频 on the screen whatever she clicks in the room window (the
+// chat, the band under the play window, the left column) and when a task bar
+// raises the room, each time after another program's window was in front.
+// The room's dialogs (a menu action's notice, the channel information, the
+// noble page) open over the room window, in front of it and inside the
+// screen, the notice and the channel information centred over it.
+TEST_F(LumoMediaGuiTest, UnderAWindowManagerTheStripAndTheRoomsDialogsStayInFrontOfTheRoom)
+{
+    startWindowManager();
+    auto carol = inTheRoom("carol");
+    ASSERT_TRUE(carol->connected());
+    const ControlReply onTheMicrophone =
+        carol->waitFor("find m_micOrderWidget/m_robMicBtn",
+                       [](const ControlReply& r) { return parseFind(r).text == "下麦"; });
+    ASSERT_EQ(parseFind(onTheMicrophone).text, "下麦");
+    shown(*carol, kPlayArea, 20s);
+    ASSERT_EQ(stripOffers(*carol, "开始视频"), "开始视频") << "the strip offers no start";
+    const std::optional<WindowPlace> room = windowOf(*carol, "Hall QWidget 0");
+    const std::optional<WindowPlace> strip = windowOf(*carol, "PlayTool playview::AVButton 0");
+    ASSERT_TRUE(room && strip);
+    ASSERT_NE(room->window, strip->window) << "the strip is no window of its own";
+    const std::string& display = xvfb.display();
+
+    // Where a person clicks: the middle of a widget of the room, or a point
+    // a little under the play window.
+    const auto middleOf = [&](const std::string& widget) {
+        const std::optional<QRect> area = onScreen(*carol, widget);
+        return area ? area->center() : QPoint(-1, -1);
+    };
+    const auto underThePlayWindow = [&] {
+        const std::optional<QRect> play = onScreen(*carol, "m_showPanelWidget PlayView 0");
+        return play ? QPoint(play->center().x(), play->bottom() + 60) : QPoint(-1, -1);
+    };
+    const auto clickInTheChat = [&] {
+        return xClick(display, middleOf(kPublicChatView + " QWidget 0"));
+    };
+    // Another program's window in front first, then `act` brings the room
+    // to the front: the window manager has raised it when this returns.
+    OtherProgramWindow other(display, 1100, 900, 160, 100);
+    ASSERT_NE(other.id(), 0u);
+    const auto raiseTheRoom = [&](const std::function<bool()>& act) {
+        ASSERT_TRUE(xActivate(display, other.id()));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return xStackedAbove(display, other.id(), room->window) == true; }, 10s, 50ms))
+            << "the other program's window did not come to the front";
+        ASSERT_TRUE(act());
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return xStackedAbove(display, room->window, other.id()) == true; }, 10s, 50ms))
+            << "the room did not come to the front";
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool()> act;
+    } steps[] = {
+        {"a click in the chat", clickInTheChat},
+        {"a click under the play window", [&] { return xClick(display, underThePlayWindow()); }},
+        {"a click in the left column",
+         [&] { return xClick(display, middleOf("m_micOrderWidget MacListWidget 0")); }},
+        {"the room raised by a task bar", [&] { return xActivate(display, room->window); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        raiseTheRoom(step.act);
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return xStackedAbove(display, strip->window, room->window) == true; }, 5s, 50ms))
+            << "the room window lies over its tool strip";
+        EXPECT_GT(stripButtonOnScreen(*carol), 0.4) << "the strip's button is not on the screen";
+        EXPECT_EQ(stripOffers(*carol, "开始视频"), "开始视频");
+    }
+    screenShot("59-strip-in-front-under-a-window-manager");
+
+    // A dialog of the room: shown over the room window, in front of it,
+    // inside the screen; centred over it when `centred`.
+    const auto overTheRoom = [&](const std::string& inside, bool centred, const std::string& name) {
+        std::optional<QRect> dialog;
+        std::optional<QRect> roomArea;
+        std::optional<bool> inFront;
+        testsupport::waitUntil(
+            [&] {
+                const std::optional<WindowPlace> window = windowOf(*carol, inside);
+                dialog = window ? xWindowOnScreen(display, window->window) : std::nullopt;
+                roomArea = xWindowOnScreen(display, room->window);
+                inFront =
+                    window ? xStackedAbove(display, window->window, room->window) : std::nullopt;
+                return dialog && roomArea && inFront == true &&
+                       (!centred || (dialog->center() - roomArea->center()).manhattanLength() <= 4);
+            },
+            15s, 100ms);
+        ASSERT_TRUE(dialog && roomArea) << name << " is not on the screen";
+        EXPECT_EQ(inFront, std::optional<bool>(true)) << name << " opens behind the room";
+        EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(*dialog))
+            << name << " is not inside the screen: " << dialog->x() << "," << dialog->y() << " "
+            << dialog->width() << "x" << dialog->height();
+        if (centred) {
+            EXPECT_LE((dialog->center() - roomArea->center()).manhattanLength(), 4)
+                << name << " is not centred over the room";
+        }
+        screenShot("59-" + name);
+        // A click in the room leaves it in front.
+        raiseTheRoom(clickInTheChat);
+        const std::optional<WindowPlace> window = windowOf(*carol, inside);
+        ASSERT_TRUE(window) << name << " closed";
+        EXPECT_EQ(xStackedAbove(display, window->window, room->window), std::optional<bool>(true))
+            << name << " went behind the room at a click in it";
+    };
+
+    // 添加到麦序 on a user who is not in the room: the notice says so.
+    ok(*carol, "user-menu 10002 添加到麦序");
+    showsText(*carol, "MicLineNoticeBox", "用户列表中无此用户");
+    overTheRoom("MicLineNoticeBox QLabel 0", true, "notice-over-the-room");
+    ok(*carol, "click-child MicLineNoticeBox QPushButton 0");
+    hidden(*carol, "MicLineNoticeBox");
+
+    ok(*carol, "click Hall/m_moreBtn");
+    ASSERT_TRUE(carol->waitFor("menu-texts", [](const ControlReply& r) { return r.ok; }).ok);
+    ok(*carol, "menu-choose 频道信息");
+    shown(*carol, "m_channelInfoWindow");
+    overTheRoom("m_channelInfoWindow QLabel 0", true, "channel-information-over-the-room");
+    ok(*carol, "click-child m_channelInfoWindow QPushButton 0");
+    hidden(*carol, "m_channelInfoWindow");
+
+    ok(*carol, "click m_anchorInfoWidget/m_nobleSysBtn");
+    shown(*carol, "NobleAndWardWidget");
+    overTheRoom("NobleAndWardWidget QWidget 0", true, "noble-page-over-the-room");
+
+    carol->process().signal(SIGTERM);
+    EXPECT_EQ(carol->process().waitExit(15s), std::optional<int>(0));
 }
 
 // Two people on two screens: carol live in her room, erin watching. A

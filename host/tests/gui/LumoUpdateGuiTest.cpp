@@ -8,7 +8,7 @@
 
 #include "ClientWatch.h"
 #include "LumoGuiFixture.h"
-#include "WidgetOnScreen.h"
+#include "ClientWindows.h"
 #include "XServerPicture.h"
 
 #include <QByteArray>

@@ -1,26 +1,19 @@
 #include "XServerPicture.h"
 
+#include "XcbConnection.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace hosttest {
 
 namespace {
 
-struct ConnectionDeleter
-{
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionDeleter>;
-
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> ReplyPtr<Reply> own(Reply* reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
+using xcb::Connection;
+using xcb::own;
 
 // The window's visual, looked up among the screens' depths.
 const xcb_visualtype_t* visualOf(const xcb_setup_t* setup, xcb_visualid_t id)
@@ -159,6 +152,27 @@ bool xMovePointer(const std::string& display, const QPoint& at)
     xcb_warp_pointer(c, XCB_NONE, first.data->root, 0, 0, 0, 0, std::int16_t(at.x()),
                      std::int16_t(at.y()));
     // A round trip: the server has moved the pointer when this returns.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
+bool xClick(const std::string& display, const QPoint& at)
+{
+    Connection connection(xcb_connect(display.c_str(), nullptr));
+    if (xcb_connection_has_error(connection.get())) {
+        return false;
+    }
+    xcb_connection_t* c = connection.get();
+    const auto first = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (!first.rem) {
+        return false;
+    }
+    const xcb_window_t root = first.data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(at.x()),
+                        std::int16_t(at.y()), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+    // A round trip: the server has taken the click when this returns.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return true;
 }

@@ -29,6 +29,12 @@ std::optional<QRect> xWindowOnScreen(const std::string& display, std::uint32_t w
 // when the server cannot be reached.
 bool xMovePointer(const std::string& display, const QPoint& at);
 
+// Presses and releases the left button at `at` on the screen, as a person's
+// mouse does (through the server's test extension): the window manager sees
+// the click first, as it sees a person's. False when the server cannot be
+// reached.
+bool xClick(const std::string& display, const QPoint& at);
+
 // The whole screen as the server shows it (its root window); null when the
 // server cannot be reached.
 QImage xScreenPicture(const std::string& display);

@@ -16,9 +16,11 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -132,7 +134,7 @@ TEST_F(LumoWindowsTextTest, LongTextsStayInsideTheirLabels)
     fillRoom(longHostile);
     lumo::UserCardWindow card;
     ASSERT_TRUE(card.setUser(kUser));
-    card.showAt(QPoint(10, 10));
+    card.showAt(QPoint(10, 10), nullptr);
     lumo::ChannelInfoWindow info;
     info.setChannel(kChannel);
     emit DataIntActGlobalSignal::instance()->UpDataUI_GetChannelNotice_signle(longHostile);
@@ -175,4 +177,19 @@ TEST_F(LumoWindowsTextTest, TheirCloseButtonsReadInChineseAfterTheProgramsSetUp)
     }
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// The card that hovering a user opens is a card: no title bar of its own
+// (with minimise and maximise buttons), and opened beside a pointer at the
+// screen's edge it stays whole on the screen.
+TEST_F(LumoWindowsTextTest, TheUserCardHasNoTitleBarAndStaysWholeOnTheScreen)
+{
+    lumo::UserCardWindow card;
+    ASSERT_TRUE(card.setUser(kUser));
+    EXPECT_TRUE(card.windowFlags() & Qt::FramelessWindowHint);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    card.showAt(screen.bottomRight() - QPoint(10, 10), nullptr);
+    ASSERT_TRUE(card.isVisible());
+    EXPECT_TRUE(screen.contains(card.frameGeometry()))
+        << card.x() << "," << card.y() << " " << card.width() << "x" << card.height();
 }

@@ -2,6 +2,7 @@
 
 #include "DataHubRecords.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "GiftAreaHtml.h"
 #include "GiftAreaManger.h"
 #include "LumoWebView.h"
@@ -276,7 +277,7 @@ void CGiftWebWidget::linkClicked(const QUrl& url)
     m_strLastNobleAddress =
         giftarea::loadNoblePage(m_pNobleWidget->m_webView,
                                 giftarea::noblePageAddress(form, giftarea::currentNoblePageData()));
-    m_pNobleWidget->show();
+    DialogPlacement::openOver(m_pNobleWidget.get(), this);
 }
 
 void CGiftWebWidget::contentsSizeChanged(const QSize& /*size*/)

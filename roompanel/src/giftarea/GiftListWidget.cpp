@@ -200,13 +200,8 @@ void GiftListWidget::on_sendBtn_clicked()
 void GiftListWidget::showPrompt(PromptWidget& prompt)
 {
     // The prompts are windows of their own: over the room they belong to,
-    // not where the window manager (or none) would put them. Placed with the
-    // size it is shown with (its layout's, on its first show).
-    if (!prompt.isVisible() && !prompt.testAttribute(Qt::WA_Resized)) {
-        prompt.adjustSize();
-    }
-    DialogPlacement::centreOver(&prompt, window());
-    prompt.show();
+    // not where the window manager (or none) would put them.
+    DialogPlacement::openOver(&prompt, this);
 }
 
 void GiftListWidget::on_pushButtonUp_clicked()

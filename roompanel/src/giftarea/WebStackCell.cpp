@@ -1,6 +1,7 @@
 #include "giftarea/WebStackCell.h"
 
 #include "CarPark.h"
+#include "DialogPlacement.h"
 #include "GiftAreaHtml.h"
 #include "LumoWebView.h"
 #include "NobleAndWardWidget.h"
@@ -160,5 +161,5 @@ void WebStackCell::OpenNobleView()
                                                                   : giftarea::NoblePageForm::Open,
                                                        giftarea::currentNoblePageData());
     m_strLastNobleAddress = giftarea::loadNoblePage(m_pNobleWidget->m_webView, address);
-    m_pNobleWidget->show();
+    DialogPlacement::openOver(m_pNobleWidget.get(), this);
 }

@@ -1,5 +1,6 @@
 #include "noble/NoblePrompts.h"
 
+#include "DialogPlacement.h"
 #include "LumoWebView.h"
 #include "NobleAndWardWidget.h"
 #include "NoblePages.h"
@@ -182,7 +183,7 @@ void StarAnchorCell::upToNobleButtonClicked()
                           QStringLiteral("application/x-www-form-urlencoded"));
         m_pNobleAndWardWidget->m_webView->load(request, QNetworkAccessManager::PostOperation, body);
     }
-    m_pNobleAndWardWidget->show();
+    DialogPlacement::openOver(m_pNobleAndWardWidget.get(), this);
 }
 
 // ---- PurchaseNoble ----

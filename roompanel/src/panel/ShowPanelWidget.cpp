@@ -2,6 +2,7 @@
 
 #include "AV_ControlInterface.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "PromptWidget.h"
 #include "ShowDataManager.h"
 #include "giftarea/CGiftWebWidget.h"
@@ -268,13 +269,13 @@ void ShowPanelWidget::DirBroNoticeMe()
     ShowDataManager* data = ShowDataManager::instance();
     const ANCHOR_INFO anchor = data->currentAnchorInfo();
     if (anchor.m_Anchor_id == data->currentUserId()) {
-        m_pSelfNotifyPrompt->show();
+        DialogPlacement::openOver(m_pSelfNotifyPrompt.get(), this);
         return;
     }
     if (!ui->playCallMeBtn->isChecked()) {
         // Cancelling waits for the confirmation.
         ui->playCallMeBtn->setChecked(true);
-        m_pCancelNotifyPrompt->show();
+        DialogPlacement::openOver(m_pCancelNotifyPrompt.get(), this);
         return;
     }
     if (anchor.m_Anchor_id == 0) {

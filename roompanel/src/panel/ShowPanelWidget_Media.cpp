@@ -6,6 +6,7 @@
 #include "AV_ControlInterface.h"
 #include "AvBridge.h"
 #include "DataIntActGlobalSignal.h"
+#include "DialogPlacement.h"
 #include "HttpReqAndRes.h"
 #include "MediaServerAddress.h"
 #include "QChanelDateManger.h"
@@ -258,7 +259,7 @@ void ShowPanelWidget::slot_HostUpMac(qulonglong UserID)
                 QStringLiteral("视频或音频失败不存在"), QMessageBox::Ok);
             m_pNoDevicePrompt->setWindowModality(Qt::NonModal);
         }
-        m_pNoDevicePrompt->show();
+        DialogPlacement::openOver(m_pNoDevicePrompt.get(), this);
         return;
     }
     const QByteArray videoDevice = video.szDeviceName[0] != '\0' ? QByteArray(video.szDeviceName)

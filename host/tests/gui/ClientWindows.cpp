@@ -1,4 +1,4 @@
-#include "WidgetOnScreen.h"
+#include "ClientWindows.h"
 
 #include "XServerPicture.h"
 
@@ -19,8 +19,8 @@ std::optional<WindowPlace> windowOf(LumoChild& lumo, const std::string& widget)
         QRect(std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[5]))};
 }
 
-std::optional<QRect> widgetOnScreen(LumoChild& lumo, const std::string& display,
-                                    const std::string& widget)
+std::optional<QRect> onScreen(LumoChild& lumo, const std::string& widget,
+                              const std::string& display)
 {
     const std::optional<WindowPlace> place = windowOf(lumo, widget);
     if (!place) {
