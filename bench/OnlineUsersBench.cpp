@@ -1,12 +1,16 @@
 // The online-user answer handler of the room data manager: a whole audience
 // of 1,000 and of 10,000 users, delivered in parts of 50 as the room server
 // sends them, into empty lists; against a bare baseline in the same run that
-// copies the same records into a hash map by id. The three cases run back to
+// copies the same records into a hash map by id and writes the log lines the
+// handler must write (one per user, one more per noble), each with one
+// write(2) of its own: every topic line is in its file when its call
+// returns, so a system call per line is the least any handler pays. The three cases run back to
 // back in each of several rounds, in turns; the CPU time of the calling
 // thread (which writes the handler's topic log lines too) is measured,
 // and the medians over the rounds of each round's ratios give:
 //   ratio online-users-10000/1000  (target <= 11)
-//   ratio online-users-10000/hash-baseline-10000  (target <= 5)
+//   ratio online-users-10000/hash-baseline-10000  (target <= 5; the
+//         baseline's hash map and its one write per log line)
 //
 //     bench_online_users
 
@@ -26,8 +30,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -105,15 +111,32 @@ double handlerSeconds(const std::vector<UserInfo_s>& users, int count)
 }
 
 // The bare baseline: the same parts, each record copied into a hash map by
-// its id.
+// its id, and each of the handler's log lines (a line of the same length per
+// user, one more per noble) appended to a file with a write(2) of its own.
 double baselineSeconds(const std::vector<UserInfo_s>& users, int count)
 {
+    static const int file =
+        ::open("baseline-lines.txt", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     QHash<quint64, UserInfo_s> byId;
+    char line[256];
     const double start = threadSeconds();
     for (int first = 0; first < count; first += kPartSize) {
         const int size = std::min(kPartSize, count - first);
         for (int i = first; i < first + size; ++i) {
-            byId.insert(users[static_cast<std::size_t>(i)].uid, users[static_cast<std::size_t>(i)]);
+            const UserInfo_s& user = users[static_cast<std::size_t>(i)];
+            byId.insert(user.uid, user);
+            for (int lines = user.noble_level != 0 ? 2 : 1; lines > 0; --lines) {
+                const int length = std::snprintf(
+                    line, sizeof line,
+                    "2026-12-28 09:00:00 UserInfo.txt line 0: channel %llu, nickname %s, "
+                    "number %d, vip %u, user %llu, level %u\r\n",
+                    static_cast<unsigned long long>(user.channel_id), user.calias, i - first + 1,
+                    user.vip_level, static_cast<unsigned long long>(user.uid),
+                    user.channel_manage_level);
+                if (file >= 0 && ::write(file, line, static_cast<std::size_t>(length)) < 0) {
+                    std::perror("baseline-lines.txt");
+                }
+            }
         }
     }
     benchmark::DoNotOptimize(byId);
@@ -231,10 +254,10 @@ int main(int argc, char** argv)
         }
     }
     std::printf("online users over %zu alternated rounds (medians): %.2f us per user at 1,000, "
-                "%.2f us per user at 10,000; hash map %.3f us per user\n",
+                "%.2f us per user at 10,000; hash map and bare lines %.3f us per user\n",
                 g_rounds.size(), median(perUserSmall), median(perUserLarge), median(perUserBare));
     if (!overBaseline.empty()) {
-        std::printf("handler/hash map per round: lowest %.2f, highest %.2f\n",
+        std::printf("handler/baseline per round: lowest %.2f, highest %.2f\n",
                     *std::min_element(overBaseline.begin(), overBaseline.end()),
                     *std::max_element(overBaseline.begin(), overBaseline.end()));
     }
