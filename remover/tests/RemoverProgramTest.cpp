@@ -106,6 +106,20 @@ private:
     QString m_firstLine;
 };
 
+// Runs the uninstaller as a person does, to a removal it tells as complete
+// and ends with status 0.
+void removeToTheEnd(const fs::path& folder, const fs::path& home)
+{
+    RemoverRun remover(folder, home);
+    ASSERT_TRUE(remover.started()) << remover.firstLine();
+    ASSERT_FALSE(remover.shownText("removeButton").isNull());
+    EXPECT_EQ("ok", remover.command("click removeButton"));
+    const QString said = remover.shownText("qt_msgbox_label");
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8("Lumo直播已卸载。"))) << said.toStdString();
+    EXPECT_EQ("ok", remover.command("click okButton"));
+    EXPECT_EQ(0, remover.exitCode());
+}
+
 } // namespace
 
 // A removal that cannot remove everything (a file made immutable) says so,
@@ -162,16 +176,7 @@ TEST(RemoverProgramTest, AnIncompleteRemovalSaysSoEndsWithAFailureAndCanBeFinish
     EXPECT_FALSE(fs::exists(folder / "bin/Lumo"));
 
     ASSERT_TRUE(testsupport::makeRemovable(folder / "bin/locked.so"));
-    {
-        RemoverRun remover(folder, home);
-        ASSERT_TRUE(remover.started()) << remover.firstLine();
-        ASSERT_FALSE(remover.shownText("removeButton").isNull());
-        EXPECT_EQ("ok", remover.command("click removeButton"));
-        const QString said = remover.shownText("qt_msgbox_label");
-        EXPECT_TRUE(said.startsWith(QString::fromUtf8("Lumo直播已卸载。"))) << said.toStdString();
-        EXPECT_EQ("ok", remover.command("click okButton"));
-        EXPECT_EQ(0, remover.exitCode());
-    }
+    removeToTheEnd(folder, home);
     std::set<std::string> left;
     for (const auto& item : fs::directory_iterator(folder)) {
         left.insert(item.path().filename().string());
@@ -239,16 +244,7 @@ TEST(RemoverProgramTest, KilledWhileRemovingItCanBeStartedAgainToFinish)
         EXPECT_TRUE(ShortcutBelongsTo(launcher, pathText(folder))) << "cut short in the middle";
     }
 
-    {
-        RemoverRun remover(folder, home);
-        ASSERT_TRUE(remover.started()) << remover.firstLine();
-        ASSERT_FALSE(remover.shownText("removeButton").isNull());
-        EXPECT_EQ("ok", remover.command("click removeButton"));
-        const QString said = remover.shownText("qt_msgbox_label");
-        EXPECT_TRUE(said.startsWith(QString::fromUtf8("Lumo直播已卸载。"))) << said.toStdString();
-        EXPECT_EQ("ok", remover.command("click okButton"));
-        EXPECT_EQ(0, remover.exitCode());
-    }
+    removeToTheEnd(folder, home);
     std::set<std::string> left;
     for (const auto& item : fs::recursive_directory_iterator(folder)) {
         left.insert(fs::relative(item.path(), folder).string());

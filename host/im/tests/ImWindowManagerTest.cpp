@@ -683,15 +683,7 @@ TEST_F(ImWindowManagerTest, GroupsAreListedAndTheirMessagesAndHistoryShown)
 
     // History fetched after login, then a live line: both in one window, in
     // order, the repeated line once.
-    const auto line = [](qint64 from, const char* text, quint32 stamp) {
-        RecvGroupMsgRequest_t message{};
-        message.group_id = kGroup;
-        message.from_user_id = static_cast<quint64>(from);
-        message.message_pts = stamp;
-        message.message_len = static_cast<quint32>(std::strlen(text));
-        std::strcpy(message.message, text);
-        return message;
-    };
+    const auto line = &groupLine;
     std::vector<char> block(sizeof(HistoryGroupMessageResponse_t) + sizeof(RecvGroupMsgRequest_t));
     auto* history = reinterpret_cast<HistoryGroupMessageResponse_t*>(block.data());
     history->group_id = kGroup;

@@ -168,6 +168,22 @@ protected:
         return lumo;
     }
 
+    // Carol, the room's anchor, in the room and on its first microphone (her
+    // rob button reads 下麦), with her play area shown.
+    std::unique_ptr<LumoChild> anchorOnTheMicrophone()
+    {
+        auto carol = inTheRoom("carol");
+        if (!carol->connected()) {
+            return carol;
+        }
+        const ControlReply onTheMicrophone =
+            carol->waitFor("find m_micOrderWidget/m_robMicBtn",
+                           [](const ControlReply& r) { return parseFind(r).text == "下麦"; });
+        EXPECT_EQ(parseFind(onTheMicrophone).text, "下麦");
+        shown(*carol, kPlayArea, 20s);
+        return carol;
+    }
+
     // Where a widget of the client is on the screen (this test's unless
     // `display` names another), as the X server places its window; nullopt
     // while it is not shown.
@@ -484,13 +500,11 @@ TEST_F(LumoMediaGuiTest, TheAnchorsToolStripFollowsHerPlayWindowAndLeavesTheScre
 // and her own preview holds one picture of her camera, in its proportions.
 TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
 {
-    auto carol = inTheRoom("carol");
-    ASSERT_TRUE(carol->connected());
-    const ControlReply onTheMicrophone =
-        carol->waitFor("find m_micOrderWidget/m_robMicBtn",
-                       [](const ControlReply& r) { return parseFind(r).text == "下麦"; });
-    ASSERT_EQ(parseFind(onTheMicrophone).text, "下麦");
-    shown(*carol, kPlayArea, 20s);
+    auto carol = anchorOnTheMicrophone();
+    ASSERT_TRUE(carol && carol->connected());
+    if (HasFatalFailure()) {
+        return;
+    }
 
     const auto stripOffers = [&](const std::string& caption) {
         return this->stripOffers(*carol, caption);
@@ -625,13 +639,11 @@ TEST_F(LumoMediaGuiTest, TheAnchorsCameraGoesOutOnlyWhileHerStripSaysSo)
 TEST_F(LumoMediaGuiTest, UnderAWindowManagerTheStripAndTheRoomsDialogsStayInFrontOfTheRoom)
 {
     startWindowManager();
-    auto carol = inTheRoom("carol");
-    ASSERT_TRUE(carol->connected());
-    const ControlReply onTheMicrophone =
-        carol->waitFor("find m_micOrderWidget/m_robMicBtn",
-                       [](const ControlReply& r) { return parseFind(r).text == "下麦"; });
-    ASSERT_EQ(parseFind(onTheMicrophone).text, "下麦");
-    shown(*carol, kPlayArea, 20s);
+    auto carol = anchorOnTheMicrophone();
+    ASSERT_TRUE(carol && carol->connected());
+    if (HasFatalFailure()) {
+        return;
+    }
     ASSERT_EQ(stripOffers(*carol, "开始视频"), "开始视频") << "the strip offers no start";
     const std::optional<WindowPlace> room = windowOf(*carol, "Hall QWidget 0");
     const std::optional<WindowPlace> strip = windowOf(*carol, "PlayTool playview::AVButton 0");

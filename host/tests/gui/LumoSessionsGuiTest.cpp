@@ -64,6 +64,27 @@ protected:
         return client;
     }
 
+    // Bob in this test's client, carol the owner in a second one; both in
+    // the room, and carol's audience lists bob.
+    void bobAndCarolInTheRoom()
+    {
+        startLumo("bob");
+        logIn("bob");
+        enterFromLobby(kRoom);
+        carol = clientInRoom("carol");
+        ASSERT_TRUE(carol->connected());
+        hosttest::showsText(*carol, kAudience, "Bob", 20s);
+    }
+
+    // Ends both clients as a person closes them; each ends cleanly.
+    void endBothClients()
+    {
+        for (LumoChild* client : {lumo.get(), carol.get()}) {
+            client->process().signal(SIGTERM);
+            EXPECT_EQ(client->process().waitExit(15s), std::optional<int>(0));
+        }
+    }
+
     std::unique_ptr<ChildProcess> frank;
     std::unique_ptr<LumoChild> carol;
 };
@@ -114,14 +135,10 @@ TEST_F(LumoSessionsGuiTest, TheNextUserOfTheClientSeesOnlyHisOwnFriendsAndChats)
 
 TEST_F(LumoSessionsGuiTest, ABlackListedUserIsToldWhyAndHisClientLeavesTheRoom)
 {
-    // Bob in this test's client, carol the owner in a second one; both in
-    // the room.
-    startLumo("bob");
-    logIn("bob");
-    enterFromLobby(kRoom);
-    carol = clientInRoom("carol");
-    ASSERT_TRUE(carol->connected());
-    hosttest::showsText(*carol, kAudience, "Bob", 20s);
+    bobAndCarolInTheRoom();
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // The owner black-lists bob from his row, with the dialog's reason.
     hosttest::ok(*carol, "user-menu 10002 封入黑名单");
@@ -145,10 +162,7 @@ TEST_F(LumoSessionsGuiTest, ABlackListedUserIsToldWhyAndHisClientLeavesTheRoom)
     EXPECT_EQ(audience.text.find("Bob"), std::string::npos) << audience.text;
     hosttest::shot(*carol, "65-sessions-carol-after-the-black-list", "Hall");
 
-    for (LumoChild* client : {lumo.get(), carol.get()}) {
-        client->process().signal(SIGTERM);
-        EXPECT_EQ(client->process().waitExit(15s), std::optional<int>(0));
-    }
+    endBothClients();
 }
 
 // The owner carol holds the first microphone; erin, in another client,
@@ -237,17 +251,9 @@ TEST_F(LumoSessionsGuiTest, RemovingTheHolderFromTheQueueHandsTheMicrophoneOn)
         << "the sender reads his broadcast twice";
     hosttest::shot(*carol, "69c-sessions-broadcast-carol", "Hall");
 
-    for (LumoChild* client : {lumo.get(), carol.get()}) {
-        client->process().signal(SIGTERM);
-        EXPECT_EQ(client->process().waitExit(15s), std::optional<int>(0));
-    }
+    endBothClients();
 }
 
-} // namespace
-} // namespace hosttest
-
-namespace hosttest {
-namespace {
 
 // Bob, a visitor, in this test's client; the owner carol in a second one.
 // Carol bars visitors from typing: the lines bob writes anyway are refused
@@ -256,12 +262,10 @@ namespace {
 // is named in his group window, not numbered.
 TEST_F(LumoSessionsGuiTest, ARefusedLineStandsNowhereAndAGroupNamesItsMembers)
 {
-    startLumo("bob");
-    logIn("bob");
-    enterFromLobby(kRoom);
-    carol = clientInRoom("carol");
-    ASSERT_TRUE(carol->connected());
-    hosttest::showsText(*carol, kAudience, "Bob", 20s);
+    bobAndCarolInTheRoom();
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // The channel menu's typing setting, as a person chooses it.
     carol->waitFor("menu-texts", [](const ControlReply& r) { return !r.ok; });
@@ -310,10 +314,7 @@ TEST_F(LumoSessionsGuiTest, ARefusedLineStandsNowhereAndAGroupNamesItsMembers)
     noLongerShows("ImGroupChat_90001/chatView", "10003");
     shot("67-sessions-group-names-carol", "ImGroupChat_90001");
 
-    for (LumoChild* client : {lumo.get(), carol.get()}) {
-        client->process().signal(SIGTERM);
-        EXPECT_EQ(client->process().waitExit(15s), std::optional<int>(0));
-    }
+    endBothClients();
 }
 
 } // namespace

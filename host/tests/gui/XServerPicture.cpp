@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -138,7 +139,13 @@ QImage xScreenPicture(const std::string& display)
     return xServerPicture(display, root, screen);
 }
 
-bool xMovePointer(const std::string& display, const QPoint& at)
+namespace {
+
+// Sends what `requests` asks of the first screen's root window on a
+// connection of its own, then makes a round trip: the server has carried the
+// requests out when this returns true.
+bool onRootWindow(const std::string& display,
+                  const std::function<void(xcb_connection_t*, xcb_window_t)>& requests)
 {
     Connection connection(xcb_connect(display.c_str(), nullptr));
     if (xcb_connection_has_error(connection.get())) {
@@ -149,32 +156,29 @@ bool xMovePointer(const std::string& display, const QPoint& at)
     if (!first.rem) {
         return false;
     }
-    xcb_warp_pointer(c, XCB_NONE, first.data->root, 0, 0, 0, 0, std::int16_t(at.x()),
-                     std::int16_t(at.y()));
-    // A round trip: the server has moved the pointer when this returns.
+    requests(c, first.data->root);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return true;
 }
 
+} // namespace
+
+bool xMovePointer(const std::string& display, const QPoint& at)
+{
+    return onRootWindow(display, [&](xcb_connection_t* c, xcb_window_t root) {
+        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, std::int16_t(at.x()),
+                         std::int16_t(at.y()));
+    });
+}
+
 bool xClick(const std::string& display, const QPoint& at)
 {
-    Connection connection(xcb_connect(display.c_str(), nullptr));
-    if (xcb_connection_has_error(connection.get())) {
-        return false;
-    }
-    xcb_connection_t* c = connection.get();
-    const auto first = xcb_setup_roots_iterator(xcb_get_setup(c));
-    if (!first.rem) {
-        return false;
-    }
-    const xcb_window_t root = first.data->root;
-    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(at.x()),
-                        std::int16_t(at.y()), 0);
-    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
-    // A round trip: the server has taken the click when this returns.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return true;
+    return onRootWindow(display, [&](xcb_connection_t* c, xcb_window_t root) {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            std::int16_t(at.x()), std::int16_t(at.y()), 0);
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+    });
 }
 
 } // namespace hosttest

@@ -21,6 +21,17 @@ std::uint64_t senderOf(const lumo_mts::HistoryMessageFromUserRequest& request)
 // varint each.
 constexpr std::size_t kCountsBytes = 3 * (1 + 5);
 
+// The window of stored lines a history request asks for: its time span and
+// the most it wants.
+template <typename Request> HistoryWindow requestedWindow(const Request& request)
+{
+    HistoryWindow window;
+    window.beginTime = request.begin_time();
+    window.timeLength = request.time_length();
+    window.maxCount = request.message_count();
+    return window;
+}
+
 } // namespace
 
 void MtsProtocol::historyCount(Session& session, FrameConnection& connection, const Frame& frame)
@@ -106,10 +117,7 @@ void MtsProtocol::historyFromUser(Session& session, FrameConnection& connection,
         connection.post(encodeAnswer(frame, kBadRequest));
         return;
     }
-    HistoryWindow window;
-    window.beginTime = request.begin_time();
-    window.timeLength = request.time_length();
-    window.maxCount = request.message_count();
+    HistoryWindow window = requestedWindow(request);
     window.messageTypes.assign(request.message_types().begin(), request.message_types().end());
     window.maxBytes = kMaxBodyLength - head;
     const PrivatePage page =
@@ -159,10 +167,7 @@ void MtsProtocol::groupHistory(Session& session, FrameConnection& connection, co
         connection.post(encodeAnswer(frame, kForbidden));
         return;
     }
-    HistoryWindow window;
-    window.beginTime = request.begin_time();
-    window.timeLength = request.time_length();
-    window.maxCount = request.message_count();
+    HistoryWindow window = requestedWindow(request);
     // Every kept line fits in one answer: a line is at most kMaxMessageBytes
     // of text and 64 bytes of the rest (sender, group, stamp, type, keys and
     // lengths), and a group keeps kPerGroup of them.
